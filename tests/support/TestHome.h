@@ -1,0 +1,14 @@
+#pragma once
+#include <QTemporaryDir>
+
+// Points QUIV_HOME at a fresh temporary folder for the life of this object.
+class TestHome
+{
+public:
+    TestHome();
+    ~TestHome();
+    QString path() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+};
