@@ -304,6 +304,11 @@ private slots:
         QVERIFY(!p.isNull());
         QVERIFY(UIImage::isPlaceholder(p));
         QVERIFY(!UIImage::exists("no_such_image_anywhere"));
+        // Names with and without an extension find our own icons at their own size.
+        QVERIFY(UIImage::exists("reloadError.png"));
+        QCOMPARE(UIImage::named("reloadError.png").size(), QSize(128, 128));
+        QCOMPARE(UIImage::named("icon_fanhui").size(), QSize(12, 21));
+        QVERIFY(!UIImage::isPlaceholder(UIImage::named("bexoAcIndicatoranimation_17.png")));
     }
 
     void actionTravelsUpTheResponderChain()
