@@ -64,7 +64,8 @@ void BXCustomNaviBarView::setSide(Side &side, QWidget *view, UIButton *button, c
 {
     if (side.view && side.view != view)
         UI::removeFromSuperview(side.view);
-    if (side.button && side.button != button)
+    // With a view the button argument is ignored, so the current button goes in any case.
+    if (side.button && (view || side.button != button))
         UI::removeFromSuperview(side.button);
     side.view = nullptr;
     side.button = nullptr;

@@ -43,8 +43,9 @@ BXCustomViewController::BXCustomViewController(QObject *parent)
 
 BXCustomViewController::~BXCustomViewController()
 {
+    // By now the object is only a BXCustomViewController; the real class was noted at load.
     BXLog(QStringLiteral("<%1: 0x%2>___dealloc___")
-              .arg(QString::fromLatin1(metaObject()->className()))
+              .arg(m_className.isEmpty() ? QString::fromLatin1(metaObject()->className()) : m_className)
               .arg(quintptr(this), 0, 16));
     BXUtilityFunc::cancelPerformRequestAndNotification(this);
 }
@@ -63,6 +64,7 @@ bool BXCustomViewController::wantsLoadFailedOverlay(const QMetaObject *mo)
 void BXCustomViewController::viewDidLoad()
 {
     UIViewController::viewDidLoad();
+    m_className = QString::fromLatin1(metaObject()->className());
     const QRectF screen = UI::screenBounds();
     if (wantsLoadFailedOverlay(metaObject())) {
         auto *base = new BXBaseView(screen);

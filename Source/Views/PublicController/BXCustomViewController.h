@@ -115,4 +115,5 @@ private:
     QPointer<UIView> m_cover;
     bool m_hasBeenAppear = false;
     bool m_building = false;
+    QString m_className;
 };
