@@ -2,6 +2,7 @@
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/Scheduler.h"
 #include "Platform/Foundation/UserDefaults.h"
+#include "Platform/UI/UICollectionView.h"
 #include "Platform/UI/UIControls.h"
 #include "Platform/UI/UIGesture.h"
 #include "Platform/UI/UIImage.h"
@@ -224,6 +225,63 @@ private slots:
         web.resize(100, 100);
         QVERIFY(!UIWebView::engineStarted());
         QCOMPARE(web.engineView(), nullptr);
+    }
+
+    void gridFlowsIntoRows()
+    {
+        struct Grid : UICollectionViewDataSource, UICollectionViewDelegateFlowLayout {
+            int items = 7;
+            QList<IndexPath> picked;
+            int collectionViewNumberOfItemsInSection(UICollectionView *, int) override { return items; }
+            UICollectionViewCell *collectionViewCellForItemAtIndexPath(UICollectionView *g, const IndexPath &p) override
+            {
+                return g->dequeueReusableCellWithReuseIdentifier("cover", p);
+            }
+            QWidget *collectionViewViewForSupplementaryElement(UICollectionView *, const QString &kind, const IndexPath &) override
+            {
+                return kind == "header" ? new UIView : nullptr;
+            }
+            void collectionViewDidSelectItemAtIndexPath(UICollectionView *, const IndexPath &p) override { picked << p; }
+        } grid;
+        UICollectionView view(QRectF(0, 0, 320, 400));
+        int made = 0;
+        view.registerCell("cover", [&](const QString &id) {
+            ++made;
+            return new UICollectionViewCell(id);
+        });
+        view.itemSize = QSizeF(100, 134);
+        view.sectionInset = QMarginsF(5, 0, 5, 0);
+        view.minimumInteritemSpacing = 5;
+        view.minimumLineSpacing = 0;
+        view.headerReferenceSize = QSizeF(320, 43);
+        view.setDataSource(&grid);
+        view.setFlowDelegate(&grid);
+        view.reloadData();
+        // Three covers a row: rows of 3, 3 and 1 under the header.
+        QCOMPARE(view.frameForItemAtIndexPath({0, 2}), QRectF(215, 43, 100, 134));
+        QCOMPARE(view.frameForItemAtIndexPath({0, 3}), QRectF(5, 43 + 134, 100, 134));
+        QCOMPARE(view.frameForItemAtIndexPath({0, 6}).y(), 43 + 2 * 134.0);
+        QCOMPARE(view.contentSize().height(), 43 + 3 * 134.0);
+        QCOMPARE(UI::frame(view.supplementaryView("header", 0)), QRectF(0, 0, 320, 43));
+        view.show();
+        QTest::mouseClick(view.cellForItemAtIndexPath({0, 4}), Qt::LeftButton, {}, QPoint(10, 10));
+        QCOMPARE(grid.picked, (QList<IndexPath>{{0, 4}}));
+        grid.items = 6;
+        view.reloadData();
+        QCOMPARE(made, 7); // cells come back from the pool
+        QCOMPARE(view.contentSize().height(), 43 + 2 * 134.0);
+
+        UIView row;
+        row.resize(300, 60);
+        QList<int> swipes;
+        new UISwipeGestureRecognizer(&row, UISwipeGestureRecognizer::Left | UISwipeGestureRecognizer::Right,
+                                     [&](UISwipeGestureRecognizer *, UISwipeGestureRecognizer::Direction d) { swipes << d; });
+        row.show();
+        QTest::mousePress(&row, Qt::LeftButton, {}, QPoint(250, 30));
+        QTest::mouseRelease(&row, Qt::LeftButton, {}, QPoint(100, 35));
+        QTest::mousePress(&row, Qt::LeftButton, {}, QPoint(100, 30));
+        QTest::mouseRelease(&row, Qt::LeftButton, {}, QPoint(110, 30)); // too short
+        QCOMPARE(swipes, QList<int>{UISwipeGestureRecognizer::Left});
     }
 
 private:
