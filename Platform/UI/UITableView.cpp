@@ -213,6 +213,9 @@ void UITableView::reloadData()
         y += UI::frame(m_tableFooter).height();
     }
     setContentSize(QSizeF(bounds().width(), y + extraContentHeight()));
+    // Fewer rows than before: do not leave the view scrolled past the end.
+    if (!isDragging() && contentOffset().y() > maximumOffset().y())
+        setContentOffset(QPointF(contentOffset().x(), maximumOffset().y()));
     layoutVisibleRows();
 }
 

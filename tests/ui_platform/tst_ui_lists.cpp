@@ -76,6 +76,13 @@ private slots:
         IndexPath hit;
         QVERIFY(table.indexPathForRowAtPoint(QPointF(5, 301), &hit));
         QCOMPARE(hit, (IndexPath{0, 4}));
+
+        // A refresh with fewer rows does not leave the table scrolled past its end.
+        table.setContentOffset(table.maximumOffset());
+        feed.rows = 10;
+        table.reloadData();
+        QCOMPARE(table.contentOffset(), table.maximumOffset());
+        QVERIFY(!table.visibleCells().isEmpty());
     }
 
     void poolsAreByIdentifier()

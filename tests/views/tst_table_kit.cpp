@@ -282,10 +282,17 @@ private slots:
         auto rows = BXModelAryMake({action("keep"), action("old")});
         kit.bindCell(&ShortCell::cellClass(), rows, nullptr, "1");
         QCOMPARE(rows->at(1), fresh);
-        LogWatch log;
+        DebugLog::setSink({});
+        QStringList methods, lines;
+        DebugLog::setSink([&](const QString &, const QString &method, int, const QString &t) {
+            methods << method;
+            lines << t;
+        });
         owner.replace = [](const BXModelPtr &) { return BXModelPtr(); };
         table.reloadData();
-        QVERIFY(log.lines.contains("-------willConfigureCellModel can't return nil"));
+        DebugLog::setSink({});
+        QVERIFY(lines.contains("-------willConfigureCellModel can't return nil"));
+        QVERIFY(methods.contains("p_V_heightForRowAtIndexPath")); // the owner here is no screen
         QCOMPARE(table.rectForRowAtIndexPath({0, 0}).height(), 1.0); // height from nil
         QCOMPARE(rows->count(), 2);
     }

@@ -1,6 +1,7 @@
 #include "Source/Views/PullingTableKit/PullingTableKit.h"
 
 #include "Platform/Foundation/DebugLog.h"
+#include "Platform/UI/UIViewController.h"
 
 #include <QHash>
 
@@ -292,7 +293,9 @@ double PullingTableKitDataSource::tableViewHeightForRowAtIndexPath(UITableView *
     const BXCellClass *cls = BXCellClass::named(a->p_CellClassStr);
     BXModelPtr shown = willConfigureCellModel(record, indexPath, table);
     if (!shown) {
-        DebugLog::write(__FILE__, "p_VC_heightForRowAtIndexPath", __LINE__,
+        // Screens and plain views log under their own function names.
+        const bool isScreen = dynamic_cast<const UIViewController *>(this) != nullptr;
+        DebugLog::write(__FILE__, isScreen ? "p_VC_heightForRowAtIndexPath" : "p_V_heightForRowAtIndexPath", __LINE__,
                         QStringLiteral("-------willConfigureCellModel can't return nil"));
     } else if (shown != record) {
         const int at = int(a->rows.indexOf(record));
