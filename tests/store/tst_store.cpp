@@ -65,6 +65,7 @@ class StoreTest : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase() { DebugLog::setConsoleEnabled(false); }
     void init();
     void cleanup();
 
