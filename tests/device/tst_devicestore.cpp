@@ -5,6 +5,7 @@
 #include "Platform/Foundation/DebugLog.h"
 #include "Platform/Foundation/KeychainStore.h"
 #include "Platform/Foundation/UserDefaults.h"
+#include "Platform/Services/DeviceFacts.h"
 #include "Platform/Services/Reachability.h"
 #include "tests/support/TestHome.h"
 
@@ -166,6 +167,23 @@ private slots:
         r->stopNotifier();
         Reachability::setFakeStatus(Reachability::ReachableViaWiFi);
         QCOMPARE(calls.size(), 3);
+    }
+
+    void deviceFactsWithoutScreen()
+    {
+        // No GUI application here: the phone-sized default.
+        QCOMPARE(DeviceFacts::screenSizePoints(), QSizeF(375, 667));
+        QCOMPARE(DeviceFacts::screenScale(), 2.0);
+        DeviceFacts::setScreenOverride(QSizeF(320, 568), 2);
+        QCOMPARE(DeviceFacts::screenSizePoints(), QSizeF(320, 568));
+        DeviceFacts::clearScreenOverride();
+        QCOMPARE(DeviceFacts::bundleIdentifier(), QStringLiteral("com.quiv.app"));
+        QVERIFY(!DeviceFacts::machine().isEmpty());
+        const QString a = DeviceFacts::identifierForVendor();
+        QVERIFY(QRegularExpression(QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"))
+                    .match(a)
+                    .hasMatch());
+        QVERIFY(a != DeviceFacts::identifierForVendor());
     }
 
     void systemNetworkWatchKeepsWorking()
