@@ -145,7 +145,8 @@ void NdUncaughtExceptionHandler::setDefaultHandler()
 
     if (!mainPoster())
         mainPoster() = new QObject; // lives as long as the process
-    QThreadPool::globalInstance()->start([] { consumePreviousReport(); });
+    // The worker gets the path ready-made: it touches only the file and the log.
+    QThreadPool::globalInstance()->start([path] { consumeReportAt(path); });
 }
 
 std::terminate_handler NdUncaughtExceptionHandler::getHandler()
@@ -175,7 +176,12 @@ void NdUncaughtExceptionHandler::exceptionHandler(const QString &name, const QSt
 
 bool NdUncaughtExceptionHandler::consumePreviousReport()
 {
-    QFile file(reportPath());
+    return consumeReportAt(reportPath());
+}
+
+bool NdUncaughtExceptionHandler::consumeReportAt(const QString &path)
+{
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
     const QString text = QString::fromUtf8(file.readAll());
