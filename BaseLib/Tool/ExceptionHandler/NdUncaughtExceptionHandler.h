@@ -26,5 +26,5 @@ public:
     QString applicationDocumentsDirectory() const;
 
 private:
-    static bool consumeReportAt(const QString &path);
+    static bool consumeReportAt(const QString &path, quint64 device, quint64 inode);
 };
