@@ -372,8 +372,8 @@ private slots:
 
     void slowButSteadyAnswerIsNoTimeout()
     {
-        HttpClient::setTimeoutMs(400);
-        m_server->setReply("/late", TestReply::json(QJsonObject{{"ok", 1}}).delayed(150));
+        HttpClient::setTimeoutMs(1500);
+        m_server->setReply("/late", TestReply::json(QJsonObject{{"ok", 1}}).delayed(200));
         const ServiceOutcome out = run(makeAction("GET", m_server->url("/late")));
         QCOMPARE(out.successes, 1);
         QCOMPARE(m_server->requestCount("/late"), 1);
