@@ -263,6 +263,20 @@ private slots:
             << "GET" << TestReply::json(obj).gzipped() << 1 << QJsonValue(obj) << "";
         QTest::newRow("gzip bomb refused")
             << "GET" << TestReply::gzipBomb() << 0 << none << QString::fromUtf8("服务器返回的数据过大");
+        TestReply notGzip = TestReply::raw("{\"k\":1}", "application/json");
+        notGzip.withHeader("Content-Encoding", "gzip");
+        QTest::newRow("broken gzip refused")
+            << "GET" << notGzip << 0 << none << QString::fromUtf8("服务器返回的数据无法解压");
+        TestReply truncated = TestReply::json(obj).gzipped();
+        truncated.gzip = false;
+        truncated.body = gzipCompress(truncated.body).left(12);
+        truncated.withHeader("Content-Encoding", "gzip");
+        QTest::newRow("truncated gzip refused")
+            << "POST" << truncated << 0 << none << QString::fromUtf8("服务器返回的数据无法解压");
+        TestReply bomb500 = TestReply::gzipBomb();
+        bomb500.status = 500;
+        QTest::newRow("status 500 with a gzip bomb: the status line")
+            << "GET" << bomb500 << 0 << none << "HTTP/1.1 500 Internal Server Error";
         QTest::newRow("status 500 with json body: the status line")
             << "GET" << TestReply::json(obj, 500) << 0 << none << "HTTP/1.1 500 Internal Server Error";
         QTest::newRow("status 404 on POST: the status line")

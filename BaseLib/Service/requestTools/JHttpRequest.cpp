@@ -10,11 +10,15 @@ namespace {
 HttpRequest::Handler reduce(JHttpRequest::Complete complete, JHttpRequest::Failed failed)
 {
     return [complete = std::move(complete), failed = std::move(failed)](const HttpResponse &r) {
-        if (r.ok() && r.statusCode == 200) {
+        // Any status but 200 is reported by its status line, whatever the body holds.
+        if (r.answered && r.statusCode != 200) {
+            if (failed)
+                failed(r.statusLine);
+        } else if (r.ok()) {
             if (complete)
                 complete(r.text);
         } else if (failed) {
-            failed(r.ok() ? r.statusLine : r.errorText);
+            failed(r.errorText);
         }
     };
 }
