@@ -141,6 +141,7 @@ private slots:
 
         const ApiOutcome out = request(makeAction(method, m_server->url("/api.php/x")), BXParamDic{{"id", 1}});
         QCOMPARE(out.calls(), 1);
+        QVERIFY(!out.offMainThread());
         QCOMPARE(out.kind(), kind);
         if (kind != ApiOutcome::HttpFailure)
             QCOMPARE(out.status(), status);

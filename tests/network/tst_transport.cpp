@@ -22,6 +22,7 @@ struct ServiceOutcome {
     int failures = 0;
     QJsonValue value = QJsonValue(QJsonValue::Undefined);
     QString text;
+    bool offMainThread = false;
     int calls() const { return successes + failures; }
 };
 
@@ -40,10 +41,12 @@ ServiceOutcome run(const BXActionPtr &action, const BXParamDic &params = {}, con
     RequestNewService::defaultService()->doRequestWithBXAction(
         action, params, files,
         [out](const QJsonValue &v) {
+            out->offMainThread |= QThread::currentThread() != qApp->thread();
             ++out->successes;
             out->value = v;
         },
         [out](const QString &t) {
+            out->offMainThread |= QThread::currentThread() != qApp->thread();
             ++out->failures;
             out->text = t;
         });
@@ -294,6 +297,7 @@ private slots:
         m_server->setReply("/a", reply);
         const ServiceOutcome out = run(makeAction(method, m_server->url("/a")));
         QCOMPARE(out.calls(), 1);
+        QVERIFY(!out.offMainThread);
         QCOMPARE(out.successes, successes);
         if (successes) {
             QCOMPARE(out.value, value);
