@@ -103,8 +103,11 @@ private slots:
             << TestPairs{{"page", "3"}, {"id", "7"}, {"type", "a"}};
         QTest::newRow("no parameters: href unchanged") << "/api/list?x=1" << BXParamDic{} << TestPairs{{"x", "1"}};
         QTest::newRow("numbers as decimal text")
-            << "/api/list" << BXParamDic{{"id", 42}, {"d", 3.0}, {"f", 1.5}}
-            << TestPairs{{"id", "42"}, {"d", "3"}, {"f", "1.5"}};
+            << "/api/list"
+            << BXParamDic{{"id", 42}, {"d", 3.0}, {"f", 1.5}, {"b", true}, {"j", QVariant::fromValue(QJsonValue(7))},
+                          {"js", QVariant::fromValue(QJsonValue("t"))}, {"big", qint64(12345678901234)}}
+            << TestPairs{{"id", "42"}, {"d", "3"}, {"f", "1.5"}, {"b", "1"}, {"j", "7"}, {"js", "t"},
+                         {"big", "12345678901234"}};
         QTest::newRow("reserved characters arrive unchanged")
             << "/api/list" << BXParamDic{{"q", "a&b=c#d+e%f?g/h"}, {"k&=", "v"}}
             << TestPairs{{"q", "a&b=c#d+e%f?g/h"}, {"k&=", "v"}};

@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/DebugLog.h"
 
+#include <QJsonValue>
 #include <QUrl>
 #include <cmath>
 
@@ -62,6 +63,12 @@ QString JHttpRequest::paramText(const QVariant &value)
     }
     case QMetaType::Bool:
         return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case QMetaType::QJsonValue: {
+        const QJsonValue j = value.toJsonValue();
+        if (j.isString())
+            return j.toString();
+        return j.isDouble() || j.isBool() ? paramText(j.toVariant()) : QString();
+    }
     default:
         return value.toString();
     }
