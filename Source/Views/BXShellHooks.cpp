@@ -1,27 +1,36 @@
 #include "Source/Views/BXShellHooks.h"
 
-namespace {
-bool &storedFlag()
-{
-    static bool flag = true; // YES at launch
-    return flag;
-}
-}
+#include "AppDelegate/AppDelegate.h"
+#include "Platform/Services/Reachability.h"
+
+#include <QCoreApplication>
 
 void BXShellHooks::applyViewwillAppearbool(bool on)
 {
     if (setViewwillAppearbool)
         setViewwillAppearbool(on);
     else
-        storedFlag() = on;
+        AppDelegate::shared()->setViewwillAppearbool(on);
 }
 
 bool BXShellHooks::currentViewwillAppearbool()
 {
-    return viewwillAppearbool ? viewwillAppearbool() : storedFlag();
+    return viewwillAppearbool ? viewwillAppearbool() : AppDelegate::shared()->viewwillAppearbool();
 }
 
-int BXShellHooks::currentReachabilityStatus() { return reachabilityStatus ? reachabilityStatus() : 1; }
+int BXShellHooks::currentReachabilityStatus()
+{
+    if (reachabilityStatus)
+        return reachabilityStatus();
+    static Reachability *watcher = Reachability::reachabilityWithHostname(QString(), QCoreApplication::instance());
+    switch (watcher->currentReachabilityStatus()) {
+    case Reachability::NotReachable: return 0;
+    case Reachability::ReachableViaWWAN: return 2;
+    // Without a network backend (headless machines) nothing is known: count it as reachable,
+    // so screens are not covered by the offline view for no reason.
+    default: return 1;
+    }
+}
 
 void BXShellHooks::runRequestHttpSwitchMain()
 {

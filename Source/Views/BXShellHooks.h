@@ -5,9 +5,11 @@
 
 class UIViewController;
 
-// Seams between the shared views and the application delegate / router, which
-// live above them. The AppDelegate and the router install their functions at
-// start-up; until then the defaults below apply.
+// Seams between the shared views and the application delegate / router.
+// Without a hook installed: the flag is AppDelegate::shared()'s, reachability is
+// a Reachability watcher's (unknown counts as Wi-Fi), the launch step and the
+// router do nothing. The AppDelegate and the router install their functions at
+// start-up; tests install their own.
 struct BXShellHooks {
     // The application delegate's `viewwillAppearbool`: push and present clear it,
     // selecting a tab sets it. Without a hook installed the value is kept here.

@@ -1,3 +1,4 @@
+#include "AppDelegate/AppDelegate.h"
 #include "Platform/Foundation/AppPaths.h"
 #include "Platform/Foundation/DebugLog.h"
 #include "Platform/Foundation/Scheduler.h"
@@ -331,6 +332,13 @@ private slots:
         loose->BXleftNavButtonClicked(); // nothing to pop or dismiss
         delete other;
         delete loose;
+
+        // With no hook the application delegate's own flag is cleared.
+        BXShellHooks::setViewwillAppearbool = {};
+        AppDelegate::shared()->setViewwillAppearbool(true);
+        auto *third = new CountingScreen;
+        root->BXpushViewControllerNOAnimation(third);
+        QVERIFY(!AppDelegate::shared()->viewwillAppearbool());
     }
 
     void emptyListOverlayIsOneAtATime()
