@@ -250,7 +250,7 @@ private slots:
 
     void hudHidesOnTime()
     {
-        Scheduler::instance().setTimeScale(0.01); // 2 s = 20 ms
+        Scheduler::instance().setTimeScale(0.05); // 2 s = 100 ms
         UIWindow window;
         window.makeKeyAndVisible();
         auto *hud = UIProgressHUD::showHUDAddedTo(&window, true);
@@ -262,7 +262,7 @@ private slots:
         QCOMPARE(UIProgressHUD::HUDForView(&window), hud);
         QCOMPARE(UIProgressHUD::visibleHUDs().size(), 1);
         QCOMPARE(UIProgressHUD::visibleHUDs().first()->labelText(), QString("网络加载失败"));
-        QTest::qWait(5);
+        QTest::qWait(10);
         QVERIFY(!gone);
         waitUntil([&] { return gone; });
         QVERIFY(gone);

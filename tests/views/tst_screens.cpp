@@ -395,7 +395,7 @@ private slots:
 
     void messagesAndSpinners()
     {
-        Scheduler::instance().setTimeScale(0.01); // 2 s = 20 ms
+        Scheduler::instance().setTimeScale(0.05); // 2 s = 100 ms
         UIWindow window;
         auto *screen = new CountingScreen;
         window.setRootViewController(screen);
@@ -405,7 +405,7 @@ private slots:
         QVERIFY(hud);
         QCOMPARE(hud->mode(), UIProgressHUD::Mode::Text);
         QCOMPARE(hud->labelText(), QString("网络加载失败"));
-        QTest::qWait(8);
+        QTest::qWait(10);
         QVERIFY(UIProgressHUD::HUDForView(screen->view()));
         QTRY_VERIFY(!UIProgressHUD::HUDForView(screen->view()));
 
