@@ -1,0 +1,147 @@
+#include "AppDelegate/AppDelegate.h"
+
+#include "BaseLib/BXModel/BXValue.h"
+#include "Platform/Foundation/DebugLog.h"
+
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QJsonObject>
+
+namespace {
+QPointer<AppDelegate> &instance()
+{
+    static QPointer<AppDelegate> d;
+    return d;
+}
+}
+
+AppDelegate *AppDelegate::shared()
+{
+    if (!instance())
+        instance() = new AppDelegate();
+    return instance();
+}
+
+void AppDelegate::resetForTests()
+{
+    delete instance().data();
+    instance() = nullptr;
+}
+
+AppDelegate::AppDelegate() = default;
+AppDelegate::~AppDelegate() = default;
+
+void AppDelegate::addReadArticle(const QJsonValue &articleId)
+{
+    if (!checkReadflage(articleId))
+        m_articlereadflage.append(articleId);
+}
+
+bool AppDelegate::checkReadflage(const QJsonValue &articleId) const
+{
+    const qint64 wanted = BXValue(articleId).longLongValue();
+    for (const QJsonValue &v : m_articlereadflage)
+        if (BXValue(v).longLongValue() == wanted)
+            return true;
+    return false;
+}
+
+std::optional<QString> AppDelegate::linkFromPasteboardText(const QString &text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    const qsizetype at = text.indexOf(QLatin1String("http"));
+    if (at < 0)
+        return std::nullopt;
+    const QString link = text.mid(at);
+    // Only what forms a URL as it stands: ASCII URL characters, nothing to repair.
+    static const QString allowed = QStringLiteral(
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~:/?#[]@!$&'()*+,;=%");
+    for (QChar c : link)
+        if (!allowed.contains(c))
+            return std::nullopt;
+    const qsizetype colon = link.indexOf(u':');
+    if (colon < 0)
+        return std::nullopt;
+    const QString scheme = link.left(colon);
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        return std::nullopt;
+    if (!QUrl(link, QUrl::StrictMode).isValid())
+        return std::nullopt;
+    return link;
+}
+
+bool AppDelegate::SetpastBoardStr()
+{
+    const QClipboard *clip = QGuiApplication::clipboard();
+    const QString text = clip ? clip->text() : QString();
+    if (text.isEmpty() || !text.contains(QLatin1String("http")))
+        return false;
+    const QString tail = text.mid(text.indexOf(QLatin1String("http")));
+    BXLog(tail);
+    const std::optional<QString> link = linkFromPasteboardText(text);
+    if (!link)
+        return false;
+    m_pasteboardStr = *link;
+    return true;
+}
+
+QString AppDelegate::baseAddressFromLaunchHref(const QString &href)
+{
+    if (href.isEmpty())
+        return QString();
+    QUrl url(href);
+    if (!url.isValid())
+        return href;
+    QString path = url.path();
+    if (path.endsWith(QLatin1String("/launch"))) {
+        path.chop(int(qstrlen("/launch")));
+        url.setPath(path);
+        return url.toString();
+    }
+    return href;
+}
+
+QString AppDelegate::pushAccountName(bool active, const QString &userId)
+{
+    return active ? QStringLiteral("00000") + userId : QStringLiteral("00000");
+}
+
+bool AppDelegate::introSeen(const QVariant &helpVersion)
+{
+    bool ok = false;
+    const qint64 v = helpVersion.toLongLong(&ok);
+    return ok && v >= kIntroVersion;
+}
+
+std::optional<AppDelegate::VersionPrompt> AppDelegate::versionPromptFromAnswer(const QJsonValue &data)
+{
+    const QJsonObject o = data.toObject();
+    for (const char *key : {"update_description", "link", "version", "version_string"}) {
+        const QJsonValue v = o.value(QLatin1String(key));
+        if (v.isUndefined() || v.isNull())
+            return std::nullopt;
+    }
+    if (BXValue(o.value(QLatin1String("version"))).longLongValue() <= kAppVersion)
+        return std::nullopt;
+    const bool force = BXValue(o.value(QLatin1String("ios")).toObject().value(QLatin1String("is_force"))).boolValue();
+    VersionPrompt p;
+    p.title = QStringLiteral("升级提示");
+    p.message = BXValue(o.value(QLatin1String("update_description"))).stringValue();
+    p.buttons << QStringLiteral("立即更新");
+    if (!force)
+        p.buttons << QStringLiteral("暂不更新");
+    p.link = BXValue(o.value(QLatin1String("link"))).stringValue();
+    return p;
+}
+
+bool AppDelegate::openExternalLink(const QString &link)
+{
+    const QUrl url(link, QUrl::StrictMode);
+    if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))) {
+        BXLog(QStringLiteral("not opened: only http and https links go to the browser"));
+        return false;
+    }
+    return QDesktopServices::openUrl(url);
+}

@@ -1,0 +1,98 @@
+#pragma once
+#include "BaseLib/BXModel/BXBaseRecords.h"
+
+#include <QJsonValue>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QVariantMap>
+#include <memory>
+#include <optional>
+
+class BXMagazineModel;
+class BXAddressBookList;
+
+// The application delegate: start-up, push set-up, application events, and the
+// small state that screens of several features share. Screens reach it through
+// AppDelegate::shared().
+class AppDelegate : public QObject
+{
+    Q_OBJECT
+public:
+    // The application's one delegate (created on first use; start-up runs only
+    // through didFinishLaunchingWithOptions).
+    static AppDelegate *shared();
+    // Tests: drop the delegate so the next shared() starts from scratch.
+    static void resetForTests();
+    ~AppDelegate() override;
+
+    // ---- cross-screen state ----
+    // Ids of the articles read in this run.
+    QList<QJsonValue> &articlereadflage() { return m_articlereadflage; }
+    void addReadArticle(const QJsonValue &articleId);
+    bool checkReadflage(const QJsonValue &articleId) const;
+
+    QString pasteboardStr() const { return m_pasteboardStr; }
+    void setPasteboardStr(const QString &s) { m_pasteboardStr = s; }
+    // Reads the copied link from the clipboard; keeps the earlier one on NO.
+    bool SetpastBoardStr();
+
+    std::shared_ptr<BXMagazineModel> addmagazineModel() const { return m_addmagazineModel; }
+    void setAddmagazineModel(std::shared_ptr<BXMagazineModel> m) { m_addmagazineModel = std::move(m); }
+
+    bool viewwillAppearbool() const { return m_viewwillAppearbool; }
+    void setViewwillAppearbool(bool on) { m_viewwillAppearbool = on; }
+    bool viewwillRefreshWenZhangView() const { return m_viewwillRefreshWenZhangView; }
+    void setViewwillRefreshWenZhangView(bool on) { m_viewwillRefreshWenZhangView = on; }
+
+    // 0: the my-magazines tab, 1: a user's article list.
+    int ArticleListType() const { return m_articleListType; }
+    void setArticleListType(int t) { m_articleListType = t; }
+
+    std::shared_ptr<BXAddressBookList> bxAddressBookList() const { return m_bxAddressBookList; }
+    void setBxAddressBookList(std::shared_ptr<BXAddressBookList> l) { m_bxAddressBookList = std::move(l); }
+
+    QUrl openURL() const { return m_openURL; }
+    QVariantMap launchOptions_() const { return m_launchOptions; }
+
+    // ---- rules kept apart so they can be checked on their own ----
+    // The copied-link rule: the text from the first "http" on, when it forms an
+    // http or https URL.
+    static std::optional<QString> linkFromPasteboardText(const QString &text);
+    // The base address: the launch href without a trailing "/launch" segment.
+    static QString baseAddressFromLaunchHref(const QString &href);
+    // The account name bound to the device for push.
+    static QString pushAccountName(bool active, const QString &userId);
+    // The intro version last shown counts as seen when it is at least 5.
+    static bool introSeen(const QVariant &helpVersion);
+
+    // The version answer as the user sees it; nothing when no alert is due.
+    struct VersionPrompt {
+        QString title;
+        QString message;
+        QStringList buttons;
+        QString link;
+    };
+    static std::optional<VersionPrompt> versionPromptFromAnswer(const QJsonValue &data);
+    // Links handed to the desktop browser: only http and https.
+    static bool openExternalLink(const QString &link);
+
+    static constexpr int kAppVersion = 5;
+    static constexpr int kIntroVersion = 5;
+
+private:
+    AppDelegate();
+
+    QList<QJsonValue> m_articlereadflage;
+    QString m_pasteboardStr;
+    std::shared_ptr<BXMagazineModel> m_addmagazineModel;
+    bool m_viewwillAppearbool = false;
+    bool m_viewwillRefreshWenZhangView = false;
+    int m_articleListType = 0;
+    std::shared_ptr<BXAddressBookList> m_bxAddressBookList;
+    QUrl m_openURL;
+    QVariantMap m_launchOptions;
+};

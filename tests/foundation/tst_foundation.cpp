@@ -1,0 +1,159 @@
+#include "Platform/Foundation/AppConfig.h"
+#include "Platform/Foundation/AppPaths.h"
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/OrderedMap.h"
+#include "Platform/Foundation/Scheduler.h"
+#include "Platform/Foundation/UserDefaults.h"
+#include "tests/support/TestHome.h"
+
+#include <QFileInfo>
+#include <QtTest>
+#include <memory>
+
+class TestFoundation : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestHome> home;
+
+private Q_SLOTS:
+    void init()
+    {
+        home = std::make_unique<TestHome>();
+        AppPaths::resetForTests();
+        UserDefaults::resetForTests();
+        AppConfig::clearOverrides();
+        Scheduler::instance().setTimeScale(0);
+    }
+
+    void pathsFollowHome()
+    {
+        QVERIFY(AppPaths::documents().startsWith(home->path()));
+        QVERIFY(QFileInfo(AppPaths::documents()).isDir());
+        const QFile::Permissions p = QFileInfo(AppPaths::home()).permissions();
+        QVERIFY(!(p & (QFile::ReadGroup | QFile::ReadOther)));
+        // A group id cannot climb out of the home folder.
+        QVERIFY(AppPaths::groupContainer(QStringLiteral("../../etc")).startsWith(home->path() + "/Group/"));
+    }
+
+    void defaultsPersistAndAreOwnerOnly()
+    {
+        UserDefaults::standard().setObject(QStringLiteral("abc"), QStringLiteral("k"));
+        UserDefaults::suite(QStringLiteral("group.x")).setBool(true, QStringLiteral("User_Active_State"));
+        UserDefaults::resetForTests();
+        QCOMPARE(UserDefaults::standard().stringForKey(QStringLiteral("k")), QStringLiteral("abc"));
+        QVERIFY(UserDefaults::suite(QStringLiteral("group.x")).boolForKey(QStringLiteral("User_Active_State")));
+        QVERIFY(!UserDefaults::standard().boolForKey(QStringLiteral("User_Active_State")));
+        const QFile::Permissions p = QFileInfo(UserDefaults::standard().filePath()).permissions();
+        QCOMPARE(p & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther), QFile::Permissions());
+        UserDefaults::standard().removeObjectForKey(QStringLiteral("k"));
+        UserDefaults::resetForTests();
+        QVERIFY(!UserDefaults::standard().contains(QStringLiteral("k")));
+    }
+
+    void corruptDefaultsFileStartsEmpty()
+    {
+        const QString path = UserDefaults::standard().filePath();
+        UserDefaults::resetForTests();
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("\x01\x02garbage");
+        f.close();
+        QVERIFY(!UserDefaults::standard().contains(QStringLiteral("k")));
+        UserDefaults::standard().setObject(1, QStringLiteral("k"));
+        QCOMPARE(UserDefaults::standard().integerForKey(QStringLiteral("k")), 1);
+    }
+
+    void instantSchedulerKeepsDueOrder()
+    {
+        QObject owner;
+        QStringList order;
+        MainQueue::after(1.1, &owner, [&] { order << "b"; });
+        MainQueue::after(0.5, &owner, [&] { order << "a"; });
+        MainQueue::after(5.0, &owner, [&] { order << "c"; });
+        QTRY_COMPARE(order.size(), 3);
+        QCOMPARE(order, QStringList({"a", "b", "c"}));
+    }
+
+    void repeatingTaskStopsWithOwner()
+    {
+        auto owner = std::make_unique<QObject>();
+        int ticks = 0;
+        const quint64 id = Scheduler::instance().every(1.0, owner.get(), [&] {
+            if (++ticks == 3)
+                owner.reset();
+        });
+        QTRY_COMPARE(ticks, 3);
+        QTest::qWait(20);
+        QCOMPARE(ticks, 3);
+        QVERIFY(!Scheduler::instance().isPending(id));
+    }
+
+    void scaledDelayFiresLaterThanZero()
+    {
+        Scheduler::instance().setTimeScale(0.01);
+        QObject owner;
+        bool fired = false;
+        QElapsedTimer t;
+        t.start();
+        MainQueue::after(2.0, &owner, [&] { fired = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(fired, 2000);
+        QVERIFY(t.elapsed() >= 15);
+    }
+
+    void cancelledTaskNeverRuns()
+    {
+        QObject owner;
+        bool fired = false;
+        const quint64 id = MainQueue::after(0.1, &owner, [&] { fired = true; });
+        Scheduler::instance().cancel(id);
+        bool later = false;
+        MainQueue::after(0.2, &owner, [&] { later = true; });
+        QTRY_VERIFY(later);
+        QVERIFY(!fired);
+    }
+
+    void notificationsReachLiveObserversOnly()
+    {
+        auto a = std::make_unique<QObject>();
+        QObject b;
+        int hitsA = 0, hitsB = 0;
+        QVariant seen;
+        NotificationCenter::defaultCenter().addObserver(a.get(), "pastBoard", [&](const QVariant &, const QVariantMap &) { ++hitsA; });
+        NotificationCenter::defaultCenter().addObserver(&b, "pastBoard", [&](const QVariant &o, const QVariantMap &) { ++hitsB; seen = o; });
+        NotificationCenter::defaultCenter().postNotification("pastBoard", "1");
+        a.reset();
+        NotificationCenter::defaultCenter().postNotification("pastBoard");
+        NotificationCenter::defaultCenter().postNotification("other");
+        QCOMPARE(hitsA, 1);
+        QCOMPARE(hitsB, 2);
+        NotificationCenter::defaultCenter().removeObserver(&b);
+        QCOMPARE(NotificationCenter::defaultCenter().observerCount("pastBoard"), 0);
+    }
+
+    void orderedMapKeepsFirstInsertOrder()
+    {
+        OrderedMap m{{"z", 1}, {"a", 2}};
+        m.insert("m", 3);
+        m.insert("z", 4);
+        QCOMPARE(m.keys(), QStringList({"z", "a", "m"}));
+        QCOMPARE(m.value("z").toInt(), 4);
+    }
+
+    void configLayers()
+    {
+        QCOMPARE(AppConfig::string("version_host", "fallback"), QStringLiteral("fallback"));
+        {
+            QSettings s(AppConfig::configFilePath(), QSettings::IniFormat);
+            s.setValue("version_host", "http://file");
+        }
+        QCOMPARE(AppConfig::string("version_host"), QStringLiteral("http://file"));
+        qputenv("QUIV_VERSION_HOST", "http://env");
+        QCOMPARE(AppConfig::string("version_host"), QStringLiteral("http://env"));
+        AppConfig::setOverride("version_host", "http://cli");
+        QCOMPARE(AppConfig::string("version_host"), QStringLiteral("http://cli"));
+        qunsetenv("QUIV_VERSION_HOST");
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFoundation)
+#include "tst_foundation.moc"
