@@ -1,6 +1,7 @@
 #include "Platform/Foundation/AppPaths.h"
 #include "Platform/Foundation/Scheduler.h"
 #include "Platform/Foundation/UserDefaults.h"
+#include "Platform/UI/UIGeometry.h"
 #include "Source/Views/Banner/AdView.h"
 #include "tests/support/TestHome.h"
 
@@ -345,7 +346,7 @@ private slots:
         QVERIFY(!page->pixmap().isNull()); // the placeholder while loading
         QWidget *veil = page->findChild<QWidget *>(QStringLiteral("transparentView"));
         QVERIFY(veil);
-        QCOMPARE(veil->property("tag").toInt(), 1201);
+        QCOMPARE(UI::tag(veil), 1201);
         auto *other = qobject_cast<QLabel *>(veiled.scrollView()->viewInSlot(2));
         QVERIFY(!other->pixmap().isNull()); // a non-address text shows the placeholder
 

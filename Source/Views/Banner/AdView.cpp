@@ -1,6 +1,7 @@
 #include "Source/Views/Banner/AdView.h"
 
 #include "Platform/Foundation/DebugLog.h"
+#include "Platform/UI/UIGeometry.h"
 
 #include <QDebug>
 #include <QLabel>
@@ -125,7 +126,7 @@ QWidget *AdView::viewForLoopScrollView(LoopScrollView *view, int index)
     if (!m_hiddenTransparentview) {
         auto *veil = new QWidget(imageView);
         veil->setObjectName(QStringLiteral("transparentView"));
-        veil->setProperty("tag", 1201);
+        UI::setTag(veil, 1201);
         veil->setGeometry(imageView->rect());
         veil->setAutoFillBackground(true);
         QPalette pal = veil->palette();
