@@ -5,7 +5,7 @@
 #include "Source/Views/Banner/AdView.h"
 #include "tests/support/TestHome.h"
 
-#include <QLabel>
+#include "Platform/UI/UIControls.h"
 #include <QtTest>
 
 namespace {
@@ -340,15 +340,15 @@ private slots:
         veiled.setDefaultImage(placeholder);
         veiled.setDelegate(&feed);
         veiled.reloadData();
-        auto *page = qobject_cast<QLabel *>(veiled.scrollView()->viewInSlot(1));
+        auto *page = qobject_cast<UIImageView *>(veiled.scrollView()->viewInSlot(1));
         QVERIFY(page);
         QCOMPARE(page->size(), QSize(320, 130));
-        QVERIFY(!page->pixmap().isNull()); // the placeholder while loading
+        QVERIFY(!page->image().isNull()); // the placeholder while loading
         QWidget *veil = page->findChild<QWidget *>(QStringLiteral("transparentView"));
         QVERIFY(veil);
         QCOMPARE(UI::tag(veil), 1201);
-        auto *other = qobject_cast<QLabel *>(veiled.scrollView()->viewInSlot(2));
-        QVERIFY(!other->pixmap().isNull()); // a non-address text shows the placeholder
+        auto *other = qobject_cast<UIImageView *>(veiled.scrollView()->viewInSlot(2));
+        QVERIFY(!other->image().isNull()); // a non-address text shows the placeholder
 
         AdView plain(QRect(0, 0, 320, 130), true);
         plain.setDelegate(&feed);

@@ -4,7 +4,7 @@
 #include "Platform/UI/UIGeometry.h"
 
 #include <QDebug>
-#include <QLabel>
+#include "Platform/UI/UIControls.h"
 #include <QPixmap>
 
 AdView::AdView(const QRect &frame, bool hiddenTransparentview, QWidget *parent)
@@ -96,6 +96,12 @@ QString AdView::infoTextForIndex(int index)
     return {};
 }
 
+void AdView::loadImage(UIImageView *view, const QString &url, const QPixmap &placeholder)
+{
+    view->setProperty("imageURL", url);
+    view->setImage(placeholder);
+}
+
 int AdView::numberOfPageInLoopScrollView(LoopScrollView *)
 {
     return m_imageCount;
@@ -107,21 +113,22 @@ QWidget *AdView::viewForLoopScrollView(LoopScrollView *view, int index)
     if (AdViewDelegate *d = delegate(); d && m_imageCount > 0)
         source = d->imageForAdViewe(this, index % m_imageCount);
 
-    auto *imageView = new QLabel;
+    auto *imageView = new UIImageView;
     imageView->setObjectName(QStringLiteral("adImage"));
-    imageView->setGeometry(0, 0, view->width(), view->height());
-    imageView->setScaledContents(true);
+    imageView->setFrame(QRectF(0, 0, view->width(), view->height()));
+    imageView->setContentMode(UIViewContentMode::ScaleToFill);
     imageView->setProperty("itemIndex", index);
+    const QPixmap placeholder = m_defaultImage.isNull() ? QPixmap() : QPixmap::fromImage(m_defaultImage);
     if (source.typeId() == QMetaType::QString) {
         const QString s = source.toString();
         if (s.startsWith(QLatin1String("http")))
-            imageView->setProperty("imageURL", s);
-        if (!m_defaultImage.isNull())
-            imageView->setPixmap(QPixmap::fromImage(m_defaultImage));
+            loadImage(imageView, s, placeholder);
+        else
+            imageView->setImage(placeholder);
     } else if (source.typeId() == QMetaType::QImage) {
-        imageView->setPixmap(QPixmap::fromImage(source.value<QImage>()));
+        imageView->setImage(QPixmap::fromImage(source.value<QImage>()));
     } else if (source.typeId() == QMetaType::QPixmap) {
-        imageView->setPixmap(source.value<QPixmap>());
+        imageView->setImage(source.value<QPixmap>());
     }
     if (!m_hiddenTransparentview) {
         auto *veil = new QWidget(imageView);

@@ -9,6 +9,7 @@
 #include <optional>
 
 class AdView;
+class UIImageView;
 
 // Data source and tap receiver of the banner.
 class AdViewDelegate
@@ -60,6 +61,7 @@ public:
     void loopScrollViewDidScrollToIndex(LoopScrollView *view, int index) override;
 
 private:
+    static void loadImage(UIImageView *view, const QString &url, const QPixmap &placeholder);
     LoopScrollView *m_scrollView;
     AdInfoView *m_infoView;
     int m_imageCount = 0;
