@@ -528,6 +528,22 @@ private slots:
         QCOMPARE(m_messages, message.isEmpty() ? QStringList() : QStringList{message});
     }
 
+    void reportConfirmationHoldsTheScreenWeakly()
+    {
+        UIWindow window;
+        window.makeKeyAndVisible();
+        auto *screen = new QWidget(&window);
+        BXShareRoutine::confirmReport(screen, "article.report", actions(), QJsonValue(7),
+                                      [this](const QString &t) { m_messages << t; });
+        UIAlertView *alert = UIAlertView::topAlert();
+        QVERIFY(alert);
+        delete screen; // the screen is gone before "确定"
+        alert->dismissWithClickedButtonIndex(0);
+        settle();
+        QCOMPARE(m_server->requestCount(), 0);
+        QVERIFY(m_messages.isEmpty());
+    }
+
     void reportTransportFailureIsShown()
     {
         m_server->setReply("/api/article/report", TestReply::drop());
