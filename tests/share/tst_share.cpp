@@ -273,9 +273,16 @@ private slots:
 
     void missingRecordDoesNothing()
     {
-        BXShareRoutine::fasongshare(nullptr, BXShareRoutine::CopyLink, host());
-        BXShareRoutine::fasongshare(nullptr, BXShareRoutine::QQ, host());
+        int closed = 0;
+        BXShareRoutine::Host h = host();
+        h.closeSheet = [&] { ++closed; };
+        BXShareRoutine::fasongshare(nullptr, BXShareRoutine::CopyLink, h);
+        BXShareRoutine::fasongshare(nullptr, BXShareRoutine::QQ, h);
         settle();
+        QCOMPARE(closed, 0); // the sheet stays open
+        BXShareRoutine::fasongshare(makeShare({{"title", "T"}}), BXShareRoutine::CopyLink, h);
+        QCOMPARE(closed, 1);
+        m_messages.clear();
         QVERIFY(m_messages.isEmpty());
         QVERIFY(m_kit->posts.isEmpty());
         QCOMPARE(m_server->requestCount(), 0);

@@ -1,4 +1,5 @@
 #include "Platform/Foundation/AppPaths.h"
+#include "Platform/Foundation/DebugLog.h"
 #include "Platform/Foundation/Scheduler.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/UI/UIGeometry.h"
@@ -63,6 +64,7 @@ private slots:
         m_home.reset(new TestHome);
         AppPaths::resetForTests();
         UserDefaults::resetForTests();
+        DebugLog::setConsoleEnabled(false);
         Scheduler::instance().setTimeScale(0.002); // 5 s of app time = 10 ms
         Scheduler::instance().setAnimationsEnabled(false);
     }
@@ -328,6 +330,17 @@ private slots:
         feed.captions = {{0, "zero"}};
         banner.reloadData();
         QVERIFY(!banner.infoView()->isVisible());
+    }
+
+    void freedBannerLogs()
+    {
+        QStringList lines;
+        DebugLog::setSink([&](const QString &, const QString &, int, const QString &text) { lines << text; });
+        auto *banner = new AdView(QRect(0, 0, 320, 130), true);
+        delete banner;
+        DebugLog::setSink({});
+        QCOMPARE(lines.size(), 1);
+        QVERIFY(lines[0].startsWith("<< AdView(") && lines[0].endsWith(" >>"));
     }
 
     void pictureViews()

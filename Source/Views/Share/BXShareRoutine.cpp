@@ -116,6 +116,8 @@ void BXShareRoutine::fasongshare(const BXSharePtr &share, int tag, const Host &h
 {
     if (!share)
         return;
+    if (host.closeSheet)
+        host.closeSheet();
     const Texts t = composeTexts(*share);
 
     ShareKit &kit = ShareKit::instance();
