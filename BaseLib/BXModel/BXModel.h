@@ -107,6 +107,11 @@ public:
                 out.append(std::static_pointer_cast<T>(r));
         return out;
     }
+    // A template, so that a record class may name a nested class that is declared later.
+    template<class T> void setRecordAs(const QString &field, std::shared_ptr<T> v)
+    {
+        setFieldRecord(field, BXModelPtr(std::move(v)));
+    }
     template<class T> static QList<BXModelPtr> upcast(const QList<std::shared_ptr<T>> &l)
     {
         return QList<BXModelPtr>(l.begin(), l.end());
@@ -157,7 +162,7 @@ public:                                                                         
     void setter(const QJsonObject &v) { setFieldValue(QStringLiteral(#name), v); }
 #define BX_RECORD(Type, name, setter)                                                                \
     std::shared_ptr<Type> name() const { return recordAs<Type>(QStringLiteral(#name)); }             \
-    void setter(std::shared_ptr<Type> v) { setFieldRecord(QStringLiteral(#name), std::move(v)); }
+    void setter(std::shared_ptr<Type> v) { setRecordAs(QStringLiteral(#name), std::move(v)); }
 #define BX_LIST(Type, name, setter)                                                                  \
     QList<std::shared_ptr<Type>> name() const { return listAs<Type>(QStringLiteral(#name)); }        \
     void setter(const QList<std::shared_ptr<Type>> &v) { setFieldList(QStringLiteral(#name), upcast(v)); }

@@ -15,3 +15,18 @@ QString BXUser::followButtonText() const
         return QStringLiteral("关注");
     return follower_status().intValue() == 1 ? QStringLiteral("相互关注") : QStringLiteral("已关注");
 }
+
+QString BXUser::followingCountText() const
+{
+    return QStringLiteral("关注 %1").arg(following_count().intValue());
+}
+
+QString BXUser::followerCountText() const
+{
+    return QStringLiteral("粉丝 %1").arg(follower_count().intValue());
+}
+
+bool BXUser::isVerified() const
+{
+    return title().longLongValue() != 0;
+}

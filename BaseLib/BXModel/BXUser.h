@@ -28,6 +28,11 @@ class BXUser : public BXModel
 public:
     // The follow button's text for this user's row.
     QString followButtonText() const;
+    // "关注 n" and "粉丝 n", counts read as whole numbers (missing: 0).
+    QString followingCountText() const;
+    QString followerCountText() const;
+    // A non-zero verification mark shows the V badge.
+    bool isVerified() const;
 };
 using BXUserPtr = std::shared_ptr<BXUser>;
 

@@ -1,12 +1,11 @@
 #pragma once
 #include "Platform/Foundation/OrderedMap.h"
+#include "Platform/Network/HttpClient.h"
 
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
 #include <functional>
-
-class HttpRequest;
 
 // Thin wrapper over the HTTP client: user agent, time-out, retry and headers on every request,
 // each outcome reduced to one text.
@@ -25,6 +24,15 @@ public:
     HttpRequest *asyncGetRequest(const QString &url, Complete complete, Failed failed);
     HttpRequest *asyncPostRequest(const QString &url, const OrderedMap &parameters, const OrderedMap &filePaths,
                                   Complete complete, Failed failed);
+
+    // Adds the header source's entries whose value is text; others are skipped.
+    void addHeadersInRequest(HttpHeaderList &headers) const;
+
+    // A legal URL text: characters that may not stand in a URL are percent-escaped (UTF-8),
+    // existing escapes and the delimiters stay as they are.
+    static QString escapedUrl(const QString &url);
+    // A parameter value as plain text (a number as its decimal text).
+    static QString paramText(const QVariant &value);
 
 private:
     JHttpRequest();

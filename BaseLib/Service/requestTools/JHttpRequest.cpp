@@ -1,0 +1,93 @@
+#include "BaseLib/Service/requestTools/JHttpRequest.h"
+
+#include "Platform/Foundation/DebugLog.h"
+
+#include <QUrl>
+#include <cmath>
+
+namespace {
+// Reduces an outcome to `complete` with the body (status 200) or `failed` with one text.
+HttpRequest::Handler reduce(JHttpRequest::Complete complete, JHttpRequest::Failed failed)
+{
+    return [complete = std::move(complete), failed = std::move(failed)](const HttpResponse &r) {
+        if (r.ok() && r.statusCode == 200) {
+            if (complete)
+                complete(r.text);
+        } else if (failed) {
+            failed(r.ok() ? r.statusLine : r.errorText);
+        }
+    };
+}
+}
+
+JHttpRequest::JHttpRequest() = default;
+
+JHttpRequest *JHttpRequest::defaultJHttpRequest()
+{
+    static JHttpRequest *instance = new JHttpRequest();
+    return instance;
+}
+
+void JHttpRequest::setJhttpRequestDataSourceBlock(HeaderSource source) { m_source = std::move(source); }
+
+void JHttpRequest::addHeadersInRequest(HttpHeaderList &headers) const
+{
+    if (!m_source)
+        return;
+    // Asked anew for every request, so each carries the token and device facts of its moment.
+    const QVariantMap dic = m_source();
+    for (auto it = dic.cbegin(); it != dic.cend(); ++it)
+        if (it.value().typeId() == QMetaType::QString)
+            headers.append({it.key().toUtf8(), it.value().toString().toUtf8()});
+}
+
+QString JHttpRequest::escapedUrl(const QString &url)
+{
+    return QUrl(url, QUrl::TolerantMode).toString(QUrl::FullyEncoded);
+}
+
+QString JHttpRequest::paramText(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double d = value.toDouble();
+        if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9.0e15)
+            return QString::number(qint64(d));
+        return QString::number(d, 'g', 15);
+    }
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    default:
+        return value.toString();
+    }
+}
+
+HttpRequest *JHttpRequest::asyncGetRequest(const QString &url, Complete complete, Failed failed)
+{
+    const QString escaped = escapedUrl(url);
+    BXLog(escaped);
+    HttpHeaderList headers;
+    addHeadersInRequest(headers);
+    return HttpClient::shared()->get(QUrl(escaped), headers, reduce(std::move(complete), std::move(failed)));
+}
+
+HttpRequest *JHttpRequest::asyncPostRequest(const QString &url, const OrderedMap &parameters,
+                                            const OrderedMap &filePaths, Complete complete, Failed failed)
+{
+    const QString escaped = escapedUrl(url);
+    BXLog(escaped);
+    QList<QPair<QString, QString>> fields;
+    for (const auto &p : parameters.items())
+        fields.append({p.first, paramText(p.second)});
+    QList<HttpFilePart> files;
+    for (const auto &p : filePaths.items()) {
+        const QString path = p.second.toString();
+        BXLog(QStringLiteral("-------key:%1,value:%2").arg(p.first, path));
+        files.append({p.first, path});
+    }
+    HttpHeaderList headers;
+    addHeadersInRequest(headers);
+    return HttpClient::shared()->postForm(QUrl(escaped), fields, files, headers,
+                                          reduce(std::move(complete), std::move(failed)));
+}

@@ -1,0 +1,90 @@
+#include "BaseLib/Service/requestTools/RequestNewService.h"
+
+#include "BaseLib/Service/requestTools/JHttpRequest.h"
+
+#include <QJsonDocument>
+#include <QMutexLocker>
+
+namespace {
+const QString kServiceFailure = QStringLiteral("请求服务器异常");
+
+// Undefined when the text is empty or not JSON.
+QJsonValue decodeJson(const QString &text)
+{
+    if (text.isEmpty())
+        return QJsonValue(QJsonValue::Undefined);
+    QJsonParseError err;
+    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &err);
+    if (err.error != QJsonParseError::NoError)
+        return QJsonValue(QJsonValue::Undefined);
+    if (doc.isObject())
+        return doc.object();
+    if (doc.isArray())
+        return doc.array();
+    return QJsonValue(QJsonValue::Undefined);
+}
+}
+
+RequestNewService::RequestNewService() = default;
+
+RequestNewService *RequestNewService::defaultService()
+{
+    static RequestNewService *instance = new RequestNewService();
+    return instance;
+}
+
+QString RequestNewService::queryUrl(const QString &href, const BXParamDic &params)
+{
+    // Keys and values are encoded one by one, so "&", "=", "#", "+" or "%" inside a value
+    // reach the service as they were rather than splitting the query.
+    QString url = href;
+    for (const auto &p : params.items()) {
+        url += url.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?');
+        url += QString::fromLatin1(HttpClient::formEncode(p.first)) + QLatin1Char('=') +
+               QString::fromLatin1(HttpClient::formEncode(JHttpRequest::paramText(p.second)));
+    }
+    return url;
+}
+
+void RequestNewService::doRequestWithBXAction(const BXActionPtr &action, const BXParamDic &params,
+                                              const BXParamDic &files, Success success, Faild faild)
+{
+    bool refused = false;
+    {
+        QMutexLocker locker(&m_lock);
+        const QString method = action ? action->method() : QString();
+        if (method == QLatin1String("GET")) {
+            JHttpRequest::defaultJHttpRequest()->asyncGetRequest(
+                queryUrl(action->href(), params),
+                [success](const QString &body) {
+                    if (success)
+                        success(decodeJson(body));
+                },
+                [faild](const QString &text) {
+                    if (faild)
+                        faild(text);
+                });
+        } else if (method == QLatin1String("POST")) {
+            JHttpRequest::defaultJHttpRequest()->asyncPostRequest(
+                action->href(), params, files,
+                [success, faild](const QString &body) {
+                    const QJsonValue v = decodeJson(body);
+                    if (!v.isUndefined()) {
+                        if (success)
+                            success(v);
+                    } else if (faild) {
+                        faild(body);
+                    }
+                },
+                [faild](const QString &text) {
+                    if (faild)
+                        faild(text);
+                });
+        } else {
+            refused = true;
+        }
+    }
+    // Outside the lock: the callback may well start the next request.
+    if (refused && faild)
+        faild(kServiceFailure);
+}

@@ -1,0 +1,396 @@
+#include "BaseLib/Tool/DataStore/BXCDataHelper.h"
+
+#include "BaseLib/BXModel/BXValue.h"
+#include "BaseLib/Tool/DataStore/BXSQLiteDB.h"
+#include "Platform/Foundation/AppConfig.h"
+#include "Platform/Foundation/AppPaths.h"
+#include "Platform/Foundation/DebugLog.h"
+#include "Platform/Foundation/UserDefaults.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <cmath>
+
+const QString BXCDataHelper::kUserActiveStateKey = QStringLiteral("User_Active_State");
+
+namespace {
+std::unique_ptr<BXCDataHelper, void (*)(BXCDataHelper *)> &instance()
+{
+    static std::unique_ptr<BXCDataHelper, void (*)(BXCDataHelper *)> p(nullptr, nullptr);
+    return p;
+}
+
+QString quoted(const QString &identifier)
+{
+    return QLatin1Char('"') + identifier + QLatin1Char('"');
+}
+
+// Text form of a scalar; nil for an absent key, null, a list or an object.
+QString textForm(const QJsonValue &v)
+{
+    switch (v.type()) {
+    case QJsonValue::String:
+    case QJsonValue::Double:
+    case QJsonValue::Bool:
+        return BXValue(v).stringValue();
+    default:
+        return QString();
+    }
+}
+
+// A number kept as given; a text counts when it is a number, anything else is nil.
+std::optional<qint64> numberForm(const QJsonValue &v)
+{
+    switch (v.type()) {
+    case QJsonValue::Double:
+    case QJsonValue::Bool:
+        return BXValue(v).longLongValue();
+    case QJsonValue::String: {
+        const QString s = v.toString().trimmed();
+        bool ok = false;
+        const qint64 n = s.toLongLong(&ok);
+        if (ok)
+            return n;
+        const double d = s.toDouble(&ok);
+        if (ok && std::isfinite(d) && std::fabs(d) < 9.0e18)
+            return qint64(d);
+        return std::nullopt;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+// The debug log never sees the token or the mobile number.
+QJsonValue redacted(const QJsonValue &v)
+{
+    if (v.isObject()) {
+        QJsonObject o = v.toObject();
+        for (auto it = o.begin(); it != o.end(); ++it) {
+            if (it.key() == QLatin1String("token") || it.key() == QLatin1String("mobile"))
+                it.value() = QStringLiteral("<hidden>");
+            else
+                it.value() = redacted(it.value());
+        }
+        return o;
+    }
+    if (v.isArray()) {
+        QJsonArray a;
+        for (const QJsonValue &e : v.toArray())
+            a.append(redacted(e));
+        return a;
+    }
+    return v;
+}
+}
+
+BXCDataHelper *BXCDataHelper::sharedInstance()
+{
+    auto &p = instance();
+    if (!p)
+        p = std::unique_ptr<BXCDataHelper, void (*)(BXCDataHelper *)>(new BXCDataHelper,
+                                                                     [](BXCDataHelper *h) { delete h; });
+    return p.get();
+}
+
+void BXCDataHelper::resetForTests()
+{
+    instance().reset();
+}
+
+QString BXCDataHelper::storePath()
+{
+    return AppPaths::documents() + QStringLiteral("/ATDataModel.sqlite");
+}
+
+BXCDataHelper::BXCDataHelper()
+{
+    openStore();
+}
+
+BXCDataHelper::~BXCDataHelper() = default;
+
+void BXCDataHelper::openStore()
+{
+    auto db = std::make_shared<BXSQLiteDB>();
+    // The store holds the token: owner-only file in an owner-only folder.
+    if (!db->open(storePath(), true)) {
+        fail(QStringLiteral("cannot open the account store: ") + db->lastError());
+        return;
+    }
+    const bool ok = db->transaction([&] {
+        return db->exec(ATAccount::createStatement()) && db->exec(ATSetting::createStatement()) &&
+               db->exec(ATSerchHistory::createStatement());
+    });
+    if (!ok) {
+        fail(QStringLiteral("cannot prepare the account store: ") + db->lastError());
+        return;
+    }
+    m_db = std::move(db);
+}
+
+bool BXCDataHelper::isOpen() const
+{
+    return m_db && m_db->isOpen();
+}
+
+bool BXCDataHelper::fail(const QString &what)
+{
+    m_lastError = what;
+    BXLog(what);
+    return false;
+}
+
+template<class Row> QList<std::shared_ptr<Row>> BXCDataHelper::fetchAll()
+{
+    QList<std::shared_ptr<Row>> out;
+    if (!isOpen())
+        return out;
+    QStringList cols;
+    for (const QString &c : Row::columnNames())
+        cols << quoted(c);
+    const auto rows = m_db->query(QStringLiteral("SELECT rowid,%1 FROM %2 ORDER BY rowid")
+                                      .arg(cols.join(QLatin1Char(',')), quoted(QString::fromLatin1(Row::tableName()))));
+    if (!rows) {
+        fail(m_db->lastError());
+        return out;
+    }
+    for (const QVariantList &r : *rows) {
+        auto row = std::make_shared<Row>();
+        row->m_db = m_db;
+        row->loadFrom(r.value(0).toLongLong(), r.mid(1));
+        out.append(row);
+    }
+    return out;
+}
+
+template<class Row> std::shared_ptr<Row> BXCDataHelper::fetchFirst()
+{
+    const QList<std::shared_ptr<Row>> all = fetchAll<Row>();
+    return all.isEmpty() ? nullptr : all.first();
+}
+
+ATAccountPtr BXCDataHelper::account()
+{
+    if (!m_account || m_account->isDeleted())
+        m_account = fetchFirst<ATAccount>();
+    return m_account;
+}
+
+ATSettingPtr BXCDataHelper::setting()
+{
+    if (!m_setting || m_setting->isDeleted())
+        m_setting = fetchFirst<ATSetting>();
+    return m_setting;
+}
+
+ATSerchHistoryPtr BXCDataHelper::serchhistory()
+{
+    return fetchFirst<ATSerchHistory>();
+}
+
+QList<ATSerchHistoryPtr> BXCDataHelper::storieshistoryFromCoreData()
+{
+    return fetchAll<ATSerchHistory>();
+}
+
+void BXCDataHelper::writeActiveState(bool active)
+{
+    UserDefaults &group = UserDefaults::suite(AppConfig::groupIdentifier());
+    group.setBool(active, kUserActiveStateKey);
+    group.synchronize();
+}
+
+bool BXCDataHelper::saveCopyAccountInfo(const QJsonObject &dic)
+{
+    return saveuserdata(dic);
+}
+
+bool BXCDataHelper::saveuserdata(const QJsonObject &dic)
+{
+    BXLog(QString::fromUtf8(QJsonDocument(redacted(dic).toObject()).toJson(QJsonDocument::Compact)));
+
+    const qint64 id = BXValue(dic.value(QStringLiteral("id"))).longLongValue();
+    const bool active = id >= 1;
+    if (!isOpen()) {
+        // Signed out is always safe to announce; signed in only once it is stored.
+        if (!active)
+            writeActiveState(false);
+        return fail(QStringLiteral("account store not open"));
+    }
+
+    ATAccountPtr row = account();
+    const bool created = !row;
+    if (created) {
+        row = std::make_shared<ATAccount>();
+        row->m_db = m_db;
+    }
+    row->setActive(active);
+    row->setBase_id(active ? id : 0);
+
+    const auto key = [&](const char *k) { return dic.value(QLatin1String(k)); };
+    row->setUsername(textForm(key("username")));
+    row->setSex(BXValue(key("sex")).longLongValue());
+    row->setMobile(textForm(key("mobile")));
+    row->setTitle(numberForm(key("title")));
+    row->setTitle_text(textForm(key("title_text")));
+    const QJsonValue img = key("img_info");
+    const QJsonObject imgInfo = img.isObject() ? img.toObject() : QJsonObject();
+    row->setHead_url(textForm(imgInfo.value(QStringLiteral("src"))));
+    row->setFile_id(numberForm(imgInfo.value(QStringLiteral("file_id"))));
+    row->setToken(textForm(key("token")));
+    row->setNickname(textForm(key("nickname")));
+    row->setStatus(BXValue(key("status")).longLongValue());
+    row->setStatus_text(textForm(key("status_text")));
+    row->setBase_description(textForm(key("description")));
+    row->setCreate_time(textForm(key("create_time")));
+    row->setChange_time(textForm(key("change_time")));
+
+    const qint64 rowidBefore = row->m_rowid;
+    if (!m_db->transaction([&] { return row->write(*m_db); })) {
+        const QString error = row->lastError().isEmpty() ? m_db->lastError() : row->lastError();
+        row->m_rowid = rowidBefore;
+        row->revert();
+        if (!active)
+            writeActiveState(false);
+        return fail(QStringLiteral("saving the account failed: ") + error);
+    }
+    row->markSaved();
+    if (created)
+        m_account = row;
+    writeActiveState(active);
+    return true;
+}
+
+template<class Row> bool BXCDataHelper::replaceWith(const std::shared_ptr<Row> &row, std::shared_ptr<Row> &cached)
+{
+    if (!isOpen())
+        return fail(QStringLiteral("account store not open"));
+    row->m_db = m_db;
+    const QString table = quoted(QString::fromLatin1(Row::tableName()));
+    const bool ok = m_db->transaction(
+        [&] { return m_db->exec(QStringLiteral("DELETE FROM %1").arg(table)) && row->write(*m_db); });
+    if (!ok) {
+        row->m_rowid = -1;
+        return fail(QStringLiteral("resetting %1 failed: %2").arg(table, m_db->lastError()));
+    }
+    row->markSaved();
+    if (cached && cached != row)
+        cached->m_deleted = true;
+    cached = row;
+    return true;
+}
+
+bool BXCDataHelper::saveAccountStaticInfo()
+{
+    // The new row is the signed-out account (see ATAccount's defaults).
+    const bool ok = replaceWith(std::make_shared<ATAccount>(), m_account);
+    // Announcing "signed out" is safe even when the reset could not be stored.
+    writeActiveState(false);
+    return ok;
+}
+
+bool BXCDataHelper::saveSettingStaticInfo()
+{
+    auto row = std::make_shared<ATSetting>();
+    row->setToken(QString());
+    row->setPushswitch(1);
+    row->setBackgroundtime(0);
+    row->setPushtoken(QByteArray());
+    row->setApp_version(QStringLiteral("5"));
+    row->setCurrent_time(0);
+    row->setWifidownload(true);
+    row->setVideowifiplay(true);
+    row->setPastboard(QString());
+    return replaceWith(row, m_setting);
+}
+
+bool BXCDataHelper::saveCopySettingInfo(const QVariantMap &dic)
+{
+    auto row = std::make_shared<ATSetting>();
+    row->setToken(QString());
+    row->setPushswitch(dic.value(QStringLiteral("pushswitch")).toLongLong());
+    const QVariant push = dic.value(QStringLiteral("pushtoken"));
+    row->setPushtoken(push.isValid() && !push.isNull() ? push.toByteArray() : QByteArray());
+    row->setApp_version(QStringLiteral("5"));
+    return replaceWith(row, m_setting);
+}
+
+bool BXCDataHelper::saveCopySerchHistoryInfo(const QStringList &names)
+{
+    if (!isOpen())
+        return fail(QStringLiteral("account store not open"));
+    const bool ok = m_db->transaction([&] {
+        if (!m_db->exec(QStringLiteral("DELETE FROM \"ATSerchHistory\"")))
+            return false;
+        for (const QString &name : names) {
+            ATSerchHistory row;
+            row.setSerchname(name);
+            if (!row.write(*m_db))
+                return false;
+        }
+        return true;
+    });
+    return ok ? true : fail(QStringLiteral("saving the search history failed: ") + m_db->lastError());
+}
+
+bool BXCDataHelper::save()
+{
+    if (!isOpen())
+        return fail(QStringLiteral("account store not open"));
+    QList<BXCDataRow *> rows;
+    if (m_account && !m_account->isDeleted() && m_account->hasChanges())
+        rows << m_account.get();
+    if (m_setting && !m_setting->isDeleted() && m_setting->hasChanges())
+        rows << m_setting.get();
+    if (rows.isEmpty())
+        return true;
+    QList<qint64> before;
+    for (BXCDataRow *r : rows)
+        before << r->m_rowid;
+    const bool ok = m_db->transaction([&] {
+        for (BXCDataRow *r : rows)
+            if (!r->write(*m_db))
+                return false;
+        return true;
+    });
+    if (!ok) {
+        for (int i = 0; i < rows.size(); ++i)
+            rows[i]->m_rowid = before[i];
+        return fail(QStringLiteral("saving the store failed: ") + m_db->lastError());
+    }
+    for (BXCDataRow *r : rows)
+        r->markSaved();
+    return true;
+}
+
+BXUserDataPtr BXCDataHelper::AccountTransformationBxuser(const ATAccountPtr &account) const
+{
+    auto data = std::make_shared<BXUserData>();
+    auto user = std::make_shared<BXUser>();
+    auto picture = std::make_shared<BXPicture>();
+    const auto text = [](const QString &s) { return s.isNull() ? QJsonValue(QJsonValue::Undefined) : QJsonValue(s); };
+    const auto number = [](std::optional<qint64> n) {
+        return n ? QJsonValue(double(*n)) : QJsonValue(QJsonValue::Undefined);
+    };
+    if (account) {
+        data->setToken(text(account->token()));
+        user->setBase_id(double(account->base_id()));
+        user->setTitle(number(account->title()));
+        user->setTitle_text(text(account->title_text()));
+        user->setMobile(text(account->mobile()));
+        user->setNickname(text(account->nickname()));
+        user->setSex(number(account->sex()));
+        user->setUsername(text(account->username()));
+        user->setBase_description(text(account->base_description()));
+        user->setStatus(double(account->status()));
+        user->setStatus_text(text(account->status_text()));
+        user->setCreate_time(text(account->create_time()));
+        user->setChange_time(text(account->change_time()));
+        picture->setSrc(text(account->head_url()));
+        picture->setFile_id(number(account->file_id()));
+    }
+    user->setImg_info(picture);
+    data->setUser(user);
+    return data;
+}

@@ -1,0 +1,75 @@
+#pragma once
+#include "BaseLib/BXModel/BXUser.h"
+#include "BaseLib/Tool/DataStore/ATAccount.h"
+#include "BaseLib/Tool/DataStore/ATSerchHistory.h"
+#include "BaseLib/Tool/DataStore/ATSetting.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QStringList>
+#include <QVariantMap>
+#include <memory>
+
+class BXSQLiteDB;
+
+using ATAccountPtr = std::shared_ptr<ATAccount>;
+using ATSettingPtr = std::shared_ptr<ATSetting>;
+using ATSerchHistoryPtr = std::shared_ptr<ATSerchHistory>;
+
+// The account and settings store "ATDataModel": one account row, one settings
+// row and the search keywords, in an owner-only SQLite file in Documents.
+// The sign-in state is mirrored into the application group's defaults under
+// "User_Active_State" for the share extension. Main thread only.
+//
+// account() and setting() hand out the same row object until a reset replaces
+// the row, so a change made through one holder is seen by every other;
+// callers change single fields and then call save() on the row (or on the store).
+class BXCDataHelper
+{
+public:
+    static BXCDataHelper *sharedInstance();
+    // Closes the store; the next sharedInstance() reopens from the current home.
+    static void resetForTests();
+    static QString storePath();
+    static const QString kUserActiveStateKey;
+
+    bool isOpen() const;
+    QString lastError() const { return m_lastError; }
+
+    ATAccountPtr account();
+    ATSettingPtr setting();
+    ATSerchHistoryPtr serchhistory();
+
+    // Stores a signed-in user (the dictionary form of a BXUser, JSON keys, id under "id").
+    bool saveCopyAccountInfo(const QJsonObject &dic);
+    bool saveuserdata(const QJsonObject &dic);
+    // Replaces the account row by the signed-out row and clears "User_Active_State".
+    bool saveAccountStaticInfo();
+    // Replaces the settings row by the defaults.
+    bool saveSettingStaticInfo();
+    // Replaces the settings row from "pushswitch" and "pushtoken" (bytes, or a text as UTF-8).
+    bool saveCopySettingInfo(const QVariantMap &dic);
+    bool saveCopySerchHistoryInfo(const QStringList &names);
+    QList<ATSerchHistoryPtr> storieshistoryFromCoreData();
+
+    // The stored account as a user record (token and user with its picture).
+    BXUserDataPtr AccountTransformationBxuser(const ATAccountPtr &account) const;
+
+    // Writes every pending change of the rows handed out (the nested save).
+    bool save();
+
+private:
+    BXCDataHelper();
+    ~BXCDataHelper();
+    void openStore();
+    template<class Row> std::shared_ptr<Row> fetchFirst();
+    template<class Row> QList<std::shared_ptr<Row>> fetchAll();
+    template<class Row> bool replaceWith(const std::shared_ptr<Row> &row, std::shared_ptr<Row> &cached);
+    void writeActiveState(bool active);
+    bool fail(const QString &what);
+
+    std::shared_ptr<BXSQLiteDB> m_db;
+    ATAccountPtr m_account;
+    ATSettingPtr m_setting;
+    QString m_lastError;
+};

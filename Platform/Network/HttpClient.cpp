@@ -1,0 +1,405 @@
+#include "Platform/Network/HttpClient.h"
+
+#include "Platform/Network/GzipInflate.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeDatabase>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QRandomGenerator>
+#include <QStringDecoder>
+
+#include <iconv.h>
+
+#ifndef QUIV_SHORT_VERSION
+#define QUIV_SHORT_VERSION "0"
+#endif
+
+namespace {
+int g_timeoutMs = 10000;
+
+const QString kTimeoutText = QStringLiteral("请求超时，请检查网络");
+const QString kConnectionText = QStringLiteral("网络连接失败，请检查网络");
+const QString kTooLargeText = QStringLiteral("服务器返回的数据过大");
+const QString kCorruptText = QStringLiteral("服务器返回的数据无法解压");
+const QString kFileText = QStringLiteral("上传文件无法读取");
+const QString kSecureText = QStringLiteral("安全连接失败，请检查网络");
+const QString kOtherText = QStringLiteral("网络请求失败");
+
+QByteArray headerValue(const HttpHeaderList &headers, const QByteArray &name)
+{
+    for (const auto &h : headers)
+        if (h.first.compare(name, Qt::CaseInsensitive) == 0)
+            return h.second;
+    return {};
+}
+
+QByteArray charsetOf(const QByteArray &contentType)
+{
+    for (const QByteArray &param : contentType.split(';')) {
+        const QByteArray p = param.trimmed();
+        if (p.size() > 8 && p.left(8).toLower() == "charset=") {
+            QByteArray v = p.mid(8).trimmed();
+            if (v.size() >= 2 && v.startsWith('"') && v.endsWith('"'))
+                v = v.mid(1, v.size() - 2);
+            return v;
+        }
+    }
+    return {};
+}
+
+// Charsets Qt does not know (GBK, GB18030, Big5...) go through the C library's iconv.
+bool iconvDecode(const QByteArray &charset, const QByteArray &in, QString *out)
+{
+    iconv_t cd = iconv_open("UTF-8", charset.constData());
+    if (cd == iconv_t(-1))
+        return false;
+    QByteArray buf;
+    buf.resize(in.size() * 4 + 16);
+    char *src = const_cast<char *>(in.constData());
+    size_t srcLeft = size_t(in.size());
+    char *dst = buf.data();
+    size_t dstLeft = size_t(buf.size());
+    bool ok = true;
+    while (srcLeft > 0) {
+        if (iconv(cd, &src, &srcLeft, &dst, &dstLeft) == size_t(-1)) {
+            if (errno == EILSEQ || errno == EINVAL) {
+                // Skip a bad byte rather than lose the whole text.
+                ++src;
+                --srcLeft;
+                continue;
+            }
+            ok = false;
+            break;
+        }
+    }
+    iconv_close(cd);
+    if (!ok)
+        return false;
+    buf.truncate(int(buf.size() - int(dstLeft)));
+    *out = QString::fromUtf8(buf);
+    return true;
+}
+
+QString decodeText(const QByteArray &body, const QByteArray &contentType)
+{
+    const QByteArray charset = charsetOf(contentType);
+    if (charset.isEmpty())
+        return QString::fromUtf8(body);
+    QStringDecoder decoder(charset.constData());
+    if (decoder.isValid())
+        return decoder.decode(body);
+    QString text;
+    if (iconvDecode(charset, body, &text))
+        return text;
+    return QString::fromUtf8(body);
+}
+
+QString reasonFor(int status)
+{
+    switch (status) {
+    case 201: return QStringLiteral("Created");
+    case 202: return QStringLiteral("Accepted");
+    case 204: return QStringLiteral("No Content");
+    case 301: return QStringLiteral("Moved Permanently");
+    case 302: return QStringLiteral("Found");
+    case 304: return QStringLiteral("Not Modified");
+    case 400: return QStringLiteral("Bad Request");
+    case 401: return QStringLiteral("Unauthorized");
+    case 403: return QStringLiteral("Forbidden");
+    case 404: return QStringLiteral("Not Found");
+    case 405: return QStringLiteral("Method Not Allowed");
+    case 408: return QStringLiteral("Request Timeout");
+    case 429: return QStringLiteral("Too Many Requests");
+    case 500: return QStringLiteral("Internal Server Error");
+    case 502: return QStringLiteral("Bad Gateway");
+    case 503: return QStringLiteral("Service Unavailable");
+    case 504: return QStringLiteral("Gateway Timeout");
+    default: return QString();
+    }
+}
+
+HttpResponse failure(HttpResponse::Failure kind, const QString &text)
+{
+    HttpResponse r;
+    r.failure = kind;
+    r.errorText = text;
+    return r;
+}
+
+HttpResponse transportFailure(QNetworkReply::NetworkError e)
+{
+    switch (e) {
+    case QNetworkReply::TimeoutError:
+        return failure(HttpResponse::Failure::Timeout, kTimeoutText);
+    case QNetworkReply::SslHandshakeFailedError:
+        return failure(HttpResponse::Failure::Other, kSecureText);
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::BackgroundRequestNotAllowedError:
+    case QNetworkReply::UnknownNetworkError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+    case QNetworkReply::UnknownProxyError:
+        return failure(HttpResponse::Failure::Connection, kConnectionText);
+    default:
+        return failure(HttpResponse::Failure::Other, kOtherText);
+    }
+}
+
+bool isTransportError(QNetworkReply::NetworkError e)
+{
+    // Below 200: connection and proxy errors; no usable HTTP answer came with them.
+    return e != QNetworkReply::NoError && int(e) < 200;
+}
+
+QByteArray quotedFormName(const QString &s)
+{
+    QByteArray b = s.toUtf8();
+    b.replace('"', "%22");
+    b.replace('\r', "%0D");
+    b.replace('\n', "%0A");
+    return b;
+}
+}
+
+// ---------------------------------------------------------------------------
+
+HttpRequest::HttpRequest(QNetworkAccessManager *nam, QByteArray method, QUrl url, HttpHeaderList headers,
+                         QByteArray body, Handler handler, QObject *parent)
+    : QObject(parent)
+    , m_nam(nam)
+    , m_method(std::move(method))
+    , m_url(std::move(url))
+    , m_headers(std::move(headers))
+    , m_body(std::move(body))
+    , m_handler(std::move(handler))
+{
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, &HttpRequest::onIdleTimeout);
+}
+
+void HttpRequest::startAttempt()
+{
+    ++m_attempts;
+    m_timedOut = false;
+    QNetworkRequest req(m_url);
+    req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    req.setRawHeader("User-Agent", HttpClient::userAgent().toUtf8());
+    // Asking for gzip ourselves keeps Qt from inflating behind our back without limits.
+    req.setRawHeader("Accept-Encoding", "gzip");
+    for (const auto &h : m_headers)
+        req.setRawHeader(h.first, h.second);
+    if (m_method == "GET")
+        m_reply = m_nam->get(req);
+    else
+        m_reply = m_nam->sendCustomRequest(req, m_method, m_body);
+    connect(m_reply, &QNetworkReply::finished, this, &HttpRequest::onReplyFinished);
+    // The time-out counts idle time: any progress restarts it.
+    connect(m_reply, &QNetworkReply::downloadProgress, &m_timer, qOverload<>(&QTimer::start));
+    connect(m_reply, &QNetworkReply::uploadProgress, &m_timer, qOverload<>(&QTimer::start));
+    m_timer.start(HttpClient::timeoutMs());
+}
+
+void HttpRequest::onIdleTimeout()
+{
+    if (!m_reply)
+        return;
+    m_timedOut = true;
+    m_reply->abort();
+}
+
+void HttpRequest::cancel()
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    m_timer.stop();
+    m_handler = nullptr;
+    if (m_reply) {
+        m_reply->disconnect(this);
+        m_reply->abort();
+        m_reply->deleteLater();
+    }
+    emit finished();
+    deleteLater();
+}
+
+void HttpRequest::onReplyFinished()
+{
+    m_timer.stop();
+    QNetworkReply *reply = m_reply;
+    m_reply = nullptr;
+    if (!reply || m_finished)
+        return;
+    reply->deleteLater();
+
+    const QNetworkReply::NetworkError err = reply->error();
+    if (m_timedOut || err == QNetworkReply::TimeoutError) {
+        // A GET is safe to send again, once; a POST is never sent twice.
+        if (m_method == "GET" && m_attempts < 2) {
+            startAttempt();
+            return;
+        }
+        finish(failure(HttpResponse::Failure::Timeout, kTimeoutText));
+        return;
+    }
+
+    const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (isTransportError(err) || !statusAttr.isValid()) {
+        finish(transportFailure(err == QNetworkReply::NoError ? QNetworkReply::UnknownNetworkError : err));
+        return;
+    }
+
+    HttpResponse r;
+    r.answered = true;
+    r.statusCode = statusAttr.toInt();
+    QString reason = QString::fromUtf8(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray());
+    if (reason.isEmpty())
+        reason = reasonFor(r.statusCode);
+    r.statusLine = QStringLiteral("HTTP/1.1 %1").arg(r.statusCode);
+    if (!reason.isEmpty())
+        r.statusLine += QLatin1Char(' ') + reason;
+    r.headers = reply->rawHeaderPairs();
+    QByteArray raw = reply->readAll();
+
+    const QByteArray encoding = headerValue(r.headers, "Content-Encoding").trimmed().toLower();
+    if (encoding == "gzip" || encoding == "x-gzip" || encoding == "deflate") {
+        switch (GzipInflate::inflate(raw, &r.body)) {
+        case GzipInflate::Result::Ok:
+            break;
+        case GzipInflate::Result::TooLarge:
+            r.failure = HttpResponse::Failure::Inflate;
+            r.errorText = kTooLargeText;
+            break;
+        case GzipInflate::Result::Corrupt:
+            r.failure = HttpResponse::Failure::Inflate;
+            r.errorText = kCorruptText;
+            break;
+        }
+    } else {
+        r.body = std::move(raw);
+    }
+    if (r.failure == HttpResponse::Failure::None)
+        r.text = decodeText(r.body, headerValue(r.headers, "Content-Type"));
+    finish(r);
+}
+
+void HttpRequest::finish(const HttpResponse &r)
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    Handler h = std::move(m_handler);
+    m_handler = nullptr;
+    if (h)
+        h(r);
+    emit finished();
+    deleteLater();
+}
+
+// ---------------------------------------------------------------------------
+
+HttpClient::HttpClient()
+    : m_nam(new QNetworkAccessManager(this))
+{
+    // We decide about redirects like a browser would; time-outs are ours.
+    m_nam->setTransferTimeout(0);
+}
+
+HttpClient *HttpClient::shared()
+{
+    // Lives until the process ends; requests may outlive any owner.
+    static HttpClient *client = new HttpClient();
+    return client;
+}
+
+QString HttpClient::userAgent()
+{
+    QString v = QCoreApplication::applicationVersion();
+    if (v.isEmpty())
+        v = QStringLiteral(QUIV_SHORT_VERSION);
+    return QStringLiteral("quiv-app/%1").arg(v);
+}
+
+void HttpClient::setTimeoutMs(int ms) { g_timeoutMs = ms > 0 ? ms : 10000; }
+int HttpClient::timeoutMs() { return g_timeoutMs; }
+QString HttpClient::timeoutText() { return kTimeoutText; }
+QString HttpClient::connectionText() { return kConnectionText; }
+
+QByteArray HttpClient::formEncode(const QString &s)
+{
+    return QUrl::toPercentEncoding(s);
+}
+
+QString HttpClient::contentTypeForPath(const QString &path)
+{
+    static QMimeDatabase db;
+    const QMimeType t = db.mimeTypeForFile(path, QMimeDatabase::MatchExtension);
+    if (!t.isValid() || t.isDefault())
+        return QStringLiteral("application/octet-stream");
+    return t.name();
+}
+
+HttpRequest *HttpClient::start(const QByteArray &method, const QUrl &url, HttpHeaderList headers, QByteArray body,
+                               HttpRequest::Handler handler)
+{
+    auto *req = new HttpRequest(m_nam, method, url, std::move(headers), std::move(body), std::move(handler), this);
+    req->startAttempt();
+    return req;
+}
+
+HttpRequest *HttpClient::get(const QUrl &url, const HttpHeaderList &headers, HttpRequest::Handler handler)
+{
+    return start("GET", url, headers, {}, std::move(handler));
+}
+
+HttpRequest *HttpClient::postForm(const QUrl &url, const QList<QPair<QString, QString>> &fields,
+                                  const QList<HttpFilePart> &files, const HttpHeaderList &headers,
+                                  HttpRequest::Handler handler)
+{
+    HttpHeaderList all = headers;
+    QByteArray body;
+    if (files.isEmpty()) {
+        for (const auto &f : fields) {
+            if (!body.isEmpty())
+                body += '&';
+            body += formEncode(f.first) + '=' + formEncode(f.second);
+        }
+        all.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/x-www-form-urlencoded; charset=utf-8")));
+    } else {
+        const QByteArray boundary =
+            "----QuivFormBoundary" + QByteArray::number(QRandomGenerator::global()->generate64(), 16);
+        for (const auto &f : fields) {
+            body += "--" + boundary + "\r\n";
+            body += "Content-Disposition: form-data; name=\"" + quotedFormName(f.first) + "\"\r\n\r\n";
+            body += f.second.toUtf8() + "\r\n";
+        }
+        for (const HttpFilePart &p : files) {
+            QFile file(p.path);
+            if (!file.open(QIODevice::ReadOnly)) {
+                // Report on the next turn, like any other outcome.
+                auto *req = new HttpRequest(m_nam, "POST", url, {}, {}, std::move(handler), this);
+                QTimer::singleShot(0, req, [req] { req->finish(failure(HttpResponse::Failure::File, kFileText)); });
+                return req;
+            }
+            body += "--" + boundary + "\r\n";
+            body += "Content-Disposition: form-data; name=\"" + quotedFormName(p.field) + "\"; filename=\"" +
+                    quotedFormName(QFileInfo(p.path).fileName()) + "\"\r\n";
+            body += "Content-Type: " + contentTypeForPath(p.path).toUtf8() + "\r\n\r\n";
+            body += file.readAll() + "\r\n";
+        }
+        body += "--" + boundary + "--\r\n";
+        all.append(qMakePair(QByteArray("Content-Type"), "multipart/form-data; boundary=" + boundary));
+    }
+    return start("POST", url, std::move(all), std::move(body), std::move(handler));
+}

@@ -1,0 +1,114 @@
+#pragma once
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <QUrl>
+#include <functional>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+using HttpHeaderList = QList<QPair<QByteArray, QByteArray>>;
+
+// A file attached to a multipart form: the part's field name and the local path.
+// The part's file name is the path's last component, its content type follows the extension.
+struct HttpFilePart {
+    QString field;
+    QString path;
+};
+
+// How one request ended. Either an HTTP answer arrived (`answered`), or `errorText` says why not.
+struct HttpResponse {
+    enum class Failure { None, Timeout, Connection, Inflate, File, Other };
+
+    bool answered = false;
+    int statusCode = 0;
+    QString statusLine; // "HTTP/1.1 500 Internal Server Error"
+    HttpHeaderList headers;
+    QByteArray body;    // inflated when the answer was gzip-encoded
+    QString text;       // body decoded by the declared charset (UTF-8 by default)
+    Failure failure = Failure::None;
+    QString errorText;  // user-facing text of the failure
+
+    bool ok() const { return answered && failure == Failure::None; }
+};
+
+// One started request. Owned by the client; deleted after its handler ran.
+class HttpRequest : public QObject
+{
+    Q_OBJECT
+public:
+    using Handler = std::function<void(const HttpResponse &)>;
+
+    QByteArray method() const { return m_method; }
+    QUrl url() const { return m_url; }
+    int attempts() const { return m_attempts; }
+    bool isFinished() const { return m_finished; }
+    // Stops the request; the handler is not called.
+    void cancel();
+
+signals:
+    void finished();
+
+private:
+    friend class HttpClient;
+    HttpRequest(QNetworkAccessManager *nam, QByteArray method, QUrl url, HttpHeaderList headers, QByteArray body,
+                Handler handler, QObject *parent);
+    void startAttempt();
+    void onReplyFinished();
+    void onIdleTimeout();
+    void finish(const HttpResponse &r);
+
+    QNetworkAccessManager *m_nam;
+    QByteArray m_method;
+    QUrl m_url;
+    HttpHeaderList m_headers;
+    QByteArray m_body;
+    Handler m_handler;
+    QPointer<QNetworkReply> m_reply;
+    QTimer m_timer;
+    int m_attempts = 0;
+    bool m_timedOut = false;
+    bool m_finished = false;
+};
+
+// Asynchronous HTTP on the main thread's event loop: GET and form POST with the
+// application's user agent, an idle time-out and one retry of a timed-out GET.
+// Answers are asked for gzip-encoded and inflated here under size and ratio limits.
+class HttpClient : public QObject
+{
+    Q_OBJECT
+public:
+    static HttpClient *shared();
+
+    HttpRequest *get(const QUrl &url, const HttpHeaderList &headers, HttpRequest::Handler handler);
+    // URL-encoded without files, multipart with at least one file.
+    HttpRequest *postForm(const QUrl &url, const QList<QPair<QString, QString>> &fields,
+                          const QList<HttpFilePart> &files, const HttpHeaderList &headers,
+                          HttpRequest::Handler handler);
+
+    // "quiv-app/<short version>".
+    static QString userAgent();
+    // Idle time-out of one attempt; 10 s unless tests change it.
+    static void setTimeoutMs(int ms);
+    static int timeoutMs();
+
+    static QString timeoutText();    // "请求超时，请检查网络"
+    static QString connectionText(); // "网络连接失败，请检查网络"
+
+    // Form encoding of one key or value (UTF-8, percent escapes).
+    static QByteArray formEncode(const QString &s);
+    static QString contentTypeForPath(const QString &path);
+
+    QNetworkAccessManager *networkAccessManager() const { return m_nam; }
+
+private:
+    HttpClient();
+    HttpRequest *start(const QByteArray &method, const QUrl &url, HttpHeaderList headers, QByteArray body,
+                       HttpRequest::Handler handler);
+    QNetworkAccessManager *m_nam;
+};

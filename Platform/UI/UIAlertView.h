@@ -1,0 +1,115 @@
+#pragma once
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <functional>
+
+class QWidget;
+class UIView;
+class UIAlertView;
+class UIActionSheet;
+
+class UIAlertViewDelegate
+{
+public:
+    virtual ~UIAlertViewDelegate() = default;
+    virtual void alertViewClickedButtonAtIndex(UIAlertView *alert, int index) = 0;
+};
+
+class UIActionSheetDelegate
+{
+public:
+    virtual ~UIActionSheetDelegate() = default;
+    virtual void actionSheetClickedButtonAtIndex(UIActionSheet *sheet, int index) = 0;
+};
+
+// What alerts and sheets share: buttons by index, a card over the window, and a
+// registry of the visible ones so that tests read and press them.
+class UIButtonPanel : public QObject
+{
+    Q_OBJECT
+public:
+    QString title() const { return m_title; }
+    void setTitle(const QString &t) { m_title = t; }
+    int numberOfButtons() const { return int(m_buttons.size()); }
+    QString buttonTitleAtIndex(int i) const { return m_buttons.value(i); }
+    QStringList buttonTitles() const { return m_buttons; }
+    int addButtonWithTitle(const QString &t);
+    int cancelButtonIndex() const { return m_cancel; }
+    bool isVisible() const { return m_card != nullptr; }
+    // The card on screen (nullptr while not shown).
+    QWidget *panelView() const;
+
+    // Presses a button: the delegate hears of it, then the panel closes and frees itself.
+    void dismissWithClickedButtonIndex(int index, bool animated = true);
+
+    // Every alert and sheet on screen, oldest first.
+    static QList<UIButtonPanel *> visiblePanels();
+    static UIButtonPanel *topPanel();
+
+signals:
+    void clicked(int index);
+
+protected:
+    explicit UIButtonPanel(QObject *parent = nullptr);
+    ~UIButtonPanel() override;
+    virtual void notifyClick(int index) = 0;
+    virtual QWidget *buildCard(QWidget *overlay) = 0;
+    void showOn(QWidget *host);
+    QString m_title;
+    QStringList m_buttons;
+    int m_cancel = -1;
+    int m_destructive = -1;
+    QPointer<QWidget> m_overlay;
+    QPointer<QWidget> m_card;
+    bool m_closing = false;
+};
+
+// The centred alert: title, message, cancel button at index 0 (when given), others after.
+class UIAlertView : public UIButtonPanel
+{
+    Q_OBJECT
+public:
+    UIAlertView(const QString &title, const QString &message, UIAlertViewDelegate *delegate,
+                const QString &cancelButtonTitle, const QStringList &otherButtonTitles = {});
+    QString message() const { return m_message; }
+    void setMessage(const QString &m) { m_message = m; }
+    UIAlertViewDelegate *delegate() const { return m_delegate; }
+    void setDelegate(UIAlertViewDelegate *d) { m_delegate = d; }
+    // On the key window, over everything.
+    void show();
+
+    static QList<UIAlertView *> visibleAlerts();
+    static UIAlertView *topAlert();
+
+protected:
+    void notifyClick(int index) override;
+    QWidget *buildCard(QWidget *overlay) override;
+
+private:
+    QString m_message;
+    UIAlertViewDelegate *m_delegate = nullptr;
+};
+
+// The sheet from the bottom: destructive button first, then the others, cancel last.
+class UIActionSheet : public UIButtonPanel
+{
+    Q_OBJECT
+public:
+    UIActionSheet(const QString &title, UIActionSheetDelegate *delegate, const QString &cancelButtonTitle,
+                  const QString &destructiveButtonTitle, const QStringList &otherButtonTitles = {});
+    UIActionSheetDelegate *delegate() const { return m_delegate; }
+    void setDelegate(UIActionSheetDelegate *d) { m_delegate = d; }
+    int destructiveButtonIndex() const { return m_destructive; }
+    void showInView(QWidget *view);
+
+    static QList<UIActionSheet *> visibleSheets();
+    static UIActionSheet *topSheet();
+
+protected:
+    void notifyClick(int index) override;
+    QWidget *buildCard(QWidget *overlay) override;
+
+private:
+    UIActionSheetDelegate *m_delegate = nullptr;
+};

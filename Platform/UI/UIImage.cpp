@@ -1,0 +1,128 @@
+#include "Platform/UI/UIImage.h"
+
+#include <QFile>
+#include <QFontDatabase>
+#include <QHash>
+#include <QPainter>
+#include <QSvgRenderer>
+
+namespace {
+QHash<QString, QPixmap> &cache()
+{
+    static QHash<QString, QPixmap> c;
+    return c;
+}
+
+QString resolve(const QString &name)
+{
+    if (name.isEmpty())
+        return {};
+    if (name.startsWith(QLatin1Char('/')) || name.startsWith(QLatin1String(":/")))
+        return QFile::exists(name) ? name : QString();
+    QString base = name;
+    base.remove(QStringLiteral("@2x"));
+    base.remove(QStringLiteral("@3x"));
+    QStringList candidates;
+    if (base.endsWith(QLatin1String(".png")) || base.endsWith(QLatin1String(".jpg")) || base.endsWith(QLatin1String(".svg"))) {
+        candidates << QStringLiteral(":/images/") + base;
+        base.chop(4);
+    }
+    candidates << QStringLiteral(":/images/%1.svg").arg(base) << QStringLiteral(":/images/%1.png").arg(base)
+               << QStringLiteral(":/images/%1.jpg").arg(base);
+    for (const QString &c : candidates)
+        if (QFile::exists(c))
+            return c;
+    return {};
+}
+
+QPixmap load(const QString &path)
+{
+    if (path.endsWith(QLatin1String(".svg"))) {
+        QSvgRenderer r(path);
+        if (!r.isValid())
+            return {};
+        QSize size = r.defaultSize();
+        if (size.isEmpty())
+            size = QSize(40, 40);
+        QImage img(size, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        QPainter p(&img);
+        r.render(&p);
+        p.end();
+        return QPixmap::fromImage(img);
+    }
+    return QPixmap(path);
+}
+}
+
+namespace UIImage {
+
+QPixmap named(const QString &name)
+{
+    auto it = cache().constFind(name);
+    if (it != cache().constEnd())
+        return *it;
+    const QString path = resolve(name);
+    QPixmap pm = path.isEmpty() ? QPixmap() : load(path);
+    if (pm.isNull())
+        pm = placeholder();
+    cache().insert(name, pm);
+    return pm;
+}
+
+bool exists(const QString &name) { return !resolve(name).isEmpty(); }
+
+QPixmap placeholder(const QSize &size)
+{
+    static QHash<quint64, QPixmap> made;
+    const quint64 key = (quint64(size.width()) << 32) | quint64(size.height());
+    auto it = made.constFind(key);
+    if (it != made.constEnd())
+        return *it;
+    QImage img(size.isEmpty() ? QSize(1, 1) : size, QImage::Format_ARGB32_Premultiplied);
+    img.fill(QColor(0xe6, 0xe6, 0xe6));
+    QPainter p(&img);
+    p.setPen(QColor(0xc8, 0xc8, 0xc8));
+    p.drawRect(img.rect().adjusted(0, 0, -1, -1));
+    p.end();
+    QPixmap pm = QPixmap::fromImage(img);
+    made.insert(key, pm);
+    return pm;
+}
+
+bool isPlaceholder(const QPixmap &p)
+{
+    return !p.isNull() && p.cacheKey() == placeholder(p.size()).cacheKey();
+}
+
+}
+
+namespace UIFont {
+
+QString family()
+{
+    static QString f = [] {
+        const QStringList families = QFontDatabase::families();
+        for (const char *name : {"Noto Sans CJK SC", "Noto Sans SC", "Noto Serif CJK SC", "WenQuanYi Micro Hei"})
+            if (families.contains(QLatin1String(name)))
+                return QString::fromLatin1(name);
+        return QFont().defaultFamily();
+    }();
+    return f;
+}
+
+QFont systemFont(double points)
+{
+    QFont f(family());
+    f.setPixelSize(std::max(1, int(points + 0.5)));
+    return f;
+}
+
+QFont boldSystemFont(double points)
+{
+    QFont f = systemFont(points);
+    f.setBold(true);
+    return f;
+}
+
+}

@@ -1,0 +1,23 @@
+#pragma once
+#include <QFont>
+#include <QPixmap>
+#include <QString>
+
+// Named images from the application's resources (":/images/<name>", PNG or SVG),
+// or from a file path. A name that cannot be found gives a neutral placeholder.
+namespace UIImage {
+// The image under that name ("icon_fanhui", "reloadError.png", "x@2x.png"...).
+QPixmap named(const QString &name);
+// Whether a resource of that name exists (no placeholder is made up).
+bool exists(const QString &name);
+// A light grey box with a thin frame; the stand-in for anything missing.
+QPixmap placeholder(const QSize &size = QSize(40, 40));
+bool isPlaceholder(const QPixmap &p);
+}
+
+// Fonts in points. Chinese text uses the CJK family installed with the system.
+namespace UIFont {
+QFont systemFont(double points);
+QFont boldSystemFont(double points);
+QString family();
+}

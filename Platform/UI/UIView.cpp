@@ -1,0 +1,76 @@
+#include "Platform/UI/UIView.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPainter>
+
+namespace {
+const QEvent::Type kLayoutEvent = QEvent::Type(QEvent::registerEventType());
+}
+
+UIView::UIView(QWidget *parent)
+    : QWidget(parent)
+{
+    setAttribute(Qt::WA_NoSystemBackground, false);
+}
+
+UIView::UIView(const QRectF &frame, QWidget *parent)
+    : UIView(parent)
+{
+    setFrame(frame);
+}
+
+void UIView::setBackgroundColor(const QColor &c)
+{
+    m_bg = c.isValid() ? c : QColor(Qt::transparent);
+    setProperty("_ui_bg", m_bg);
+    update();
+}
+
+void UIView::paintEvent(QPaintEvent *)
+{
+    if (m_bg.alpha() == 0)
+        return;
+    QPainter p(this);
+    p.fillRect(rect(), m_bg);
+}
+
+void UIView::resizeEvent(QResizeEvent *e)
+{
+    QWidget::resizeEvent(e);
+    runLayout();
+}
+
+void UIView::setNeedsLayout()
+{
+    if (m_layoutPosted)
+        return;
+    m_layoutPosted = true;
+    QCoreApplication::postEvent(this, new QEvent(kLayoutEvent));
+}
+
+void UIView::layoutIfNeeded()
+{
+    runLayout();
+}
+
+bool UIView::event(QEvent *e)
+{
+    if (e->type() == kLayoutEvent) {
+        if (m_layoutPosted)
+            runLayout();
+        return true;
+    }
+    return QWidget::event(e);
+}
+
+void UIView::runLayout()
+{
+    if (m_inLayout)
+        return;
+    m_layoutPosted = false;
+    m_inLayout = true;
+    ++m_layoutPasses;
+    layoutSubviews();
+    m_inLayout = false;
+}

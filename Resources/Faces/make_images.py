@@ -1,0 +1,153 @@
+#!/usr/bin/env python3
+"""Draws the simple bundle images of the shared views (faces, share icons,
+loading frames) as small PNG files. Run from anywhere; rewrites the files."""
+import colorsys, math, os, struct, zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+RES = os.path.dirname(HERE)
+
+
+def write_png(path, w, h, px):
+    raw = b''.join(b'\x00' + bytes(v for p in px[y * w:(y + 1) * w] for v in p) for y in range(h))
+    def chunk(t, d):
+        return struct.pack('>I', len(d)) + t + d + struct.pack('>I', zlib.crc32(t + d) & 0xffffffff)
+    with open(path, 'wb') as f:
+        f.write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', w, h, 8, 6, 0, 0, 0))
+                + chunk(b'IDAT', zlib.compress(raw, 9)) + chunk(b'IEND', b''))
+
+
+def render(w, h, shade, ss=3):
+    """shade(x, y) in unit square -> (r, g, b, a) or None; supersampled."""
+    px = []
+    for y in range(h):
+        for x in range(w):
+            acc = [0, 0, 0, 0]
+            for sy in range(ss):
+                for sx in range(ss):
+                    c = shade((x + (sx + 0.5) / ss) / w, (y + (sy + 0.5) / ss) / h)
+                    if c:
+                        a = c[3] / 255.0
+                        acc[0] += c[0] * a; acc[1] += c[1] * a; acc[2] += c[2] * a; acc[3] += a
+            n = ss * ss
+            if acc[3] > 0:
+                px.append((int(acc[0] / acc[3]), int(acc[1] / acc[3]), int(acc[2] / acc[3]), int(255 * acc[3] / n)))
+            else:
+                px.append((0, 0, 0, 0))
+    return px
+
+
+def rgb(h, s, v):
+    r, g, b = colorsys.hsv_to_rgb(h, s, v)
+    return (int(r * 255), int(g * 255), int(b * 255), 255)
+
+
+def face(i):
+    hue = (i * 0.618034) % 1.0
+    skin = rgb(hue, 0.55, 0.98)
+    ink = (60, 40, 30, 255)
+    eyes = i % 5
+    mouth = (i // 5) % 7
+    ring = i // 35  # 0..2: rim style
+
+    def shade(x, y):
+        dx, dy = x - 0.5, y - 0.5
+        r = math.hypot(dx, dy)
+        if r > 0.47:
+            return None
+        if ring == 1 and r > 0.42:
+            return ink
+        if ring == 2 and r > 0.40 and int((math.atan2(dy, dx) + math.pi) / (math.pi / 6)) % 2 == 0:
+            return ink
+        for ex in (0.35, 0.65):
+            ey = 0.40
+            if eyes == 0 and math.hypot(x - ex, y - ey) < 0.055:
+                return ink
+            if eyes == 1 and abs(y - ey) < 0.025 and abs(x - ex) < 0.07:
+                return ink
+            if eyes == 2 and abs(abs(x - ex) - (ey - y)) < 0.03 and ey - 0.06 < y < ey + 0.01 and abs(x - ex) < 0.07:
+                return ink
+            if eyes == 3 and math.hypot(x - ex, y - ey) < 0.08 and math.hypot(x - ex, y - ey) > 0.04:
+                return ink
+            if eyes == 4 and (abs((x - ex) - (y - ey)) < 0.025 or abs((x - ex) + (y - ey)) < 0.025) and abs(x - ex) < 0.06:
+                return ink
+        mx, my = x - 0.5, y - 0.66
+        if mouth == 0 and abs(math.hypot(mx, my + 0.12) - 0.18) < 0.025 and my > -0.04:
+            return ink
+        if mouth == 1 and abs(math.hypot(mx, my - 0.14) - 0.16) < 0.025 and my < 0.02:
+            return ink
+        if mouth == 2 and abs(my) < 0.025 and abs(mx) < 0.14:
+            return ink
+        if mouth == 3 and math.hypot(mx / 1.4, my) < 0.07:
+            return ink
+        if mouth == 4 and abs(my - 0.05 * math.sin(mx * 40)) < 0.025 and abs(mx) < 0.15:
+            return ink
+        if mouth == 5 and math.hypot(mx, my) < 0.1 and my > 0:
+            return (200, 40, 50, 255)
+        if mouth == 6 and abs(my) < 0.05 and abs(mx) < 0.12 and (abs(my) > 0.025 or abs(mx) > 0.1):
+            return ink
+        return skin
+    return render(40, 40, shade)
+
+
+def icon(color, letter_fn):
+    def shade(x, y):
+        r = math.hypot(x - 0.5, y - 0.5)
+        if r > 0.48:
+            return None
+        if letter_fn(x, y):
+            return (255, 255, 255, 255)
+        return color
+    return render(82, 82, shade, ss=2)
+
+
+def main():
+    faces = os.path.join(RES, 'Faces')
+    for i in range(105):
+        write_png(os.path.join(faces, 'smiley_%d.png' % i), 40, 40, face(i))
+
+    share = os.path.join(RES, 'Share')
+    os.makedirs(share, exist_ok=True)
+    bubble = lambda x, y: math.hypot((x - 0.5) / 1.3, y - 0.47) < 0.2
+    icons = {
+        'icon_share_weixin': ((76, 175, 80, 255), bubble),
+        'icon_share_wxpyq': ((120, 190, 60, 255), lambda x, y: abs(math.hypot(x - 0.5, y - 0.5) - 0.22) < 0.05),
+        'icon_share_qq': ((30, 150, 230, 255), lambda x, y: math.hypot((x - 0.5) / 0.8, y - 0.46) < 0.2),
+        'icon_share_sina': ((230, 70, 60, 255), lambda x, y: math.hypot(x - 0.52, (y - 0.55) / 0.75) < 0.2),
+        'icon_share_email': ((240, 160, 40, 255), lambda x, y: 0.28 < x < 0.72 and 0.34 < y < 0.66),
+        'icon_share_fuzhi': ((120, 120, 140, 255), lambda x, y: (0.3 < x < 0.6 and 0.28 < y < 0.62) or (0.42 < x < 0.72 and 0.4 < y < 0.74)),
+    }
+    for name, (color, fn) in icons.items():
+        write_png(os.path.join(share, name + '.png'), 82, 82, icon(color, fn))
+    write_png(os.path.join(share, 'image_default.png'), 100, 100,
+              render(100, 100, lambda x, y: (250, 90, 60, 255) if math.hypot(x - 0.5, y - 0.5) < 0.3 else (240, 240, 240, 255), ss=1))
+
+    widgets = os.path.join(RES, 'Widgets')
+    os.makedirs(widgets, exist_ok=True)
+    for k in range(16):
+        a0 = k * 2 * math.pi / 16
+        def shade(x, y, a0=a0):
+            dx, dy = x - 0.5, y - 0.5
+            r = math.hypot(dx, dy)
+            if not 0.28 < r < 0.45:
+                return None
+            t = ((math.atan2(dy, dx) - a0) % (2 * math.pi)) / (2 * math.pi)
+            return (240, 90, 60, int(255 * (1 - t)))
+        write_png(os.path.join(widgets, 'bexoAcIndicatoranimation_%d.png' % (k + 1)), 40, 40, render(40, 40, shade, ss=2))
+    write_png(os.path.join(widgets, 'bexo_logo.png'), 25, 25,
+              render(25, 25, lambda x, y: (240, 90, 60, 255) if math.hypot(x - 0.5, y - 0.5) < 0.48 else None))
+    write_png(os.path.join(widgets, 'bexo_shadow.png'), 50, 10,
+              render(50, 10, lambda x, y: (0, 0, 0, 120) if math.hypot((x - 0.5) * 2, (y - 0.5) * 2) < 0.95 else None))
+
+    def qrc(name, prefix, folder, files):
+        with open(os.path.join(RES, name), 'w') as f:
+            f.write('<RCC>\n  <qresource prefix="/%s">\n' % prefix)
+            for fn in files:
+                f.write('    <file alias="%s">%s/%s</file>\n' % (fn, folder, fn))
+            f.write('  </qresource>\n</RCC>\n')
+    qrc('faces.qrc', 'faces', 'Faces', ['smiley_%d.png' % i for i in range(105)])
+    qrc('share.qrc', 'share', 'Share', sorted(os.listdir(share)))
+    qrc('widgets.qrc', 'widgets', 'Widgets', sorted(os.listdir(widgets)))
+
+
+if __name__ == '__main__':
+    main()

@@ -1,0 +1,477 @@
+#include "BaseLib/Service/requestTools/BXApiHelper.h"
+#include "BaseLib/Service/requestTools/JHttpRequest.h"
+#include "Platform/Foundation/AppConfig.h"
+#include "Platform/Foundation/AppPaths.h"
+#include "Platform/Foundation/DebugLog.h"
+#include "Platform/Foundation/UserDefaults.h"
+#include "Platform/Network/HttpClient.h"
+#include "tests/support/ApiOutcome.h"
+#include "tests/support/TestHome.h"
+#include "tests/support/TestServer.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(ApiOutcome::Kind)
+
+namespace {
+BXActionPtr makeAction(const QString &method, const QString &href, const QString &rel = QString())
+{
+    auto a = std::make_shared<BXAction>();
+    a->setMethod(method);
+    a->setHref(href);
+    if (!rel.isNull())
+        a->setRel(rel);
+    return a;
+}
+
+ApiOutcome request(const BXActionPtr &action, const BXParamDic &params = {}, BXResInfoHook info = {},
+                   BXParseHook parse = {})
+{
+    ApiOutcome out;
+    BXApiHelper::defaultBXApiHelper()->requestWithBXAction(action, params, {}, out.success(), out.sysFailure(),
+                                                           out.httpFailure(), info, parse);
+    out.wait();
+    return out;
+}
+
+QJsonObject deviceInfo(const QVariantMap &headers)
+{
+    return QJsonDocument::fromJson(headers.value("X-Device-Info").toString().toUtf8()).object();
+}
+}
+
+class TestApiClient : public QObject
+{
+    Q_OBJECT
+    TestHome *m_home = nullptr;
+    TestServer *m_server = nullptr;
+
+private slots:
+    void init()
+    {
+        m_home = new TestHome;
+        AppPaths::resetForTests();
+        UserDefaults::resetForTests();
+        AppConfig::clearOverrides();
+        DebugLog::setConsoleEnabled(false);
+        m_server = new TestServer;
+        QVERIFY(m_server->isListening());
+        HttpClient::setTimeoutMs(10000);
+        BXApiHelper::setHeaderFactsSource(nullptr);
+        BXApiHelper::setRouterHook(nullptr);
+        BXApiHelper::setVersionHost(QString());
+        BXApiHelper::defaultBXApiHelper()->setBxLunch(nullptr);
+    }
+    void cleanup()
+    {
+        delete m_server;
+        delete m_home;
+    }
+
+    void outcomes_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<TestReply>("reply");
+        QTest::addColumn<ApiOutcome::Kind>("kind");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("info");
+        QTest::addColumn<QJsonValue>("data");
+
+        const QJsonValue none(QJsonValue::Undefined);
+        const QString badData = QString::fromUtf8("服务器数据异常");
+        const QString badService = QString::fromUtf8("请求服务器异常");
+        using K = ApiOutcome::Kind;
+
+        QTest::newRow("lower-case get") << "get" << TestReply() << K::HttpFailure << 0 << badService << none;
+        QTest::newRow("no method") << "" << TestReply() << K::HttpFailure << 0 << badService << none;
+        QTest::newRow("GET empty body") << "GET" << TestReply::raw("") << K::HttpFailure << 0 << badData << none;
+        QTest::newRow("POST empty body") << "POST" << TestReply::raw("") << K::HttpFailure << 0 << "" << none;
+        QTest::newRow("GET not json") << "GET" << TestReply::raw("<html>") << K::HttpFailure << 0 << badData << none;
+        QTest::newRow("POST not json") << "POST" << TestReply::raw("<html>") << K::HttpFailure << 0 << "<html>"
+                                       << none;
+        QTest::newRow("{}") << "GET" << TestReply::json(QJsonObject()) << K::HttpFailure << 0 << badData << none;
+        QTest::newRow("POST {}") << "POST" << TestReply::json(QJsonObject()) << K::HttpFailure << 0 << badData
+                                 << none;
+        QTest::newRow("array") << "GET" << TestReply::json(QJsonArray{envelope()}) << K::HttpFailure << 0 << badData
+                               << none;
+        QTest::newRow("status 500 over a valid envelope")
+            << "GET" << TestReply::json(envelope(), 500) << K::HttpFailure << 0 << "HTTP/1.1 500 Internal Server Error"
+            << none;
+        QTest::newRow("sys_status 0") << "GET" << TestReply::json(envelope({}, 0, 1, QString::fromUtf8("维护中")))
+                                      << K::SysFailure << 0 << QString::fromUtf8("维护中") << none;
+        QTest::newRow("sys_status 2, is_validation true in JSON")
+            << "POST"
+            << TestReply::json(QJsonObject{{"sys_status", 2}, {"info", "x"}, {"is_validation", true}})
+            << K::SysFailure << 2 << "x" << none;
+        QTest::newRow("sys_status as text of digits")
+            << "GET" << TestReply::json(QJsonObject{{"sys_status", "3"}, {"info", "t"}}) << K::SysFailure << 3 << "t"
+            << none;
+        QTest::newRow("sys_status text \"1\" is valid")
+            << "GET" << TestReply::json(QJsonObject{{"sys_status", "1"}, {"api_status", "4"}}) << K::Success << 4 << ""
+            << none;
+        QTest::newRow("missing sys_status: server failure with 0")
+            << "GET" << TestReply::json(QJsonObject{{"api_status", 1}, {"info", "i"}}) << K::SysFailure << 0 << "i"
+            << none;
+        QTest::newRow("sys 1, api 0 only: empty info and data")
+            << "GET" << TestReply::json(QJsonObject{{"sys_status", 1}, {"api_status", 0}}) << K::Success << 0 << ""
+            << none;
+        QTest::newRow("sys 1, is_validation false in JSON: still success")
+            << "GET" << TestReply::json(QJsonObject{{"sys_status", 1}, {"is_validation", false}}) << K::Success << 0
+            << "" << none;
+        QTest::newRow("success with api_status, info, data")
+            << "POST" << TestReply::json(envelope(QJsonObject{{"id", 9}}, 1, -9, QString::fromUtf8("已退出")))
+            << K::Success << -9 << QString::fromUtf8("已退出") << QJsonValue(QJsonObject{{"id", 9}});
+        QTest::newRow("success with a gzip answer")
+            << "GET" << TestReply::json(envelope(QJsonArray{1, 2})).gzipped() << K::Success << 1 << ""
+            << QJsonValue(QJsonArray{1, 2});
+    }
+    void outcomes()
+    {
+        QFETCH(QString, method);
+        QFETCH(TestReply, reply);
+        QFETCH(ApiOutcome::Kind, kind);
+        QFETCH(int, status);
+        QFETCH(QString, info);
+        QFETCH(QJsonValue, data);
+        m_server->setReply("/api.php/x", reply);
+
+        const ApiOutcome out = request(makeAction(method, m_server->url("/api.php/x")), BXParamDic{{"id", 1}});
+        QCOMPARE(out.calls(), 1);
+        QCOMPARE(out.kind(), kind);
+        if (kind != ApiOutcome::HttpFailure)
+            QCOMPARE(out.status(), status);
+        QCOMPARE(out.info(), info);
+        if (kind == ApiOutcome::Success)
+            QCOMPARE(out.data().json(), data);
+        const bool sendable = method == "GET" || method == "POST";
+        QCOMPARE(m_server->requestCount(), sendable ? 1 : 0);
+    }
+
+    void noActionSendsNothing()
+    {
+        const ApiOutcome out = request(nullptr);
+        QCOMPARE(out.calls(), 1);
+        QCOMPARE(out.kind(), ApiOutcome::HttpFailure);
+        QCOMPARE(out.info(), QString::fromUtf8("网络异常"));
+
+        // An action not found in the launch list is the same case.
+        const BXActionPtr missing = BXApiHelper::actionWithRel("article.detail", {});
+        QCOMPARE(request(missing).info(), QString::fromUtf8("网络异常"));
+        QCOMPARE(m_server->requestCount(), 0);
+    }
+
+    void transportTextsPassUnchanged()
+    {
+        HttpClient::setTimeoutMs(250);
+        m_server->setReply("/slow", TestReply::hang());
+        const ApiOutcome out = request(makeAction("GET", m_server->url("/slow")));
+        QCOMPARE(out.calls(), 1);
+        QCOMPARE(out.kind(), ApiOutcome::HttpFailure);
+        QCOMPARE(out.info(), QString::fromUtf8("请求超时，请检查网络"));
+        QCOMPARE(m_server->requestCount("/slow"), 2);
+    }
+
+    void parseHooksDecideInfoAndData()
+    {
+        m_server->setJson("/h", envelope(QJsonObject{{"n", 1}}, 1, 1, "orig"));
+        const ApiOutcome out = request(
+            makeAction("GET", m_server->url("/h")), {}, [](const BXResPtr &res) { return res->info() + "+hook"; },
+            [](const BXResPtr &res) { return BXData(QJsonValue(res->data().toObject().value("n").toInt() + 1)); });
+        QCOMPARE(out.kind(), ApiOutcome::Success);
+        QCOMPARE(out.info(), QString("orig+hook"));
+        QCOMPARE(out.data().json(), QJsonValue(2));
+    }
+
+    void envelopeCheckSetsValidation_data()
+    {
+        QTest::addColumn<QJsonValue>("answer");
+        QTest::addColumn<bool>("returned");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("nothing") << QJsonValue(QJsonValue::Undefined) << false << false;
+        QTest::newRow("string") << QJsonValue("x") << false << false;
+        QTest::newRow("sys 1") << QJsonValue(QJsonObject{{"sys_status", 1}, {"is_validation", false}}) << true << true;
+        QTest::newRow("sys 0") << QJsonValue(QJsonObject{{"sys_status", 0}, {"is_validation", true}}) << true << false;
+        QTest::newRow("sys -1") << QJsonValue(QJsonObject{{"sys_status", -1}}) << true << false;
+    }
+    void envelopeCheckSetsValidation()
+    {
+        QFETCH(QJsonValue, answer);
+        QFETCH(bool, returned);
+        QFETCH(bool, valid);
+        ApiOutcome out;
+        const BXResPtr res =
+            BXApiHelper::defaultBXApiHelper()->resFromApiResponseDic(answer, out.sysFailure(), out.httpFailure());
+        QCOMPARE(bool(res), returned);
+        QCOMPARE(out.calls(), valid ? 0 : 1);
+        if (res)
+            QCOMPARE(res->is_validation(), valid);
+    }
+
+    void negativeSysStatusRoutesHtml5Error_data()
+    {
+        QTest::addColumn<int>("sysStatus");
+        QTest::addColumn<bool>("withErrorAction");
+        QTest::addColumn<bool>("routed");
+        QTest::newRow("negative, html5.error known") << -2 << true << true;
+        QTest::newRow("negative, no html5.error") << -2 << false << false;
+        QTest::newRow("zero") << 0 << true << false;
+        QTest::newRow("positive") << 5 << true << false;
+    }
+    void negativeSysStatusRoutesHtml5Error()
+    {
+        QFETCH(int, sysStatus);
+        QFETCH(bool, withErrorAction);
+        QFETCH(bool, routed);
+        auto lunch = std::make_shared<BXLunch>();
+        QList<BXActionPtr> actions{makeAction("GET", "http://h/a", "article.detail")};
+        if (withErrorAction)
+            actions << makeAction("GET", "http://h/err", "html5.error") << makeAction("POST", "http://h/2", "html5.error");
+        lunch->setActions(actions);
+        BXApiHelper::defaultBXApiHelper()->setBxLunch(lunch);
+
+        QStringList sequence;
+        QList<QJsonObject> orders;
+        BXApiHelper::setRouterHook([&](const QJsonObject &order) {
+            sequence << "router";
+            orders << order;
+        });
+        m_server->setJson("/e", envelope({}, sysStatus, 1, "bad"));
+        ApiOutcome out;
+        BXApiHelper::defaultBXApiHelper()->requestWithBXAction(
+            makeAction("GET", m_server->url("/e")), {}, {}, out.success(),
+            [&, sys = out.sysFailure()](int s, const QString &i) {
+                sequence << "sys";
+                sys(s, i);
+            },
+            out.httpFailure());
+        QVERIFY(out.wait());
+        QCOMPARE(out.calls(), 1);
+        QCOMPARE(out.kind(), ApiOutcome::SysFailure);
+        QCOMPARE(out.status(), sysStatus);
+        const QStringList expectedSequence = routed ? QStringList{"sys", "router"} : QStringList{"sys"};
+        QCOMPARE(sequence, expectedSequence);
+        if (routed) {
+            const QJsonObject expected{
+                {"action", QJsonObject{{"method", "GET"}, {"href", "http://h/err"}, {"rel", "html5.error"}}}};
+            QCOMPARE(orders.first(), expected);
+        }
+    }
+
+    void actionWithRel_data()
+    {
+        QTest::addColumn<QString>("rel");
+        QTest::addColumn<int>("listSize");
+        QTest::addColumn<QString>("href");
+        QTest::newRow("first of two with the same rel") << "article.detail" << 3 << "http://h/1";
+        QTest::newRow("case differs: nothing") << "Article.Detail" << 3 << "";
+        QTest::newRow("no match") << "magazine.detail" << 3 << "";
+        QTest::newRow("empty list") << "article.detail" << 0 << "";
+        QTest::newRow("absent rel") << QString() << 3 << "";
+    }
+    void actionWithRel()
+    {
+        QFETCH(QString, rel);
+        QFETCH(int, listSize);
+        QFETCH(QString, href);
+        QList<BXActionPtr> list{makeAction("GET", "http://h/0", "user.home"),
+                                makeAction("GET", "http://h/1", "article.detail"),
+                                makeAction("POST", "http://h/2", "article.detail")};
+        list = list.mid(0, listSize);
+        list.append(makeAction("GET", "http://h/3")); // an action without rel matches nothing
+        const BXActionPtr found = BXApiHelper::actionWithRel(rel, list);
+        QCOMPARE(found ? found->href() : QString(), href);
+    }
+
+    void headerDictionary_data()
+    {
+        QTest::addColumn<bool>("installSource");
+        QTest::addColumn<bool>("hasLocation");
+        QTest::addColumn<bool>("hasDeviceValues");
+        QTest::newRow("full facts") << true << true << true;
+        QTest::newRow("no location") << true << false << true;
+        QTest::newRow("device values absent") << true << true << false;
+        QTest::newRow("no facts source") << false << false << false;
+    }
+    void headerDictionary()
+    {
+        QFETCH(bool, installSource);
+        QFETCH(bool, hasLocation);
+        QFETCH(bool, hasDeviceValues);
+        if (installSource)
+            BXApiHelper::setHeaderFactsSource([=] {
+                BXHeaderFacts f;
+                f.token = "tok-42";
+                f.hasLocation = hasLocation;
+                f.longitude = 116.3975;
+                f.latitude = 39.9087;
+                f.hasOsVersion = f.hasCarrier = f.hasUuid = hasDeviceValues;
+                f.os_version = "12";
+                f.carrier = QString::fromUtf8("中国移动");
+                f.uuid = "UU-1";
+                f.access_model = hasDeviceValues ? "WIFI" : QString();
+                f.screenWidth = 375;
+                f.screenHeight = 667;
+                return f;
+            });
+        const qint64 before = QDateTime::currentSecsSinceEpoch();
+        const QVariantMap dic = BXApiHelper::httpHederDic();
+        QCOMPARE(dic.keys(), QStringList({"Token", "X-Device-Info"}));
+        QCOMPARE(dic.value("Token").typeId(), int(QMetaType::QString));
+        QCOMPARE(dic.value("Token").toString(), installSource ? QString("tok-42") : QString(""));
+
+        const QJsonObject d = deviceInfo(dic);
+        QStringList keys{"api_version", "lat", "lng", "network", "os_type", "screenheight", "screenwidth", "time",
+                         "version"};
+        if (hasDeviceValues)
+            keys << "carrier" << "os_version" << "uuid";
+        keys.sort();
+        QCOMPARE(d.keys(), keys);
+        for (const QString &k : keys)
+            QVERIFY2(d.value(k).isString(), qPrintable(k));
+        QCOMPARE(d.value("lng").toString(), hasLocation ? QString("116.397500") : QString(""));
+        QCOMPARE(d.value("lat").toString(), hasLocation ? QString("39.908700") : QString(""));
+        QCOMPARE(d.value("os_type").toString(), QString("2"));
+        QCOMPARE(d.value("version").toString(), QString("5"));
+        QCOMPARE(d.value("api_version").toString(), QString("v1.4.0"));
+        QCOMPARE(d.value("network").toString(), hasDeviceValues ? QString("WIFI") : QString(""));
+        QCOMPARE(d.value("screenwidth").toString(), installSource ? QString("375.000000") : QString("0.000000"));
+        QCOMPARE(d.value("screenheight").toString(), installSource ? QString("667.000000") : QString("0.000000"));
+        const QString time = d.value("time").toString();
+        QVERIFY(QRegularExpression("^[0-9]+$").match(time).hasMatch());
+        QVERIFY(time.toLongLong() >= before && time.toLongLong() <= QDateTime::currentSecsSinceEpoch());
+        if (hasDeviceValues) {
+            QCOMPARE(d.value("carrier").toString(), QString::fromUtf8("中国移动"));
+            QCOMPARE(d.value("os_version").toString(), QString("12"));
+            QCOMPARE(d.value("uuid").toString(), QString("UU-1"));
+        }
+    }
+
+    void everyRequestCarriesTheHeadersOfItsMoment()
+    {
+        int n = 0;
+        BXApiHelper::setHeaderFactsSource([&n] {
+            BXHeaderFacts f;
+            f.token = QString("tok-%1").arg(++n);
+            return f;
+        });
+        m_server->setJson("/t", envelope());
+        request(makeAction("GET", m_server->url("/t")));
+        request(makeAction("POST", m_server->url("/t")));
+        const QList<TestRequest> reqs = m_server->requests("/t");
+        QCOMPARE(reqs.size(), 2);
+        QCOMPARE(reqs[0].header("Token"), QByteArray("tok-1"));
+        QCOMPARE(reqs[1].header("Token"), QByteArray("tok-2"));
+        const QJsonObject d = QJsonDocument::fromJson(reqs[1].header("X-Device-Info")).object();
+        QCOMPARE(d.value("os_type").toString(), QString("2"));
+        QCOMPARE(reqs[1].header("User-Agent"), QByteArray("quiv-app/" QUIV_SHORT_VERSION));
+    }
+
+    void launchFirstStage()
+    {
+        BXApiHelper::setVersionHost(m_server->baseUrl());
+        const QJsonObject data{{"launch", QJsonObject{{"method", "GET"}, {"href", m_server->url("/api.php/launch")}}}};
+        m_server->setJson("/api.php/launch", envelope(data, 1, 1, "one"));
+        ApiOutcome out;
+        BXApiHelper::defaultBXApiHelper()->apiLunchWithBXAction(nullptr, {}, {}, out.success(), out.sysFailure(),
+                                                                out.httpFailure());
+        QVERIFY(out.wait());
+        QCOMPARE(out.calls(), 1);
+        QCOMPARE(out.kind(), ApiOutcome::Success);
+        QCOMPARE(out.info(), QString("one"));
+        QCOMPARE(out.data().json(), QJsonValue(data));
+        QVERIFY(!BXApiHelper::defaultBXApiHelper()->bxLunch());
+        const TestRequest req = m_server->lastRequest();
+        QCOMPARE(req.method, QByteArray("GET"));
+        QCOMPARE(req.path, QString("/api.php/launch"));
+        QCOMPARE(req.rawQuery, QByteArray("test=1"));
+    }
+
+    void launchSecondStage_data()
+    {
+        QTest::addColumn<QJsonValue>("data");
+        QTest::addColumn<bool>("kept");
+        const QJsonObject lunch{
+            {"menu", QJsonArray{QJsonObject{{"rel", "home.home"}, {"method", "GET"}, {"href", "http://h/m"}}}},
+            {"actions", QJsonArray{QJsonObject{{"rel", "main.get_token"}, {"method", "POST"}, {"href", "http://h/t"}},
+                                   "junk",
+                                   QJsonObject{{"rel", "main.config"}, {"method", "GET"}, {"href", "http://h/c"}}}},
+            {"ios", QJsonObject{{"check_version", 0}, {"wechat", 1}}}};
+        QTest::newRow("object: kept as the launch record") << QJsonValue(lunch) << true;
+        QTest::newRow("array: launch record emptied") << QJsonValue(QJsonArray{lunch}) << false;
+        QTest::newRow("no data: launch record emptied") << QJsonValue(QJsonValue::Undefined) << false;
+    }
+    void launchSecondStage()
+    {
+        QFETCH(QJsonValue, data);
+        QFETCH(bool, kept);
+        // A previous record is replaced, also by nothing.
+        BXApiHelper::defaultBXApiHelper()->setBxLunch(std::make_shared<BXLunch>());
+        QJsonObject answer = envelope(data, 1, 1, "two");
+        if (data.isUndefined())
+            answer.remove("data");
+        m_server->setJson("/api.php/launch", answer);
+        BXActionPtr launch = makeAction("POST", m_server->url("/api.php/launch"), "launch");
+        launch->setPage_title("ignored");
+
+        ApiOutcome out;
+        BXApiHelper::defaultBXApiHelper()->apiLunchWithBXAction(launch, {}, {}, out.success(), out.sysFailure(),
+                                                                out.httpFailure());
+        QVERIFY(out.wait());
+        QCOMPARE(out.calls(), 1);
+        QCOMPARE(out.kind(), ApiOutcome::Success);
+        QCOMPARE(out.info(), QString("two"));
+        QCOMPARE(m_server->lastRequest().method, QByteArray("POST"));
+        const BXLunchPtr stored = BXApiHelper::defaultBXApiHelper()->bxLunch();
+        QCOMPARE(bool(stored), kept);
+        QCOMPARE(bool(out.data().as<BXLunch>()), kept);
+        if (kept) {
+            QCOMPARE(out.data().as<BXLunch>(), stored);
+            QCOMPARE(stored->menu().size(), 1);
+            QCOMPARE(stored->actions().size(), 2);
+            QCOMPARE(stored->actions()[1]->rel(), QString("main.config"));
+            QCOMPARE(stored->ios().value("wechat").toInt(), 1);
+            QCOMPARE(BXApiHelper::actionWithRel("main.get_token", stored->actions())->href(), QString("http://h/t"));
+        }
+    }
+
+    void launchServerFailureKeepsRecord()
+    {
+        auto previous = std::make_shared<BXLunch>();
+        BXApiHelper::defaultBXApiHelper()->setBxLunch(previous);
+        m_server->setJson("/api.php/launch", envelope(QJsonObject{{"actions", QJsonArray()}}, 0, 1, "down"));
+        ApiOutcome out;
+        BXApiHelper::defaultBXApiHelper()->apiLunchWithBXAction(makeAction("GET", m_server->url("/api.php/launch")),
+                                                                {}, {}, out.success(), out.sysFailure(),
+                                                                out.httpFailure());
+        QVERIFY(out.wait());
+        QCOMPARE(out.kind(), ApiOutcome::SysFailure);
+        QCOMPARE(BXApiHelper::defaultBXApiHelper()->bxLunch(), previous);
+    }
+
+    void versionHost_data()
+    {
+        QTest::addColumn<QString>("set");
+        QTest::addColumn<QString>("config");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("default") << "" << "" << "http://127.0.0.1:8642";
+        QTest::newRow("config") << "" << "http://10.0.0.2:9000" << "http://10.0.0.2:9000";
+        QTest::newRow("setter wins") << "http://a.example" << "http://b.example" << "http://a.example";
+        QTest::newRow("bare host over plain http") << "api.example.com/" << "" << "http://api.example.com";
+    }
+    void versionHost()
+    {
+        QFETCH(QString, set);
+        QFETCH(QString, config);
+        QFETCH(QString, expected);
+        BXApiHelper::setVersionHost(set);
+        if (!config.isEmpty())
+            AppConfig::setOverride("version_host", config);
+        QCOMPARE(BXApiHelper::versionHost(), expected);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestApiClient)
+#include "tst_api_client.moc"

@@ -1,0 +1,431 @@
+#include "BaseLib/Service/requestTools/JHttpRequest.h"
+#include "BaseLib/Service/requestTools/RequestNewService.h"
+#include "Platform/Foundation/AppPaths.h"
+#include "Platform/Foundation/DebugLog.h"
+#include "Platform/Foundation/UserDefaults.h"
+#include "Platform/Network/HttpClient.h"
+#include "tests/support/TestHome.h"
+#include "tests/support/TestServer.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QStringEncoder>
+#include <QTcpServer>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(OrderedMap)
+
+namespace {
+// What the service's two callbacks saw.
+struct ServiceOutcome {
+    int successes = 0;
+    int failures = 0;
+    QJsonValue value = QJsonValue(QJsonValue::Undefined);
+    QString text;
+    int calls() const { return successes + failures; }
+};
+
+BXActionPtr makeAction(const QString &method, const QString &href)
+{
+    auto a = std::make_shared<BXAction>();
+    a->setMethod(method);
+    a->setHref(href);
+    return a;
+}
+
+// Runs one request through the service and waits for its callback (and a little past it).
+ServiceOutcome run(const BXActionPtr &action, const BXParamDic &params = {}, const BXParamDic &files = {})
+{
+    auto out = std::make_shared<ServiceOutcome>();
+    RequestNewService::defaultService()->doRequestWithBXAction(
+        action, params, files,
+        [out](const QJsonValue &v) {
+            ++out->successes;
+            out->value = v;
+        },
+        [out](const QString &t) {
+            ++out->failures;
+            out->text = t;
+        });
+    (void)QTest::qWaitFor([out] { return out->calls() > 0; }, 8000);
+    QTest::qWait(30);
+    return *out;
+}
+
+quint16 closedPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const quint16 p = probe.serverPort();
+    probe.close();
+    return p;
+}
+}
+
+class TestTransport : public QObject
+{
+    Q_OBJECT
+    TestHome *m_home = nullptr;
+    TestServer *m_server = nullptr;
+
+private slots:
+    void init()
+    {
+        m_home = new TestHome;
+        AppPaths::resetForTests();
+        UserDefaults::resetForTests();
+        m_server = new TestServer;
+        QVERIFY(m_server->isListening());
+        HttpClient::setTimeoutMs(10000);
+        JHttpRequest::defaultJHttpRequest()->setJhttpRequestDataSourceBlock(nullptr);
+        DebugLog::setConsoleEnabled(false);
+    }
+    void cleanup()
+    {
+        DebugLog::setSink(nullptr);
+        delete m_server;
+        delete m_home;
+    }
+
+    void getQuery_data()
+    {
+        QTest::addColumn<QString>("href");
+        QTest::addColumn<BXParamDic>("params");
+        QTest::addColumn<TestPairs>("expected");
+
+        QTest::newRow("no ? yet: first after ?, second after &, in key order")
+            << "/api/list" << BXParamDic{{"zeta", "1"}, {"alpha", "2"}} << TestPairs{{"zeta", "1"}, {"alpha", "2"}};
+        QTest::newRow("href holding ?: both after &")
+            << "/api/list?page=3" << BXParamDic{{"id", "7"}, {"type", "a"}}
+            << TestPairs{{"page", "3"}, {"id", "7"}, {"type", "a"}};
+        QTest::newRow("no parameters: href unchanged") << "/api/list?x=1" << BXParamDic{} << TestPairs{{"x", "1"}};
+        QTest::newRow("numbers as decimal text")
+            << "/api/list" << BXParamDic{{"id", 42}, {"d", 3.0}, {"f", 1.5}}
+            << TestPairs{{"id", "42"}, {"d", "3"}, {"f", "1.5"}};
+        QTest::newRow("reserved characters arrive unchanged")
+            << "/api/list" << BXParamDic{{"q", "a&b=c#d+e%f?g/h"}, {"k&=", "v"}}
+            << TestPairs{{"q", "a&b=c#d+e%f?g/h"}, {"k&=", "v"}};
+        QTest::newRow("Chinese text and spaces")
+            << "/api/list" << BXParamDic{{"kw", QString::fromUtf8("中文 标题")}, {"名", "x y"}}
+            << TestPairs{{"kw", QString::fromUtf8("中文 标题")}, {QString::fromUtf8("名"), "x y"}};
+        QTest::newRow("href escapes kept, not doubled")
+            << "/api/list?kw=%E4%B8%AD%26x" << BXParamDic{{"p", "1"}}
+            << TestPairs{{"kw", QString::fromUtf8("中&x")}, {"p", "1"}};
+        QTest::newRow("href with raw Chinese and space is escaped")
+            << QString::fromUtf8("/api/list?kw=中 文") << BXParamDic{} << TestPairs{{"kw", QString::fromUtf8("中 文")}};
+    }
+    void getQuery()
+    {
+        QFETCH(QString, href);
+        QFETCH(BXParamDic, params);
+        QFETCH(TestPairs, expected);
+        m_server->setJson("/api/list", QJsonObject{{"ok", 1}});
+
+        const ServiceOutcome out = run(makeAction("GET", m_server->url(href)), params);
+        QCOMPARE(out.calls(), 1);
+        QCOMPARE(out.successes, 1);
+        QCOMPARE(out.value.toObject().value("ok").toInt(), 1);
+        QCOMPARE(m_server->requestCount(), 1);
+        const TestRequest req = m_server->lastRequest();
+        QCOMPARE(req.method, QByteArray("GET"));
+        QCOMPARE(req.path, QString("/api/list"));
+        QCOMPARE(req.query, expected);
+    }
+
+    void userAgentAndHeaderSource_data()
+    {
+        QTest::addColumn<bool>("installSource");
+        QTest::newRow("no header source: only the user agent") << false;
+        QTest::newRow("header source: text values sent, others skipped") << true;
+    }
+    void userAgentAndHeaderSource()
+    {
+        QFETCH(bool, installSource);
+        int sourceCalls = 0;
+        if (installSource)
+            JHttpRequest::defaultJHttpRequest()->setJhttpRequestDataSourceBlock([&sourceCalls] {
+                ++sourceCalls;
+                return QVariantMap{{"Token", "tok-1"}, {"X-Device-Info", "{\"a\":\"b\"}"}, {"X-Number", 5},
+                                   {"X-List", QStringList{"a"}}};
+            });
+        m_server->setJson("/h", QJsonObject{{"ok", 1}});
+
+        for (const QString &method : {QString("GET"), QString("POST")}) {
+            m_server->clearRequests();
+            const ServiceOutcome out = run(makeAction(method, m_server->url("/h")), BXParamDic{{"a", "1"}});
+            QCOMPARE(out.successes, 1);
+            const TestRequest req = m_server->lastRequest();
+            QCOMPARE(req.method, method.toLatin1());
+            QCOMPARE(req.header("User-Agent"), QByteArray("quiv-app/" QUIV_SHORT_VERSION));
+            QCOMPARE(req.hasHeader("Token"), installSource);
+            QCOMPARE(req.hasHeader("X-Device-Info"), installSource);
+            QVERIFY(!req.hasHeader("X-Number"));
+            QVERIFY(!req.hasHeader("X-List"));
+            if (installSource) {
+                QCOMPARE(req.header("Token"), QByteArray("tok-1"));
+                QCOMPARE(req.header("X-Device-Info"), QByteArray("{\"a\":\"b\"}"));
+            }
+        }
+        // Asked once per request, at the moment it is built.
+        QCOMPARE(sourceCalls, installSource ? 2 : 0);
+    }
+
+    void urlLoggedTokenNot()
+    {
+        QStringList logged;
+        DebugLog::setSink([&](const QString &, const QString &, int, const QString &t) { logged << t; });
+        JHttpRequest::defaultJHttpRequest()->setJhttpRequestDataSourceBlock(
+            [] { return QVariantMap{{"Token", "secret-token-value"}}; });
+        m_server->setJson("/log", QJsonObject{{"ok", 1}});
+        run(makeAction("GET", m_server->url("/log")), BXParamDic{{"kw", QString::fromUtf8("中")}});
+        QVERIFY(logged.contains(m_server->url("/log?kw=%E4%B8%AD")));
+        QVERIFY(!logged.join('\n').contains("secret-token-value"));
+    }
+
+    void formPost_data()
+    {
+        QTest::addColumn<bool>("withFile");
+        QTest::newRow("no file: URL-encoded") << false;
+        QTest::newRow("one file: multipart") << true;
+    }
+    void formPost()
+    {
+        QFETCH(bool, withFile);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QString::fromUtf8("头像.png"));
+        const QByteArray bytes("\x89PNG\r\n\x1a\n\0\x01binary\r\n--tail", 22);
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        m_server->setJson("/post", QJsonObject{{"ok", 1}});
+        const BXParamDic params{{"nickname", QString::fromUtf8("小 明&=+%")}, {"sex", 1}, {"a", ""}};
+        const BXParamDic files = withFile ? BXParamDic{{"avatar", path}} : BXParamDic{};
+
+        const ServiceOutcome out = run(makeAction("POST", m_server->url("/post")), params, files);
+        QCOMPARE(out.successes, 1);
+        QCOMPARE(m_server->requestCount(), 1);
+        const TestRequest req = m_server->lastRequest();
+        QCOMPARE(req.method, QByteArray("POST"));
+        QVERIFY(req.query.isEmpty());
+        const TestPairs expectedForm{{"nickname", QString::fromUtf8("小 明&=+%")}, {"sex", "1"}, {"a", ""}};
+        QCOMPARE(req.form, expectedForm);
+        if (withFile) {
+            QVERIFY(req.header("Content-Type").startsWith("multipart/form-data; boundary="));
+            QCOMPARE(req.files.size(), 1);
+            QCOMPARE(req.files[0].field, QString("avatar"));
+            QCOMPARE(req.files[0].fileName, QString::fromUtf8("头像.png"));
+            QCOMPARE(req.files[0].contentType, QString("image/png"));
+            QCOMPARE(req.files[0].data, bytes);
+        } else {
+            QVERIFY(req.header("Content-Type").startsWith("application/x-www-form-urlencoded"));
+            QVERIFY(req.files.isEmpty());
+        }
+    }
+
+    void postMissingFileFailsClearly()
+    {
+        m_server->setJson("/post", QJsonObject{{"ok", 1}});
+        const ServiceOutcome out = run(makeAction("POST", m_server->url("/post")), {},
+                                       BXParamDic{{"avatar", "/nonexistent/x.png"}});
+        QCOMPARE(out.failures, 1);
+        QCOMPARE(out.successes, 0);
+        QVERIFY(!out.text.isEmpty());
+        QCOMPARE(m_server->requestCount(), 0);
+    }
+
+    // Answers with status 200 and what the service makes of them.
+    void answerBodies_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<TestReply>("reply");
+        QTest::addColumn<int>("successes");
+        QTest::addColumn<QJsonValue>("value");
+        QTest::addColumn<QString>("failText");
+
+        const QJsonValue none(QJsonValue::Undefined);
+        const QJsonObject obj{{"k", QString::fromUtf8("值")}};
+        QTest::newRow("GET json object") << "GET" << TestReply::json(obj) << 1 << QJsonValue(obj) << "";
+        QTest::newRow("GET json array") << "GET" << TestReply::json(QJsonArray{1, 2}) << 1
+                                        << QJsonValue(QJsonArray{1, 2}) << "";
+        QTest::newRow("GET empty body: success with nothing") << "GET" << TestReply::raw("") << 1 << none << "";
+        QTest::newRow("GET plain text: success with nothing")
+            << "GET" << TestReply::raw("not json at all") << 1 << none << "";
+        QTest::newRow("GET broken json: success with nothing")
+            << "GET" << TestReply::raw("{\"sys_status\":1,", "application/json") << 1 << none << "";
+        QTest::newRow("POST json object") << "POST" << TestReply::json(obj) << 1 << QJsonValue(obj) << "";
+        QTest::newRow("POST empty body: the empty text") << "POST" << TestReply::raw("") << 0 << none << "";
+        QTest::newRow("POST plain text: that text")
+            << "POST" << TestReply::raw(QString::fromUtf8("出错了 <b>").toUtf8()) << 0 << none
+            << QString::fromUtf8("出错了 <b>");
+        QTest::newRow("gzip answer is inflated")
+            << "GET" << TestReply::json(obj).gzipped() << 1 << QJsonValue(obj) << "";
+        QTest::newRow("gzip bomb refused")
+            << "GET" << TestReply::gzipBomb() << 0 << none << QString::fromUtf8("服务器返回的数据过大");
+        QTest::newRow("status 500 with json body: the status line")
+            << "GET" << TestReply::json(obj, 500) << 0 << none << "HTTP/1.1 500 Internal Server Error";
+        QTest::newRow("status 404 on POST: the status line")
+            << "POST" << TestReply::raw("gone", "text/plain", 404) << 0 << none << "HTTP/1.1 404 Not Found";
+        QTest::newRow("status 201 is not success")
+            << "POST" << TestReply::json(obj, 201) << 0 << none << "HTTP/1.1 201 Created";
+    }
+    void answerBodies()
+    {
+        QFETCH(QString, method);
+        QFETCH(TestReply, reply);
+        QFETCH(int, successes);
+        QFETCH(QJsonValue, value);
+        QFETCH(QString, failText);
+        m_server->setReply("/a", reply);
+        const ServiceOutcome out = run(makeAction(method, m_server->url("/a")));
+        QCOMPARE(out.calls(), 1);
+        QCOMPARE(out.successes, successes);
+        if (successes) {
+            QCOMPARE(out.value, value);
+        } else {
+            QCOMPARE(out.text, failText);
+        }
+        QCOMPARE(m_server->requestCount(), 1);
+        // We ask for gzip ourselves so that inflation stays under our limits.
+        QCOMPARE(m_server->lastRequest().header("Accept-Encoding"), QByteArray("gzip"));
+    }
+
+    void charsets_data()
+    {
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QString>("encoding");
+        QTest::newRow("no charset: UTF-8") << QByteArray("application/json") << "UTF-8";
+        QTest::newRow("gbk") << QByteArray("application/json; charset=GBK") << "GBK";
+        QTest::newRow("quoted gb18030") << QByteArray("text/html; charset=\"gb18030\"") << "GB18030";
+        QTest::newRow("latin1") << QByteArray("text/plain; charset=ISO-8859-1") << "ISO-8859-1";
+    }
+    void charsets()
+    {
+        QFETCH(QByteArray, contentType);
+        QFETCH(QString, encoding);
+        const QString text = encoding == "ISO-8859-1" ? QString::fromUtf8("{\"k\":\"café\"}")
+                                                      : QString::fromUtf8("{\"k\":\"中文标题\"}");
+        QByteArray bytes;
+        if (encoding == "UTF-8")
+            bytes = text.toUtf8();
+        else if (encoding == "ISO-8859-1")
+            bytes = text.toLatin1();
+        else {
+            // Encode with the C library so that the test does not depend on our decoder.
+            QProcess iconv;
+            iconv.start("iconv", {"-f", "UTF-8", "-t", encoding});
+            iconv.write(text.toUtf8());
+            iconv.closeWriteChannel();
+            QVERIFY(iconv.waitForFinished(5000));
+            bytes = iconv.readAllStandardOutput();
+            QVERIFY(!bytes.isEmpty() && bytes != text.toUtf8());
+        }
+        m_server->setReply("/c", TestReply::raw(bytes, contentType));
+        QString body;
+        int calls = 0;
+        JHttpRequest::defaultJHttpRequest()->asyncGetRequest(
+            m_server->url("/c"), [&](const QString &b) { ++calls; body = b; }, [&](const QString &) { ++calls; });
+        QTRY_COMPARE_WITH_TIMEOUT(calls, 1, 5000);
+        QCOMPARE(body, text);
+    }
+
+    void timeoutRetriesGetOnce()
+    {
+        HttpClient::setTimeoutMs(300);
+        m_server->setReply("/slow", TestReply::hang());
+        QElapsedTimer t;
+        t.start();
+        const ServiceOutcome out = run(makeAction("GET", m_server->url("/slow?id=1")));
+        QCOMPARE(out.calls(), 1);
+        QCOMPARE(out.failures, 1);
+        QCOMPARE(out.text, QString::fromUtf8("请求超时，请检查网络"));
+        QCOMPARE(m_server->requestCount("/slow"), 2);
+        QCOMPARE(m_server->requests()[1].query, m_server->requests()[0].query);
+        QVERIFY(t.elapsed() >= 550);
+        QTest::qWait(400);
+        QCOMPARE(m_server->requestCount("/slow"), 2);
+    }
+
+    void getSucceedsOnRetry()
+    {
+        HttpClient::setTimeoutMs(300);
+        m_server->setJson("/flaky", QJsonObject{{"ok", 2}});
+        m_server->failFirst("/flaky", 1);
+        const ServiceOutcome out = run(makeAction("GET", m_server->url("/flaky")));
+        QCOMPARE(out.calls(), 1);
+        QCOMPARE(out.successes, 1);
+        QCOMPARE(out.value.toObject().value("ok").toInt(), 2);
+        QCOMPARE(m_server->requestCount("/flaky"), 2);
+    }
+
+    void postTimeoutIsSentOnce()
+    {
+        HttpClient::setTimeoutMs(300);
+        m_server->setReply("/slow", TestReply::hang());
+        const ServiceOutcome out = run(makeAction("POST", m_server->url("/slow")), BXParamDic{{"a", "1"}});
+        QCOMPARE(out.calls(), 1);
+        QCOMPARE(out.text, QString::fromUtf8("请求超时，请检查网络"));
+        QTest::qWait(500);
+        QCOMPARE(m_server->requestCount("/slow"), 1);
+    }
+
+    void slowButSteadyAnswerIsNoTimeout()
+    {
+        HttpClient::setTimeoutMs(400);
+        m_server->setReply("/late", TestReply::json(QJsonObject{{"ok", 1}}).delayed(150));
+        const ServiceOutcome out = run(makeAction("GET", m_server->url("/late")));
+        QCOMPARE(out.successes, 1);
+        QCOMPARE(m_server->requestCount("/late"), 1);
+    }
+
+    void connectionFailures_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("GET refused") << "GET" << true;
+        QTest::newRow("POST refused") << "POST" << true;
+        QTest::newRow("GET dropped") << "GET" << false;
+        QTest::newRow("POST dropped") << "POST" << false;
+    }
+    void connectionFailures()
+    {
+        QFETCH(QString, method);
+        QFETCH(bool, refused);
+        QString href;
+        if (refused) {
+            href = QStringLiteral("http://127.0.0.1:%1/x").arg(closedPort());
+        } else {
+            m_server->setReply("/x", TestReply::drop());
+            href = m_server->url("/x");
+        }
+        const ServiceOutcome out = run(makeAction(method, href));
+        QCOMPARE(out.calls(), 1);
+        QCOMPARE(out.failures, 1);
+        QCOMPARE(out.text, QString::fromUtf8("网络连接失败，请检查网络"));
+    }
+
+    void unknownMethodSendsNothing_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<bool>("noAction");
+        QTest::newRow("no action") << "" << true;
+        QTest::newRow("lower-case get") << "get" << false;
+        QTest::newRow("Post") << "Post" << false;
+        QTest::newRow("PUT") << "PUT" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void unknownMethodSendsNothing()
+    {
+        QFETCH(QString, method);
+        QFETCH(bool, noAction);
+        m_server->setJson("/x", QJsonObject{{"ok", 1}});
+        const ServiceOutcome out = run(noAction ? BXActionPtr() : makeAction(method, m_server->url("/x")));
+        QCOMPARE(out.calls(), 1);
+        QCOMPARE(out.text, QString::fromUtf8("请求服务器异常"));
+        QCOMPARE(m_server->requestCount(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTransport)
+#include "tst_transport.moc"

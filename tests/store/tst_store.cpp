@@ -1,0 +1,507 @@
+#include "BaseLib/Tool/DataStore/BXCDataHelper.h"
+#include "BaseLib/Tool/DataStore/BXSQLiteDB.h"
+#include "Platform/Foundation/AppConfig.h"
+#include "Platform/Foundation/AppPaths.h"
+#include "Platform/Foundation/DebugLog.h"
+#include "Platform/Foundation/UserDefaults.h"
+#include "tests/support/TestHome.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTest>
+#include <memory>
+#include <sys/stat.h>
+
+namespace {
+// JSON written with single quotes, to keep the tables readable.
+QJsonObject json(const QString &text)
+{
+    return QJsonDocument::fromJson(QString(text).replace(QLatin1Char('\''), QLatin1Char('"')).toUtf8()).object();
+}
+
+// Reads the flag the way the share extension does: fresh from disk.
+bool groupActiveState()
+{
+    UserDefaults::resetForTests();
+    return UserDefaults::suite(AppConfig::groupIdentifier()).boolForKey(BXCDataHelper::kUserActiveStateKey);
+}
+
+bool groupHasActiveState()
+{
+    UserDefaults::resetForTests();
+    return UserDefaults::suite(AppConfig::groupIdentifier()).contains(BXCDataHelper::kUserActiveStateKey);
+}
+
+// Closes the store and opens it again from disk.
+BXCDataHelper *reopen()
+{
+    BXCDataHelper::resetForTests();
+    return BXCDataHelper::sharedInstance();
+}
+
+// A second connection, as another process would see the file.
+qint64 rowCount(const QString &table)
+{
+    BXSQLiteDB db;
+    if (!db.open(BXCDataHelper::storePath()))
+        return -1;
+    const auto rows = db.query(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(table));
+    return rows && !rows->isEmpty() ? rows->first().value(0).toLongLong() : -1;
+}
+
+bool execOnStore(const QString &sql)
+{
+    BXSQLiteDB db;
+    return db.open(BXCDataHelper::storePath()) && db.exec(sql);
+}
+
+const char *kFullUser = "{'id':88,'username':'old','mobile':'13000000000','nickname':'旧名','sex':1,"
+    "    'img_info':{'src':'http://img.example/old.png','file_id':31},'title':1,'title_text':'达人',"
+    "    'status':1,'status_text':'正常','description':'old desc','create_time':'2015-01-01 10:00:00',"
+    "    'change_time':'2015-02-01 10:00:00','token':'tok-old'}";
+}
+
+class StoreTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { DebugLog::setConsoleEnabled(false); }
+    void init();
+    void cleanup();
+
+    void saveuserdata_fillsAndPersists_data();
+    void saveuserdata_fillsAndPersists();
+    void saveuserdata_withoutRow_createsRowBeforeSigningIn();
+    void staticResets_leaveExactlyOneRowWithDefaults();
+    void activeState_followsEverySave();
+    void failedSave_isReportedAndStateUntouched();
+    void fieldChanges_sharedAcrossHolders_andSurviveReopen();
+    void accountTransformation_roundTripsThroughUserRecord();
+    void storeFile_isOwnerOnly();
+    void debugLog_neverSeesTokenOrMobile();
+    void searchHistory_replacesRows();
+
+private:
+    std::unique_ptr<TestHome> m_home;
+};
+
+void StoreTest::init()
+{
+    m_home = std::make_unique<TestHome>();
+    AppPaths::resetForTests();
+    UserDefaults::resetForTests();
+    BXCDataHelper::resetForTests();
+}
+
+void StoreTest::cleanup()
+{
+    DebugLog::setSink({});
+    BXCDataHelper::resetForTests();
+    UserDefaults::resetForTests();
+    AppPaths::resetForTests();
+    m_home.reset();
+}
+
+void StoreTest::saveuserdata_fillsAndPersists_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<bool>("active");
+    QTest::addColumn<qint64>("baseId");
+    QTest::addColumn<QString>("username");
+    QTest::addColumn<QString>("mobile");
+    QTest::addColumn<QVariant>("sex");
+    QTest::addColumn<QString>("headUrl");
+    QTest::addColumn<QVariant>("fileId");
+    QTest::addColumn<QVariant>("title");
+    QTest::addColumn<qint64>("status");
+    QTest::addColumn<QString>("statusText");
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("createTime");
+    QTest::addColumn<QString>("token");
+
+    const QString nil;
+    QTest::newRow("id as text")
+        << "{'id':'12','username':'li','mobile':'13800000000','sex':0,'img_info':{'src':'http://i/a.png','file_id':7},"
+    "              'title':0,'status':2,'status_text':'ok','description':'me','create_time':'2015-03-01','token':'t1'}"
+        << true << qint64(12) << "li" << "13800000000" << QVariant(0) << "http://i/a.png" << QVariant(7)
+        << QVariant(0) << qint64(2) << "ok" << "me" << "2015-03-01" << "t1";
+    QTest::newRow("id as number 0 signs out but fills the rest")
+        << "{'id':0,'username':'zero','nickname':'n'}" << false << qint64(0) << "zero" << nil << QVariant(0)
+        << nil << QVariant() << QVariant() << qint64(0) << nil << nil << nil << nil;
+    QTest::newRow("negative id") << "{'id':-4,'username':'neg'}" << false << qint64(0) << "neg" << nil
+                                 << QVariant(0) << nil << QVariant() << QVariant() << qint64(0) << nil << nil << nil
+                                 << nil;
+    QTest::newRow("no id at all") << "{'username':'noid'}" << false << qint64(0) << "noid" << nil << QVariant(0)
+                                  << nil << QVariant() << QVariant() << qint64(0) << nil << nil << nil << nil;
+    QTest::newRow("numbers under text fields")
+        << "{'id':5,'mobile':13800138000,'status_text':3,'description':42,'create_time':1420000000,'username':77}"
+        << true << qint64(5) << "77" << "13800138000" << QVariant(0) << nil << QVariant() << QVariant() << qint64(0)
+        << "3" << "42" << "1420000000" << nil;
+    QTest::newRow("texts under number fields")
+        << "{'id':'6','sex':'2','status':'3','title':'1','img_info':{'src':'s','file_id':'19'}}" << true
+        << qint64(6) << nil << nil << QVariant(2) << "s" << QVariant(19) << QVariant(1) << qint64(3) << nil << nil
+        << nil << nil;
+    QTest::newRow("no image clears the head image")
+        << "{'id':7,'username':'noimg'}" << true << qint64(7) << "noimg" << nil << QVariant(0) << nil
+        << QVariant() << QVariant() << qint64(0) << nil << nil << nil << nil;
+    QTest::newRow("image as empty list clears it")
+        << "{'id':8,'img_info':[]}" << true << qint64(8) << nil << nil << QVariant(0) << nil << QVariant()
+        << QVariant() << qint64(0) << nil << nil << nil << nil;
+    QTest::newRow("large id") << "{'id':'4294967299'}" << true << qint64(4294967299LL) << nil << nil
+                              << QVariant(0) << nil << QVariant() << QVariant() << qint64(0) << nil << nil << nil
+                              << nil;
+}
+
+void StoreTest::saveuserdata_fillsAndPersists()
+{
+    QFETCH(QString, input);
+    QFETCH(bool, active);
+    QFETCH(qint64, baseId);
+    QFETCH(QString, username);
+    QFETCH(QString, mobile);
+    QFETCH(QVariant, sex);
+    QFETCH(QString, headUrl);
+    QFETCH(QVariant, fileId);
+    QFETCH(QVariant, title);
+    QFETCH(qint64, status);
+    QFETCH(QString, statusText);
+    QFETCH(QString, description);
+    QFETCH(QString, createTime);
+    QFETCH(QString, token);
+
+    BXCDataHelper *store = BXCDataHelper::sharedInstance();
+    QVERIFY(store->saveAccountStaticInfo());
+    // A previous full user, so that every field the new record lacks must be cleared.
+    QVERIFY(store->saveCopyAccountInfo(json(kFullUser)));
+    store->account()->setLogin_type(1);
+    QVERIFY(store->account()->save());
+
+    const QJsonObject dic = json(input);
+    QVERIFY(!dic.isEmpty());
+    QVERIFY(store->saveuserdata(dic));
+
+    const auto check = [&](const ATAccountPtr &a) {
+        QVERIFY(a);
+        QCOMPARE(a->active(), active);
+        QCOMPARE(a->base_id(), baseId);
+        QCOMPARE(a->username(), username);
+        QCOMPARE(a->username().isNull(), username.isNull());
+        QCOMPARE(a->mobile(), mobile);
+        QCOMPARE(a->mobile().isNull(), mobile.isNull());
+        QCOMPARE(a->sex().has_value(), sex.isValid());
+        if (sex.isValid())
+            QCOMPARE(*a->sex(), sex.toLongLong());
+        QCOMPARE(a->head_url(), headUrl);
+        QCOMPARE(a->head_url().isNull(), headUrl.isNull());
+        QCOMPARE(a->file_id().has_value(), fileId.isValid());
+        if (fileId.isValid())
+            QCOMPARE(*a->file_id(), fileId.toLongLong());
+        QCOMPARE(a->title().has_value(), title.isValid());
+        if (title.isValid())
+            QCOMPARE(*a->title(), title.toLongLong());
+        QCOMPARE(a->status(), status);
+        QCOMPARE(a->status_text(), statusText);
+        QCOMPARE(a->base_description(), description);
+        QCOMPARE(a->create_time(), createTime);
+        QCOMPARE(a->token(), token);
+        QCOMPARE(a->token().isNull(), token.isNull());
+        QVERIFY(a->nickname() != QStringLiteral("旧名"));
+        QVERIFY(a->change_time().isNull());
+        // Left for the caller.
+        QCOMPARE(a->login_type(), qint64(1));
+    };
+    check(store->account());
+    QCOMPARE(groupActiveState(), active);
+
+    // The same from disk.
+    check(reopen()->account());
+    QCOMPARE(rowCount(QStringLiteral("ATAccount")), qint64(1));
+}
+
+void StoreTest::saveuserdata_withoutRow_createsRowBeforeSigningIn()
+{
+    BXCDataHelper *store = BXCDataHelper::sharedInstance();
+    QVERIFY(store->isOpen());
+    QVERIFY(!store->account());
+    QVERIFY(!groupHasActiveState());
+
+    QVERIFY(store->saveCopyAccountInfo(json("{'id':21,'username':'first'}")));
+    QVERIFY(groupActiveState());
+    const ATAccountPtr a = reopen()->account();
+    QVERIFY(a);
+    QVERIFY(a->active());
+    QCOMPARE(a->base_id(), qint64(21));
+    QCOMPARE(a->username(), QStringLiteral("first"));
+    QCOMPARE(a->login_type(), qint64(0));
+    QCOMPARE(rowCount(QStringLiteral("ATAccount")), qint64(1));
+}
+
+void StoreTest::staticResets_leaveExactlyOneRowWithDefaults()
+{
+    BXCDataHelper *store = BXCDataHelper::sharedInstance();
+    QVERIFY(store->saveCopyAccountInfo(json(kFullUser)));
+    const ATAccountPtr signedIn = store->account();
+    QVERIFY(store->saveSettingStaticInfo());
+    ATSettingPtr oldSetting = store->setting();
+    oldSetting->setPushswitch(0);
+    oldSetting->setPastboard(QStringLiteral("http://a.example/x"));
+    QVERIFY(oldSetting->save());
+
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY(store->saveAccountStaticInfo());
+        QVERIFY(store->saveSettingStaticInfo());
+    }
+    QCOMPARE(rowCount(QStringLiteral("ATAccount")), qint64(1));
+    QCOMPARE(rowCount(QStringLiteral("ATSetting")), qint64(1));
+
+    // A row handed out before the reset is gone: saving it writes nothing.
+    QVERIFY(signedIn->isDeleted());
+    signedIn->setLogin_type(2);
+    QVERIFY(!signedIn->save());
+    QVERIFY(!oldSetting->save());
+    QCOMPARE(rowCount(QStringLiteral("ATAccount")), qint64(1));
+
+    store = reopen();
+    const ATAccountPtr a = store->account();
+    QVERIFY(a);
+    QVERIFY(!a->active());
+    QCOMPARE(a->base_id(), qint64(0));
+    QCOMPARE(a->status(), qint64(0));
+    QCOMPARE(a->login_type(), qint64(0));
+    QVERIFY(!a->sex().has_value());
+    QVERIFY(!a->file_id().has_value());
+    QVERIFY(!a->title().has_value());
+    QVERIFY(a->username().isNull());
+    QVERIFY(a->mobile().isNull());
+    QVERIFY(a->head_url().isNull());
+    QVERIFY(a->token().isNull());
+    QVERIFY(a->create_time().isNull());
+    QVERIFY(!groupActiveState());
+
+    const ATSettingPtr s = store->setting();
+    QVERIFY(s);
+    QCOMPARE(s->pushswitch(), qint64(1));
+    QCOMPARE(s->app_version(), QStringLiteral("5"));
+    QVERIFY(s->token().isNull());
+    QVERIFY(s->pushtoken().isNull());
+    QVERIFY(s->pastboard().isNull());
+    QCOMPARE(s->backgroundtime(), qint64(0));
+    QCOMPARE(s->current_time(), qint64(0));
+    QVERIFY(s->wifidownload());
+    QVERIFY(s->videowifiplay());
+
+    // The settings from a dictionary replace the row as well.
+    QVERIFY(store->saveCopySettingInfo({{QStringLiteral("pushswitch"), 0},
+                                        {QStringLiteral("pushtoken"), QByteArray("\x01\x00\xff", 3)}}));
+    QCOMPARE(rowCount(QStringLiteral("ATSetting")), qint64(1));
+    const ATSettingPtr copied = reopen()->setting();
+    QCOMPARE(copied->pushswitch(), qint64(0));
+    QCOMPARE(copied->pushtoken(), QByteArray("\x01\x00\xff", 3));
+    QCOMPARE(copied->app_version(), QStringLiteral("5"));
+    QVERIFY(copied->wifidownload());
+}
+
+void StoreTest::activeState_followsEverySave()
+{
+    BXCDataHelper *store = BXCDataHelper::sharedInstance();
+    QVERIFY(store->saveAccountStaticInfo());
+    QVERIFY(!groupActiveState());
+
+    struct Step {
+        const char *user; // null: reset
+        bool expected;
+    };
+    const Step steps[] = {
+        {"{'id':'12'}", true},  // login
+        {"{'id':12,'nickname':'new'}", true}, // profile edit
+        {nullptr, false},           // log-out
+        {"{'id':3}", true},
+        {"{'id':0}", false},     // a record without a usable id
+        {"{'id':1}", true},      // the smallest id that signs in
+    };
+    for (const Step &step : steps) {
+        if (step.user)
+            QVERIFY(store->saveCopyAccountInfo(json(QString::fromUtf8(step.user))));
+        else
+            QVERIFY(store->saveAccountStaticInfo());
+        QCOMPARE(groupActiveState(), step.expected);
+        QCOMPARE(store->account()->active(), step.expected);
+    }
+}
+
+void StoreTest::failedSave_isReportedAndStateUntouched()
+{
+    BXCDataHelper *store = BXCDataHelper::sharedInstance();
+    QVERIFY(store->saveAccountStaticInfo());
+    QVERIFY(store->saveSettingStaticInfo());
+    QVERIFY(!groupActiveState());
+
+    // The disk refuses every change to the account and settings tables from now on.
+    QVERIFY(execOnStore(QStringLiteral(
+        "CREATE TRIGGER no_update BEFORE UPDATE ON ATAccount BEGIN SELECT RAISE(ABORT,'refused'); END")));
+    QVERIFY(execOnStore(QStringLiteral(
+        "CREATE TRIGGER no_delete BEFORE DELETE ON ATAccount BEGIN SELECT RAISE(ABORT,'refused'); END")));
+    QVERIFY(execOnStore(QStringLiteral(
+        "CREATE TRIGGER no_setting BEFORE UPDATE ON ATSetting BEGIN SELECT RAISE(ABORT,'refused'); END")));
+
+    // Sign-in that cannot be stored: reported, and nobody is told of a signed-in user.
+    QVERIFY(!store->saveCopyAccountInfo(json("{'id':9,'username':'lost'}")));
+    QVERIFY(!store->lastError().isEmpty());
+    QVERIFY(!groupActiveState());
+    QVERIFY(!store->account()->active());
+    QVERIFY(store->account()->username().isNull());
+
+    // A field change that cannot be stored stays pending and says so.
+    const ATSettingPtr s = store->setting();
+    s->setPushswitch(0);
+    QVERIFY(!s->save());
+    QVERIFY(s->hasChanges());
+    QVERIFY(!store->save());
+
+    // A reset that cannot be stored is reported; the flag still says signed out.
+    QVERIFY(!store->saveAccountStaticInfo());
+    QVERIFY(!groupActiveState());
+
+    QVERIFY(execOnStore(QStringLiteral("DROP TRIGGER no_update")));
+    QVERIFY(execOnStore(QStringLiteral("DROP TRIGGER no_setting")));
+    QVERIFY(store->saveCopyAccountInfo(json("{'id':9,'username':'kept'}")));
+    QVERIFY(groupActiveState());
+    QVERIFY(s->save());
+    QCOMPARE(reopen()->setting()->pushswitch(), qint64(0));
+    QCOMPARE(BXCDataHelper::sharedInstance()->account()->username(), QStringLiteral("kept"));
+}
+
+void StoreTest::fieldChanges_sharedAcrossHolders_andSurviveReopen()
+{
+    BXCDataHelper *store = BXCDataHelper::sharedInstance();
+    QVERIFY(store->saveAccountStaticInfo());
+    QVERIFY(store->saveSettingStaticInfo());
+    const ATAccountPtr held = store->account();
+
+    QVERIFY(store->saveCopyAccountInfo(json(kFullUser)));
+    // The row is filled in place: an earlier holder sees the stored user.
+    QCOMPARE(held, store->account());
+    QCOMPARE(held->base_id(), qint64(88));
+
+    // A caller changes single fields and saves; only those fields are written.
+    held->setLogin_type(2);
+    held->setHead_url(QStringLiteral("http://img.example/new.png"));
+    held->setFile_id(99);
+    QVERIFY(held->save());
+    const ATSettingPtr s = store->setting();
+    s->setToken(QStringLiteral("tok'; DROP TABLE ATSetting; --"));
+    s->setPushtoken(QByteArray("\x00\x01\x02push", 7));
+    s->setPushswitch(0);
+    s->setPastboard(QStringLiteral("http://x.example/a?b=\"c\"&d='e'"));
+    QVERIFY(store->save());
+
+    store = reopen();
+    const ATAccountPtr a = store->account();
+    QCOMPARE(a->login_type(), qint64(2));
+    QCOMPARE(a->head_url(), QStringLiteral("http://img.example/new.png"));
+    QCOMPARE(*a->file_id(), qint64(99));
+    QCOMPARE(a->nickname(), QStringLiteral("旧名"));
+    QCOMPARE(a->token(), QStringLiteral("tok-old"));
+    const ATSettingPtr t = store->setting();
+    QCOMPARE(t->token(), QStringLiteral("tok'; DROP TABLE ATSetting; --"));
+    QCOMPARE(t->pushtoken(), QByteArray("\x00\x01\x02push", 7));
+    QCOMPARE(t->pushswitch(), qint64(0));
+    QCOMPARE(t->pastboard(), QStringLiteral("http://x.example/a?b=\"c\"&d='e'"));
+    QCOMPARE(rowCount(QStringLiteral("ATSetting")), qint64(1));
+}
+
+void StoreTest::accountTransformation_roundTripsThroughUserRecord()
+{
+    BXCDataHelper *store = BXCDataHelper::sharedInstance();
+    QVERIFY(store->saveAccountStaticInfo());
+    QVERIFY(store->saveCopyAccountInfo(json(kFullUser)));
+
+    const BXUserDataPtr data = store->AccountTransformationBxuser(store->account());
+    QVERIFY(data);
+    QCOMPARE(data->token(), QStringLiteral("tok-old"));
+    const BXUserPtr user = data->user();
+    QVERIFY(user);
+    QCOMPARE(user->base_id().longLongValue(), qint64(88));
+    QCOMPARE(user->username(), QStringLiteral("old"));
+    QCOMPARE(user->mobile(), QStringLiteral("13000000000"));
+    QCOMPARE(user->nickname(), QStringLiteral("旧名"));
+    QCOMPARE(user->sex().intValue(), 1);
+    QCOMPARE(user->title().intValue(), 1);
+    QCOMPARE(user->title_text(), QStringLiteral("达人"));
+    QCOMPARE(user->status().intValue(), 1);
+    QCOMPARE(user->status_text(), QStringLiteral("正常"));
+    QCOMPARE(user->base_description(), QStringLiteral("old desc"));
+    QCOMPARE(user->create_time(), QStringLiteral("2015-01-01 10:00:00"));
+    QCOMPARE(user->change_time(), QStringLiteral("2015-02-01 10:00:00"));
+    QVERIFY(user->img_info());
+    QCOMPARE(user->img_info()->src(), QStringLiteral("http://img.example/old.png"));
+    QCOMPARE(user->img_info()->file_id().longLongValue(), qint64(31));
+
+    // The profile screen stores the record it edited: the row comes back the same.
+    QJsonObject dic = user->toDictionary();
+    dic.insert(QStringLiteral("token"), data->token());
+    QVERIFY(store->saveCopyAccountInfo(dic));
+    const BXUserDataPtr again = store->AccountTransformationBxuser(store->account());
+    QCOMPARE(again->toDictionary(), data->toDictionary());
+
+    // A signed-out row and a missing row give a user without values, never a crash.
+    QVERIFY(store->saveAccountStaticInfo());
+    const BXUserDataPtr empty = store->AccountTransformationBxuser(store->account());
+    QVERIFY(empty->user());
+    QVERIFY(empty->token().isNull());
+    QVERIFY(empty->user()->username().isNull());
+    QVERIFY(empty->user()->img_info());
+    QVERIFY(store->AccountTransformationBxuser(nullptr)->user());
+}
+
+void StoreTest::storeFile_isOwnerOnly()
+{
+    BXCDataHelper *store = BXCDataHelper::sharedInstance();
+    QVERIFY(store->saveCopyAccountInfo(json(kFullUser)));
+    struct stat st {};
+    QCOMPARE(::stat(QFile::encodeName(BXCDataHelper::storePath()).constData(), &st), 0);
+    QCOMPARE(int(st.st_mode & 0777), 0600);
+    QCOMPARE(::stat(QFile::encodeName(AppPaths::documents()).constData(), &st), 0);
+    QCOMPARE(int(st.st_mode & 0777), 0700);
+
+    // A store file left readable by others is made private again when opened.
+    BXCDataHelper::resetForTests();
+    QVERIFY(QFile::setPermissions(BXCDataHelper::storePath(), QFile::ReadOwner | QFile::WriteOwner |
+                                                                  QFile::ReadGroup | QFile::ReadOther));
+    QVERIFY(BXCDataHelper::sharedInstance()->account());
+    QCOMPARE(::stat(QFile::encodeName(BXCDataHelper::storePath()).constData(), &st), 0);
+    QCOMPARE(int(st.st_mode & 0777), 0600);
+}
+
+void StoreTest::debugLog_neverSeesTokenOrMobile()
+{
+    QStringList logged;
+    DebugLog::setSink([&](const QString &, const QString &, int, const QString &text) { logged << text; });
+    BXCDataHelper *store = BXCDataHelper::sharedInstance();
+    QVERIFY(store->saveCopyAccountInfo(
+        json("{'id':3,'username':'visible','mobile':13912345678,'token':'secret-token-xyz'}")));
+    QVERIFY(store->saveuserdata(json("{'id':3,'mobile':'13987654321','token':'other-secret'}")));
+    DebugLog::setSink({});
+
+    const QString all = logged.join(QLatin1Char('\n'));
+    QVERIFY(all.contains(QStringLiteral("visible"))); // the record is logged...
+    for (const char *secret : {"13912345678", "secret-token-xyz", "13987654321", "other-secret"})
+        QVERIFY2(!all.contains(QLatin1String(secret)), secret); // ...without its secrets
+}
+
+void StoreTest::searchHistory_replacesRows()
+{
+    BXCDataHelper *store = BXCDataHelper::sharedInstance();
+    QVERIFY(!store->serchhistory());
+    QVERIFY(store->saveCopySerchHistoryInfo({QStringLiteral("a"), QStringLiteral("b'c"), QStringLiteral("荟页")}));
+    QVERIFY(store->saveCopySerchHistoryInfo({QStringLiteral("x"), QStringLiteral("y")}));
+    const QList<ATSerchHistoryPtr> rows = reopen()->storieshistoryFromCoreData();
+    QStringList names;
+    for (const ATSerchHistoryPtr &r : rows)
+        names << r->serchname();
+    QCOMPARE(names, (QStringList{QStringLiteral("x"), QStringLiteral("y")}));
+    QCOMPARE(BXCDataHelper::sharedInstance()->serchhistory()->serchname(), QStringLiteral("x"));
+}
+
+QTEST_GUILESS_MAIN(StoreTest)
+#include "tst_store.moc"

@@ -1,0 +1,62 @@
+#pragma once
+// Header-only: records which of the API client's three callbacks ran, how often, and with what.
+// Tests that use it link QuivBase themselves.
+#include "BaseLib/Service/requestTools/BXApiTypes.h"
+
+#include <QTest>
+#include <memory>
+
+struct ApiOutcome {
+    enum Kind { None, Success, SysFailure, HttpFailure };
+
+    struct State {
+        int calls = 0;
+        Kind kind = None;
+        int status = 0; // api_status on success, sys_status on server failure
+        QString info;   // info, or the transport failure's text
+        BXData data;
+    };
+    std::shared_ptr<State> s = std::make_shared<State>();
+
+    BXSuccessBlock success() const
+    {
+        return [st = s](int apiStatus, const QString &info, const BXData &data) {
+            ++st->calls;
+            st->kind = Success;
+            st->status = apiStatus;
+            st->info = info;
+            st->data = data;
+        };
+    }
+    BXSysFailureBlock sysFailure() const
+    {
+        return [st = s](int sysStatus, const QString &info) {
+            ++st->calls;
+            st->kind = SysFailure;
+            st->status = sysStatus;
+            st->info = info;
+        };
+    }
+    BXHttpFailureBlock httpFailure() const
+    {
+        return [st = s](const QString &text) {
+            ++st->calls;
+            st->kind = HttpFailure;
+            st->info = text;
+        };
+    }
+
+    int calls() const { return s->calls; }
+    Kind kind() const { return s->kind; }
+    int status() const { return s->status; }
+    QString info() const { return s->info; }
+    BXData data() const { return s->data; }
+
+    // Waits for the first callback, then a little longer so that a second one would show.
+    bool wait(int timeoutMs = 5000, int settleMs = 30) const
+    {
+        const bool got = QTest::qWaitFor([st = s] { return st->calls > 0; }, timeoutMs);
+        QTest::qWait(settleMs);
+        return got;
+    }
+};

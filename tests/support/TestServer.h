@@ -1,0 +1,146 @@
+#pragma once
+#include <QAbstractHttpServer>
+#include <QByteArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QPair>
+#include <QPointer>
+#include <QString>
+#include <functional>
+
+class QTcpSocket;
+
+using TestHeaderList = QList<QPair<QByteArray, QByteArray>>;
+using TestPairs = QList<QPair<QString, QString>>;
+
+// A file part of a multipart form as the server received it.
+struct TestFilePart {
+    QString field;
+    QString fileName;
+    QString contentType;
+    QByteArray data;
+};
+
+// One request as the server received it, decoded.
+struct TestRequest {
+    QByteArray method;
+    QString path;          // decoded path without the query
+    QByteArray rawQuery;   // as sent, still encoded
+    TestPairs query;       // decoded pairs in the order sent
+    TestHeaderList headers;
+    QByteArray body;
+    TestPairs form;        // URL-encoded or multipart fields, in order
+    QList<TestFilePart> files;
+
+    bool hasHeader(const QByteArray &name) const;
+    QByteArray header(const QByteArray &name) const;
+    QString queryValue(const QString &key) const;
+    QString formValue(const QString &key) const;
+};
+
+// What the server does with one request.
+struct TestReply {
+    enum class Kind {
+        Answer, // an HTTP answer, after delayMs
+        Hang,   // never answer; the client has to give up
+        Drop,   // abort the connection without an answer
+    };
+    Kind kind = Kind::Answer;
+    int status = 200;
+    QByteArray body;
+    QByteArray contentType = "application/json; charset=utf-8";
+    TestHeaderList headers;
+    int delayMs = 0;
+    bool gzip = false; // compress body and send Content-Encoding: gzip
+
+    static TestReply json(const QJsonValue &value, int status = 200);
+    static TestReply raw(const QByteArray &body, const QByteArray &contentType = "text/plain; charset=utf-8",
+                         int status = 200);
+    static TestReply hang();
+    static TestReply drop();
+    // A small gzip body that inflates to `inflatedBytes` zero bytes.
+    static TestReply gzipBomb(qint64 inflatedBytes = 16ll * 1024 * 1024);
+    TestReply &delayed(int ms) { delayMs = ms; return *this; }
+    TestReply &gzipped() { gzip = true; return *this; }
+};
+
+// The answer envelope of the service: {"sys_status":..,"api_status":..,"info":..,"data":..}.
+QJsonObject envelope(const QJsonValue &data = QJsonObject(), int sysStatus = 1, int apiStatus = 1,
+                     const QString &info = QString());
+
+QByteArray gzipCompress(const QByteArray &data);
+
+// Readable pairs in QCOMPARE failures.
+char *toString(const TestPairs &pairs);
+
+Q_DECLARE_METATYPE(TestReply)
+
+// An HTTP service on 127.0.0.1 for tests (and the development service): routes per path,
+// canned or computed answers, failures on demand, and a log of every request received.
+class TestServer : public QAbstractHttpServer
+{
+    Q_OBJECT
+public:
+    using Handler = std::function<TestReply(const TestRequest &)>;
+
+    // Listens on a free port of 127.0.0.1 at once; see isListening().
+    explicit TestServer(QObject *parent = nullptr);
+    // Listens on the given port instead (0: a free one).
+    TestServer(quint16 port, QObject *parent);
+
+    bool isListening() const { return m_port != 0; }
+    quint16 port() const { return m_port; }
+    QString baseUrl() const; // "http://127.0.0.1:<port>"
+    QString url(const QString &pathAndQuery) const;
+
+    // A route is a path, optionally with "?k=v&..." pairs that the request's query must hold;
+    // the route naming the most pairs wins. Methods are not told apart.
+    void setReply(const QString &route, const TestReply &reply);
+    void setJson(const QString &route, const QJsonValue &value, int status = 200);
+    void setHandler(const QString &route, Handler handler);
+    // Answers for paths without a route (default: 404 with an empty body).
+    void setFallback(Handler handler);
+    // The first n requests of a path get `failure` (a hang unless told), the later ones their route.
+    void failFirst(const QString &path, int n, const TestReply &failure = TestReply::hang());
+    void clearRoutes();
+
+    QList<TestRequest> requests() const { return m_requests; }
+    QList<TestRequest> requests(const QString &path) const;
+    int requestCount(const QString &path = QString()) const;
+    TestRequest lastRequest() const { return m_requests.isEmpty() ? TestRequest() : m_requests.last(); }
+    void clearRequests() { m_requests.clear(); }
+    // Spins the event loop until at least n requests arrived (true) or the time ran out.
+    bool waitForRequests(int n, int timeoutMs = 5000);
+
+    // Called after each answer is written (the development service prints it).
+    using AnswerLog = std::function<void(const TestRequest &, int status)>;
+    void setAnswerLog(AnswerLog log) { m_answerLog = std::move(log); }
+
+    static TestRequest decode(const QHttpServerRequest &request);
+
+signals:
+    void requestReceived();
+
+protected:
+    bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
+    void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
+
+private:
+    struct Route {
+        QString path;
+        TestPairs needs;
+        Handler handler;
+    };
+    void answer(QPointer<QTcpSocket> socket, const TestRequest &req, const TestReply &reply);
+    void write(QTcpSocket *socket, const TestRequest &req, const TestReply &reply);
+
+    quint16 m_port = 0;
+    QList<Route> m_routes;
+    QHash<QString, int> m_failLeft;
+    QHash<QString, TestReply> m_failReply;
+    Handler m_fallback;
+    QList<TestRequest> m_requests;
+    QList<QPointer<QTcpSocket>> m_held;
+    AnswerLog m_answerLog;
+};

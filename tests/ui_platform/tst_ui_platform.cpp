@@ -1,0 +1,330 @@
+#include "Platform/Foundation/AppPaths.h"
+#include "Platform/Foundation/Scheduler.h"
+#include "Platform/Foundation/UserDefaults.h"
+#include "Platform/UI/UIAlertView.h"
+#include "Platform/UI/UIControls.h"
+#include "Platform/UI/UIImage.h"
+#include "Platform/UI/UIProgressHUD.h"
+#include "Platform/UI/UIViewController.h"
+#include "tests/support/TestHome.h"
+
+#include <QApplication>
+#include <QtTest>
+
+namespace {
+// A screen that writes down its life cycle.
+class Probe : public UIViewController
+{
+    Q_OBJECT
+public:
+    explicit Probe(QString name, QStringList *log)
+        : m_name(std::move(name))
+        , m_log(log)
+    {
+    }
+    Q_INVOKABLE void customAction(QObject *sender) { m_log->append(m_name + ":action:" + sender->objectName()); }
+
+protected:
+    void viewDidLoad() override { m_log->append(m_name + ":load"); }
+    void viewWillLayoutSubviews() override { ++layouts; }
+    void viewWillAppear(bool) override { m_log->append(m_name + ":willAppear"); }
+    void viewDidAppear(bool) override { m_log->append(m_name + ":didAppear"); }
+    void viewWillDisappear(bool) override { m_log->append(m_name + ":willDisappear"); }
+    void viewDidDisappear(bool) override { m_log->append(m_name + ":didDisappear"); }
+
+public:
+    int layouts = 0;
+
+private:
+    QString m_name;
+    QStringList *m_log;
+};
+
+struct Recorder : UIAlertViewDelegate, UIActionSheetDelegate {
+    QList<int> pressed;
+    void alertViewClickedButtonAtIndex(UIAlertView *, int i) override { pressed.append(i); }
+    void actionSheetClickedButtonAtIndex(UIActionSheet *, int i) override { pressed.append(100 + i); }
+};
+
+void waitUntil(const std::function<bool()> &cond, int ms = 3000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!cond() && t.elapsed() < ms)
+        QTest::qWait(5);
+}
+}
+
+class UIPlatformTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        m_home.reset(new TestHome);
+        AppPaths::resetForTests();
+        UserDefaults::resetForTests();
+        Scheduler::instance().setTimeScale(0);
+        Scheduler::instance().setAnimationsEnabled(true);
+        UI::setScreenSize(QSize(375, 667));
+    }
+
+    void screenOption_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QSize>("expected");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("absent") << QStringList{"Quiv"} << QSize(375, 667) << true;
+        QTest::newRow("separate") << QStringList{"Quiv", "--screen", "320x568"} << QSize(320, 568) << true;
+        QTest::newRow("joined") << QStringList{"Quiv", "--screen=414x736"} << QSize(414, 736) << true;
+        QTest::newRow("small") << QStringList{"--screen", "320X480"} << QSize(320, 480) << true;
+        QTest::newRow("unknown size") << QStringList{"--screen", "400x700"} << QSize(375, 667) << false;
+        QTest::newRow("garbage") << QStringList{"--screen", "big"} << QSize(375, 667) << false;
+        QTest::newRow("missing value") << QStringList{"--screen"} << QSize(375, 667) << false;
+    }
+    void screenOption()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QSize, expected);
+        QFETCH(bool, ok);
+        QString error;
+        QCOMPARE(UIApplication::applyScreenOption(args, &error), ok);
+        QCOMPARE(error.isEmpty(), ok);
+        QCOMPARE(UI::screenSize(), expected);
+    }
+
+    void framesKeepFractions()
+    {
+        UIView parent;
+        auto *v = new UIView(&parent);
+        UI::setFrame(v, QRectF(60, 537.6, 200, 10.14));
+        QCOMPARE(UI::frame(v), QRectF(60, 537.6, 200, 10.14));
+        QCOMPARE(v->geometry(), QRect(60, 538, 200, 10));
+        v->move(10, 10); // moved by Qt directly: the widget's own geometry wins
+        QCOMPARE(UI::frame(v), QRectF(10, 10, 200, 10));
+        UI::setTag(v, 7);
+        QCOMPARE(UI::viewWithTag(&parent, 7), v);
+        QCOMPARE(UI::viewWithTag(&parent, 8), nullptr);
+    }
+
+    void pushPopLifeCycle()
+    {
+        QStringList log;
+        UIWindow window;
+        auto *root = new Probe("A", &log);
+        auto *nav = new UINavigationController(root);
+        window.setRootViewController(nav);
+        window.makeKeyAndVisible();
+        QCOMPARE(log, (QStringList{"A:load", "A:willAppear", "A:didAppear"}));
+        log.clear();
+
+        auto *b = new Probe("B", &log);
+        QPointer<Probe> bp(b);
+        nav->pushViewController(b, true);
+        QCOMPARE(log, (QStringList{"B:load", "A:willDisappear", "B:willAppear", "A:didDisappear", "B:didAppear"}));
+        QCOMPARE(nav->topViewController(), b);
+        QCOMPARE(b->navigationController(), nav);
+        QVERIFY(b->layouts >= 1);
+        QVERIFY(root->view()->isHidden());
+        log.clear();
+
+        auto *c = new Probe("C", &log);
+        nav->pushViewController(c, false);
+        QCOMPARE(nav->viewControllers().size(), 3);
+        log.clear();
+        const auto popped = nav->popToRootViewController(true);
+        QCOMPARE(popped.size(), 2);
+        QCOMPARE(log, (QStringList{"C:willDisappear", "A:willAppear", "C:didDisappear", "A:didAppear"}));
+        QCOMPARE(nav->viewControllers(), (QList<UIViewController *>{root}));
+        waitUntil([&] { return bp.isNull(); });
+        QVERIFY2(bp.isNull(), "popped screens are freed");
+        QCOMPARE(nav->popViewController(true), nullptr); // root stays
+    }
+
+    void animatedPushTakesTimeAndFinishesOnNextPush()
+    {
+        Scheduler::instance().setTimeScale(0.05); // 0.3 s slide = 15 ms
+        QStringList log;
+        UIWindow window;
+        auto *nav = new UINavigationController(new Probe("A", &log));
+        window.setRootViewController(nav);
+        window.makeKeyAndVisible();
+        log.clear();
+        nav->pushViewController(new Probe("B", &log), true);
+        QVERIFY(nav->isTransitioning());
+        QVERIFY(!log.contains("B:didAppear"));
+        nav->pushViewController(new Probe("C", &log), true); // the first slide ends at once
+        QVERIFY(log.contains("B:didAppear"));
+        waitUntil([&] { return !nav->isTransitioning(); });
+        QVERIFY(log.contains("C:didAppear"));
+        QCOMPARE(UI::frame(nav->topViewController()->view()).x(), 0.0);
+    }
+
+    void presentAndDismiss()
+    {
+        QStringList log;
+        UIWindow window;
+        auto *a = new Probe("A", &log);
+        auto *nav = new UINavigationController(a);
+        window.setRootViewController(nav);
+        window.makeKeyAndVisible();
+        log.clear();
+
+        auto *m = new Probe("M", &log);
+        auto *modalNav = new UINavigationController(m);
+        a->presentViewController(modalNav, true);
+        QCOMPARE(log, (QStringList{"M:load", "A:willDisappear", "M:willAppear", "A:didDisappear", "M:didAppear"}));
+        QCOMPARE(m->presentingViewController(), nav);
+        QCOMPARE(a->presentedViewController(), modalNav);
+        QCOMPARE(a->presentingViewController(), nullptr);
+        QCOMPARE(UIApplication::windowOf(m->view()), &window);
+
+        // A second presentation from the same chain is refused.
+        auto *extra = new Probe("X", &log);
+        a->presentViewController(extra, false);
+        QVERIFY(extra->parent() == nullptr);
+        delete extra;
+
+        log.clear();
+        bool completed = false;
+        m->dismissViewController(true, [&] { completed = true; });
+        QVERIFY(completed);
+        QCOMPARE(log, (QStringList{"M:willDisappear", "A:willAppear", "M:didDisappear", "A:didAppear"}));
+        QCOMPARE(a->presentedViewController(), nullptr);
+        QVERIFY(!nav->view()->isHidden());
+    }
+
+    void tabsSwitchAndHideBar()
+    {
+        QStringList log;
+        UIWindow window;
+        auto *tabs = new UITabBarController;
+        auto *n1 = new UINavigationController(new Probe("T1", &log));
+        auto *n2 = new UINavigationController(new Probe("T2", &log));
+        tabs->setViewControllers({n1, n2});
+        window.setRootViewController(tabs);
+        window.makeKeyAndVisible();
+        QCOMPARE(log, (QStringList{"T1:load", "T1:willAppear", "T1:didAppear"}));
+        log.clear();
+        tabs->setSelectedIndex(1);
+        QCOMPARE(log, (QStringList{"T2:load", "T1:willDisappear", "T2:willAppear", "T1:didDisappear", "T2:didAppear"}));
+        QCOMPARE(n2->topViewController()->tabBarController(), tabs);
+        tabs->setTabBarHidden(true, true);
+        QVERIFY(tabs->tabBar()->isHidden());
+        tabs->setTabBarHidden(false, false);
+        QVERIFY(!tabs->tabBar()->isHidden());
+        QCOMPARE(UI::frame(tabs->tabBar()).y(), 667 - 667 / 568.0 * 39);
+    }
+
+    void alertButtonsByIndex()
+    {
+        UIWindow window;
+        window.makeKeyAndVisible();
+        Recorder rec;
+        auto *alert = new UIAlertView("标题", "内容", &rec, "取消", {"确定"});
+        QPointer<UIAlertView> ap(alert);
+        alert->show();
+        QCOMPARE(UIAlertView::topAlert(), alert);
+        QCOMPARE(alert->buttonTitles(), (QStringList{"取消", "确定"}));
+        QCOMPARE(alert->cancelButtonIndex(), 0);
+        auto *ok = alert->panelView()->findChild<UIButton *>("alertButton1");
+        QVERIFY(ok);
+        ok->click();
+        QCOMPARE(rec.pressed, (QList<int>{1}));
+        QVERIFY(UIAlertView::visibleAlerts().isEmpty());
+        waitUntil([&] { return ap.isNull(); });
+        QVERIFY(ap.isNull());
+
+        auto *sheet = new UIActionSheet(QString(), &rec, "取消", QString(), {"拍照", "从手机相册选择"});
+        sheet->showInView(&window);
+        QCOMPARE(UIActionSheet::topSheet()->buttonTitles(), (QStringList{"拍照", "从手机相册选择", "取消"}));
+        QCOMPARE(sheet->cancelButtonIndex(), 2);
+        sheet->dismissWithClickedButtonIndex(2);
+        QCOMPARE(rec.pressed.last(), 102);
+
+        auto *destructive = new UIActionSheet("t", nullptr, "取消", "删除", {"编辑"});
+        QCOMPARE(destructive->buttonTitles(), (QStringList{"删除", "编辑", "取消"}));
+        QCOMPARE(destructive->destructiveButtonIndex(), 0);
+        delete destructive;
+    }
+
+    void hudHidesOnTime()
+    {
+        Scheduler::instance().setTimeScale(0.01); // 2 s = 20 ms
+        UIWindow window;
+        window.makeKeyAndVisible();
+        auto *hud = UIProgressHUD::showHUDAddedTo(&window, true);
+        hud->setMode(UIProgressHUD::Mode::Text);
+        hud->setLabelText("网络加载失败");
+        bool gone = false;
+        hud->setCompletionBlock([&] { gone = true; });
+        hud->hide(true, 2.0);
+        QCOMPARE(UIProgressHUD::HUDForView(&window), hud);
+        QCOMPARE(UIProgressHUD::visibleHUDs().size(), 1);
+        QCOMPARE(UIProgressHUD::visibleHUDs().first()->labelText(), QString("网络加载失败"));
+        QTest::qWait(5);
+        QVERIFY(!gone);
+        waitUntil([&] { return gone; });
+        QVERIFY(gone);
+        QVERIFY(UIProgressHUD::visibleHUDs().isEmpty());
+        QCOMPARE(UIProgressHUD::hideHUDForView(&window, false), false);
+    }
+
+    void hudDiesWithItsView()
+    {
+        auto *host = new UIView;
+        auto *hud = UIProgressHUD::showHUDAddedTo(host, false);
+        hud->hide(true, 1.0);
+        delete host; // the delayed hide must not fire into freed memory
+        Scheduler::instance().setTimeScale(0);
+        QTest::qWait(20);
+        QVERIFY(UIProgressHUD::visibleHUDs().isEmpty());
+    }
+
+    void frameAnimationRunsItsCount()
+    {
+        UIImageView iv;
+        QList<QPixmap> frames;
+        for (int i = 0; i < 22; ++i)
+            frames << UIImage::placeholder(QSize(i + 1, 1));
+        iv.setImage(frames.last());
+        iv.setAnimationImages(frames);
+        iv.setAnimationDuration(22 * 0.05);
+        iv.setAnimationRepeatCount(1);
+        iv.startAnimating();
+        QVERIFY(iv.isAnimating());
+        waitUntil([&] { return !iv.isAnimating(); });
+        QVERIFY(!iv.isAnimating());
+        QCOMPARE(iv.displayedImage().width(), 22); // the still image stays
+    }
+
+    void missingImageIsPlaceholder()
+    {
+        const QPixmap p = UIImage::named("no_such_image_anywhere");
+        QVERIFY(!p.isNull());
+        QVERIFY(UIImage::isPlaceholder(p));
+        QVERIFY(!UIImage::exists("no_such_image_anywhere"));
+    }
+
+    void actionTravelsUpTheResponderChain()
+    {
+        QStringList log;
+        UIWindow window;
+        auto *screen = new Probe("S", &log);
+        window.setRootViewController(screen);
+        window.makeKeyAndVisible();
+        auto *holder = new UIView(screen->view());
+        auto *button = new UIButton(holder);
+        button->setObjectName("back");
+        button->addTarget(nullptr, "customAction");
+        button->click();
+        QVERIFY(log.contains("S:action:back"));
+        QVERIFY(!UIResponder::sendAction("nothingAnswersThis", nullptr, button));
+    }
+
+private:
+    std::unique_ptr<TestHome> m_home;
+};
+
+QTEST_MAIN(UIPlatformTest)
+#include "tst_ui_platform.moc"
