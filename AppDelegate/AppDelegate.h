@@ -172,5 +172,7 @@ private:
     QPointer<UINavigationController> m_viewController;
     QPointer<BXTabBarController> m_tabBarController;
     bool m_errorRetriesLaunch = false;
+    // A push message that started the application waits for the tabs.
+    std::optional<QVariantMap> m_pendingPush;
     bool m_agedOnce = false;
 };
