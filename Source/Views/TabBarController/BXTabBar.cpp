@@ -45,7 +45,7 @@ void BXTabBar::setItems(const QList<BXTabBarItem *> &items)
         connect(item, &BXTabBarItem::touchDown, this, [this, weak] {
             if (weak)
                 tabBarItemWasSelected(weak);
-        }, Qt::UniqueConnection);
+        });
         // Items live beside the bar so that the middle circle can stand above its top edge.
         QWidget *host = parentWidget() ? parentWidget() : this;
         UI::addSubview(host, item);

@@ -32,6 +32,7 @@ void BXTabBarController::viewDidLoad()
     auto *bar = new BXTabBar(view());
     bar->setDelegate(this);
     bar->setBackgroundColor(Qt::transparent);
+    bar->setFrame(QRectF()); // no height of its own yet: the layout gives the standard one
     m_bar = bar;
     UI::addSubview(view(), bar);
     QList<BXTabBarItem *> items;
