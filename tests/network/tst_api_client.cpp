@@ -6,6 +6,7 @@
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/Network/HttpClient.h"
 #include "tests/support/ApiOutcome.h"
+#include "tests/support/FixtureWorld.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/TestServer.h"
 
@@ -140,6 +141,7 @@ private slots:
 
         const ApiOutcome out = request(makeAction(method, m_server->url("/api.php/x")), BXParamDic{{"id", 1}});
         QCOMPARE(out.calls(), 1);
+        QVERIFY(!out.offMainThread());
         QCOMPARE(out.kind(), kind);
         if (kind != ApiOutcome::HttpFailure)
             QCOMPARE(out.status(), status);
@@ -470,6 +472,74 @@ private slots:
         if (!config.isEmpty())
             AppConfig::setOverride("version_host", config);
         QCOMPARE(BXApiHelper::versionHost(), expected);
+    }
+
+    // The development service's fixture world carries the start-up from the first launch stage to config.
+    void fixtureWorldLaunch()
+    {
+        QString error;
+        QVERIFY2(FixtureWorld::load(*m_server, QUIV_FIXTURE_DIR, &error), qPrintable(error));
+        BXApiHelper::setVersionHost(m_server->baseUrl());
+        BXApiHelper *api = BXApiHelper::defaultBXApiHelper();
+
+        ApiOutcome first;
+        api->apiLunchWithBXAction(nullptr, {}, {}, first.success(), first.sysFailure(), first.httpFailure());
+        QVERIFY(first.wait());
+        QCOMPARE(first.kind(), ApiOutcome::Success);
+        const BXLunchPtr stage1 = BXLunch::fromJson(first.data().json());
+        QVERIFY(stage1 && stage1->launch());
+        QCOMPARE(stage1->launch()->href(), m_server->url("/api.php/launch"));
+
+        ApiOutcome second;
+        api->apiLunchWithBXAction(stage1->launch(), {}, {}, second.success(), second.sysFailure(),
+                                  second.httpFailure());
+        QVERIFY(second.wait());
+        QCOMPARE(second.kind(), ApiOutcome::Success);
+        const BXLunchPtr lunch = api->bxLunch();
+        QVERIFY(lunch);
+        QCOMPARE(lunch->actions().size(), 86);
+        QVERIFY(!lunch->menu().isEmpty());
+        QCOMPARE(lunch->ios().keys(), QStringList({"check_version", "qq", "wechat", "weibo"}));
+        for (const BXActionPtr &a : lunch->actions()) {
+            QCOMPARE(a->href(), m_server->url("/api.php/" + QString(a->rel()).replace('.', '/')));
+            QVERIFY(a->method() == "GET" || a->method() == "POST");
+        }
+        QCOMPARE(BXApiHelper::actionWithRel("article.detail", lunch->actions())->method(), QString("GET"));
+        QCOMPARE(BXApiHelper::actionWithRel("article.like", lunch->actions())->method(), QString("POST"));
+
+        ApiOutcome token;
+        api->requestWithBXAction(BXApiHelper::actionWithRel("main.get_token", lunch->actions()),
+                                 BXParamDic{{"DEVICE_INFO", "{}"}}, {}, token.success(), token.sysFailure(),
+                                 token.httpFailure());
+        QVERIFY(token.wait());
+        QVERIFY(!token.data().json().toObject().value("token").toString().isEmpty());
+        QCOMPARE(m_server->lastRequest().method, QByteArray("POST"));
+
+        ApiOutcome config;
+        api->requestWithBXAction(BXApiHelper::actionWithRel("main.config", lunch->actions()), {}, {},
+                                 config.success(), config.sysFailure(), config.httpFailure());
+        QVERIFY(config.wait());
+        QCOMPARE(config.data().json().toObject().value("ios").toObject().value("check_version"), QJsonValue(0));
+
+        // A path without a fixture still answers an empty, valid envelope.
+        ApiOutcome unknown;
+        api->requestWithBXAction(BXApiHelper::actionWithRel("my.rate", lunch->actions()), {}, {},
+                                 unknown.success(), unknown.sysFailure(), unknown.httpFailure());
+        QVERIFY(unknown.wait());
+        QCOMPARE(unknown.kind(), ApiOutcome::Success);
+        QCOMPARE(unknown.status(), 1);
+    }
+
+    void fixtureWorldRejectsBrokenFile()
+    {
+        QTemporaryDir dir;
+        QFile f(dir.filePath("bad.json"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("{\"routes\": [ {\"path\": ");
+        f.close();
+        QString error;
+        QVERIFY(!FixtureWorld::load(*m_server, dir.path(), &error));
+        QVERIFY(error.startsWith("bad.json"));
     }
 };
 

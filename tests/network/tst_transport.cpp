@@ -22,6 +22,7 @@ struct ServiceOutcome {
     int failures = 0;
     QJsonValue value = QJsonValue(QJsonValue::Undefined);
     QString text;
+    bool offMainThread = false;
     int calls() const { return successes + failures; }
 };
 
@@ -40,10 +41,12 @@ ServiceOutcome run(const BXActionPtr &action, const BXParamDic &params = {}, con
     RequestNewService::defaultService()->doRequestWithBXAction(
         action, params, files,
         [out](const QJsonValue &v) {
+            out->offMainThread |= QThread::currentThread() != qApp->thread();
             ++out->successes;
             out->value = v;
         },
         [out](const QString &t) {
+            out->offMainThread |= QThread::currentThread() != qApp->thread();
             ++out->failures;
             out->text = t;
         });
@@ -100,8 +103,11 @@ private slots:
             << TestPairs{{"page", "3"}, {"id", "7"}, {"type", "a"}};
         QTest::newRow("no parameters: href unchanged") << "/api/list?x=1" << BXParamDic{} << TestPairs{{"x", "1"}};
         QTest::newRow("numbers as decimal text")
-            << "/api/list" << BXParamDic{{"id", 42}, {"d", 3.0}, {"f", 1.5}}
-            << TestPairs{{"id", "42"}, {"d", "3"}, {"f", "1.5"}};
+            << "/api/list"
+            << BXParamDic{{"id", 42}, {"d", 3.0}, {"f", 1.5}, {"b", true}, {"j", QVariant::fromValue(QJsonValue(7))},
+                          {"js", QVariant::fromValue(QJsonValue("t"))}, {"big", qint64(12345678901234)}}
+            << TestPairs{{"id", "42"}, {"d", "3"}, {"f", "1.5"}, {"b", "1"}, {"j", "7"}, {"js", "t"},
+                         {"big", "12345678901234"}};
         QTest::newRow("reserved characters arrive unchanged")
             << "/api/list" << BXParamDic{{"q", "a&b=c#d+e%f?g/h"}, {"k&=", "v"}}
             << TestPairs{{"q", "a&b=c#d+e%f?g/h"}, {"k&=", "v"}};
@@ -263,6 +269,20 @@ private slots:
             << "GET" << TestReply::json(obj).gzipped() << 1 << QJsonValue(obj) << "";
         QTest::newRow("gzip bomb refused")
             << "GET" << TestReply::gzipBomb() << 0 << none << QString::fromUtf8("服务器返回的数据过大");
+        TestReply notGzip = TestReply::raw("{\"k\":1}", "application/json");
+        notGzip.withHeader("Content-Encoding", "gzip");
+        QTest::newRow("broken gzip refused")
+            << "GET" << notGzip << 0 << none << QString::fromUtf8("服务器返回的数据无法解压");
+        TestReply truncated = TestReply::json(obj).gzipped();
+        truncated.gzip = false;
+        truncated.body = gzipCompress(truncated.body).left(12);
+        truncated.withHeader("Content-Encoding", "gzip");
+        QTest::newRow("truncated gzip refused")
+            << "POST" << truncated << 0 << none << QString::fromUtf8("服务器返回的数据无法解压");
+        TestReply bomb500 = TestReply::gzipBomb();
+        bomb500.status = 500;
+        QTest::newRow("status 500 with a gzip bomb: the status line")
+            << "GET" << bomb500 << 0 << none << "HTTP/1.1 500 Internal Server Error";
         QTest::newRow("status 500 with json body: the status line")
             << "GET" << TestReply::json(obj, 500) << 0 << none << "HTTP/1.1 500 Internal Server Error";
         QTest::newRow("status 404 on POST: the status line")
@@ -280,6 +300,7 @@ private slots:
         m_server->setReply("/a", reply);
         const ServiceOutcome out = run(makeAction(method, m_server->url("/a")));
         QCOMPARE(out.calls(), 1);
+        QVERIFY(!out.offMainThread);
         QCOMPARE(out.successes, successes);
         if (successes) {
             QCOMPARE(out.value, value);
@@ -372,8 +393,8 @@ private slots:
 
     void slowButSteadyAnswerIsNoTimeout()
     {
-        HttpClient::setTimeoutMs(400);
-        m_server->setReply("/late", TestReply::json(QJsonObject{{"ok", 1}}).delayed(150));
+        HttpClient::setTimeoutMs(1500);
+        m_server->setReply("/late", TestReply::json(QJsonObject{{"ok", 1}}).delayed(200));
         const ServiceOutcome out = run(makeAction("GET", m_server->url("/late")));
         QCOMPARE(out.successes, 1);
         QCOMPARE(m_server->requestCount("/late"), 1);

@@ -3,7 +3,9 @@
 // Tests that use it link QuivBase themselves.
 #include "BaseLib/Service/requestTools/BXApiTypes.h"
 
+#include <QCoreApplication>
 #include <QTest>
+#include <QThread>
 #include <memory>
 
 struct ApiOutcome {
@@ -15,13 +17,19 @@ struct ApiOutcome {
         int status = 0; // api_status on success, sys_status on server failure
         QString info;   // info, or the transport failure's text
         BXData data;
+        bool offMainThread = false;
+        void note()
+        {
+            ++calls;
+            offMainThread |= QThread::currentThread() != QCoreApplication::instance()->thread();
+        }
     };
     std::shared_ptr<State> s = std::make_shared<State>();
 
     BXSuccessBlock success() const
     {
         return [st = s](int apiStatus, const QString &info, const BXData &data) {
-            ++st->calls;
+            st->note();
             st->kind = Success;
             st->status = apiStatus;
             st->info = info;
@@ -31,7 +39,7 @@ struct ApiOutcome {
     BXSysFailureBlock sysFailure() const
     {
         return [st = s](int sysStatus, const QString &info) {
-            ++st->calls;
+            st->note();
             st->kind = SysFailure;
             st->status = sysStatus;
             st->info = info;
@@ -40,7 +48,7 @@ struct ApiOutcome {
     BXHttpFailureBlock httpFailure() const
     {
         return [st = s](const QString &text) {
-            ++st->calls;
+            st->note();
             st->kind = HttpFailure;
             st->info = text;
         };
@@ -51,6 +59,8 @@ struct ApiOutcome {
     int status() const { return s->status; }
     QString info() const { return s->info; }
     BXData data() const { return s->data; }
+    // True when any callback ran off the main thread.
+    bool offMainThread() const { return s->offMainThread; }
 
     // Waits for the first callback, then a little longer so that a second one would show.
     bool wait(int timeoutMs = 5000, int settleMs = 30) const

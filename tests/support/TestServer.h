@@ -63,6 +63,11 @@ struct TestReply {
     static TestReply gzipBomb(qint64 inflatedBytes = 16ll * 1024 * 1024);
     TestReply &delayed(int ms) { delayMs = ms; return *this; }
     TestReply &gzipped() { gzip = true; return *this; }
+    TestReply &withHeader(const QByteArray &name, const QByteArray &value)
+    {
+        headers.append(qMakePair(name, value));
+        return *this;
+    }
 };
 
 // The answer envelope of the service: {"sys_status":..,"api_status":..,"info":..,"data":..}.

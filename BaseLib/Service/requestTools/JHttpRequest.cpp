@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/DebugLog.h"
 
+#include <QJsonValue>
 #include <QUrl>
 #include <cmath>
 
@@ -10,11 +11,15 @@ namespace {
 HttpRequest::Handler reduce(JHttpRequest::Complete complete, JHttpRequest::Failed failed)
 {
     return [complete = std::move(complete), failed = std::move(failed)](const HttpResponse &r) {
-        if (r.ok() && r.statusCode == 200) {
+        // Any status but 200 is reported by its status line, whatever the body holds.
+        if (r.answered && r.statusCode != 200) {
+            if (failed)
+                failed(r.statusLine);
+        } else if (r.ok()) {
             if (complete)
                 complete(r.text);
         } else if (failed) {
-            failed(r.ok() ? r.statusLine : r.errorText);
+            failed(r.errorText);
         }
     };
 }
@@ -58,6 +63,12 @@ QString JHttpRequest::paramText(const QVariant &value)
     }
     case QMetaType::Bool:
         return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case QMetaType::QJsonValue: {
+        const QJsonValue j = value.toJsonValue();
+        if (j.isString())
+            return j.toString();
+        return j.isDouble() || j.isBool() ? paramText(j.toVariant()) : QString();
+    }
     default:
         return value.toString();
     }

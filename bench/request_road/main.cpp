@@ -1,0 +1,169 @@
+// Median time of the request road (action -> parsed envelope on the main thread) against a bare
+// QNetworkAccessManager GET of the same answer from the same loopback service.
+#include "BaseLib/Service/requestTools/BXApiHelper.h"
+#include "BaseLib/Service/requestTools/JHttpRequest.h"
+#include "Platform/Foundation/DebugLog.h"
+#include "Platform/Network/HttpClient.h"
+#include "tests/support/TestServer.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+QJsonObject answerOfAbout20k()
+{
+    QJsonArray list;
+    for (int i = 0; list.size() < 1000; ++i) {
+        list.append(QJsonObject{{"id", i}, {"title", QString::fromUtf8("文章标题 %1").arg(i)},
+                                {"src", QStringLiteral("http://img.example/%1.jpg").arg(i)}});
+        if (QJsonDocument(envelope(QJsonObject{{"list", list}})).toJson(QJsonDocument::Compact).size() > 20 * 1024)
+            break;
+    }
+    return envelope(QJsonObject{{"list", list}});
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    DebugLog::setConsoleEnabled(false);
+    const int runs = argc > 1 ? std::max(10, atoi(argv[1])) : 400;
+
+    TestServer server;
+    const QJsonObject answer = answerOfAbout20k();
+    server.setJson("/api.php/bench", answer);
+    const QByteArray bytes = QJsonDocument(answer).toJson(QJsonDocument::Compact);
+
+    auto action = std::make_shared<BXAction>();
+    action->setMethod("GET");
+    action->setHref(server.url("/api.php/bench"));
+    const BXParamDic params{{"page", 1}, {"kw", QString::fromUtf8("中文")}};
+    BXApiHelper *api = BXApiHelper::defaultBXApiHelper();
+    QNetworkAccessManager nam;
+    const QUrl bareUrl(server.url("/api.php/bench?page=1&kw=%E4%B8%AD%E6%96%87"));
+
+    auto road = [&]() -> double {
+        QEventLoop loop;
+        QElapsedTimer t;
+        bool ok = false;
+        t.start();
+        api->requestWithBXAction(
+            action, params, {},
+            [&](int, const QString &, const BXData &data) {
+                ok = data.json().isObject();
+                loop.quit();
+            },
+            [&](int, const QString &) { loop.quit(); }, [&](const QString &) { loop.quit(); });
+        loop.exec();
+        const double us = t.nsecsElapsed() / 1000.0;
+        return ok ? us : -1;
+    };
+    auto bare = [&]() -> double {
+        QEventLoop loop;
+        QElapsedTimer t;
+        t.start();
+        QNetworkReply *reply = nam.get(QNetworkRequest(bareUrl));
+        QByteArray body;
+        QObject::connect(reply, &QNetworkReply::finished, [&] {
+            body = reply->readAll();
+            reply->deleteLater();
+            loop.quit();
+        });
+        loop.exec();
+        const double us = t.nsecsElapsed() / 1000.0;
+        return body.size() == bytes.size() ? us : -1;
+    };
+    // The same, plus the JSON parse that the road cannot skip.
+    auto bareParsed = [&]() -> double {
+        QEventLoop loop;
+        QElapsedTimer t;
+        t.start();
+        QNetworkReply *reply = nam.get(QNetworkRequest(bareUrl));
+        bool ok = false;
+        QObject::connect(reply, &QNetworkReply::finished, [&] {
+            ok = QJsonDocument::fromJson(reply->readAll()).isObject();
+            reply->deleteLater();
+            loop.quit();
+        });
+        loop.exec();
+        const double us = t.nsecsElapsed() / 1000.0;
+        return ok ? us : -1;
+    };
+
+    auto client = [&]() -> double {
+        QEventLoop loop;
+        QElapsedTimer t;
+        t.start();
+        int size = 0;
+        HttpClient::shared()->get(bareUrl, {}, [&](const HttpResponse &r) {
+            size = int(r.body.size());
+            loop.quit();
+        });
+        loop.exec();
+        const double us = t.nsecsElapsed() / 1000.0;
+        return size == bytes.size() ? us : -1;
+    };
+    auto wrapper = [&]() -> double {
+        QEventLoop loop;
+        QElapsedTimer t;
+        t.start();
+        int size = 0;
+        JHttpRequest::defaultJHttpRequest()->asyncGetRequest(
+            bareUrl.toString(), [&](const QString &body) { size = int(body.size()); loop.quit(); },
+            [&](const QString &) { loop.quit(); });
+        loop.exec();
+        const double us = t.nsecsElapsed() / 1000.0;
+        return size > 0 ? us : -1;
+    };
+
+    for (int i = 0; i < 30; ++i) {
+        road();
+        bare();
+    }
+    std::vector<double> roadTimes, bareTimes, clientTimes, wrapperTimes, bareParsedTimes;
+    for (int i = 0; i < runs; ++i) {
+        // Interleaved, so that drift in the machine's load hits both alike.
+        const double r = road();
+        const double b = bare();
+        if (r < 0 || b < 0) {
+            std::fprintf(stderr, "request failed in run %d\n", i);
+            return 1;
+        }
+        clientTimes.push_back(client());
+        bareParsedTimes.push_back(bareParsed());
+        wrapperTimes.push_back(wrapper());
+        roadTimes.push_back(r);
+        bareTimes.push_back(b);
+    }
+    std::vector<double> parseTimes;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        const QJsonDocument d = QJsonDocument::fromJson(bytes);
+        parseTimes.push_back(t.nsecsElapsed() / 1000.0);
+    }
+    const double mr = median(roadTimes), mb = median(bareTimes);
+    std::printf("JSON parse alone:   median %.1f us\n", median(parseTimes));
+    std::printf("answer size:        %lld bytes, %d runs\n", (long long)bytes.size(), runs);
+    std::printf("request road:       median %.1f us\n", mr);
+    std::printf("  HTTP client alone: median %.1f us\n", median(clientTimes));
+    std::printf("  HTTP wrapper:      median %.1f us\n", median(wrapperTimes));
+    std::printf("bare network GET:   median %.1f us\n", mb);
+    std::printf("ratio road / bare:  %.3f (target <= 1.15)\n", mr / mb);
+    const double mp = median(bareParsedTimes);
+    std::printf("bare GET + parse:   median %.1f us; ratio road / that: %.3f\n", mp, mr / mp);
+    return 0;
+}
