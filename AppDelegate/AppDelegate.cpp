@@ -2,6 +2,7 @@
 
 #include "BaseLib/BXModel/BXValue.h"
 #include "Platform/Foundation/DebugLog.h"
+#include "Platform/UI/UIViewController.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
@@ -30,7 +31,11 @@ void AppDelegate::resetForTests()
 }
 
 AppDelegate::AppDelegate() = default;
-AppDelegate::~AppDelegate() = default;
+AppDelegate::~AppDelegate()
+{
+    delete m_window.data();
+    delete m_viewController.data();
+}
 
 void AppDelegate::addReadArticle(const QJsonValue &articleId)
 {
