@@ -30,7 +30,21 @@ void AppDelegate::resetForTests()
     instance() = nullptr;
 }
 
-AppDelegate::AppDelegate() = default;
+static void initShellResources()
+{
+    Q_INIT_RESOURCE(shell);
+}
+
+void AppDelegate::loadResources()
+{
+    static const bool once = (initShellResources(), true);
+    Q_UNUSED(once);
+}
+
+AppDelegate::AppDelegate()
+{
+    loadResources();
+}
 AppDelegate::~AppDelegate()
 {
     delete m_window.data();

@@ -34,6 +34,8 @@ public:
     static AppDelegate *shared();
     // Tests: drop the delegate so the next shared() starts from scratch.
     static void resetForTests();
+    // The shell's own images (tabs, launch frames, intro pages).
+    static void loadResources();
     ~AppDelegate() override;
 
     // ---- start-up ----

@@ -13,6 +13,7 @@ const QString BXTabBarController::kNoCopiedLinkText = QStringLiteral("请先复�
 BXTabBarController::BXTabBarController(QObject *parent)
     : UITabBarController(parent)
 {
+    AppDelegate::loadResources();
 }
 
 BXTabBarController::~BXTabBarController() = default;
