@@ -11,6 +11,8 @@
 #include "Platform/UI/UIAlertView.h"
 #include "Platform/UI/UIControls.h"
 #include "Platform/UI/UIViewController.h"
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Source/Core/EditMagazine/Controller/BXMagazineCoverViewController.h"
 #include "Source/Core/Public/Controller/BXWenZhangInfoViewController.h"
 #include "Source/Views/PublicController/JumpHelper.h"
 #include "Source/Views/TabBarController/BXTabBarController.h"
@@ -18,6 +20,8 @@
 #include "tests/support/TestServer.h"
 
 #include <QJsonArray>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QtTest>
 #include <memory>
@@ -343,6 +347,64 @@ private Q_SLOTS:
         QCOMPARE(article->params().value("id").toString(), QStringLiteral("12"));
         QVERIFY(article->M_action());
         QCOMPARE(article->M_action()->rel(), QStringLiteral("article.detail"));
+    }
+
+    void openedURLOnceTheListExists_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("cls");
+        QTest::addColumn<QString>("id");
+        QTest::newRow("magazine") << "quiv://magazine:7" << "BXMagazineCoverViewController" << "7";
+        QTest::newRow("article") << "quiv://article:65535" << "BXWenZhangInfoViewController" << "65535";
+        QTest::newRow("other host") << "quiv://user:7" << "" << "";
+        QTest::newRow("other scheme") << "https://article:7" << "" << "";
+        QTest::newRow("no id") << "quiv://article" << "" << "";
+    }
+    void openedURLOnceTheListExists()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, cls);
+        QFETCH(QString, id);
+        serveWorld();
+        launch();
+        QVERIFY(waitForStage("root"));
+        auto *nav = qobject_cast<UINavigationController *>(AppDelegate::shared()->tabBarController()->selectedViewController());
+        AppDelegate::shared()->openURLFromSource(QUrl(url));
+        QCoreApplication::processEvents();
+        if (cls.isEmpty()) {
+            QCOMPARE(nav->viewControllers().size(), 1);
+            return;
+        }
+        QTRY_COMPARE(nav->viewControllers().size(), 2);
+        UIViewController *top = nav->topViewController();
+        QCOMPARE(QString::fromLatin1(top->metaObject()->className()), cls);
+        if (auto *m = qobject_cast<BXMagazineCoverViewController *>(top))
+            QCOMPARE(m->params().value("id").toString(), id);
+        if (auto *a = qobject_cast<BXWenZhangInfoViewController *>(top))
+            QCOMPARE(a->params().value("id").toString(), id);
+    }
+
+    // Becoming active: the home tab lets its screen read the pasteboard; other tabs read it here.
+    void becomingActiveReadsTheCopiedLink()
+    {
+        serveWorld();
+        launch();
+        QVERIFY(waitForStage("root"));
+        int posts = 0;
+        QObject watcher;
+        NotificationCenter::defaultCenter().addObserver(&watcher, "pastBoard", [&](const QVariant &, const QVariantMap &) { ++posts; });
+        AppDelegate *d = AppDelegate::shared();
+        QGuiApplication::clipboard()->setText("看 https://a.com/1");
+        d->applicationDidBecomeActive();
+        QCOMPARE(posts, 1);
+        QCOMPARE(d->pasteboardStr(), QStringLiteral("https://a.com/1")); // the home screen read it
+
+        d->tabBarController()->setSelectedIndex(1);
+        QGuiApplication::clipboard()->setText("https://a.com/2");
+        d->applicationDidBecomeActive();
+        QCOMPARE(posts, 1);
+        QCOMPARE(d->pasteboardStr(), QStringLiteral("https://a.com/2"));
+        QCOMPARE(server->requestCount("/api.php/main/update"), 0); // check_version is 0
     }
 
     void pushMessageAtLaunchOpensOnceTabsAreUp()
