@@ -1,4 +1,5 @@
 #include "AppDelegate/AppDelegate.h"
+#include "AppDelegate/BXIntroView.h"
 #include "BaseLib/BaseModle/SysInfoManager.h"
 #include "BaseLib/Service/requestTools/BXApiHelper.h"
 #include "BaseLib/Tool/DataStore/BXCDataHelper.h"
@@ -405,6 +406,50 @@ private Q_SLOTS:
         QCOMPARE(posts, 1);
         QCOMPARE(d->pasteboardStr(), QStringLiteral("https://a.com/2"));
         QCOMPARE(server->requestCount("/api.php/main/update"), 0); // check_version is 0
+    }
+
+    void introCloses_data()
+    {
+        QTest::addColumn<bool>("swipe");
+        QTest::newRow("last page tapped") << false;
+        QTest::newRow("swiped past the end") << true;
+    }
+    void introCloses()
+    {
+        QFETCH(bool, swipe);
+        serveWorld();
+        UserDefaults::standard().setObject(6, "helpVersion");
+        launch();
+        QVERIFY(waitForStage("root"));
+        QVERIFY(!AppDelegate::shared()->windowViewWithTag(999)); // 6 counts as seen
+        UserDefaults::standard().removeObjectForKey("helpVersion");
+        AppDelegate::shared()->isShowHelpView();
+        auto *intro = qobject_cast<BXIntroView *>(AppDelegate::shared()->windowViewWithTag(999));
+        QVERIFY(intro);
+        QCOMPARE(intro->pageCount(), 4);
+        QCOMPARE(UserDefaults::standard().integerForKey("helpVersion"), qint64(5));
+        QStringList logged;
+        DebugLog::setSink([&](const QString &, const QString &, int, const QString &text) { logged << text; });
+        int posts = 0;
+        QVariant object;
+        QObject watcher;
+        NotificationCenter::defaultCenter().addObserver(&watcher, "Notif_HomeYinDao", [&](const QVariant &o, const QVariantMap &) {
+            ++posts;
+            object = o;
+        });
+        if (swipe) {
+            for (int i = 0; i < 4; ++i)
+                intro->nextPage();
+            QVERIFY(logged.contains(QStringLiteral("引导结束==========")));
+        } else {
+            intro->setCurrentPage(3);
+            QVERIFY(intro->lastPageButton());
+            intro->lastPageButton()->click();
+        }
+        DebugLog::setSink({});
+        QCOMPARE(posts, 1);
+        QCOMPARE(object.toString(), QStringLiteral("1"));
+        QTRY_VERIFY(!AppDelegate::shared()->windowViewWithTag(999));
     }
 
     void pushMessageAtLaunchOpensOnceTabsAreUp()
