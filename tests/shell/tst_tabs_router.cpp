@@ -1,4 +1,5 @@
 #include "Platform/UI/UIAlertView.h"
+#include "Platform/UI/UIImage.h"
 #include "Platform/UI/UIProgressHUD.h"
 #include "Source/Core/EditMagazine/Controller/BXMagazineCoverViewController.h"
 #include "Source/Core/LoginAndRegister/Controller/QVLoginViewController.h"
@@ -214,6 +215,92 @@ private Q_SLOTS:
         QCOMPARE(mf.width(), mf.height());
         const double lift = (S == 568 || S <= 480) ? 18.5 : 17.5;
         QVERIFY(qAbs(mf.y() - (bar->frame().y() - lift * S / 568.0)) < 1.0);
+    }
+
+    void barOnOtherScreens_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<double>("itemWidth");
+        QTest::addColumn<double>("lift");
+        QTest::newRow("320x568") << QSize(320, 568) << 64.0 << 18.5;
+        QTest::newRow("375x667") << QSize(375, 667) << 75.0 << 17.5 * 667 / 568;
+        QTest::newRow("320x480") << QSize(320, 480) << 64.0 << 18.5 * 480 / 568;
+    }
+    void barOnOtherScreens()
+    {
+        QFETCH(QSize, screen);
+        QFETCH(double, itemWidth);
+        QFETCH(double, lift);
+        const QSize before = UI::screenSize();
+        UI::setScreenSize(screen);
+        {
+            ShellWindow s;
+            QCoreApplication::processEvents();
+            BXTabBar *bar = s.tabs->tabBar();
+            QCOMPARE(bar->frame().height(), screen.height() / 568.0 * 39.0);
+            QCOMPARE(bar->itemWidth(), itemWidth);
+            const QRectF mf = UI::frame(bar->items().at(2));
+            QCOMPARE(mf.width(), itemWidth);
+            QVERIFY(qAbs((bar->frame().y() - mf.y()) - lift) < 0.01);
+        }
+        UI::setScreenSize(before);
+    }
+
+    void badges_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("visible");
+        QTest::addColumn<bool>("image");
+        QTest::newRow("zero") << "0" << false << false;
+        QTest::newRow("five") << "5" << true << false;
+        QTest::newRow("hundred twenty") << "120" << true << true;
+    }
+    void badges()
+    {
+        QFETCH(QString, value);
+        QFETCH(bool, visible);
+        QFETCH(bool, image);
+        BXTabBarItem item;
+        item.setFinishedSelectedImage(UIImage::named("tab_homepage_h"), UIImage::named("tab_homepage_n"));
+        item.setBadgeValue(value);
+        const BXTabBarItem::Drawn d = item.layoutFor(64, 45, 667);
+        QCOMPARE(d.badgeVisible, visible);
+        QCOMPARE(d.badgeImage, image);
+        if (!image && visible) {
+            QCOMPARE(item.badgeBackgroundColor(), QColor(0xe8, 0x58, 0x49));
+            QCOMPARE(item.badgeTextColor(), QColor(Qt::white));
+            QCOMPARE(d.badge.width(), d.badge.height()); // one digit: a circle
+        }
+        if (image)
+            QCOMPARE(d.badge.size(), QSizeF(20, 12));
+    }
+
+    void middleItemTitle_data()
+    {
+        QTest::addColumn<double>("screen");
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<double>("font");
+        QTest::newRow("480") << 480.0 << true << 10.0;
+        QTest::newRow("568") << 568.0 << true << 10.0;
+        QTest::newRow("667") << 667.0 << true << 12.0;
+        QTest::newRow("736") << 736.0 << true << 12.0;
+        QTest::newRow("other height") << 812.0 << false << 12.0;
+    }
+    void middleItemTitle()
+    {
+        QFETCH(double, screen);
+        QFETCH(bool, shown);
+        QFETCH(double, font);
+        BXTabBarItem item;
+        item.setTitle(QStringLiteral("发文"));
+        const BXTabBarItem::Drawn d = item.layoutFor(75, 75, screen);
+        QCOMPARE(d.titleShown, shown);
+        QCOMPARE(d.fontSize, font);
+        item.setTitle(QStringLiteral("发现"));
+        QVERIFY(item.layoutFor(75, 45, screen).titleShown);
+        QCOMPARE(item.layoutFor(75, 45, screen).titleColor, QColor(0x6f, 0x6f, 0x6f));
+        item.setSelected(true);
+        QCOMPARE(item.layoutFor(75, 45, screen).titleColor, QColor(0xdb, 0x00, 0x00));
     }
 
     void router_data()
