@@ -24,6 +24,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QtTest>
 #include <memory>
 
@@ -406,6 +407,28 @@ private Q_SLOTS:
         QCOMPARE(posts, 1);
         QCOMPARE(d->pasteboardStr(), QStringLiteral("https://a.com/2"));
         QCOMPARE(server->requestCount("/api.php/main/update"), 0); // check_version is 0
+    }
+
+    // The load-failed overlay's retry runs the launch step again: new tabs, main.config again.
+    void launchStepAgainBuildsNewTabs()
+    {
+        serveWorld();
+        launch();
+        QVERIFY(waitForStage("main.config"));
+        QPointer<BXTabBarController> first = AppDelegate::shared()->tabBarController();
+        AppDelegate::shared()->tabBarController()->setSelectedIndex(4);
+        stages.clear();
+        AppDelegate::shared()->requestHttpSwitchMain();
+        QVERIFY(waitForStage("root"));
+        QVERIFY(waitForStage("main.config"));
+        QVERIFY(stages.contains("launch list from cache"));
+        BXTabBarController *second = AppDelegate::shared()->tabBarController();
+        QVERIFY(second && second != first);
+        QCOMPARE(second->selectedIndex(), 0);
+        QCOMPARE(AppDelegate::shared()->window()->rootViewController(), AppDelegate::shared()->viewController());
+        QTRY_VERIFY(!first);
+        QCOMPARE(server->requestCount("/api.php/main/config"), 2);
+        QVERIFY(!stages.contains("intro"));
     }
 
     void introCloses_data()
