@@ -85,6 +85,24 @@ static bool jsonFlag(const QJsonValue &v)
     return BXValue(v).boolValue();
 }
 
+namespace {
+// The JSON keys of one record class as Latin-1 bytes, built once per class (and
+// thread): a JSON object stores its keys that way, so a search compares bytes.
+const std::vector<QByteArray> &latin1Keys(const BXMeta &m)
+{
+    thread_local QHash<const BXMeta *, std::vector<QByteArray>> cache;
+    auto it = cache.constFind(&m);
+    if (it == cache.constEnd()) {
+        std::vector<QByteArray> keys;
+        keys.reserve(m.jsonKeys.size());
+        for (const QString &k : m.jsonKeys)
+            keys.push_back(k.toLatin1());
+        it = cache.insert(&m, keys);
+    }
+    return *it;
+}
+}
+
 BXModelPtr BXModel::fill(const BXMeta &m, const QJsonValue &value)
 {
     if (!value.isObject())
@@ -92,12 +110,13 @@ BXModelPtr BXModel::fill(const BXMeta &m, const QJsonValue &value)
     const QJsonObject o = value.toObject();
     BXModelPtr rec = m.create();
     rec->ensureSlots();
+    const std::vector<QByteArray> &keys = latin1Keys(m);
     const size_t n = m.fields.size();
     for (size_t i = 0; i < n; ++i) {
-        const auto it = o.constFind(m.jsonKeys[i]);
+        const auto it = o.constFind(QLatin1StringView(keys[i]));
         if (it == o.constEnd())
             continue;
-        const QJsonValue v = it.value();
+        QJsonValue v = it.value();
         if (v.isNull() || v.isUndefined())
             continue;
         const BXFieldSpec &f = m.fields[i];
@@ -123,7 +142,7 @@ BXModelPtr BXModel::fill(const BXMeta &m, const QJsonValue &value)
             s = jsonFlag(v);
             break;
         default:
-            s = v;
+            s = std::move(v);
             break;
         }
     }

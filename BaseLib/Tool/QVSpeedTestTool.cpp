@@ -1,5 +1,6 @@
 #include "BaseLib/Tool/QVSpeedTestTool.h"
 
+#include "BaseLib/Tool/DataStore/BXCDataHelper.h"
 #include "Platform/Foundation/DebugLog.h"
 #include "Platform/Services/AnalyticsClient.h"
 
@@ -48,7 +49,12 @@ void QVSpeedTestTool::analyticsEndRecordWithEvent(const QString &eventId, const 
     if (t->m_analyticsBeforTime == 0)
         return;
     const double elapsed = t->now() - t->m_analyticsBeforTime;
-    const QString userName = t->m_userName ? t->m_userName() : QString();
+    QString userName;
+    if (t->m_userName) {
+        userName = t->m_userName();
+    } else if (const ATAccountPtr account = BXCDataHelper::sharedInstance()->account()) {
+        userName = account->username();
+    }
 
     // Attributes stop at the first absent value: no page, no attributes.
     QJsonObject attributes;

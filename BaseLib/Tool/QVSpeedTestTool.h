@@ -20,7 +20,7 @@ public:
     double beforTime() const { return m_beforTime; }
     double analyticsBeforTime() const { return m_analyticsBeforTime; }
 
-    // Where the signed-in user's name comes from (the account store); empty when nobody is signed in.
+    // Replaces the account row as the source of the user's name; an empty function restores it.
     static void setUserNameSource(std::function<QString()> source);
     // Milliseconds since 1970; tests replace it. An empty function restores the wall clock.
     static void setClock(std::function<double()> nowMs);

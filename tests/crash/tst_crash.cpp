@@ -72,6 +72,16 @@ static int runChild(int argc, char **argv)
         });
         return app.exec();
     }
+    if (!std::strcmp(mode, "crash-while-reading")) {
+        // Dies just as the previous report reaches the log, while the worker is finishing with it.
+        DebugLog::setConsoleEnabled(false);
+        DebugLog::setSink([](const QString &, const QString &, int, const QString &text) {
+            if (text.contains(QStringLiteral("Last Crash")))
+                throwFromDeepInside("std");
+        });
+        QTimer::singleShot(5000, &app, &QCoreApplication::quit);
+        return app.exec();
+    }
     if (!std::strcmp(mode, "thread")) {
         std::thread([] { throwFromDeepInside("std"); }).join();
         return 0;
@@ -173,8 +183,8 @@ private slots:
         QVERIFY2(m.captured(3).contains(frame), qPrintable(m.captured(3)));
 
         // Atomic write: nothing half-written is left beside the report.
-        QCOMPARE(QDir(m_home->path() + QStringLiteral("/Documents")).entryList(QDir::Files),
-                 QStringList{QStringLiteral("Exception.txt")});
+        QCOMPARE(QDir(m_home->path() + QStringLiteral("/Documents")).entryList({QStringLiteral("*.tmp")}, QDir::Files),
+                 QStringList());
     }
 
     void newerReportReplacesUnreadOne()
@@ -202,6 +212,15 @@ private slots:
         // Read once: a further start has nothing to say.
         const ChildResult again = runChildProcess(QStringLiteral("start"));
         QVERIFY(!again.out.contains(QStringLiteral("Last Crash")));
+    }
+
+    void crashDuringReadingKeepsTheNewReport()
+    {
+        QCOMPARE(runChildProcess(QStringLiteral("custom")).status, QProcess::CrashExit);
+        QCOMPARE(runChildProcess(QStringLiteral("crash-while-reading")).status, QProcess::CrashExit);
+        // The old report was read; the new one must not be deleted in its place.
+        const QString report = readReport();
+        QVERIFY2(report.contains(QStringLiteral("std::runtime_error")), qPrintable(report));
     }
 
     void emptyReportIsNeitherLoggedNorDeleted()

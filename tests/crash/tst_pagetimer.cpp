@@ -1,4 +1,5 @@
 #include "BaseLib/Tool/BXUserPrefs.h"
+#include "BaseLib/Tool/DataStore/BXCDataHelper.h"
 #include "BaseLib/Tool/QVSpeedTestTool.h"
 #include "Platform/Foundation/AppConfig.h"
 #include "Platform/Foundation/AppPaths.h"
@@ -48,6 +49,7 @@ private slots:
         AppPaths::resetForTests();
         UserDefaults::resetForTests();
         AnalyticsClient::resetForTests();
+        BXCDataHelper::resetForTests();
         QVSpeedTestTool::resetForTests();
         m_now = 1'700'000'000'000.0;
         m_user.clear();
@@ -135,6 +137,21 @@ private slots:
         const QList<QJsonObject> events = analyticsLines(QStringLiteral("event"));
         QCOMPARE(events.size(), 1);
         QCOMPARE(events[0].value("attributes").toObject(), attributes);
+    }
+
+    void userNameComesFromAccountRow()
+    {
+        QVSpeedTestTool::setUserNameSource({});
+        AnalyticsClient::shared().startWithAppkey(QString(), 1);
+        QVSpeedTestTool::analyticsBeginRecord();
+        QVSpeedTestTool::analyticsEndRecordWithEvent(QStringLiteral("e"), QStringLiteral("p"));
+        QVERIFY(BXCDataHelper::sharedInstance()->saveCopyAccountInfo(
+            QJsonObject{{"id", 5}, {"username", "alice"}, {"nickname", "A"}}));
+        QVSpeedTestTool::analyticsEndRecordWithEvent(QStringLiteral("e"), QStringLiteral("p"));
+        const QList<QJsonObject> events = analyticsLines(QStringLiteral("event"));
+        QCOMPARE(events.size(), 2);
+        QCOMPARE(events[0].value("attributes").toObject(), (QJsonObject{{"pageName", "p"}}));
+        QCOMPARE(events[1].value("attributes").toObject(), (QJsonObject{{"pageName", "p"}, {"userName", "alice"}}));
     }
 
     void debugLogNeverNamesTheUser()

@@ -12,7 +12,9 @@
 #include <cstring>
 #include <cxxabi.h>
 #include <execinfo.h>
+#include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <string>
 #include <typeinfo>
 #include <unistd.h>
@@ -145,7 +147,13 @@ void NdUncaughtExceptionHandler::setDefaultHandler()
 
     if (!mainPoster())
         mainPoster() = new QObject; // lives as long as the process
-    QThreadPool::globalInstance()->start([] { consumePreviousReport(); });
+    // Which file is the previous report is settled now, before anything can crash;
+    // the worker gets it ready-made and touches only that file and the log.
+    struct stat st {};
+    if (::stat(reportPathBytes().c_str(), &st) != 0)
+        return;
+    const quint64 device = quint64(st.st_dev), inode = quint64(st.st_ino);
+    QThreadPool::globalInstance()->start([path, device, inode] { consumeReportAt(path, device, inode); });
 }
 
 std::terminate_handler NdUncaughtExceptionHandler::getHandler()
@@ -175,15 +183,45 @@ void NdUncaughtExceptionHandler::exceptionHandler(const QString &name, const QSt
 
 bool NdUncaughtExceptionHandler::consumePreviousReport()
 {
-    QFile file(reportPath());
-    if (!file.open(QIODevice::ReadOnly))
+    const QString path = reportPath();
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return false;
-    const QString text = QString::fromUtf8(file.readAll());
-    file.close();
-    if (text.isEmpty())
+    return consumeReportAt(path, quint64(st.st_dev), quint64(st.st_ino));
+}
+
+bool NdUncaughtExceptionHandler::consumeReportAt(const QString &path, quint64 device, quint64 inode)
+{
+    // Only the file that was there at start is the previous report: a crash during
+    // this start writes a new file (new inode) that must survive for the next one.
+    auto isPrevious = [device, inode](const struct stat &st) {
+        return quint64(st.st_dev) == device && quint64(st.st_ino) == inode;
+    };
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return false;
-    logOnMainThread(QStringLiteral("-----*** Last Crash errorMsg ***----- :\n%1").arg(text));
-    file.remove();
+    struct stat readStat {};
+    QByteArray bytes;
+    if (::fstat(fd, &readStat) == 0 && isPrevious(readStat)) {
+        char buf[8192];
+        ssize_t n;
+        while ((n = ::read(fd, buf, sizeof buf)) > 0)
+            bytes.append(buf, n);
+    }
+    ::close(fd);
+    if (bytes.isEmpty())
+        return false;
+    logOnMainThread(QStringLiteral("-----*** Last Crash errorMsg ***----- :\n%1").arg(QString::fromUtf8(bytes)));
+
+    // Claim whatever is in place now and delete it only if it is still the previous report.
+    const QByteArray claimed = name + ".read";
+    if (::rename(name.constData(), claimed.constData()) != 0)
+        return true;
+    struct stat claimedStat {};
+    const bool previous = ::stat(claimed.constData(), &claimedStat) == 0 && isPrevious(claimedStat);
+    if (previous || ::renameat2(AT_FDCWD, claimed.constData(), AT_FDCWD, name.constData(), RENAME_NOREPLACE) != 0)
+        ::unlink(claimed.constData());
     return true;
 }
 

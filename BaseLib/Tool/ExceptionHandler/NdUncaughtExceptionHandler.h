@@ -24,4 +24,7 @@ public:
     static bool consumePreviousReport();
 
     QString applicationDocumentsDirectory() const;
+
+private:
+    static bool consumeReportAt(const QString &path, quint64 device, quint64 inode);
 };
