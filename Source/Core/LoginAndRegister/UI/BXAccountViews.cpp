@@ -1,0 +1,78 @@
+#include "Source/Core/LoginAndRegister/UI/BXAccountViews.h"
+
+#include "Platform/UI/UIControls.h"
+#include "Platform/UI/UIGeometry.h"
+#include "Platform/UI/UIImage.h"
+
+#include <QLineEdit>
+
+namespace BXAccountViews {
+
+QLineEdit *textField(QWidget *parent, const QString &name, const QString &placeholder, const QRectF &frame,
+                     bool secure)
+{
+    auto *f = new QLineEdit(parent);
+    f->setObjectName(name);
+    f->setPlaceholderText(placeholder);
+    f->setFrame(false);
+    f->setFont(UIFont::systemFont(14));
+    if (secure)
+        f->setEchoMode(QLineEdit::Password);
+    UI::setFrame(f, frame);
+    f->show();
+    return f;
+}
+
+UIButton *button(QWidget *parent, const QString &name, const QString &title, const QRectF &frame,
+                 const QColor &background, const QColor &titleColor)
+{
+    auto *b = new UIButton(parent);
+    b->setObjectName(name);
+    b->setTitle(title);
+    b->setTitleColor(titleColor);
+    b->setTitleFont(UIFont::systemFont(15));
+    if (background.isValid())
+        UI::setBackgroundColor(b, background);
+    b->setFrame(frame);
+    b->show();
+    return b;
+}
+
+UILabel *label(QWidget *parent, const QString &text, const QRectF &frame, double fontSize, const QColor &color)
+{
+    auto *l = new UILabel(frame, parent);
+    l->setText(text);
+    l->setFont(UIFont::systemFont(fontSize));
+    l->setTextColor(color);
+    l->show();
+    return l;
+}
+
+UIButton *backButton(std::function<void()> action)
+{
+    auto *b = new UIButton();
+    b->setObjectName(QStringLiteral("backButton"));
+    b->setImage(UIImage::named(QStringLiteral("icon_fanhui")));
+    b->setFrame(QRectF(0, 20, 44, 44));
+    b->addAction(std::move(action));
+    return b;
+}
+
+void roundCorners(QWidget *w, double radius, double borderWidth, const QColor &borderColor)
+{
+    if (!w)
+        return;
+    w->setProperty("cornerRadius", radius);
+    w->setProperty("masksToBounds", true);
+    if (borderWidth > 0) {
+        w->setProperty("borderWidth", borderWidth);
+        w->setProperty("borderColor", borderColor);
+    }
+}
+
+double designScale()
+{
+    return UI::screenWidth() / 320.0;
+}
+
+}
