@@ -9,20 +9,20 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
+#include "Platform/UI/UIImageCache.h"
 
 class TestSettings : public QObject
 {
     Q_OBJECT
     AccountsFixture f;
-    std::unique_ptr<QTemporaryDir> cacheDir;
-
-    // A cache on disk that the screen measures and clears.
+    // The image cache's folder, which the screen measures and clears.
+    static QString cacheFolder() { return UIImageCache::shared().diskFolder(); }
     void fillCache(qint64 bytes)
     {
         if (bytes <= 0)
             return;
-        QFile file(QDir(cacheDir->path()).filePath("img.cache"));
+        QDir().mkpath(cacheFolder());
+        QFile file(QDir(cacheFolder()).filePath("img.cache"));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(QByteArray(bytes, 'x'));
     }
@@ -52,20 +52,11 @@ private Q_SLOTS:
     void init()
     {
         f.setUp();
-        cacheDir = std::make_unique<QTemporaryDir>();
-        const QString dir = cacheDir->path();
-        BXSettingViewController::setCacheStore({[dir]() { return folderSize(dir); },
-                                                [dir]() {
-                                                    for (const QString &n : QDir(dir).entryList(QDir::Files))
-                                                        QFile::remove(QDir(dir).filePath(n));
-                                                },
-                                                {}});
         PushClient::defaultService()->resetForTests();
         PushClient::defaultService()->startApp("2200000000", "ABCDEFGHIJKL");
     }
     void cleanup()
     {
-        BXSettingViewController::setCacheStore({});
         f.tearDown();
     }
 
@@ -121,7 +112,7 @@ private Q_SLOTS:
         QCOMPARE(alert->buttonTitles(), (QStringList{"取消", "确定"}));
         alert->dismissWithClickedButtonIndex(1);
         QTRY_VERIFY(f.hudTexts().contains("缓存清理完毕"));
-        QCOMPARE(folderSize(cacheDir->path()), 0);
+        QCOMPARE(folderSize(cacheFolder()), 0);
         QCOMPARE(f.find<QLabel>(s, "cacheSizeLabel")->text(), QString("已清除"));
     }
 
@@ -133,7 +124,7 @@ private Q_SLOTS:
         QVERIFY(UIAlertView::topAlert());
         UIAlertView::topAlert()->dismissWithClickedButtonIndex(0);
         QTest::qWait(50);
-        QCOMPARE(folderSize(cacheDir->path()), 2048);
+        QCOMPARE(folderSize(cacheFolder()), 2048);
         QCOMPARE(f.find<QLabel>(s, "cacheSizeLabel")->text(), QString("2.00K"));
     }
 

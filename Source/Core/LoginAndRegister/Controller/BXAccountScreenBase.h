@@ -1,9 +1,6 @@
 #pragma once
-// The screen base class with the complete types its inline accessors need.
-#if __has_include("Source/Views/BXBaseView.h")
+// The screen base class together with the complete types that its inline
+// accessors (the bar and the load-failed overlay) need.
 #include "Source/Views/BXBaseView.h"
-#endif
-#if __has_include("Source/Views/Navigation/BXCustomNaviBarView.h")
 #include "Source/Views/Navigation/BXCustomNaviBarView.h"
-#endif
 #include "Source/Views/PublicController/BXCustomViewController.h"

@@ -4,6 +4,7 @@
 #include "BaseLib/BXModel/BXValue.h"
 #include "BaseLib/Service/requestTools/BXApiHelper.h"
 #include "BaseLib/Tool/DataStore/BXCDataHelper.h"
+#include "Source/Core/Public/Controller/COActivityCenterController.h"
 #include "Platform/Foundation/DebugLog.h"
 #include "Platform/UI/Input/UIKeyboardWatcher.h"
 #include "Platform/UI/UIControls.h"
@@ -13,10 +14,6 @@
 #include "Source/Core/LoginAndRegister/Controller/BXSmsCodeCountdown.h"
 #include "Source/Core/LoginAndRegister/UI/BXAccountViews.h"
 
-#if __has_include("Source/Core/Public/Controller/COActivityCenterController.h")
-#include "Source/Core/Public/Controller/COActivityCenterController.h"
-#define BX_HAS_ACTIVITY_PAGE 1
-#endif
 
 #include <QLineEdit>
 
@@ -301,13 +298,9 @@ void BXRegisterViewController::onClickAgreement()
     BXActionPtr action = launchAction(QStringLiteral("agreement"));
     if (!action || action->href().isEmpty())
         return;
-#ifdef BX_HAS_ACTIVITY_PAGE
     auto *page = new COActivityCenterController();
     page->setM_action(action);
     BXpushViewController(page);
-#else
-    BXLog(QStringLiteral("activity page not available"));
-#endif
 }
 
 void BXRegisterViewController::textFieldDidChange()

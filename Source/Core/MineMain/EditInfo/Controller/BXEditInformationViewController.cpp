@@ -12,10 +12,7 @@
 #include "Source/Core/LoginAndRegister/Controller/BXAccountForm.h"
 #include "Source/Core/LoginAndRegister/UI/BXAccountViews.h"
 
-#if __has_include("Platform/UI/UIImageCache.h")
 #include "Platform/UI/UIImageCache.h"
-#define BX_HAS_IMAGE_CACHE 1
-#endif
 
 #include <QBuffer>
 #include <QDir>
@@ -129,9 +126,7 @@ void BXEditInformationViewController::configCurrentView()
     if (!user)
         return;
     const QString src = user->img_info() ? user->img_info()->src() : QString();
-#ifdef BX_HAS_IMAGE_CACHE
     UIImageCache::shared().setImage(headerImg_, src, UIImage::named(QStringLiteral("icon_touxiang")));
-#endif
     nickNameTextField_->setText(user->nickname());
     const BXValue sex = user->sex();
     if (!sex.isNull() && sex.longLongValue() == 1)

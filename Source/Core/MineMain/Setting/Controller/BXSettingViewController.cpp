@@ -15,10 +15,7 @@
 #include "Source/Core/MineMain/EditInfo/Controller/BXChangePassWordViewController.h"
 #include "Source/Core/MineMain/EditInfo/Controller/BXEditInformationViewController.h"
 
-#if __has_include("Platform/UI/UIImageCache.h")
 #include "Platform/UI/UIImageCache.h"
-#define BX_HAS_IMAGE_CACHE 1
-#endif
 
 #include <QJsonObject>
 #include <QCoreApplication>
@@ -28,13 +25,9 @@ namespace {
 BXSettingViewController::CacheStore defaultCacheStore()
 {
     BXSettingViewController::CacheStore s;
-#ifdef BX_HAS_IMAGE_CACHE
     s.diskSize = []() { return UIImageCache::shared().diskSize(); };
     s.clearOffMain = []() { UIImageCache::shared().clearDisk(); };
     s.clearOnMain = []() { UIImageCache::shared().clearMemory(); };
-#else
-    s.diskSize = []() { return qint64(0); };
-#endif
     return s;
 }
 

@@ -29,7 +29,7 @@ public:
     void alertViewClickedButtonAtIndex(UIAlertView *alert, int index) override;
 
     // The cache the screen measures and clears: the image cache's disk size, and
-    // the clearing of the URL cache and the image cache (disk and memory).
+    // the clearing of its disk (off the main thread) and memory.
     struct CacheStore {
         std::function<qint64()> diskSize;
         std::function<void()> clearOffMain; // runs on a worker thread
