@@ -2,6 +2,7 @@
 
 #include "Source/Core/MineMain/About/Controller/BXAboutViewController.h"
 #include "Source/Core/MineMain/About/Controller/BXFeedBackViewController.h"
+#include "Platform/UI/UIScrollView.h"
 #include "Source/Views/Emoticon/XLabel.h"
 
 #include <QApplication>
@@ -114,6 +115,31 @@ private Q_SLOTS:
         QTRY_VERIFY(f.hudTexts().contains(message));
         QCOMPARE(f.top(), s);
         QCOMPARE(f.find<QPlainTextEdit>(s, "contentTextView_")->toPlainText(), QString("很好"));
+    }
+
+    void feedbackEditingMovesPlaceholderAndForm()
+    {
+        auto *s = openFeedback();
+        f.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        auto *content = f.find<QPlainTextEdit>(s, "contentTextView_");
+        auto *placeholder = f.find<QLabel>(s, "contentLabel_");
+        auto *contact = f.find<QLineEdit>(s, "mobileTextField_");
+        QVERIFY(!placeholder->isHidden());
+        content->setFocus();
+        QTRY_VERIFY(placeholder->isHidden());
+        contact->setFocus();
+        // Ending the edit with nothing typed shows the placeholder again.
+        QTRY_VERIFY(!placeholder->isHidden());
+        QTRY_COMPARE(s->mainScrollView()->contentOffset(), QPointF(0, UI::frame(contact).y() + 50));
+        content->setFocus();
+        QTest::keyClicks(content, "abc");
+        contact->setFocus();
+        QTRY_VERIFY(!content->hasFocus());
+        QVERIFY(placeholder->isHidden());
+        QTest::mouseClick(f.find<QWidget>(s, "mainView_"), Qt::LeftButton, {}, QPoint(5, 5));
+        QTRY_COMPARE(s->mainScrollView()->contentOffset(), QPointF(0, 0));
+        QVERIFY(!contact->hasFocus());
     }
 
     void feedbackWithoutActionFails()

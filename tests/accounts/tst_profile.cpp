@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/AppPaths.h"
 #include "Platform/UI/Input/UIImagePickerController.h"
+#include "Platform/UI/UIScrollView.h"
 #include "Source/Core/MineMain/EditInfo/Controller/BXChangePassWordViewController.h"
 #include "Source/Core/MineMain/EditInfo/Controller/BXEditInformationViewController.h"
 
@@ -235,6 +236,31 @@ private Q_SLOTS:
         QTRY_VERIFY(!s->presentedViewController());
         QTest::qWait(20);
         QCOMPARE(f.server->requestCount(), 0);
+    }
+
+    void editingScrollsTheForms()
+    {
+        f.signIn(8);
+        auto *profile = openProfile();
+        f.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        f.find<QLineEdit>(profile, "nickNameTextField_")->setFocus();
+        QTRY_COMPARE(profile->mainScrollView()->contentOffset(),
+                     QPointF(0, UI::frame(f.find<QWidget>(profile, "nickNameRow")).y() - 30));
+        f.find<QPlainTextEdit>(profile, "descriptionTextView_")->setFocus();
+        QTRY_COMPARE(profile->mainScrollView()->contentOffset(),
+                     QPointF(0, UI::frame(f.find<QWidget>(profile, "descriptionRow")).y() - 10));
+        QTest::mouseClick(f.find<QWidget>(profile, "mainView_"), Qt::LeftButton, {}, QPoint(5, 395));
+        QTRY_COMPARE(profile->mainScrollView()->contentOffset(), QPointF(0, 0));
+        QVERIFY(!f.find<QPlainTextEdit>(profile, "descriptionTextView_")->hasFocus());
+
+        auto *pwd = openPassword();
+        auto *field = f.find<QLineEdit>(pwd, "newPwdTextField_");
+        field->setFocus();
+        QTRY_COMPARE(pwd->mainScrollView()->contentOffset(), QPointF(0, UI::frame(field).y() - 50));
+        QTest::mouseClick(f.find<QWidget>(pwd, "mainView_"), Qt::LeftButton, {}, QPoint(5, 5));
+        QTRY_COMPARE(pwd->mainScrollView()->contentOffset(), QPointF(0, 0));
+        QVERIFY(!field->hasFocus());
     }
 
     void passwordChecksOnScreen_data()

@@ -19,7 +19,6 @@
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QMouseEvent>
 
 namespace {
 QVLoginViewController::InstalledCheck &installedCheck()
@@ -39,22 +38,6 @@ bool switchOn(const QJsonObject &ios, const char *key)
     const QJsonValue v = ios.value(QLatin1String(key));
     return !v.isUndefined() && !v.isNull() && BXValue(v).longLongValue() == 1;
 }
-
-// A click anywhere on the form closes the keyboard.
-class TapFilter : public QObject
-{
-public:
-    TapFilter(QObject *owner, std::function<void()> fn) : QObject(owner), m_fn(std::move(fn)) {}
-protected:
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::MouseButtonRelease && m_fn)
-            m_fn();
-        return false;
-    }
-private:
-    std::function<void()> m_fn;
-};
 
 // The stored user must name a real account before a login counts.
 bool usableUser(const BXUserPtr &user)
@@ -92,7 +75,7 @@ void QVLoginViewController::buildForm()
     const double h = UI::screenHeight();
     mainView_ = new UIView(QRectF(0, 64, w, h - 64), view());
     mainView_->setObjectName(QStringLiteral("mainView_"));
-    mainView_->installEventFilter(new TapFilter(this, [this]() { tapMainviewbegin(); }));
+    BXAccountViews::onTap(mainView_, this, [this]() { tapMainviewbegin(); });
 
     logoImg_ = new UIImageView(UIImage::named(QStringLiteral("bexo_logo")), mainView_);
     logoImg_->setObjectName(QStringLiteral("logoImg_"));

@@ -4,7 +4,9 @@
 #include "Platform/UI/UIGeometry.h"
 #include "Platform/UI/UIImage.h"
 
+#include <QEvent>
 #include <QLineEdit>
+#include <QPointer>
 
 namespace BXAccountViews {
 
@@ -68,6 +70,29 @@ void roundCorners(QWidget *w, double radius, double borderWidth, const QColor &b
         w->setProperty("borderWidth", borderWidth);
         w->setProperty("borderColor", borderColor);
     }
+}
+
+namespace {
+class TapFilter : public QObject
+{
+public:
+    TapFilter(QObject *owner, std::function<void()> fn) : QObject(owner), m_fn(std::move(fn)) {}
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::MouseButtonRelease && m_fn)
+            m_fn();
+        return false;
+    }
+private:
+    std::function<void()> m_fn;
+};
+}
+
+void onTap(QWidget *view, QObject *owner, std::function<void()> fn)
+{
+    if (view)
+        view->installEventFilter(new TapFilter(owner, std::move(fn)));
 }
 
 double designScale()

@@ -5,6 +5,7 @@
 #include <functional>
 
 class QLineEdit;
+class QObject;
 class QWidget;
 class UIButton;
 class UILabel;
@@ -21,6 +22,8 @@ UILabel *label(QWidget *parent, const QString &text, const QRectF &frame, double
 UIButton *backButton(std::function<void()> action);
 // Rounded corners with clipping, and an optional border.
 void roundCorners(QWidget *w, double radius, double borderWidth = 0, const QColor &borderColor = QColor());
+// A click on the view itself (not on a child that takes it) runs fn, for as long as owner lives.
+void onTap(QWidget *view, QObject *owner, std::function<void()> fn);
 // The scale of layouts drawn for a 320-point-wide screen.
 double designScale();
 }

@@ -3,6 +3,7 @@
 #include "Platform/UI/UIControls.h"
 #include "Platform/UI/UIGeometry.h"
 #include "Platform/UI/UIImage.h"
+#include "Platform/UI/UIScrollView.h"
 #include "Source/Core/LoginAndRegister/UI/BXAccountViews.h"
 #include "Source/Views/Emoticon/XLabel.h"
 
@@ -67,12 +68,12 @@ void BXAboutViewController::viewHasBeenLoad()
     const double W = UI::screenWidth();
     const double H = UI::screenHeight();
     const double s = W / 320.0;
-    scrollview = new UIView(QRectF(0, 64, W, H - 64), view());
+    scrollview = new UIScrollView(QRectF(0, 64, W, H - 64), view());
     scrollview->setObjectName(QStringLiteral("scrollview"));
     scrollview->setBackgroundColor(Qt::white);
-    scrollview->setProperty("contentHeight", H + 20);
+    scrollview->setContentSize(QSizeF(0, H + 20));
     scrollview->show();
-    MainView_->setParent(scrollview);
+    MainView_->setParent(scrollview->contentView());
     MainView_->setFrame(QRectF(0, 0, W, MainView_->frame().height()));
     MainView_->show();
 

@@ -6,6 +6,7 @@
 class UIImageView;
 class UILabel;
 class XLabel;
+class UIScrollView;
 
 // About: the application's version and the service's contact lines, each copyable.
 class BXAboutViewController : public BXCustomViewController
@@ -25,7 +26,7 @@ protected:
 
 private:
     QPointer<UIView> MainView_;
-    QPointer<UIView> scrollview;
+    QPointer<UIScrollView> scrollview;
     QPointer<UILabel> title_label_;
     QPointer<UIImageView> logo_imageview_;
     QPointer<UILabel> version_title_label_;

@@ -6,6 +6,7 @@
 #include "Platform/UI/UIControls.h"
 #include "Platform/UI/UIGeometry.h"
 #include "Platform/UI/UIImage.h"
+#include "Platform/UI/UIScrollView.h"
 #include "Source/Core/LoginAndRegister/Controller/BXAccountForm.h"
 #include "Source/Core/LoginAndRegister/UI/BXAccountViews.h"
 
@@ -34,10 +35,10 @@ void BXFeedBackViewController::viewHasBeenLoad()
     const double W = UI::screenWidth();
     const double H = UI::screenHeight();
     const double s = W / 320.0;
-    _mainScrollView = new UIView(QRectF(0, 64, W, H - 64), view());
+    _mainScrollView = new UIScrollView(QRectF(0, 64, W, H - 64), view());
     _mainScrollView->setObjectName(QStringLiteral("_mainScrollView"));
     _mainScrollView->show();
-    mainView_ = new UIView(QRectF(0, 0, W, H - 64), _mainScrollView);
+    mainView_ = new UIView(QRectF(0, 0, W, H - 64), _mainScrollView->contentView());
     mainView_->setObjectName(QStringLiteral("mainView_"));
     mainView_->show();
 
@@ -69,13 +70,16 @@ void BXFeedBackViewController::viewHasBeenLoad()
     doneBtn_->setTitleFont(UIFont::systemFont(15 * s));
     BXAccountViews::roundCorners(doneBtn_, 5);
     doneBtn_->addAction([this]() { onClickDone(); });
-    _mainScrollView->setProperty("contentHeight", mainView_->frame().bottom());
+    _mainScrollView->setContentSize(QSizeF(0, mainView_->frame().bottom()));
+    BXAccountViews::onTap(mainView_, this, [this]() { removeresignFirstResponder(); });
 
     m_keyboard = new UIKeyboardWatcher(this);
     UIKeyboardWatcher::Delegate d;
     d.shouldBeginEditing = [this](QWidget *w) {
         if (w == contentTextView_)
             updatePlaceholder(true);
+        else if (w == mobileTextField_)
+            _mainScrollView->setContentOffset(QPointF(0, UI::frame(mobileTextField_).y() + 50), true);
         return true;
     };
     d.shouldEndEditing = [this](QWidget *w) {
@@ -103,6 +107,8 @@ void BXFeedBackViewController::removeresignFirstResponder()
 {
     UIKeyboardWatcher::resignFirstResponder(contentTextView_);
     UIKeyboardWatcher::resignFirstResponder(mobileTextField_);
+    if (_mainScrollView)
+        _mainScrollView->setContentOffset(QPointF(0, 0), true);
 }
 
 bool BXFeedBackViewController::checkText()

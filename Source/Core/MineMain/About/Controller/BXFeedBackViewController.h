@@ -8,6 +8,7 @@ class QPlainTextEdit;
 class UIButton;
 class UILabel;
 class UIKeyboardWatcher;
+class UIScrollView;
 
 // Feedback: a text and a way to reach the user, sent with the screen's action (main.feedback).
 class BXFeedBackViewController : public BXCustomViewController
@@ -19,6 +20,7 @@ public:
     bool checkText();
     Q_INVOKABLE void onClickDone();
     void removeresignFirstResponder();
+    UIScrollView *mainScrollView() const { return _mainScrollView; }
 
 protected:
     void viewDidLoad() override;
@@ -27,7 +29,7 @@ protected:
 private:
     void updatePlaceholder(bool editing);
 
-    QPointer<UIView> _mainScrollView;
+    QPointer<UIScrollView> _mainScrollView;
     QPointer<UIView> mainView_;
     QPointer<UIView> contenView_;
     QPointer<QPlainTextEdit> contentTextView_;

@@ -4,6 +4,7 @@
 #include "Platform/UI/Input/UIKeyboardWatcher.h"
 #include "Platform/UI/UIControls.h"
 #include "Platform/UI/UIGeometry.h"
+#include "Platform/UI/UIScrollView.h"
 #include "Source/Core/LoginAndRegister/Controller/BXAccountForm.h"
 #include "Source/Core/LoginAndRegister/UI/BXAccountViews.h"
 
@@ -31,10 +32,11 @@ void BXChangePassWordViewController::viewHasBeenLoad()
 {
     const double w = UI::screenWidth();
     const double top = 20 + 44;
-    _mainScrollView = new UIView(QRectF(0, top, w, UI::screenHeight() - 44), view());
+    _mainScrollView = new UIScrollView(QRectF(0, top, w, UI::screenHeight() - 44), view());
     _mainScrollView->setObjectName(QStringLiteral("_mainScrollView"));
+    _mainScrollView->setShowsScrollIndicators(false);
     _mainScrollView->show();
-    mainView_ = new UIView(QRectF(0, 0, w, _mainScrollView->frame().height()), _mainScrollView);
+    mainView_ = new UIView(QRectF(0, 0, w, _mainScrollView->frame().height()), _mainScrollView->contentView());
     mainView_->setObjectName(QStringLiteral("mainView_"));
     mainView_->show();
     oldPwdTextField_ = BXAccountViews::textField(mainView_, QStringLiteral("oldPwdTextField_"),
@@ -47,12 +49,26 @@ void BXChangePassWordViewController::viewHasBeenLoad()
                                       QRectF(20, 200, w - 40, 44), QColor(255, 70, 70));
     BXAccountViews::roundCorners(doneBtn_, 5);
     doneBtn_->addAction([this]() { onClickDone(); });
+    _mainScrollView->setContentSize(QSizeF(0, mainView_->frame().bottom()));
+    BXAccountViews::onTap(mainView_, this, [this]() { removeresignFirstResponder(); });
+
+    m_keyboard = new UIKeyboardWatcher(this);
+    UIKeyboardWatcher::Delegate d;
+    d.shouldBeginEditing = [this](QWidget *field) {
+        _mainScrollView->setContentOffset(QPointF(0, UI::frame(field).y() - 50), true);
+        return true;
+    };
+    m_keyboard->setDelegate(d);
+    for (QLineEdit *f : {oldPwdTextField_.data(), newPwdTextField_.data(), makeSurePwdTextField_.data()})
+        m_keyboard->watch(f);
 }
 
 void BXChangePassWordViewController::removeresignFirstResponder()
 {
     for (QLineEdit *f : {oldPwdTextField_.data(), newPwdTextField_.data(), makeSurePwdTextField_.data()})
         UIKeyboardWatcher::resignFirstResponder(f);
+    if (_mainScrollView)
+        _mainScrollView->setContentOffset(QPointF(0, 0), true);
 }
 
 bool BXChangePassWordViewController::checkText()

@@ -9,6 +9,7 @@
 #include "Platform/UI/UIControls.h"
 #include "Platform/UI/UIGeometry.h"
 #include "Platform/UI/UIImage.h"
+#include "Platform/UI/UIScrollView.h"
 #include "Source/Core/LoginAndRegister/Controller/BXAccountForm.h"
 #include "Source/Core/LoginAndRegister/UI/BXAccountViews.h"
 
@@ -76,10 +77,10 @@ void BXEditInformationViewController::viewHasBeenLoad()
 {
     const double w = UI::screenWidth();
     const double top = 20 + 44;
-    _mainScrollView = new UIView(QRectF(0, top, w, UI::screenHeight() - top), view());
+    _mainScrollView = new UIScrollView(QRectF(0, top, w, UI::screenHeight() - top), view());
     _mainScrollView->setObjectName(QStringLiteral("_mainScrollView"));
     _mainScrollView->show();
-    mainView_ = new UIView(QRectF(0, 0, w, 400), _mainScrollView);
+    mainView_ = new UIView(QRectF(0, 0, w, 400), _mainScrollView->contentView());
     mainView_->setObjectName(QStringLiteral("mainView_"));
     mainView_->show();
 
@@ -94,9 +95,11 @@ void BXEditInformationViewController::viewHasBeenLoad()
     headerBtn_ = BXAccountViews::button(mainView_, QStringLiteral("headerBtn_"), QString(), QRectF(0, 10, w, 80));
     headerBtn_->addAction([this]() { onClickHeaderImg(); });
 
-    BXAccountViews::label(mainView_, QStringLiteral("昵称"), QRectF(15, 100, 60, 44));
-    nickNameTextField_ = BXAccountViews::textField(mainView_, QStringLiteral("nickNameTextField_"),
-                                                   QStringLiteral("请输入昵称"), QRectF(80, 100, w - 95, 44));
+    auto *nickRow = new UIView(QRectF(0, 100, w, 44), mainView_);
+    nickRow->setObjectName(QStringLiteral("nickNameRow"));
+    BXAccountViews::label(nickRow, QStringLiteral("昵称"), QRectF(15, 0, 60, 44));
+    nickNameTextField_ = BXAccountViews::textField(nickRow, QStringLiteral("nickNameTextField_"),
+                                                   QStringLiteral("请输入昵称"), QRectF(80, 0, w - 95, 44));
     BXAccountViews::label(mainView_, QStringLiteral("性别"), QRectF(15, 150, 60, 44));
     maleBtn_ = BXAccountViews::button(mainView_, QStringLiteral("maleBtn_"), QStringLiteral("男"),
                                       QRectF(80, 150, 60, 44), QColor(), QColor(51, 51, 51));
@@ -104,12 +107,27 @@ void BXEditInformationViewController::viewHasBeenLoad()
                                         QRectF(150, 150, 60, 44), QColor(), QColor(51, 51, 51));
     maleBtn_->addAction([this]() { onClickMale(); });
     femaleBtn_->addAction([this]() { onClickFemale(); });
-    BXAccountViews::label(mainView_, QStringLiteral("简介"), QRectF(15, 200, 60, 30));
-    descriptionTextView_ = new QPlainTextEdit(mainView_);
+    auto *descRow = new UIView(QRectF(0, 200, w, 140), mainView_);
+    descRow->setObjectName(QStringLiteral("descriptionRow"));
+    BXAccountViews::label(descRow, QStringLiteral("简介"), QRectF(15, 0, 60, 30));
+    descriptionTextView_ = new QPlainTextEdit(descRow);
     descriptionTextView_->setObjectName(QStringLiteral("descriptionTextView_"));
-    UI::setFrame(descriptionTextView_, QRectF(15, 235, w - 30, 100));
+    UI::setFrame(descriptionTextView_, QRectF(15, 35, w - 30, 100));
     BXAccountViews::roundCorners(descriptionTextView_, 5, 0.5, QColor(193, 193, 193));
     descriptionTextView_->show();
+    _mainScrollView->setContentSize(QSizeF(0, UI::screenHeight()));
+
+    m_keyboard = new UIKeyboardWatcher(this);
+    UIKeyboardWatcher::Delegate d;
+    d.shouldBeginEditing = [this](QWidget *input) {
+        const double rowY = input->parentWidget() ? UI::frame(input->parentWidget()).y() : 0;
+        _mainScrollView->setContentOffset(QPointF(0, rowY - (input == nickNameTextField_ ? 30 : 10)), true);
+        return true;
+    };
+    m_keyboard->setDelegate(d);
+    m_keyboard->watch(nickNameTextField_);
+    m_keyboard->watch(descriptionTextView_);
+    BXAccountViews::onTap(mainView_, this, [this]() { endEditing(); });
 
     connect(nickNameTextField_, &QLineEdit::textChanged, this, [this]() { textFieldDidChange(); });
     configCurrentView();
@@ -140,6 +158,14 @@ void BXEditInformationViewController::configCurrentView()
     }
     if (!user->base_description().isEmpty())
         descriptionTextView_->setPlainText(user->base_description());
+}
+
+void BXEditInformationViewController::endEditing()
+{
+    UIKeyboardWatcher::resignFirstResponder(nickNameTextField_);
+    UIKeyboardWatcher::resignFirstResponder(descriptionTextView_);
+    if (_mainScrollView)
+        _mainScrollView->setContentOffset(QPointF(0, 0), true);
 }
 
 void BXEditInformationViewController::onClickMale()

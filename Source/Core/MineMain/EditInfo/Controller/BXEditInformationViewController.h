@@ -12,6 +12,8 @@ class QLineEdit;
 class QPlainTextEdit;
 class UIButton;
 class UIImageView;
+class UIKeyboardWatcher;
+class UIScrollView;
 
 // Profile editing: head image (uploaded at once), nickname, sex and description,
 // saved with the screen's action (my.edit).
@@ -45,6 +47,8 @@ public:
     std::optional<qint64> uploadedFileId() const { return _file_id; }
     // Where the picked image waits for its upload (inside Documents).
     QString uploadFilePath() const;
+    UIScrollView *mainScrollView() const { return _mainScrollView; }
+    void endEditing();
 
 protected:
     void viewDidLoad() override;
@@ -53,7 +57,7 @@ protected:
 private:
     void upload();
 
-    QPointer<UIView> _mainScrollView;
+    QPointer<UIScrollView> _mainScrollView;
     QPointer<UIView> mainView_;
     QPointer<UIImageView> headerImg_;
     QPointer<UIButton> headerBtn_;
@@ -66,4 +70,5 @@ private:
     QString _uploadedSrc;
     QImage m_pickedImage;
     int _sex = 2;
+    UIKeyboardWatcher *m_keyboard = nullptr;
 };

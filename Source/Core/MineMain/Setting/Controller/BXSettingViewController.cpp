@@ -8,6 +8,7 @@
 #include "Platform/UI/UIControls.h"
 #include "Platform/UI/UIGeometry.h"
 #include "Platform/UI/UIImage.h"
+#include "Platform/UI/UIScrollView.h"
 #include "Source/Core/LoginAndRegister/Controller/BXAccountForm.h"
 #include "Source/Core/LoginAndRegister/Controller/BXAccountSession.h"
 #include "Source/Core/LoginAndRegister/Controller/QVLoginViewController.h"
@@ -97,13 +98,13 @@ void BXSettingViewController::viewHasBeenLoad()
 {
     const double w = UI::screenWidth();
     const double top = 20 + 44;
-    m_scroll = new UIView(QRectF(0, top, w, UI::screenHeight() - top), view());
+    m_scroll = new UIScrollView(QRectF(0, top, w, UI::screenHeight() - top), view());
     m_scroll->setObjectName(QStringLiteral("scrollView"));
     m_scroll->show();
 
     const double s = BXAccountViews::designScale();
     const double rh = kDesignRowHeight * s;
-    m_topGroup = new UIView(QRectF(0, 0, w, 2 * rh), m_scroll);
+    m_topGroup = new UIView(QRectF(0, 0, w, 2 * rh), m_scroll->contentView());
     m_topGroup->setObjectName(QStringLiteral("topGroup"));
     UIView *edit = row(m_topGroup, QStringLiteral("editInfoRow"), QStringLiteral("编辑资料"), 0, true);
     UIView *pwd = row(m_topGroup, QStringLiteral("changePasswordRow"), QStringLiteral("修改密码"), rh, true);
@@ -112,7 +113,7 @@ void BXSettingViewController::viewHasBeenLoad()
     editBtn->addAction([this]() { onClickEdit(); });
     pwdBtn->addAction([this]() { onClickChangePassWord(); });
 
-    m_secondGroup = new UIView(QRectF(0, 0, w, 2 * rh), m_scroll);
+    m_secondGroup = new UIView(QRectF(0, 0, w, 2 * rh), m_scroll->contentView());
     m_secondGroup->setObjectName(QStringLiteral("secondGroup"));
     UIView *push = row(m_secondGroup, QStringLiteral("pushRow"), QStringLiteral("消息推送"), 0, false);
     m_switch = new UISwitch(push);
@@ -141,14 +142,14 @@ void BXSettingViewController::viewHasBeenLoad()
     }
     bottom = m_secondGroup->frame().bottom();
     if (active) {
-        m_logOutBtn = BXAccountViews::button(m_scroll, QStringLiteral("logOutBtn"), QStringLiteral("退出登录"),
+        m_logOutBtn = BXAccountViews::button(m_scroll->contentView(), QStringLiteral("logOutBtn"), QStringLiteral("退出登录"),
                                              QRectF(20, m_scroll->frame().height() - 80, w - 40, 40),
                                              QColor(255, 70, 70));
         BXAccountViews::roundCorners(m_logOutBtn, 5);
         m_logOutBtn->addAction([this]() { onClickLogOut(); });
         bottom = m_logOutBtn->frame().bottom();
     }
-    m_scroll->setProperty("contentHeight", bottom + 10);
+    m_scroll->setContentSize(QSizeF(0, bottom + 10));
     configCurrentView();
 }
 

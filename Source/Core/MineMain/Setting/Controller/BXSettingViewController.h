@@ -8,6 +8,7 @@
 class UIButton;
 class UILabel;
 class UISwitch;
+class UIScrollView;
 
 // Settings: profile and password entries, push switch, cache size and clearing, log-out.
 class BXSettingViewController : public BXCustomViewController, public UIAlertViewDelegate
@@ -50,7 +51,7 @@ private:
 
     QList<BXActionPtr> m_actionArr;
     qint64 m_messageSet = 0;
-    QPointer<UIView> m_scroll;
+    QPointer<UIScrollView> m_scroll;
     QPointer<UIView> m_topGroup;
     QPointer<UIView> m_secondGroup;
     QPointer<UISwitch> m_switch;
