@@ -230,10 +230,19 @@ private Q_SLOTS:
         UIActionSheet::topSheet()->dismissWithClickedButtonIndex(0);
         f.settle();
         QVERIFY(!s->presentedViewController());
-        UIImagePickerController::setChooserForTests([]() { return QString(); });
-        f.tap(f.find<UIButton>(s, "headerBtn_"));
-        UIActionSheet::topSheet()->dismissWithClickedButtonIndex(1);
-        QTRY_VERIFY(!s->presentedViewController());
+        // Cancelling the file choice, and a file that is no image, upload nothing.
+        const QString notImage = QDir(pictures.path()).filePath("notes.png");
+        QFile file(notImage);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not really a picture");
+        file.close();
+        for (const QString &chosen : {QString(), notImage}) {
+            UIImagePickerController::setChooserForTests([chosen]() { return chosen; });
+            f.tap(f.find<UIButton>(s, "headerBtn_"));
+            UIActionSheet::topSheet()->dismissWithClickedButtonIndex(1);
+            QTRY_VERIFY(s->presentedViewController());
+            QTRY_VERIFY(!s->presentedViewController());
+        }
         QTest::qWait(20);
         QCOMPARE(f.server->requestCount(), 0);
     }

@@ -166,6 +166,15 @@ private Q_SLOTS:
         QCOMPARE(codeButton(s)->title(), QString("获取验证码"));
     }
 
+    void agreementWithoutAddressDoesNothing()
+    {
+        f.setLaunch({}, {"agreement"});
+        auto *s = open(true);
+        f.tap(f.find<UIButton>(s, "agreementBtn_"));
+        f.settle();
+        QCOMPARE(f.top(), s);
+    }
+
     void registrationFormOnScreen()
     {
         auto *s = open(true);
