@@ -34,6 +34,7 @@ BXRegisterViewController::BXRegisterViewController(QObject *parent)
 void BXRegisterViewController::viewDidLoad()
 {
     BXCustomViewController::viewDidLoad();
+    BXAccountViews::loadImages();
     setTitle(QStringLiteral("注册"));
     setNaviBarTitle(QStringLiteral("注册"));
     QPointer<BXRegisterViewController> self(this);

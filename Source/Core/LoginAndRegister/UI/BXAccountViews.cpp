@@ -6,9 +6,23 @@
 
 #include <QEvent>
 #include <QLineEdit>
+#include <QPainterPath>
 #include <QPointer>
+#include <QRegion>
+
+// Outside any namespace, as resource initialisation requires.
+static void initAccountImages()
+{
+    Q_INIT_RESOURCE(accounts);
+}
 
 namespace BXAccountViews {
+
+void loadImages()
+{
+    static const bool done = (initAccountImages(), true);
+    Q_UNUSED(done);
+}
 
 QLineEdit *textField(QWidget *parent, const QString &name, const QString &placeholder, const QRectF &frame,
                      bool secure)
@@ -60,16 +74,52 @@ UIButton *backButton(std::function<void()> action)
     return b;
 }
 
+namespace {
+// Clips a view to its rounded rectangle whenever its size changes, and draws a border frame over it.
+class RoundedClip : public QObject
+{
+public:
+    RoundedClip(QWidget *w, double radius, double border, const QColor &color)
+        : QObject(w), m_radius(radius)
+    {
+        if (border > 0) {
+            m_frame = new QWidget(w);
+            m_frame->setAttribute(Qt::WA_TransparentForMouseEvents);
+            m_frame->setStyleSheet(QStringLiteral("border: %1px solid %2; border-radius: %3px;")
+                                       .arg(qMax(1.0, border)).arg(color.name()).arg(radius));
+        }
+        apply(w);
+        w->installEventFilter(this);
+    }
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Resize)
+            apply(static_cast<QWidget *>(o));
+        return false;
+    }
+private:
+    void apply(QWidget *w)
+    {
+        QPainterPath path;
+        path.addRoundedRect(QRectF(w->rect()), m_radius, m_radius);
+        w->setMask(QRegion(path.toFillPolygon().toPolygon()));
+        if (m_frame) {
+            m_frame->setGeometry(w->rect());
+            m_frame->raise();
+            m_frame->show();
+        }
+    }
+    double m_radius;
+    QPointer<QWidget> m_frame;
+};
+}
+
 void roundCorners(QWidget *w, double radius, double borderWidth, const QColor &borderColor)
 {
-    if (!w)
+    if (!w || radius <= 0)
         return;
-    w->setProperty("cornerRadius", radius);
-    w->setProperty("masksToBounds", true);
-    if (borderWidth > 0) {
-        w->setProperty("borderWidth", borderWidth);
-        w->setProperty("borderColor", borderColor);
-    }
+    new RoundedClip(w, radius, borderWidth, borderColor);
 }
 
 namespace {

@@ -24,6 +24,8 @@ UIButton *backButton(std::function<void()> action);
 void roundCorners(QWidget *w, double radius, double borderWidth = 0, const QColor &borderColor = QColor());
 // A click on the view itself (not on a child that takes it) runs fn, for as long as owner lives.
 void onTap(QWidget *view, QObject *owner, std::function<void()> fn);
+// Makes the account screens' own images ("icon_jiantou", "选中", "选中框", "导航确认") known by name.
+void loadImages();
 // The scale of layouts drawn for a 320-point-wide screen.
 double designScale();
 }

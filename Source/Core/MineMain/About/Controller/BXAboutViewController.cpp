@@ -16,7 +16,7 @@ BXAboutViewController::BXAboutViewController(QObject *parent)
 
 QStringList BXAboutViewController::contactLines()
 {
-    return {QStringLiteral("http://www.quiv.example"), QStringLiteral("@Quiv荟页"), QStringLiteral("荟页Quiv"),
+    return {QStringLiteral("www.quiv.example"), QStringLiteral("@Quiv荟页"), QStringLiteral("荟页Quiv"),
             QStringLiteral("800012345"), QStringLiteral("300012345"), QStringLiteral("quiv_app")};
 }
 
@@ -117,9 +117,7 @@ void BXAboutViewController::viewHasBeenLoad()
         auto *l = new XLabel(MainView_);
         l->setObjectName(QString::fromLatin1(spec.name));
         l->setFont(UIFont::systemFont(14));
-        QPalette p = l->palette();
-        p.setColor(QPalette::WindowText, spec.color);
-        l->setPalette(p);
+        l->setStyleSheet(QStringLiteral("color: %1").arg(spec.color.name()));
         l->setText(texts.value(i++));
         UI::setFrame(l, spec.frame);
         l->setOnCopyStringCallBack([self](const QString &copied) {

@@ -49,6 +49,7 @@ void BXFeedBackViewController::viewHasBeenLoad()
     BXAccountViews::roundCorners(contenView_, 5, 0.5, QColor(171, 171, 171));
     contentTextView_ = new QPlainTextEdit(contenView_);
     contentTextView_->setObjectName(QStringLiteral("contentTextView_"));
+    contentTextView_->setFrameShape(QFrame::NoFrame);
     contentTextView_->setFont(UIFont::systemFont(11 * s));
     UI::setFrame(contentTextView_, QRectF(5 * s, 5, 290 * s, 140 * s));
     contentTextView_->show();

@@ -48,6 +48,7 @@ QString BXEditInformationViewController::uploadFilePath() const
 void BXEditInformationViewController::viewDidLoad()
 {
     BXCustomViewController::viewDidLoad();
+    BXAccountViews::loadImages();
     setNaviBarTitle(QStringLiteral("编辑资料"));
     setNarLineLabelColor(QColor(156, 156, 156));
     QPointer<BXEditInformationViewController> self(this);
@@ -105,6 +106,8 @@ void BXEditInformationViewController::viewHasBeenLoad()
                                       QRectF(80, 150, 60, 44), QColor(), QColor(51, 51, 51));
     femaleBtn_ = BXAccountViews::button(mainView_, QStringLiteral("femaleBtn_"), QStringLiteral("女"),
                                         QRectF(150, 150, 60, 44), QColor(), QColor(51, 51, 51));
+    maleBtn_->setTitleColor(QColor(255, 70, 70), UIButton::Selected);
+    femaleBtn_->setTitleColor(QColor(255, 70, 70), UIButton::Selected);
     maleBtn_->addAction([this]() { onClickMale(); });
     femaleBtn_->addAction([this]() { onClickFemale(); });
     auto *descRow = new UIView(QRectF(0, 200, w, 140), mainView_);
@@ -112,6 +115,7 @@ void BXEditInformationViewController::viewHasBeenLoad()
     BXAccountViews::label(descRow, QStringLiteral("简介"), QRectF(15, 0, 60, 30));
     descriptionTextView_ = new QPlainTextEdit(descRow);
     descriptionTextView_->setObjectName(QStringLiteral("descriptionTextView_"));
+    descriptionTextView_->setFrameShape(QFrame::NoFrame);
     UI::setFrame(descriptionTextView_, QRectF(15, 35, w - 30, 100));
     BXAccountViews::roundCorners(descriptionTextView_, 5, 0.5, QColor(193, 193, 193));
     descriptionTextView_->show();

@@ -65,6 +65,7 @@ BXSettingViewController::CacheStore BXSettingViewController::cacheStore()
 void BXSettingViewController::viewDidLoad()
 {
     BXCustomViewController::viewDidLoad();
+    BXAccountViews::loadImages();
     setNaviBarTitle(QStringLiteral("设置"));
     setNarLineLabelColor(QColor(156, 156, 156));
     QPointer<BXSettingViewController> self(this);
