@@ -100,14 +100,16 @@ void AppDelegate::checkAppVerFailed()
 
 void AppDelegate::presentVersionPrompt(const VersionPrompt &prompt)
 {
-    auto *alert = new UIAlertView(prompt.title, prompt.message, nullptr, QString(), prompt.buttons);
+    auto *alert = new UIAlertView(prompt.title, prompt.message, this, QString(), prompt.buttons);
     alert->setObjectName(QStringLiteral("versionAlert"));
-    const QString link = prompt.link;
-    connect(alert, &UIButtonPanel::clicked, this, [link](int index) {
-        if (index == 0)
-            openExternalLink(link);
-    });
+    alert->setProperty("link", prompt.link);
     alert->show();
+}
+
+void AppDelegate::alertViewClickedButtonAtIndex(UIAlertView *alert, int index)
+{
+    if (alert && index == 0)
+        openExternalLink(alert->property("link").toString());
 }
 
 void AppDelegate::showProgressString(const QString &text)

@@ -23,6 +23,7 @@
 #include <QJsonArray>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QDesktopServices>
 #include <QLabel>
 #include <QPointer>
 #include <QtTest>
@@ -56,6 +57,16 @@ UIButton *buttonTitled(QWidget *root, const QString &title)
     return nullptr;
 }
 }
+
+// Stands in for the desktop browser.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public Q_SLOTS:
+    void open(const QUrl &url) { urls << url; }
+};
 
 // The real application delegate from launch to the five tabs, against the test service.
 class TestStartup : public QObject
@@ -320,6 +331,9 @@ private Q_SLOTS:
 
     void versionCheckFromConfig()
     {
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler("https", &catcher, "open");
+        QList<QUrl> &opened = catcher.urls;
         serveWorld(1);
         launch();
         QVERIFY(waitForStage("main.config"));
@@ -329,9 +343,14 @@ private Q_SLOTS:
         QCOMPARE(alert->message(), QStringLiteral("新版本"));
         QCOMPARE(alert->buttonTitles(), (QStringList{"立即更新", "暂不更新"}));
         alert->dismissWithClickedButtonIndex(1, false);
-        // Becoming active checks again.
+        QVERIFY(opened.isEmpty());
+        // Becoming active checks again; "立即更新" hands the link to the browser.
         AppDelegate::shared()->applicationDidBecomeActive();
         QTRY_COMPARE(server->requestCount("/api.php/main/update"), 2);
+        QTRY_VERIFY(UIAlertView::topAlert());
+        UIAlertView::topAlert()->dismissWithClickedButtonIndex(0, false);
+        QCOMPARE(opened, (QList<QUrl>{QUrl("https://example.com/q")}));
+        QDesktopServices::unsetUrlHandler("https");
     }
 
     void openedURLWaitsForTheTabs()
