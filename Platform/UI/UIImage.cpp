@@ -6,6 +6,17 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
+// The image resources are compiled into this static library; make sure the
+// linker keeps them and Qt knows them before the first lookup.
+static void initImageResources()
+{
+    static bool done = false;
+    if (!done) {
+        done = true;
+        Q_INIT_RESOURCE(images);
+    }
+}
+
 namespace {
 QHash<QString, QPixmap> &cache()
 {
@@ -15,6 +26,7 @@ QHash<QString, QPixmap> &cache()
 
 QString resolve(const QString &name)
 {
+    initImageResources();
     if (name.isEmpty())
         return {};
     if (name.startsWith(QLatin1Char('/')) || name.startsWith(QLatin1String(":/")))

@@ -11,7 +11,8 @@ const QEvent::Type kLayoutEvent = QEvent::Type(QEvent::registerEventType());
 UIView::UIView(QWidget *parent)
     : QWidget(parent)
 {
-    setAttribute(Qt::WA_NoSystemBackground, false);
+    // A new view has an empty frame until someone gives it one.
+    setGeometry(0, 0, 0, 0);
 }
 
 UIView::UIView(const QRectF &frame, QWidget *parent)

@@ -250,7 +250,7 @@ private slots:
 
     void hudHidesOnTime()
     {
-        Scheduler::instance().setTimeScale(0.01); // 2 s = 20 ms
+        Scheduler::instance().setTimeScale(0.05); // 2 s = 100 ms
         UIWindow window;
         window.makeKeyAndVisible();
         auto *hud = UIProgressHUD::showHUDAddedTo(&window, true);
@@ -262,7 +262,7 @@ private slots:
         QCOMPARE(UIProgressHUD::HUDForView(&window), hud);
         QCOMPARE(UIProgressHUD::visibleHUDs().size(), 1);
         QCOMPARE(UIProgressHUD::visibleHUDs().first()->labelText(), QString("网络加载失败"));
-        QTest::qWait(5);
+        QTest::qWait(10);
         QVERIFY(!gone);
         waitUntil([&] { return gone; });
         QVERIFY(gone);
@@ -304,6 +304,11 @@ private slots:
         QVERIFY(!p.isNull());
         QVERIFY(UIImage::isPlaceholder(p));
         QVERIFY(!UIImage::exists("no_such_image_anywhere"));
+        // Names with and without an extension find our own icons at their own size.
+        QVERIFY(UIImage::exists("reloadError.png"));
+        QCOMPARE(UIImage::named("reloadError.png").size(), QSize(128, 128));
+        QCOMPARE(UIImage::named("icon_fanhui").size(), QSize(12, 21));
+        QVERIFY(!UIImage::isPlaceholder(UIImage::named("bexoAcIndicatoranimation_17.png")));
     }
 
     void actionTravelsUpTheResponderChain()

@@ -1,0 +1,128 @@
+#pragma once
+#include "Platform/UI/UIView.h"
+
+#include <QMarginsF>
+#include <QPointF>
+#include <QSizeF>
+
+class UIScrollView;
+
+class UIScrollViewDelegate
+{
+public:
+    virtual ~UIScrollViewDelegate() = default;
+    virtual void scrollViewDidScroll(UIScrollView *) {}
+    virtual void scrollViewWillBeginDragging(UIScrollView *) {}
+    virtual void scrollViewDidEndDragging(UIScrollView *, bool willDecelerate) {}
+    virtual void scrollViewDidEndDecelerating(UIScrollView *) {}
+    virtual void scrollViewDidEndScrollingAnimation(UIScrollView *) {}
+};
+
+// A scrolling view: subviews go into contentView() in content coordinates; the
+// content lies at -contentOffset. Dragging (mouse, also when it starts on a child
+// widget), the wheel and setContentOffset move it. Paging snaps to whole pages.
+class UIScrollView : public UIView
+{
+    Q_OBJECT
+public:
+    explicit UIScrollView(QWidget *parent = nullptr);
+    explicit UIScrollView(const QRectF &frame, QWidget *parent = nullptr);
+
+    QWidget *contentView() const { return m_content; }
+    void addSubview(QWidget *w) { UI::addSubview(m_content, w); }
+
+    QSizeF contentSize() const { return m_contentSize; }
+    void setContentSize(const QSizeF &s);
+    QPointF contentOffset() const { return m_offset; }
+    void setContentOffset(const QPointF &p, bool animated = false);
+    QMarginsF contentInset() const { return m_inset; }
+    void setContentInset(const QMarginsF &m);
+    QMarginsF scrollIndicatorInsets() const { return m_indicatorInset; }
+    void setScrollIndicatorInsets(const QMarginsF &m) { m_indicatorInset = m; }
+    // Offsets a drag may settle on.
+    QPointF minimumOffset() const;
+    QPointF maximumOffset() const;
+
+    bool isPagingEnabled() const { return m_paging; }
+    void setPagingEnabled(bool on) { m_paging = on; }
+    bool isScrollEnabled() const { return m_scrollEnabled; }
+    void setScrollEnabled(bool on) { m_scrollEnabled = on; }
+    bool bounces() const { return m_bounces; }
+    void setBounces(bool on) { m_bounces = on; }
+    void setAlwaysBounceVertical(bool on) { m_alwaysV = on; }
+    void setShowsScrollIndicators(bool on) { m_indicators = on; update(); }
+    bool isDragging() const { return m_dragging; }
+
+    UIScrollViewDelegate *delegate() const { return m_delegate; }
+    void setDelegate(UIScrollViewDelegate *d) { m_delegate = d; }
+
+    // A whole drag as a finger would make it: begin, move by delta (content follows
+    // the finger: a positive dy pulls the content down), end. Used by tests and tools.
+    void simulateDrag(const QPointF &delta);
+    void beginDrag();
+    void dragBy(const QPointF &fingerDelta);
+    void endDrag();
+
+signals:
+    void didScroll();
+
+protected:
+    // Hooks for subclasses (tables lay out their rows here).
+    virtual void contentOffsetChanged() {}
+    virtual void didBeginDragging() {}
+    virtual void didEndDragging() {}
+    void layoutSubviews() override;
+    void wheelEvent(QWheelEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseMoveEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    void paintEvent(QPaintEvent *e) override;
+    bool canScrollVertically() const;
+    bool canScrollHorizontally() const;
+
+private:
+    friend class UIScrollDragFilter;
+    void applyOffset();
+    void settle();
+    QWidget *m_content;
+    QSizeF m_contentSize;
+    QPointF m_offset;
+    QMarginsF m_inset;
+    QMarginsF m_indicatorInset;
+    bool m_paging = false;
+    bool m_scrollEnabled = true;
+    bool m_bounces = true;
+    bool m_alwaysV = false;
+    bool m_indicators = true;
+    bool m_dragging = false;
+    QPointF m_dragStartOffset;
+    QPointF m_fingerTotal;
+    QPointF m_lastMouse;
+    quint64 m_animGen = 0;
+    UIScrollViewDelegate *m_delegate = nullptr;
+};
+
+// Dots for the pages of a paging view.
+class UIPageControl : public UIView
+{
+    Q_OBJECT
+public:
+    explicit UIPageControl(QWidget *parent = nullptr);
+    int numberOfPages() const { return m_pages; }
+    void setNumberOfPages(int n);
+    int currentPage() const { return m_current; }
+    void setCurrentPage(int p);
+    void setHidesForSinglePage(bool on);
+    void setPageIndicatorTintColor(const QColor &c) { m_tint = c; update(); }
+    void setCurrentPageIndicatorTintColor(const QColor &c) { m_currentTint = c; update(); }
+
+protected:
+    void paintEvent(QPaintEvent *e) override;
+
+private:
+    int m_pages = 0;
+    int m_current = 0;
+    bool m_hideSingle = false;
+    QColor m_tint = QColor(255, 255, 255, 128);
+    QColor m_currentTint = Qt::white;
+};

@@ -1,0 +1,548 @@
+#include "Platform/UI/UITableView.h"
+
+#include "Platform/UI/UIControls.h"
+#include "Platform/UI/UIImage.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <algorithm>
+
+// ---------------------------------------------------------------- cell
+
+UITableViewCell::UITableViewCell(Style, const QString &reuseIdentifier, QWidget *parent)
+    : UIView(parent)
+    , m_reuseId(reuseIdentifier)
+    , m_content(new UIView(this))
+{
+    m_content->setObjectName(QStringLiteral("contentView"));
+    setBackgroundColor(Qt::white);
+}
+
+UILabel *UITableViewCell::textLabel()
+{
+    if (!m_textLabel) {
+        m_textLabel = new UILabel(m_content);
+        m_textLabel->setObjectName(QStringLiteral("textLabel"));
+        UI::setFrame(m_textLabel, QRectF(15, 0, std::max(0.0, bounds().width() - 30), bounds().height()));
+        m_textLabel->show();
+    }
+    return m_textLabel;
+}
+
+void UITableViewCell::setSelected(bool on, bool)
+{
+    m_selected = on;
+    update();
+}
+
+UITableView *UITableViewCell::tableView() const
+{
+    for (QWidget *p = parentWidget(); p; p = p->parentWidget())
+        if (auto *t = qobject_cast<UITableView *>(p))
+            return t;
+    return nullptr;
+}
+
+void UITableViewCell::layoutSubviews()
+{
+    UI::setFrame(m_content, bounds());
+    if (m_textLabel)
+        UI::setFrame(m_textLabel, QRectF(15, 0, std::max(0.0, bounds().width() - 30), bounds().height()));
+}
+
+void UITableViewCell::paintEvent(QPaintEvent *e)
+{
+    UIView::paintEvent(e);
+    QPainter p(this);
+    if (m_pressed && !m_noSelection)
+        p.fillRect(rect(), QColor(0xd9, 0xd9, 0xd9));
+    if (m_separator) {
+        UITableView *t = tableView();
+        p.fillRect(QRectF(15, height() - 0.5, width() - 15, 0.5), t ? t->separatorColor() : QColor(0xc8, 0xc7, 0xcc));
+    }
+}
+
+void UITableViewCell::mousePressEvent(QMouseEvent *e)
+{
+    m_pressed = true;
+    update();
+    e->accept();
+}
+
+void UITableViewCell::mouseReleaseEvent(QMouseEvent *e)
+{
+    const bool was = m_pressed;
+    m_pressed = false;
+    update();
+    if (was && rect().contains(e->position().toPoint()))
+        if (UITableView *t = tableView())
+            t->cellTapped(this);
+}
+
+// ---------------------------------------------------------------- table
+
+UITableView::UITableView(const QRectF &frame, QWidget *parent)
+    : UIScrollView(frame, parent)
+{
+    setBackgroundColor(Qt::white);
+    setAlwaysBounceVertical(true);
+}
+
+UITableView::~UITableView() = default;
+
+void UITableView::setTableDelegate(UITableViewDelegate *d)
+{
+    m_tableDelegate = d;
+    setDelegate(d);
+}
+
+void UITableView::setSeparatorStyle(SeparatorStyle s)
+{
+    m_separator = s;
+    for (UITableViewCell *c : std::as_const(m_visible)) {
+        c->m_separator = s == SeparatorStyle::SingleLine;
+        c->update();
+    }
+}
+
+void UITableView::setTableHeaderView(QWidget *v)
+{
+    if (m_tableHeader && m_tableHeader != v)
+        UI::removeFromSuperview(m_tableHeader);
+    m_tableHeader = v;
+    if (v)
+        UI::addSubview(contentView(), v);
+    reloadData();
+}
+
+void UITableView::setTableFooterView(QWidget *v)
+{
+    if (m_tableFooter && m_tableFooter != v)
+        UI::removeFromSuperview(m_tableFooter);
+    m_tableFooter = v;
+    if (v)
+        UI::addSubview(contentView(), v);
+    reloadData();
+}
+
+int UITableView::numberOfRowsInSection(int section) const
+{
+    if (section < 0 || section >= int(m_sections.size()))
+        return 0;
+    return int(m_sections[size_t(section)].rowTops.size()) - 1;
+}
+
+void UITableView::enqueue(UITableViewCell *cell)
+{
+    cell->hide();
+    cell->m_pressed = false;
+    if (cell->reuseIdentifier().isEmpty()) {
+        UI::removeFromSuperview(cell);
+        return;
+    }
+    m_pool[cell->reuseIdentifier()].append(cell);
+}
+
+UITableViewCell *UITableView::dequeueReusableCellWithIdentifier(const QString &identifier)
+{
+    auto it = m_pool.find(identifier);
+    if (it == m_pool.end() || it->isEmpty())
+        return nullptr;
+    UITableViewCell *c = it->takeLast();
+    c->prepareForReuse();
+    return c;
+}
+
+int UITableView::reusePoolSize(const QString &identifier) const { return int(m_pool.value(identifier).size()); }
+
+void UITableView::reloadData()
+{
+    for (UITableViewCell *c : std::as_const(m_visible))
+        enqueue(c);
+    m_visible.clear();
+    for (Section &s : m_sections) {
+        if (s.header)
+            UI::removeFromSuperview(s.header);
+        if (s.footer)
+            UI::removeFromSuperview(s.footer);
+    }
+    m_sections.clear();
+    double y = 0;
+    if (m_tableHeader) {
+        UI::setFrame(m_tableHeader, QRectF(0, 0, bounds().width(), UI::frame(m_tableHeader).height()));
+        y = UI::frame(m_tableHeader).height();
+    }
+    const int sections = m_dataSource ? std::max(0, m_dataSource->numberOfSectionsInTableView(this)) : 0;
+    m_sections.resize(size_t(sections));
+    for (int s = 0; s < sections; ++s) {
+        Section &sec = m_sections[size_t(s)];
+        sec.top = y;
+        double hh = m_tableDelegate ? m_tableDelegate->tableViewHeightForHeaderInSection(this, s) : -1;
+        sec.headerHeight = hh < 0 ? m_headerHeight : hh;
+        if (m_tableDelegate) {
+            if (QWidget *hv = m_tableDelegate->tableViewViewForHeaderInSection(this, s)) {
+                UI::addSubview(contentView(), hv);
+                UI::setFrame(hv, QRectF(0, y, bounds().width(), sec.headerHeight));
+                sec.header = hv;
+            }
+        }
+        y += sec.headerHeight;
+        const int rows = std::max(0, m_dataSource->tableViewNumberOfRowsInSection(this, s));
+        sec.rowTops.reserve(size_t(rows) + 1);
+        for (int r = 0; r < rows; ++r) {
+            sec.rowTops.push_back(y);
+            double h = m_tableDelegate ? m_tableDelegate->tableViewHeightForRowAtIndexPath(this, {s, r}) : -1;
+            if (h < 0)
+                h = m_rowHeight;
+            y += h;
+        }
+        sec.rowTops.push_back(y);
+        double fh = m_tableDelegate ? m_tableDelegate->tableViewHeightForFooterInSection(this, s) : -1;
+        sec.footerHeight = fh < 0 ? m_footerHeight : fh;
+        if (m_tableDelegate) {
+            if (QWidget *fv = m_tableDelegate->tableViewViewForFooterInSection(this, s)) {
+                UI::addSubview(contentView(), fv);
+                UI::setFrame(fv, QRectF(0, y, bounds().width(), sec.footerHeight));
+                sec.footer = fv;
+            }
+        }
+        y += sec.footerHeight;
+    }
+    if (m_tableFooter) {
+        UI::setFrame(m_tableFooter, QRectF(0, y, bounds().width(), UI::frame(m_tableFooter).height()));
+        y += UI::frame(m_tableFooter).height();
+    }
+    setContentSize(QSizeF(bounds().width(), y + extraContentHeight()));
+    // Fewer rows than before: do not leave the view scrolled past the end.
+    if (!isDragging() && contentOffset().y() > maximumOffset().y())
+        setContentOffset(QPointF(contentOffset().x(), maximumOffset().y()));
+    layoutVisibleRows();
+}
+
+double UITableView::contentHeightOfSections() const
+{
+    double y = m_tableHeader ? UI::frame(m_tableHeader).height() : 0;
+    if (!m_sections.empty()) {
+        const Section &last = m_sections.back();
+        y = last.rowTops.back() + last.footerHeight;
+    }
+    if (m_tableFooter)
+        y += UI::frame(m_tableFooter).height();
+    return y;
+}
+
+void UITableView::layoutVisibleRows()
+{
+    if (m_inLayout)
+        return;
+    m_inLayout = true;
+    const double top = contentOffset().y();
+    const double bottom = top + bounds().height();
+    const double w = bounds().width();
+    QList<IndexPath> wanted;
+    for (int s = 0; s < int(m_sections.size()); ++s) {
+        const Section &sec = m_sections[size_t(s)];
+        if (sec.rowTops.size() < 2)
+            continue;
+        if (sec.rowTops.back() <= top || sec.rowTops.front() >= bottom)
+            continue;
+        // First row whose bottom lies below the top edge.
+        auto first = std::upper_bound(sec.rowTops.begin(), sec.rowTops.end() - 1, top);
+        int r = int(first - sec.rowTops.begin()) - 1;
+        r = std::max(0, r);
+        const int rows = int(sec.rowTops.size()) - 1;
+        for (; r < rows && sec.rowTops[size_t(r)] < bottom; ++r)
+            if (sec.rowTops[size_t(r) + 1] > top)
+                wanted.append({s, r});
+    }
+    // Rows that left the screen go back to their pools first, so they can be reused.
+    for (auto it = m_visible.begin(); it != m_visible.end();) {
+        if (!wanted.contains(it.key())) {
+            enqueue(it.value());
+            it = m_visible.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (const IndexPath &p : wanted) {
+        UITableViewCell *cell = m_visible.value(p);
+        const Section &sec = m_sections[size_t(p.section)];
+        const QRectF f(0, sec.rowTops[size_t(p.row)], w, sec.rowTops[size_t(p.row) + 1] - sec.rowTops[size_t(p.row)]);
+        if (!cell) {
+            cell = m_dataSource ? m_dataSource->tableViewCellForRowAtIndexPath(this, p) : nullptr;
+            if (!cell)
+                continue;
+            if (cell->parentWidget() != contentView()) {
+                cell->setParent(contentView());
+                if (cell->property("_ui_counted").isNull()) {
+                    cell->setProperty("_ui_counted", true);
+                    ++m_created;
+                }
+            }
+            cell->m_separator = m_separator == SeparatorStyle::SingleLine;
+            m_visible.insert(p, cell);
+            UI::setFrame(cell, f);
+            cell->layoutIfNeeded();
+            if (m_tableDelegate)
+                m_tableDelegate->tableViewWillDisplayCell(this, cell, p);
+            cell->show();
+        } else if (UI::frame(cell) != f) {
+            UI::setFrame(cell, f);
+        }
+    }
+    for (Section &sec : m_sections) {
+        if (sec.header)
+            sec.header->raise();
+    }
+    m_inLayout = false;
+    didLayoutContent();
+}
+
+void UITableView::contentOffsetChanged() { layoutVisibleRows(); }
+
+void UITableView::layoutSubviews()
+{
+    UIScrollView::layoutSubviews();
+    layoutVisibleRows();
+}
+
+UITableViewCell *UITableView::cellForRowAtIndexPath(const IndexPath &p) const { return m_visible.value(p); }
+
+IndexPath UITableView::indexPathForCell(const UITableViewCell *cell) const
+{
+    for (auto it = m_visible.constBegin(); it != m_visible.constEnd(); ++it)
+        if (it.value() == cell)
+            return it.key();
+    return {-1, -1};
+}
+
+QList<UITableViewCell *> UITableView::visibleCells() const
+{
+    QList<IndexPath> keys = m_visible.keys();
+    std::sort(keys.begin(), keys.end());
+    QList<UITableViewCell *> out;
+    for (const IndexPath &p : keys)
+        out.append(m_visible.value(p));
+    return out;
+}
+
+QList<IndexPath> UITableView::indexPathsForVisibleRows() const
+{
+    QList<IndexPath> keys = m_visible.keys();
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
+QRectF UITableView::rectForRowAtIndexPath(const IndexPath &p) const
+{
+    if (p.section < 0 || p.section >= int(m_sections.size()) || p.row < 0 || p.row >= numberOfRowsInSection(p.section))
+        return {};
+    const Section &sec = m_sections[size_t(p.section)];
+    return QRectF(0, sec.rowTops[size_t(p.row)], bounds().width(), sec.rowTops[size_t(p.row) + 1] - sec.rowTops[size_t(p.row)]);
+}
+
+QRectF UITableView::rectForHeaderInSection(int section) const
+{
+    if (section < 0 || section >= int(m_sections.size()))
+        return {};
+    const Section &sec = m_sections[size_t(section)];
+    return QRectF(0, sec.top, bounds().width(), sec.headerHeight);
+}
+
+bool UITableView::indexPathForRowAtPoint(const QPointF &pt, IndexPath *out) const
+{
+    for (int s = 0; s < int(m_sections.size()); ++s) {
+        const Section &sec = m_sections[size_t(s)];
+        if (sec.rowTops.size() < 2 || pt.y() < sec.rowTops.front() || pt.y() >= sec.rowTops.back())
+            continue;
+        auto it = std::upper_bound(sec.rowTops.begin(), sec.rowTops.end(), pt.y());
+        if (out)
+            *out = {s, int(it - sec.rowTops.begin()) - 1};
+        return true;
+    }
+    return false;
+}
+
+void UITableView::scrollToRowAtIndexPath(const IndexPath &p, ScrollPosition pos, bool animated)
+{
+    const QRectF r = rectForRowAtIndexPath(p);
+    if (r.isNull())
+        return;
+    double y = r.y();
+    if (pos == ScrollPosition::Middle)
+        y = r.center().y() - bounds().height() / 2;
+    else if (pos == ScrollPosition::Bottom)
+        y = r.bottom() - bounds().height();
+    y = std::clamp(y, minimumOffset().y(), maximumOffset().y());
+    setContentOffset(QPointF(contentOffset().x(), y), animated);
+}
+
+void UITableView::selectRow(const IndexPath &p)
+{
+    if (m_tableDelegate)
+        m_tableDelegate->tableViewDidSelectRowAtIndexPath(this, p);
+    emit rowSelected(p.section, p.row);
+}
+
+void UITableView::cellTapped(UITableViewCell *cell)
+{
+    const IndexPath p = indexPathForCell(cell);
+    if (p.section < 0)
+        return;
+    selectRow(p);
+}
+
+// ---------------------------------------------------------------- pull to refresh
+
+namespace {
+const double kFooterHeight = 44;
+}
+
+UIPullingTableView::UIPullingTableView(const QRectF &frame, PullingRefreshTableViewDelegate *pullingDelegate, QWidget *parent)
+    : UITableView(frame, parent)
+    , m_pulling(pullingDelegate)
+    , m_header(new UILabel(this))
+    , m_footer(new UILabel(contentView()))
+{
+    setDataSource(pullingDelegate);
+    setTableDelegate(pullingDelegate);
+    m_header->setObjectName(QStringLiteral("pullingHeader"));
+    m_footer->setObjectName(QStringLiteral("pullingFooter"));
+    for (UILabel *l : {m_header, m_footer}) {
+        l->setFont(UIFont::systemFont(13));
+        l->setTextColor(QColor(0x99, 0x99, 0x99));
+        l->setTextAlignment(Qt::AlignHCenter);
+    }
+    m_header->lower();
+    updateHeaderFooter();
+}
+
+QString UIPullingTableView::headerText() const
+{
+    switch (m_headerState) {
+    case State::Pulling: return QStringLiteral("松开即可刷新");
+    case State::Loading: return QStringLiteral("加载中...");
+    default: return QStringLiteral("下拉刷新");
+    }
+}
+
+QString UIPullingTableView::footerText() const
+{
+    if (m_reachedEnd)
+        return QStringLiteral("没有更多了");
+    switch (m_footerState) {
+    case State::Pulling: return QStringLiteral("松开即可加载更多");
+    case State::Loading: return QStringLiteral("加载中...");
+    default: return QStringLiteral("上拉加载更多");
+    }
+}
+
+double UIPullingTableView::extraContentHeight() const
+{
+    if (!m_footerOn)
+        return 0;
+    for (int s = 0; s < numberOfSections(); ++s)
+        if (numberOfRowsInSection(s) > 0)
+            return kFooterHeight;
+    return 0;
+}
+
+void UIPullingTableView::didLayoutContent() { updateHeaderFooter(); }
+
+void UIPullingTableView::updateHeaderFooter()
+{
+    const double w = bounds().width();
+    m_header->setVisible(m_headerOn);
+    m_header->setText(headerText());
+    UI::setFrame(m_header, QRectF(0, -contentOffset().y() - kThreshold, w, kThreshold));
+    const double footerTop = contentSize().height() - extraContentHeight();
+    m_footer->setVisible(m_footerOn && extraContentHeight() > 0);
+    m_footer->setText(footerText());
+    UI::setFrame(m_footer, QRectF(0, footerTop, w, kFooterHeight));
+}
+
+void UIPullingTableView::contentOffsetChanged()
+{
+    UITableView::contentOffsetChanged();
+    if (isDragging() && m_headerOn && m_headerState != State::Loading) {
+        m_headerState = contentOffset().y() < -kThreshold ? State::Pulling : State::Normal;
+    }
+    if (isDragging() && m_footerOn && m_footerState != State::Loading && !m_reachedEnd) {
+        const double beyond = contentOffset().y() - maximumOffset().y();
+        m_footerState = beyond > 0 && extraContentHeight() > 0 ? State::Pulling : State::Normal;
+    }
+    updateHeaderFooter();
+}
+
+void UIPullingTableView::didEndDragging()
+{
+    if (m_headerState == State::Pulling) {
+        launchRefreshing();
+        return;
+    }
+    if (m_footerState == State::Pulling) {
+        m_footerState = State::Normal;
+        launchLoadingMore();
+    }
+}
+
+void UIPullingTableView::launchRefreshing()
+{
+    if (!m_headerOn || m_headerState == State::Loading)
+        return;
+    m_headerState = State::Loading;
+    setContentInset(QMarginsF(0, kThreshold, 0, 0));
+    if (!isDragging())
+        setContentOffset(QPointF(0, -kThreshold), false);
+    updateHeaderFooter();
+    if (m_pulling)
+        m_pulling->pullingTableViewDidStartRefreshing(this);
+}
+
+void UIPullingTableView::launchLoadingMore()
+{
+    if (!m_footerOn || m_reachedEnd || m_footerState == State::Loading || m_headerState == State::Loading)
+        return;
+    m_footerState = State::Loading;
+    updateHeaderFooter();
+    if (m_pulling)
+        m_pulling->pullingTableViewDidStartLoading(this);
+}
+
+void UIPullingTableView::tableViewDidFinishedLoading()
+{
+    const bool wasRefreshing = m_headerState == State::Loading;
+    m_headerState = State::Normal;
+    if (m_footerState == State::Loading)
+        m_footerState = State::Normal;
+    if (wasRefreshing) {
+        setContentInset(QMarginsF());
+        if (contentOffset().y() < 0 && !isDragging())
+            setContentOffset(QPointF(0, 0), true);
+    }
+    updateHeaderFooter();
+}
+
+void UIPullingTableView::setReachedTheEnd(bool on)
+{
+    m_reachedEnd = on;
+    if (on && m_footerState != State::Loading)
+        m_footerState = State::ReachedEnd;
+    else if (!on && m_footerState == State::ReachedEnd)
+        m_footerState = State::Normal;
+    updateHeaderFooter();
+}
+
+void UIPullingTableView::setHeaderOnly(bool on)
+{
+    m_headerOn = true;
+    m_footerOn = !on;
+    reloadData();
+}
+
+void UIPullingTableView::setFooterOnly(bool on)
+{
+    m_footerOn = true;
+    m_headerOn = !on;
+    reloadData();
+}

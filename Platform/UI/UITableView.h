@@ -1,0 +1,227 @@
+#pragma once
+#include "Platform/UI/UIScrollView.h"
+
+#include <QHash>
+#include <QPointer>
+#include <vector>
+
+class UITableView;
+class UILabel;
+
+struct IndexPath {
+    int section = 0;
+    int row = 0;
+    bool operator==(const IndexPath &o) const { return section == o.section && row == o.row; }
+    bool operator!=(const IndexPath &o) const { return !(*this == o); }
+    bool operator<(const IndexPath &o) const { return section < o.section || (section == o.section && row < o.row); }
+};
+inline size_t qHash(const IndexPath &p, size_t seed = 0) { return ::qHash((quint64(quint32(p.section)) << 32) | quint32(p.row), seed); }
+
+// A row. Cells of one reuse identifier form one pool; a cell leaving the screen
+// goes back to its pool and is handed out again by dequeueReusableCell.
+class UITableViewCell : public UIView
+{
+    Q_OBJECT
+public:
+    enum class Style { Default };
+    explicit UITableViewCell(Style style = Style::Default, const QString &reuseIdentifier = QString(), QWidget *parent = nullptr);
+    QString reuseIdentifier() const { return m_reuseId; }
+    // Subviews of a row go here (it spans the cell).
+    UIView *contentView() const { return m_content; }
+    UILabel *textLabel();
+    void setSelectionStyleNone(bool none) { m_noSelection = none; }
+    bool isSelected() const { return m_selected; }
+    virtual void setSelected(bool on, bool animated = false);
+    // Called before a reused cell is handed out again.
+    virtual void prepareForReuse() {}
+    UITableView *tableView() const;
+
+protected:
+    void layoutSubviews() override;
+    void paintEvent(QPaintEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+
+private:
+    friend class UITableView;
+    QString m_reuseId;
+    UIView *m_content;
+    UILabel *m_textLabel = nullptr;
+    bool m_noSelection = false;
+    bool m_selected = false;
+    bool m_pressed = false;
+    bool m_separator = true;
+};
+
+class UITableViewDataSource
+{
+public:
+    virtual ~UITableViewDataSource() = default;
+    virtual int numberOfSectionsInTableView(UITableView *) { return 1; }
+    virtual int tableViewNumberOfRowsInSection(UITableView *table, int section) = 0;
+    virtual UITableViewCell *tableViewCellForRowAtIndexPath(UITableView *table, const IndexPath &indexPath) = 0;
+};
+
+class UITableViewDelegate : public UIScrollViewDelegate
+{
+public:
+    // A negative answer means "the table's default" (rowHeight, sectionHeaderHeight...).
+    virtual double tableViewHeightForRowAtIndexPath(UITableView *, const IndexPath &) { return -1; }
+    virtual double tableViewHeightForHeaderInSection(UITableView *, int) { return -1; }
+    virtual double tableViewHeightForFooterInSection(UITableView *, int) { return -1; }
+    // A returned view belongs to the table from then on.
+    virtual QWidget *tableViewViewForHeaderInSection(UITableView *, int) { return nullptr; }
+    virtual QWidget *tableViewViewForFooterInSection(UITableView *, int) { return nullptr; }
+    virtual void tableViewWillDisplayCell(UITableView *, UITableViewCell *, const IndexPath &) {}
+    virtual void tableViewDidSelectRowAtIndexPath(UITableView *, const IndexPath &) {}
+};
+
+// A virtualised table: only rows in view have cell widgets.
+class UITableView : public UIScrollView
+{
+    Q_OBJECT
+public:
+    enum class SeparatorStyle { None, SingleLine };
+    explicit UITableView(const QRectF &frame = QRectF(), QWidget *parent = nullptr);
+    ~UITableView() override;
+
+    UITableViewDataSource *dataSource() const { return m_dataSource; }
+    void setDataSource(UITableViewDataSource *d) { m_dataSource = d; }
+    UITableViewDelegate *tableDelegate() const { return m_tableDelegate; }
+    void setTableDelegate(UITableViewDelegate *d);
+
+    double rowHeight() const { return m_rowHeight; }
+    void setRowHeight(double h) { m_rowHeight = h; }
+    double sectionHeaderHeight() const { return m_headerHeight; }
+    void setSectionHeaderHeight(double h) { m_headerHeight = h; }
+    double sectionFooterHeight() const { return m_footerHeight; }
+    void setSectionFooterHeight(double h) { m_footerHeight = h; }
+    SeparatorStyle separatorStyle() const { return m_separator; }
+    void setSeparatorStyle(SeparatorStyle s);
+    QColor separatorColor() const { return m_separatorColor; }
+    void setSeparatorColor(const QColor &c) { m_separatorColor = c; }
+
+    // Views above the first and below the last section (owned by the table).
+    QWidget *tableHeaderView() const { return m_tableHeader; }
+    void setTableHeaderView(QWidget *v);
+    QWidget *tableFooterView() const { return m_tableFooter; }
+    void setTableFooterView(QWidget *v);
+
+    void reloadData();
+    int numberOfSections() const { return int(m_sections.size()); }
+    int numberOfRowsInSection(int section) const;
+    UITableViewCell *dequeueReusableCellWithIdentifier(const QString &identifier);
+    UITableViewCell *cellForRowAtIndexPath(const IndexPath &p) const;
+    IndexPath indexPathForCell(const UITableViewCell *cell) const;
+    QList<UITableViewCell *> visibleCells() const;
+    QList<IndexPath> indexPathsForVisibleRows() const;
+    QRectF rectForRowAtIndexPath(const IndexPath &p) const;
+    QRectF rectForHeaderInSection(int section) const;
+    bool indexPathForRowAtPoint(const QPointF &contentPoint, IndexPath *out) const;
+    enum class ScrollPosition { Top, Middle, Bottom };
+    void scrollToRowAtIndexPath(const IndexPath &p, ScrollPosition pos, bool animated);
+    void selectRow(const IndexPath &p);
+    // How many cells were made over the table's life (reuse keeps this small).
+    int cellsCreated() const { return m_created; }
+    int reusePoolSize(const QString &identifier) const;
+    void noteCellCreated() { ++m_created; }
+
+signals:
+    void rowSelected(int section, int row);
+
+protected:
+    void contentOffsetChanged() override;
+    void layoutSubviews() override;
+    // Extra content below the last section (the pull-up footer of subclasses).
+    virtual double extraContentHeight() const { return 0; }
+    virtual void didLayoutContent() {}
+    void layoutVisibleRows();
+
+private:
+    friend class UITableViewCell;
+    struct Section {
+        double top = 0;
+        double headerHeight = 0;
+        double footerHeight = 0;
+        std::vector<double> rowTops; // content y of each row, plus the end
+        QPointer<QWidget> header;
+        QPointer<QWidget> footer;
+    };
+    void cellTapped(UITableViewCell *cell);
+    void enqueue(UITableViewCell *cell);
+    double contentHeightOfSections() const;
+    UITableViewDataSource *m_dataSource = nullptr;
+    UITableViewDelegate *m_tableDelegate = nullptr;
+    double m_rowHeight = 44;
+    double m_headerHeight = 0;
+    double m_footerHeight = 0;
+    SeparatorStyle m_separator = SeparatorStyle::SingleLine;
+    QColor m_separatorColor = QColor(0xc8, 0xc7, 0xcc);
+    QPointer<QWidget> m_tableHeader;
+    QPointer<QWidget> m_tableFooter;
+    std::vector<Section> m_sections;
+    QHash<IndexPath, UITableViewCell *> m_visible;
+    QHash<QString, QList<UITableViewCell *>> m_pool;
+    int m_created = 0;
+    bool m_inLayout = false;
+};
+
+class UIPullingTableView;
+
+// What a pull-to-refresh table asks of its owner; it also serves as the table's
+// data source and delegate.
+class PullingRefreshTableViewDelegate : public UITableViewDataSource, public UITableViewDelegate
+{
+public:
+    virtual void pullingTableViewDidStartRefreshing(UIPullingTableView *) {}
+    virtual void pullingTableViewDidStartLoading(UIPullingTableView *) {}
+};
+
+// Pull down past the threshold and let go: refresh. Pull up at the end of the
+// list: load more. The owner ends either with tableViewDidFinishedLoading and marks
+// the end of the list with setReachedTheEnd (which stops load-more).
+class UIPullingTableView : public UITableView
+{
+    Q_OBJECT
+public:
+    enum class State { Normal, Pulling, Loading, ReachedEnd };
+    UIPullingTableView(const QRectF &frame, PullingRefreshTableViewDelegate *pullingDelegate, QWidget *parent = nullptr);
+
+    PullingRefreshTableViewDelegate *pullingDelegate() const { return m_pulling; }
+    static constexpr double kThreshold = 60;
+
+    // Starts a refresh as if pulled (the owner hears of it at once).
+    void launchRefreshing();
+    // Starts a load-more as if pulled up (nothing at the end of the list or while loading).
+    void launchLoadingMore();
+    void tableViewDidFinishedLoading();
+    bool isRefreshing() const { return m_headerState == State::Loading; }
+    bool isLoadingMore() const { return m_footerState == State::Loading; }
+    bool reachedTheEnd() const { return m_reachedEnd; }
+    void setReachedTheEnd(bool on);
+    void setHeaderOnly(bool on);
+    void setFooterOnly(bool on);
+    bool headerEnabled() const { return m_headerOn; }
+    bool footerEnabled() const { return m_footerOn; }
+    State headerState() const { return m_headerState; }
+    State footerState() const { return m_footerState; }
+    QString headerText() const;
+    QString footerText() const;
+
+protected:
+    void contentOffsetChanged() override;
+    void didEndDragging() override;
+    double extraContentHeight() const override;
+    void didLayoutContent() override;
+
+private:
+    void updateHeaderFooter();
+    PullingRefreshTableViewDelegate *m_pulling;
+    UILabel *m_header;
+    UILabel *m_footer;
+    State m_headerState = State::Normal;
+    State m_footerState = State::Normal;
+    bool m_reachedEnd = false;
+    bool m_headerOn = true;
+    bool m_footerOn = true;
+};

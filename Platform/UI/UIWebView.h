@@ -1,0 +1,53 @@
+#pragma once
+#include "Platform/UI/UIView.h"
+
+#include <QHash>
+#include <QJsonValue>
+#include <QMap>
+#include <QUrl>
+#include <functional>
+
+class QWebEngineView;
+
+// A web page view. The web engine starts only when the first page is loaded into
+// it; before that the view is an empty white rectangle.
+class UIWebView : public UIView
+{
+    Q_OBJECT
+public:
+    explicit UIWebView(QWidget *parent = nullptr);
+    ~UIWebView() override;
+
+    void loadRequest(const QUrl &url, const QMap<QByteArray, QByteArray> &headers = {});
+    void loadHTMLString(const QString &html, const QUrl &baseUrl = QUrl());
+    QUrl url() const;
+    bool isLoading() const { return m_loading; }
+    void reload();
+    void stopLoading();
+    void evaluateJavaScript(const QString &script, std::function<void(const QVariant &)> done = {});
+
+    // Page script calls window.webkit.messageHandlers.<name>.postMessage(body);
+    // the handler receives the body and the address of the page that sent it.
+    using MessageHandler = std::function<void(const QJsonValue &body, const QUrl &origin)>;
+    void addScriptMessageHandler(const QString &name, MessageHandler handler);
+
+    // Engine-less check used by tests: has a web engine been made by any web view?
+    static bool engineStarted();
+    QWebEngineView *engineView() const { return m_engine; }
+
+signals:
+    void didStartLoad();
+    void didFinishLoad();
+    void didFailLoad(const QString &error);
+
+protected:
+    void layoutSubviews() override;
+
+private:
+    void ensureEngine();
+    void installBridge();
+    QWebEngineView *m_engine = nullptr;
+    QHash<QString, MessageHandler> m_handlers;
+    bool m_loading = false;
+    friend class UIWebBridge;
+};

@@ -1,0 +1,412 @@
+#include "Source/Views/PublicController/BXCustomViewController.h"
+
+#include "Platform/Foundation/DebugLog.h"
+#include "Platform/UI/UIControls.h"
+#include "Platform/UI/UIProgressHUD.h"
+#include "Source/Category/BXUtilityFunc.h"
+#include "Source/Category/LimitInput.h"
+#include "Source/Category/UIcolortool.h"
+#include "Source/Views/BXBaseView.h"
+#include "Source/Views/BXLaunchView.h"
+#include "Source/Views/BXShellHooks.h"
+#include "Source/Views/Navigation/BXCustomNaviBarView.h"
+
+#include <QUrl>
+
+namespace {
+const int kNullListTag = 1000;
+const int kHttpErrorTag = 2234;
+const QColor kScreenGrey(242, 242, 242);
+
+void registerScreenActions()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    // Every view controller answers the back actions, not only screens of this class.
+    UIResponder::registerControllerAction("BXleftNavButtonClicked", [](QObject *c, QObject *sender) {
+        ::BXleftNavButtonClicked(qobject_cast<UIViewController *>(c), sender);
+    });
+    UIResponder::registerControllerAction("BXleftNavToRootButtonClicked", [](QObject *c, QObject *sender) {
+        ::BXleftNavToRootButtonClicked(qobject_cast<UIViewController *>(c), sender);
+    });
+}
+}
+
+BXCustomViewController::BXCustomViewController(QObject *parent)
+    : UIViewController(parent)
+{
+    registerScreenActions();
+    LimitInput::sharedInstance();
+}
+
+BXCustomViewController::~BXCustomViewController()
+{
+    // By now the object is only a BXCustomViewController; the real class was noted at load.
+    BXLog(QStringLiteral("<%1: 0x%2>___dealloc___")
+              .arg(m_className.isEmpty() ? QString::fromLatin1(metaObject()->className()) : m_className)
+              .arg(quintptr(this), 0, 16));
+    BXUtilityFunc::cancelPerformRequestAndNotification(this);
+}
+
+bool BXCustomViewController::wantsLoadFailedOverlay(const QMetaObject *mo)
+{
+    static const QStringList names{QStringLiteral("BXDiscoveryViewController"), QStringLiteral("BXMagazineCoverViewController"),
+                                   QStringLiteral("BXHomeMainViewController"), QStringLiteral("BXMyHuiYeViewController"),
+                                   QStringLiteral("BXWebViewController")};
+    for (; mo; mo = mo->superClass())
+        if (names.contains(QString::fromLatin1(mo->className())))
+            return true;
+    return false;
+}
+
+void BXCustomViewController::viewDidLoad()
+{
+    UIViewController::viewDidLoad();
+    m_className = QString::fromLatin1(metaObject()->className());
+    const QRectF screen = UI::screenBounds();
+    if (wantsLoadFailedOverlay(metaObject())) {
+        auto *base = new BXBaseView(screen);
+        setView(base);
+        m_noNetworkView = base;
+    }
+    setSystemNavigationnarHidden(true);
+    UIView *v = view();
+    UI::setFrame(v, screen);
+    v->setBackgroundColor(kScreenGrey);
+    auto *bar = new BXCustomNaviBarView(QRectF(QPointF(0, 0), BXCustomNaviBarView::barSize()), 1, v);
+    bar->setM_viewCtrlParent(this);
+    m_bar = bar;
+    bar->show();
+    setNarBarviewColorbg(QColor(250, 250, 250));
+    const QRectF bf = UI::frame(bar);
+    auto *line = new UILabel(QRectF(0, bf.height() - 1, bf.width(), 1), bar);
+    line->setObjectName(QStringLiteral("naviBarBottomLine"));
+    UI::setBackgroundColor(line, QColor(156, 156, 156));
+    line->setAutoFillBackground(true);
+    UI::setAlpha(line, 0.45);
+    line->show();
+    m_barLine = line;
+    setP_PullingTableKit_Enable(true);
+}
+
+void BXCustomViewController::viewWillLayoutSubviews()
+{
+    // A layout pass caused by the build itself does not start a second build.
+    if (!m_hasBeenAppear && !m_building) {
+        m_building = true;
+        viewHasBeenLoad();
+        m_building = false;
+        m_hasBeenAppear = true;
+    }
+}
+
+void BXCustomViewController::viewWillAppear(bool animated)
+{
+    UIViewController::viewWillAppear(animated);
+    if (UITabBarController *tabs = bx_tabBarController()) {
+        if (auto *nav = qobject_cast<UINavigationController *>(tabs->selectedViewController())) {
+            const QList<UIViewController *> stack = nav->viewControllers();
+            tabs->setTabBarHidden(!stack.isEmpty() && nav->topViewController() != stack.first(), true);
+        }
+    }
+    if (m_bar && !m_bar->isHidden())
+        m_bar->raise();
+}
+
+// ---------------------------------------------------------------- bar
+
+void BXCustomViewController::setNaviBarTitle(const QString &text)
+{
+    if (m_bar)
+        m_bar->setTitle(text);
+}
+void BXCustomViewController::setNaviBarLeftBtn(QWidget *view, UIButton *button)
+{
+    if (m_bar)
+        m_bar->setLeftView(view, button);
+}
+void BXCustomViewController::setNaviBarRightBtn(QWidget *view, UIButton *button)
+{
+    if (m_bar)
+        m_bar->setRightBtn(view, button);
+}
+void BXCustomViewController::setNaviBarCenterBtn(QWidget *view, UIButton *button)
+{
+    if (m_bar)
+        m_bar->setCenterBtn(view, button);
+}
+void BXCustomViewController::setNaviBarTitleframe(double dx)
+{
+    if (m_bar)
+        m_bar->setlabeltitleframe(dx);
+}
+void BXCustomViewController::setTitleframeWidth(double w)
+{
+    if (m_bar)
+        m_bar->setTitleframeWidth(w);
+}
+void BXCustomViewController::setNarBarviewColorbg(const QColor &c)
+{
+    if (m_bar)
+        m_bar->setNarviewColorbg(c);
+}
+void BXCustomViewController::setNarBarviewImagebg(const QPixmap &image)
+{
+    if (m_bar)
+        m_bar->setNarImagebg(image);
+}
+void BXCustomViewController::naviBarAddCoverView(QWidget *view)
+{
+    if (m_bar && view)
+        m_bar->showCoverView(view, true);
+}
+void BXCustomViewController::naviBarAddCoverViewOnTitleView(QWidget *view)
+{
+    if (m_bar && view)
+        m_bar->showCoverViewOnTitleView(view);
+}
+void BXCustomViewController::naviBarRemoveCoverView(QWidget *view)
+{
+    if (m_bar)
+        m_bar->hideCoverView(view);
+}
+void BXCustomViewController::hideNaviBar(bool hide)
+{
+    if (m_bar)
+        m_bar->setHidden(hide);
+}
+void BXCustomViewController::bringNaviBarToTopmost()
+{
+    if (m_bar)
+        m_bar->raise();
+}
+void BXCustomViewController::setNarLineLabelColor(const QColor &c)
+{
+    if (m_barLine)
+        UI::setBackgroundColor(m_barLine, c);
+}
+double BXCustomViewController::GetviewNaviBarHeight() const { return m_bar ? UI::frame(m_bar).height() : 0; }
+
+void BXCustomViewController::showOrHiddenviewNaviBar(bool show)
+{
+    if (!m_bar)
+        return;
+    QPointer<BXCustomNaviBarView> bar(m_bar);
+    const QRectF start = UI::frame(bar);
+    const double targetY = show ? 0 : -start.height();
+    UI::animate(
+        this, 0.3,
+        [bar, start, targetY](double t) {
+            if (bar)
+                UI::setFrame(bar, QRectF(start.x(), start.y() + (targetY - start.y()) * t, start.width(), start.height()));
+        },
+        {}, UI::Curve::EaseOut);
+}
+
+void BXCustomViewController::setSystemNavigationnarHidden(bool hidden)
+{
+    UINavigationController *nav = navigationController();
+    if (!nav)
+        return;
+    if (UIView *bar = nav->navigationBar()) {
+        if (hidden)
+            bar->lower();
+        else
+            bar->raise();
+    }
+}
+
+// ---------------------------------------------------------------- messages
+
+void BXCustomViewController::showProgressHUDString(const QString &text)
+{
+    showProgressHUDString(text, static_cast<QWidget *>(UIApplication::firstWindow()));
+}
+
+void BXCustomViewController::showProgressHUDString(const QString &text, QWidget *oblveView)
+{
+    UIView *v = view();
+    UIProgressHUD *hud = UIProgressHUD::showHUDAddedTo(oblveView ? oblveView : v, true);
+    hud->setMode(UIProgressHUD::Mode::Text);
+    hud->setLabelText(text);
+    hud->moveToView(v);
+    hud->hide(true, 2.0);
+}
+
+void BXCustomViewController::showSynProgressHUDString(const QString &text, double seconds, std::function<void()> completion)
+{
+    UIProgressHUD *hud = UIProgressHUD::showHUDAddedTo(view(), true);
+    hud->setMode(UIProgressHUD::Mode::Text);
+    hud->setLabelText(text);
+    if (completion)
+        hud->setCompletionBlock(std::move(completion));
+    hud->hide(true, seconds);
+}
+
+void BXCustomViewController::showProgressHUDString(const QString &text, double seconds)
+{
+    showSynProgressHUDString(text, seconds, {});
+}
+
+UIProgressHUD *BXCustomViewController::spinnerOnView(const QString &title, const QString &message)
+{
+    UIView *v = view();
+    UIProgressHUD::hideHUDForView(v, false);
+    auto *hud = UIProgressHUD::showHUDAddedTo(v, false);
+    hud->setMode(UIProgressHUD::Mode::Indeterminate);
+    hud->setSquare(true);
+    hud->setLabelText(title);
+    hud->setDetailsLabelText(message);
+    return hud;
+}
+
+void BXCustomViewController::showLoadingClearcolorWithTitle(const QString &title, const QString &message)
+{
+    spinnerOnView(title, message);
+}
+
+void BXCustomViewController::showLoadingWithTitle(const QString &title, const QString &message)
+{
+    showLoadingWithTitleSety(title, message, 0, UI::screenBounds());
+}
+
+void BXCustomViewController::showLoadingWithTitleSety(const QString &title, const QString &message, double,
+                                                      const QRectF &frame)
+{
+    UIView *v = view();
+    if (!m_cover) {
+        auto *cover = new UIView(frame);
+        cover->setObjectName(QStringLiteral("loadingCover"));
+        cover->setBackgroundColor(Qt::white);
+        m_cover = cover;
+    }
+    UI::setAlpha(m_cover, 1.0);
+    UI::addSubview(v, m_cover);
+    UIProgressHUD *hud = spinnerOnView(title, message);
+    hud->moveToView(m_cover);
+}
+
+void BXCustomViewController::showLoadingOnlyWithTitle(const QString &title, const QString &message)
+{
+    UIView *v = view();
+    auto *hud = UIProgressHUD::showHUDAddedTo(v, true);
+    hud->setMode(UIProgressHUD::Mode::Indeterminate);
+    hud->setSquare(true);
+    hud->setMinSize(QSizeF(150, 150));
+    hud->setColor(QColor(255, 0, 0));
+    hud->setLabelText(title);
+    hud->setDetailsLabelText(message);
+}
+
+void BXCustomViewController::removLoadingMessage()
+{
+    UIView *v = view();
+    QPointer<UIView> cover = m_cover;
+    if (cover && cover->parentWidget() == v) {
+        QPointer<BXCustomViewController> self(this);
+        UI::animate(
+            this, 0.5, [cover](double t) {
+                if (cover)
+                    UI::setAlpha(cover, 1.0 - t);
+            },
+            [self, cover]() {
+                if (cover)
+                    UI::removeFromSuperview(cover);
+                if (!self)
+                    return;
+                if (self->m_cover == cover)
+                    self->m_cover = nullptr;
+                UIProgressHUD::hideHUDForView(self->view(), true);
+            });
+        return;
+    }
+    if (cover)
+        UI::removeFromSuperview(cover);
+    m_cover = nullptr;
+    UIProgressHUD::hideHUDForView(v, true);
+}
+
+// ---------------------------------------------------------------- overlays
+
+BXLaunchView *BXCustomViewController::overlayWithTag(int tag) const
+{
+    if (!isViewLoaded())
+        return nullptr;
+    return qobject_cast<BXLaunchView *>(UI::viewWithTag(const_cast<BXCustomViewController *>(this)->view(), tag));
+}
+
+void BXCustomViewController::createListNullview(const QString &text, const QRectF &frame, const QPixmap &promptImage)
+{
+    createListNullview(text, frame, promptImage, nullptr);
+}
+
+void BXCustomViewController::createListNullview(const QString &text, const QRectF &frame, const QPixmap &promptImage,
+                                                QWidget *underView)
+{
+    BXLaunchView *overlay = overlayWithTag(kNullListTag);
+    if (!overlay) {
+        overlay = new BXLaunchView(frame);
+        overlay->setObjectName(QStringLiteral("listNullView"));
+        overlay->setTag(kNullListTag);
+        UI::addSubview(underView ? underView : view(), overlay);
+    }
+    overlay->setBackgroundColor(Qt::white);
+    overlay->setFrame(frame);
+    overlay->RemoveNullListView();
+    overlay->RemoveDefaultImage();
+    overlay->RemoveHttpErrorImage();
+    overlay->addNullListView(promptImage, text);
+    overlay->raise();
+}
+
+void BXCustomViewController::RemoveListNullview()
+{
+    if (BXLaunchView *o = overlayWithTag(kNullListTag))
+        UI::removeFromSuperview(o);
+}
+
+void BXCustomViewController::Loadinghttperrorview(const QString &text, const QRectF &frame, QObject *target,
+                                                  const char *action)
+{
+    const QString shown = text.isEmpty() ? QStringLiteral("网络异常，加载失败") : text;
+    BXLaunchView *overlay = overlayWithTag(kHttpErrorTag);
+    if (!overlay) {
+        overlay = new BXLaunchView(frame);
+        overlay->setObjectName(QStringLiteral("httpErrorView"));
+        overlay->setTag(kHttpErrorTag);
+        overlay->setBackgroundColor(BXColorUtil::colorWithHexString(QStringLiteral("eff3f8")));
+        UI::addSubview(view(), overlay);
+    }
+    overlay->RemoveNullListView();
+    overlay->RemoveDefaultImage();
+    overlay->RemoveHttpErrorImage();
+    overlay->addHttpErrorImage(QPixmap(), shown, target, action);
+    overlay->raise();
+}
+
+void BXCustomViewController::Loadinghttperrorview(const QString &text, const QRectF &frame, std::function<void()> reload)
+{
+    Loadinghttperrorview(text, frame, nullptr, nullptr);
+    if (BXLaunchView *overlay = overlayWithTag(kHttpErrorTag))
+        if (auto *button = overlay->findChild<UIButton *>(QStringLiteral("reloadButton")))
+            button->addAction(std::move(reload));
+}
+
+void BXCustomViewController::Removehttperrorview()
+{
+    if (BXLaunchView *o = overlayWithTag(kHttpErrorTag))
+        UI::removeFromSuperview(o);
+}
+
+QString BXCustomViewController::encodeToPercentEscapeString(const QString &text)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(text));
+}
+
+void BXCustomViewController::jumpWithAction(const BXActionPtr &action)
+{
+    if (BXShellHooks::jumpWithAction)
+        BXShellHooks::jumpWithAction(this, action);
+}

@@ -1,0 +1,119 @@
+#pragma once
+#include "BaseLib/BXModel/BXBaseRecords.h"
+#include "Platform/UI/UIViewController.h"
+#include "Source/Views/PullingTableKit/PullingTableKit.h"
+#include "Source/Views/PublicController/UIViewControllerNavigation.h"
+
+#include <QPointer>
+#include <functional>
+
+class BXCustomNaviBarView;
+class BXBaseView;
+class BXLaunchView;
+class UIButton;
+class UILabel;
+class UIProgressHUD;
+
+// The base of every screen: its own navigation bar instead of the system one,
+// one place to build the interface once frames are known (viewHasBeenLoad), the
+// tab-bar rule, the table binding kit, brief messages and spinners, the
+// empty-list and network-error overlays, and the navigation operations.
+// Screens that want the load-failed overlay as root view (home, discovery,
+// magazine detail, my magazines, web pages) must declare Q_OBJECT, since they are
+// recognised by class name.
+class BXCustomViewController : public UIViewController, public PullingTableKitDataSource
+{
+    Q_OBJECT
+public:
+    explicit BXCustomViewController(QObject *parent = nullptr);
+    ~BXCustomViewController() override;
+
+    BXCustomNaviBarView *m_viewNaviBar() const { return m_bar; }
+    BXActionPtr m_action() const { return m_actionRecord; }
+    void setM_action(const BXActionPtr &a) { m_actionRecord = a; }
+    BXBaseView *noNetworkView() const { return m_noNetworkView; }
+    bool hasBeenAppear() const { return m_hasBeenAppear; }
+
+    // The bar (each does nothing while there is no bar).
+    void setNaviBarTitle(const QString &text);
+    void setNaviBarLeftBtn(QWidget *view, UIButton *button);
+    void setNaviBarRightBtn(QWidget *view, UIButton *button);
+    void setNaviBarCenterBtn(QWidget *view, UIButton *button);
+    void setNaviBarTitleframe(double dx);
+    void setTitleframeWidth(double w);
+    void setNarBarviewColorbg(const QColor &c);
+    void setNarBarviewImagebg(const QPixmap &image);
+    void naviBarAddCoverView(QWidget *view);
+    void naviBarAddCoverViewOnTitleView(QWidget *view);
+    void naviBarRemoveCoverView(QWidget *view);
+    void hideNaviBar(bool hide);
+    void bringNaviBarToTopmost();
+    void setNarLineLabelColor(const QColor &c);
+    double GetviewNaviBarHeight() const;
+    void showOrHiddenviewNaviBar(bool show);
+    void setSystemNavigationnarHidden(bool hidden);
+
+    // Brief messages and spinners.
+    void showProgressHUDString(const QString &text);
+    void showSynProgressHUDString(const QString &text, double seconds, std::function<void()> completion);
+    void showProgressHUDString(const QString &text, double seconds);
+    void showProgressHUDString(const QString &text, QWidget *oblveView);
+    void showLoadingClearcolorWithTitle(const QString &title, const QString &message);
+    void showLoadingWithTitle(const QString &title, const QString &message);
+    void showLoadingWithTitleSety(const QString &title, const QString &message, double loadingViewY, const QRectF &frame);
+    void showLoadingOnlyWithTitle(const QString &title, const QString &message);
+    void removLoadingMessage();
+    UIView *loadingCover() const { return m_cover; }
+
+    // Overlays (tag 1000 empty list, tag 2234 network error), found anywhere under the view.
+    void createListNullview(const QString &text, const QRectF &frame, const QPixmap &promptImage);
+    void createListNullview(const QString &text, const QRectF &frame, const QPixmap &promptImage, QWidget *underView);
+    void RemoveListNullview();
+    void Loadinghttperrorview(const QString &text, const QRectF &frame, QObject *target, const char *action);
+    void Loadinghttperrorview(const QString &text, const QRectF &frame, std::function<void()> reload);
+    void Removehttperrorview();
+
+    static QString encodeToPercentEscapeString(const QString &text);
+
+    // Navigation of this screen (the same operations exist for every view controller).
+    void BXpushViewController(UIViewController *screen) { ::BXpushViewController(this, screen); }
+    void BXpushViewControllerNOAnimation(UIViewController *screen) { ::BXpushViewControllerNOAnimation(this, screen); }
+    void BXpresentViewController(UIViewController *screen) { ::BXpresentViewController(this, screen); }
+    void BXpresentViewController(UIViewController *screen, bool animated) { ::BXpresentViewController(this, screen, animated); }
+    void BXpopView() { ::BXpopView(this); }
+    void BXpopViewWithNoAnimation() { ::BXpopViewWithNoAnimation(this); }
+    void BXpopView(UIViewController *to) { ::BXpopView(this, to); }
+    void BXpopRootView() { ::BXpopRootView(this); }
+    void BXpopRootViewWithNoAnimation() { ::BXpopRootViewWithNoAnimation(this); }
+    void BXdismissView() { ::BXdismissView(this); }
+    void BXdismissViewWithNoAnimation() { ::BXdismissViewWithNoAnimation(this); }
+    void BXdismissView(bool animated) { ::BXdismissView(this, animated); }
+    Q_INVOKABLE void BXleftNavButtonClicked(QObject *sender = nullptr) { ::BXleftNavButtonClicked(this, sender); }
+    Q_INVOKABLE void BXleftNavToRootButtonClicked(QObject *sender = nullptr) { ::BXleftNavToRootButtonClicked(this, sender); }
+    void BXleftNavButtonClickedWithNoAnimation() { ::BXleftNavButtonClickedWithNoAnimation(this); }
+    void BXsetNavigationBarHidde(bool hidden) { ::BXsetNavigationBarHidde(this, hidden); }
+    void DlogInfomessage(const QString &title, const QString &message) { ::DlogInfomessage(this, title, message); }
+    UITabBarController *bx_tabBarController() const { return ::bx_tabBarController(this); }
+    // The router's banner entry (filled in by the router through BXShellHooks).
+    virtual void jumpWithAction(const BXActionPtr &action);
+
+protected:
+    void viewDidLoad() override;
+    void viewWillLayoutSubviews() override;
+    void viewWillAppear(bool animated) override;
+    // Build the interface here: runs once, at the first layout pass.
+    virtual void viewHasBeenLoad() {}
+
+private:
+    static bool wantsLoadFailedOverlay(const QMetaObject *mo);
+    UIProgressHUD *spinnerOnView(const QString &title, const QString &message);
+    BXLaunchView *overlayWithTag(int tag) const;
+    QPointer<BXCustomNaviBarView> m_bar;
+    QPointer<UILabel> m_barLine;
+    BXActionPtr m_actionRecord;
+    QPointer<BXBaseView> m_noNetworkView;
+    QPointer<UIView> m_cover;
+    bool m_hasBeenAppear = false;
+    bool m_building = false;
+    QString m_className;
+};

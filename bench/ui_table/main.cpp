@@ -1,0 +1,134 @@
+// Feed table figures: first painted frame, per-frame scrolling cost, cell reuse.
+// Runs offscreen by default: bench_ui_table [rows]
+#include "BaseLib/BXModel/BXBaseRecords.h"
+#include "Platform/Foundation/Scheduler.h"
+#include "Platform/UI/UIControls.h"
+#include "Platform/UI/UIImage.h"
+#include "Platform/UI/UIViewController.h"
+#include "Source/Category/NSStringSizeCalculate.h"
+#include "Source/Views/PullingTableKit/PullingTableKit.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+const double kWidth = 375;
+
+// A feed row: picture, title of one to three lines, a source line.
+class FeedCell : public BXBindableCell
+{
+    Q_OBJECT
+    BX_CELL_CLASS(FeedCell)
+public:
+    FeedCell(Style s, const QString &id)
+        : BXBindableCell(s, id)
+        , m_title(new UILabel(contentView()))
+        , m_source(new UILabel(contentView()))
+        , m_picture(new UIImageView(contentView()))
+    {
+        m_title->setNumberOfLines(0);
+        m_title->setFont(UIFont::systemFont(16));
+        m_source->setFont(UIFont::systemFont(12));
+        m_source->setTextColor(QColor(0x99, 0x99, 0x99));
+        m_picture->setImage(UIImage::named("image_default"));
+        m_picture->setContentMode(UIViewContentMode::ScaleAspectFill);
+        for (QWidget *w : {static_cast<QWidget *>(m_title), static_cast<QWidget *>(m_source), static_cast<QWidget *>(m_picture)})
+            w->show();
+    }
+    static double titleHeight(const BXModelPtr &m)
+    {
+        return SizeCalculate::sc_calculateHeightInFontSize(m ? m->fieldText("text") : QString(), 16, kWidth - 130);
+    }
+    static double heightWithModel(const BXModelPtr &m) { return std::max(90.0, titleHeight(m) + 46); }
+    void setModel_source(const BXModelPtr &m) override
+    {
+        BXBindableCell::setModel_source(m);
+        const double th = titleHeight(m);
+        m_title->setText(m->fieldText("text"));
+        m_source->setText(m->fieldText("page_title"));
+        UI::setFrame(m_picture, QRectF(kWidth - 105, 10, 95, 70));
+        UI::setFrame(m_title, QRectF(12, 10, kWidth - 130, th));
+        UI::setFrame(m_source, QRectF(12, 10 + th + 8, kWidth - 130, 18));
+    }
+
+private:
+    UILabel *m_title;
+    UILabel *m_source;
+    UIImageView *m_picture;
+};
+
+struct Host : PullingTableKitDataSource {
+    Host() { setP_PullingTableKit_Enable(true); }
+};
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+}
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Scheduler::instance().setTimeScale(0);
+    const int rows = argc > 1 ? std::max(1, atoi(argv[1])) : 1000;
+
+    QList<BXModelPtr> records;
+    const QString words = QStringLiteral("读书笔记 如何在一周内学会做饭 城市的夜晚与清晨 一篇很长很长的关于旅行和摄影的文章标题需要换行显示 ");
+    for (int i = 0; i < rows; ++i) {
+        auto a = std::make_shared<BXAction>();
+        a->setText(words.mid((i * 7) % 20, 8 + (i * 13) % 40));
+        a->setPage_title(QStringLiteral("来源 %1").arg(i));
+        records << a;
+    }
+
+    UIWindow window;
+    auto *screen = new UIViewController;
+    window.setRootViewController(screen);
+    window.makeKeyAndVisible();
+    Host host;
+
+    QElapsedTimer t;
+    t.start();
+    auto *table = new UIPullingTableView(QRectF(0, 64, kWidth, 667 - 64), &host, screen->view());
+    table->setSeparatorStyle(UITableView::SeparatorStyle::None);
+    table->show();
+    PullingTable(table).bindCell(&FeedCell::cellClass(), BXModelAryMake(records), nullptr, QStringLiteral("1"));
+    (void)window.grab();
+    const double firstFrameMs = t.nsecsElapsed() / 1e6;
+
+    const int widgetsBefore = int(table->findChildren<QWidget *>().size());
+    const int cellsBefore = table->cellsCreated();
+    std::vector<double> frames;
+    const double screenHeight = UI::frame(table).height();
+    // Scroll one screen at 60 frames a second and 1,000 points a second, then further down.
+    const double step = 1000.0 / 60.0;
+    for (double y = 0; y < screenHeight * 8; y += step) {
+        QElapsedTimer f;
+        f.start();
+        table->setContentOffset(QPointF(0, y));
+        (void)window.grab();
+        frames.push_back(f.nsecsElapsed() / 1e6);
+    }
+    table->setContentOffset(table->maximumOffset());
+    (void)window.grab();
+    const int widgetsAfter = int(table->findChildren<QWidget *>().size());
+
+    std::printf("rows: %d, content height: %.0f pt\n", rows, table->contentSize().height());
+    std::printf("first painted frame: %.2f ms (target <= 50)\n", firstFrameMs);
+    std::printf("scroll frames: %zu, median %.3f ms, worst %.3f ms (target median < 8)\n", frames.size(), median(frames),
+                *std::max_element(frames.begin(), frames.end()));
+    std::printf("cells made: %d at first, %d after scrolling to the end; visible now: %d\n", cellsBefore,
+                table->cellsCreated(), int(table->visibleCells().size()));
+    std::printf("widgets under the table: %d before, %d after (rows: %d)\n", widgetsBefore, widgetsAfter, rows);
+    const bool reused = widgetsAfter <= widgetsBefore + 12 && table->cellsCreated() < rows / 10 + 20;
+    std::printf("cells reused: %s\n", reused ? "yes" : "NO");
+    return reused ? 0 : 1;
+}
+
+#include "main.moc"

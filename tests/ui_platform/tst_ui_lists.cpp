@@ -1,0 +1,299 @@
+#include "Platform/Foundation/AppPaths.h"
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/Scheduler.h"
+#include "Platform/Foundation/UserDefaults.h"
+#include "Platform/UI/UICollectionView.h"
+#include "Platform/UI/UIControls.h"
+#include "Platform/UI/UIGesture.h"
+#include "Platform/UI/UIImage.h"
+#include "Platform/UI/UIImageCache.h"
+#include "Platform/UI/UITableView.h"
+#include "Platform/UI/UITextInput.h"
+#include "Platform/UI/UIWebView.h"
+#include "tests/support/TestHome.h"
+
+#include <QBuffer>
+#include <QInputMethodEvent>
+#include <QtTest>
+
+namespace {
+// 1,000 rows of three heights; counts what the table asks.
+struct Feed : PullingRefreshTableViewDelegate {
+    int rows = 1000;
+    int sections = 1;
+    int refreshes = 0;
+    int loads = 0;
+    QList<IndexPath> selected;
+    int numberOfSectionsInTableView(UITableView *) override { return sections; }
+    int tableViewNumberOfRowsInSection(UITableView *, int) override { return rows; }
+    double tableViewHeightForRowAtIndexPath(UITableView *, const IndexPath &p) override { return 60 + (p.row % 3) * 20; }
+    UITableViewCell *tableViewCellForRowAtIndexPath(UITableView *t, const IndexPath &p) override
+    {
+        const QString id = p.section == 0 ? "A" : "B";
+        UITableViewCell *c = t->dequeueReusableCellWithIdentifier(id);
+        if (!c)
+            c = new UITableViewCell(UITableViewCell::Style::Default, id);
+        c->setProperty("row", p.row);
+        return c;
+    }
+    void tableViewDidSelectRowAtIndexPath(UITableView *, const IndexPath &p) override { selected.append(p); }
+    void pullingTableViewDidStartRefreshing(UIPullingTableView *) override { ++refreshes; }
+    void pullingTableViewDidStartLoading(UIPullingTableView *) override { ++loads; }
+};
+}
+
+class UIListsTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        m_home.reset(new TestHome);
+        AppPaths::resetForTests();
+        UserDefaults::resetForTests();
+        Scheduler::instance().setTimeScale(0);
+    }
+
+    void onlyVisibleRowsHaveCells()
+    {
+        Feed feed;
+        UITableView table(QRectF(0, 0, 320, 480));
+        table.setDataSource(&feed);
+        table.setTableDelegate(&feed);
+        table.reloadData();
+        // Rows are 60, 80, 100 high: 240 per three rows; 480 points show rows 0..5.
+        QCOMPARE(table.visibleCells().size(), 6);
+        QCOMPARE(table.contentSize().height(), 333 * 240.0 + 60);
+        QCOMPARE(table.rectForRowAtIndexPath({0, 4}), QRectF(0, 300, 320, 80));
+        const int made = table.cellsCreated();
+        for (int i = 0; i < 200; ++i)
+            table.setContentOffset(QPointF(0, i * 37.0));
+        QVERIFY2(table.cellsCreated() <= made + 2, qPrintable(QString::number(table.cellsCreated())));
+        QCOMPARE(table.contentView()->findChildren<UITableViewCell *>().size(), table.cellsCreated());
+        // The cell at a visible row shows that row.
+        const IndexPath first = table.indexPathsForVisibleRows().first();
+        QCOMPARE(table.cellForRowAtIndexPath(first)->property("row").toInt(), first.row);
+        IndexPath hit;
+        QVERIFY(table.indexPathForRowAtPoint(QPointF(5, 301), &hit));
+        QCOMPARE(hit, (IndexPath{0, 4}));
+
+        // A refresh with fewer rows does not leave the table scrolled past its end.
+        table.setContentOffset(table.maximumOffset());
+        feed.rows = 10;
+        table.reloadData();
+        QCOMPARE(table.contentOffset(), table.maximumOffset());
+        QVERIFY(!table.visibleCells().isEmpty());
+    }
+
+    void poolsAreByIdentifier()
+    {
+        Feed feed;
+        feed.rows = 3;
+        feed.sections = 2;
+        UITableView table(QRectF(0, 0, 320, 1000));
+        table.setDataSource(&feed);
+        table.setTableDelegate(&feed);
+        table.reloadData();
+        QCOMPARE(table.visibleCells().size(), 6);
+        table.reloadData();
+        QCOMPARE(table.cellsCreated(), 6); // every cell came back from its own pool
+        feed.sections = 1;
+        table.reloadData();
+        QCOMPARE(table.reusePoolSize("B"), 3);
+        QCOMPARE(table.reusePoolSize("A"), 0);
+    }
+
+    void tapSelectsRow()
+    {
+        Feed feed;
+        UITableView table(QRectF(0, 0, 320, 480));
+        table.setDataSource(&feed);
+        table.setTableDelegate(&feed);
+        table.show();
+        table.reloadData();
+        UITableViewCell *cell = table.cellForRowAtIndexPath({0, 2});
+        QTest::mouseClick(cell, Qt::LeftButton, {}, QPoint(20, 20));
+        QCOMPARE(feed.selected, (QList<IndexPath>{{0, 2}}));
+    }
+
+    void pullDownRefreshesPullUpLoads()
+    {
+        Feed feed;
+        feed.rows = 5;
+        UIPullingTableView table(QRectF(0, 0, 320, 480), &feed);
+        table.reloadData();
+        QCOMPARE(table.dataSource(), &feed);
+        table.simulateDrag(QPointF(0, 200)); // pulled far enough
+        QCOMPARE(feed.refreshes, 1);
+        QVERIFY(table.isRefreshing());
+        QCOMPARE(table.headerText(), QString("加载中..."));
+        table.launchRefreshing(); // already refreshing: no second event
+        QCOMPARE(feed.refreshes, 1);
+        table.tableViewDidFinishedLoading();
+        QVERIFY(!table.isRefreshing());
+        table.simulateDrag(QPointF(0, 40)); // not far enough
+        QCOMPARE(feed.refreshes, 1);
+
+        feed.rows = 20;
+        table.reloadData();
+        table.setContentOffset(table.maximumOffset());
+        table.simulateDrag(QPointF(0, -80));
+        QCOMPARE(feed.loads, 1);
+        QVERIFY(table.isLoadingMore());
+        table.tableViewDidFinishedLoading();
+        table.setReachedTheEnd(true);
+        QCOMPARE(table.footerText(), QString("没有更多了"));
+        table.launchLoadingMore();
+        table.setContentOffset(table.maximumOffset());
+        table.simulateDrag(QPointF(0, -80));
+        QCOMPARE(feed.loads, 1);
+    }
+
+    void pagingSnapsToPages()
+    {
+        UIScrollView pager(QRectF(0, 0, 320, 130));
+        pager.setPagingEnabled(true);
+        pager.setContentSize(QSizeF(320 * 4, 130));
+        pager.simulateDrag(QPointF(-100, 0)); // more than a fifth of a page to the left
+        QCOMPARE(pager.contentOffset(), QPointF(320, 0));
+        pager.simulateDrag(QPointF(-30, 0)); // too little: stays
+        QCOMPARE(pager.contentOffset(), QPointF(320, 0));
+        pager.simulateDrag(QPointF(5000, 0)); // never before the first page
+        QCOMPARE(pager.contentOffset(), QPointF(0, 0));
+    }
+
+    void textChangeNotifications()
+    {
+        UITextField field;
+        int count = 0;
+        QObject watcher;
+        NotificationCenter::defaultCenter().addObserver(&watcher, UITextFieldTextDidChangeNotification,
+                                                        [&](const QVariant &o, const QVariantMap &) {
+                                                            QCOMPARE(o.value<QObject *>(), &field);
+                                                            ++count;
+                                                        });
+        field.setText("from code");
+        QCOMPARE(count, 0);
+        field.insert("x"); // as typed or pasted
+        QCOMPARE(count, 1);
+        QInputMethodEvent compose("zhong", {});
+        QApplication::sendEvent(&field, &compose);
+        QCOMPARE(field.markedText(), QString("zhong"));
+        QCOMPARE(count, 2);
+        QInputMethodEvent commit;
+        commit.setCommitString("中");
+        QApplication::sendEvent(&field, &commit);
+        QVERIFY(!field.hasMarkedText());
+        QCOMPARE(field.text(), QString("from codex中"));
+        QCOMPARE(count, 3);
+    }
+
+    void imageCacheKeepsPicturesOnDisk()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("p.png");
+        QImage img(8, 8, QImage::Format_RGB32);
+        img.fill(Qt::red);
+        QVERIFY(img.save(path));
+        const QString url = QUrl::fromLocalFile(path).toString();
+        UIImageCache &cache = UIImageCache::shared();
+        cache.clearDisk();
+        cache.clearMemory();
+        UIImageView view;
+        const QPixmap placeholder = UIImage::placeholder(QSize(3, 3));
+        cache.setImage(&view, url, placeholder);
+        QCOMPARE(view.image().size(), QSize(3, 3));
+        QTRY_COMPARE(view.image().size(), QSize(8, 8));
+        QVERIFY(cache.diskSize() > 0);
+        QVERIFY(cache.diskFolder().startsWith(m_home->path()));
+        cache.clearDisk();
+        QCOMPARE(cache.diskSize(), 0);
+        // A bad address leaves the placeholder.
+        UIImageView other;
+        cache.setImage(&other, "javascript:alert(1)", placeholder);
+        QCOMPARE(other.image().size(), QSize(3, 3));
+    }
+
+    void gesturesAndLazyWebEngine()
+    {
+        UIView v;
+        v.resize(100, 100);
+        int taps = 0, longs = 0;
+        new UITapGestureRecognizer(&v, [&](UITapGestureRecognizer *) { ++taps; });
+        new UILongPressGestureRecognizer(&v, [&](UILongPressGestureRecognizer *) { ++longs; });
+        v.show();
+        QTest::mouseClick(&v, Qt::LeftButton, {}, QPoint(10, 10));
+        QCOMPARE(taps, 1);
+        QTest::mousePress(&v, Qt::LeftButton, {}, QPoint(10, 10));
+        QTRY_COMPARE(longs, 1);
+        QTest::mouseRelease(&v, Qt::LeftButton, {}, QPoint(10, 10));
+
+        UIWebView web;
+        web.resize(100, 100);
+        QVERIFY(!UIWebView::engineStarted());
+        QCOMPARE(web.engineView(), nullptr);
+    }
+
+    void gridFlowsIntoRows()
+    {
+        struct Grid : UICollectionViewDataSource, UICollectionViewDelegateFlowLayout {
+            int items = 7;
+            QList<IndexPath> picked;
+            int collectionViewNumberOfItemsInSection(UICollectionView *, int) override { return items; }
+            UICollectionViewCell *collectionViewCellForItemAtIndexPath(UICollectionView *g, const IndexPath &p) override
+            {
+                return g->dequeueReusableCellWithReuseIdentifier("cover", p);
+            }
+            QWidget *collectionViewViewForSupplementaryElement(UICollectionView *, const QString &kind, const IndexPath &) override
+            {
+                return kind == "header" ? new UIView : nullptr;
+            }
+            void collectionViewDidSelectItemAtIndexPath(UICollectionView *, const IndexPath &p) override { picked << p; }
+        } grid;
+        UICollectionView view(QRectF(0, 0, 320, 400));
+        int made = 0;
+        view.registerCell("cover", [&](const QString &id) {
+            ++made;
+            return new UICollectionViewCell(id);
+        });
+        view.itemSize = QSizeF(100, 134);
+        view.sectionInset = QMarginsF(5, 0, 5, 0);
+        view.minimumInteritemSpacing = 5;
+        view.minimumLineSpacing = 0;
+        view.headerReferenceSize = QSizeF(320, 43);
+        view.setDataSource(&grid);
+        view.setFlowDelegate(&grid);
+        view.reloadData();
+        // Three covers a row: rows of 3, 3 and 1 under the header.
+        QCOMPARE(view.frameForItemAtIndexPath({0, 2}), QRectF(215, 43, 100, 134));
+        QCOMPARE(view.frameForItemAtIndexPath({0, 3}), QRectF(5, 43 + 134, 100, 134));
+        QCOMPARE(view.frameForItemAtIndexPath({0, 6}).y(), 43 + 2 * 134.0);
+        QCOMPARE(view.contentSize().height(), 43 + 3 * 134.0);
+        QCOMPARE(UI::frame(view.supplementaryView("header", 0)), QRectF(0, 0, 320, 43));
+        view.show();
+        QTest::mouseClick(view.cellForItemAtIndexPath({0, 4}), Qt::LeftButton, {}, QPoint(10, 10));
+        QCOMPARE(grid.picked, (QList<IndexPath>{{0, 4}}));
+        grid.items = 6;
+        view.reloadData();
+        QCOMPARE(made, 7); // cells come back from the pool
+        QCOMPARE(view.contentSize().height(), 43 + 2 * 134.0);
+
+        UIView row;
+        row.resize(300, 60);
+        QList<int> swipes;
+        new UISwipeGestureRecognizer(&row, UISwipeGestureRecognizer::Left | UISwipeGestureRecognizer::Right,
+                                     [&](UISwipeGestureRecognizer *, UISwipeGestureRecognizer::Direction d) { swipes << d; });
+        row.show();
+        QTest::mousePress(&row, Qt::LeftButton, {}, QPoint(250, 30));
+        QTest::mouseRelease(&row, Qt::LeftButton, {}, QPoint(100, 35));
+        QTest::mousePress(&row, Qt::LeftButton, {}, QPoint(100, 30));
+        QTest::mouseRelease(&row, Qt::LeftButton, {}, QPoint(110, 30)); // too short
+        QCOMPARE(swipes, QList<int>{UISwipeGestureRecognizer::Left});
+    }
+
+private:
+    std::unique_ptr<TestHome> m_home;
+};
+
+QTEST_MAIN(UIListsTest)
+#include "tst_ui_lists.moc"
