@@ -21,7 +21,7 @@
 #include "Source/Core/MineMain/Controller/BXMineMainViewController.h"
 #include "Source/Core/PublishArticle/Controller/QVReleaseArticleViewController.h"
 #include "Source/Core/EditMagazine/Controller/BXMyHuiYeViewController.h"
-#include "AppDelegate/BXStartupOverlay.h"
+#include "Source/Views/BXLaunchView.h"
 #include "Platform/UI/UIControls.h"
 #include "Source/Views/TabBarController/BXTabBarController.h"
 
@@ -93,9 +93,9 @@ bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap &launchOptions
     stage(QStringLiteral("services started"));
 
     // createdefaultview
-    auto *launch = qobject_cast<BXStartupOverlay *>(windowViewWithTag(kLaunchViewTag));
+    auto *launch = qobject_cast<BXLaunchView *>(windowViewWithTag(kLaunchViewTag));
     if (!launch) {
-        launch = new BXStartupOverlay(m_window->bounds(), m_window);
+        launch = new BXLaunchView(m_window->bounds(), m_window);
         launch->setTag(kLaunchViewTag);
         launch->setBackgroundColor(Qt::white);
         m_window->addSubview(launch);
@@ -352,9 +352,9 @@ void AppDelegate::createhttperrorview(const QString &text)
     m_errorRetriesLaunch = false;
     if (!m_window)
         return;
-    auto *view = qobject_cast<BXStartupOverlay *>(windowViewWithTag(kLaunchViewTag));
+    auto *view = qobject_cast<BXLaunchView *>(windowViewWithTag(kLaunchViewTag));
     if (!view) {
-        view = new BXStartupOverlay(m_window->bounds(), m_window);
+        view = new BXLaunchView(m_window->bounds(), m_window);
         view->setTag(kLaunchViewTag);
         view->setBackgroundColor(QColor(0xef, 0xf3, 0xf8));
         m_window->addSubview(view);

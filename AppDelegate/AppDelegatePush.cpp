@@ -9,6 +9,7 @@
 #include "Platform/Services/PushClient.h"
 #include "Platform/UI/UIAlertView.h"
 #include "Platform/UI/UIViewController.h"
+#include "Source/Category/UIViewBUIView.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -125,11 +126,10 @@ void AppDelegate::didReceiveRemoteNotification(const QVariantMap &payload, Appli
         QPointer<AppDelegate> self(this);
         auto *alert = new UIAlertView(title, QString(), nullptr, QStringLiteral("忽略"), {QStringLiteral("查看")});
         alert->setObjectName(QStringLiteral("pushAlert"));
-        connect(alert, &UIButtonPanel::clicked, this, [self, payload](int index) {
+        showWithCompletionHandler(alert, [self, payload](int index) {
             if (index == 1 && self)
                 self->doRemoteNotifi(payload);
         });
-        alert->show();
     } else if (state == ApplicationState::Inactive) {
         doRemoteNotifi(payload);
     }

@@ -50,16 +50,16 @@ Opened describe(UIViewController *vc, const QString &how)
     BXActionPtr action;
     if (auto *a = qobject_cast<BXWenZhangInfoViewController *>(vc)) {
         params = a->params();
-        action = a->M_action();
+        action = a->m_action();
     } else if (auto *m = qobject_cast<BXMagazineCoverViewController *>(vc)) {
         params = m->params();
-        action = m->M_action();
+        action = m->m_action();
     } else if (auto *w = qobject_cast<COActivityCenterController *>(vc)) {
-        action = w->M_action();
+        action = w->m_action();
     } else if (auto *sp = qobject_cast<QVSpecialDetailsController *>(vc)) {
         action = sp->action();
     } else if (auto *u = qobject_cast<BXFangKeMineViewController *>(vc)) {
-        action = u->M_action();
+        action = u->m_action();
         params.insert("id", u->bxUser() ? u->bxUser()->base_id().stringValue() : QString());
     }
     if (params.contains("id"))

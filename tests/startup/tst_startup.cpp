@@ -366,8 +366,8 @@ private Q_SLOTS:
         auto *article = qobject_cast<BXWenZhangInfoViewController *>(nav->topViewController());
         QVERIFY(article);
         QCOMPARE(article->params().value("id").toString(), QStringLiteral("12"));
-        QVERIFY(article->M_action());
-        QCOMPARE(article->M_action()->rel(), QStringLiteral("article.detail"));
+        QVERIFY(article->m_action());
+        QCOMPARE(article->m_action()->rel(), QStringLiteral("article.detail"));
     }
 
     void openedURLOnceTheListExists_data()

@@ -1,7 +1,7 @@
 #include "Source/Core/EditMagazine/Controller/BXMagazineCoverViewController.h"
 
 BXMagazineCoverViewController::BXMagazineCoverViewController(QObject *parent)
-    : UIViewController(parent)
+    : BXCustomViewController(parent)
 {
 }
 
@@ -9,5 +9,5 @@ BXMagazineCoverViewController::~BXMagazineCoverViewController() = default;
 
 void BXMagazineCoverViewController::viewDidLoad()
 {
-    UIViewController::viewDidLoad();
+    BXCustomViewController::viewDidLoad();
 }

@@ -11,7 +11,7 @@ QPointer<BXMyHuiYeViewController> &lastLoaded()
 }
 
 BXMyHuiYeViewController::BXMyHuiYeViewController(QObject *parent)
-    : UIViewController(parent)
+    : BXCustomViewController(parent)
 {
     setTitle(QStringLiteral("荟页"));
 }
@@ -25,7 +25,8 @@ BXMyHuiYeViewController *BXMyHuiYeViewController::sharedInstance()
 
 void BXMyHuiYeViewController::viewDidLoad()
 {
-    UIViewController::viewDidLoad();
+    BXCustomViewController::viewDidLoad();
 
+    setNaviBarTitle(title());
     lastLoaded() = this;
 }

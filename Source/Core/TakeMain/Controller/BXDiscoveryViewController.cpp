@@ -1,7 +1,7 @@
 #include "Source/Core/TakeMain/Controller/BXDiscoveryViewController.h"
 
 BXDiscoveryViewController::BXDiscoveryViewController(QObject *parent)
-    : UIViewController(parent)
+    : BXCustomViewController(parent)
 {
     setTitle(QStringLiteral("发现"));
 }
@@ -10,6 +10,7 @@ BXDiscoveryViewController::~BXDiscoveryViewController() = default;
 
 void BXDiscoveryViewController::viewDidLoad()
 {
-    UIViewController::viewDidLoad();
+    BXCustomViewController::viewDidLoad();
+    setNaviBarTitle(title());
 
 }
