@@ -291,8 +291,11 @@ void AppDelegate::setupViewControllers()
                                     new QVReleaseArticleViewController(), new BXMyHuiYeViewController(),
                                     new BXMineMainViewController()};
     QList<UIViewController *> navs;
-    for (UIViewController *root : roots)
-        navs << new UINavigationController(root);
+    for (UIViewController *root : roots) {
+        auto *nav = new UINavigationController(root);
+        nav->setNavigationBarHidden(true); // every screen draws its own bar
+        navs << nav;
+    }
     m_tabBarController = new BXTabBarController();
     m_tabBarController->setViewControllers(navs);
     auto *nav = new UINavigationController(m_tabBarController);

@@ -11,6 +11,7 @@
 #include "tests/shell/ShellFixture.h"
 
 #include <QJsonDocument>
+#include <QLabel>
 #include <QtTest>
 
 namespace {
@@ -97,6 +98,16 @@ private Q_SLOTS:
         QCOMPARE(titles, (QStringList{"首页", "发现", "发文", "荟页", "我的"}));
         QCOMPARE(s.tabs->selectedIndex(), 0);
         QVERIFY(s.tabs->tabBar()->items().at(0)->isSelected());
+        // Each root shows its title in its own navigation bar.
+        for (int i = 0; i < 5; ++i) {
+            s.tabs->setSelectedIndex(i);
+            QCoreApplication::processEvents();
+            QStringList shown;
+            for (QLabel *l : s.tab(i)->topViewController()->view()->findChildren<QLabel *>())
+                if (UI::isVisibleInTree(l))
+                    shown << l->text();
+            QVERIFY2(shown.contains(titles[i]), qPrintable(shown.join('|')));
+        }
     }
 
     // Signed out, the publish and my-magazines tabs ask for a login; the others open freely.
