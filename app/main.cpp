@@ -64,15 +64,14 @@ void handleMessage(const QJsonObject &message)
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Quiv"));
-    QApplication::setApplicationVersion(QStringLiteral(QUIV_SHORT_VERSION));
-    NdUncaughtExceptionHandler::setDefaultHandler();
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Collect web articles into your own magazines."));
-    parser.addHelpOption();
-    parser.addVersionOption();
+    const QCommandLineOption helpOpt = parser.addHelpOption();
+    const QCommandLineOption versionOpt = parser.addVersionOption();
     const QCommandLineOption hostOpt(QStringLiteral("version-host"), QStringLiteral("Address of the launch document's host."),
                                      QStringLiteral("URL"));
     const QCommandLineOption screenOpt(QStringLiteral("screen"), QStringLiteral("Screen size in points: 320x480, 320x568, 375x667 or 414x736."),
@@ -85,8 +84,19 @@ int main(int argc, char **argv)
     shotOpt.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOptions({hostOpt, screenOpt, traceOpt, pushOpt, shotOpt});
     parser.addPositionalArgument(QStringLiteral("url"), QStringLiteral("An address to open, e.g. quiv://article:12"));
-    parser.process(app);
+    if (!parser.parse(arguments)) {
+        fail(parser.errorText());
+        return 2;
+    }
+    if (parser.isSet(helpOpt) || parser.isSet(versionOpt)) {
+        QCoreApplication core(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("Quiv"));
+        QCoreApplication::setApplicationVersion(QStringLiteral(QUIV_SHORT_VERSION));
+        parser.process(core); // prints and exits
+        return 0;
+    }
 
+    // A second start hands its message to the running Quiv before it needs a display.
     QJsonObject message;
     if (!parser.positionalArguments().isEmpty())
         message.insert(QStringLiteral("url"), parser.positionalArguments().first());
@@ -98,6 +108,11 @@ int main(int argc, char **argv)
     }
     if (!parser.isSet(shotOpt) && SingleInstance::sendToRunning(message))
         return 0;
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quiv"));
+    QApplication::setApplicationVersion(QStringLiteral(QUIV_SHORT_VERSION));
+    NdUncaughtExceptionHandler::setDefaultHandler();
 
     QString error;
     if (!UIApplication::applyScreenOption(QApplication::arguments(), &error)) {
