@@ -165,6 +165,7 @@ private:
     QVariantMap m_launchOptions;
 
     void stage(const QString &name);
+    void installURLCache();
     void launchStage1();
     void launchStage2(const BXActionPtr &launch);
     void launchDocumentFailed(const QString &text);

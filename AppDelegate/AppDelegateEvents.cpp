@@ -3,6 +3,7 @@
 #include "BaseLib/BXModel/BXValue.h"
 #include "BaseLib/Service/requestTools/BXApiHelper.h"
 #include "Platform/Foundation/DebugLog.h"
+#include "Platform/Network/HttpClient.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/UI/UIAlertView.h"
 #include "Platform/UI/UIProgressHUD.h"
@@ -11,7 +12,9 @@
 #include "Source/Core/Public/Controller/BXWenZhangInfoViewController.h"
 #include "Source/Views/TabBarController/BXTabBarController.h"
 
+#include <QAbstractNetworkCache>
 #include <QGuiApplication>
+#include <QNetworkAccessManager>
 
 namespace {
 BXActionPtr launchAction(const QString &rel)
@@ -151,6 +154,8 @@ void AppDelegate::applicationDidEnterBackground()
 void AppDelegate::applicationDidReceiveMemoryWarning()
 {
     BXLog(QStringLiteral("memory warning"));
+    if (QAbstractNetworkCache *cache = HttpClient::shared()->networkAccessManager()->cache())
+        cache->clear();
 }
 
 AppDelegate::ApplicationState AppDelegate::applicationState() const

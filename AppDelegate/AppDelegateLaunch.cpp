@@ -9,6 +9,8 @@
 #include "BaseLib/Tool/QVSpeedTestTool.h"
 #include "BaseLib/BaseModle/SysInfoManager.h"
 #include "Platform/Foundation/AppConfig.h"
+#include "Platform/Foundation/AppPaths.h"
+#include "Platform/Network/HttpClient.h"
 #include "Platform/Foundation/DebugLog.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/Scheduler.h"
@@ -26,6 +28,8 @@
 #include "Source/Views/TabBarController/BXTabBarController.h"
 
 #include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkDiskCache>
 
 namespace {
 const QString kFirstLaunch = QStringLiteral("firstLaunchv1.0");
@@ -67,9 +71,27 @@ QWidget *AppDelegate::windowViewWithTag(int tag) const
     return m_window ? m_window->viewWithTag(tag) : nullptr;
 }
 
+// The shared URL cache: 100 MiB on disk under "nsurlcache" (owner-only), for every
+// request that goes through the application's HTTP client.
+void AppDelegate::installURLCache()
+{
+    QNetworkAccessManager *nam = HttpClient::shared()->networkAccessManager();
+    const QString dir = AppPaths::home() + QStringLiteral("/Caches/nsurlcache");
+    auto *current = qobject_cast<QNetworkDiskCache *>(nam ? nam->cache() : nullptr);
+    if (!nam || (current && current->cacheDirectory() == dir + QLatin1Char('/')) || (current && current->cacheDirectory() == dir))
+        return;
+    AppPaths::ensurePrivateDir(AppPaths::home() + QStringLiteral("/Caches"));
+    AppPaths::ensurePrivateDir(dir);
+    auto *cache = new QNetworkDiskCache(nam);
+    cache->setCacheDirectory(dir);
+    cache->setMaximumCacheSize(104857600);
+    nam->setCache(cache);
+}
+
 bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap &launchOptions)
 {
     stage(QStringLiteral("finish launching"));
+    installURLCache();
     m_window = new UIWindow();
     m_window->setBackgroundColor(Qt::white);
     m_articlereadflage.clear();

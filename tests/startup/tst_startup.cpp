@@ -6,6 +6,7 @@
 #include "Platform/Foundation/AppConfig.h"
 #include "Platform/Foundation/AppPaths.h"
 #include "Platform/Foundation/DebugLog.h"
+#include "Platform/Network/HttpClient.h"
 #include "Platform/Foundation/Scheduler.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/Services/PushClient.h"
@@ -25,6 +26,8 @@
 #include <QGuiApplication>
 #include <QDesktopServices>
 #include <QLabel>
+#include <QNetworkAccessManager>
+#include <QNetworkDiskCache>
 #include <QPointer>
 #include <QtTest>
 #include <memory>
@@ -179,6 +182,10 @@ private Q_SLOTS:
         QCOMPARE(group().stringForKey("User_Token_String"), QStringLiteral("tok-1"));
         QCOMPARE(BXCDataHelper::sharedInstance()->setting()->token(), QStringLiteral("tok-1"));
         QVERIFY(UserDefaults::standard().boolForKey("firstLaunchv1.0"));
+        auto *cache = qobject_cast<QNetworkDiskCache *>(HttpClient::shared()->networkAccessManager()->cache());
+        QVERIFY(cache);
+        QCOMPARE(cache->maximumCacheSize(), qint64(104857600));
+        QVERIFY(cache->cacheDirectory().startsWith(home->path()));
 
         // main.config replaces the switches once it answers.
         QVERIFY(waitForStage("main.config"));
