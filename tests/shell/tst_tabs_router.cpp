@@ -202,11 +202,18 @@ private Q_SLOTS:
     {
         ShellWindow s;
         UINavigationController *nav = s.tab(0);
-        nav->pushViewController(new UIViewController(), false);
-        nav->pushViewController(new UIViewController(), false);
+        QVERIFY(!s.tabs->isTabBarHidden());
+        nav->pushViewController(new BXWenZhangInfoViewController(), false);
+        nav->pushViewController(new BXMagazineCoverViewController(), false);
         QTRY_COMPARE(nav->viewControllers().size(), 3);
+        // Deeper than the root, the bar slides away.
+        QTRY_VERIFY(s.tabs->isTabBarHidden());
+        QTRY_VERIFY(!s.tabs->tabBar()->isVisible());
         touch(s, 0);
+        QVERIFY(!UIAlertView::topAlert());
         QTRY_COMPARE(nav->viewControllers().size(), 1);
+        QTRY_VERIFY(!s.tabs->isTabBarHidden());
+        QVERIFY(s.tabs->tabBar()->isVisible());
         QCOMPARE(s.tabs->selectedIndex(), 0);
         touch(s, 0); // at its root: nothing
         QCOMPARE(nav->viewControllers().size(), 1);
