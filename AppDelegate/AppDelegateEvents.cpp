@@ -36,6 +36,7 @@ bool AppDelegate::openURLFromSource(const QUrl &url)
         BXLog(QStringLiteral("opened URL ignored: not one of ours"));
         return false;
     }
+    stage(QStringLiteral("opened URL"));
     if (BXApiHelper::defaultBXApiHelper()->bxLunch()) {
         if (url.host() == QLatin1String("article"))
             bxswitchArticle(url.port());

@@ -121,6 +121,7 @@ void AppDelegate::didReceiveRemoteNotification(const QVariantMap &payload, Appli
 {
     PushClient::defaultService()->handleReceiveNotification(payload);
     BXLog(payloadText(payload));
+    stage(QStringLiteral("push message"));
     if (state == ApplicationState::Active) {
         const QString title = payload.value(QStringLiteral("aps")).toMap().value(QStringLiteral("alert")).toString();
         QPointer<AppDelegate> self(this);
