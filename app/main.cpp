@@ -131,7 +131,9 @@ int main(int argc, char **argv)
 
     SingleInstance instance;
     if (!parser.isSet(shotOpt)) {
-        instance.listen();
+        // Another Quiv came up meanwhile: it takes the message instead.
+        if (!instance.listen() && SingleInstance::sendToRunning(message))
+            return 0;
         QObject::connect(&instance, &SingleInstance::messageReceived, &app, &handleMessage);
     }
 
