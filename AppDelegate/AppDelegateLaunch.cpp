@@ -27,6 +27,7 @@
 #include "Platform/UI/UIControls.h"
 #include "Source/Views/TabBarController/BXTabBarController.h"
 
+#include <QDir>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
@@ -78,8 +79,8 @@ void AppDelegate::installURLCache()
     QNetworkAccessManager *nam = HttpClient::shared()->networkAccessManager();
     const QString dir = AppPaths::home() + QStringLiteral("/Caches/nsurlcache");
     auto *current = qobject_cast<QNetworkDiskCache *>(nam ? nam->cache() : nullptr);
-    if (!nam || (current && current->cacheDirectory() == dir + QLatin1Char('/')) || (current && current->cacheDirectory() == dir))
-        return;
+    if (!nam || (current && QDir::cleanPath(current->cacheDirectory()) == QDir::cleanPath(dir)))
+        return; // already in place for this home
     AppPaths::ensurePrivateDir(AppPaths::home() + QStringLiteral("/Caches"));
     AppPaths::ensurePrivateDir(dir);
     auto *cache = new QNetworkDiskCache(nam);
