@@ -25,6 +25,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QLabel>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
@@ -278,6 +279,22 @@ private Q_SLOTS:
         QVERIFY(!stages.contains("launch step"));
         QCOMPARE(server->requestCount("/api.php/launch"), launches);
         QVERIFY(!AppDelegate::shared()->tabBarController());
+    }
+
+    void savetokenKeepsTheRowOnEmptyText()
+    {
+        QVERIFY(BXCDataHelper::sharedInstance()->saveSettingStaticInfo());
+        AppDelegate::shared()->savetoken("abc");
+        QCOMPARE(group().stringForKey("User_Token_String"), QStringLiteral("abc"));
+        QCOMPARE(BXCDataHelper::sharedInstance()->setting()->token(), QStringLiteral("abc"));
+        AppDelegate::shared()->savetoken(QString());
+        QVERIFY(group().contains("User_Token_String"));
+        QCOMPARE(group().stringForKey("User_Token_String"), QString());
+        BXCDataHelper::resetForTests();
+        QCOMPARE(BXCDataHelper::sharedInstance()->setting()->token(), QStringLiteral("abc"));
+        // The group file holding the token is readable by its owner only.
+        const QFile::Permissions p = QFileInfo(group().filePath()).permissions();
+        QCOMPARE(p & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
     }
 
     void emptyTokenShowsTheErrorView()
