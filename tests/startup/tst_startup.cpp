@@ -10,11 +10,13 @@
 #include "Platform/Foundation/Scheduler.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/Services/PushClient.h"
+#include "Platform/Services/Reachability.h"
 #include "Platform/UI/UIAlertView.h"
 #include "Platform/UI/UIControls.h"
 #include "Platform/UI/UIViewController.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Source/Core/EditMagazine/Controller/BXMagazineCoverViewController.h"
+#include "Source/Core/HomeMain/Controller/BXHomeMainViewController.h"
 #include "Source/Core/Public/Controller/BXWenZhangInfoViewController.h"
 #include "Source/Views/PublicController/JumpHelper.h"
 #include "Source/Views/TabBarController/BXTabBarController.h"
@@ -151,6 +153,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
+        Reachability::useSystemNetwork();
         restart();
         AppDelegate::setStageObserver({});
         server.reset();
@@ -472,6 +475,27 @@ private Q_SLOTS:
         QTRY_VERIFY(!first);
         QCOMPARE(server->requestCount("/api.php/main/config"), 2);
         QVERIFY(!stages.contains("intro"));
+    }
+
+    // Offline, the tab roots show the load-failed overlay; its retry runs the launch step.
+    void loadFailedOverlayRetriesTheLaunchStep()
+    {
+        serveWorld();
+        Reachability::useFakeNetwork(Reachability::NotReachable);
+        launch();
+        QVERIFY(waitForStage("root"));
+        auto *home = qobject_cast<BXHomeMainViewController *>(
+            qobject_cast<UINavigationController *>(AppDelegate::shared()->tabBarController()->selectedViewController())->topViewController());
+        QVERIFY(home && home->noNetworkView());
+        QTRY_VERIFY(UI::isVisibleInTree(home->noNetworkView()->reloadView()));
+        QCOMPARE(home->noNetworkView()->reloadLabel()->text(), QStringLiteral("数据加载失败，点击重试"));
+
+        Reachability::setFakeStatus(Reachability::ReachableViaWiFi);
+        stages.clear();
+        home->noNetworkView()->retry();
+        QVERIFY(waitForStage("root"));
+        QVERIFY(stages.contains("launch step"));
+        Reachability::useSystemNetwork();
     }
 
     void introCloses_data()

@@ -10,4 +10,7 @@ BXMagazineCoverViewController::~BXMagazineCoverViewController() = default;
 void BXMagazineCoverViewController::viewDidLoad()
 {
     BXCustomViewController::viewDidLoad();
+    // Offline, the load-failed overlay covers the screen; the first layout pass hides it when online.
+    if (BXBaseView *overlay = noNetworkView())
+        overlay->setDisplayNoInternetView(true);
 }

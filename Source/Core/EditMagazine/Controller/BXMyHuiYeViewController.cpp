@@ -26,6 +26,9 @@ BXMyHuiYeViewController *BXMyHuiYeViewController::sharedInstance()
 void BXMyHuiYeViewController::viewDidLoad()
 {
     BXCustomViewController::viewDidLoad();
+    // Offline, the load-failed overlay covers the screen; the first layout pass hides it when online.
+    if (BXBaseView *overlay = noNetworkView())
+        overlay->setDisplayNoInternetView(true);
 
     setNaviBarTitle(title());
     lastLoaded() = this;

@@ -34,6 +34,9 @@ void BXHomeMainViewController::PushController(UIViewController *vc)
 void BXHomeMainViewController::viewDidLoad()
 {
     BXCustomViewController::viewDidLoad();
+    // Offline, the load-failed overlay covers the screen; the first layout pass hides it when online.
+    if (BXBaseView *overlay = noNetworkView())
+        overlay->setDisplayNoInternetView(true);
 
     setNaviBarTitle(title());
     lastLoaded() = this;

@@ -14,6 +14,9 @@ BXWebViewController::~BXWebViewController() = default;
 void BXWebViewController::viewDidLoad()
 {
     BXCustomViewController::viewDidLoad();
+    // Offline, the load-failed overlay covers the screen; the first layout pass hides it when online.
+    if (BXBaseView *overlay = noNetworkView())
+        overlay->setDisplayNoInternetView(true);
 }
 
 void BXWebViewController::loadURL(const QUrl &url)

@@ -11,6 +11,9 @@ BXDiscoveryViewController::~BXDiscoveryViewController() = default;
 void BXDiscoveryViewController::viewDidLoad()
 {
     BXCustomViewController::viewDidLoad();
+    // Offline, the load-failed overlay covers the screen; the first layout pass hides it when online.
+    if (BXBaseView *overlay = noNetworkView())
+        overlay->setDisplayNoInternetView(true);
     setNaviBarTitle(title());
 
 }
