@@ -84,34 +84,53 @@ int main(int argc, char **argv)
     shotOpt.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOptions({hostOpt, screenOpt, traceOpt, pushOpt, shotOpt});
     parser.addPositionalArgument(QStringLiteral("url"), QStringLiteral("An address to open, e.g. quiv://article:12"));
-    if (!parser.parse(arguments)) {
-        fail(parser.errorText());
-        return 2;
-    }
-    if (parser.isSet(helpOpt) || parser.isSet(versionOpt)) {
-        QCoreApplication core(argc, argv);
-        QCoreApplication::setApplicationName(QStringLiteral("Quiv"));
-        QCoreApplication::setApplicationVersion(QStringLiteral(QUIV_SHORT_VERSION));
-        parser.process(core); // prints and exits
-        return 0;
-    }
-
-    // A second start hands its message to the running Quiv before it needs a display.
+    // Qt's own options (-platform ...) are known only once the application object has taken them out.
+    const bool parsedEarly = parser.parse(arguments);
+    auto helpOrVersion = [&](QCoreApplication &a) {
+        if (parser.isSet(helpOpt) || parser.isSet(versionOpt))
+            parser.process(a); // prints and exits
+    };
     QJsonObject message;
-    if (!parser.positionalArguments().isEmpty())
-        message.insert(QStringLiteral("url"), parser.positionalArguments().first());
-    if (parser.isSet(pushOpt)) {
-        QJsonObject payload;
-        if (!readPayload(parser.value(pushOpt), &payload))
+    auto buildMessage = [&]() -> bool {
+        if (!parser.positionalArguments().isEmpty())
+            message.insert(QStringLiteral("url"), parser.positionalArguments().first());
+        if (parser.isSet(pushOpt)) {
+            QJsonObject payload;
+            if (!readPayload(parser.value(pushOpt), &payload))
+                return false;
+            message.insert(QStringLiteral("push"), payload);
+        }
+        return true;
+    };
+    if (parsedEarly) {
+        if (parser.isSet(helpOpt) || parser.isSet(versionOpt)) {
+            QCoreApplication core(argc, argv);
+            QCoreApplication::setApplicationName(QStringLiteral("Quiv"));
+            QCoreApplication::setApplicationVersion(QStringLiteral(QUIV_SHORT_VERSION));
+            helpOrVersion(core);
+            return 0;
+        }
+        if (!buildMessage())
             return 2;
-        message.insert(QStringLiteral("push"), payload);
+        // A second start hands its message to the running Quiv before it needs a display.
+        if (!parser.isSet(shotOpt) && SingleInstance::sendToRunning(message))
+            return 0;
     }
-    if (!parser.isSet(shotOpt) && SingleInstance::sendToRunning(message))
-        return 0;
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quiv"));
     QApplication::setApplicationVersion(QStringLiteral(QUIV_SHORT_VERSION));
+    if (!parsedEarly) {
+        if (!parser.parse(QApplication::arguments())) {
+            fail(parser.errorText());
+            return 2;
+        }
+        helpOrVersion(app);
+        if (!buildMessage())
+            return 2;
+        if (!parser.isSet(shotOpt) && SingleInstance::sendToRunning(message))
+            return 0;
+    }
     NdUncaughtExceptionHandler::setDefaultHandler();
 
     QString error;
