@@ -528,7 +528,9 @@ private Q_SLOTS:
             object = o;
         });
         if (swipe) {
-            for (int i = 0; i < 4; ++i)
+            QTest::mouseClick(intro, Qt::LeftButton); // a click turns a page
+            QCOMPARE(intro->currentPage(), 1);
+            for (int i = 1; i < 4; ++i)
                 intro->nextPage();
             QVERIFY(logged.contains(QStringLiteral("引导结束==========")));
         } else {
