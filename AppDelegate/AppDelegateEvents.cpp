@@ -5,6 +5,7 @@
 #include "Platform/Foundation/DebugLog.h"
 #include "Platform/Network/HttpClient.h"
 #include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Services/ShareKit.h"
 #include "Platform/UI/UIAlertView.h"
 #include "Platform/UI/UIProgressHUD.h"
 #include "Platform/UI/UIViewController.h"
@@ -32,9 +33,12 @@ bool AppDelegate::isOwnURL(const QUrl &url)
 
 bool AppDelegate::openURLFromSource(const QUrl &url)
 {
+    // Every opened URL goes to the share kit; our own ones also open their screen.
+    const bool shareKitTookIt = handleOpenURL(url);
     if (!isOwnURL(url)) {
-        BXLog(QStringLiteral("opened URL ignored: not one of ours"));
-        return false;
+        if (!shareKitTookIt)
+            BXLog(QStringLiteral("opened URL ignored: not one of ours"));
+        return shareKitTookIt;
     }
     stage(QStringLiteral("opened URL"));
     if (BXApiHelper::defaultBXApiHelper()->bxLunch()) {
@@ -45,13 +49,13 @@ bool AppDelegate::openURLFromSource(const QUrl &url)
     } else {
         m_openURL = url;
     }
-    return handleOpenURL(url);
+    return true;
 }
 
 bool AppDelegate::handleOpenURL(const QUrl &url)
 {
-    // The desktop share kit takes no call-backs through URLs: nothing more to hand over.
-    return isOwnURL(url);
+    // Sign-in call-backs of the open platforms come back as URLs.
+    return ShareKit::instance().handleOpenURL(url);
 }
 
 void AppDelegate::bxswitchArticle(const QJsonValue &articleId)

@@ -2,7 +2,9 @@
 #include "BaseLib/Service/requestTools/BXApiHelper.h"
 #include "BaseLib/Tool/ExceptionHandler/NdUncaughtExceptionHandler.h"
 #include "Platform/Foundation/Scheduler.h"
+#include "Platform/Services/DeviceFacts.h"
 #include "Platform/Services/SingleInstance.h"
+#include "Platform/UI/UIGeometry.h"
 #include "Platform/UI/UIViewController.h"
 #include "Source/Views/PublicController/JumpHelper.h"
 
@@ -138,6 +140,8 @@ int main(int argc, char **argv)
         fail(error);
         return 2;
     }
+    // Requests describe the phone-sized window, not the desktop monitor.
+    DeviceFacts::setScreenOverride(QSizeF(UI::screenSize()), 2.0);
     if (parser.isSet(hostOpt)) {
         const QUrl host(parser.value(hostOpt), QUrl::StrictMode);
         if (!host.isValid() || (host.scheme() != QLatin1String("http") && host.scheme() != QLatin1String("https"))
