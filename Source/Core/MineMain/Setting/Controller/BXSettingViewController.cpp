@@ -239,8 +239,8 @@ void BXSettingViewController::changeRemindSwitch(bool on)
     if (!on) {
         BXLog(QStringLiteral("消息提醒关"));
         push->unRegisterDevice(
-            [store]() {
-                if (ATSettingPtr s = store->setting()) {
+            []() {
+                if (ATSettingPtr s = BXCDataHelper::sharedInstance()->setting()) {
                     s->setPushswitch(0);
                     s->save();
                 }
@@ -293,14 +293,14 @@ void BXSettingViewController::registerPushWithToken(const QByteArray &token)
     QPointer<BXSettingViewController> self(this);
     push->registerDevice(
         token,
-        [store]() {
-            if (ATSettingPtr s = store->setting()) {
+        []() {
+            if (ATSettingPtr s = BXCDataHelper::sharedInstance()->setting()) {
                 s->setPushswitch(1);
                 s->save();
             }
         },
-        [self, store]() {
-            if (ATSettingPtr s = store->setting()) {
+        [self]() {
+            if (ATSettingPtr s = BXCDataHelper::sharedInstance()->setting()) {
                 s->setPushswitch(0);
                 s->save();
             }
