@@ -18,18 +18,12 @@
 #include "tests/support/TestHome.h"
 #include "tests/support/TestServer.h"
 
-#if __has_include("BaseLib/BaseModle/SysInfoManager.h")
 #include "BaseLib/BaseModle/SysInfoManager.h"
-#define ACCOUNTS_HAVE_SYSINFO 1
-#endif
 
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QtTest>
 #include <memory>
-
-// Whether the application delegate offers the push set-up that login and log-out rerun.
-template<class D> constexpr bool delegateHasPushSetup = requires(D *d) { d->pushSettingWithLaunchOptions(QVariantMap()); };
 
 class AccountsFixture
 {
@@ -57,9 +51,7 @@ public:
         UserDefaults::resetForTests();
         BXCDataHelper::resetForTests();
         AppDelegate::resetForTests();
-#ifdef ACCOUNTS_HAVE_SYSINFO
         SysInfoManager::resetForTests();
-#endif
         Scheduler::instance().setTimeScale(0.1);
         Scheduler::instance().setAnimationsEnabled(false);
         BXCDataHelper::sharedInstance()->saveAccountStaticInfo();

@@ -146,8 +146,6 @@ private Q_SLOTS:
     }
     void pushAccountAfterLogin()
     {
-        if constexpr (!delegateHasPushSetup<AppDelegate>)
-            QSKIP("the application delegate has no push set-up in this build");
         QFETCH(bool, password);
         PushClient::defaultService()->resetForTests();
         QVLoginViewController::setInstalledCheck([](int) { return true; });

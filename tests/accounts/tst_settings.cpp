@@ -1,5 +1,6 @@
 #include "AccountsFixture.h"
 
+#include "BaseLib/BaseModle/SysInfoManager.h"
 #include "Platform/Services/PushClient.h"
 #include "Platform/UI/Input/UISwitch.h"
 #include "Source/Core/LoginAndRegister/Controller/QVLoginViewController.h"
@@ -193,6 +194,7 @@ private Q_SLOTS:
     void logOutWithNewToken()
     {
         f.signIn(42);
+        SysInfoManager::defaultSysManager()->setZbToken("user-token");
         f.server->setJson("/api.php/account/logout", envelope(QJsonObject{{"token", "anon-2"}}, 1, 1, "已退出"));
         auto *s = open();
         f.tap(f.find<UIButton>(s, "logOutBtn"));
@@ -207,12 +209,18 @@ private Q_SLOTS:
         QCOMPARE(f.account()->login_type(), 0);
         QVERIFY(!f.groupActive());
         QCOMPARE(f.server->requestCount("/api.php/main/get_token"), 0);
+        // The next request carries the new token.
+        bool answered = false;
+        BXApiHelper::defaultBXApiHelper()->apiMainFeedback(
+            BXApiHelper::actionWithRel("main.feedback", BXApiHelper::defaultBXApiHelper()->bxLunch()->actions()),
+            {}, {}, [&](int, const QString &, const BXData &) { answered = true; },
+            [&](int, const QString &) { answered = true; }, [&](const QString &) { answered = true; });
+        QTRY_VERIFY(answered);
+        QCOMPARE(f.server->requests("/api.php/main/feedback").value(0).header("Token"), QByteArray("anon-2"));
     }
 
     void logOutRebindsPushToTheAnonymousAccount()
     {
-        if constexpr (!delegateHasPushSetup<AppDelegate>)
-            QSKIP("the application delegate has no push set-up in this build");
         f.signIn(42);
         PushClient::defaultService()->setAccount("0000042");
         f.server->setJson("/api.php/account/logout", envelope(QJsonObject{{"token", "anon-2"}}));
@@ -236,9 +244,6 @@ private Q_SLOTS:
     }
     void logOutTokenFallbacks()
     {
-#ifndef ACCOUNTS_HAVE_SYSINFO
-        QSKIP("no device-information store in this build");
-#else
         QFETCH(int, apiStatus);
         QFETCH(QJsonValue, data);
         QFETCH(bool, signedOut);
@@ -254,7 +259,6 @@ private Q_SLOTS:
         QCOMPARE(SysInfoManager::defaultSysManager()->zbToken(), QString("fresh-token"));
         QCOMPARE(!f.account()->active(), signedOut);
         QTRY_COMPARE(f.top() == f.root.data(), signedOut);
-#endif
     }
 
     void logOutRefusedOrFailed_data()
