@@ -232,29 +232,22 @@ void QVLoginViewController::onClickLogin()
     resignFields();
     if (!validateValues())
         return;
-    QVariantMap params;
+    BXParamDic params;
     params.insert(QStringLiteral("username"), accountTextField_->text());
     params.insert(QStringLiteral("password"), passwordTextField_->text());
     loginRequest(params, 1);
 }
 
-void QVLoginViewController::loginRequest(const QVariantMap &params, int loginType)
+void QVLoginViewController::loginRequest(const BXParamDic &params, int loginType)
 {
     BXApiHelper *api = BXApiHelper::defaultBXApiHelper();
     BXLunchPtr lunch = api->bxLunch();
     const QString rel = loginType == 1 ? QStringLiteral("account.login") : QStringLiteral("account.login_by_open");
     BXActionPtr action = BXApiHelper::actionWithRel(rel, lunch ? lunch->actions() : QList<BXActionPtr>());
-    BXParamDic dic;
-    for (const QString &key : {QStringLiteral("username"), QStringLiteral("password"), QStringLiteral("type"),
-                               QStringLiteral("openid"), QStringLiteral("nickname"), QStringLiteral("img_url"),
-                               QStringLiteral("sex")})
-        if (params.contains(key))
-            dic.insert(key, params.value(key));
-
     showLoadingClearcolorWithTitle(QStringLiteral("登录中..."), QString());
     QPointer<QVLoginViewController> self(this);
     api->apiAccountLogin(
-        action, dic, BXParamDic(),
+        action, params, BXParamDic(),
         [self, loginType](int apiStatus, const QString &info, const BXData &data) {
             if (!self)
                 return;
@@ -345,7 +338,7 @@ void QVLoginViewController::loginWithSnsAccount(const ShareKitAccount &account)
         type = QStringLiteral("qq");
     else if (account.platformName == ShareKitHelper::platformName(ShareKitHelper::SnsWechatSession))
         type = QStringLiteral("wechat");
-    QVariantMap params;
+    BXParamDic params;
     params.insert(QStringLiteral("type"), type);
     params.insert(QStringLiteral("openid"), account.usid);
     params.insert(QStringLiteral("nickname"), account.userName);

@@ -1,6 +1,8 @@
 #pragma once
 #include "Source/Core/LoginAndRegister/Controller/BXAccountScreenBase.h"
 
+#include "BaseLib/Service/requestTools/BXApiTypes.h"
+
 #include <QPointer>
 #include <functional>
 
@@ -50,7 +52,7 @@ private:
     void buildForm();
     void resignFields();
     void openPlatformLogin(int snsType);
-    void loginRequest(const QVariantMap &params, int loginType);
+    void loginRequest(const BXParamDic &params, int loginType);
 
     int m_bxLoginBackType = 0;
     QPointer<UIView> mainView_;
