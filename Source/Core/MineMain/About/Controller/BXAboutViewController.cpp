@@ -96,14 +96,14 @@ void BXAboutViewController::viewHasBeenLoad()
     logo_imageview_->setFrame(QRectF((W - lf.width()) / 2, lf.y(), lf.width(), lf.height()));
 
     const QStringList texts = contactLines();
-    struct Spec {
+    struct Line {
         QPointer<XLabel> *member;
         const char *name;
         QRectF frame;
         QColor color;
     };
     const QColor link(49, 96, 254);
-    const Spec specs[] = {
+    const Line lines[] = {
         {&guangwang_content_label_, "guangwang_content_label_", QRectF(82, 243, 148, 21), link},
         {&weibo_content_label_, "weibo_content_label_", QRectF(82, 288, 148, 21), link},
         {&gongzhong_content_lab_, "gongzhong_content_lab_", QRectF(94, 328, 82, 30), weixin_content_label_->textColor()},
@@ -113,19 +113,19 @@ void BXAboutViewController::viewHasBeenLoad()
     };
     QPointer<BXAboutViewController> self(this);
     int i = 0;
-    for (const Spec &spec : specs) {
+    for (const Line &line : lines) {
         auto *l = new XLabel(MainView_);
-        l->setObjectName(QString::fromLatin1(spec.name));
+        l->setObjectName(QString::fromLatin1(line.name));
         l->setFont(UIFont::systemFont(14));
-        l->setStyleSheet(QStringLiteral("color: %1").arg(spec.color.name()));
+        l->setStyleSheet(QStringLiteral("color: %1").arg(line.color.name()));
         l->setText(texts.value(i++));
-        UI::setFrame(l, spec.frame);
+        UI::setFrame(l, line.frame);
         l->setOnCopyStringCallBack([self](const QString &copied) {
             if (self)
                 self->showCopySuccess(copied);
         });
         l->show();
-        *spec.member = l;
+        *line.member = l;
     }
 }
 
