@@ -170,6 +170,48 @@ private Q_SLOTS:
         }
     }
 
+    void registerPushAgain_data()
+    {
+        QTest::addColumn<bool>("hasToken");
+        QTest::addColumn<bool>("fail");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no push token") << false << false << "请在系统设置打开消息推送";
+        QTest::newRow("registered") << true << false << "";
+        QTest::newRow("registration fails") << true << true << "打开消息推送失败";
+    }
+    void registerPushAgain()
+    {
+        QFETCH(bool, hasToken);
+        QFETCH(bool, fail);
+        QFETCH(QString, message);
+        f.signIn(42);
+        PushClient *push = PushClient::defaultService();
+        push->resetForTests();
+        push->startApp("2200000000", "ABCDEFGHIJKL");
+        push->setFailNextRegistration(fail);
+        if (hasToken) {
+            auto setting = BXCDataHelper::sharedInstance()->setting();
+            setting->setPushtoken(PushClient::deviceToken());
+            setting->save();
+        }
+        auto *s = open();
+        s->doRegisterPush();
+        if (!hasToken) {
+            QCOMPARE(f.hudTexts(), QStringList{message});
+            return;
+        }
+        QTRY_COMPARE(push->account(), QString("0000042"));
+        if (fail) {
+            QTRY_VERIFY(f.hudTexts().contains(message));
+            QCOMPARE(BXCDataHelper::sharedInstance()->setting()->pushswitch(), 0);
+            QCOMPARE(f.server->requestCount("/api.php/main/register_push_device"), 0);
+        } else {
+            QTRY_COMPARE(f.server->requestCount("/api.php/main/register_push_device"), 1);
+            QCOMPARE(f.server->lastRequest().formValue("user_id"), QString("42"));
+            QCOMPARE(BXCDataHelper::sharedInstance()->setting()->pushswitch(), 1);
+        }
+    }
+
     void refusedLogins_data()
     {
         QTest::addColumn<TestReply>("reply");

@@ -177,6 +177,22 @@ private Q_SLOTS:
         }
     }
 
+    void logoutPushReportsTheToken()
+    {
+        const QByteArray token = PushClient::deviceToken();
+        auto setting = BXCDataHelper::sharedInstance()->setting();
+        setting->setPushtoken(token);
+        setting->setPushswitch(0);
+        setting->save();
+        auto *s = open();
+        s->doLogoutPush();
+        QTRY_COMPARE(f.server->requestCount("/api.php/main/register_push_device"), 1);
+        QCOMPARE(PushClient::defaultService()->account(), QString("00000"));
+        QCOMPARE(f.server->lastRequest().formValue("device_token"), PushClient::tokenText(token));
+        QCOMPARE(f.server->lastRequest().formValue("user_id"), QString("0"));
+        QCOMPARE(BXCDataHelper::sharedInstance()->setting()->pushswitch(), 1);
+    }
+
     void pushSwitchOffUnregisters()
     {
         const QByteArray token = PushClient::deviceToken();

@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
 #include <functional>
 
@@ -13,6 +14,12 @@ void rerunPushSetup();
 // share extension and web pages read it (application group), without the
 // settings row.
 void storeRequestToken(const QString &token);
+// The push account name: "00000" followed by the signed-in user's id, or "00000".
+QString pushAccountName();
+// Registers the push token with the push client again (unregistering first unless it
+// already is), bound to `account` on the channel "appstore". The outcome is stored in
+// the settings row's push switch before `done` hears of it (true: registered).
+void reregisterPush(const QByteArray &token, const QString &account, std::function<void(bool registered)> done);
 // The application delegate's savetoken: application group and settings row.
 void saveToken(const QString &token);
 // Forgets the stored request token so the next token step asks the service.

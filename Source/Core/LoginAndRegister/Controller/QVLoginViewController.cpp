@@ -7,6 +7,7 @@
 #include "BaseLib/Service/requestTools/BXApiHelper.h"
 #include "BaseLib/Tool/DataStore/BXCDataHelper.h"
 #include "Platform/Foundation/DebugLog.h"
+#include "Platform/Services/PushClient.h"
 #include "Platform/UI/Input/UIKeyboardWatcher.h"
 #include "Platform/UI/UIControls.h"
 #include "Platform/UI/UIGeometry.h"
@@ -345,6 +346,23 @@ void QVLoginViewController::loginWithSnsAccount(const ShareKitAccount &account)
     params.insert(QStringLiteral("img_url"), account.iconURL);
     params.insert(QStringLiteral("sex"), QStringLiteral("0"));
     loginRequest(params, 2);
+}
+
+void QVLoginViewController::doRegisterPush()
+{
+    ATSettingPtr setting = BXCDataHelper::sharedInstance()->setting();
+    const QByteArray token = setting ? setting->pushtoken() : QByteArray();
+    if (token.isEmpty()) {
+        showProgressHUDString(QStringLiteral("请在系统设置打开消息推送"));
+        return;
+    }
+    QPointer<QVLoginViewController> self(this);
+    BXAccountSession::reregisterPush(token, BXAccountSession::pushAccountName(), [self, token](bool registered) {
+        if (registered)
+            AppDelegate::shared()->submitPushDeviceToken(PushClient::tokenText(token));
+        else if (self)
+            self->showProgressHUDString(QStringLiteral("打开消息推送失败"));
+    });
 }
 
 void QVLoginViewController::onClickForgotPassWord()

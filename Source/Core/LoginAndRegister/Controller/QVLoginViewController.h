@@ -39,6 +39,8 @@ public:
     bool textFieldShouldBeginEditing(QWidget *field);
     bool textFieldShouldEndEditing(QWidget *field);
     void settingiPhone4(bool up);
+    // Registers push again for the signed-in account (nothing in the app calls it).
+    void doRegisterPush();
 
     // Whether the WeChat or QQ client is installed (by platform type number). The
     // desktop has neither client; tests install their own answer.

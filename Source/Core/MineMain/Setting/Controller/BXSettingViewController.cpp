@@ -1,5 +1,6 @@
 #include "Source/Core/MineMain/Setting/Controller/BXSettingViewController.h"
 
+#include "AppDelegate/AppDelegate.h"
 #include "BaseLib/Service/requestTools/BXApiHelper.h"
 #include "BaseLib/Tool/DataStore/BXCDataHelper.h"
 #include "Platform/Foundation/DebugLog.h"
@@ -261,55 +262,23 @@ void BXSettingViewController::changeRemindSwitch(bool on)
             m_switch->setOn(false);
         return;
     }
-    auto registration = [self, token]() {
-        if (self)
-            self->registerPushWithToken(token);
-    };
-    if (push->isUnRegisterStatus()) {
-        push->initForReregister(registration);
-    } else {
-        push->unRegisterDevice([push, registration]() { push->initForReregister(registration); },
-                               [push, registration]() { push->initForReregister(registration); });
-    }
+    BXAccountSession::reregisterPush(token, BXAccountSession::pushAccountName(), [self](bool registered) {
+        if (registered || !self)
+            return;
+        if (self->m_switch)
+            self->m_switch->setOn(false);
+        self->showProgressHUDString(QStringLiteral("打开消息推送失败"));
+    });
 }
 
-void BXSettingViewController::registerPushWithToken(const QByteArray &token)
+void BXSettingViewController::doLogoutPush()
 {
-    PushClient *push = PushClient::defaultService();
-    if (push->isUnRegisterStatus())
-        return;
-    BXCDataHelper *store = BXCDataHelper::sharedInstance();
-    BXLog(push->registerDeviceToken(token));
-    if (ATSettingPtr s = store->setting()) {
-        s->setPushtoken(token);
-        s->save();
-    }
-    ATAccountPtr account = store->account();
-    if (account && account->active())
-        push->setAccount(QStringLiteral("00000") + QString::number(account->base_id()));
-    else
-        push->setAccount(QStringLiteral("00000"));
-    push->setChannel(QStringLiteral("appstore"));
-    QPointer<BXSettingViewController> self(this);
-    push->registerDevice(
-        token,
-        []() {
-            if (ATSettingPtr s = BXCDataHelper::sharedInstance()->setting()) {
-                s->setPushswitch(1);
-                s->save();
-            }
-        },
-        [self]() {
-            if (ATSettingPtr s = BXCDataHelper::sharedInstance()->setting()) {
-                s->setPushswitch(0);
-                s->save();
-            }
-            if (!self)
-                return;
-            if (self->m_switch)
-                self->m_switch->setOn(false);
-            self->showProgressHUDString(QStringLiteral("打开消息推送失败"));
-        });
+    ATSettingPtr setting = BXCDataHelper::sharedInstance()->setting();
+    const QByteArray token = setting ? setting->pushtoken() : QByteArray();
+    BXAccountSession::reregisterPush(token, QStringLiteral("00000"), [token](bool registered) {
+        if (registered)
+            AppDelegate::shared()->submitPushDeviceToken(PushClient::tokenText(token));
+    });
 }
 
 void BXSettingViewController::onClickLogOut()

@@ -27,6 +27,8 @@ public:
     void changeRemindSwitch(bool on);
     Q_INVOKABLE void onClickClear();
     Q_INVOKABLE void onClickLogOut();
+    // Registers push again for the signed-out account and reports the token (nothing in the app calls it).
+    void doLogoutPush();
     void alertViewClickedButtonAtIndex(UIAlertView *alert, int index) override;
 
     // The cache the screen measures and clears: the image cache's disk size, and
@@ -47,7 +49,6 @@ private:
     UIView *row(QWidget *parent, const QString &name, const QString &title, double y, bool arrow);
     void afterLogout(int apiStatus, const QJsonValue &data);
     void refetchToken();
-    void registerPushWithToken(const QByteArray &token);
 
     QList<BXActionPtr> m_actionArr;
     qint64 m_messageSet = 0;
