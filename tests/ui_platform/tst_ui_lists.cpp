@@ -4,6 +4,7 @@
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/UI/UICollectionView.h"
 #include "Platform/UI/UIControls.h"
+#include "Platform/UI/UIExtras.h"
 #include "Platform/UI/UIGesture.h"
 #include "Platform/UI/UIImage.h"
 #include "Platform/UI/UIImageCache.h"
@@ -289,6 +290,62 @@ private slots:
         QTest::mousePress(&row, Qt::LeftButton, {}, QPoint(100, 30));
         QTest::mouseRelease(&row, Qt::LeftButton, {}, QPoint(110, 30)); // too short
         QCOMPARE(swipes, QList<int>{UISwipeGestureRecognizer::Left});
+    }
+
+    void segmentsKeyboardAndPicker()
+    {
+        UISegmentedControl seg({"推荐", "栏目"});
+        UI::setFrame(&seg, QRectF(0, 0, 200, 44));
+        seg.setSelectedSegmentIndex(0);
+        QSignalSpy changed(&seg, &UISegmentedControl::valueChanged);
+        seg.show();
+        QTest::mouseClick(&seg, Qt::LeftButton, {}, QPoint(150, 20));
+        QCOMPARE(seg.selectedSegmentIndex(), 1);
+        QTest::mouseClick(&seg, Qt::LeftButton, {}, QPoint(150, 20)); // already selected
+        seg.setSelectedSegmentIndex(0);                                // from code
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed.first().first().toInt(), 1);
+
+        UIWindow window;
+        window.makeKeyAndVisible();
+        window.activateWindow();
+        auto *field = new UITextField(&window);
+        auto *button = new UIButton(&window);
+        button->setFocusPolicy(Qt::StrongFocus);
+        field->show();
+        button->show();
+        QList<QPair<QString, QRectF>> seen;
+        QObject watcher;
+        for (const char *n : {UIKeyboardWillShowNotification, UIKeyboardWillHideNotification})
+            NotificationCenter::defaultCenter().addObserver(&watcher, n, [&seen, n](const QVariant &, const QVariantMap &info) {
+                seen.append({QString(n), info.value("frame").toRectF()});
+                QCOMPARE(info.value("duration").toDouble(), 0.25);
+            });
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        field->setFocus();
+        QTRY_COMPARE(seen.size(), 1);
+        QCOMPARE(seen.first().first, QString(UIKeyboardWillShowNotification));
+        QCOMPARE(seen.first().second, QRectF(0, 667 - 216, 375, 216));
+        QVERIFY(UIKeyboard::shared().isShowing());
+        UIKeyboard::endEditing(&window);
+        QTRY_COMPARE(seen.size(), 2);
+        QCOMPARE(seen.last().first, QString(UIKeyboardWillHideNotification));
+
+        QVERIFY(!UIImagePickerController::isSourceTypeAvailable(UIImagePickerController::SourceType::Camera));
+        UIImagePickerController picker;
+        QImage got;
+        int cancels = 0;
+        picker.didFinishPicking = [&](UIImagePickerController *, const QImage &, const QImage &edited) { got = edited; };
+        picker.didCancel = [&](UIImagePickerController *) { ++cancels; };
+        QTemporaryDir dir;
+        QImage img(30, 20, QImage::Format_RGB32);
+        img.fill(Qt::blue);
+        QVERIFY(img.save(dir.filePath("a.png")));
+        QVERIFY(picker.pickFile(dir.filePath("a.png")));
+        QCOMPARE(got.size(), QSize(30, 20));
+        QVERIFY(!picker.pickFile(dir.filePath("missing.png")));
+        picker.cancel();
+        QCOMPARE(cancels, 1);
     }
 
 private:
