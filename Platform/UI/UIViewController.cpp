@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/DebugLog.h"
 #include "Platform/UI/UIControls.h"
+#include "Platform/UI/UIImage.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -831,6 +832,13 @@ bool UIApplication::applyScreenOption(const QStringList &args, QString *error)
     if (size)
         UI::setScreenSize(*size);
     return true;
+}
+
+bool UIApplication::setUp(const QStringList &args, QString *error)
+{
+    if (qobject_cast<QApplication *>(QCoreApplication::instance()))
+        QApplication::setFont(UIFont::systemFont(17));
+    return applyScreenOption(args, error);
 }
 
 void UIApplication::add(UIWindow *w) { windowList().append(w); }

@@ -192,6 +192,8 @@ public:
     static UIWindow *windowOf(const QWidget *w);
     // Reads --screen WxH and resizes the logical screen. Returns false with a message on bad input.
     static bool applyScreenOption(const QStringList &args, QString *error = nullptr);
+    // Start-up of the screen platform: the screen option and the CJK application font.
+    static bool setUp(const QStringList &args, QString *error = nullptr);
 
 private:
     friend class UIWindow;

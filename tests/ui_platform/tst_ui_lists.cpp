@@ -150,6 +150,35 @@ private slots:
         QCOMPARE(feed.loads, 1);
     }
 
+    void dragOnAButtonScrollsInsteadOfClicking()
+    {
+        Feed feed;
+        feed.rows = 50;
+        UIWindow window;
+        window.makeKeyAndVisible();
+        auto *table = new UITableView(QRectF(0, 0, 375, 667), &window);
+        table->setDataSource(&feed);
+        table->setTableDelegate(&feed);
+        table->show();
+        table->reloadData();
+        UITableViewCell *cell = table->cellForRowAtIndexPath({0, 1});
+        auto *button = new UIButton(cell->contentView());
+        UI::setFrame(button, QRectF(0, 0, 200, 50));
+        button->show();
+        int clicks = 0;
+        button->addAction([&] { ++clicks; });
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(10, 10));
+        QCOMPARE(clicks, 1);
+        QTest::mousePress(button, Qt::LeftButton, {}, QPoint(10, 40));
+        for (int y = 35; y >= 0; y -= 5)
+            QTest::mouseMove(button, QPoint(10, y));
+        QTest::mouseMove(button, QPoint(10, -60));
+        QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(10, -60));
+        QCOMPARE(clicks, 1);
+        QVERIFY2(table->contentOffset().y() > 50, qPrintable(QString::number(table->contentOffset().y())));
+        QVERIFY(feed.selected.isEmpty());
+    }
+
     void pagingSnapsToPages()
     {
         UIScrollView pager(QRectF(0, 0, 320, 130));

@@ -1,6 +1,7 @@
 #include "AppDelegate/AppDelegate.h"
 #include "Platform/Foundation/AppPaths.h"
 #include "Platform/Foundation/DebugLog.h"
+#include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/Scheduler.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/UI/UIAlertView.h"
@@ -495,6 +496,21 @@ private slots:
         QVERIFY(std::any_of(log.begin(), log.end(), [](const QString &l) {
             return l.startsWith("<CountingScreen: 0x") && l.endsWith(">___dealloc___");
         }));
+    }
+
+    void nothingReachesAFreedScreen()
+    {
+        auto *screen = new CountingScreen;
+        screen->view();
+        int fired = 0;
+        MainQueue::after(0.5, screen, [&] { ++fired; });
+        NotificationCenter::defaultCenter().addObserver(screen, "pastBoard", [&](const QVariant &, const QVariantMap &) { ++fired; });
+        QCOMPARE(NotificationCenter::defaultCenter().observerCount("pastBoard"), 1);
+        delete screen;
+        QCOMPARE(NotificationCenter::defaultCenter().observerCount("pastBoard"), 0);
+        NotificationCenter::defaultCenter().postNotification("pastBoard");
+        QTest::qWait(20);
+        QCOMPARE(fired, 0);
     }
 
     void rendersToPng()
