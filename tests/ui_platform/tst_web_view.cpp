@@ -38,6 +38,19 @@ private slots:
         QCOMPARE(body.toObject().value("data").toObject().value("title").toString(), QString("标题"));
         QCOMPARE(origin.host(), QString("127.0.0.1"));
         QTRY_VERIFY_WITH_TIMEOUT(finished.size() >= 1, 20000);
+        QCOMPARE(web.evaluateJavaScriptAndWait("1 + 2").toInt(), 3);
+
+        // The owner decides on every load: a refused one never starts.
+        QList<QPair<QUrl, int>> asked;
+        web.shouldStartLoad = [&](const QUrl &u, int type) {
+            asked.append({u, type});
+            return u.host() != "127.0.0.2";
+        };
+        web.evaluateJavaScript("location.href = 'http://127.0.0.2/elsewhere';");
+        QTRY_VERIFY_WITH_TIMEOUT(!asked.isEmpty(), 20000);
+        QCOMPARE(asked.first().first.host(), QString("127.0.0.2"));
+        QTest::qWait(50);
+        QCOMPARE(web.url().host(), QString("127.0.0.1"));
     }
 };
 
