@@ -2,6 +2,7 @@
 
 #include "BaseLib/BXModel/BXValue.h"
 #include "Platform/Foundation/DebugLog.h"
+#include "Platform/UI/UIViewController.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
@@ -29,8 +30,26 @@ void AppDelegate::resetForTests()
     instance() = nullptr;
 }
 
-AppDelegate::AppDelegate() = default;
-AppDelegate::~AppDelegate() = default;
+static void initShellResources()
+{
+    Q_INIT_RESOURCE(shell);
+}
+
+void AppDelegate::loadResources()
+{
+    static const bool once = (initShellResources(), true);
+    Q_UNUSED(once);
+}
+
+AppDelegate::AppDelegate()
+{
+    loadResources();
+}
+AppDelegate::~AppDelegate()
+{
+    delete m_window.data();
+    delete m_viewController.data();
+}
 
 void AppDelegate::addReadArticle(const QJsonValue &articleId)
 {

@@ -9,11 +9,18 @@
 #include <QStringList>
 #include <QUrl>
 #include <QVariantMap>
+#include <functional>
 #include <memory>
 #include <optional>
 
 class BXMagazineModel;
 class BXAddressBookList;
+class BXLunchDatabase;
+class BXTabBarController;
+class UIViewController;
+class UINavigationController;
+class UIWindow;
+class QWidget;
 
 // The application delegate: start-up, push set-up, application events, and the
 // small state that screens of several features share. Screens reach it through
@@ -27,7 +34,65 @@ public:
     static AppDelegate *shared();
     // Tests: drop the delegate so the next shared() starts from scratch.
     static void resetForTests();
+    // The shell's own images (tabs, launch frames, intro pages).
+    static void loadResources();
     ~AppDelegate() override;
+
+    // ---- start-up ----
+    // The start-up: services, launch animation, and 1.1 s later the launch step.
+    bool didFinishLaunchingWithOptions(const QVariantMap &launchOptions);
+    // The launch step: launch list (cache or two-stage launch document), then the token step.
+    void requestHttpSwitchMain();
+    // The token step.
+    void installview();
+    // Stores the request token in the application group and the settings row.
+    void savetoken(const QString &token);
+    void setupViewControllers();
+    void customizeTabBarForController(BXTabBarController *tabs);
+    void removelaunchviewSwitchRootview();
+    void setrootview();
+    // The network-error view; its button reruns the token step, or the launch step
+    // when the launch document could not be completed.
+    void createhttperrorview(const QString &text);
+    void NewRequestClickbutton();
+    void isShowHelpView();
+    void showHelpView();
+    void hideHelpView();
+    void introDidFinish();
+
+    UIWindow *window() const;
+    UINavigationController *viewController() const;
+    BXTabBarController *tabBarController() const;
+    BXLunchDatabase *quiv_lunch_DB() const { return m_lunchDB.get(); }
+    // The window's view with that tag (1000 launch or network-error view, 999 intro).
+    QWidget *windowViewWithTag(int tag) const;
+
+    // Start-up stages as they happen ("launch step", "token", "tabs", ...); --startup-trace prints them.
+    using StageObserver = std::function<void(const QString &stage)>;
+    static void setStageObserver(StageObserver observer);
+
+    // ---- push ----
+    void pushSettingWithLaunchOptions(const QVariantMap &launchOptions);
+    void registerPush();
+    void didRegisterForRemoteNotificationsWithDeviceToken(const QByteArray &deviceToken);
+    void submitPushDeviceToken(const QString &tokenText);
+    enum class ApplicationState { Active, Inactive, Background };
+    void didReceiveRemoteNotification(const QVariantMap &payload, ApplicationState state);
+    void doRemoteNotifi(const QVariantMap &payload);
+
+    // ---- application events ----
+    // An URL that opened the application (quiv://article:12); false when it is not ours.
+    bool openURLFromSource(const QUrl &url);
+    bool handleOpenURL(const QUrl &url);
+    static bool isOwnURL(const QUrl &url);
+    void bxswitchArticle(const QJsonValue &articleId);
+    void bxswitchmagazine(const QJsonValue &magazineId);
+    void checkAppVerFailed();
+    void showProgressString(const QString &text);
+    void applicationDidBecomeActive();
+    void applicationDidEnterBackground();
+    void applicationDidReceiveMemoryWarning();
+    ApplicationState applicationState() const;
 
     // ---- cross-screen state ----
     // Ids of the articles read in this run.
@@ -95,4 +160,21 @@ private:
     std::shared_ptr<BXAddressBookList> m_bxAddressBookList;
     QUrl m_openURL;
     QVariantMap m_launchOptions;
+
+    void stage(const QString &name);
+    void launchStage1();
+    void launchStage2(const BXActionPtr &launch);
+    void launchDocumentFailed(const QString &text);
+    void sendMainConfig();
+    void presentVersionPrompt(const VersionPrompt &prompt);
+    void showObject(UIViewController *screen);
+
+    std::shared_ptr<BXLunchDatabase> m_lunchDB;
+    QPointer<UIWindow> m_window;
+    QPointer<UINavigationController> m_viewController;
+    QPointer<BXTabBarController> m_tabBarController;
+    bool m_errorRetriesLaunch = false;
+    // A push message that started the application waits for the tabs.
+    std::optional<QVariantMap> m_pendingPush;
+    bool m_agedOnce = false;
 };

@@ -1,7 +1,163 @@
+#include "AppDelegate/AppDelegate.h"
+#include "BaseLib/Service/requestTools/BXApiHelper.h"
+#include "BaseLib/Tool/ExceptionHandler/NdUncaughtExceptionHandler.h"
+#include "Platform/Foundation/Scheduler.h"
+#include "Platform/Services/SingleInstance.h"
+#include "Platform/UI/UIViewController.h"
+#include "Source/Views/PublicController/JumpHelper.h"
+
 #include <QApplication>
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTimer>
+#include <cstdio>
+
+namespace {
+void fail(const QString &text)
+{
+    std::fprintf(stderr, "Quiv: %s\n", text.toLocal8Bit().constData());
+}
+
+// A push payload from a file: a JSON object, at most 1 MiB.
+bool readPayload(const QString &path, QJsonObject *out)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        fail(QStringLiteral("cannot read %1").arg(path));
+        return false;
+    }
+    if (f.size() > SingleInstance::kMaxMessageBytes) {
+        fail(QStringLiteral("%1 is too large for a push payload").arg(path));
+        return false;
+    }
+    QJsonParseError err;
+    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &err);
+    if (err.error != QJsonParseError::NoError || !doc.isObject()) {
+        fail(QStringLiteral("%1 is not a JSON object").arg(path));
+        return false;
+    }
+    *out = doc.object();
+    return true;
+}
+
+void handleMessage(const QJsonObject &message)
+{
+    AppDelegate *d = AppDelegate::shared();
+    if (message.contains(QStringLiteral("url"))) {
+        const QUrl url(message.value(QStringLiteral("url")).toString(), QUrl::StrictMode);
+        if (!d->openURLFromSource(url))
+            fail(QStringLiteral("not an address Quiv opens: %1").arg(url.toString()));
+    }
+    if (message.value(QStringLiteral("push")).isObject())
+        d->didReceiveRemoteNotification(message.value(QStringLiteral("push")).toObject().toVariantMap(),
+                                        d->applicationState());
+    if (UIWindow *w = d->window()) {
+        w->raise();
+        w->activateWindow();
+    }
+}
+}
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    return 0;
+    QApplication::setApplicationName(QStringLiteral("Quiv"));
+    QApplication::setApplicationVersion(QStringLiteral(QUIV_SHORT_VERSION));
+    NdUncaughtExceptionHandler::setDefaultHandler();
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Collect web articles into your own magazines."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption hostOpt(QStringLiteral("version-host"), QStringLiteral("Address of the launch document's host."),
+                                     QStringLiteral("URL"));
+    const QCommandLineOption screenOpt(QStringLiteral("screen"), QStringLiteral("Screen size in points: 320x480, 320x568, 375x667 or 414x736."),
+                                       QStringLiteral("WxH"));
+    const QCommandLineOption traceOpt(QStringLiteral("startup-trace"), QStringLiteral("Print the time of each start-up stage."));
+    const QCommandLineOption pushOpt(QStringLiteral("push"), QStringLiteral("Deliver a push payload (a JSON file)."),
+                                     QStringLiteral("FILE"));
+    QCommandLineOption shotOpt(QStringLiteral("screenshot"), QStringLiteral("Save the window once the tabs are up, then quit."),
+                               QStringLiteral("PATH"));
+    shotOpt.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOptions({hostOpt, screenOpt, traceOpt, pushOpt, shotOpt});
+    parser.addPositionalArgument(QStringLiteral("url"), QStringLiteral("An address to open, e.g. quiv://article:12"));
+    parser.process(app);
+
+    QJsonObject message;
+    if (!parser.positionalArguments().isEmpty())
+        message.insert(QStringLiteral("url"), parser.positionalArguments().first());
+    if (parser.isSet(pushOpt)) {
+        QJsonObject payload;
+        if (!readPayload(parser.value(pushOpt), &payload))
+            return 2;
+        message.insert(QStringLiteral("push"), payload);
+    }
+    if (!parser.isSet(shotOpt) && SingleInstance::sendToRunning(message))
+        return 0;
+
+    QString error;
+    if (!UIApplication::applyScreenOption(QApplication::arguments(), &error)) {
+        fail(error);
+        return 2;
+    }
+    if (parser.isSet(hostOpt)) {
+        const QUrl host(parser.value(hostOpt), QUrl::StrictMode);
+        if (!host.isValid() || (host.scheme() != QLatin1String("http") && host.scheme() != QLatin1String("https"))
+            || host.host().isEmpty()) {
+            fail(QStringLiteral("--version-host needs an http or https address"));
+            return 2;
+        }
+        BXApiHelper::setVersionHost(host.toString());
+    }
+
+    SingleInstance instance;
+    if (!parser.isSet(shotOpt)) {
+        instance.listen();
+        QObject::connect(&instance, &SingleInstance::messageReceived, &app, &handleMessage);
+    }
+
+    QElapsedTimer clock;
+    clock.start();
+    const bool trace = parser.isSet(traceOpt);
+    const QString shotPath = parser.value(shotOpt);
+    AppDelegate::setStageObserver([trace, clock, shotPath](const QString &stage) {
+        if (trace)
+            std::printf("%8.1f ms  %s\n", double(clock.nsecsElapsed()) / 1e6, stage.toUtf8().constData());
+        std::fflush(stdout);
+        if (!shotPath.isEmpty() && (stage == QLatin1String("root") || stage == QLatin1String("network-error view"))) {
+            // Let the tabs paint, then keep a picture of the window.
+            QTimer::singleShot(1500, qApp, [shotPath] {
+                if (UIWindow *w = AppDelegate::shared()->window()) {
+                    if (!w->grab().save(shotPath))
+                        fail(QStringLiteral("cannot write %1").arg(shotPath));
+                }
+                qApp->quit();
+            });
+        }
+    });
+
+    JumpHelper::install();
+    AppDelegate *delegate = AppDelegate::shared();
+    QObject::connect(&app, &QGuiApplication::applicationStateChanged, delegate, [delegate](Qt::ApplicationState s) {
+        if (s == Qt::ApplicationActive)
+            delegate->applicationDidBecomeActive();
+        else if (s == Qt::ApplicationHidden || s == Qt::ApplicationSuspended)
+            delegate->applicationDidEnterBackground();
+    });
+
+    QVariantMap launchOptions;
+    if (message.value(QStringLiteral("push")).isObject())
+        launchOptions.insert(QStringLiteral("remoteNotification"),
+                             message.value(QStringLiteral("push")).toObject().toVariantMap());
+    delegate->didFinishLaunchingWithOptions(launchOptions);
+    if (message.contains(QStringLiteral("url"))) {
+        const QUrl url(message.value(QStringLiteral("url")).toString(), QUrl::StrictMode);
+        if (!delegate->openURLFromSource(url))
+            fail(QStringLiteral("not an address Quiv opens: %1").arg(url.toString()));
+    }
+    return app.exec();
 }

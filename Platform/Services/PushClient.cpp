@@ -76,6 +76,7 @@ void PushClient::initForReregister(Callback block)
 
 void PushClient::unRegisterDevice(Callback success, Callback failure)
 {
+    ++m_unregisters;
     const bool fail = !m_started || m_failUnregister;
     m_failUnregister = false;
     if (!fail) {
@@ -213,6 +214,7 @@ void PushClient::resetForTests()
     m_accessKey.clear();
     m_received = 0;
     m_remoteRegistrations = 0;
+    m_unregisters = 0;
     m_failRegister = false;
     m_failUnregister = false;
 }

@@ -48,6 +48,7 @@ public:
     // didRegisterForRemoteNotifications(token) on the main loop.
     void registerForRemoteNotifications();
     int remoteRegistrationCount() const { return m_remoteRegistrations; }
+    int unregisterCount() const { return m_unregisters; }
 
     // The device token of this installation (made on first use, kept owner-only).
     static QByteArray deviceToken();
@@ -73,6 +74,7 @@ private:
     QString m_accessKey;
     int m_received = 0;
     int m_remoteRegistrations = 0;
+    int m_unregisters = 0;
     bool m_failRegister = false;
     bool m_failUnregister = false;
 };

@@ -144,9 +144,9 @@ def main():
             for fn in files:
                 f.write('    <file alias="%s">%s/%s</file>\n' % (fn, folder, fn))
             f.write('  </qresource>\n</RCC>\n')
-    qrc('faces.qrc', 'faces', 'Faces', ['smiley_%d.png' % i for i in range(105)])
-    qrc('share.qrc', 'share', 'Share', sorted(os.listdir(share)))
-    qrc('widgets.qrc', 'widgets', 'Widgets', sorted(os.listdir(widgets)))
+    qrc('faces.qrc', 'images', 'Faces', ['smiley_%d.png' % i for i in range(105)])
+    qrc('share.qrc', 'images', 'Share', sorted(os.listdir(share)))
+    qrc('widgets.qrc', 'images', 'Widgets', sorted(os.listdir(widgets)))
 
 
 if __name__ == '__main__':

@@ -4,12 +4,14 @@
 #include "Platform/Foundation/Scheduler.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/Services/ShareKit.h"
+#include "Platform/UI/UIAlertView.h"
 #include "Source/Views/Widgets/BXBundleImage.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QWidget>
 
 namespace {
 
@@ -42,6 +44,24 @@ void show(const BXShareRoutine::Host &host, const QString &text)
     if (host.showMessage)
         host.showMessage(text);
 }
+
+// Runs a callback with the pressed index of an alert that has no delegate of its own.
+class AlertCompletion : public QObject, public UIAlertViewDelegate
+{
+public:
+    AlertCompletion(UIAlertView *alert, std::function<void(int)> fn) : QObject(alert), m_fn(std::move(fn))
+    {
+        alert->setDelegate(this);
+    }
+    void alertViewClickedButtonAtIndex(UIAlertView *, int index) override
+    {
+        if (m_fn)
+            m_fn(index);
+    }
+
+private:
+    std::function<void(int)> m_fn;
+};
 
 void queueReport(const BXShareRoutine::Host &host)
 {
@@ -96,6 +116,8 @@ void BXShareRoutine::fasongshare(const BXSharePtr &share, int tag, const Host &h
 {
     if (!share)
         return;
+    if (host.closeSheet)
+        host.closeSheet();
     const Texts t = composeTexts(*share);
 
     ShareKit &kit = ShareKit::instance();
@@ -164,7 +186,7 @@ bool BXShareRoutine::submitShare(const QString &rel, const QList<BXActionPtr> &a
         return false;
     BXParamDic params;
     params.insert(QStringLiteral("id"), baseId.toVariant());
-    BXApiHelper::defaultBXApiHelper()->requestWithBXAction(
+    BXApiHelper::defaultBXApiHelper()->apiPublicRequest(
         action, params, BXParamDic(), [](int, const QString &, const BXData &) {}, [](int, const QString &) {},
         [](const QString &) {});
     return true;
@@ -187,7 +209,7 @@ void BXShareRoutine::reportConfirmed(int index, QObject *screen, const QString &
             return;
         showMessage(text);
     };
-    BXApiHelper::defaultBXApiHelper()->requestWithBXAction(
+    BXApiHelper::defaultBXApiHelper()->apiPublicRequest(
         action, params, BXParamDic(),
         [say](int apiStatus, const QString &info, const BXData &) {
             if (apiStatus == 1)
@@ -196,4 +218,20 @@ void BXShareRoutine::reportConfirmed(int index, QObject *screen, const QString &
                 say(info);
         },
         [say](int, const QString &info) { say(info); }, [say](const QString &text) { say(text); });
+}
+
+void BXShareRoutine::confirmReport(QWidget *screen, const QString &rel, const QList<BXActionPtr> &actions,
+                                   const QJsonValue &baseId, std::function<void(const QString &)> showMessage)
+{
+    auto *alert = new UIAlertView(QStringLiteral("确认举报"),
+                                  QStringLiteral("如果想将此内容举报为不当，请点击“确定”。此内容将提交荟页团队审核！"),
+                                  nullptr, QStringLiteral("确定"), {QStringLiteral("取消")});
+    // The alert holds the screen weakly.
+    QPointer<QWidget> weakScreen(screen);
+    new AlertCompletion(alert, [weakScreen, guarded = screen != nullptr, rel, actions, baseId, showMessage](int index) {
+        if (guarded && !weakScreen)
+            return;
+        reportConfirmed(index, weakScreen.data(), rel, actions, baseId, showMessage);
+    });
+    alert->show();
 }

@@ -40,9 +40,10 @@ public:
         std::function<void(const QString &)> showMessage; // its brief message
         std::function<void()> report;                    // its report operation; empty: none
         bool reportsCopiedLink = false;                  // a copied link runs the report too
+        std::function<void()> closeSheet;                // closes the screen's own sheet, if any
     };
 
-    // Runs the routine for a tapped tag. The screen closes its sheet first.
+    // Runs the routine for a tapped tag: with a record, the sheet closes first.
     static void fasongshare(const BXSharePtr &share, int tag, const Host &host);
 
     // The report operation: the action `rel` from `actions`, sent with {"id": baseId};

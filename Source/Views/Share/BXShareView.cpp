@@ -1,6 +1,7 @@
 #include "Source/Views/Share/BXShareView.h"
 
 #include "Platform/Foundation/Scheduler.h"
+#include "Platform/UI/UIGeometry.h"
 #include "Source/Views/Widgets/BXBundleImage.h"
 
 #include <QLabel>
@@ -90,11 +91,11 @@ QScrollArea *BXShareView::createTargetRow(int width, QWidget *parent, std::funct
     for (int i = 0; i < 6; ++i) {
         auto *cell = new QWidget(content);
         cell->setObjectName(QStringLiteral("shareCell%1").arg(600 + i));
-        cell->setProperty("tag", 600 + i);
+        UI::setTag(cell, 600 + i);
         cell->setGeometry(QRectF(i * c + 5, 0, c, 60).toRect());
         auto *button = new QPushButton(cell);
         button->setObjectName(QStringLiteral("shareButton%1").arg(i));
-        button->setProperty("tag", i);
+        UI::setTag(button, i);
         button->setFlat(true);
         button->setGeometry(QRectF((c - 41) / 2.0, (60 - 41) / 2.0, 41, 41).toRect());
         button->setIcon(QIcon(BXBundleImage::pixmap(iconNameForTag(i), QSize(41, 41))));

@@ -1,8 +1,6 @@
 #include "Source/Views/Widgets/BXBundleImage.h"
 
-#include <QFile>
-#include <QPainter>
-#include <QStringList>
+#include "Platform/UI/UIImage.h"
 
 // The image collections live in a static library; make sure they are linked in.
 static void initBundleResources()
@@ -16,44 +14,24 @@ static void initBundleResources()
     Q_UNUSED(done);
 }
 
-namespace {
-QString resolve(const QString &name)
-{
-    initBundleResources();
-    static const QStringList folders = {QStringLiteral(":/faces/"), QStringLiteral(":/share/"),
-                                        QStringLiteral(":/widgets/"), QStringLiteral(":/")};
-    QStringList candidates{name};
-    if (!name.contains(QLatin1Char('.')))
-        candidates << name + QStringLiteral(".png") << name + QStringLiteral(".svg");
-    for (const QString &folder : folders)
-        for (const QString &c : candidates)
-            if (QFile::exists(folder + c))
-                return folder + c;
-    return {};
-}
-}
-
 namespace BXBundleImage {
 
 bool exists(const QString &name)
 {
-    return !name.isEmpty() && !resolve(name).isEmpty();
+    initBundleResources();
+    return UIImage::exists(name);
 }
 
 QImage image(const QString &name)
 {
-    const QString path = name.isEmpty() ? QString() : resolve(name);
-    return path.isEmpty() ? QImage() : QImage(path);
+    return exists(name) ? UIImage::named(name).toImage() : QImage();
 }
 
 QPixmap pixmap(const QString &name, const QSize &placeholderSize)
 {
-    const QImage img = image(name);
-    if (!img.isNull())
-        return QPixmap::fromImage(img);
-    QPixmap p(placeholderSize.isValid() ? placeholderSize : QSize(40, 40));
-    p.fill(QColor(220, 220, 220));
-    return p;
+    if (exists(name))
+        return UIImage::named(name);
+    return UIImage::placeholder(placeholderSize.isValid() ? placeholderSize : QSize(40, 40));
 }
 
 }

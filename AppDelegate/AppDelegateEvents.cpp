@@ -1,0 +1,164 @@
+#include "AppDelegate/AppDelegate.h"
+
+#include "BaseLib/BXModel/BXValue.h"
+#include "BaseLib/Service/requestTools/BXApiHelper.h"
+#include "Platform/Foundation/DebugLog.h"
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/UI/UIAlertView.h"
+#include "Platform/UI/UIProgressHUD.h"
+#include "Platform/UI/UIViewController.h"
+#include "Source/Core/EditMagazine/Controller/BXMagazineCoverViewController.h"
+#include "Source/Core/Public/Controller/BXWenZhangInfoViewController.h"
+#include "Source/Views/TabBarController/BXTabBarController.h"
+
+#include <QGuiApplication>
+
+namespace {
+BXActionPtr launchAction(const QString &rel)
+{
+    BXLunchPtr lunch = BXApiHelper::defaultBXApiHelper()->bxLunch();
+    return BXApiHelper::actionWithRel(rel, lunch ? lunch->actions() : QList<BXActionPtr>());
+}
+}
+
+bool AppDelegate::isOwnURL(const QUrl &url)
+{
+    return url.isValid() && url.scheme() == QLatin1String("quiv")
+        && (url.host() == QLatin1String("article") || url.host() == QLatin1String("magazine"));
+}
+
+bool AppDelegate::openURLFromSource(const QUrl &url)
+{
+    if (!isOwnURL(url)) {
+        BXLog(QStringLiteral("opened URL ignored: not one of ours"));
+        return false;
+    }
+    if (BXApiHelper::defaultBXApiHelper()->bxLunch()) {
+        if (url.host() == QLatin1String("article"))
+            bxswitchArticle(url.port());
+        else
+            bxswitchmagazine(url.port());
+    } else {
+        m_openURL = url;
+    }
+    return handleOpenURL(url);
+}
+
+bool AppDelegate::handleOpenURL(const QUrl &url)
+{
+    // The desktop share kit takes no call-backs through URLs: nothing more to hand over.
+    return isOwnURL(url);
+}
+
+void AppDelegate::bxswitchArticle(const QJsonValue &articleId)
+{
+    if (BXValue(articleId).isNull() || BXValue(articleId).longLongValue() < 0)
+        return;
+    auto *screen = new BXWenZhangInfoViewController();
+    screen->setParams(QVariantMap{{QStringLiteral("id"), BXValue(articleId).stringValue()}});
+    screen->setM_action(launchAction(QStringLiteral("article.detail")));
+    showObject(screen);
+}
+
+void AppDelegate::bxswitchmagazine(const QJsonValue &magazineId)
+{
+    if (BXValue(magazineId).isNull() || BXValue(magazineId).longLongValue() < 0)
+        return;
+    auto *screen = new BXMagazineCoverViewController();
+    screen->setParams(QVariantMap{{QStringLiteral("id"), BXValue(magazineId).stringValue()}});
+    screen->setM_action(launchAction(QStringLiteral("magazine.detail")));
+    showObject(screen);
+}
+
+void AppDelegate::showObject(UIViewController *screen)
+{
+    QPointer<UIViewController> selected = m_tabBarController ? m_tabBarController->selectedViewController() : nullptr;
+    auto *nav = qobject_cast<UINavigationController *>(selected.data());
+    if (!nav) {
+        screen->deleteLater();
+        return;
+    }
+    nav->pushViewController(screen, true);
+}
+
+void AppDelegate::checkAppVerFailed()
+{
+    BXActionPtr action = launchAction(QStringLiteral("main.update"));
+    if (!action || action->href().isEmpty())
+        return;
+    QPointer<AppDelegate> self(this);
+    BXApiHelper::defaultBXApiHelper()->apimainUpdate(
+        action, {}, {},
+        [self](int, const QString &, const BXData &data) {
+            if (!self)
+                return;
+            if (const auto prompt = versionPromptFromAnswer(data.json()))
+                self->presentVersionPrompt(*prompt);
+        },
+        [](int, const QString &) {}, [](const QString &) {});
+}
+
+void AppDelegate::presentVersionPrompt(const VersionPrompt &prompt)
+{
+    auto *alert = new UIAlertView(prompt.title, prompt.message, nullptr, QString(), prompt.buttons);
+    alert->setObjectName(QStringLiteral("versionAlert"));
+    const QString link = prompt.link;
+    connect(alert, &UIButtonPanel::clicked, this, [link](int index) {
+        if (index == 0)
+            openExternalLink(link);
+    });
+    alert->show();
+}
+
+void AppDelegate::showProgressString(const QString &text)
+{
+    QWidget *host = UIApplication::firstWindow();
+    if (!host)
+        host = m_window;
+    if (!host)
+        return;
+    UIProgressHUD *hud = UIProgressHUD::showHUDAddedTo(host, true);
+    hud->setMode(UIProgressHUD::Mode::Text);
+    hud->setLabelText(text);
+    hud->hide(true, 2.0);
+    if (m_window && host != m_window)
+        hud->moveToView(m_window);
+}
+
+void AppDelegate::applicationDidBecomeActive()
+{
+    if (BXLunchPtr lunch = BXApiHelper::defaultBXApiHelper()->bxLunch()) {
+        const QJsonObject ios = lunch->ios();
+        if (ios.contains(QStringLiteral("check_version"))
+            && BXValue(ios.value(QStringLiteral("check_version"))).intValue() == 1)
+            checkAppVerFailed();
+    }
+    if (m_tabBarController) {
+        if (m_tabBarController->selectedIndex() != 0)
+            SetpastBoardStr();
+        else
+            NotificationCenter::defaultCenter().postNotification(QStringLiteral("pastBoard"));
+    }
+}
+
+void AppDelegate::applicationDidEnterBackground()
+{
+    BXLog(QStringLiteral("applicationDidEnterBackground"));
+}
+
+void AppDelegate::applicationDidReceiveMemoryWarning()
+{
+    BXLog(QStringLiteral("memory warning"));
+}
+
+AppDelegate::ApplicationState AppDelegate::applicationState() const
+{
+    switch (QGuiApplication::applicationState()) {
+    case Qt::ApplicationActive:
+        return ApplicationState::Active;
+    case Qt::ApplicationInactive:
+        return ApplicationState::Inactive;
+    default:
+        return ApplicationState::Background;
+    }
+}

@@ -1,0 +1,423 @@
+#include "AppDelegate/AppDelegate.h"
+
+#include "AppDelegate/BXIntroView.h"
+#include "BaseLib/Base_ExtraLib/ShareKitHelper.h"
+#include "BaseLib/BXModel/BXValue.h"
+#include "BaseLib/Service/requestTools/BXApiHelper.h"
+#include "BaseLib/Tool/DataStore/BXCDataHelper.h"
+#include "BaseLib/Tool/LaunchCache/BXLunchDatabase.h"
+#include "BaseLib/Tool/QVSpeedTestTool.h"
+#include "BaseLib/BaseModle/SysInfoManager.h"
+#include "Platform/Foundation/AppConfig.h"
+#include "Platform/Foundation/DebugLog.h"
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/Scheduler.h"
+#include "Platform/Foundation/UserDefaults.h"
+#include "Platform/Services/AnalyticsClient.h"
+#include "Platform/UI/UIImage.h"
+#include "Platform/UI/UIViewController.h"
+#include "Source/Core/HomeMain/Controller/BXHomeMainViewController.h"
+#include "Source/Core/TakeMain/Controller/BXDiscoveryViewController.h"
+#include "Source/Core/MineMain/Controller/BXMineMainViewController.h"
+#include "Source/Core/PublishArticle/Controller/QVReleaseArticleViewController.h"
+#include "Source/Core/EditMagazine/Controller/BXMyHuiYeViewController.h"
+#include "AppDelegate/BXStartupOverlay.h"
+#include "Platform/UI/UIControls.h"
+#include "Source/Views/TabBarController/BXTabBarController.h"
+
+#include <QJsonObject>
+
+namespace {
+const QString kFirstLaunch = QStringLiteral("firstLaunchv1.0");
+const QString kHelpVersion = QStringLiteral("helpVersion");
+const QString kMainLaunchURL = QStringLiteral("Main_Launch_URL");
+const QString kUserTokenString = QStringLiteral("User_Token_String");
+constexpr int kLaunchViewTag = 1000;
+constexpr int kIntroTag = 999;
+
+AppDelegate::StageObserver &stageObserver()
+{
+    static AppDelegate::StageObserver o;
+    return o;
+}
+
+UserDefaults &group()
+{
+    return UserDefaults::suite(AppConfig::groupIdentifier());
+}
+}
+
+void AppDelegate::setStageObserver(StageObserver observer)
+{
+    stageObserver() = std::move(observer);
+}
+
+void AppDelegate::stage(const QString &name)
+{
+    if (stageObserver())
+        stageObserver()(name);
+}
+
+UIWindow *AppDelegate::window() const { return m_window; }
+UINavigationController *AppDelegate::viewController() const { return m_viewController; }
+BXTabBarController *AppDelegate::tabBarController() const { return m_tabBarController; }
+
+QWidget *AppDelegate::windowViewWithTag(int tag) const
+{
+    return m_window ? m_window->viewWithTag(tag) : nullptr;
+}
+
+bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap &launchOptions)
+{
+    stage(QStringLiteral("finish launching"));
+    m_window = new UIWindow();
+    m_window->setBackgroundColor(Qt::white);
+    m_articlereadflage.clear();
+
+    // installdata
+    m_viewwillAppearbool = true;
+    if (!UserDefaults::standard().boolForKey(kFirstLaunch)) {
+        SysInfoManager::defaultSysManager()->removeObjectForTheTOKEN();
+        BXCDataHelper::sharedInstance()->saveAccountStaticInfo();
+        BXCDataHelper::sharedInstance()->saveSettingStaticInfo();
+        UserDefaults::standard().setBool(true, kFirstLaunch);
+        UserDefaults::standard().synchronize();
+        stage(QStringLiteral("first-run reset"));
+    }
+
+    AnalyticsClient::shared().startWithAppkey(AnalyticsClient::configuredAppKey(), 1);
+    SysInfoManager::defaultSysManager()->build();
+    ShareKitHelper::defaultShareKitHelper()->setShareKitInfo();
+    m_launchOptions = launchOptions;
+    pushSettingWithLaunchOptions(launchOptions);
+    stage(QStringLiteral("services started"));
+
+    // createdefaultview
+    auto *launch = qobject_cast<BXStartupOverlay *>(windowViewWithTag(kLaunchViewTag));
+    if (!launch) {
+        launch = new BXStartupOverlay(m_window->bounds(), m_window);
+        launch->setTag(kLaunchViewTag);
+        launch->setBackgroundColor(Qt::white);
+        m_window->addSubview(launch);
+    }
+    QList<QPixmap> frames;
+    for (int i = 0; i < 22; ++i)
+        frames << UIImage::named(QStringLiteral("Launch_image_%1.png").arg(i, 2, 10, QLatin1Char('0')));
+    UIImageView *animation = launch->InstallDefaultAnimationImages(frames);
+    m_window->makeKeyAndVisible();
+    if (animation)
+        animation->startAnimating();
+    stage(QStringLiteral("launch animation"));
+
+    MainQueue::after(1.1, this, [this] {
+        if (!m_agedOnce) {
+            m_agedOnce = true;
+            BXLunchDatabase::updateLunchDatabase();
+        }
+        requestHttpSwitchMain();
+    });
+    return true;
+}
+
+void AppDelegate::requestHttpSwitchMain()
+{
+    stage(QStringLiteral("launch step"));
+    if (!m_lunchDB)
+        m_lunchDB = std::make_shared<BXLunchDatabase>();
+    m_lunchDB->createDB();
+    if (BXLunchDatabase::lunchFromDatabase()) {
+        BXApiHelper *api = BXApiHelper::defaultBXApiHelper();
+        if (BXLunchPtr cached = m_lunchDB->loadDataFromDB(api->bxLunch()))
+            api->setBxLunch(cached);
+        stage(QStringLiteral("launch list from cache"));
+        installview();
+        return;
+    }
+    QVSpeedTestTool::analyticsBeginRecord();
+    launchStage1();
+}
+
+void AppDelegate::launchStage1()
+{
+    QPointer<AppDelegate> self(this);
+    BXApiHelper::defaultBXApiHelper()->apiLunchWithBXAction(
+        nullptr, {}, {},
+        [self](int, const QString &info, const BXData &data) {
+            if (!self)
+                return;
+            self->stage(QStringLiteral("launch stage 1"));
+            BXLunchPtr first = BXLunch::fromJson(data.json());
+            BXActionPtr launch = first ? first->launch() : nullptr;
+            const QString base = launch ? baseAddressFromLaunchHref(launch->href()) : QString();
+            if (base.isEmpty())
+                group().removeObjectForKey(kMainLaunchURL);
+            else
+                group().setObject(base, kMainLaunchURL);
+            group().synchronize();
+            if (launch) {
+                self->launchStage2(launch);
+            } else {
+                BXLog(QStringLiteral("launch document names no launch action"));
+                self->launchDocumentFailed(info);
+            }
+        },
+        [self](int, const QString &info) {
+            BXLog(QStringLiteral("error=%1").arg(info));
+            if (self)
+                self->installview();
+        },
+        [self](const QString &text) {
+            BXLog(QStringLiteral("error=%1").arg(text));
+            if (self)
+                self->installview();
+        });
+}
+
+void AppDelegate::launchStage2(const BXActionPtr &launch)
+{
+    QPointer<AppDelegate> self(this);
+    BXApiHelper::defaultBXApiHelper()->apiLunchWithBXAction(
+        launch, {}, {},
+        [self](int, const QString &, const BXData &) {
+            if (!self)
+                return;
+            self->stage(QStringLiteral("launch stage 2"));
+            QVSpeedTestTool::analyticsEndRecordWithEvent(QStringLiteral("launch_time"), QStringLiteral("launch页加载时长"));
+            self->m_lunchDB->saveDataForDataBase(BXApiHelper::defaultBXApiHelper()->bxLunch());
+            self->installview();
+        },
+        [self](int, const QString &info) {
+            BXLog(QStringLiteral("error=%1").arg(info));
+            if (self)
+                self->launchDocumentFailed(info);
+        },
+        [self](const QString &text) {
+            BXLog(QStringLiteral("error=%1").arg(text));
+            if (self)
+                self->launchDocumentFailed(text);
+        });
+}
+
+// A launch document that cannot be completed leaves the user a way on: the
+// network-error view, whose button runs the launch step again.
+void AppDelegate::launchDocumentFailed(const QString &text)
+{
+    stage(QStringLiteral("launch document failed"));
+    createhttperrorview(text);
+    m_errorRetriesLaunch = true;
+}
+
+void AppDelegate::installview()
+{
+    stage(QStringLiteral("token step"));
+    BXLunchPtr lunch = BXApiHelper::defaultBXApiHelper()->bxLunch();
+    BXActionPtr getToken = BXApiHelper::actionWithRel(QStringLiteral("main.get_token"),
+                                                       lunch ? lunch->actions() : QList<BXActionPtr>());
+    const QString href = getToken ? getToken->href() : QString();
+    QPointer<AppDelegate> self(this);
+    SysInfoManager::defaultSysManager()->applyZBTokenFromBEXOCenter(
+        href,
+        [self](const QString &token) {
+            if (!self)
+                return;
+            if (token.isEmpty()) {
+                self->createhttperrorview(QString());
+                return;
+            }
+            self->stage(QStringLiteral("token"));
+            self->SetpastBoardStr();
+            self->setupViewControllers();
+            self->savetoken(token);
+            self->sendMainConfig();
+            self->removelaunchviewSwitchRootview();
+        },
+        [self] {
+            if (self)
+                self->createhttperrorview(QString());
+        });
+}
+
+void AppDelegate::sendMainConfig()
+{
+    BXLunchPtr lunch = BXApiHelper::defaultBXApiHelper()->bxLunch();
+    BXActionPtr config = BXApiHelper::actionWithRel(QStringLiteral("main.config"),
+                                                     lunch ? lunch->actions() : QList<BXActionPtr>());
+    QPointer<AppDelegate> self(this);
+    BXApiHelper::defaultBXApiHelper()->apimainUpdate(
+        config, {}, {},
+        [self](int apiStatus, const QString &, const BXData &data) {
+            if (!self || apiStatus != 1)
+                return;
+            BXLunchPtr current = BXApiHelper::defaultBXApiHelper()->bxLunch();
+            if (!current)
+                return;
+            const QJsonObject ios = data.json().toObject().value(QStringLiteral("ios")).toObject();
+            current->setIos(ios);
+            self->stage(QStringLiteral("main.config"));
+            if (ios.contains(QStringLiteral("check_version"))
+                && BXValue(ios.value(QStringLiteral("check_version"))).intValue() == 1) {
+                MainQueue::async(self, [self] {
+                    if (self)
+                        self->checkAppVerFailed();
+                });
+            }
+        },
+        [](int, const QString &info) { BXLog(QStringLiteral("main.config: %1").arg(info)); },
+        [](const QString &text) { BXLog(QStringLiteral("main.config: %1").arg(text)); });
+}
+
+void AppDelegate::savetoken(const QString &token)
+{
+    if (!token.isEmpty()) {
+        group().setObject(token, kUserTokenString);
+        if (ATSettingPtr setting = BXCDataHelper::sharedInstance()->setting()) {
+            setting->setToken(token);
+            BXCDataHelper::sharedInstance()->save();
+        }
+    } else {
+        group().setObject(QString(), kUserTokenString);
+    }
+    group().synchronize();
+}
+
+void AppDelegate::setupViewControllers()
+{
+    if (m_viewController) {
+        if (m_window && m_window->rootViewController() == m_viewController)
+            m_window->setRootViewController(nullptr);
+        m_viewController->deleteLater();
+    }
+    QList<UIViewController *> roots{new BXHomeMainViewController(), new BXDiscoveryViewController(),
+                                    new QVReleaseArticleViewController(), new BXMyHuiYeViewController(),
+                                    new BXMineMainViewController()};
+    QList<UIViewController *> navs;
+    for (UIViewController *root : roots)
+        navs << new UINavigationController(root);
+    m_tabBarController = new BXTabBarController();
+    m_tabBarController->setViewControllers(navs);
+    auto *nav = new UINavigationController(m_tabBarController);
+    nav->setNavigationBarHidden(true);
+    m_viewController = nav;
+    customizeTabBarForController(m_tabBarController);
+    stage(QStringLiteral("tabs"));
+}
+
+void AppDelegate::customizeTabBarForController(BXTabBarController *tabs)
+{
+    static const char *names[] = {"tab_homepage", "tab_dingyue", "tab_chuangjianwenzhang", "tab_myhuiye", "tab_wode"};
+    const QList<BXTabBarItem *> items = tabs->tabBar()->items();
+    for (int i = 0; i < items.size() && i < 5; ++i) {
+        BXTabBarItem *item = items[i];
+        const QString name = QString::fromLatin1(names[i]);
+        item->setBackgroundSelectedImage(QPixmap(), QPixmap());
+        item->setFinishedSelectedImage(UIImage::named(name + QStringLiteral("_h")),
+                                       UIImage::named(name + QStringLiteral("_n")));
+    }
+}
+
+void AppDelegate::removelaunchviewSwitchRootview()
+{
+    if (QWidget *launch = windowViewWithTag(kLaunchViewTag)) {
+        launch->hide();
+        launch->deleteLater();
+    }
+    setrootview();
+    isShowHelpView();
+}
+
+void AppDelegate::setrootview()
+{
+    if (!m_window)
+        return;
+    m_window->setRootViewController(m_viewController);
+    m_window->makeKeyAndVisible();
+    stage(QStringLiteral("root"));
+    if (m_pendingPush) {
+        const QVariantMap payload = *m_pendingPush;
+        m_pendingPush.reset();
+        doRemoteNotifi(payload);
+    }
+    BXLunchPtr lunch = BXApiHelper::defaultBXApiHelper()->bxLunch();
+    if (m_openURL.isValid() && lunch) {
+        if (m_openURL.host() == QLatin1String("article"))
+            bxswitchArticle(m_openURL.port());
+        else if (m_openURL.host() == QLatin1String("magazine"))
+            bxswitchmagazine(m_openURL.port());
+    }
+}
+
+void AppDelegate::createhttperrorview(const QString &text)
+{
+    stage(QStringLiteral("network-error view"));
+    m_errorRetriesLaunch = false;
+    if (!m_window)
+        return;
+    auto *view = qobject_cast<BXStartupOverlay *>(windowViewWithTag(kLaunchViewTag));
+    if (!view) {
+        view = new BXStartupOverlay(m_window->bounds(), m_window);
+        view->setTag(kLaunchViewTag);
+        view->setBackgroundColor(QColor(0xef, 0xf3, 0xf8));
+        m_window->addSubview(view);
+    }
+    view->RemoveNullListView();
+    view->RemoveDefaultImage();
+    view->RemoveHttpErrorImage();
+    QPointer<AppDelegate> self(this);
+    view->addHttpErrorImage(text.isEmpty() ? QStringLiteral("网络异常，加载失败") : text, [self] {
+        if (self)
+            self->NewRequestClickbutton();
+    });
+    view->raise();
+    view->show();
+}
+
+void AppDelegate::NewRequestClickbutton()
+{
+    if (m_errorRetriesLaunch) {
+        m_errorRetriesLaunch = false;
+        requestHttpSwitchMain();
+    } else {
+        installview();
+    }
+}
+
+void AppDelegate::isShowHelpView()
+{
+    if (introSeen(UserDefaults::standard().objectForKey(kHelpVersion)))
+        return;
+    showHelpView();
+    UserDefaults::standard().setInteger(kIntroVersion, kHelpVersion);
+    UserDefaults::standard().synchronize();
+}
+
+void AppDelegate::showHelpView()
+{
+    if (!m_window || windowViewWithTag(kIntroTag))
+        return;
+    auto *intro = new BXIntroView(QStringList{QStringLiteral("引导1"), QStringLiteral("引导2"),
+                                              QStringLiteral("引导3"), QStringLiteral("引导4")},
+                                  m_window);
+    intro->setTag(kIntroTag);
+    intro->setFrame(m_window->bounds());
+    connect(intro, &BXIntroView::lastPageTapped, this, &AppDelegate::hideHelpView);
+    connect(intro, &BXIntroView::swipedPastEnd, this, &AppDelegate::introDidFinish);
+    m_window->addSubview(intro);
+    intro->raise();
+    intro->show();
+    stage(QStringLiteral("intro"));
+}
+
+void AppDelegate::hideHelpView()
+{
+    if (auto *intro = qobject_cast<BXIntroView *>(windowViewWithTag(kIntroTag)))
+        intro->fadeOut(0.3);
+    NotificationCenter::defaultCenter().postNotification(QStringLiteral("Notif_HomeYinDao"), QStringLiteral("1"));
+}
+
+void AppDelegate::introDidFinish()
+{
+    BXLog(QStringLiteral("引导结束=========="));
+    if (auto *intro = qobject_cast<BXIntroView *>(windowViewWithTag(kIntroTag)))
+        intro->fadeOut(0.3);
+    NotificationCenter::defaultCenter().postNotification(QStringLiteral("Notif_HomeYinDao"), QStringLiteral("1"));
+}

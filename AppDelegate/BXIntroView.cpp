@@ -1,0 +1,98 @@
+#include "AppDelegate/BXIntroView.h"
+
+#include "Platform/UI/UIControls.h"
+#include "Platform/UI/UIGeometry.h"
+#include "Platform/UI/UIImage.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+BXIntroView::BXIntroView(const QStringList &imageNames, QWidget *parent)
+    : UIView(parent)
+{
+    setObjectName(QStringLiteral("introView"));
+    setBackgroundColor(Qt::white);
+    setFocusPolicy(Qt::StrongFocus);
+    for (const QString &name : imageNames) {
+        auto *page = new UIImageView(UIImage::named(name), this);
+        page->setContentMode(UIViewContentMode::ScaleAspectFill);
+        page->setObjectName(QStringLiteral("introPage_") + name);
+        m_pages << page;
+        addSubview(page);
+    }
+    if (!m_pages.isEmpty()) {
+        auto *button = new UIButton(m_pages.last());
+        button->setObjectName(QStringLiteral("introDone"));
+        button->setExclusiveTouch(true);
+        button->addAction([this] { Q_EMIT lastPageTapped(); });
+        m_lastButton = button;
+        UI::addSubview(m_pages.last(), button);
+    }
+    setCurrentPage(0);
+}
+
+void BXIntroView::setCurrentPage(int index)
+{
+    if (m_pages.isEmpty())
+        return;
+    m_current = qBound(0, index, int(m_pages.size()) - 1);
+    for (int i = 0; i < m_pages.size(); ++i)
+        m_pages[i]->setVisible(i == m_current);
+    layoutSubviews();
+}
+
+void BXIntroView::nextPage()
+{
+    if (m_current + 1 < m_pages.size()) {
+        setCurrentPage(m_current + 1);
+    } else if (!m_finished) {
+        m_finished = true;
+        Q_EMIT swipedPastEnd();
+    }
+}
+
+void BXIntroView::fadeOut(double seconds)
+{
+    QPointer<BXIntroView> self(this);
+    UI::animate(
+        this, seconds, [self](double t) { if (self) UI::setAlpha(self, 1.0 - t); },
+        [self] {
+            if (self)
+                UI::removeFromSuperview(self);
+        });
+}
+
+void BXIntroView::layoutSubviews()
+{
+    const QRectF b = bounds();
+    for (UIImageView *page : m_pages)
+        page->setFrame(QRectF(0, 0, b.width(), b.height()));
+    if (m_lastButton)
+        m_lastButton->setFrame(QRectF(0, 0, b.width(), b.height()));
+}
+
+void BXIntroView::mousePressEvent(QMouseEvent *e)
+{
+    m_pressX = e->position().x();
+    e->accept();
+}
+
+void BXIntroView::mouseReleaseEvent(QMouseEvent *e)
+{
+    const double dx = e->position().x() - m_pressX;
+    if (dx < -40)
+        nextPage();
+    else if (dx > 40)
+        setCurrentPage(m_current - 1);
+    e->accept();
+}
+
+void BXIntroView::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Right)
+        nextPage();
+    else if (e->key() == Qt::Key_Left)
+        setCurrentPage(m_current - 1);
+    else
+        UIView::keyPressEvent(e);
+}

@@ -1,0 +1,45 @@
+#pragma once
+#include "Platform/UI/UIControls.h"
+#include "Platform/UI/UIView.h"
+
+#include <QPointer>
+#include <QStringList>
+
+class UIButton;
+class UIImageView;
+
+// The intro pages shown once per intro version: full-window images, one page at
+// a time; a drag (or the arrow keys) turns pages. The last page carries a clear
+// button over its whole area; dragging past the last page also ends the intro.
+class BXIntroView : public UIView
+{
+    Q_OBJECT
+public:
+    BXIntroView(const QStringList &imageNames, QWidget *parent = nullptr);
+
+    int pageCount() const { return int(m_pages.size()); }
+    int currentPage() const { return m_current; }
+    void setCurrentPage(int index);
+    // Moves one page on; past the last page the intro is finished.
+    void nextPage();
+    UIButton *lastPageButton() const { return m_lastButton; }
+    // Fades out and removes itself.
+    void fadeOut(double seconds);
+
+Q_SIGNALS:
+    void lastPageTapped();
+    void swipedPastEnd();
+
+protected:
+    void layoutSubviews() override;
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+
+private:
+    QList<UIImageView *> m_pages;
+    QPointer<UIButton> m_lastButton;
+    int m_current = 0;
+    double m_pressX = 0;
+    bool m_finished = false;
+};

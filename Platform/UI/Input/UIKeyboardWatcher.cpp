@@ -1,0 +1,90 @@
+#include "Platform/UI/Input/UIKeyboardWatcher.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+UIKeyboardWatcher::UIKeyboardWatcher(QObject *owner)
+    : QObject(owner)
+{
+}
+
+void UIKeyboardWatcher::watch(QWidget *input)
+{
+    if (!input)
+        return;
+    m_inputs.append(input);
+    input->installEventFilter(this);
+    if (auto *le = qobject_cast<QLineEdit *>(input)) {
+        connect(le, &QLineEdit::returnPressed, this, [this, le]() {
+            if (m_delegate.shouldReturn)
+                m_delegate.shouldReturn(le);
+        });
+        connect(le, &QLineEdit::textEdited, this, [this, le]() {
+            if (m_delegate.didChange)
+                m_delegate.didChange(le);
+        });
+    } else if (auto *pe = qobject_cast<QPlainTextEdit *>(input)) {
+        connect(pe, &QPlainTextEdit::textChanged, this, [this, pe]() {
+            if (m_delegate.didChange)
+                m_delegate.didChange(pe);
+        });
+    } else if (auto *te = qobject_cast<QTextEdit *>(input)) {
+        connect(te, &QTextEdit::textChanged, this, [this, te]() {
+            if (m_delegate.didChange)
+                m_delegate.didChange(te);
+        });
+    }
+}
+
+QList<QWidget *> UIKeyboardWatcher::inputs() const
+{
+    QList<QWidget *> out;
+    for (const auto &p : m_inputs)
+        if (p)
+            out.append(p);
+    return out;
+}
+
+bool UIKeyboardWatcher::eventFilter(QObject *o, QEvent *e)
+{
+    auto *w = qobject_cast<QWidget *>(o);
+    if (!w)
+        return false;
+    if (e->type() == QEvent::FocusIn) {
+        if (m_delegate.shouldBeginEditing && !m_delegate.shouldBeginEditing(w)) {
+            // Refused: hand the focus back without editing.
+            QMetaObject::invokeMethod(w, [w]() { w->clearFocus(); }, Qt::QueuedConnection);
+            return false;
+        }
+        emit keyboardWillShow(w);
+    } else if (e->type() == QEvent::FocusOut) {
+        if (m_delegate.shouldEndEditing)
+            m_delegate.shouldEndEditing(w);
+        emit keyboardWillHide(w);
+    }
+    return false;
+}
+
+void UIKeyboardWatcher::resignFirstResponder(QWidget *input)
+{
+    if (input && input->hasFocus())
+        input->clearFocus();
+}
+
+void UIKeyboardWatcher::becomeFirstResponder(QWidget *input)
+{
+    if (input)
+        input->setFocus(Qt::OtherFocusReason);
+}
+
+QWidget *UIKeyboardWatcher::firstResponder()
+{
+    QWidget *w = QApplication::focusWidget();
+    if (qobject_cast<QLineEdit *>(w) || qobject_cast<QPlainTextEdit *>(w) || qobject_cast<QTextEdit *>(w))
+        return w;
+    return nullptr;
+}

@@ -1,0 +1,41 @@
+#include "Source/Core/Public/Controller/BXWebViewController.h"
+
+#include "Platform/UI/UIGeometry.h"
+
+#include <QWebEngineView>
+
+BXWebViewController::BXWebViewController(QObject *parent)
+    : UIViewController(parent)
+{
+}
+
+BXWebViewController::~BXWebViewController() = default;
+
+void BXWebViewController::viewDidLoad()
+{
+    UIViewController::viewDidLoad();
+}
+
+void BXWebViewController::loadURL(const QUrl &url)
+{
+    if (!url.isValid())
+        return;
+    if (!m_webView) {
+        m_webView = new QWebEngineView(view());
+        m_webView->setObjectName(QStringLiteral("webView"));
+        UI::addSubview(view(), m_webView);
+        viewDidLayoutSubviews();
+    }
+    m_lastURL = url;
+    ++m_loads;
+    m_webView->load(url);
+}
+
+void BXWebViewController::viewDidLayoutSubviews()
+{
+    UIViewController::viewDidLayoutSubviews();
+    if (m_webView) {
+        const QRectF b = UI::bounds(view());
+        UI::setFrame(m_webView, QRectF(0, 64, b.width(), std::max(0.0, b.height() - 64)));
+    }
+}

@@ -1,0 +1,37 @@
+#pragma once
+#include "BaseLib/BXModel/BXBaseRecords.h"
+#include "Platform/UI/UIViewController.h"
+
+#include <QPointer>
+#include <QWebEngineView>
+#include <QUrl>
+
+
+
+// The in-app web page screen. The web engine starts only when a page is first
+// loaded, which happens once the screen is on screen.
+class BXWebViewController : public UIViewController
+{
+    Q_OBJECT
+public:
+    BXActionPtr M_action() const { return m_action; }
+    void setM_action(const BXActionPtr &a) { m_action = a; }
+    explicit BXWebViewController(QObject *parent = nullptr);
+    ~BXWebViewController() override;
+
+    // Null until the first page is loaded.
+    QWebEngineView *webView() const { return m_webView; }
+    void loadURL(const QUrl &url);
+    QUrl lastRequestedURL() const { return m_lastURL; }
+    int loadCount() const { return m_loads; }
+
+protected:
+    BXActionPtr m_action;
+    void viewDidLoad() override;
+    void viewDidLayoutSubviews() override;
+
+private:
+    QPointer<QWebEngineView> m_webView;
+    QUrl m_lastURL;
+    int m_loads = 0;
+};

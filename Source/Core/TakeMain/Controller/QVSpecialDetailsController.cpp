@@ -1,0 +1,13 @@
+#include "Source/Core/TakeMain/Controller/QVSpecialDetailsController.h"
+
+QVSpecialDetailsController::QVSpecialDetailsController(QObject *parent)
+    : UIViewController(parent)
+{
+}
+
+QVSpecialDetailsController::~QVSpecialDetailsController() = default;
+
+void QVSpecialDetailsController::viewDidLoad()
+{
+    UIViewController::viewDidLoad();
+}

@@ -1,0 +1,400 @@
+#include "Source/Views/Banner/LoopScrollView.h"
+
+#include "Platform/Foundation/Scheduler.h"
+
+#include <QMouseEvent>
+#include <QVariantAnimation>
+#include <cmath>
+
+LoopScrollView::LoopScrollView(const QRect &frame, QWidget *parent)
+    : QWidget(parent)
+{
+    setGeometry(frame);
+    m_scrollView = new QWidget(this);
+    m_scrollView->setObjectName(QStringLiteral("scrollView"));
+    m_scrollView->setGeometry(rect());
+    m_scrollView->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_content = new QWidget(m_scrollView);
+    m_content->setObjectName(QStringLiteral("scrollContent"));
+    m_content->setGeometry(rect());
+    m_shelf = new QWidget(this);
+    m_shelf->hide();
+
+    m_pageControl = new BXPageDots(this);
+    m_pageControl->setObjectName(QStringLiteral("pageControl"));
+    m_pageControl->setGeometry(0, height() - 37, width(), 30);
+    m_pageControl->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    setShowPageControl(true);
+    m_pageControlPostion = 1;
+    m_autoPlay = false;
+    m_autoInterval = 5;
+}
+
+LoopScrollView::~LoopScrollView()
+{
+    stopAutoPlay();
+}
+
+void LoopScrollView::setDelegate(LoopScrollViewDelegate *d)
+{
+    m_delegate = d;
+    m_delegateGuard = dynamic_cast<QObject *>(d);
+    m_delegateIsObject = m_delegateGuard != nullptr;
+}
+
+LoopScrollViewDelegate *LoopScrollView::delegate() const
+{
+    // A delegate that is a QObject is held weakly.
+    if (m_delegateIsObject && !m_delegateGuard)
+        return nullptr;
+    return m_delegate;
+}
+
+int LoopScrollView::currentIndex() const
+{
+    return m_itemCount > 0 ? m_currentIndex % m_itemCount : m_currentIndex;
+}
+
+void LoopScrollView::setShowPageControl(bool on)
+{
+    m_showPageControl = on;
+    m_pageControl->setHidden(!on);
+}
+
+void LoopScrollView::setPageControlHideWhenSingle(bool on)
+{
+    m_pageControl->setHidesForSinglePage(on);
+}
+
+void LoopScrollView::setPageControlCurrentColor(const QColor &c)
+{
+    m_pageControl->setCurrentPageIndicatorTintColor(c);
+}
+
+void LoopScrollView::setPageControlNormalColor(const QColor &c)
+{
+    m_pageControl->setPageIndicatorTintColor(c);
+}
+
+void LoopScrollView::resizeEvent(QResizeEvent *)
+{
+    m_scrollView->setGeometry(rect());
+}
+
+double LoopScrollView::contentWidth() const
+{
+    return m_content->width();
+}
+
+void LoopScrollView::setContentOffsetX(double x)
+{
+    m_offset = x;
+    m_content->move(int(std::lround(-x)), 0);
+}
+
+int LoopScrollView::pageIndexAfterIndex(int i) const
+{
+    if (m_itemCount == 2)
+        return (i + 1) % 4;
+    return m_itemCount > 0 ? (i + 1) % m_itemCount : 0;
+}
+
+int LoopScrollView::pageIndexBeforeIndex(int i) const
+{
+    if (i >= 1)
+        return i - 1;
+    return m_itemCount == 2 ? 3 : m_itemCount - 1;
+}
+
+int LoopScrollView::scrollViewCurrentPostion() const
+{
+    const double w = width();
+    if (m_offset >= 0 && m_offset < w)
+        return 0;
+    if (m_offset >= w && m_offset < 2 * w)
+        return 1;
+    return 2;
+}
+
+void LoopScrollView::setScrollViewPostion(int position)
+{
+    setContentOffsetX(position * double(width()));
+}
+
+QWidget *LoopScrollView::viewInSlot(int slot) const
+{
+    if (slot < 0 || slot >= m_slots.size())
+        return nullptr;
+    const auto children = m_slots[slot]->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+    return children.isEmpty() ? nullptr : children.first();
+}
+
+QWidget *LoopScrollView::viewAtIndex(int index)
+{
+    const QString key = QString::asprintf("%d", index);
+    if (QWidget *v = m_viewStore.value(key))
+        return v;
+    LoopScrollViewDelegate *d = delegate();
+    if (!d || m_itemCount <= 0)
+        return nullptr;
+    QWidget *v = d->viewForLoopScrollView(this, index % m_itemCount);
+    if (v) {
+        v->setParent(m_shelf);
+        m_viewStore.insert(key, v);
+    }
+    return v;
+}
+
+void LoopScrollView::replaceViewAtPostin(int position, int index)
+{
+    if (position < 0 || position >= m_slots.size())
+        return;
+    QWidget *slot = m_slots[position];
+    for (QWidget *old : slot->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        old->setParent(m_shelf);
+    if (QWidget *v = viewAtIndex(index)) {
+        v->setParent(slot);
+        v->show();
+    }
+}
+
+void LoopScrollView::clear()
+{
+    for (QWidget *slot : std::as_const(m_slots))
+        delete slot;
+    m_slots.clear();
+    for (const QPointer<QWidget> &v : std::as_const(m_viewStore))
+        delete v.data();
+    m_viewStore.clear();
+    m_content->resize(size());
+    setContentOffsetX(0);
+    m_pageControl->setNumberOfPages(0);
+    m_itemCount = 0;
+}
+
+void LoopScrollView::clearCache()
+{
+    clear();
+}
+
+void LoopScrollView::dealWithPageControl()
+{
+    const int n = m_itemCount;
+    m_pageControl->setNumberOfPages(n);
+    m_pageControl->setCurrentPage(n > 0 ? m_currentIndex % n : 0);
+    const int w = BXPageDots::sizeForNumberOfPages(n).width();
+    int x = 0;
+    switch (m_pageControlPostion) {
+    case 0:
+        x = 8;
+        break;
+    case 1:
+        x = (width() - w) / 2;
+        break;
+    case 2:
+        x = width() - w - 8;
+        break;
+    default:
+        x = 0;
+    }
+    m_pageControl->setGeometry(x, height() - 37, w, 30);
+}
+
+void LoopScrollView::setScrollViewContentWithIndex(int index)
+{
+    if (index > m_itemCount)
+        return;
+    if (m_itemCount == 1) {
+        replaceViewAtPostin(0, 0);
+    } else if (m_itemCount >= 2) {
+        setScrollViewPostion(1);
+        replaceViewAtPostin(0, pageIndexBeforeIndex(index));
+        replaceViewAtPostin(1, index);
+        replaceViewAtPostin(2, pageIndexAfterIndex(index));
+    }
+}
+
+void LoopScrollView::reloadData()
+{
+    stopAutoPlay();
+    clear();
+    LoopScrollViewDelegate *d = delegate();
+    if (!d)
+        return;
+    m_itemCount = std::max(0, d->numberOfPageInLoopScrollView(this));
+    if (m_itemCount == 0)
+        return;
+    const int slotCount = m_itemCount == 1 ? 1 : 3;
+    for (int i = 0; i < slotCount; ++i) {
+        auto *slot = new QWidget(m_content);
+        slot->setObjectName(QStringLiteral("slot%1").arg(i));
+        slot->setGeometry(i * width(), 0, width(), height());
+        slot->show();
+        m_slots.append(slot);
+    }
+    m_content->resize(slotCount * width(), height());
+    dealWithPageControl();
+    setScrollViewContentWithIndex(m_currentIndex);
+}
+
+void LoopScrollView::setautoPlay(bool on)
+{
+    m_autoPlay = on;
+    if (on)
+        startAutoPlay();
+}
+
+void LoopScrollView::startAutoPlay()
+{
+    if (!m_autoPlay)
+        return;
+    m_tickets.append(Scheduler::instance().after(m_autoInterval, this, [this] { showNextPage(); }));
+}
+
+void LoopScrollView::stopAutoPlay()
+{
+    for (quint64 t : std::as_const(m_tickets))
+        Scheduler::instance().cancel(t);
+    m_tickets.clear();
+}
+
+void LoopScrollView::reStartAutoPlay()
+{
+    stopAutoPlay();
+    startAutoPlay();
+}
+
+bool LoopScrollView::hasPendingTurn() const
+{
+    for (quint64 t : m_tickets)
+        if (Scheduler::instance().isPending(t))
+            return true;
+    return false;
+}
+
+void LoopScrollView::animateOffset(double to, double seconds, std::function<void()> done)
+{
+    if (m_anim)
+        m_anim->stop();
+    const int ms = Scheduler::instance().animationMs(seconds);
+    if (ms <= 0) {
+        setContentOffsetX(to);
+        if (done)
+            done();
+        return;
+    }
+    auto *anim = new QVariantAnimation(this);
+    anim->setStartValue(m_offset);
+    anim->setEndValue(to);
+    anim->setDuration(ms);
+    connect(anim, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) { setContentOffsetX(v.toDouble()); });
+    connect(anim, &QVariantAnimation::finished, this, [done] {
+        if (done)
+            done();
+    });
+    m_anim = anim;
+    anim->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void LoopScrollView::showNextPage()
+{
+    // Forget tickets that have fired.
+    m_tickets.erase(std::remove_if(m_tickets.begin(), m_tickets.end(),
+                                   [](quint64 t) { return !Scheduler::instance().isPending(t); }),
+                    m_tickets.end());
+    if (m_itemCount < 2)
+        return;
+    const int j = pageIndexAfterIndex(m_currentIndex);
+    animateOffset(2.0 * width(), 0.25, [this, j] { scrollToViewAtIndex(j); });
+    m_tickets.append(Scheduler::instance().after(m_autoInterval, this, [this] { showNextPage(); }));
+}
+
+void LoopScrollView::scrollToViewAtIndex(int j)
+{
+    m_currentIndex = j;
+    if (m_itemCount > 0)
+        m_pageControl->setCurrentPage(j % m_itemCount);
+    if (m_itemCount > 1) {
+        if (scrollViewCurrentPostion() != 1) {
+            replaceViewAtPostin(1, j);
+            setScrollViewPostion(1);
+        }
+        replaceViewAtPostin(0, pageIndexBeforeIndex(j));
+        replaceViewAtPostin(2, pageIndexAfterIndex(j));
+    }
+    if (LoopScrollViewDelegate *d = delegate(); d && m_itemCount > 0)
+        d->loopScrollViewDidScrollToIndex(this, j % m_itemCount);
+}
+
+void LoopScrollView::scrollViewDidEndDecelerating()
+{
+    const int p = scrollViewCurrentPostion();
+    if (m_itemCount == 1) {
+        m_currentIndex = p;
+        m_pageControl->setCurrentPage(p);
+        return;
+    }
+    int j = m_currentIndex;
+    if (p == 2)
+        j = pageIndexAfterIndex(m_currentIndex);
+    else if (p == 0)
+        j = pageIndexBeforeIndex(m_currentIndex);
+    scrollToViewAtIndex(j);
+    stopAutoPlay();
+    startAutoPlay();
+}
+
+void LoopScrollView::tap()
+{
+    LoopScrollViewDelegate *d = delegate();
+    if (m_itemCount > 0 && d)
+        d->loopScrollViewClickedAtIndex(this, currentIndex());
+}
+
+void LoopScrollView::mousePressEvent(QMouseEvent *e)
+{
+    if (e->button() != Qt::LeftButton)
+        return;
+    m_pressed = true;
+    m_dragging = false;
+    m_pressPos = e->position();
+    m_pressOffset = m_offset;
+    if (m_anim)
+        m_anim->stop();
+    e->accept();
+}
+
+void LoopScrollView::mouseMoveEvent(QMouseEvent *e)
+{
+    if (!m_pressed)
+        return;
+    const double dx = e->position().x() - m_pressPos.x();
+    if (!m_dragging && std::abs(dx) < 6)
+        return;
+    m_dragging = true;
+    const double maxOffset = std::max(0.0, contentWidth() - width());
+    setContentOffsetX(std::clamp(m_pressOffset - dx, 0.0, maxOffset));
+}
+
+void LoopScrollView::mouseReleaseEvent(QMouseEvent *e)
+{
+    if (!m_pressed || e->button() != Qt::LeftButton)
+        return;
+    m_pressed = false;
+    if (!m_dragging) {
+        tap();
+        return;
+    }
+    m_dragging = false;
+    // Paging: a drag past a fifth of the width turns one page that way.
+    const double w = width();
+    const double moved = m_offset - m_pressOffset;
+    double target = std::round(m_pressOffset / w) * w;
+    if (moved > w / 5)
+        target += w;
+    else if (moved < -w / 5)
+        target -= w;
+    target = std::clamp(target, 0.0, std::max(0.0, contentWidth() - w));
+    animateOffset(target, 0.25, [this] { scrollViewDidEndDecelerating(); });
+}

@@ -1,0 +1,138 @@
+#include "Source/Views/PublicController/JumpHelper.h"
+
+#include "BaseLib/BXModel/BXUser.h"
+#include "BaseLib/BXModel/BXValue.h"
+#include "BaseLib/Service/requestTools/BXApiHelper.h"
+#include "AppDelegate/BXShellNavigation.h"
+#include "Platform/UI/UIViewController.h"
+#include "Source/Core/EditMagazine/Controller/BXMagazineCoverViewController.h"
+#include "Source/Core/HomeMain/Controller/BXHomeMainViewController.h"
+#include "Source/Core/Public/Controller/BXWenZhangInfoViewController.h"
+#include "Source/Core/Public/Controller/COActivityCenterController.h"
+#include "Source/Core/TakeMain/Controller/QVSpecialDetailsController.h"
+#include "Source/Core/Visitor/Controller/BXFangKeMineViewController.h"
+
+#include <QPointer>
+
+namespace {
+QVariantMap idParams(const BXValue &id)
+{
+    return QVariantMap{{QStringLiteral("id"), id.stringValue()}};
+}
+}
+
+JumpHelper *JumpHelper::defaultManager()
+{
+    static JumpHelper *j = new JumpHelper();
+    return j;
+}
+
+void JumpHelper::show(UIViewController *caller, UIViewController *screen)
+{
+    QPointer<UIViewController> weak(caller);
+    if (!weak) {
+        screen->deleteLater();
+        return;
+    }
+    if (weak->navigationController()) {
+        BXShellNavigation::push(weak, screen);
+        return;
+    }
+    auto *nav = new UINavigationController(screen);
+    BXShellNavigation::present(weak, nav);
+}
+
+void JumpHelper::jumpFromViewController(UIViewController *caller, const QJsonObject &order)
+{
+    BXMsgResPtr msg = BXMsgRes::fromJson(order);
+    BXActionPtr action = msg ? msg->action() : nullptr;
+    if (!action)
+        return;
+    const QString rel = action->rel();
+    if (rel == QLatin1String("article.detail") && !msg->base_id().isNull()) {
+        auto *screen = new BXWenZhangInfoViewController();
+        screen->setParams(idParams(msg->base_id()));
+        show(caller, screen);
+    } else if (rel == QLatin1String("redirect.url")) {
+        auto *screen = new COActivityCenterController();
+        screen->setM_action(action);
+        show(caller, screen);
+    } else if (rel == QLatin1String("magazine.detail")) {
+        auto *screen = new BXMagazineCoverViewController();
+        screen->setM_action(action);
+        show(caller, screen);
+    }
+}
+
+void JumpHelper::pushJumpFromViewController(UIViewController *caller, const QJsonObject &payload)
+{
+    BXMsgResPtr msg = BXMsgRes::fromJson(payload);
+    BXActionPtr action = BXAction::fromJson(payload);
+    if (!msg || !action)
+        return;
+    msg->setAction(action);
+    const QString rel = action->rel();
+    if (rel == QLatin1String("article.detail") && !msg->base_id().isNull()) {
+        auto *screen = new BXWenZhangInfoViewController();
+        screen->setParams(idParams(msg->base_id()));
+        show(caller, screen);
+    } else if (rel == QLatin1String("redirect.url")) {
+        auto *screen = new COActivityCenterController();
+        screen->setM_action(action);
+        show(caller, screen);
+    } else if (rel == QLatin1String("magazine.detail")) {
+        auto *screen = new BXMagazineCoverViewController();
+        screen->setParams(idParams(msg->base_id()));
+        show(caller, screen);
+    } else if (rel == QLatin1String("user.home")) {
+        auto user = std::make_shared<BXUser>();
+        user->setBase_id(msg->base_id().json());
+        auto *screen = new BXFangKeMineViewController();
+        screen->setBxUser(user);
+        BXLunchPtr lunch = BXApiHelper::defaultBXApiHelper()->bxLunch();
+        screen->setM_action(BXApiHelper::actionWithRel(QStringLiteral("user.home"),
+                                                        lunch ? lunch->actions() : QList<BXActionPtr>()));
+        show(caller, screen);
+    }
+}
+
+void JumpHelper::jumpWithAction(UIViewController *, const BXActionPtr &action)
+{
+    if (!action)
+        return;
+    const QString rel = action->rel();
+    UIViewController *screen = nullptr;
+    if (rel == QLatin1String("magazine.detail")) {
+        auto *s = new BXMagazineCoverViewController();
+        s->setM_action(action);
+        screen = s;
+    } else if (rel == QLatin1String("article.detail")) {
+        auto *s = new BXWenZhangInfoViewController();
+        s->setM_action(action);
+        screen = s;
+    } else if (rel == QLatin1String("special.detail")) {
+        auto *s = new QVSpecialDetailsController();
+        s->setAction(action);
+        screen = s;
+    } else if (rel == QLatin1String("redirect.url")) {
+        auto *s = new COActivityCenterController();
+        s->setM_action(action);
+        screen = s;
+    }
+    if (!screen)
+        return;
+    BXHomeMainViewController *home = BXHomeMainViewController::sharedInstance();
+    if (!home) {
+        screen->deleteLater();
+        return;
+    }
+    home->PushController(screen);
+}
+
+void JumpHelper::install()
+{
+    BXApiHelper::setRouterHook([](const QJsonObject &order) {
+        UIWindow *w = UIApplication::firstWindow();
+        JumpHelper::defaultManager()->jumpFromViewController(w ? w->rootViewController() : nullptr, order);
+    });
+}

@@ -1,0 +1,30 @@
+#pragma once
+#include "BaseLib/BXModel/BXBaseRecords.h"
+
+#include <QJsonObject>
+#include <QObject>
+
+class UIViewController;
+
+// The router: turns an order (an action, the object's id under "id", data)
+// into a screen chosen by the action's rel.
+class JumpHelper : public QObject
+{
+    Q_OBJECT
+public:
+    static JumpHelper *defaultManager();
+
+    // article.detail (with an id), redirect.url, magazine.detail; anything else opens nothing.
+    void jumpFromViewController(UIViewController *caller, const QJsonObject &order);
+    // Push payloads: the action's fields stand at the top level; also user.home.
+    void pushJumpFromViewController(UIViewController *caller, const QJsonObject &payload);
+    // Banner taps: pushed on the home tab whatever screen received it.
+    static void jumpWithAction(UIViewController *caller, const BXActionPtr &action);
+
+    // Connects the router to the API client's html5.error order and the screens' banner entry.
+    static void install();
+
+private:
+    JumpHelper() = default;
+    static void show(UIViewController *caller, UIViewController *screen);
+};

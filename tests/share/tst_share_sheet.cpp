@@ -1,0 +1,148 @@
+#include "Platform/Foundation/AppPaths.h"
+#include "Platform/Foundation/Scheduler.h"
+#include "Platform/Foundation/UserDefaults.h"
+#include "Platform/UI/UIGeometry.h"
+#include "Source/Views/Share/BXShareView.h"
+#include "tests/support/TestHome.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QtTest>
+
+class TestShareSheet : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<TestHome> m_home;
+
+    static QWidget *child(QWidget *root, const QString &name) { return root->findChild<QWidget *>(name); }
+
+private slots:
+    void init()
+    {
+        m_home.reset(new TestHome);
+        AppPaths::resetForTests();
+        UserDefaults::resetForTests();
+        Scheduler::instance().setTimeScale(0);
+        Scheduler::instance().setAnimationsEnabled(false);
+    }
+    void cleanup() { m_home.reset(); }
+
+    void openPosition_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<double>("y");
+        QTest::newRow("568, with report") << QSize(320, 568) << 0 << 389.0;
+        QTest::newRow("568, cancel only") << QSize(320, 568) << 1 << 441.0;
+        QTest::newRow("480, with report") << QSize(320, 480) << 0 << 480 - 140 - 39.0 * 480 / 568;
+        QTest::newRow("667, cancel only") << QSize(375, 667) << 1 << 667 - 132 - 39.0 * 667 / 568 + 44;
+    }
+    void openPosition()
+    {
+        QFETCH(QSize, screen);
+        QFETCH(int, type);
+        QFETCH(double, y);
+        QWidget window;
+        window.resize(screen);
+        auto *sheet = new BXShareView(QRect(QPoint(0, 0), screen), type, &window);
+        window.show();
+        QCOMPARE(sheet->sheetHeight(), type == 1 ? 132 : 140);
+        QCOMPARE(sheet->sheet()->y(), screen.height()); // starts below the screen
+        QCOMPARE(sheet->backdropLevel(), 0.0);
+        sheet->openview();
+        QCOMPARE(sheet->openSheetY(), y);
+        QCOMPARE(sheet->sheet()->y(), qRound(y));
+        QCOMPARE(sheet->sheet()->width(), screen.width());
+        QCOMPARE(sheet->backdropLevel(), 1.0);
+        QCOMPARE(sheet->backdrop()->geometry(), QRect(QPoint(0, 0), screen));
+        // Rows: title, targets, report (type 0), cancel.
+        QCOMPARE(child(sheet, "titleRow")->geometry(), QRect(0, 0, screen.width(), 34));
+        QCOMPARE(child(sheet, "targetRow")->geometry(), QRect(0, 34, screen.width(), 60));
+        QCOMPARE(child(sheet, "reportRow") != nullptr, type == 0);
+        QCOMPARE(child(sheet, "cancelRow")->y(), type == 0 ? 138 : 94);
+        QCOMPARE(sheet->findChild<QLabel *>("titleLabel")->text(), QString("分享内容到"));
+    }
+
+    void targetRow_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("320") << 320;
+        QTest::newRow("414") << 414;
+    }
+    void targetRow()
+    {
+        QFETCH(int, width);
+        BXShareView sheet(QRect(0, 0, width, 568), 0);
+        const double c = width / 320.0 * 52.0;
+        auto *scroll = sheet.findChild<QScrollArea *>("shareTargetScroll");
+        QVERIFY(scroll);
+        QCOMPARE(scroll->size(), QSize(width, 60));
+        QCOMPARE(scroll->widget()->width(), qRound(6 * 5 + 6 * c));
+        for (int i = 0; i < 6; ++i) {
+            QWidget *cell = UI::viewWithTag(scroll->widget(), 600 + i);
+            QVERIFY(cell);
+            QCOMPARE(cell->geometry(), QRectF(i * c + 5, 0, c, 60).toRect());
+            auto *button = qobject_cast<QPushButton *>(UI::viewWithTag(cell, i));
+            QVERIFY(button);
+            QCOMPARE(button->size(), QSize(41, 41));
+            QVERIFY(qAbs(button->geometry().center().x() - cell->width() / 2) <= 1);
+            QVERIFY(qAbs(button->geometry().center().y() - 30) <= 1);
+        }
+        QCOMPARE(BXShareView::iconNameForTag(0), QString("icon_share_weixin"));
+        QCOMPARE(BXShareView::iconNameForTag(5), QString("icon_share_fuzhi"));
+    }
+
+    void taps_data()
+    {
+        QTest::addColumn<QString>("target"); // object name to tap
+        QTest::addColumn<QStringList>("events");
+        QTest::newRow("backdrop") << "backdrop" << QStringList{"close"};
+        QTest::newRow("cancel") << "cancelRow" << QStringList{"close"};
+        QTest::newRow("report") << "reportRow" << QStringList{"close", "report"};
+        QTest::newRow("Weibo") << "shareButton3" << QStringList{"close", "share 3"};
+        QTest::newRow("copy link") << "shareButton5" << QStringList{"close", "share 5"};
+        QTest::newRow("title row does nothing") << "titleRow" << QStringList{};
+    }
+    void taps()
+    {
+        QFETCH(QString, target);
+        QFETCH(QStringList, events);
+        QWidget window;
+        window.resize(320, 568);
+        auto *sheet = new BXShareView(QRect(0, 0, 320, 568), 0, &window);
+        QStringList seen;
+        sheet->setOnClickBxShareCallBack([&](int tag) { seen << QStringLiteral("share %1").arg(tag); });
+        sheet->setOnClickJuBaoCallBack([&] { seen << "report"; });
+        sheet->setOnClickCloseViewCallBack([&] { seen << "close"; });
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        sheet->openview();
+        QWidget *w = child(sheet, target);
+        QVERIFY(w);
+        // The backdrop is tapped above the sheet.
+        const QPoint at = target == "backdrop" ? QPoint(160, 100) : w->rect().center();
+        QTest::mouseClick(w, Qt::LeftButton, {}, at);
+        QCOMPARE(seen, events);
+        QCOMPARE(sheet->sheet()->y(), events.isEmpty() ? 389 : 568);
+    }
+
+    void ownerMayDropTheSheetOnClose()
+    {
+        QWidget window;
+        window.resize(320, 568);
+        QPointer<BXShareView> sheet = new BXShareView(QRect(0, 0, 320, 568), 1, &window);
+        int shared = -1;
+        sheet->setOnClickCloseViewCallBack([&] { UI::removeFromSuperview(sheet); });
+        sheet->setOnClickBxShareCallBack([&](int tag) { shared = tag; });
+        window.show();
+        sheet->openview();
+        QTest::mouseClick(child(sheet, "shareButton2"), Qt::LeftButton);
+        QCOMPARE(shared, 2);
+        QTRY_VERIFY(!sheet);
+    }
+};
+
+QTEST_MAIN(TestShareSheet)
+#include "tst_share_sheet.moc"

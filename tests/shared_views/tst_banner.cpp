@@ -1,0 +1,380 @@
+#include "Platform/Foundation/AppPaths.h"
+#include "Platform/Foundation/DebugLog.h"
+#include "Platform/Foundation/Scheduler.h"
+#include "Platform/Foundation/UserDefaults.h"
+#include "Platform/UI/UIGeometry.h"
+#include "Source/Views/Banner/AdView.h"
+#include "tests/support/TestHome.h"
+
+#include "Platform/UI/UIControls.h"
+#include <QtTest>
+
+namespace {
+
+// A feed-like owner of the banner.
+class Feed : public QObject, public AdViewDelegate
+{
+public:
+    QStringList addresses;
+    bool offersCaptions = true;
+    QHash<int, QString> captions;
+    QList<int> imageAsks;
+    QList<int> captionAsks;
+    QList<int> clicks;
+
+    int numberOfImagesInAdView(AdView *) override { return int(addresses.size()); }
+    QVariant imageForAdViewe(AdView *, int index) override
+    {
+        imageAsks << index;
+        return addresses.value(index);
+    }
+    void adViewClickedAtIndex(AdView *, int index) override { clicks << index; }
+    std::optional<QString> adViewInfoTextForIndex(AdView *, int index) override
+    {
+        if (!offersCaptions)
+            return std::nullopt;
+        captionAsks << index;
+        return captions.value(index);
+    }
+};
+
+QStringList pictures(int n)
+{
+    QStringList l;
+    for (int i = 0; i < n; ++i)
+        l << QStringLiteral("http://127.0.0.1:1/ad%1.png").arg(i);
+    return l;
+}
+
+// The item index of the picture in a slot of the pager.
+int itemInSlot(LoopScrollView *pager, int slot)
+{
+    QWidget *v = pager->viewInSlot(slot);
+    return v ? v->property("itemIndex").toInt() : -1;
+}
+
+}
+
+class TestBanner : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        m_home.reset(new TestHome);
+        AppPaths::resetForTests();
+        UserDefaults::resetForTests();
+        DebugLog::setConsoleEnabled(false);
+        Scheduler::instance().setTimeScale(0.002); // 5 s of app time = 10 ms
+        Scheduler::instance().setAnimationsEnabled(false);
+    }
+    void cleanup() { m_home.reset(); }
+
+    void neighbours_data()
+    {
+        QTest::addColumn<int>("n");
+        QTest::addColumn<QList<int>>("after");  // after(i) for i = 0…
+        QTest::addColumn<QList<int>>("before"); // before(i) for i = 0…
+        QTest::newRow("one") << 1 << QList<int>{0} << QList<int>{0};
+        QTest::newRow("two pictures, four logical pages") << 2 << QList<int>{1, 2, 3, 0} << QList<int>{3, 0, 1, 2};
+        QTest::newRow("three") << 3 << QList<int>{1, 2, 0} << QList<int>{2, 0, 1};
+        QTest::newRow("five") << 5 << QList<int>{1, 2, 3, 4, 0} << QList<int>{4, 0, 1, 2, 3};
+    }
+    void neighbours()
+    {
+        QFETCH(int, n);
+        QFETCH(QList<int>, after);
+        QFETCH(QList<int>, before);
+        Feed feed;
+        feed.addresses = pictures(n);
+        AdView banner(QRect(0, 0, 320, 130), true);
+        banner.setDelegate(&feed);
+        banner.reloadData();
+        for (int i = 0; i < after.size(); ++i) {
+            QCOMPARE(banner.scrollView()->pageIndexAfterIndex(i), after[i]);
+            QCOMPARE(banner.scrollView()->pageIndexBeforeIndex(i), before[i]);
+        }
+    }
+
+    void slotPositionFromOffset_data()
+    {
+        QTest::addColumn<double>("offset");
+        QTest::addColumn<int>("position");
+        QTest::newRow("start") << 0.0 << 0;
+        QTest::newRow("inside first") << 319.5 << 0;
+        QTest::newRow("middle") << 320.0 << 1;
+        QTest::newRow("last") << 640.0 << 2;
+        QTest::newRow("beyond") << 900.0 << 2;
+        QTest::newRow("negative") << -10.0 << 2;
+    }
+    void slotPositionFromOffset()
+    {
+        QFETCH(double, offset);
+        QFETCH(int, position);
+        LoopScrollView pager(QRect(0, 0, 320, 130));
+        pager.setContentOffsetX(offset);
+        QCOMPARE(pager.scrollViewCurrentPostion(), position);
+    }
+
+    void noPictures()
+    {
+        Feed feed;
+        AdView banner(QRect(0, 0, 320, 130), true);
+        banner.setDelegate(&feed);
+        banner.reloadData();
+        banner.setautoPlay(false);
+        QCOMPARE(banner.scrollView()->scrollViewPlaceHolders().size(), 0);
+        QVERIFY(!banner.scrollView()->hasPendingTurn());
+        QVERIFY(!banner.scrollView()->pageControl()->showsDots());
+
+        // A later empty answer leaves the earlier pages and the running timer as they were.
+        feed.addresses = pictures(3);
+        banner.reloadData();
+        banner.setautoPlay(true);
+        feed.addresses.clear();
+        banner.reloadData();
+        QCOMPARE(banner.scrollView()->scrollViewPlaceHolders().size(), 3);
+        QVERIFY(banner.scrollView()->hasPendingTurn());
+        QCOMPARE(banner.scrollView()->itemCount(), 3);
+    }
+
+    void onePicture()
+    {
+        Feed feed;
+        feed.addresses = pictures(1);
+        AdView banner(QRect(0, 0, 320, 130), true);
+        banner.setDelegate(&feed);
+        banner.show();
+        banner.reloadData();
+        banner.setautoPlay(true);
+        LoopScrollView *pager = banner.scrollView();
+        QCOMPARE(pager->scrollViewPlaceHolders().size(), 1);
+        QCOMPARE(pager->contentWidth(), 320.0);
+        QCOMPARE(itemInSlot(pager, 0), 0);
+        QCOMPARE(pager->pageControl()->numberOfPages(), 1);
+        QVERIFY(pager->pageControl()->showsDots());
+        pager->setPageControlHideWhenSingle(true);
+        QVERIFY(!pager->pageControl()->showsDots());
+
+        // The timer fires but turns nothing and does not come back.
+        QTRY_VERIFY(!pager->hasPendingTurn());
+        QCOMPARE(pager->currentIndex(), 0);
+        // A drag cannot move it.
+        QTest::mousePress(pager, Qt::LeftButton, {}, QPoint(300, 60));
+        QTest::mouseMove(pager, QPoint(50, 60));
+        QCOMPARE(pager->contentOffsetX(), 0.0);
+        QTest::mouseRelease(pager, Qt::LeftButton, {}, QPoint(50, 60));
+        QCOMPARE(pager->currentIndex(), 0);
+        QTest::mouseClick(pager, Qt::LeftButton, {}, QPoint(100, 60));
+        QCOMPARE(feed.clicks, QList<int>{0});
+    }
+
+    void twoPictures()
+    {
+        Feed feed;
+        feed.addresses = pictures(2);
+        feed.captions = {{0, "zero"}, {1, "one"}};
+        AdView banner(QRect(0, 0, 320, 130), true);
+        banner.setDelegate(&feed);
+        banner.reloadData();
+        LoopScrollView *pager = banner.scrollView();
+        QCOMPARE(pager->scrollViewPlaceHolders().size(), 3);
+        QCOMPARE(pager->contentWidth(), 960.0);
+        QCOMPARE(pager->contentOffsetX(), 320.0);
+        QList<int> shown;
+        QList<int> dots;
+        QStringList captionsShown{banner.infoView()->text()};
+        for (int turn = 0; turn < 5; ++turn) {
+            pager->showNextPage();
+            shown << pager->currentIndex();
+            dots << pager->pageControl()->currentPage();
+            captionsShown << banner.infoView()->text();
+            // Three different page views, middle slot in view.
+            QCOMPARE(pager->contentOffsetX(), 320.0);
+            QVERIFY(pager->viewInSlot(0) != pager->viewInSlot(1) && pager->viewInSlot(1) != pager->viewInSlot(2)
+                    && pager->viewInSlot(0) != pager->viewInSlot(2));
+        }
+        pager->stopAutoPlay();
+        QCOMPARE(shown, (QList<int>{1, 0, 1, 0, 1}));
+        QCOMPARE(dots, shown);
+        QCOMPARE(captionsShown, (QStringList{"zero", "one", "zero", "one", "zero", "one"}));
+        // Four page views, one per logical index, made once: items 0, 1, 0, 1.
+        QList<int> asks = feed.imageAsks;
+        std::sort(asks.begin(), asks.end());
+        QCOMPARE(asks, (QList<int>{0, 0, 1, 1}));
+        // Each caption asked once per reload.
+        QCOMPARE(feed.captionAsks, (QList<int>{0, 1}));
+        feed.captionAsks.clear();
+        banner.reloadData();
+        QCOMPARE(feed.captionAsks, QList<int>{0});
+        QCOMPARE(pager->currentIndex(), 0);
+    }
+
+    void manyPicturesTurnAndSwipe()
+    {
+        Feed feed;
+        feed.addresses = pictures(4);
+        AdView banner(QRect(0, 0, 320, 130), true);
+        banner.setDelegate(&feed);
+        banner.show();
+        banner.reloadData();
+        LoopScrollView *pager = banner.scrollView();
+        QCOMPARE(itemInSlot(pager, 0), 3);
+        QCOMPARE(itemInSlot(pager, 1), 0);
+        QCOMPARE(itemInSlot(pager, 2), 1);
+
+        // A swipe to the right from the first shows the last; the dots follow.
+        QTest::mousePress(pager, Qt::LeftButton, {}, QPoint(40, 60));
+        QTest::mouseMove(pager, QPoint(200, 60));
+        QTest::mouseRelease(pager, Qt::LeftButton, {}, QPoint(200, 60));
+        QCOMPARE(pager->currentIndex(), 3);
+        QCOMPARE(pager->pageControl()->currentPage(), 3);
+        QCOMPARE(itemInSlot(pager, 1), 3);
+        QCOMPARE(itemInSlot(pager, 2), 0);
+        QVERIFY(feed.clicks.isEmpty());
+
+        // The turn after the last shows the first.
+        pager->showNextPage();
+        pager->stopAutoPlay();
+        QCOMPARE(pager->currentIndex(), 0);
+        QCOMPARE(pager->pageControl()->currentPage(), 0);
+
+        // A swipe to the left goes forward.
+        QTest::mousePress(pager, Qt::LeftButton, {}, QPoint(280, 60));
+        QTest::mouseMove(pager, QPoint(100, 60));
+        QTest::mouseRelease(pager, Qt::LeftButton, {}, QPoint(100, 60));
+        QCOMPARE(pager->currentIndex(), 1);
+        QTest::mouseClick(pager, Qt::LeftButton, {}, QPoint(100, 60));
+        QCOMPARE(feed.clicks, QList<int>{1});
+    }
+
+    void autoTurnEveryInterval()
+    {
+        // A plain page source that records every turn the pager reports.
+        struct Pages : LoopScrollViewDelegate {
+            QList<int> turns;
+            int numberOfPageInLoopScrollView(LoopScrollView *) override { return 3; }
+            QWidget *viewForLoopScrollView(LoopScrollView *, int index) override
+            {
+                auto *w = new QWidget;
+                w->setProperty("itemIndex", index);
+                return w;
+            }
+            void loopScrollViewDidScrollToIndex(LoopScrollView *, int index) override { turns << index; }
+        } pages;
+        LoopScrollView pager(QRect(0, 0, 320, 130));
+        pager.setDelegate(&pages);
+        pager.reloadData();
+        QVERIFY(!pager.hasPendingTurn());
+        pager.setautoPlay(true);
+        QVERIFY(pager.hasPendingTurn());
+        QTRY_VERIFY(pages.turns.size() >= 4);
+        QCOMPARE(pages.turns.mid(0, 4), (QList<int>{1, 2, 0, 1}));
+        // Turning off the flag does not stop a running timer; a reload does.
+        pager.setautoPlay(false);
+        const qsizetype seen = pages.turns.size();
+        QTRY_VERIFY(pages.turns.size() > seen);
+        pager.reloadData();
+        QVERIFY(!pager.hasPendingTurn());
+        pages.turns.clear();
+        QTest::qWait(40);
+        QVERIFY(pages.turns.isEmpty());
+
+        // The banner sets the flag but leaves starting to its owner.
+        Feed feed;
+        feed.addresses = pictures(3);
+        AdView banner(QRect(0, 0, 320, 130), true);
+        banner.setDelegate(&feed);
+        banner.reloadData();
+        QVERIFY(banner.scrollView()->autoPlay());
+        QVERIFY(!banner.scrollView()->hasPendingTurn());
+    }
+
+    void swipeBackToMiddleRestartsPeriod()
+    {
+        Scheduler::instance().setTimeScale(0.1); // 5 s = 500 ms
+        Feed feed;
+        feed.addresses = pictures(3);
+        AdView banner(QRect(0, 0, 320, 130), true);
+        banner.setDelegate(&feed);
+        banner.show();
+        banner.reloadData();
+        banner.setautoPlay(true);
+        LoopScrollView *pager = banner.scrollView();
+        QTest::qWait(300);
+        // A short drag that springs back to the middle slot.
+        QTest::mousePress(pager, Qt::LeftButton, {}, QPoint(200, 60));
+        QTest::mouseMove(pager, QPoint(180, 60));
+        QTest::mouseRelease(pager, Qt::LeftButton, {}, QPoint(180, 60));
+        QCOMPARE(pager->currentIndex(), 0);
+        QCOMPARE(pager->contentOffsetX(), 320.0);
+        // The turn that was due at 500 ms now comes a full period after the swipe.
+        QTest::qWait(300);
+        QCOMPARE(pager->currentIndex(), 0);
+        QTRY_COMPARE(pager->currentIndex(), 1);
+    }
+
+    void captionBand()
+    {
+        Feed feed;
+        feed.addresses = pictures(3);
+        feed.offersCaptions = false;
+        AdView banner(QRect(0, 0, 320, 130), true);
+        banner.setDelegate(&feed);
+        banner.show();
+        QVERIFY(banner.infoView()->isVisible());
+        banner.reloadData();
+        QVERIFY(!banner.infoView()->isVisible());
+        // Captions offered later do not bring the band back.
+        feed.offersCaptions = true;
+        feed.captions = {{0, "zero"}};
+        banner.reloadData();
+        QVERIFY(!banner.infoView()->isVisible());
+    }
+
+    void freedBannerLogs()
+    {
+        QStringList lines;
+        DebugLog::setSink([&](const QString &, const QString &, int, const QString &text) { lines << text; });
+        auto *banner = new AdView(QRect(0, 0, 320, 130), true);
+        delete banner;
+        DebugLog::setSink({});
+        QCOMPARE(lines.size(), 1);
+        QVERIFY(lines[0].startsWith("<< AdView(") && lines[0].endsWith(" >>"));
+    }
+
+    void pictureViews()
+    {
+        Feed feed;
+        feed.addresses = {QStringLiteral("http://127.0.0.1:1/a.png"), QStringLiteral("local-name")};
+        QImage placeholder(8, 8, QImage::Format_ARGB32);
+        placeholder.fill(Qt::red);
+        AdView veiled(QRect(0, 0, 320, 130), false);
+        veiled.setDefaultImage(placeholder);
+        veiled.setDelegate(&feed);
+        veiled.reloadData();
+        auto *page = qobject_cast<UIImageView *>(veiled.scrollView()->viewInSlot(1));
+        QVERIFY(page);
+        QCOMPARE(page->size(), QSize(320, 130));
+        QVERIFY(!page->image().isNull()); // the placeholder while loading
+        QWidget *veil = page->findChild<QWidget *>(QStringLiteral("transparentView"));
+        QVERIFY(veil);
+        QCOMPARE(UI::tag(veil), 1201);
+        auto *other = qobject_cast<UIImageView *>(veiled.scrollView()->viewInSlot(2));
+        QVERIFY(!other->image().isNull()); // a non-address text shows the placeholder
+
+        AdView plain(QRect(0, 0, 320, 130), true);
+        plain.setDelegate(&feed);
+        plain.reloadData();
+        QVERIFY(!plain.scrollView()->viewInSlot(1)->findChild<QWidget *>(QStringLiteral("transparentView")));
+        // The dots sit 10 points lower than the pager puts them, inside the banner.
+        QCOMPARE(plain.scrollView()->pageControl()->parentWidget(), &plain);
+        QCOMPARE(plain.scrollView()->pageControl()->y(), 130 - 37 + 10);
+    }
+
+private:
+    std::unique_ptr<TestHome> m_home;
+};
+
+QTEST_MAIN(TestBanner)
+#include "tst_banner.moc"

@@ -1,0 +1,401 @@
+#include "Platform/UI/UIAlertView.h"
+#include "Platform/UI/UIImage.h"
+#include "Platform/UI/UIProgressHUD.h"
+#include "Source/Core/EditMagazine/Controller/BXMagazineCoverViewController.h"
+#include "Source/Core/LoginAndRegister/Controller/QVLoginViewController.h"
+#include "Source/Core/Public/Controller/BXWenZhangInfoViewController.h"
+#include "Source/Core/Public/Controller/COActivityCenterController.h"
+#include "Source/Core/TakeMain/Controller/QVSpecialDetailsController.h"
+#include "Source/Core/Visitor/Controller/BXFangKeMineViewController.h"
+#include "Source/Views/PublicController/JumpHelper.h"
+#include "tests/shell/ShellFixture.h"
+
+#include <QJsonDocument>
+#include <QtTest>
+
+namespace {
+void touch(ShellWindow &s, int index)
+{
+    QTest::mousePress(s.tabs->tabBar()->items().at(index), Qt::LeftButton);
+    QCoreApplication::processEvents();
+}
+
+QString lastHudText()
+{
+    const QList<UIProgressHUD *> huds = UIProgressHUD::visibleHUDs();
+    return huds.isEmpty() ? QString() : huds.last()->labelText();
+}
+
+QJsonObject json(const char *text)
+{
+    return QJsonDocument::fromJson(QByteArray(text).replace('\'', '"')).object();
+}
+
+// What a router entry opened: the screen's class, its params' id and its action's rel.
+struct Opened {
+    QString cls;
+    QString id = QStringLiteral("<none>");
+    QString rel = QStringLiteral("<none>");
+    QString how;
+};
+
+Opened describe(UIViewController *vc, const QString &how)
+{
+    Opened o;
+    if (!vc)
+        return o;
+    o.cls = QString::fromLatin1(vc->metaObject()->className());
+    o.how = how;
+    QVariantMap params;
+    BXActionPtr action;
+    if (auto *a = qobject_cast<BXWenZhangInfoViewController *>(vc)) {
+        params = a->params();
+        action = a->M_action();
+    } else if (auto *m = qobject_cast<BXMagazineCoverViewController *>(vc)) {
+        params = m->params();
+        action = m->M_action();
+    } else if (auto *w = qobject_cast<COActivityCenterController *>(vc)) {
+        action = w->M_action();
+    } else if (auto *sp = qobject_cast<QVSpecialDetailsController *>(vc)) {
+        action = sp->action();
+    } else if (auto *u = qobject_cast<BXFangKeMineViewController *>(vc)) {
+        action = u->M_action();
+        params.insert("id", u->bxUser() ? u->bxUser()->base_id().stringValue() : QString());
+    }
+    if (params.contains("id"))
+        o.id = params.value("id").toString();
+    if (action)
+        o.rel = action->rel();
+    return o;
+}
+}
+
+class TestTabsRouter : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestHome> home;
+
+private Q_SLOTS:
+    void init()
+    {
+        home = std::make_unique<TestHome>();
+        resetShellWorld();
+    }
+    void cleanup()
+    {
+        for (UIAlertView *a : UIAlertView::visibleAlerts())
+            a->dismissWithClickedButtonIndex(0, false);
+        QCoreApplication::processEvents();
+    }
+
+    void barShowsFiveTitledItems()
+    {
+        ShellWindow s;
+        QStringList titles;
+        for (BXTabBarItem *item : s.tabs->tabBar()->items())
+            titles << item->title();
+        QCOMPARE(titles, (QStringList{"首页", "发现", "发文", "荟页", "我的"}));
+        QCOMPARE(s.tabs->selectedIndex(), 0);
+        QVERIFY(s.tabs->tabBar()->items().at(0)->isSelected());
+    }
+
+    // Signed out, the publish and my-magazines tabs ask for a login; the others open freely.
+    void signedOutGates_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<bool>("gated");
+        QTest::newRow("home") << 0 << false;
+        QTest::newRow("discovery") << 1 << false;
+        QTest::newRow("publish") << 2 << true;
+        QTest::newRow("my magazines") << 3 << true;
+        QTest::newRow("me") << 4 << false;
+    }
+    void signedOutGates()
+    {
+        QFETCH(int, index);
+        QFETCH(bool, gated);
+        ShellWindow s;
+        AppDelegate::shared()->setPasteboardStr("http://a.com/x"); // a link does not open the gate
+        if (index == 0) {
+            s.tabs->setSelectedIndex(1);
+        }
+        const int before = s.tabs->selectedIndex();
+        touch(s, index);
+        UIAlertView *alert = UIAlertView::topAlert();
+        QCOMPARE(alert != nullptr, gated);
+        if (!gated) {
+            QCOMPARE(s.tabs->selectedIndex(), index);
+            return;
+        }
+        QCOMPARE(s.tabs->selectedIndex(), before);
+        QCOMPARE(alert->title(), QString());
+        QCOMPARE(alert->message(), QStringLiteral("您还没有登录，请先登录"));
+        QCOMPARE(alert->buttonTitles(), (QStringList{"取消", "确定"}));
+        QCOMPARE(alert->cancelButtonIndex(), 0);
+    }
+
+    void loginGateButtons()
+    {
+        ShellWindow s;
+        touch(s, 3);
+        QVERIFY(UIAlertView::topAlert());
+        UIAlertView::topAlert()->dismissWithClickedButtonIndex(0, false);
+        QCoreApplication::processEvents();
+        QCOMPARE(s.root->viewControllers().size(), 1);
+        QCOMPARE(s.tabs->selectedIndex(), 0);
+
+        touch(s, 2);
+        QVERIFY(UIAlertView::topAlert());
+        UIAlertView::topAlert()->dismissWithClickedButtonIndex(1, false);
+        QTRY_COMPARE(s.root->viewControllers().size(), 2);
+        // Above the whole tab container, with back type 0.
+        auto *login = qobject_cast<QVLoginViewController *>(s.root->topViewController());
+        QVERIFY(login);
+        QCOMPARE(login->bxLoginBackType(), 0);
+        QVERIFY(!AppDelegate::shared()->viewwillAppearbool());
+    }
+
+    void publishNeedsACopiedLink()
+    {
+        signIn(5);
+        ShellWindow s;
+        Scheduler::instance().setTimeScale(1); // keep the brief message up long enough to read it
+        touch(s, 2);
+        QVERIFY(!UIAlertView::topAlert());
+        QCOMPARE(lastHudText(), QStringLiteral("请先复制想要的文章链接~"));
+        Scheduler::instance().setTimeScale(0);
+        QCOMPARE(s.tabs->selectedIndex(), 0);
+
+        AppDelegate::shared()->setPasteboardStr("http://a.com/x");
+        AppDelegate::shared()->setViewwillAppearbool(false);
+        touch(s, 2);
+        QCOMPARE(s.tabs->selectedIndex(), 2);
+        QVERIFY(AppDelegate::shared()->viewwillAppearbool());
+        touch(s, 3);
+        QCOMPARE(s.tabs->selectedIndex(), 3);
+    }
+
+    void tabChosenByCodeKeepsTheFlag()
+    {
+        ShellWindow s;
+        AppDelegate::shared()->setViewwillAppearbool(false);
+        s.tabs->setSelectedIndex(4);
+        QCOMPARE(s.tabs->selectedIndex(), 4);
+        QVERIFY(!AppDelegate::shared()->viewwillAppearbool());
+        QVERIFY(s.tabs->tabBar()->items().at(4)->isSelected());
+        s.tabs->setSelectedIndex(9);
+        QCOMPARE(s.tabs->selectedIndex(), 4);
+    }
+
+    void retouchPopsToRoot()
+    {
+        ShellWindow s;
+        UINavigationController *nav = s.tab(0);
+        nav->pushViewController(new UIViewController(), false);
+        nav->pushViewController(new UIViewController(), false);
+        QTRY_COMPARE(nav->viewControllers().size(), 3);
+        touch(s, 0);
+        QTRY_COMPARE(nav->viewControllers().size(), 1);
+        QCOMPARE(s.tabs->selectedIndex(), 0);
+        touch(s, 0); // at its root: nothing
+        QCOMPARE(nav->viewControllers().size(), 1);
+        QCOMPARE(s.tabs->selectedIndex(), 0);
+    }
+
+    void barGeometry()
+    {
+        ShellWindow s;
+        QCoreApplication::processEvents();
+        BXTabBar *bar = s.tabs->tabBar();
+        const double S = UI::screenHeight();
+        QCOMPARE(bar->frame().height(), S / 568.0 * 39.0);
+        QCOMPARE(bar->itemWidth(), std::round(UI::screenWidth() / 5));
+        BXTabBarItem *middle = bar->items().at(2);
+        const QRectF mf = UI::frame(middle);
+        QCOMPARE(mf.width(), mf.height());
+        const double lift = (S == 568 || S <= 480) ? 18.5 : 17.5;
+        QVERIFY(qAbs(mf.y() - (bar->frame().y() - lift * S / 568.0)) < 1.0);
+    }
+
+    void barOnOtherScreens_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<double>("itemWidth");
+        QTest::addColumn<double>("lift");
+        QTest::newRow("320x568") << QSize(320, 568) << 64.0 << 18.5;
+        QTest::newRow("375x667") << QSize(375, 667) << 75.0 << 17.5 * 667 / 568;
+        QTest::newRow("320x480") << QSize(320, 480) << 64.0 << 18.5 * 480 / 568;
+    }
+    void barOnOtherScreens()
+    {
+        QFETCH(QSize, screen);
+        QFETCH(double, itemWidth);
+        QFETCH(double, lift);
+        const QSize before = UI::screenSize();
+        UI::setScreenSize(screen);
+        {
+            ShellWindow s;
+            QCoreApplication::processEvents();
+            BXTabBar *bar = s.tabs->tabBar();
+            QCOMPARE(bar->frame().height(), screen.height() / 568.0 * 39.0);
+            QCOMPARE(bar->itemWidth(), itemWidth);
+            const QRectF mf = UI::frame(bar->items().at(2));
+            QCOMPARE(mf.width(), itemWidth);
+            QVERIFY(qAbs((bar->frame().y() - mf.y()) - lift) < 0.01);
+        }
+        UI::setScreenSize(before);
+    }
+
+    void badges_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("visible");
+        QTest::addColumn<bool>("image");
+        QTest::newRow("zero") << "0" << false << false;
+        QTest::newRow("five") << "5" << true << false;
+        QTest::newRow("hundred twenty") << "120" << true << true;
+    }
+    void badges()
+    {
+        QFETCH(QString, value);
+        QFETCH(bool, visible);
+        QFETCH(bool, image);
+        BXTabBarItem item;
+        item.setFinishedSelectedImage(UIImage::named("tab_homepage_h"), UIImage::named("tab_homepage_n"));
+        item.setBadgeValue(value);
+        const BXTabBarItem::Drawn d = item.layoutFor(64, 45, 667);
+        QCOMPARE(d.badgeVisible, visible);
+        QCOMPARE(d.badgeImage, image);
+        if (!image && visible) {
+            QCOMPARE(item.badgeBackgroundColor(), QColor(0xe8, 0x58, 0x49));
+            QCOMPARE(item.badgeTextColor(), QColor(Qt::white));
+            QCOMPARE(d.badge.width(), d.badge.height()); // one digit: a circle
+        }
+        if (image)
+            QCOMPARE(d.badge.size(), QSizeF(20, 12));
+    }
+
+    void middleItemTitle_data()
+    {
+        QTest::addColumn<double>("screen");
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<double>("font");
+        QTest::newRow("480") << 480.0 << true << 10.0;
+        QTest::newRow("568") << 568.0 << true << 10.0;
+        QTest::newRow("667") << 667.0 << true << 12.0;
+        QTest::newRow("736") << 736.0 << true << 12.0;
+        QTest::newRow("other height") << 812.0 << false << 12.0;
+    }
+    void middleItemTitle()
+    {
+        QFETCH(double, screen);
+        QFETCH(bool, shown);
+        QFETCH(double, font);
+        BXTabBarItem item;
+        item.setTitle(QStringLiteral("发文"));
+        const BXTabBarItem::Drawn d = item.layoutFor(75, 75, screen);
+        QCOMPARE(d.titleShown, shown);
+        QCOMPARE(d.fontSize, font);
+        item.setTitle(QStringLiteral("发现"));
+        QVERIFY(item.layoutFor(75, 45, screen).titleShown);
+        QCOMPARE(item.layoutFor(75, 45, screen).titleColor, QColor(0x6f, 0x6f, 0x6f));
+        item.setSelected(true);
+        QCOMPARE(item.layoutFor(75, 45, screen).titleColor, QColor(0xdb, 0x00, 0x00));
+    }
+
+    void router_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QByteArray>("order");
+        QTest::addColumn<QString>("cls");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("rel");
+        QTest::addColumn<QString>("how");
+        const QString none = "<none>";
+        // general entry, from a screen inside a tab
+        QTest::newRow("general article with id") << "general" << QByteArray("{'action':{'rel':'article.detail'},'id':12}") << "BXWenZhangInfoViewController" << "12" << none << "push";
+        QTest::newRow("general article without id") << "general" << QByteArray("{'action':{'rel':'article.detail'}}") << "" << none << none << "";
+        QTest::newRow("general article id under base_id") << "general" << QByteArray("{'action':{'rel':'article.detail'},'base_id':12}") << "" << none << none << "";
+        QTest::newRow("general magazine") << "general" << QByteArray("{'action':{'rel':'magazine.detail','href':'h'},'id':4}") << "BXMagazineCoverViewController" << none << "magazine.detail" << "push";
+        QTest::newRow("general redirect") << "general" << QByteArray("{'action':{'rel':'redirect.url'}}") << "COActivityCenterController" << none << "redirect.url" << "push";
+        QTest::newRow("general user.home") << "general" << QByteArray("{'action':{'rel':'user.home'},'id':3}") << "" << none << none << "";
+        QTest::newRow("general special") << "general" << QByteArray("{'action':{'rel':'special.detail'},'id':3}") << "" << none << none << "";
+        QTest::newRow("general html5.error") << "general" << QByteArray("{'action':{'rel':'html5.error','href':'x'}}") << "" << none << none << "";
+        QTest::newRow("general no action") << "general" << QByteArray("{'id':3}") << "" << none << none << "";
+        QTest::newRow("general from the root presents") << "general-root" << QByteArray("{'action':{'rel':'article.detail'},'id':'9'}") << "BXWenZhangInfoViewController" << "9" << none << "present";
+        // push entry: the action at the top level, called with the window's root
+        QTest::newRow("push article") << "push" << QByteArray("{'rel':'article.detail','id':12,'aps':{'alert':'t'}}") << "BXWenZhangInfoViewController" << "12" << none << "present";
+        QTest::newRow("push article without id") << "push" << QByteArray("{'rel':'article.detail'}") << "" << none << none << "";
+        QTest::newRow("push magazine without id") << "push" << QByteArray("{'rel':'magazine.detail'}") << "BXMagazineCoverViewController" << "" << none << "present";
+        QTest::newRow("push magazine with id") << "push" << QByteArray("{'rel':'magazine.detail','id':4}") << "BXMagazineCoverViewController" << "4" << none << "present";
+        QTest::newRow("push nested action ignored") << "push" << QByteArray("{'action':{'rel':'article.detail'},'id':3}") << "" << none << none << "";
+        QTest::newRow("push user.home") << "push" << QByteArray("{'rel':'user.home','id':7}") << "BXFangKeMineViewController" << "7" << "user.home" << "present";
+        QTest::newRow("push redirect") << "push" << QByteArray("{'rel':'redirect.url'}") << "COActivityCenterController" << none << "redirect.url" << "present";
+        QTest::newRow("push special") << "push" << QByteArray("{'rel':'special.detail','id':2}") << "" << none << none << "";
+        // banner entry, from the discovery tab: always onto the home tab
+        QTest::newRow("banner special") << "banner" << QByteArray("{'rel':'special.detail'}") << "QVSpecialDetailsController" << none << "special.detail" << "home";
+        QTest::newRow("banner magazine") << "banner" << QByteArray("{'rel':'magazine.detail'}") << "BXMagazineCoverViewController" << none << "magazine.detail" << "home";
+        QTest::newRow("banner article") << "banner" << QByteArray("{'rel':'article.detail'}") << "BXWenZhangInfoViewController" << none << "article.detail" << "home";
+        QTest::newRow("banner redirect") << "banner" << QByteArray("{'rel':'redirect.url'}") << "COActivityCenterController" << none << "redirect.url" << "home";
+        QTest::newRow("banner user.home") << "banner" << QByteArray("{'rel':'user.home'}") << "" << none << none << "";
+    }
+
+    void router()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QByteArray, order);
+        QFETCH(QString, cls);
+        QFETCH(QString, id);
+        QFETCH(QString, rel);
+        QFETCH(QString, how);
+        auto lunch = std::make_shared<BXLunch>();
+        auto userHome = std::make_shared<BXAction>();
+        userHome->setRel(QStringLiteral("user.home"));
+        userHome->setHref(QStringLiteral("http://127.0.0.1:1/api.php/user/home"));
+        lunch->setActions({userHome});
+        BXApiHelper::defaultBXApiHelper()->setBxLunch(lunch);
+
+        ShellWindow s;
+        s.tabs->setSelectedIndex(1);
+        UIViewController *discovery = s.tab(1)->topViewController();
+        const QJsonObject o = json(order.constData());
+        if (entry == "general")
+            JumpHelper::defaultManager()->jumpFromViewController(discovery, o);
+        else if (entry == "general-root")
+            JumpHelper::defaultManager()->jumpFromViewController(s.root, o);
+        else if (entry == "push")
+            JumpHelper::defaultManager()->pushJumpFromViewController(s.root, o);
+        else
+            JumpHelper::jumpWithAction(discovery, BXAction::fromJson(o));
+        QCoreApplication::processEvents();
+
+        Opened got;
+        if (s.tab(1)->viewControllers().size() > 1)
+            got = describe(s.tab(1)->topViewController(), "push");
+        else if (s.tab(0)->viewControllers().size() > 1)
+            got = describe(s.tab(0)->topViewController(), "home");
+        else if (auto *nav = qobject_cast<UINavigationController *>(s.root->presentedViewController()))
+            got = describe(nav->viewControllers().value(0), "present");
+        QCOMPARE(got.cls, cls);
+        QCOMPARE(got.how, how);
+        QCOMPARE(got.id, id);
+        QCOMPARE(got.rel, rel);
+    }
+
+    void activityPageWaitsForScreen()
+    {
+        auto *page = new COActivityCenterController();
+        auto a = std::make_shared<BXAction>();
+        a->setRel(QStringLiteral("redirect.url"));
+        a->setHref(QStringLiteral("http://127.0.0.1:1/page"));
+        a->setPage_title(QStringLiteral("活动"));
+        page->setM_action(a);
+        page->view();
+        QVERIFY(!page->webView());
+        QCOMPARE(page->loadCount(), 0);
+        delete page;
+    }
+};
+
+QTEST_MAIN(TestTabsRouter)
+#include "tst_tabs_router.moc"

@@ -1,0 +1,495 @@
+#include "AppDelegate/AppDelegate.h"
+#include "AppDelegate/BXIntroView.h"
+#include "BaseLib/BaseModle/SysInfoManager.h"
+#include "BaseLib/Service/requestTools/BXApiHelper.h"
+#include "BaseLib/Tool/DataStore/BXCDataHelper.h"
+#include "Platform/Foundation/AppConfig.h"
+#include "Platform/Foundation/AppPaths.h"
+#include "Platform/Foundation/DebugLog.h"
+#include "Platform/Foundation/Scheduler.h"
+#include "Platform/Foundation/UserDefaults.h"
+#include "Platform/Services/PushClient.h"
+#include "Platform/UI/UIAlertView.h"
+#include "Platform/UI/UIControls.h"
+#include "Platform/UI/UIViewController.h"
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Source/Core/EditMagazine/Controller/BXMagazineCoverViewController.h"
+#include "Source/Core/Public/Controller/BXWenZhangInfoViewController.h"
+#include "Source/Views/PublicController/JumpHelper.h"
+#include "Source/Views/TabBarController/BXTabBarController.h"
+#include "tests/support/TestHome.h"
+#include "tests/support/TestServer.h"
+
+#include <QJsonArray>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QtTest>
+#include <memory>
+
+namespace {
+QJsonObject action(const QString &rel, const QString &method, const QString &href)
+{
+    return QJsonObject{{"rel", rel}, {"method", method}, {"href", href}};
+}
+
+QStringList visibleTexts(QWidget *root)
+{
+    QStringList out;
+    if (!root)
+        return out;
+    for (QLabel *l : root->findChildren<QLabel *>())
+        if (UI::isVisibleInTree(l) && !l->text().isEmpty())
+            out << l->text();
+    for (UIButton *b : root->findChildren<UIButton *>())
+        if (UI::isVisibleInTree(b) && !b->currentTitle().isEmpty())
+            out << b->currentTitle();
+    return out;
+}
+
+UIButton *buttonTitled(QWidget *root, const QString &title)
+{
+    for (UIButton *b : root->findChildren<UIButton *>())
+        if (b->currentTitle() == title && UI::isVisibleInTree(b))
+            return b;
+    return nullptr;
+}
+}
+
+// The real application delegate from launch to the five tabs, against the test service.
+class TestStartup : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestHome> home;
+    std::unique_ptr<TestServer> server;
+    QStringList stages;
+
+    QString base() const { return server->url("/api.php"); }
+
+    // The service as the development world answers it.
+    void serveWorld(int checkVersion = 0)
+    {
+        server->setJson("/api.php/launch?test=1",
+                        envelope(QJsonObject{{"launch", action("launch", "GET", server->url("/api.php/launch"))}}));
+        QJsonArray actions{action("main.get_token", "POST", server->url("/api.php/main/get_token")),
+                           action("main.config", "GET", server->url("/api.php/main/config")),
+                           action("main.update", "GET", server->url("/api.php/main/update")),
+                           action("main.register_push_device", "POST", server->url("/api.php/main/register_push_device")),
+                           action("article.detail", "GET", server->url("/api.php/article/detail"))};
+        QJsonArray menu{action("home.home", "GET", server->url("/api.php/home/home"))};
+        server->setJson("/api.php/launch", envelope(QJsonObject{{"menu", menu}, {"actions", actions}}));
+        server->setJson("/api.php/main/get_token", envelope(QJsonObject{{"token", "tok-1"}}));
+        server->setJson("/api.php/main/config",
+                        envelope(QJsonObject{{"ios", QJsonObject{{"check_version", checkVersion}, {"wechat", 1}}}}));
+        server->setJson("/api.php/main/update",
+                        envelope(QJsonObject{{"update_description", "新版本"}, {"link", "https://example.com/q"},
+                                             {"version", 6}, {"version_string", "6.0"},
+                                             {"ios", QJsonObject{{"is_force", false}}}}));
+        server->setJson("/api.php/main/register_push_device", envelope());
+    }
+
+    // A new process on the same home: every singleton forgets its memory.
+    void restart()
+    {
+        for (UIAlertView *a : UIAlertView::visibleAlerts())
+            a->dismissWithClickedButtonIndex(0, false);
+        AppDelegate::resetForTests();
+        QCoreApplication::processEvents();
+        UserDefaults::resetForTests();
+        BXCDataHelper::resetForTests();
+        SysInfoManager::resetForTests();
+        PushClient::defaultService()->resetForTests();
+        BXApiHelper::defaultBXApiHelper()->setBxLunch(nullptr);
+        stages.clear();
+    }
+
+    void launch()
+    {
+        AppDelegate::shared()->didFinishLaunchingWithOptions({});
+    }
+    bool waitForStage(const QString &s, int ms = 5000)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!stages.contains(s) && t.elapsed() < ms)
+            QTest::qWait(5);
+        return stages.contains(s);
+    }
+    UserDefaults &group() { return UserDefaults::suite(AppConfig::groupIdentifier()); }
+    QWidget *launchView() { return AppDelegate::shared()->windowViewWithTag(1000); }
+
+private Q_SLOTS:
+    void init()
+    {
+        home = std::make_unique<TestHome>();
+        AppPaths::resetForTests();
+        AppConfig::clearOverrides();
+        DebugLog::setConsoleEnabled(false);
+        Scheduler::instance().setTimeScale(0);
+        server = std::make_unique<TestServer>();
+        QVERIFY(server->isListening());
+        BXApiHelper::setVersionHost(server->baseUrl());
+        restart();
+        JumpHelper::install();
+        AppDelegate::setStageObserver([this](const QString &s) { stages << s; });
+    }
+    void cleanup()
+    {
+        restart();
+        AppDelegate::setStageObserver({});
+        server.reset();
+    }
+
+    void twoStageLaunchToFiveTabs()
+    {
+        serveWorld();
+        launch();
+        QVERIFY(waitForStage("root"));
+        QVERIFY(stages.contains("first-run reset"));
+        QCOMPARE(server->requestCount("/api.php/launch"), 2);
+        const QList<TestRequest> launches = server->requests("/api.php/launch");
+        QCOMPARE(launches[0].queryValue("test"), QStringLiteral("1"));
+        QVERIFY(launches[1].rawQuery.isEmpty());
+        QCOMPARE(server->requestCount("/api.php/main/get_token"), 1);
+        QVERIFY(!server->requests("/api.php/main/get_token").first().formValue("DEVICE_INFO").isEmpty());
+
+        BXTabBarController *tabs = AppDelegate::shared()->tabBarController();
+        QVERIFY(tabs);
+        QStringList titles;
+        for (BXTabBarItem *item : tabs->tabBar()->items())
+            titles << item->title();
+        QCOMPARE(titles, (QStringList{"首页", "发现", "发文", "荟页", "我的"}));
+        QCOMPARE(tabs->selectedIndex(), 0);
+        QVERIFY(!launchView() || !UI::isVisibleInTree(launchView()));
+        QCOMPARE(AppDelegate::shared()->window()->rootViewController(), AppDelegate::shared()->viewController());
+
+        QCOMPARE(group().stringForKey("Main_Launch_URL"), base());
+        QCOMPARE(group().stringForKey("User_Token_String"), QStringLiteral("tok-1"));
+        QCOMPARE(BXCDataHelper::sharedInstance()->setting()->token(), QStringLiteral("tok-1"));
+        QVERIFY(UserDefaults::standard().boolForKey("firstLaunchv1.0"));
+
+        // main.config replaces the switches once it answers.
+        QVERIFY(waitForStage("main.config"));
+        QCOMPARE(BXApiHelper::defaultBXApiHelper()->bxLunch()->ios().value("wechat").toInt(), 1);
+        QCOMPARE(server->requestCount("/api.php/main/update"), 0);
+
+        // Intro pages once per intro version.
+        QVERIFY(AppDelegate::shared()->windowViewWithTag(999));
+        QCOMPARE(UserDefaults::standard().integerForKey("helpVersion"), qint64(5));
+    }
+
+    void cachedSecondStart()
+    {
+        serveWorld();
+        launch();
+        QVERIFY(waitForStage("main.config"));
+        restart();
+        group().setObject(QStringLiteral("http://marker/"), "Main_Launch_URL");
+        server->clearRequests();
+        server->setJson("/api.php/main/config", envelope(QJsonObject{{"ios", QJsonObject{{"qq", 1}}}}, 1, 0));
+
+        launch();
+        QVERIFY(waitForStage("root"));
+        QVERIFY(stages.contains("launch list from cache"));
+        QVERIFY(!stages.contains("first-run reset"));
+        QCOMPARE(server->requestCount("/api.php/launch"), 0);
+        QCOMPARE(server->requestCount("/api.php/main/get_token"), 0);
+        QCOMPARE(group().stringForKey("Main_Launch_URL"), QStringLiteral("http://marker/"));
+        BXLunchPtr lunch = BXApiHelper::defaultBXApiHelper()->bxLunch();
+        QVERIFY(lunch);
+        QCOMPARE(lunch->menu().size(), 1);
+        QCOMPARE(lunch->actions().size(), 5);
+        // An answer with api_status 0 leaves the switches empty.
+        QTRY_COMPARE(server->requestCount("/api.php/main/config"), 1);
+        QTest::qWait(20);
+        QVERIFY(lunch->ios().isEmpty());
+        QVERIFY(!lunch->launch());
+        // The intro was shown before: not again.
+        QVERIFY(!AppDelegate::shared()->windowViewWithTag(999));
+    }
+
+    void firstRunForgetsOldState()
+    {
+        serveWorld();
+        UserDefaults::standard().setObject(4, "helpVersion");
+        SysInfoManager::defaultSysManager()->setZbToken(QStringLiteral("stale"));
+        QVERIFY(BXCDataHelper::sharedInstance()->saveCopyAccountInfo(QJsonObject{{"id", 8}, {"username", "x"}}));
+        restart();
+        launch();
+        QVERIFY(waitForStage("root"));
+        QCOMPARE(server->requestCount("/api.php/main/get_token"), 1);
+        QVERIFY(!BXCDataHelper::sharedInstance()->account()->active());
+        QCOMPARE(group().stringForKey("User_Token_String"), QStringLiteral("tok-1"));
+        QVERIFY(AppDelegate::shared()->windowViewWithTag(999));
+    }
+
+    void stageOneFailsWithStoredToken()
+    {
+        serveWorld();
+        UserDefaults::standard().setBool(true, "firstLaunchv1.0");
+        SysInfoManager::defaultSysManager()->setZbToken(QStringLiteral("kept"));
+        restart();
+        server->setReply("/api.php/launch?test=1", TestReply::raw("oops", "text/plain", 500));
+        launch();
+        QVERIFY(waitForStage("root"));
+        QCOMPARE(server->requestCount("/api.php/launch"), 1);
+        QCOMPARE(server->requestCount("/api.php/main/get_token"), 0);
+        QVERIFY(AppDelegate::shared()->tabBarController());
+        QCOMPARE(group().stringForKey("User_Token_String"), QStringLiteral("kept"));
+        QVERIFY(!BXApiHelper::defaultBXApiHelper()->bxLunch());
+    }
+
+    void stageOneFailsWithoutToken()
+    {
+        serveWorld();
+        server->setReply("/api.php/launch?test=1", TestReply::drop());
+        launch();
+        QVERIFY(waitForStage("network-error view"));
+        QWidget *view = launchView();
+        QVERIFY(view);
+        QVERIFY(visibleTexts(view).contains("网络异常，加载失败"));
+        UIButton *reload = buttonTitled(view, "重新载入");
+        QVERIFY(reload);
+        // The button repeats the token step only; without main.get_token it fails again.
+        stages.clear();
+        const int launches = server->requestCount("/api.php/launch");
+        reload->click();
+        QVERIFY(waitForStage("network-error view"));
+        QVERIFY(stages.contains("token step"));
+        QVERIFY(!stages.contains("launch step"));
+        QCOMPARE(server->requestCount("/api.php/launch"), launches);
+        QVERIFY(!AppDelegate::shared()->tabBarController());
+    }
+
+    void emptyTokenShowsTheErrorView()
+    {
+        serveWorld();
+        server->setJson("/api.php/main/get_token", envelope(QJsonObject{{"token", ""}}));
+        launch();
+        QVERIFY(waitForStage("network-error view"));
+        QVERIFY(!AppDelegate::shared()->tabBarController());
+        QCOMPARE(group().stringForKey("User_Token_String"), QString());
+    }
+
+    // A launch document that cannot be completed offers a retry of the launch step.
+    void launchDocumentFailures_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("no launch action") << "no-launch" << "版本已停用";
+        QTest::newRow("stage 2 server failure") << "stage2-server" << "维护中";
+        QTest::newRow("stage 2 server failure without info") << "stage2-server-silent" << "网络异常，加载失败";
+        QTest::newRow("stage 2 transport failure") << "stage2-transport" << "";
+    }
+    void launchDocumentFailures()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, text);
+        serveWorld();
+        if (kind == "no-launch")
+            server->setJson("/api.php/launch?test=1", envelope(QJsonObject{}, 1, 0, text));
+        else if (kind == "stage2-server")
+            server->setJson("/api.php/launch", envelope(QJsonObject{}, 0, 0, text));
+        else if (kind == "stage2-server-silent")
+            server->setJson("/api.php/launch", envelope(QJsonObject{}, -2, 0, QString()));
+        else
+            server->setReply("/api.php/launch", TestReply::drop());
+        launch();
+        QVERIFY(waitForStage("network-error view"));
+        QVERIFY(!stages.contains("token step"));
+        QWidget *view = launchView();
+        QVERIFY(view);
+        const QStringList texts = visibleTexts(view);
+        if (!text.isEmpty())
+            QVERIFY2(texts.contains(text), qPrintable(texts.join('|')));
+        else
+            QVERIFY(texts.size() >= 2); // the transport's own failure text and the button
+        if (kind == "no-launch")
+            QVERIFY(!group().contains("Main_Launch_URL"));
+
+        // The service recovers; "重新载入" runs the launch step again, up to the tabs.
+        serveWorld();
+        UIButton *reload = buttonTitled(view, "重新载入");
+        QVERIFY(reload);
+        reload->click();
+        QVERIFY(waitForStage("root"));
+        QVERIFY(AppDelegate::shared()->tabBarController());
+        QCOMPARE(group().stringForKey("Main_Launch_URL"), base());
+    }
+
+    void versionCheckFromConfig()
+    {
+        serveWorld(1);
+        launch();
+        QVERIFY(waitForStage("main.config"));
+        QTRY_VERIFY(UIAlertView::topAlert());
+        UIAlertView *alert = UIAlertView::topAlert();
+        QCOMPARE(alert->title(), QStringLiteral("升级提示"));
+        QCOMPARE(alert->message(), QStringLiteral("新版本"));
+        QCOMPARE(alert->buttonTitles(), (QStringList{"立即更新", "暂不更新"}));
+        alert->dismissWithClickedButtonIndex(1, false);
+        // Becoming active checks again.
+        AppDelegate::shared()->applicationDidBecomeActive();
+        QTRY_COMPARE(server->requestCount("/api.php/main/update"), 2);
+    }
+
+    void openedURLWaitsForTheTabs()
+    {
+        serveWorld();
+        launch();
+        QVERIFY(!AppDelegate::shared()->openURLFromSource(QUrl("http://article:12")));
+        QVERIFY(AppDelegate::shared()->openURLFromSource(QUrl("quiv://article:12")));
+        QCOMPARE(AppDelegate::shared()->openURL(), QUrl("quiv://article:12"));
+        QVERIFY(waitForStage("root"));
+        auto *nav = qobject_cast<UINavigationController *>(AppDelegate::shared()->tabBarController()->selectedViewController());
+        QTRY_COMPARE(nav->viewControllers().size(), 2);
+        auto *article = qobject_cast<BXWenZhangInfoViewController *>(nav->topViewController());
+        QVERIFY(article);
+        QCOMPARE(article->params().value("id").toString(), QStringLiteral("12"));
+        QVERIFY(article->M_action());
+        QCOMPARE(article->M_action()->rel(), QStringLiteral("article.detail"));
+    }
+
+    void openedURLOnceTheListExists_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("cls");
+        QTest::addColumn<QString>("id");
+        QTest::newRow("magazine") << "quiv://magazine:7" << "BXMagazineCoverViewController" << "7";
+        QTest::newRow("article") << "quiv://article:65535" << "BXWenZhangInfoViewController" << "65535";
+        QTest::newRow("other host") << "quiv://user:7" << "" << "";
+        QTest::newRow("other scheme") << "https://article:7" << "" << "";
+        QTest::newRow("no id") << "quiv://article" << "" << "";
+    }
+    void openedURLOnceTheListExists()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, cls);
+        QFETCH(QString, id);
+        serveWorld();
+        launch();
+        QVERIFY(waitForStage("root"));
+        auto *nav = qobject_cast<UINavigationController *>(AppDelegate::shared()->tabBarController()->selectedViewController());
+        AppDelegate::shared()->openURLFromSource(QUrl(url));
+        QCoreApplication::processEvents();
+        if (cls.isEmpty()) {
+            QCOMPARE(nav->viewControllers().size(), 1);
+            return;
+        }
+        QTRY_COMPARE(nav->viewControllers().size(), 2);
+        UIViewController *top = nav->topViewController();
+        QCOMPARE(QString::fromLatin1(top->metaObject()->className()), cls);
+        if (auto *m = qobject_cast<BXMagazineCoverViewController *>(top))
+            QCOMPARE(m->params().value("id").toString(), id);
+        if (auto *a = qobject_cast<BXWenZhangInfoViewController *>(top))
+            QCOMPARE(a->params().value("id").toString(), id);
+    }
+
+    // Becoming active: the home tab lets its screen read the pasteboard; other tabs read it here.
+    void becomingActiveReadsTheCopiedLink()
+    {
+        serveWorld();
+        launch();
+        QVERIFY(waitForStage("root"));
+        int posts = 0;
+        QObject watcher;
+        NotificationCenter::defaultCenter().addObserver(&watcher, "pastBoard", [&](const QVariant &, const QVariantMap &) { ++posts; });
+        AppDelegate *d = AppDelegate::shared();
+        QGuiApplication::clipboard()->setText("看 https://a.com/1");
+        d->applicationDidBecomeActive();
+        QCOMPARE(posts, 1);
+        QCOMPARE(d->pasteboardStr(), QStringLiteral("https://a.com/1")); // the home screen read it
+
+        d->tabBarController()->setSelectedIndex(1);
+        QGuiApplication::clipboard()->setText("https://a.com/2");
+        d->applicationDidBecomeActive();
+        QCOMPARE(posts, 1);
+        QCOMPARE(d->pasteboardStr(), QStringLiteral("https://a.com/2"));
+        QCOMPARE(server->requestCount("/api.php/main/update"), 0); // check_version is 0
+    }
+
+    // The load-failed overlay's retry runs the launch step again: new tabs, main.config again.
+    void launchStepAgainBuildsNewTabs()
+    {
+        serveWorld();
+        launch();
+        QVERIFY(waitForStage("main.config"));
+        QPointer<BXTabBarController> first = AppDelegate::shared()->tabBarController();
+        AppDelegate::shared()->tabBarController()->setSelectedIndex(4);
+        stages.clear();
+        AppDelegate::shared()->requestHttpSwitchMain();
+        QVERIFY(waitForStage("root"));
+        QVERIFY(waitForStage("main.config"));
+        QVERIFY(stages.contains("launch list from cache"));
+        BXTabBarController *second = AppDelegate::shared()->tabBarController();
+        QVERIFY(second && second != first);
+        QCOMPARE(second->selectedIndex(), 0);
+        QCOMPARE(AppDelegate::shared()->window()->rootViewController(), AppDelegate::shared()->viewController());
+        QTRY_VERIFY(!first);
+        QCOMPARE(server->requestCount("/api.php/main/config"), 2);
+        QVERIFY(!stages.contains("intro"));
+    }
+
+    void introCloses_data()
+    {
+        QTest::addColumn<bool>("swipe");
+        QTest::newRow("last page tapped") << false;
+        QTest::newRow("swiped past the end") << true;
+    }
+    void introCloses()
+    {
+        QFETCH(bool, swipe);
+        serveWorld();
+        UserDefaults::standard().setObject(6, "helpVersion");
+        launch();
+        QVERIFY(waitForStage("root"));
+        QVERIFY(!AppDelegate::shared()->windowViewWithTag(999)); // 6 counts as seen
+        UserDefaults::standard().removeObjectForKey("helpVersion");
+        AppDelegate::shared()->isShowHelpView();
+        auto *intro = qobject_cast<BXIntroView *>(AppDelegate::shared()->windowViewWithTag(999));
+        QVERIFY(intro);
+        QCOMPARE(intro->pageCount(), 4);
+        QCOMPARE(UserDefaults::standard().integerForKey("helpVersion"), qint64(5));
+        QStringList logged;
+        DebugLog::setSink([&](const QString &, const QString &, int, const QString &text) { logged << text; });
+        int posts = 0;
+        QVariant object;
+        QObject watcher;
+        NotificationCenter::defaultCenter().addObserver(&watcher, "Notif_HomeYinDao", [&](const QVariant &o, const QVariantMap &) {
+            ++posts;
+            object = o;
+        });
+        if (swipe) {
+            for (int i = 0; i < 4; ++i)
+                intro->nextPage();
+            QVERIFY(logged.contains(QStringLiteral("引导结束==========")));
+        } else {
+            intro->setCurrentPage(3);
+            QVERIFY(intro->lastPageButton());
+            intro->lastPageButton()->click();
+        }
+        DebugLog::setSink({});
+        QCOMPARE(posts, 1);
+        QCOMPARE(object.toString(), QStringLiteral("1"));
+        QTRY_VERIFY(!AppDelegate::shared()->windowViewWithTag(999));
+    }
+
+    void pushMessageAtLaunchOpensOnceTabsAreUp()
+    {
+        serveWorld();
+        AppDelegate::shared()->didFinishLaunchingWithOptions(
+            {{"remoteNotification", QVariantMap{{"rel", "article.detail"}, {"id", 33}}}});
+        QVERIFY(waitForStage("root"));
+        auto *root = AppDelegate::shared()->window()->rootViewController();
+        QTRY_VERIFY(root->presentedViewController());
+        auto *nav = qobject_cast<UINavigationController *>(root->presentedViewController());
+        QVERIFY(nav);
+        auto *article = qobject_cast<BXWenZhangInfoViewController *>(nav->viewControllers().value(0));
+        QVERIFY(article);
+        QCOMPARE(article->params().value("id").toString(), QStringLiteral("33"));
+    }
+};
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"
