@@ -5,10 +5,8 @@
 #include "Platform/UI/UITextInput.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStandardPaths>
 
 // ---------------------------------------------------------------- segments
 
@@ -109,51 +107,4 @@ void UIKeyboard::endEditing(QWidget *view)
     QWidget *f = QApplication::focusWidget();
     if (f && view && (f == view || view->isAncestorOf(f)))
         f->clearFocus();
-}
-
-// ---------------------------------------------------------------- image picker
-
-UIImagePickerController::UIImagePickerController(QObject *parent)
-    : UIViewController(parent)
-{
-}
-
-void UIImagePickerController::viewDidLoad()
-{
-    view()->setBackgroundColor(Qt::white);
-    auto *dialog = new QFileDialog(view(), QString(),
-                                   QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),
-                                   QStringLiteral("图片 (*.png *.jpg *.jpeg *.bmp *.gif *.webp)"));
-    dialog->setWindowFlags(Qt::Widget);
-    dialog->setOption(QFileDialog::DontUseNativeDialog, true);
-    dialog->setFileMode(QFileDialog::ExistingFile);
-    UI::setFrame(dialog, QRectF(0, 20, UI::screenWidth(), UI::screenHeight() - 20));
-    connect(dialog, &QFileDialog::fileSelected, this, [this](const QString &path) {
-        if (!pickFile(path))
-            cancel();
-    });
-    connect(dialog, &QFileDialog::rejected, this, [this] { cancel(); });
-    dialog->show();
-    m_dialog = dialog;
-}
-
-bool UIImagePickerController::pickFile(const QString &path)
-{
-    QImage img(path);
-    if (img.isNull())
-        return false;
-    pick(img);
-    return true;
-}
-
-void UIImagePickerController::pick(const QImage &image)
-{
-    if (didFinishPicking)
-        didFinishPicking(this, image, image);
-}
-
-void UIImagePickerController::cancel()
-{
-    if (didCancel)
-        didCancel(this);
 }

@@ -2,11 +2,9 @@
 #include "Platform/UI/UIViewController.h"
 
 #include <QFont>
-#include <QImage>
 #include <QPointer>
 #include <functional>
 
-class QFileDialog;
 
 // Titled segments side by side; one is selected. Title colour and font per state.
 class UISegmentedControl : public UIView
@@ -62,37 +60,4 @@ private:
     UIKeyboard();
     void focusChanged(QWidget *old, QWidget *now);
     bool m_showing = false;
-};
-
-// Picks a picture: from a file chooser inside the screen (photo library) or, where
-// a camera exists, the camera (never on this desktop). The owner hears of the
-// pick or the cancel; it dismisses the picker itself.
-class UIImagePickerController : public UIViewController
-{
-    Q_OBJECT
-public:
-    enum class SourceType { PhotoLibrary, Camera, SavedPhotosAlbum };
-    explicit UIImagePickerController(QObject *parent = nullptr);
-    static bool isSourceTypeAvailable(SourceType t) { return t != SourceType::Camera; }
-    SourceType sourceType() const { return m_source; }
-    void setSourceType(SourceType t) { m_source = t; }
-    bool allowsEditing() const { return m_editing; }
-    void setAllowsEditing(bool on) { m_editing = on; }
-
-    // The picture (original and, with editing, the edited one: here the same picture).
-    std::function<void(UIImagePickerController *, const QImage &original, const QImage &edited)> didFinishPicking;
-    std::function<void(UIImagePickerController *)> didCancel;
-
-    // What choosing a file or cancelling does; code and tests call these directly.
-    bool pickFile(const QString &path);
-    void pick(const QImage &image);
-    void cancel();
-
-protected:
-    void viewDidLoad() override;
-
-private:
-    SourceType m_source = SourceType::PhotoLibrary;
-    bool m_editing = false;
-    QPointer<QFileDialog> m_dialog;
 };

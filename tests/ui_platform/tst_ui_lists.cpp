@@ -321,7 +321,7 @@ private slots:
         QCOMPARE(swipes, QList<int>{UISwipeGestureRecognizer::Left});
     }
 
-    void segmentsKeyboardAndPicker()
+    void segmentsAndKeyboard()
     {
         UISegmentedControl seg({"推荐", "栏目"});
         UI::setFrame(&seg, QRectF(0, 0, 200, 44));
@@ -360,21 +360,6 @@ private slots:
         QTRY_COMPARE(seen.size(), 2);
         QCOMPARE(seen.last().first, QString(UIKeyboardWillHideNotification));
 
-        QVERIFY(!UIImagePickerController::isSourceTypeAvailable(UIImagePickerController::SourceType::Camera));
-        UIImagePickerController picker;
-        QImage got;
-        int cancels = 0;
-        picker.didFinishPicking = [&](UIImagePickerController *, const QImage &, const QImage &edited) { got = edited; };
-        picker.didCancel = [&](UIImagePickerController *) { ++cancels; };
-        QTemporaryDir dir;
-        QImage img(30, 20, QImage::Format_RGB32);
-        img.fill(Qt::blue);
-        QVERIFY(img.save(dir.filePath("a.png")));
-        QVERIFY(picker.pickFile(dir.filePath("a.png")));
-        QCOMPARE(got.size(), QSize(30, 20));
-        QVERIFY(!picker.pickFile(dir.filePath("missing.png")));
-        picker.cancel();
-        QCOMPARE(cancels, 1);
     }
 
 private:
