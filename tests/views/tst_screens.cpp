@@ -326,12 +326,12 @@ private slots:
 
         // A screen outside any stack: push does nothing but still clears the flag.
         auto *loose = new CountingScreen;
-        auto *other = new CountingScreen;
+        QPointer<CountingScreen> other(new CountingScreen);
         loose->BXpushViewController(other);
         QCOMPARE(flags, (QStringList{"NO", "NO", "NO", "NO"}));
         QCOMPARE(other->navigationController(), nullptr);
         loose->BXleftNavButtonClicked(); // nothing to pop or dismiss
-        delete other;
+        QTRY_VERIFY(other.isNull()); // the screen that could not be shown is freed
         delete loose;
 
         // With no hook the application delegate's own flag is cleared.

@@ -407,6 +407,5 @@ QString BXCustomViewController::encodeToPercentEscapeString(const QString &text)
 
 void BXCustomViewController::jumpWithAction(const BXActionPtr &action)
 {
-    if (BXShellHooks::jumpWithAction)
-        BXShellHooks::jumpWithAction(this, action);
+    BXShellHooks::runJumpWithAction(this, action);
 }
