@@ -373,10 +373,11 @@ void UINavigationController::viewDidLoad()
     title->setAlignment(Qt::AlignCenter);
     UI::setFrame(title, QRectF(60, 20, UI::screenWidth() - 120, 44));
     m_bar = bar;
-    if (UIViewController *top = topViewController())
-        installChild(top);
+    // The bar starts in front; a screen may send it back while it loads.
     bar->raise();
     bar->setHidden(m_barHidden);
+    if (UIViewController *top = topViewController())
+        installChild(top);
 }
 
 void UINavigationController::setNavigationBarHidden(bool hidden, bool)

@@ -520,13 +520,34 @@ private slots:
         window.setRootViewController(new UINavigationController(screen));
         window.makeKeyAndVisible();
         screen->setNaviBarTitle("荟页");
+        screen->setNaviBarRightBtn(nullptr, BXCustomNaviBarView::createRightNaviBarBtnByTitle("完成", QSizeF(50, 30), nullptr, "x"));
         screen->createListNullview("暂无内容", QRectF(0, 64, 320, 504), UIImage::named("icon_list_default.png"));
-        QTemporaryDir dir;
-        const QString path = dir.filePath("screen.png");
+        // QUIV_SCREENSHOT_DIR keeps the pictures for a look.
+        QTemporaryDir tmp;
+        const QString dir = qEnvironmentVariableIsSet("QUIV_SCREENSHOT_DIR") ? qEnvironmentVariable("QUIV_SCREENSHOT_DIR") : tmp.path();
+        const QString path = dir + "/screen_empty_list.png";
         QVERIFY(window.grab().save(path));
         QImage img(path);
         QCOMPARE(img.size(), QSize(320, 568));
         QCOMPARE(img.pixelColor(160, 300), QColor(Qt::white)); // the overlay's white
+        // The screen's own bar, with its title, lies over the system bar.
+        int dark = 0;
+        for (int x = 140; x < 180; ++x)
+            for (int y = 30; y < 55; ++y)
+                dark += img.pixelColor(x, y).lightness() < 100;
+        QVERIFY2(dark > 20, "the bar title is drawn");
+
+        screen->RemoveListNullview();
+        screen->Loadinghttperrorview(QString(), QRectF(0, 64, 320, 504), nullptr, nullptr);
+        screen->showLoadingClearcolorWithTitle("加载中...", QString());
+        QVERIFY(window.grab().save(dir + "/screen_error_spinner.png"));
+        screen->removLoadingMessage();
+        screen->Removehttperrorview();
+
+        auto *alert = new UIAlertView(QString(), "您还没有登录，请先登录", nullptr, "取消", {"确定"});
+        alert->show();
+        QVERIFY(window.grab().save(dir + "/screen_alert.png"));
+        alert->dismissWithClickedButtonIndex(0);
     }
 
 private:
