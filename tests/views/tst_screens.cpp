@@ -48,6 +48,23 @@ class BXWebViewController : public BXCustomViewController
 class ActivityPage : public BXWebViewController
 {
     Q_OBJECT
+public:
+    int contentTaps = 0;
+
+protected:
+    void viewDidLoad() override
+    {
+        BXWebViewController::viewDidLoad();
+        noNetworkView()->setDisplayNoInternetView(true);
+    }
+    void viewHasBeenLoad() override
+    {
+        auto *content = new UIButton(view());
+        content->setObjectName("pageContent");
+        content->setFrame(QRectF(0, 64, UI::screenWidth(), UI::screenHeight() - 64));
+        content->addAction([this] { ++contentTaps; });
+        content->show();
+    }
 };
 
 UIButton *backButton(BXCustomViewController *s)
@@ -274,13 +291,31 @@ private slots:
         QCOMPARE(UI::alpha(line), 0.45);
         QVERIFY(screen->p_PullingTableKit_Enable());
 
-        BXShellHooks::reachabilityStatus = [] { return 0; };
+        // Offline, one of the five screens shows the reload view below the bar, over its content.
+        int status = 0;
+        BXShellHooks::reachabilityStatus = [&] { return status; };
+        BXShellHooks::requestHttpSwitchMain = [] {};
+        UIWindow w2;
         auto *web = new ActivityPage;
-        web->view();
+        w2.setRootViewController(new UINavigationController(web));
+        w2.makeKeyAndVisible();
         QVERIFY(web->noNetworkView());
         QCOMPARE(static_cast<QWidget *>(web->noNetworkView()), static_cast<QWidget *>(web->view()));
         QCOMPARE(web->m_viewNaviBar()->parentWidget(), web->view());
-        delete web;
+        QVERIFY(web->noNetworkView()->isDisplayNoInternetView());
+        QVERIFY(UI::isVisibleInTree(web->noNetworkView()->reloadView()));
+        QWidget *under = w2.childAt(160, 300);
+        QVERIFY(under);
+        QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(&w2, QPoint(160, 300)));
+        QCOMPARE(web->contentTaps, 0);
+        QCOMPARE(web->noNetworkView()->reloadLabel()->text(), QString("加载中..."));
+        // Online again: the next layout pass hides it and the content takes the taps.
+        status = 1;
+        web->layoutPass();
+        QVERIFY(!web->noNetworkView()->isDisplayNoInternetView());
+        under = w2.childAt(160, 300);
+        QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(&w2, QPoint(160, 300)));
+        QCOMPARE(web->contentTaps, 1);
     }
 
     void pushPopAndTheBackRule()
