@@ -1,12 +1,17 @@
 #include "tests/support/TestHome.h"
 
+#include "Platform/Foundation/AppPaths.h"
+#include "Platform/Foundation/UserDefaults.h"
+
 #include <QtGlobal>
 
-// Cached paths and stores elsewhere read QUIV_HOME once; tests that switch
-// homes call their reset hooks after constructing a TestHome.
+// Paths and user defaults cache the home they were first read from, so a
+// fresh home also drops those caches.
 TestHome::TestHome()
 {
     qputenv("QUIV_HOME", m_dir.path().toLocal8Bit());
+    AppPaths::resetForTests();
+    UserDefaults::resetForTests();
 }
 
 TestHome::~TestHome() = default;
