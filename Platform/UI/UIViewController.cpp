@@ -51,6 +51,12 @@ UIView *UIViewController::view()
     return m_view;
 }
 
+void UIViewController::releaseView()
+{
+    if (m_view)
+        delete m_view.data();
+}
+
 void UIViewController::loadView()
 {
     auto *v = new UIView();

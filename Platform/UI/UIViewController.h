@@ -66,6 +66,9 @@ protected:
     // The children that appear and disappear with this screen.
     virtual QList<UIViewController *> appearanceChildren() const { return {}; }
     void setView(UIView *v);
+    // Frees the view now. Subclasses that are also the data source or delegate of
+    // views inside it call this first in their destructor, while they still exist.
+    void releaseView();
     void setParentViewController(UIViewController *p) { m_parent = p; }
 
     friend class UINavigationController;
