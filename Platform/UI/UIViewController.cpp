@@ -92,7 +92,7 @@ void UIViewController::setView(UIView *v)
 
 bool UIViewController::eventFilter(QObject *o, QEvent *e)
 {
-    if (o == m_view && e->type() == QEvent::Resize)
+    if (e->type() == QEvent::Resize && o == m_view)
         viewWillLayoutSubviews();
     return QObject::eventFilter(o, e);
 }
