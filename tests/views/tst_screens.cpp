@@ -7,6 +7,7 @@
 #include "Platform/UI/UIAlertView.h"
 #include "Platform/UI/UIImage.h"
 #include "Platform/UI/UIProgressHUD.h"
+#include "Platform/UI/UIScrollView.h"
 #include "Source/Views/BXBaseView.h"
 #include "Source/Views/BXLaunchView.h"
 #include "Source/Views/BXShellHooks.h"
@@ -375,6 +376,50 @@ private slots:
         auto *third = new CountingScreen;
         root->BXpushViewControllerNOAnimation(third);
         QVERIFY(!AppDelegate::shared()->viewwillAppearbool());
+    }
+
+    void backActionReachesAnyViewController()
+    {
+        // The back action is answered by every view controller, not only by screens of the base class.
+        UIWindow window;
+        auto *root = new CountingScreen;
+        auto *nav = new UINavigationController(root);
+        window.setRootViewController(nav);
+        window.makeKeyAndVisible();
+        CountingScreen screen; // registers the screen-wide actions
+        auto *plain = new UIViewController;
+        root->BXpushViewControllerNOAnimation(plain);
+        QWidget *item = BXCustomNaviBarView::createLeftNavViewNormal("icon_fanhui", nullptr, "BXleftNavButtonClicked");
+        UI::addSubview(plain->view(), item);
+        item->findChild<UIButton *>("leftNavButton")->click();
+        QCOMPARE(nav->topViewController(), root);
+    }
+
+    void wheelScrollsTheNearestScrollView()
+    {
+        UIScrollView outer(QRectF(0, 0, 320, 400));
+        outer.setContentSize(QSizeF(640, 400));
+        auto *inner = new UIScrollView(QRectF(0, 0, 320, 400));
+        inner->setContentSize(QSizeF(320, 2000));
+        outer.addSubview(inner);
+        outer.show();
+        // Qt hands a real wheel event up the parents while they ignore it.
+        QWheelEvent down(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                         Qt::NoScrollPhase, false);
+        QApplication::sendEvent(inner, &down);
+        QVERIFY(down.isAccepted());
+        QCOMPARE(inner->contentOffset(), QPointF(0, 40));
+        QWheelEvent side(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(-120, 0), Qt::NoButton, Qt::NoModifier,
+                         Qt::NoScrollPhase, false);
+        QApplication::sendEvent(inner, &side);
+        QVERIFY(!side.isAccepted()); // the inner one cannot move sideways: it passes the event on
+        side.setAccepted(true);
+        QApplication::sendEvent(&outer, &side);
+        QCOMPARE(outer.contentOffset(), QPointF(40, 0));
+        QWheelEvent up(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, 1200), Qt::NoButton, Qt::NoModifier,
+                       Qt::NoScrollPhase, false);
+        QApplication::sendEvent(inner, &up);
+        QCOMPARE(inner->contentOffset(), QPointF(0, 0)); // never before the start
     }
 
     void emptyListOverlayIsOneAtATime()
