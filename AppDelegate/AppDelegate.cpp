@@ -3,6 +3,7 @@
 #include "BaseLib/BXModel/BXValue.h"
 #include "Platform/Foundation/DebugLog.h"
 #include "Platform/UI/UIViewController.h"
+#include "Source/Views/BXShellHooks.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
@@ -44,6 +45,8 @@ void AppDelegate::loadResources()
 AppDelegate::AppDelegate()
 {
     loadResources();
+    // The load-failed overlay's retry runs the launch step.
+    BXShellHooks::requestHttpSwitchMain = [] { AppDelegate::shared()->requestHttpSwitchMain(); };
 }
 AppDelegate::~AppDelegate()
 {

@@ -1,5 +1,6 @@
 #pragma once
 #include "BaseLib/BXModel/BXBaseRecords.h"
+#include "Platform/UI/UIAlertView.h"
 
 #include <QJsonValue>
 #include <QList>
@@ -25,7 +26,7 @@ class QWidget;
 // The application delegate: start-up, push set-up, application events, and the
 // small state that screens of several features share. Screens reach it through
 // AppDelegate::shared().
-class AppDelegate : public QObject
+class AppDelegate : public QObject, public UIAlertViewDelegate
 {
     Q_OBJECT
 public:
@@ -88,6 +89,8 @@ public:
     void bxswitchArticle(const QJsonValue &articleId);
     void bxswitchmagazine(const QJsonValue &magazineId);
     void checkAppVerFailed();
+    // The version alert: "立即更新" (index 0) opens the link stored with the alert.
+    void alertViewClickedButtonAtIndex(UIAlertView *alert, int index) override;
     void showProgressString(const QString &text);
     void applicationDidBecomeActive();
     void applicationDidEnterBackground();
@@ -162,6 +165,7 @@ private:
     QVariantMap m_launchOptions;
 
     void stage(const QString &name);
+    void installURLCache();
     void launchStage1();
     void launchStage2(const BXActionPtr &launch);
     void launchDocumentFailed(const QString &text);

@@ -3,7 +3,9 @@
 #include "BaseLib/BXModel/BXValue.h"
 #include "BaseLib/Service/requestTools/BXApiHelper.h"
 #include "Platform/Foundation/DebugLog.h"
+#include "Platform/Network/HttpClient.h"
 #include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Services/ShareKit.h"
 #include "Platform/UI/UIAlertView.h"
 #include "Platform/UI/UIProgressHUD.h"
 #include "Platform/UI/UIViewController.h"
@@ -11,7 +13,9 @@
 #include "Source/Core/Public/Controller/BXWenZhangInfoViewController.h"
 #include "Source/Views/TabBarController/BXTabBarController.h"
 
+#include <QAbstractNetworkCache>
 #include <QGuiApplication>
+#include <QNetworkAccessManager>
 
 namespace {
 BXActionPtr launchAction(const QString &rel)
@@ -29,10 +33,14 @@ bool AppDelegate::isOwnURL(const QUrl &url)
 
 bool AppDelegate::openURLFromSource(const QUrl &url)
 {
+    // Every opened URL goes to the share kit; our own ones also open their screen.
+    const bool shareKitTookIt = handleOpenURL(url);
     if (!isOwnURL(url)) {
-        BXLog(QStringLiteral("opened URL ignored: not one of ours"));
-        return false;
+        if (!shareKitTookIt)
+            BXLog(QStringLiteral("opened URL ignored: not one of ours"));
+        return shareKitTookIt;
     }
+    stage(QStringLiteral("opened URL"));
     if (BXApiHelper::defaultBXApiHelper()->bxLunch()) {
         if (url.host() == QLatin1String("article"))
             bxswitchArticle(url.port());
@@ -41,13 +49,13 @@ bool AppDelegate::openURLFromSource(const QUrl &url)
     } else {
         m_openURL = url;
     }
-    return handleOpenURL(url);
+    return true;
 }
 
 bool AppDelegate::handleOpenURL(const QUrl &url)
 {
-    // The desktop share kit takes no call-backs through URLs: nothing more to hand over.
-    return isOwnURL(url);
+    // Sign-in call-backs of the open platforms come back as URLs.
+    return ShareKit::instance().handleOpenURL(url);
 }
 
 void AppDelegate::bxswitchArticle(const QJsonValue &articleId)
@@ -100,14 +108,16 @@ void AppDelegate::checkAppVerFailed()
 
 void AppDelegate::presentVersionPrompt(const VersionPrompt &prompt)
 {
-    auto *alert = new UIAlertView(prompt.title, prompt.message, nullptr, QString(), prompt.buttons);
+    auto *alert = new UIAlertView(prompt.title, prompt.message, this, QString(), prompt.buttons);
     alert->setObjectName(QStringLiteral("versionAlert"));
-    const QString link = prompt.link;
-    connect(alert, &UIButtonPanel::clicked, this, [link](int index) {
-        if (index == 0)
-            openExternalLink(link);
-    });
+    alert->setProperty("link", prompt.link);
     alert->show();
+}
+
+void AppDelegate::alertViewClickedButtonAtIndex(UIAlertView *alert, int index)
+{
+    if (alert && index == 0)
+        openExternalLink(alert->property("link").toString());
 }
 
 void AppDelegate::showProgressString(const QString &text)
@@ -149,6 +159,8 @@ void AppDelegate::applicationDidEnterBackground()
 void AppDelegate::applicationDidReceiveMemoryWarning()
 {
     BXLog(QStringLiteral("memory warning"));
+    if (QAbstractNetworkCache *cache = HttpClient::shared()->networkAccessManager()->cache())
+        cache->clear();
 }
 
 AppDelegate::ApplicationState AppDelegate::applicationState() const

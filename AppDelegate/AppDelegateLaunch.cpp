@@ -9,6 +9,8 @@
 #include "BaseLib/Tool/QVSpeedTestTool.h"
 #include "BaseLib/BaseModle/SysInfoManager.h"
 #include "Platform/Foundation/AppConfig.h"
+#include "Platform/Foundation/AppPaths.h"
+#include "Platform/Network/HttpClient.h"
 #include "Platform/Foundation/DebugLog.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/Scheduler.h"
@@ -21,11 +23,14 @@
 #include "Source/Core/MineMain/Controller/BXMineMainViewController.h"
 #include "Source/Core/PublishArticle/Controller/QVReleaseArticleViewController.h"
 #include "Source/Core/EditMagazine/Controller/BXMyHuiYeViewController.h"
-#include "AppDelegate/BXStartupOverlay.h"
+#include "Source/Views/BXLaunchView.h"
 #include "Platform/UI/UIControls.h"
 #include "Source/Views/TabBarController/BXTabBarController.h"
 
+#include <QDir>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkDiskCache>
 
 namespace {
 const QString kFirstLaunch = QStringLiteral("firstLaunchv1.0");
@@ -67,9 +72,27 @@ QWidget *AppDelegate::windowViewWithTag(int tag) const
     return m_window ? m_window->viewWithTag(tag) : nullptr;
 }
 
+// The shared URL cache: 100 MiB on disk under "nsurlcache" (owner-only), for every
+// request that goes through the application's HTTP client.
+void AppDelegate::installURLCache()
+{
+    QNetworkAccessManager *nam = HttpClient::shared()->networkAccessManager();
+    const QString dir = AppPaths::home() + QStringLiteral("/Caches/nsurlcache");
+    auto *current = qobject_cast<QNetworkDiskCache *>(nam ? nam->cache() : nullptr);
+    if (!nam || (current && QDir::cleanPath(current->cacheDirectory()) == QDir::cleanPath(dir)))
+        return; // already in place for this home
+    AppPaths::ensurePrivateDir(AppPaths::home() + QStringLiteral("/Caches"));
+    AppPaths::ensurePrivateDir(dir);
+    auto *cache = new QNetworkDiskCache(nam);
+    cache->setCacheDirectory(dir);
+    cache->setMaximumCacheSize(104857600);
+    nam->setCache(cache);
+}
+
 bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap &launchOptions)
 {
     stage(QStringLiteral("finish launching"));
+    installURLCache();
     m_window = new UIWindow();
     m_window->setBackgroundColor(Qt::white);
     m_articlereadflage.clear();
@@ -93,9 +116,9 @@ bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap &launchOptions
     stage(QStringLiteral("services started"));
 
     // createdefaultview
-    auto *launch = qobject_cast<BXStartupOverlay *>(windowViewWithTag(kLaunchViewTag));
+    auto *launch = qobject_cast<BXLaunchView *>(windowViewWithTag(kLaunchViewTag));
     if (!launch) {
-        launch = new BXStartupOverlay(m_window->bounds(), m_window);
+        launch = new BXLaunchView(m_window->bounds(), m_window);
         launch->setTag(kLaunchViewTag);
         launch->setBackgroundColor(Qt::white);
         m_window->addSubview(launch);
@@ -291,8 +314,11 @@ void AppDelegate::setupViewControllers()
                                     new QVReleaseArticleViewController(), new BXMyHuiYeViewController(),
                                     new BXMineMainViewController()};
     QList<UIViewController *> navs;
-    for (UIViewController *root : roots)
-        navs << new UINavigationController(root);
+    for (UIViewController *root : roots) {
+        auto *nav = new UINavigationController(root);
+        nav->setNavigationBarHidden(true); // every screen draws its own bar
+        navs << nav;
+    }
     m_tabBarController = new BXTabBarController();
     m_tabBarController->setViewControllers(navs);
     auto *nav = new UINavigationController(m_tabBarController);
@@ -352,9 +378,9 @@ void AppDelegate::createhttperrorview(const QString &text)
     m_errorRetriesLaunch = false;
     if (!m_window)
         return;
-    auto *view = qobject_cast<BXStartupOverlay *>(windowViewWithTag(kLaunchViewTag));
+    auto *view = qobject_cast<BXLaunchView *>(windowViewWithTag(kLaunchViewTag));
     if (!view) {
-        view = new BXStartupOverlay(m_window->bounds(), m_window);
+        view = new BXLaunchView(m_window->bounds(), m_window);
         view->setTag(kLaunchViewTag);
         view->setBackgroundColor(QColor(0xef, 0xf3, 0xf8));
         m_window->addSubview(view);

@@ -9,6 +9,7 @@
 #include "Platform/Services/PushClient.h"
 #include "Platform/UI/UIAlertView.h"
 #include "Platform/UI/UIViewController.h"
+#include "Source/Category/UIViewBUIView.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -120,16 +121,16 @@ void AppDelegate::didReceiveRemoteNotification(const QVariantMap &payload, Appli
 {
     PushClient::defaultService()->handleReceiveNotification(payload);
     BXLog(payloadText(payload));
+    stage(QStringLiteral("push message"));
     if (state == ApplicationState::Active) {
         const QString title = payload.value(QStringLiteral("aps")).toMap().value(QStringLiteral("alert")).toString();
         QPointer<AppDelegate> self(this);
         auto *alert = new UIAlertView(title, QString(), nullptr, QStringLiteral("忽略"), {QStringLiteral("查看")});
         alert->setObjectName(QStringLiteral("pushAlert"));
-        connect(alert, &UIButtonPanel::clicked, this, [self, payload](int index) {
+        showWithCompletionHandler(alert, [self, payload](int index) {
             if (index == 1 && self)
                 self->doRemoteNotifi(payload);
         });
-        alert->show();
     } else if (state == ApplicationState::Inactive) {
         doRemoteNotifi(payload);
     }

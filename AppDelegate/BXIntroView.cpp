@@ -80,10 +80,11 @@ void BXIntroView::mousePressEvent(QMouseEvent *e)
 void BXIntroView::mouseReleaseEvent(QMouseEvent *e)
 {
     const double dx = e->position().x() - m_pressX;
-    if (dx < -40)
-        nextPage();
-    else if (dx > 40)
+    // A drag turns pages like a swipe; a plain click on the desktop turns to the next one.
+    if (dx > 40)
         setCurrentPage(m_current - 1);
+    else
+        nextPage();
     e->accept();
 }
 

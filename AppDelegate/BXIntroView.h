@@ -9,7 +9,7 @@ class UIButton;
 class UIImageView;
 
 // The intro pages shown once per intro version: full-window images, one page at
-// a time; a drag (or the arrow keys) turns pages. The last page carries a clear
+// a time; a drag, a click or the arrow keys turn pages. The last page carries a clear
 // button over its whole area; dragging past the last page also ends the intro.
 class BXIntroView : public UIView
 {

@@ -22,7 +22,8 @@ svg reloadError 128 128 '<circle cx="64" cy="64" r="56" fill="#f0f2f5"/><path d=
 svg Launch_Donw_Image 400 20 '<rect width="400" height="20" rx="10" fill="#e8eef5"/><text x="200" y="15" font-family="sans-serif" font-size="13" fill="#7b8794" text-anchor="middle">Quiv</text>'
 svg icon_no_message 100 100 '<rect x="15" y="25" width="70" height="50" rx="6" fill="#e5e5e5"/><path d="M15 30 L50 55 L85 30" fill="none" stroke="#c8c8c8" stroke-width="4"/>'
 svg icon_list_default 100 100 '<rect x="20" y="20" width="60" height="60" rx="6" fill="#e5e5e5"/><rect x="30" y="33" width="40" height="5" fill="#c8c8c8"/><rect x="30" y="47" width="40" height="5" fill="#c8c8c8"/><rect x="30" y="61" width="25" height="5" fill="#c8c8c8"/>'
-for n in ad_default image_default default_img head_img icon_touxiang tab_bar_bg add_bg; do
+# Launch frames, tab images and the tab bar background belong to the shell (Resources/Shell).
+for n in ad_default image_default default_img head_img icon_touxiang add_bg; do
   svg "$n" 100 100 '<rect width="100" height="100" fill="#e6e9ed"/><path d="M20 72 L42 48 L58 64 L68 54 L82 72 Z" fill="#c5ccd4"/><circle cx="68" cy="34" r="8" fill="#c5ccd4"/>'
 done
 # Retry spinner frames: a ring of dots with the bright one moving round.
@@ -39,13 +40,6 @@ while [ $i -le 17 ]; do
   svg "bexoAcIndicatoranimation_$i" 40 40 "$body"
   i=$(( i + 1 ))
 done
-# Launch animation: the mark grows in 22 steps.
-i=1
-while [ $i -le 22 ]; do
-  r=$(( 20 + i * 5 ))
-  svg "$(printf 'Launch_image_%02d' $i)" 320 320 "<rect width=\"320\" height=\"320\" fill=\"#fff\"/><circle cx=\"160\" cy=\"160\" r=\"$r\" fill=\"#0c83d4\" fill-opacity=\"0.85\"/><text x=\"160\" y=\"172\" font-family=\"sans-serif\" font-size=\"$(( 10 + i ))\" font-weight=\"bold\" fill=\"#fff\" text-anchor=\"middle\">Quiv</text>"
-  i=$(( i + 1 ))
-done
 badge icon_share_weixin 50 '#2aae67' W
 badge icon_share_wxpyq 50 '#55b837' P
 badge icon_share_qq 50 '#3d8fe0' Q
@@ -53,10 +47,6 @@ badge icon_share_sina 50 '#e6162d' S
 badge icon_share_email 50 '#6f7d8c' M
 badge icon_share_fuzhi 50 '#9b9b9b' C
 badge icon_share_new 22 '#0c83d4' '+'
-for n in tab_homepage tab_dingyue tab_chuangjianwenzhang tab_myhuiye tab_wode; do
-  badge "$n" 25 '#8e8e93' "$(echo "$n" | cut -c5 | tr a-z A-Z)"
-  badge "${n}_h" 25 '#0c83d4' "$(echo "$n" | cut -c5 | tr a-z A-Z)"
-done
 for n in icon_add icon_biaoqian icon_closeMagazineList icon_comment_list icon_commit_speical_h icon_commit_speical_n \
          icon_dianzan_h icon_huiye_point icon_left_page icon_list_line icon_menu icon_read_type_jiantou \
          icon_read_type_yuanwen icon_read_type_yuedu icon_select_magzine_h icon_select_magzine_n icon_serch \

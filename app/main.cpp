@@ -2,7 +2,9 @@
 #include "BaseLib/Service/requestTools/BXApiHelper.h"
 #include "BaseLib/Tool/ExceptionHandler/NdUncaughtExceptionHandler.h"
 #include "Platform/Foundation/Scheduler.h"
+#include "Platform/Services/DeviceFacts.h"
 #include "Platform/Services/SingleInstance.h"
+#include "Platform/UI/UIGeometry.h"
 #include "Platform/UI/UIViewController.h"
 #include "Source/Views/PublicController/JumpHelper.h"
 
@@ -64,15 +66,14 @@ void handleMessage(const QJsonObject &message)
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Quiv"));
-    QApplication::setApplicationVersion(QStringLiteral(QUIV_SHORT_VERSION));
-    NdUncaughtExceptionHandler::setDefaultHandler();
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Collect web articles into your own magazines."));
-    parser.addHelpOption();
-    parser.addVersionOption();
+    const QCommandLineOption helpOpt = parser.addHelpOption();
+    const QCommandLineOption versionOpt = parser.addVersionOption();
     const QCommandLineOption hostOpt(QStringLiteral("version-host"), QStringLiteral("Address of the launch document's host."),
                                      QStringLiteral("URL"));
     const QCommandLineOption screenOpt(QStringLiteral("screen"), QStringLiteral("Screen size in points: 320x480, 320x568, 375x667 or 414x736."),
@@ -85,25 +86,62 @@ int main(int argc, char **argv)
     shotOpt.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOptions({hostOpt, screenOpt, traceOpt, pushOpt, shotOpt});
     parser.addPositionalArgument(QStringLiteral("url"), QStringLiteral("An address to open, e.g. quiv://article:12"));
-    parser.process(app);
-
+    // Qt's own options (-platform ...) are known only once the application object has taken them out.
+    const bool parsedEarly = parser.parse(arguments);
+    auto helpOrVersion = [&](QCoreApplication &a) {
+        if (parser.isSet(helpOpt) || parser.isSet(versionOpt))
+            parser.process(a); // prints and exits
+    };
     QJsonObject message;
-    if (!parser.positionalArguments().isEmpty())
-        message.insert(QStringLiteral("url"), parser.positionalArguments().first());
-    if (parser.isSet(pushOpt)) {
-        QJsonObject payload;
-        if (!readPayload(parser.value(pushOpt), &payload))
+    auto buildMessage = [&]() -> bool {
+        if (!parser.positionalArguments().isEmpty())
+            message.insert(QStringLiteral("url"), parser.positionalArguments().first());
+        if (parser.isSet(pushOpt)) {
+            QJsonObject payload;
+            if (!readPayload(parser.value(pushOpt), &payload))
+                return false;
+            message.insert(QStringLiteral("push"), payload);
+        }
+        return true;
+    };
+    if (parsedEarly) {
+        if (parser.isSet(helpOpt) || parser.isSet(versionOpt)) {
+            QCoreApplication core(argc, argv);
+            QCoreApplication::setApplicationName(QStringLiteral("Quiv"));
+            QCoreApplication::setApplicationVersion(QStringLiteral(QUIV_SHORT_VERSION));
+            helpOrVersion(core);
+            return 0;
+        }
+        if (!buildMessage())
             return 2;
-        message.insert(QStringLiteral("push"), payload);
+        // A second start hands its message to the running Quiv before it needs a display.
+        if (!parser.isSet(shotOpt) && SingleInstance::sendToRunning(message))
+            return 0;
     }
-    if (!parser.isSet(shotOpt) && SingleInstance::sendToRunning(message))
-        return 0;
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quiv"));
+    QApplication::setApplicationVersion(QStringLiteral(QUIV_SHORT_VERSION));
+    if (!parsedEarly) {
+        if (!parser.parse(QApplication::arguments())) {
+            fail(parser.errorText());
+            return 2;
+        }
+        helpOrVersion(app);
+        if (!buildMessage())
+            return 2;
+        if (!parser.isSet(shotOpt) && SingleInstance::sendToRunning(message))
+            return 0;
+    }
+    NdUncaughtExceptionHandler::setDefaultHandler();
 
     QString error;
     if (!UIApplication::applyScreenOption(QApplication::arguments(), &error)) {
         fail(error);
         return 2;
     }
+    // Requests describe the phone-sized window, not the desktop monitor.
+    DeviceFacts::setScreenOverride(QSizeF(UI::screenSize()), 2.0);
     if (parser.isSet(hostOpt)) {
         const QUrl host(parser.value(hostOpt), QUrl::StrictMode);
         if (!host.isValid() || (host.scheme() != QLatin1String("http") && host.scheme() != QLatin1String("https"))
@@ -116,7 +154,9 @@ int main(int argc, char **argv)
 
     SingleInstance instance;
     if (!parser.isSet(shotOpt)) {
-        instance.listen();
+        // Another Quiv came up meanwhile: it takes the message instead.
+        if (!instance.listen() && SingleInstance::sendToRunning(message))
+            return 0;
         QObject::connect(&instance, &SingleInstance::messageReceived, &app, &handleMessage);
     }
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Draws the simple bundle images of the shared views (faces, share icons,
-loading frames) as small PNG files. Run from anywhere; rewrites the files."""
+"""Draws the simple bundle images of the shared views (the 105 faces, the
+loading logo and its shadow) as small PNG files. Run from anywhere; rewrites the files."""
 import colorsys, math, os, struct, zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -89,50 +89,13 @@ def face(i):
     return render(40, 40, shade)
 
 
-def icon(color, letter_fn):
-    def shade(x, y):
-        r = math.hypot(x - 0.5, y - 0.5)
-        if r > 0.48:
-            return None
-        if letter_fn(x, y):
-            return (255, 255, 255, 255)
-        return color
-    return render(82, 82, shade, ss=2)
-
-
 def main():
     faces = os.path.join(RES, 'Faces')
     for i in range(105):
         write_png(os.path.join(faces, 'smiley_%d.png' % i), 40, 40, face(i))
 
-    share = os.path.join(RES, 'Share')
-    os.makedirs(share, exist_ok=True)
-    bubble = lambda x, y: math.hypot((x - 0.5) / 1.3, y - 0.47) < 0.2
-    icons = {
-        'icon_share_weixin': ((76, 175, 80, 255), bubble),
-        'icon_share_wxpyq': ((120, 190, 60, 255), lambda x, y: abs(math.hypot(x - 0.5, y - 0.5) - 0.22) < 0.05),
-        'icon_share_qq': ((30, 150, 230, 255), lambda x, y: math.hypot((x - 0.5) / 0.8, y - 0.46) < 0.2),
-        'icon_share_sina': ((230, 70, 60, 255), lambda x, y: math.hypot(x - 0.52, (y - 0.55) / 0.75) < 0.2),
-        'icon_share_email': ((240, 160, 40, 255), lambda x, y: 0.28 < x < 0.72 and 0.34 < y < 0.66),
-        'icon_share_fuzhi': ((120, 120, 140, 255), lambda x, y: (0.3 < x < 0.6 and 0.28 < y < 0.62) or (0.42 < x < 0.72 and 0.4 < y < 0.74)),
-    }
-    for name, (color, fn) in icons.items():
-        write_png(os.path.join(share, name + '.png'), 82, 82, icon(color, fn))
-    write_png(os.path.join(share, 'image_default.png'), 100, 100,
-              render(100, 100, lambda x, y: (250, 90, 60, 255) if math.hypot(x - 0.5, y - 0.5) < 0.3 else (240, 240, 240, 255), ss=1))
-
     widgets = os.path.join(RES, 'Widgets')
     os.makedirs(widgets, exist_ok=True)
-    for k in range(16):
-        a0 = k * 2 * math.pi / 16
-        def shade(x, y, a0=a0):
-            dx, dy = x - 0.5, y - 0.5
-            r = math.hypot(dx, dy)
-            if not 0.28 < r < 0.45:
-                return None
-            t = ((math.atan2(dy, dx) - a0) % (2 * math.pi)) / (2 * math.pi)
-            return (240, 90, 60, int(255 * (1 - t)))
-        write_png(os.path.join(widgets, 'bexoAcIndicatoranimation_%d.png' % (k + 1)), 40, 40, render(40, 40, shade, ss=2))
     write_png(os.path.join(widgets, 'bexo_logo.png'), 25, 25,
               render(25, 25, lambda x, y: (240, 90, 60, 255) if math.hypot(x - 0.5, y - 0.5) < 0.48 else None))
     write_png(os.path.join(widgets, 'bexo_shadow.png'), 50, 10,
@@ -145,7 +108,6 @@ def main():
                 f.write('    <file alias="%s">%s/%s</file>\n' % (fn, folder, fn))
             f.write('  </qresource>\n</RCC>\n')
     qrc('faces.qrc', 'images', 'Faces', ['smiley_%d.png' % i for i in range(105)])
-    qrc('share.qrc', 'images', 'Share', sorted(os.listdir(share)))
     qrc('widgets.qrc', 'images', 'Widgets', sorted(os.listdir(widgets)))
 
 

@@ -3,6 +3,7 @@
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/UI/UIGeometry.h"
 #include "Source/Views/Share/BXShareView.h"
+#include "Source/Views/Widgets/BXBundleImage.h"
 #include "tests/support/TestHome.h"
 
 #include <QLabel>
@@ -90,6 +91,8 @@ private slots:
             QVERIFY(qAbs(button->geometry().center().x() - cell->width() / 2) <= 1);
             QVERIFY(qAbs(button->geometry().center().y() - 30) <= 1);
         }
+        for (int i = 0; i < 6; ++i)
+            QVERIFY2(BXBundleImage::exists(BXShareView::iconNameForTag(i)), qPrintable(BXShareView::iconNameForTag(i)));
         QCOMPARE(BXShareView::iconNameForTag(0), QString("icon_share_weixin"));
         QCOMPARE(BXShareView::iconNameForTag(5), QString("icon_share_fuzhi"));
     }

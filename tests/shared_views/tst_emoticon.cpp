@@ -55,9 +55,9 @@ private slots:
     void splitter_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<QStringList>("pieces");
+        QTest::addColumn<QStringList>("chunks");
         QTest::newRow("face then text") << "[微笑]你好" << QStringList{"[微笑]", "你好"};
-        QTest::newRow("unknown code stays a piece") << "你好[abc]再见" << QStringList{"你好", "[abc]", "再见"};
+        QTest::newRow("unknown code stays a chunk") << "你好[abc]再见" << QStringList{"你好", "[abc]", "再见"};
         QTest::newRow("two faces") << "[微笑][右太极]" << QStringList{"[微笑]", "[右太极]"};
         QTest::newRow("stray close bracket") << "a]b[嘘]" << QStringList{"a]b", "[嘘]"};
         QTest::newRow("open without close") << "ab[微笑" << QStringList{"ab[微笑"};
@@ -70,13 +70,13 @@ private slots:
     void splitter()
     {
         QFETCH(QString, text);
-        QFETCH(QStringList, pieces);
+        QFETCH(QStringList, chunks);
         const auto got = AssembleeMsgTool::getAssembleArrayWithStr(text);
         QVERIFY(got.has_value());
-        QCOMPARE(*got, pieces);
+        QCOMPARE(*got, chunks);
     }
 
-    void emptyTextGivesNoPiecesAndEmptyLabel()
+    void emptyTextGivesNoChunksAndEmptyLabel()
     {
         QVERIFY(!AssembleeMsgTool::getAssembleArrayWithStr(QString()).has_value());
         QVERIFY(!AssembleeMsgTool::getAssembleArrayWithStr(QStringLiteral("")).has_value());

@@ -50,7 +50,11 @@ struct ShellWindow {
         for (UIViewController *vc : QList<UIViewController *>{
                  new BXHomeMainViewController(), new BXDiscoveryViewController(), new QVReleaseArticleViewController(),
                  new BXMyHuiYeViewController(), new BXMineMainViewController()})
-            navs << new UINavigationController(vc);
+        {
+            auto *nav = new UINavigationController(vc);
+            nav->setNavigationBarHidden(true);
+            navs << nav;
+        }
         tabs = new BXTabBarController();
         tabs->setViewControllers(navs);
         root = new UINavigationController(tabs);

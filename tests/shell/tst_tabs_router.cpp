@@ -11,6 +11,7 @@
 #include "tests/shell/ShellFixture.h"
 
 #include <QJsonDocument>
+#include <QLabel>
 #include <QtTest>
 
 namespace {
@@ -50,16 +51,16 @@ Opened describe(UIViewController *vc, const QString &how)
     BXActionPtr action;
     if (auto *a = qobject_cast<BXWenZhangInfoViewController *>(vc)) {
         params = a->params();
-        action = a->M_action();
+        action = a->m_action();
     } else if (auto *m = qobject_cast<BXMagazineCoverViewController *>(vc)) {
         params = m->params();
-        action = m->M_action();
+        action = m->m_action();
     } else if (auto *w = qobject_cast<COActivityCenterController *>(vc)) {
-        action = w->M_action();
+        action = w->m_action();
     } else if (auto *sp = qobject_cast<QVSpecialDetailsController *>(vc)) {
         action = sp->action();
     } else if (auto *u = qobject_cast<BXFangKeMineViewController *>(vc)) {
-        action = u->M_action();
+        action = u->m_action();
         params.insert("id", u->bxUser() ? u->bxUser()->base_id().stringValue() : QString());
     }
     if (params.contains("id"))
@@ -97,6 +98,16 @@ private Q_SLOTS:
         QCOMPARE(titles, (QStringList{"首页", "发现", "发文", "荟页", "我的"}));
         QCOMPARE(s.tabs->selectedIndex(), 0);
         QVERIFY(s.tabs->tabBar()->items().at(0)->isSelected());
+        // Each root shows its title in its own navigation bar.
+        for (int i = 0; i < 5; ++i) {
+            s.tabs->setSelectedIndex(i);
+            QCoreApplication::processEvents();
+            QStringList shown;
+            for (QLabel *l : s.tab(i)->topViewController()->view()->findChildren<QLabel *>())
+                if (UI::isVisibleInTree(l))
+                    shown << l->text();
+            QVERIFY2(shown.contains(titles[i]), qPrintable(shown.join('|')));
+        }
     }
 
     // Signed out, the publish and my-magazines tabs ask for a login; the others open freely.
@@ -191,11 +202,18 @@ private Q_SLOTS:
     {
         ShellWindow s;
         UINavigationController *nav = s.tab(0);
-        nav->pushViewController(new UIViewController(), false);
-        nav->pushViewController(new UIViewController(), false);
+        QVERIFY(!s.tabs->isTabBarHidden());
+        nav->pushViewController(new BXWenZhangInfoViewController(), false);
+        nav->pushViewController(new BXMagazineCoverViewController(), false);
         QTRY_COMPARE(nav->viewControllers().size(), 3);
+        // Deeper than the root, the bar slides away.
+        QTRY_VERIFY(s.tabs->isTabBarHidden());
+        QTRY_VERIFY(!s.tabs->tabBar()->isVisible());
         touch(s, 0);
+        QVERIFY(!UIAlertView::topAlert());
         QTRY_COMPARE(nav->viewControllers().size(), 1);
+        QTRY_VERIFY(!s.tabs->isTabBarHidden());
+        QVERIFY(s.tabs->tabBar()->isVisible());
         QCOMPARE(s.tabs->selectedIndex(), 0);
         touch(s, 0); // at its root: nothing
         QCOMPARE(nav->viewControllers().size(), 1);

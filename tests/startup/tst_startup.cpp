@@ -6,14 +6,17 @@
 #include "Platform/Foundation/AppConfig.h"
 #include "Platform/Foundation/AppPaths.h"
 #include "Platform/Foundation/DebugLog.h"
+#include "Platform/Network/HttpClient.h"
 #include "Platform/Foundation/Scheduler.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/Services/PushClient.h"
+#include "Platform/Services/Reachability.h"
 #include "Platform/UI/UIAlertView.h"
 #include "Platform/UI/UIControls.h"
 #include "Platform/UI/UIViewController.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Source/Core/EditMagazine/Controller/BXMagazineCoverViewController.h"
+#include "Source/Core/HomeMain/Controller/BXHomeMainViewController.h"
 #include "Source/Core/Public/Controller/BXWenZhangInfoViewController.h"
 #include "Source/Views/PublicController/JumpHelper.h"
 #include "Source/Views/TabBarController/BXTabBarController.h"
@@ -23,7 +26,11 @@
 #include <QJsonArray>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
 #include <QLabel>
+#include <QNetworkAccessManager>
+#include <QNetworkDiskCache>
 #include <QPointer>
 #include <QtTest>
 #include <memory>
@@ -56,6 +63,16 @@ UIButton *buttonTitled(QWidget *root, const QString &title)
     return nullptr;
 }
 }
+
+// Stands in for the desktop browser.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public Q_SLOTS:
+    void open(const QUrl &url) { urls << url; }
+};
 
 // The real application delegate from launch to the five tabs, against the test service.
 class TestStartup : public QObject
@@ -136,6 +153,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
+        Reachability::useSystemNetwork();
         restart();
         AppDelegate::setStageObserver({});
         server.reset();
@@ -168,6 +186,10 @@ private Q_SLOTS:
         QCOMPARE(group().stringForKey("User_Token_String"), QStringLiteral("tok-1"));
         QCOMPARE(BXCDataHelper::sharedInstance()->setting()->token(), QStringLiteral("tok-1"));
         QVERIFY(UserDefaults::standard().boolForKey("firstLaunchv1.0"));
+        auto *cache = qobject_cast<QNetworkDiskCache *>(HttpClient::shared()->networkAccessManager()->cache());
+        QVERIFY(cache);
+        QCOMPARE(cache->maximumCacheSize(), qint64(104857600));
+        QVERIFY(cache->cacheDirectory().startsWith(home->path()));
 
         // main.config replaces the switches once it answers.
         QVERIFY(waitForStage("main.config"));
@@ -262,6 +284,22 @@ private Q_SLOTS:
         QVERIFY(!AppDelegate::shared()->tabBarController());
     }
 
+    void savetokenKeepsTheRowOnEmptyText()
+    {
+        QVERIFY(BXCDataHelper::sharedInstance()->saveSettingStaticInfo());
+        AppDelegate::shared()->savetoken("abc");
+        QCOMPARE(group().stringForKey("User_Token_String"), QStringLiteral("abc"));
+        QCOMPARE(BXCDataHelper::sharedInstance()->setting()->token(), QStringLiteral("abc"));
+        AppDelegate::shared()->savetoken(QString());
+        QVERIFY(group().contains("User_Token_String"));
+        QCOMPARE(group().stringForKey("User_Token_String"), QString());
+        BXCDataHelper::resetForTests();
+        QCOMPARE(BXCDataHelper::sharedInstance()->setting()->token(), QStringLiteral("abc"));
+        // The group file holding the token is readable by its owner only.
+        const QFile::Permissions p = QFileInfo(group().filePath()).permissions();
+        QCOMPARE(p & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+    }
+
     void emptyTokenShowsTheErrorView()
     {
         serveWorld();
@@ -320,6 +358,9 @@ private Q_SLOTS:
 
     void versionCheckFromConfig()
     {
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler("https", &catcher, "open");
+        QList<QUrl> &opened = catcher.urls;
         serveWorld(1);
         launch();
         QVERIFY(waitForStage("main.config"));
@@ -329,9 +370,14 @@ private Q_SLOTS:
         QCOMPARE(alert->message(), QStringLiteral("新版本"));
         QCOMPARE(alert->buttonTitles(), (QStringList{"立即更新", "暂不更新"}));
         alert->dismissWithClickedButtonIndex(1, false);
-        // Becoming active checks again.
+        QVERIFY(opened.isEmpty());
+        // Becoming active checks again; "立即更新" hands the link to the browser.
         AppDelegate::shared()->applicationDidBecomeActive();
         QTRY_COMPARE(server->requestCount("/api.php/main/update"), 2);
+        QTRY_VERIFY(UIAlertView::topAlert());
+        UIAlertView::topAlert()->dismissWithClickedButtonIndex(0, false);
+        QCOMPARE(opened, (QList<QUrl>{QUrl("https://example.com/q")}));
+        QDesktopServices::unsetUrlHandler("https");
     }
 
     void openedURLWaitsForTheTabs()
@@ -347,8 +393,8 @@ private Q_SLOTS:
         auto *article = qobject_cast<BXWenZhangInfoViewController *>(nav->topViewController());
         QVERIFY(article);
         QCOMPARE(article->params().value("id").toString(), QStringLiteral("12"));
-        QVERIFY(article->M_action());
-        QCOMPARE(article->M_action()->rel(), QStringLiteral("article.detail"));
+        QVERIFY(article->m_action());
+        QCOMPARE(article->m_action()->rel(), QStringLiteral("article.detail"));
     }
 
     void openedURLOnceTheListExists_data()
@@ -431,6 +477,27 @@ private Q_SLOTS:
         QVERIFY(!stages.contains("intro"));
     }
 
+    // Offline, the tab roots show the load-failed overlay; its retry runs the launch step.
+    void loadFailedOverlayRetriesTheLaunchStep()
+    {
+        serveWorld();
+        Reachability::useFakeNetwork(Reachability::NotReachable);
+        launch();
+        QVERIFY(waitForStage("root"));
+        auto *home = qobject_cast<BXHomeMainViewController *>(
+            qobject_cast<UINavigationController *>(AppDelegate::shared()->tabBarController()->selectedViewController())->topViewController());
+        QVERIFY(home && home->noNetworkView());
+        QTRY_VERIFY(UI::isVisibleInTree(home->noNetworkView()->reloadView()));
+        QCOMPARE(home->noNetworkView()->reloadLabel()->text(), QStringLiteral("数据加载失败，点击重试"));
+
+        Reachability::setFakeStatus(Reachability::ReachableViaWiFi);
+        stages.clear();
+        home->noNetworkView()->retry();
+        QVERIFY(waitForStage("root"));
+        QVERIFY(stages.contains("launch step"));
+        Reachability::useSystemNetwork();
+    }
+
     void introCloses_data()
     {
         QTest::addColumn<bool>("swipe");
@@ -461,7 +528,9 @@ private Q_SLOTS:
             object = o;
         });
         if (swipe) {
-            for (int i = 0; i < 4; ++i)
+            QTest::mouseClick(intro, Qt::LeftButton); // a click turns a page
+            QCOMPARE(intro->currentPage(), 1);
+            for (int i = 1; i < 4; ++i)
                 intro->nextPage();
             QVERIFY(logged.contains(QStringLiteral("引导结束==========")));
         } else {

@@ -5,6 +5,7 @@
 
 #include <QDebug>
 #include "Platform/UI/UIControls.h"
+#include "Platform/UI/UIImageCache.h"
 #include <QPixmap>
 
 AdView::AdView(const QRect &frame, bool hiddenTransparentview, QWidget *parent)
@@ -98,8 +99,7 @@ QString AdView::infoTextForIndex(int index)
 
 void AdView::loadImage(UIImageView *view, const QString &url, const QPixmap &placeholder)
 {
-    view->setProperty("imageURL", url);
-    view->setImage(placeholder);
+    UIImageCache::shared().setImage(view, url, placeholder);
 }
 
 int AdView::numberOfPageInLoopScrollView(LoopScrollView *)

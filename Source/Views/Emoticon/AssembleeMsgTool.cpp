@@ -39,9 +39,9 @@ std::optional<QStringList> AssembleeMsgTool::getAssembleArrayWithStr(const QStri
 {
     if (str.isEmpty())
         return std::nullopt;
-    QStringList pieces;
-    getFaceRange(str, pieces);
-    return pieces;
+    QStringList chunks;
+    getFaceRange(str, chunks);
+    return chunks;
 }
 
 void AssembleeMsgTool::getFaceRange(const QString &str, QStringList &array)

@@ -4,7 +4,7 @@
 #include <optional>
 
 // The table of the 105 bracketed face codes and the splitter that cuts a text
-// into plain pieces and bracketed pieces.
+// into plain chunks and bracketed chunks.
 class AssembleeMsgTool
 {
 public:
@@ -12,7 +12,7 @@ public:
     static bool isFaceStr(const QString &str);
     // "smiley_<index>.png"; a null string for a text outside the table.
     static QString getFaceImageWithStr(const QString &str);
-    // No list for an empty text; otherwise the pieces in order.
+    // No list for an empty text; otherwise the chunks in order.
     static std::optional<QStringList> getAssembleArrayWithStr(const QString &str);
     static void getFaceRange(const QString &str, QStringList &array);
 };

@@ -19,16 +19,16 @@ BXAttributedLabel::BXAttributedLabel(QWidget *parent)
 BXAttributedText BXAttributedLabel::assembleText(const QString &text)
 {
     BXAttributedText out;
-    const auto pieces = AssembleeMsgTool::getAssembleArrayWithStr(text);
-    if (!pieces)
+    const auto chunks = AssembleeMsgTool::getAssembleArrayWithStr(text);
+    if (!chunks)
         return out;
-    for (const QString &piece : *pieces) {
-        if (AssembleeMsgTool::isFaceStr(piece)) {
+    for (const QString &chunk : *chunks) {
+        if (AssembleeMsgTool::isFaceStr(chunk)) {
             BXFaceSlot slot;
-            slot.image = AssembleeMsgTool::getFaceImageWithStr(piece);
+            slot.image = AssembleeMsgTool::getFaceImageWithStr(chunk);
             out.append({QStringLiteral("-"), slot});
         } else {
-            out.append({piece, std::nullopt});
+            out.append({chunk, std::nullopt});
         }
     }
     return out;
@@ -146,12 +146,12 @@ QList<BXAttributedLabel::Line> BXAttributedLabel::breakLines(double width) const
                 qsizetype e = g.toNextBoundary();
                 if (e <= s)
                     e = it.text.size();
-                Item part;
-                part.text = it.text.mid(s, e - s);
-                part.width = fm.horizontalAdvance(part.text);
-                if (!cur.items.isEmpty() && cur.width + part.width > width + 0.01)
+                Item unit;
+                unit.text = it.text.mid(s, e - s);
+                unit.width = fm.horizontalAdvance(unit.text);
+                if (!cur.items.isEmpty() && cur.width + unit.width > width + 0.01)
                     flush();
-                place(part);
+                place(unit);
                 s = e;
             }
             continue;

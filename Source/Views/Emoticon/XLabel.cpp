@@ -8,7 +8,7 @@
 #include <QMouseEvent>
 
 XLabel::XLabel(QWidget *parent)
-    : QLabel(parent)
+    : UILabel(parent)
 {
     attachTapHandler();
 }
@@ -23,7 +23,7 @@ void XLabel::attachTapHandler()
 void XLabel::mousePressEvent(QMouseEvent *e)
 {
     if (e->button() != Qt::LeftButton) {
-        QLabel::mousePressEvent(e);
+        UILabel::mousePressEvent(e);
         return;
     }
     e->accept();
@@ -41,7 +41,7 @@ void XLabel::mouseReleaseEvent(QMouseEvent *e)
         Scheduler::instance().cancel(m_pressTicket);
         m_pressTicket = 0;
     }
-    QLabel::mouseReleaseEvent(e);
+    UILabel::mouseReleaseEvent(e);
 }
 
 void XLabel::handleTap()

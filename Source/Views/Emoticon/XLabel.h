@@ -1,12 +1,12 @@
 #pragma once
-#include <QLabel>
+#include "Platform/UI/UIControls.h"
 #include <QPointer>
 #include <functional>
 
 #include <QMenu>
 
 // A label whose text the user copies from a menu that a long press opens.
-class XLabel : public QLabel
+class XLabel : public UILabel
 {
     Q_OBJECT
 public:

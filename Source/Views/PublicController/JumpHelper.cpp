@@ -3,7 +3,8 @@
 #include "BaseLib/BXModel/BXUser.h"
 #include "BaseLib/BXModel/BXValue.h"
 #include "BaseLib/Service/requestTools/BXApiHelper.h"
-#include "AppDelegate/BXShellNavigation.h"
+#include "Source/Views/BXShellHooks.h"
+#include "Source/Views/PublicController/UIViewControllerNavigation.h"
 #include "Platform/UI/UIViewController.h"
 #include "Source/Core/EditMagazine/Controller/BXMagazineCoverViewController.h"
 #include "Source/Core/HomeMain/Controller/BXHomeMainViewController.h"
@@ -35,11 +36,11 @@ void JumpHelper::show(UIViewController *caller, UIViewController *screen)
         return;
     }
     if (weak->navigationController()) {
-        BXShellNavigation::push(weak, screen);
+        ::BXpushViewController(weak, screen);
         return;
     }
     auto *nav = new UINavigationController(screen);
-    BXShellNavigation::present(weak, nav);
+    ::BXpresentViewController(weak, nav);
 }
 
 void JumpHelper::jumpFromViewController(UIViewController *caller, const QJsonObject &order)
@@ -131,6 +132,7 @@ void JumpHelper::jumpWithAction(UIViewController *, const BXActionPtr &action)
 
 void JumpHelper::install()
 {
+    BXShellHooks::jumpWithAction = [](UIViewController *from, const BXActionPtr &action) { jumpWithAction(from, action); };
     BXApiHelper::setRouterHook([](const QJsonObject &order) {
         UIWindow *w = UIApplication::firstWindow();
         JumpHelper::defaultManager()->jumpFromViewController(w ? w->rootViewController() : nullptr, order);

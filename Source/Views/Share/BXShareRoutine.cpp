@@ -5,6 +5,11 @@
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/Services/ShareKit.h"
 #include "Platform/UI/UIAlertView.h"
+#include "Source/Category/UIViewBUIView.h"
+#include "Source/Views/BXBaseView.h"
+#include "Source/Views/BXLaunchView.h"
+#include "Source/Views/Navigation/BXCustomNaviBarView.h"
+#include "Source/Views/PublicController/BXCustomViewController.h"
 #include "Source/Views/Widgets/BXBundleImage.h"
 
 #include <QClipboard>
@@ -44,24 +49,6 @@ void show(const BXShareRoutine::Host &host, const QString &text)
     if (host.showMessage)
         host.showMessage(text);
 }
-
-// Runs a callback with the pressed index of an alert that has no delegate of its own.
-class AlertCompletion : public QObject, public UIAlertViewDelegate
-{
-public:
-    AlertCompletion(UIAlertView *alert, std::function<void(int)> fn) : QObject(alert), m_fn(std::move(fn))
-    {
-        alert->setDelegate(this);
-    }
-    void alertViewClickedButtonAtIndex(UIAlertView *, int index) override
-    {
-        if (m_fn)
-            m_fn(index);
-    }
-
-private:
-    std::function<void(int)> m_fn;
-};
 
 void queueReport(const BXShareRoutine::Host &host)
 {
@@ -228,10 +215,24 @@ void BXShareRoutine::confirmReport(QWidget *screen, const QString &rel, const QL
                                   nullptr, QStringLiteral("确定"), {QStringLiteral("取消")});
     // The alert holds the screen weakly.
     QPointer<QWidget> weakScreen(screen);
-    new AlertCompletion(alert, [weakScreen, guarded = screen != nullptr, rel, actions, baseId, showMessage](int index) {
+    showWithCompletionHandler(alert, [weakScreen, guarded = screen != nullptr, rel, actions, baseId, showMessage](int index) {
         if (guarded && !weakScreen)
             return;
         reportConfirmed(index, weakScreen.data(), rel, actions, baseId, showMessage);
     });
-    alert->show();
+}
+
+BXShareRoutine::Host BXShareRoutine::hostForScreen(BXCustomViewController *screen, std::function<void()> report,
+                                                   bool reportsCopiedLink)
+{
+    Host h;
+    h.presenter = screen;
+    QPointer<BXCustomViewController> weak(screen);
+    h.showMessage = [weak](const QString &text) {
+        if (weak)
+            weak->showProgressHUDString(text);
+    };
+    h.report = std::move(report);
+    h.reportsCopiedLink = reportsCopiedLink;
+    return h;
 }

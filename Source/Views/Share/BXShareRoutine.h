@@ -9,6 +9,7 @@
 #include <optional>
 
 class QWidget;
+class BXCustomViewController;
 
 // The share routine that a screen runs when a target of its share sheet is
 // chosen, the report operation after a share, and the report confirmation.
@@ -42,6 +43,10 @@ public:
         bool reportsCopiedLink = false;                  // a copied link runs the report too
         std::function<void()> closeSheet;                // closes the screen's own sheet, if any
     };
+
+    // The usual host: the screen presents and shows the brief messages.
+    static Host hostForScreen(BXCustomViewController *screen, std::function<void()> report = {},
+                              bool reportsCopiedLink = false);
 
     // Runs the routine for a tapped tag: with a record, the sheet closes first.
     static void fasongshare(const BXSharePtr &share, int tag, const Host &host);

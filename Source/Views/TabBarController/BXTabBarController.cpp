@@ -1,11 +1,12 @@
 #include "Source/Views/TabBarController/BXTabBarController.h"
 
 #include "AppDelegate/AppDelegate.h"
-#include "AppDelegate/BXShellNavigation.h"
+#include "Source/Views/PublicController/UIViewControllerNavigation.h"
 #include "BaseLib/Tool/DataStore/BXCDataHelper.h"
 #include "Platform/UI/UIAlertView.h"
 #include "Platform/UI/UIGeometry.h"
 #include "Source/Category/BXLocalized.h"
+#include "Source/Category/UIViewBUIView.h"
 #include "Source/Core/LoginAndRegister/Controller/QVLoginViewController.h"
 
 const QString BXTabBarController::kNoCopiedLinkText = QStringLiteral("请先复制想要的文章链接~");
@@ -221,12 +222,11 @@ void BXTabBarController::showLoginGate(UIViewController *presenter)
     auto *alert = new UIAlertView(QString(), BXLocalizedString("no_login_title"), nullptr, QStringLiteral("取消"),
                                   {QStringLiteral("确定")});
     alert->setObjectName(QStringLiteral("loginGate"));
-    QObject::connect(alert, &UIButtonPanel::clicked, [weak](int index) {
+    showWithCompletionHandler(alert, [weak](int index) {
         if (index != 1 || !weak)
             return;
         auto *login = new QVLoginViewController();
         login->setBxLoginBackType(0);
-        BXShellNavigation::push(weak, login);
+        ::BXpushViewController(weak, login);
     });
-    alert->show();
 }

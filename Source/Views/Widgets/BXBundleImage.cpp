@@ -7,7 +7,6 @@ static void initBundleResources()
 {
     static const bool done = [] {
         Q_INIT_RESOURCE(faces);
-        Q_INIT_RESOURCE(share);
         Q_INIT_RESOURCE(widgets);
         return true;
     }();

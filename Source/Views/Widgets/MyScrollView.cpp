@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/Scheduler.h"
 #include "Platform/UI/UIGeometry.h"
+#include "Platform/UI/UIImageCache.h"
 
 #include <QApplication>
 #include <QGestureEvent>
@@ -43,7 +44,7 @@ ImageScrollViewDelegate *MyScrollView::scr_delegate() const
 void MyScrollView::setImagepath(const QString &url)
 {
     m_imagePath = url;
-    m_imageView->setProperty("imageURL", url);
+    UIImageCache::shared().setImage(m_imageView, url);
 }
 
 void MyScrollView::layoutSubviews()

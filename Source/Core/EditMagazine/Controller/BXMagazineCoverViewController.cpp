@@ -1,7 +1,7 @@
 #include "Source/Core/EditMagazine/Controller/BXMagazineCoverViewController.h"
 
 BXMagazineCoverViewController::BXMagazineCoverViewController(QObject *parent)
-    : UIViewController(parent)
+    : BXCustomViewController(parent)
 {
 }
 
@@ -9,5 +9,8 @@ BXMagazineCoverViewController::~BXMagazineCoverViewController() = default;
 
 void BXMagazineCoverViewController::viewDidLoad()
 {
-    UIViewController::viewDidLoad();
+    BXCustomViewController::viewDidLoad();
+    // Offline, the load-failed overlay covers the screen; the first layout pass hides it when online.
+    if (BXBaseView *overlay = noNetworkView())
+        overlay->setDisplayNoInternetView(true);
 }

@@ -11,7 +11,7 @@ QPointer<BXMyHuiYeViewController> &lastLoaded()
 }
 
 BXMyHuiYeViewController::BXMyHuiYeViewController(QObject *parent)
-    : UIViewController(parent)
+    : BXCustomViewController(parent)
 {
     setTitle(QStringLiteral("荟页"));
 }
@@ -25,7 +25,11 @@ BXMyHuiYeViewController *BXMyHuiYeViewController::sharedInstance()
 
 void BXMyHuiYeViewController::viewDidLoad()
 {
-    UIViewController::viewDidLoad();
+    BXCustomViewController::viewDidLoad();
+    // Offline, the load-failed overlay covers the screen; the first layout pass hides it when online.
+    if (BXBaseView *overlay = noNetworkView())
+        overlay->setDisplayNoInternetView(true);
 
+    setNaviBarTitle(title());
     lastLoaded() = this;
 }

@@ -1,22 +1,20 @@
 #pragma once
-#include "BaseLib/BXModel/BXBaseRecords.h"
-#include "Platform/UI/UIViewController.h"
+#include "Source/Views/BXBaseView.h"
+#include "Source/Views/Navigation/BXCustomNaviBarView.h"
+#include "Source/Views/PublicController/BXCustomViewController.h"
 
 #include <QVariantMap>
 
 // The my-magazines tab root.
-class BXMyHuiYeViewController : public UIViewController
+class BXMyHuiYeViewController : public BXCustomViewController
 {
     Q_OBJECT
 public:
-    BXActionPtr M_action() const { return m_action; }
-    void setM_action(const BXActionPtr &a) { m_action = a; }
     explicit BXMyHuiYeViewController(QObject *parent = nullptr);
     ~BXMyHuiYeViewController() override;
     // The instance whose view loaded last.
     static BXMyHuiYeViewController *sharedInstance();
 
 protected:
-    BXActionPtr m_action;
     void viewDidLoad() override;
 };

@@ -1,7 +1,6 @@
 #include "Source/Core/HomeMain/Controller/BXHomeMainViewController.h"
 
 #include "AppDelegate/AppDelegate.h"
-#include "AppDelegate/BXShellNavigation.h"
 #include "Platform/Foundation/NotificationCenter.h"
 
 #include <QPointer>
@@ -15,7 +14,7 @@ QPointer<BXHomeMainViewController> &lastLoaded()
 }
 
 BXHomeMainViewController::BXHomeMainViewController(QObject *parent)
-    : UIViewController(parent)
+    : BXCustomViewController(parent)
 {
     setTitle(QStringLiteral("首页"));
 }
@@ -29,13 +28,17 @@ BXHomeMainViewController *BXHomeMainViewController::sharedInstance()
 
 void BXHomeMainViewController::PushController(UIViewController *vc)
 {
-    BXShellNavigation::push(this, vc);
+    BXpushViewController(vc);
 }
 
 void BXHomeMainViewController::viewDidLoad()
 {
-    UIViewController::viewDidLoad();
+    BXCustomViewController::viewDidLoad();
+    // Offline, the load-failed overlay covers the screen; the first layout pass hides it when online.
+    if (BXBaseView *overlay = noNetworkView())
+        overlay->setDisplayNoInternetView(true);
 
+    setNaviBarTitle(title());
     lastLoaded() = this;
     NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("pastBoard"), [](const QVariant &, const QVariantMap &) {
         AppDelegate::shared()->SetpastBoardStr();

@@ -1,16 +1,15 @@
 #pragma once
-#include "BaseLib/BXModel/BXBaseRecords.h"
-#include "Platform/UI/UIViewController.h"
+#include "Source/Views/BXBaseView.h"
+#include "Source/Views/Navigation/BXCustomNaviBarView.h"
+#include "Source/Views/PublicController/BXCustomViewController.h"
 
 #include <QVariantMap>
 
 // The home tab root.
-class BXHomeMainViewController : public UIViewController
+class BXHomeMainViewController : public BXCustomViewController
 {
     Q_OBJECT
 public:
-    BXActionPtr M_action() const { return m_action; }
-    void setM_action(const BXActionPtr &a) { m_action = a; }
     explicit BXHomeMainViewController(QObject *parent = nullptr);
     ~BXHomeMainViewController() override;
     // The instance whose view loaded last.
@@ -19,6 +18,5 @@ public:
     void PushController(UIViewController *vc);
 
 protected:
-    BXActionPtr m_action;
     void viewDidLoad() override;
 };

@@ -1,7 +1,7 @@
 #include "Source/Core/LoginAndRegister/Controller/QVLoginViewController.h"
 
 QVLoginViewController::QVLoginViewController(QObject *parent)
-    : UIViewController(parent)
+    : BXCustomViewController(parent)
 {
 }
 
@@ -9,5 +9,5 @@ QVLoginViewController::~QVLoginViewController() = default;
 
 void QVLoginViewController::viewDidLoad()
 {
-    UIViewController::viewDidLoad();
+    BXCustomViewController::viewDidLoad();
 }

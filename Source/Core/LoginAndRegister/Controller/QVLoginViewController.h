@@ -1,16 +1,15 @@
 #pragma once
-#include "BaseLib/BXModel/BXBaseRecords.h"
-#include "Platform/UI/UIViewController.h"
+#include "Source/Views/BXBaseView.h"
+#include "Source/Views/Navigation/BXCustomNaviBarView.h"
+#include "Source/Views/PublicController/BXCustomViewController.h"
 
 #include <QVariantMap>
 
 // The login screen.
-class QVLoginViewController : public UIViewController
+class QVLoginViewController : public BXCustomViewController
 {
     Q_OBJECT
 public:
-    BXActionPtr M_action() const { return m_action; }
-    void setM_action(const BXActionPtr &a) { m_action = a; }
     explicit QVLoginViewController(QObject *parent = nullptr);
     ~QVLoginViewController() override;
     // 1: going back selects the home tab first.
@@ -18,7 +17,6 @@ public:
     void setBxLoginBackType(int t) { m_bxLoginBackType = t; }
 
 protected:
-    BXActionPtr m_action;
     void viewDidLoad() override;
 
 private:

@@ -1,7 +1,7 @@
 #include "Source/Core/MineMain/Controller/BXMineMainViewController.h"
 
 BXMineMainViewController::BXMineMainViewController(QObject *parent)
-    : UIViewController(parent)
+    : BXCustomViewController(parent)
 {
     setTitle(QStringLiteral("我的"));
 }
@@ -10,6 +10,7 @@ BXMineMainViewController::~BXMineMainViewController() = default;
 
 void BXMineMainViewController::viewDidLoad()
 {
-    UIViewController::viewDidLoad();
+    BXCustomViewController::viewDidLoad();
+    setNaviBarTitle(title());
 
 }

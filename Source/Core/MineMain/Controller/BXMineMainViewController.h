@@ -1,20 +1,18 @@
 #pragma once
-#include "BaseLib/BXModel/BXBaseRecords.h"
-#include "Platform/UI/UIViewController.h"
+#include "Source/Views/BXBaseView.h"
+#include "Source/Views/Navigation/BXCustomNaviBarView.h"
+#include "Source/Views/PublicController/BXCustomViewController.h"
 
 #include <QVariantMap>
 
 // The me tab root.
-class BXMineMainViewController : public UIViewController
+class BXMineMainViewController : public BXCustomViewController
 {
     Q_OBJECT
 public:
-    BXActionPtr M_action() const { return m_action; }
-    void setM_action(const BXActionPtr &a) { m_action = a; }
     explicit BXMineMainViewController(QObject *parent = nullptr);
     ~BXMineMainViewController() override;
 
 protected:
-    BXActionPtr m_action;
     void viewDidLoad() override;
 };

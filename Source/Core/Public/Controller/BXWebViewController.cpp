@@ -5,7 +5,7 @@
 #include <QWebEngineView>
 
 BXWebViewController::BXWebViewController(QObject *parent)
-    : UIViewController(parent)
+    : BXCustomViewController(parent)
 {
 }
 
@@ -13,7 +13,10 @@ BXWebViewController::~BXWebViewController() = default;
 
 void BXWebViewController::viewDidLoad()
 {
-    UIViewController::viewDidLoad();
+    BXCustomViewController::viewDidLoad();
+    // Offline, the load-failed overlay covers the screen; the first layout pass hides it when online.
+    if (BXBaseView *overlay = noNetworkView())
+        overlay->setDisplayNoInternetView(true);
 }
 
 void BXWebViewController::loadURL(const QUrl &url)
@@ -33,7 +36,7 @@ void BXWebViewController::loadURL(const QUrl &url)
 
 void BXWebViewController::viewDidLayoutSubviews()
 {
-    UIViewController::viewDidLayoutSubviews();
+    BXCustomViewController::viewDidLayoutSubviews();
     if (m_webView) {
         const QRectF b = UI::bounds(view());
         UI::setFrame(m_webView, QRectF(0, 64, b.width(), std::max(0.0, b.height() - 64)));

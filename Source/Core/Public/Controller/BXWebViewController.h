@@ -1,6 +1,7 @@
 #pragma once
-#include "BaseLib/BXModel/BXBaseRecords.h"
-#include "Platform/UI/UIViewController.h"
+#include "Source/Views/BXBaseView.h"
+#include "Source/Views/Navigation/BXCustomNaviBarView.h"
+#include "Source/Views/PublicController/BXCustomViewController.h"
 
 #include <QPointer>
 #include <QWebEngineView>
@@ -10,12 +11,10 @@
 
 // The in-app web page screen. The web engine starts only when a page is first
 // loaded, which happens once the screen is on screen.
-class BXWebViewController : public UIViewController
+class BXWebViewController : public BXCustomViewController
 {
     Q_OBJECT
 public:
-    BXActionPtr M_action() const { return m_action; }
-    void setM_action(const BXActionPtr &a) { m_action = a; }
     explicit BXWebViewController(QObject *parent = nullptr);
     ~BXWebViewController() override;
 
@@ -26,7 +25,6 @@ public:
     int loadCount() const { return m_loads; }
 
 protected:
-    BXActionPtr m_action;
     void viewDidLoad() override;
     void viewDidLayoutSubviews() override;
 

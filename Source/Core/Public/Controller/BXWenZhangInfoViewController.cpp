@@ -1,7 +1,7 @@
 #include "Source/Core/Public/Controller/BXWenZhangInfoViewController.h"
 
 BXWenZhangInfoViewController::BXWenZhangInfoViewController(QObject *parent)
-    : UIViewController(parent)
+    : BXCustomViewController(parent)
 {
 }
 
@@ -9,5 +9,5 @@ BXWenZhangInfoViewController::~BXWenZhangInfoViewController() = default;
 
 void BXWenZhangInfoViewController::viewDidLoad()
 {
-    UIViewController::viewDidLoad();
+    BXCustomViewController::viewDidLoad();
 }

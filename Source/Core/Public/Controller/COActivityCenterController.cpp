@@ -10,13 +10,13 @@ COActivityCenterController::~COActivityCenterController() = default;
 void COActivityCenterController::viewDidLoad()
 {
     BXWebViewController::viewDidLoad();
-    if (m_action)
-        setTitle(m_action->page_title());
+    if (m_action())
+        setNaviBarTitle(m_action()->page_title());
 }
 
 void COActivityCenterController::viewWillAppear(bool animated)
 {
     BXWebViewController::viewWillAppear(animated);
-    if (m_action && !m_action->href().isEmpty())
-        loadURL(QUrl(m_action->href()));
+    if (m_action() && !m_action()->href().isEmpty())
+        loadURL(QUrl(m_action()->href()));
 }

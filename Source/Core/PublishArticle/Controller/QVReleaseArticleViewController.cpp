@@ -1,7 +1,7 @@
 #include "Source/Core/PublishArticle/Controller/QVReleaseArticleViewController.h"
 
 QVReleaseArticleViewController::QVReleaseArticleViewController(QObject *parent)
-    : UIViewController(parent)
+    : BXCustomViewController(parent)
 {
     setTitle(QStringLiteral("发文"));
 }
@@ -10,6 +10,7 @@ QVReleaseArticleViewController::~QVReleaseArticleViewController() = default;
 
 void QVReleaseArticleViewController::viewDidLoad()
 {
-    UIViewController::viewDidLoad();
+    BXCustomViewController::viewDidLoad();
+    setNaviBarTitle(title());
 
 }

@@ -1,7 +1,7 @@
 #include "Source/Core/TakeMain/Controller/BXDiscoveryViewController.h"
 
 BXDiscoveryViewController::BXDiscoveryViewController(QObject *parent)
-    : UIViewController(parent)
+    : BXCustomViewController(parent)
 {
     setTitle(QStringLiteral("发现"));
 }
@@ -10,6 +10,10 @@ BXDiscoveryViewController::~BXDiscoveryViewController() = default;
 
 void BXDiscoveryViewController::viewDidLoad()
 {
-    UIViewController::viewDidLoad();
+    BXCustomViewController::viewDidLoad();
+    // Offline, the load-failed overlay covers the screen; the first layout pass hides it when online.
+    if (BXBaseView *overlay = noNetworkView())
+        overlay->setDisplayNoInternetView(true);
+    setNaviBarTitle(title());
 
 }

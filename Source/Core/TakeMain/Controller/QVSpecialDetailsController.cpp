@@ -1,7 +1,7 @@
 #include "Source/Core/TakeMain/Controller/QVSpecialDetailsController.h"
 
 QVSpecialDetailsController::QVSpecialDetailsController(QObject *parent)
-    : UIViewController(parent)
+    : BXCustomViewController(parent)
 {
 }
 
@@ -9,5 +9,5 @@ QVSpecialDetailsController::~QVSpecialDetailsController() = default;
 
 void QVSpecialDetailsController::viewDidLoad()
 {
-    UIViewController::viewDidLoad();
+    BXCustomViewController::viewDidLoad();
 }

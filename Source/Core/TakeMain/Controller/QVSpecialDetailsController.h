@@ -1,23 +1,21 @@
 #pragma once
-#include "BaseLib/BXModel/BXBaseRecords.h"
-#include "Platform/UI/UIViewController.h"
+#include "Source/Views/BXBaseView.h"
+#include "Source/Views/Navigation/BXCustomNaviBarView.h"
+#include "Source/Views/PublicController/BXCustomViewController.h"
 
 #include <QVariantMap>
 
 // The special-topic screen, opened with its special.detail action.
-class QVSpecialDetailsController : public UIViewController
+class QVSpecialDetailsController : public BXCustomViewController
 {
     Q_OBJECT
 public:
-    BXActionPtr M_action() const { return m_action; }
-    void setM_action(const BXActionPtr &a) { m_action = a; }
     explicit QVSpecialDetailsController(QObject *parent = nullptr);
     ~QVSpecialDetailsController() override;
     BXActionPtr action() const { return m_specialAction; }
     void setAction(const BXActionPtr &a) { m_specialAction = a; }
 
 protected:
-    BXActionPtr m_action;
     void viewDidLoad() override;
 
 private:

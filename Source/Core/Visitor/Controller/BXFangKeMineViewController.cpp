@@ -1,7 +1,7 @@
 #include "Source/Core/Visitor/Controller/BXFangKeMineViewController.h"
 
 BXFangKeMineViewController::BXFangKeMineViewController(QObject *parent)
-    : UIViewController(parent)
+    : BXCustomViewController(parent)
 {
 }
 
@@ -9,5 +9,5 @@ BXFangKeMineViewController::~BXFangKeMineViewController() = default;
 
 void BXFangKeMineViewController::viewDidLoad()
 {
-    UIViewController::viewDidLoad();
+    BXCustomViewController::viewDidLoad();
 }

@@ -1,0 +1,108 @@
+#include "tests/support/TestHome.h"
+#include "tests/support/TestServer.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QProcess>
+#include <QtTest>
+#include <memory>
+
+// The Quiv executable: options, and a second start handing its message to the running one.
+class TestCli : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestHome> home;
+
+    QProcessEnvironment env() const
+    {
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert("QUIV_HOME", home->path());
+        e.insert("QT_QPA_PLATFORM", "offscreen");
+        e.insert("QUIV_TIME_SCALE", "0");
+        return e;
+    }
+    int run(const QStringList &args, QString *err = nullptr)
+    {
+        QProcess p;
+        p.setProcessEnvironment(env());
+        p.start(QStringLiteral(QUIV_BINARY), args);
+        if (!p.waitForFinished(20000))
+            return -1;
+        if (err)
+            *err = QString::fromLocal8Bit(p.readAllStandardError());
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
+    }
+
+private Q_SLOTS:
+    void init() { home = std::make_unique<TestHome>(); }
+
+    void badOptions_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("unknown screen") << QStringList{"--screen", "12x7"} << "12x7";
+        QTest::newRow("version host not web") << QStringList{"--version-host", "ftp://h"} << "--version-host";
+        QTest::newRow("missing payload") << QStringList{"--push", "/nonexistent/p.json"} << "cannot read";
+        QTest::newRow("payload not an object") << QStringList{"--push", "ARRAY"} << "not a JSON object";
+        QTest::newRow("unknown option") << QStringList{"--bogus"} << "bogus";
+    }
+    void badOptions()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, says);
+        const QString array = home->path() + "/array.json";
+        QFile f(array);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[1,2]");
+        f.close();
+        args.replaceInStrings("ARRAY", array);
+        QString err;
+        QCOMPARE(run(args, &err), 2);
+        QVERIFY2(err.contains(says), qPrintable(err));
+    }
+
+    void secondStartHandsOver()
+    {
+        TestServer server;
+        QVERIFY(server.isListening());
+        server.setJson("/api.php/launch?test=1",
+                       envelope(QJsonObject{{"launch", QJsonObject{{"rel", "launch"}, {"method", "GET"}, {"href", server.url("/api.php/launch")}}}}));
+        server.setJson("/api.php/launch",
+                       envelope(QJsonObject{{"actions", QJsonArray{QJsonObject{{"rel", "main.get_token"}, {"method", "POST"}, {"href", server.url("/api.php/main/get_token")}}}}}));
+        server.setJson("/api.php/main/get_token", envelope(QJsonObject{{"token", "t"}}));
+
+        QProcess first;
+        first.setProcessEnvironment(env());
+        first.start(QStringLiteral(QUIV_BINARY), {"--startup-trace", "--version-host", server.baseUrl()});
+        QString out;
+        auto read = [&] { out += QString::fromUtf8(first.readAllStandardOutput()); return out; };
+        QTRY_VERIFY_WITH_TIMEOUT(read().contains(" root"), 20000);
+
+        QProcess second;
+        second.setProcessEnvironment(env());
+        second.start(QStringLiteral(QUIV_BINARY), {"quiv://article:12"});
+        QTRY_VERIFY_WITH_TIMEOUT(second.state() == QProcess::NotRunning, 20000);
+        QCOMPARE(second.exitCode(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(read().contains("opened URL"), 10000);
+
+        const QString payload = home->path() + "/push.json";
+        QFile f(payload);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("{\"rel\":\"article.detail\",\"id\":5,\"aps\":{\"alert\":\"x\"}}");
+        f.close();
+        QProcess third;
+        third.setProcessEnvironment(env());
+        third.start(QStringLiteral(QUIV_BINARY), {"--push", payload});
+        QTRY_VERIFY_WITH_TIMEOUT(third.state() == QProcess::NotRunning, 20000);
+        QCOMPARE(third.exitCode(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(read().contains("push message"), 10000);
+        QCOMPARE(server.requestCount("/api.php/launch"), 2); // the later starts fetched nothing
+
+        first.terminate();
+        if (!first.waitForFinished(5000))
+            first.kill();
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCli)
+#include "tst_cli.moc"
