@@ -58,7 +58,7 @@ void UITableViewCell::paintEvent(QPaintEvent *e)
         p.fillRect(rect(), QColor(0xd9, 0xd9, 0xd9));
     if (m_separator) {
         UITableView *t = tableView();
-        p.fillRect(QRectF(15, height() - 0.5, width() - 15, 0.5), t ? t->separatorColor() : QColor(0xc8, 0xc7, 0xcc));
+        p.fillRect(QRectF(15, height() - 1, width() - 15, 1), t ? t->separatorColor() : QColor(0xc8, 0xc7, 0xcc));
     }
 }
 
