@@ -1,5 +1,51 @@
 #include "Source/Core/LoginAndRegister/Controller/QVLoginViewController.h"
 
+#include "AppDelegate/AppDelegate.h"
+#include "BaseLib/BXModel/BXUser.h"
+#include "BaseLib/BXModel/BXValue.h"
+#include "BaseLib/Base_ExtraLib/ShareKitHelper.h"
+#include "BaseLib/Service/requestTools/BXApiHelper.h"
+#include "BaseLib/Tool/DataStore/BXCDataHelper.h"
+#include "Platform/Foundation/DebugLog.h"
+#include "Platform/UI/Input/UIKeyboardWatcher.h"
+#include "Platform/UI/UIControls.h"
+#include "Platform/UI/UIGeometry.h"
+#include "Platform/UI/UIImage.h"
+#include "Source/Core/LoginAndRegister/Controller/BXAccountForm.h"
+#include "Source/Core/LoginAndRegister/Controller/BXAccountSession.h"
+#include "Source/Core/LoginAndRegister/Controller/BXRegisterViewController.h"
+#include "Source/Core/LoginAndRegister/Controller/QVFindPassWordViewController.h"
+#include "Source/Core/LoginAndRegister/UI/BXAccountViews.h"
+
+#include <QApplication>
+#include <QLineEdit>
+
+namespace {
+QVLoginViewController::InstalledCheck &installedCheck()
+{
+    static QVLoginViewController::InstalledCheck check;
+    return check;
+}
+
+bool clientInstalled(int snsType)
+{
+    // No WeChat or QQ client exists on the desktop.
+    return installedCheck() ? installedCheck()(snsType) : false;
+}
+
+bool switchOn(const QJsonObject &ios, const char *key)
+{
+    const QJsonValue v = ios.value(QLatin1String(key));
+    return !v.isUndefined() && !v.isNull() && BXValue(v).longLongValue() == 1;
+}
+
+// The stored user must name a real account before a login counts.
+bool usableUser(const BXUserPtr &user)
+{
+    return user && user->base_id().longLongValue() >= 1;
+}
+}
+
 QVLoginViewController::QVLoginViewController(QObject *parent)
     : BXCustomViewController(parent)
 {
@@ -7,7 +53,317 @@ QVLoginViewController::QVLoginViewController(QObject *parent)
 
 QVLoginViewController::~QVLoginViewController() = default;
 
+void QVLoginViewController::setInstalledCheck(InstalledCheck check)
+{
+    installedCheck() = std::move(check);
+}
+
 void QVLoginViewController::viewDidLoad()
 {
     BXCustomViewController::viewDidLoad();
+    QPointer<QVLoginViewController> self(this);
+    setNaviBarLeftBtn(nullptr, BXAccountViews::backButton([self]() {
+        if (self)
+            self->goback();
+    }));
+    buildForm();
+}
+
+void QVLoginViewController::buildForm()
+{
+    const double w = UI::screenWidth();
+    const double h = UI::screenHeight();
+    mainView_ = new UIView(QRectF(0, 64, w, h - 64), view());
+    mainView_->setObjectName(QStringLiteral("mainView_"));
+    BXAccountViews::onTap(mainView_, this, [this]() { tapMainviewbegin(); });
+
+    logoImg_ = new UIImageView(UIImage::named(QStringLiteral("bexo_logo")), mainView_);
+    logoImg_->setObjectName(QStringLiteral("logoImg_"));
+    logoImg_->setContentMode(UIViewContentMode::Center);
+    logoImg_->setFrame(QRectF(0, 20, w, 80));
+
+    loginView = new UIView(QRectF(20, 120, w - 40, 90), mainView_);
+    loginView->setObjectName(QStringLiteral("loginView"));
+    loginView->setBackgroundColor(Qt::white);
+    BXAccountViews::roundCorners(loginView, 5);
+    accountTextField_ = BXAccountViews::textField(loginView, QStringLiteral("accountTextField_"),
+                                                  QStringLiteral("手机号码"), QRectF(10, 0, w - 60, 44));
+    passwordTextField_ = BXAccountViews::textField(loginView, QStringLiteral("passwordTextField_"),
+                                                   QStringLiteral("密码"), QRectF(10, 45, w - 60, 44), true);
+
+    forgotBtn_ = BXAccountViews::button(mainView_, QStringLiteral("forgotBtn_"), QStringLiteral("忘记密码?"),
+                                        QRectF(w - 120, 215, 100, 30), QColor(), QColor(102, 102, 102));
+    loginBtn_ = BXAccountViews::button(mainView_, QStringLiteral("loginBtn_"), QStringLiteral("登录"),
+                                       QRectF(20, 255, w - 40, 44), QColor(0xC7, 0xC7, 0xC7));
+    BXAccountViews::roundCorners(loginBtn_, 5);
+    registerBtn_ = BXAccountViews::button(mainView_, QStringLiteral("registerBtn_"), QStringLiteral("注册新账号"),
+                                          QRectF(20, 310, w - 40, 30), QColor(), QColor(255, 70, 70));
+
+    loginThreeView_ = new UIView(QRectF(0, h - 64 - 120, w, 100), mainView_);
+    loginThreeView_->setObjectName(QStringLiteral("loginThreeView_"));
+    const double cell = w / 3;
+    weChatLoginView_ = BXAccountViews::button(loginThreeView_, QStringLiteral("weChatLoginView_"),
+                                              QStringLiteral("微信"), QRectF(0, 30, cell, 60), QColor(),
+                                              QColor(102, 102, 102));
+    QQLoginView_ = BXAccountViews::button(loginThreeView_, QStringLiteral("QQLoginView_"), QStringLiteral("QQ"),
+                                          QRectF(cell, 30, cell, 60), QColor(), QColor(102, 102, 102));
+    sinaLoginView_ = BXAccountViews::button(loginThreeView_, QStringLiteral("sinaLoginView_"),
+                                            QStringLiteral("微博"), QRectF(2 * cell, 30, cell, 60), QColor(),
+                                            QColor(102, 102, 102));
+
+    forgotBtn_->addAction([this]() { onClickForgotPassWord(); });
+    loginBtn_->addAction([this]() { onClickLogin(); });
+    registerBtn_->addAction([this]() { onClickRegister(); });
+    weChatLoginView_->addAction([this]() { onClickWeChat(); });
+    QQLoginView_->addAction([this]() { onClickTencentQQ(); });
+    sinaLoginView_->addAction([this]() { onClickSinaWeibo(); });
+    connect(accountTextField_, &QLineEdit::textChanged, this, [this]() { textChanged(); });
+    connect(passwordTextField_, &QLineEdit::textChanged, this, [this]() { textChanged(); });
+
+    m_keyboard = new UIKeyboardWatcher(this);
+    UIKeyboardWatcher::Delegate d;
+    d.shouldBeginEditing = [this](QWidget *f) { return textFieldShouldBeginEditing(f); };
+    d.shouldEndEditing = [this](QWidget *f) { return textFieldShouldEndEditing(f); };
+    d.shouldReturn = [this](QLineEdit *f) { return textFieldShouldReturn(f); };
+    m_keyboard->setDelegate(d);
+    m_keyboard->watch(accountTextField_);
+    m_keyboard->watch(passwordTextField_);
+
+    // The open-platform entries are decided once, from the launch switches.
+    BXLunchPtr lunch = BXApiHelper::defaultBXApiHelper()->bxLunch();
+    const QJsonObject ios = lunch ? lunch->ios() : QJsonObject();
+    const bool wx = switchOn(ios, "wechat") && clientInstalled(ShareKitHelper::SnsWechatSession);
+    const bool qq = switchOn(ios, "qq") && clientInstalled(ShareKitHelper::SnsQQ);
+    const bool wb = switchOn(ios, "weibo");
+    weChatLoginView_->setHidden(!wx);
+    QQLoginView_->setHidden(!qq);
+    sinaLoginView_->setHidden(!wb);
+    loginThreeView_->setHidden(!wx && !qq && !wb);
+    textChanged();
+}
+
+void QVLoginViewController::goback()
+{
+    if (m_bxLoginBackType == 1) {
+        if (UITabBarController *tabs = tabBarController())
+            tabs->setSelectedIndex(0);
+    }
+    BXleftNavButtonClicked();
+}
+
+void QVLoginViewController::resignFields()
+{
+    UIKeyboardWatcher::resignFirstResponder(accountTextField_);
+    UIKeyboardWatcher::resignFirstResponder(passwordTextField_);
+}
+
+void QVLoginViewController::textChanged()
+{
+    if (!loginBtn_)
+        return;
+    const bool filled = !accountTextField_->text().isEmpty() && !passwordTextField_->text().isEmpty();
+    loginBtn_->setEnabled(filled);
+    UI::setBackgroundColor(loginBtn_, filled ? QColor(0xFF, 0x46, 0x46) : QColor(0xC7, 0xC7, 0xC7));
+    loginBtn_->update();
+}
+
+void QVLoginViewController::tapMainviewbegin()
+{
+    resignFields();
+}
+
+bool QVLoginViewController::textFieldShouldReturn(QLineEdit *field)
+{
+    if (field == accountTextField_) {
+        UIKeyboardWatcher::becomeFirstResponder(passwordTextField_);
+    } else if (field == passwordTextField_) {
+        resignFields();
+        onClickLogin();
+    }
+    return true;
+}
+
+bool QVLoginViewController::textFieldShouldBeginEditing(QWidget *)
+{
+    if (UI::screenHeight() <= 480)
+        settingiPhone4(true);
+    return true;
+}
+
+bool QVLoginViewController::textFieldShouldEndEditing(QWidget *field)
+{
+    if (UI::screenHeight() <= 480)
+        settingiPhone4(false);
+    // Both fields give up the keyboard, except the one that is taking it over now.
+    for (QLineEdit *f : {accountTextField_.data(), passwordTextField_.data()})
+        if (f != field && f != QApplication::focusWidget())
+            UIKeyboardWatcher::resignFirstResponder(f);
+    return true;
+}
+
+void QVLoginViewController::settingiPhone4(bool up)
+{
+    BXLog(up ? QStringLiteral("111") : QStringLiteral("222"));
+    UIView *v = view();
+    const double from = UI::frame(v).y();
+    const double to = from + (up ? -20 : 20);
+    QPointer<UIView> pv(v);
+    UI::animate(v, 0.2, [pv, from, to](double t) {
+        if (pv) {
+            QRectF f = UI::frame(pv);
+            f.moveTop(from + (to - from) * t);
+            UI::setFrame(pv, f);
+        }
+    });
+}
+
+bool QVLoginViewController::validateValues()
+{
+    const QString msg = BXAccountForm::loginCheck(accountTextField_->text(), passwordTextField_->text());
+    if (msg.isEmpty())
+        return true;
+    showProgressHUDString(msg);
+    return false;
+}
+
+void QVLoginViewController::onClickLogin()
+{
+    BXLog(QStringLiteral("登录"));
+    resignFields();
+    if (!validateValues())
+        return;
+    QVariantMap params;
+    params.insert(QStringLiteral("username"), accountTextField_->text());
+    params.insert(QStringLiteral("password"), passwordTextField_->text());
+    loginRequest(params, 1);
+}
+
+void QVLoginViewController::loginRequest(const QVariantMap &params, int loginType)
+{
+    BXApiHelper *api = BXApiHelper::defaultBXApiHelper();
+    BXLunchPtr lunch = api->bxLunch();
+    const QString rel = loginType == 1 ? QStringLiteral("account.login") : QStringLiteral("account.login_by_open");
+    BXActionPtr action = BXApiHelper::actionWithRel(rel, lunch ? lunch->actions() : QList<BXActionPtr>());
+    BXParamDic dic;
+    for (const QString &key : {QStringLiteral("username"), QStringLiteral("password"), QStringLiteral("type"),
+                               QStringLiteral("openid"), QStringLiteral("nickname"), QStringLiteral("img_url"),
+                               QStringLiteral("sex")})
+        if (params.contains(key))
+            dic.insert(key, params.value(key));
+
+    showLoadingClearcolorWithTitle(QStringLiteral("登录中..."), QString());
+    QPointer<QVLoginViewController> self(this);
+    api->apiAccountLogin(
+        action, dic, BXParamDic(),
+        [self, loginType](int apiStatus, const QString &info, const BXData &data) {
+            if (!self)
+                return;
+            self->removLoadingMessage();
+            const BXUserPtr user = data.as<BXUser>();
+            if (apiStatus != 1 || !usableUser(user)) {
+                // An answer that names no account signs nobody in.
+                self->showProgressHUDString(apiStatus == 1 || info.isEmpty() ? QStringLiteral("登录失败") : info);
+                return;
+            }
+            // Store at once, so the account is kept even if the screen goes away during the message.
+            BXCDataHelper *store = BXCDataHelper::sharedInstance();
+            store->saveCopyAccountInfo(user->toDictionary());
+            if (ATAccountPtr account = store->account()) {
+                account->setLogin_type(loginType);
+                account->save();
+            }
+            AppDelegate::shared()->setViewwillRefreshWenZhangView(true);
+            if (loginType == 1)
+                BXAccountSession::rerunPushSetup();
+            const QString text = info.isEmpty() ? QStringLiteral("登录成功") : info;
+            self->showSynProgressHUDString(text, 2.0, [self, loginType]() {
+                if (!self)
+                    return;
+                if (loginType == 1 || !AppDelegate::shared()->pasteboardStr().isEmpty())
+                    self->BXleftNavButtonClicked();
+                else
+                    self->goback();
+            });
+        },
+        [self](int, const QString &info) {
+            if (!self)
+                return;
+            self->removLoadingMessage();
+            if (!info.isEmpty())
+                self->showProgressHUDString(info);
+        },
+        [self](const QString &text) {
+            if (!self)
+                return;
+            self->removLoadingMessage();
+            if (!text.isEmpty())
+                self->showProgressHUDString(QStringLiteral("网络加载失败"));
+        });
+}
+
+void QVLoginViewController::onClickWeChat()
+{
+    openPlatformLogin(ShareKitHelper::SnsWechatSession);
+}
+
+void QVLoginViewController::onClickTencentQQ()
+{
+    openPlatformLogin(ShareKitHelper::SnsQQ);
+}
+
+void QVLoginViewController::onClickSinaWeibo()
+{
+    openPlatformLogin(ShareKitHelper::SnsSina);
+}
+
+void QVLoginViewController::openPlatformLogin(int snsType)
+{
+    resignFields();
+    QPointer<QVLoginViewController> self(this);
+    ShareKitHelper::defaultShareKitHelper()->applyByController(
+        this, snsType,
+        [self](const ShareKitAccount &account) {
+            if (self && !account.usid.isEmpty())
+                self->loginWithSnsAccount(account);
+        },
+        [](const ShareKitResponse &) {});
+}
+
+void QVLoginViewController::loginWithSnsAccount(const ShareKitAccount &account)
+{
+    BXLunchPtr lunch = BXApiHelper::defaultBXApiHelper()->bxLunch();
+    BXActionPtr action = BXApiHelper::actionWithRel(QStringLiteral("account.login_by_open"),
+                                                    lunch ? lunch->actions() : QList<BXActionPtr>());
+    if (!action || action->href().isEmpty()) {
+        showProgressHUDString(QStringLiteral("服务器数据错误"));
+        return;
+    }
+    QString type;
+    if (account.platformName == ShareKitHelper::platformName(ShareKitHelper::SnsSina))
+        type = QStringLiteral("weibo");
+    else if (account.platformName == ShareKitHelper::platformName(ShareKitHelper::SnsQQ))
+        type = QStringLiteral("qq");
+    else if (account.platformName == ShareKitHelper::platformName(ShareKitHelper::SnsWechatSession))
+        type = QStringLiteral("wechat");
+    QVariantMap params;
+    params.insert(QStringLiteral("type"), type);
+    params.insert(QStringLiteral("openid"), account.usid);
+    params.insert(QStringLiteral("nickname"), account.userName);
+    params.insert(QStringLiteral("img_url"), account.iconURL);
+    params.insert(QStringLiteral("sex"), QStringLiteral("0"));
+    loginRequest(params, 2);
+}
+
+void QVLoginViewController::onClickForgotPassWord()
+{
+    BXLog(QStringLiteral("忘记密码"));
+    resignFields();
+    BXpushViewController(new QVFindPassWordViewController());
+}
+
+void QVLoginViewController::onClickRegister()
+{
+    BXLog(QStringLiteral("注册"));
+    resignFields();
+    BXpushViewController(new BXRegisterViewController());
 }

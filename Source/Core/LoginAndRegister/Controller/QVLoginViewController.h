@@ -1,24 +1,69 @@
 #pragma once
-#include "Source/Views/BXBaseView.h"
-#include "Source/Views/Navigation/BXCustomNaviBarView.h"
-#include "Source/Views/PublicController/BXCustomViewController.h"
+#include "Source/Core/LoginAndRegister/Controller/BXAccountScreenBase.h"
 
-#include <QVariantMap>
+#include <QPointer>
+#include <functional>
 
-// The login screen.
+class QLineEdit;
+class UIButton;
+class UIImageView;
+class UIKeyboardWatcher;
+struct ShareKitAccount;
+
+// The login screen: mobile number and password, or a WeChat, QQ or Weibo account.
 class QVLoginViewController : public BXCustomViewController
 {
     Q_OBJECT
 public:
     explicit QVLoginViewController(QObject *parent = nullptr);
     ~QVLoginViewController() override;
+
     // 1: going back selects the home tab first.
     int bxLoginBackType() const { return m_bxLoginBackType; }
     void setBxLoginBackType(int t) { m_bxLoginBackType = t; }
+
+    Q_INVOKABLE void goback();
+    Q_INVOKABLE void onClickLogin();
+    bool validateValues();
+    Q_INVOKABLE void onClickWeChat();
+    Q_INVOKABLE void onClickTencentQQ();
+    Q_INVOKABLE void onClickSinaWeibo();
+    void loginWithSnsAccount(const ShareKitAccount &account);
+    Q_INVOKABLE void onClickForgotPassWord();
+    Q_INVOKABLE void onClickRegister();
+    void textChanged();
+    void tapMainviewbegin();
+    bool textFieldShouldReturn(QLineEdit *field);
+    bool textFieldShouldBeginEditing(QWidget *field);
+    bool textFieldShouldEndEditing(QWidget *field);
+    void settingiPhone4(bool up);
+
+    // Whether the WeChat or QQ client is installed (by platform type number). The
+    // desktop has neither client; tests install their own answer.
+    using InstalledCheck = std::function<bool(int snsType)>;
+    static void setInstalledCheck(InstalledCheck check);
 
 protected:
     void viewDidLoad() override;
 
 private:
+    void buildForm();
+    void resignFields();
+    void openPlatformLogin(int snsType);
+    void loginRequest(const QVariantMap &params, int loginType);
+
     int m_bxLoginBackType = 0;
+    QPointer<UIView> mainView_;
+    QPointer<UIImageView> logoImg_;
+    QPointer<UIView> loginView;
+    QPointer<QLineEdit> accountTextField_;
+    QPointer<QLineEdit> passwordTextField_;
+    QPointer<UIButton> forgotBtn_;
+    QPointer<UIButton> loginBtn_;
+    QPointer<UIButton> registerBtn_;
+    QPointer<UIView> loginThreeView_;
+    QPointer<UIButton> weChatLoginView_;
+    QPointer<UIButton> QQLoginView_;
+    QPointer<UIButton> sinaLoginView_;
+    UIKeyboardWatcher *m_keyboard = nullptr;
 };

@@ -1,0 +1,24 @@
+#pragma once
+#include <QString>
+#include <functional>
+
+// What the account screens change outside themselves when the sign-in state
+// changes: the push set-up of the application delegate and the request token
+// (device-information store, application group, settings row).
+namespace BXAccountSession {
+
+// The application delegate's push set-up with its kept launch options.
+void rerunPushSetup();
+// The token where requests read it (device-information store) and where the
+// share extension and web pages read it (application group), without the
+// settings row.
+void storeRequestToken(const QString &token);
+// The application delegate's savetoken: application group and settings row.
+void saveToken(const QString &token);
+// Forgets the stored request token so the next token step asks the service.
+void forgetRequestToken();
+// The token step with the href of main.get_token: the stored token, or a new one.
+void applyToken(const QString &href, std::function<void(const QString &token)> success,
+                std::function<void()> failed);
+
+}

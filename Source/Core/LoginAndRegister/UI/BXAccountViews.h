@@ -1,0 +1,31 @@
+#pragma once
+#include <QColor>
+#include <QRectF>
+#include <QString>
+#include <functional>
+
+class QLineEdit;
+class QObject;
+class QWidget;
+class UIButton;
+class UILabel;
+
+// Small builders for the account forms (the phone drew these in interface files).
+namespace BXAccountViews {
+QLineEdit *textField(QWidget *parent, const QString &name, const QString &placeholder, const QRectF &frame,
+                     bool secure = false);
+UIButton *button(QWidget *parent, const QString &name, const QString &title, const QRectF &frame,
+                 const QColor &background = QColor(), const QColor &titleColor = QColor(Qt::white));
+UILabel *label(QWidget *parent, const QString &text, const QRectF &frame, double fontSize = 14,
+               const QColor &color = QColor(51, 51, 51));
+// The standard back item: "icon_fanhui", 44 x 44.
+UIButton *backButton(std::function<void()> action);
+// Rounded corners with clipping, and an optional border.
+void roundCorners(QWidget *w, double radius, double borderWidth = 0, const QColor &borderColor = QColor());
+// A click on the view itself (not on a child that takes it) runs fn, for as long as owner lives.
+void onTap(QWidget *view, QObject *owner, std::function<void()> fn);
+// Makes the account screens' own images ("icon_jiantou", "选中", "选中框", "导航确认") known by name.
+void loadImages();
+// The scale of layouts drawn for a 320-point-wide screen.
+double designScale();
+}

@@ -1,0 +1,162 @@
+#include "Source/Core/MineMain/About/Controller/BXFeedBackViewController.h"
+
+#include "BaseLib/Service/requestTools/BXApiHelper.h"
+#include "Platform/Foundation/Scheduler.h"
+#include "Platform/UI/Input/UIKeyboardWatcher.h"
+#include "Platform/UI/UIControls.h"
+#include "Platform/UI/UIGeometry.h"
+#include "Platform/UI/UIImage.h"
+#include "Platform/UI/UIScrollView.h"
+#include "Source/Core/LoginAndRegister/Controller/BXAccountForm.h"
+#include "Source/Core/LoginAndRegister/UI/BXAccountViews.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+BXFeedBackViewController::BXFeedBackViewController(QObject *parent)
+    : BXCustomViewController(parent)
+{
+}
+
+void BXFeedBackViewController::viewDidLoad()
+{
+    BXCustomViewController::viewDidLoad();
+    setNaviBarTitle(QStringLiteral("意见反馈"));
+    setNarLineLabelColor(QColor(156, 156, 156));
+    QPointer<BXFeedBackViewController> self(this);
+    setNaviBarLeftBtn(nullptr, BXAccountViews::backButton([self]() {
+        if (self)
+            self->BXleftNavButtonClicked();
+    }));
+}
+
+void BXFeedBackViewController::viewHasBeenLoad()
+{
+    const double W = UI::screenWidth();
+    const double H = UI::screenHeight();
+    const double s = W / 320.0;
+    _mainScrollView = new UIScrollView(QRectF(0, 64, W, H - 64), view());
+    _mainScrollView->setObjectName(QStringLiteral("_mainScrollView"));
+    _mainScrollView->show();
+    mainView_ = new UIView(QRectF(0, 0, W, H - 64), _mainScrollView->contentView());
+    mainView_->setObjectName(QStringLiteral("mainView_"));
+    mainView_->show();
+
+    // Designed for 320 points; x, width and height scale, the content's y stays.
+    contenView_ = new UIView(QRectF(10 * s, 15, 300 * s, 150 * s), mainView_);
+    contenView_->setObjectName(QStringLiteral("contenView_"));
+    contenView_->setBackgroundColor(Qt::white);
+    BXAccountViews::roundCorners(contenView_, 5, 0.5, QColor(171, 171, 171));
+    contentTextView_ = new QPlainTextEdit(contenView_);
+    contentTextView_->setObjectName(QStringLiteral("contentTextView_"));
+    contentTextView_->setFrameShape(QFrame::NoFrame);
+    contentTextView_->setFont(UIFont::systemFont(11 * s));
+    UI::setFrame(contentTextView_, QRectF(5 * s, 5, 290 * s, 140 * s));
+    contentTextView_->show();
+    contentLabel_ = BXAccountViews::label(contenView_, QStringLiteral("请输入您的意见或建议（300字以内）"),
+                                          QRectF(10 * s, 8, 280, 20), 11 * s, QColor(162, 162, 162));
+    contentLabel_->setObjectName(QStringLiteral("contentLabel_"));
+    UI::setUserInteractionEnabled(contentLabel_, false);
+
+    mobileview_ = new UIView(QRectF(10 * s, 180 * s, 300 * s, 40 * s), mainView_);
+    mobileview_->setObjectName(QStringLiteral("mobileview_"));
+    mobileview_->setBackgroundColor(Qt::white);
+    BXAccountViews::roundCorners(mobileview_, 5, 0.5, QColor(171, 171, 171));
+    mobileTextField_ = BXAccountViews::textField(mobileview_, QStringLiteral("mobileTextField_"),
+                                                 QStringLiteral("手机号码/QQ/邮箱"), QRectF(10 * s, 0, 280 * s, 40 * s));
+    mobileTextField_->setFont(UIFont::systemFont(11 * s));
+
+    doneBtn_ = BXAccountViews::button(mainView_, QStringLiteral("doneBtn_"), QStringLiteral("提交"),
+                                      QRectF(10 * s, 240 * s, 300 * s, 40 * s), QColor(255, 70, 70));
+    doneBtn_->setTitleFont(UIFont::systemFont(15 * s));
+    BXAccountViews::roundCorners(doneBtn_, 5);
+    doneBtn_->addAction([this]() { onClickDone(); });
+    _mainScrollView->setContentSize(QSizeF(0, mainView_->frame().bottom()));
+    BXAccountViews::onTap(mainView_, this, [this]() { removeresignFirstResponder(); });
+
+    m_keyboard = new UIKeyboardWatcher(this);
+    UIKeyboardWatcher::Delegate d;
+    d.shouldBeginEditing = [this](QWidget *w) {
+        if (w == contentTextView_)
+            updatePlaceholder(true);
+        else if (w == mobileTextField_)
+            _mainScrollView->setContentOffset(QPointF(0, UI::frame(mobileTextField_).y() + 50), true);
+        return true;
+    };
+    d.shouldEndEditing = [this](QWidget *w) {
+        if (w == contentTextView_)
+            updatePlaceholder(false);
+        return true;
+    };
+    d.didChange = [this](QWidget *w) {
+        if (w == contentTextView_)
+            updatePlaceholder(true);
+    };
+    m_keyboard->setDelegate(d);
+    m_keyboard->watch(contentTextView_);
+    m_keyboard->watch(mobileTextField_);
+}
+
+void BXFeedBackViewController::updatePlaceholder(bool editing)
+{
+    if (!contentLabel_)
+        return;
+    contentLabel_->setHidden(editing || !contentTextView_->toPlainText().isEmpty());
+}
+
+void BXFeedBackViewController::removeresignFirstResponder()
+{
+    UIKeyboardWatcher::resignFirstResponder(contentTextView_);
+    UIKeyboardWatcher::resignFirstResponder(mobileTextField_);
+    if (_mainScrollView)
+        _mainScrollView->setContentOffset(QPointF(0, 0), true);
+}
+
+bool BXFeedBackViewController::checkText()
+{
+    const QString msg = BXAccountForm::feedbackCheck(contentTextView_->toPlainText(), mobileTextField_->text());
+    if (msg.isEmpty())
+        return true;
+    showProgressHUDString(msg);
+    return false;
+}
+
+void BXFeedBackViewController::onClickDone()
+{
+    if (!checkText())
+        return;
+    showLoadingClearcolorWithTitle(QStringLiteral("加载中..."), QString());
+    BXParamDic params;
+    params.insert(QStringLiteral("content"), contentTextView_->toPlainText());
+    params.insert(QStringLiteral("contact"), mobileTextField_->text());
+    QPointer<BXFeedBackViewController> self(this);
+    BXApiHelper::defaultBXApiHelper()->apiMainFeedback(
+        m_action(), params, BXParamDic(),
+        [self](int apiStatus, const QString &info, const BXData &) {
+            if (!self)
+                return;
+            if (apiStatus == 1) {
+                MainQueue::after(1.0, self, [self]() {
+                    if (self)
+                        self->BXleftNavButtonClicked();
+                });
+            }
+            self->removLoadingMessage();
+            if (!info.isEmpty())
+                self->showProgressHUDString(info);
+        },
+        [self](int, const QString &info) {
+            if (!self)
+                return;
+            self->removLoadingMessage();
+            if (!info.isEmpty())
+                self->showProgressHUDString(info);
+        },
+        [self](const QString &text) {
+            if (!self)
+                return;
+            self->removLoadingMessage();
+            if (!text.isEmpty())
+                self->showProgressHUDString(text);
+        });
+}

@@ -1,0 +1,119 @@
+#include "Source/Core/MineMain/EditInfo/Controller/BXChangePassWordViewController.h"
+
+#include "BaseLib/Service/requestTools/BXApiHelper.h"
+#include "Platform/UI/Input/UIKeyboardWatcher.h"
+#include "Platform/UI/UIControls.h"
+#include "Platform/UI/UIGeometry.h"
+#include "Platform/UI/UIScrollView.h"
+#include "Source/Core/LoginAndRegister/Controller/BXAccountForm.h"
+#include "Source/Core/LoginAndRegister/UI/BXAccountViews.h"
+
+#include <QLineEdit>
+
+BXChangePassWordViewController::BXChangePassWordViewController(QObject *parent)
+    : BXCustomViewController(parent)
+{
+}
+
+void BXChangePassWordViewController::viewDidLoad()
+{
+    BXCustomViewController::viewDidLoad();
+    view()->setBackgroundColor(Qt::white);
+    setNaviBarTitle(QStringLiteral("修改密码"));
+    setNarLineLabelColor(QColor(156, 156, 156));
+    QPointer<BXChangePassWordViewController> self(this);
+    setNaviBarLeftBtn(nullptr, BXAccountViews::backButton([self]() {
+        if (self)
+            self->BXleftNavButtonClicked();
+    }));
+}
+
+void BXChangePassWordViewController::viewHasBeenLoad()
+{
+    const double w = UI::screenWidth();
+    const double top = 20 + 44;
+    _mainScrollView = new UIScrollView(QRectF(0, top, w, UI::screenHeight() - 44), view());
+    _mainScrollView->setObjectName(QStringLiteral("_mainScrollView"));
+    _mainScrollView->setShowsScrollIndicators(false);
+    _mainScrollView->show();
+    mainView_ = new UIView(QRectF(0, 0, w, _mainScrollView->frame().height()), _mainScrollView->contentView());
+    mainView_->setObjectName(QStringLiteral("mainView_"));
+    mainView_->show();
+    oldPwdTextField_ = BXAccountViews::textField(mainView_, QStringLiteral("oldPwdTextField_"),
+                                                 QStringLiteral("当前密码"), QRectF(20, 20, w - 40, 44), true);
+    newPwdTextField_ = BXAccountViews::textField(mainView_, QStringLiteral("newPwdTextField_"),
+                                                 QStringLiteral("新密码"), QRectF(20, 74, w - 40, 44), true);
+    makeSurePwdTextField_ = BXAccountViews::textField(mainView_, QStringLiteral("makeSurePwdTextField_"),
+                                                      QStringLiteral("确认新密码"), QRectF(20, 128, w - 40, 44), true);
+    doneBtn_ = BXAccountViews::button(mainView_, QStringLiteral("doneBtn_"), QStringLiteral("确定"),
+                                      QRectF(20, 200, w - 40, 44), QColor(255, 70, 70));
+    BXAccountViews::roundCorners(doneBtn_, 5);
+    doneBtn_->addAction([this]() { onClickDone(); });
+    _mainScrollView->setContentSize(QSizeF(0, mainView_->frame().bottom()));
+    BXAccountViews::onTap(mainView_, this, [this]() { removeresignFirstResponder(); });
+
+    m_keyboard = new UIKeyboardWatcher(this);
+    UIKeyboardWatcher::Delegate d;
+    d.shouldBeginEditing = [this](QWidget *field) {
+        _mainScrollView->setContentOffset(QPointF(0, UI::frame(field).y() - 50), true);
+        return true;
+    };
+    m_keyboard->setDelegate(d);
+    for (QLineEdit *f : {oldPwdTextField_.data(), newPwdTextField_.data(), makeSurePwdTextField_.data()})
+        m_keyboard->watch(f);
+}
+
+void BXChangePassWordViewController::removeresignFirstResponder()
+{
+    for (QLineEdit *f : {oldPwdTextField_.data(), newPwdTextField_.data(), makeSurePwdTextField_.data()})
+        UIKeyboardWatcher::resignFirstResponder(f);
+    if (_mainScrollView)
+        _mainScrollView->setContentOffset(QPointF(0, 0), true);
+}
+
+bool BXChangePassWordViewController::checkText()
+{
+    const QString msg = BXAccountForm::passwordChangeCheck(oldPwdTextField_->text(), newPwdTextField_->text(),
+                                                           makeSurePwdTextField_->text());
+    if (msg.isEmpty())
+        return true;
+    showProgressHUDString(msg);
+    return false;
+}
+
+void BXChangePassWordViewController::onClickDone()
+{
+    if (!checkText())
+        return;
+    removeresignFirstResponder();
+    showLoadingClearcolorWithTitle(QStringLiteral("加载中..."), QString());
+    BXParamDic params;
+    params.insert(QStringLiteral("old_password"), oldPwdTextField_->text());
+    params.insert(QStringLiteral("password"), newPwdTextField_->text());
+    QPointer<BXChangePassWordViewController> self(this);
+    BXApiHelper::defaultBXApiHelper()->apiAccountChangePwd(
+        m_action(), params, BXParamDic(),
+        [self](int apiStatus, const QString &info, const BXData &) {
+            if (!self)
+                return;
+            self->removLoadingMessage();
+            if (!info.isEmpty())
+                self->showProgressHUDString(info);
+            if (apiStatus == 1)
+                self->BXleftNavButtonClicked();
+        },
+        [self](int, const QString &info) {
+            if (!self)
+                return;
+            self->removLoadingMessage();
+            if (!info.isEmpty())
+                self->showProgressHUDString(info);
+        },
+        [self](const QString &text) {
+            if (!self)
+                return;
+            self->removLoadingMessage();
+            if (!text.isEmpty())
+                self->showProgressHUDString(text);
+        });
+}

@@ -1,0 +1,393 @@
+#include "Source/Core/MineMain/EditInfo/Controller/BXEditInformationViewController.h"
+
+#include "BaseLib/BXModel/BXUser.h"
+#include "BaseLib/Service/requestTools/BXApiHelper.h"
+#include "BaseLib/Tool/DataStore/BXCDataHelper.h"
+#include "Platform/Foundation/AppPaths.h"
+#include "Platform/Foundation/DebugLog.h"
+#include "Platform/UI/Input/UIKeyboardWatcher.h"
+#include "Platform/UI/UIControls.h"
+#include "Platform/UI/UIGeometry.h"
+#include "Platform/UI/UIImage.h"
+#include "Platform/UI/UIScrollView.h"
+#include "Source/Core/LoginAndRegister/Controller/BXAccountForm.h"
+#include "Source/Core/LoginAndRegister/UI/BXAccountViews.h"
+
+#include "Platform/UI/UIImageCache.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+namespace {
+const int kNicknameLimit = 14;
+const QString kUploadBase = QStringLiteral("[headimage]");
+
+BXActionPtr launchAction(const QString &rel)
+{
+    BXLunchPtr lunch = BXApiHelper::defaultBXApiHelper()->bxLunch();
+    return BXApiHelper::actionWithRel(rel, lunch ? lunch->actions() : QList<BXActionPtr>());
+}
+}
+
+BXEditInformationViewController::BXEditInformationViewController(QObject *parent)
+    : BXCustomViewController(parent)
+{
+}
+
+BXEditInformationViewController::~BXEditInformationViewController() = default;
+
+QString BXEditInformationViewController::uploadFilePath() const
+{
+    const QString path = _uploadImageIDDictionary.value(QStringLiteral("headimage")).toString();
+    return path;
+}
+
+void BXEditInformationViewController::viewDidLoad()
+{
+    BXCustomViewController::viewDidLoad();
+    BXAccountViews::loadImages();
+    setNaviBarTitle(QStringLiteral("编辑资料"));
+    setNarLineLabelColor(QColor(156, 156, 156));
+    QPointer<BXEditInformationViewController> self(this);
+    setNaviBarLeftBtn(nullptr, BXAccountViews::backButton([self]() {
+        if (self)
+            self->BXleftNavButtonClicked();
+    }));
+    setNaviBarRightBtn(navBarRightView(), nullptr);
+}
+
+QWidget *BXEditInformationViewController::navBarRightView()
+{
+    auto *v = new UIView(QRectF(UI::screenWidth() - 96, 20, 88, 44));
+    v->setObjectName(QStringLiteral("navBarRightView"));
+    auto *btn = BXAccountViews::button(v, QStringLiteral("saveBtn"), QString(), QRectF(44, 0, 44, 44));
+    btn->setExclusiveTouch(true);
+    btn->addAction([this]() { onClickDone(); });
+    const QPixmap img = UIImage::named(QStringLiteral("导航确认"));
+    auto *iv = new UIImageView(img, v);
+    const QSizeF is(img.size());
+    iv->setFrame(QRectF(44 + is.width() / 2, (44 - is.height()) / 2, is.width(), is.height()));
+    UI::setUserInteractionEnabled(iv, false);
+    return v;
+}
+
+void BXEditInformationViewController::viewHasBeenLoad()
+{
+    const double w = UI::screenWidth();
+    const double top = 20 + 44;
+    _mainScrollView = new UIScrollView(QRectF(0, top, w, UI::screenHeight() - top), view());
+    _mainScrollView->setObjectName(QStringLiteral("_mainScrollView"));
+    _mainScrollView->show();
+    mainView_ = new UIView(QRectF(0, 0, w, 400), _mainScrollView->contentView());
+    mainView_->setObjectName(QStringLiteral("mainView_"));
+    mainView_->show();
+
+    BXAccountViews::label(mainView_, QStringLiteral("头像"), QRectF(15, 20, 60, 60));
+    headerImg_ = new UIImageView(mainView_);
+    headerImg_->setObjectName(QStringLiteral("headerImg_"));
+    headerImg_->setFrame(QRectF(w - 15 - 60, 20, 60, 60));
+    headerImg_->setContentMode(UIViewContentMode::ScaleAspectFill);
+    BXAccountViews::roundCorners(headerImg_, 6);
+    headerImg_->setImage(UIImage::named(QStringLiteral("icon_touxiang")));
+    headerImg_->show();
+    headerBtn_ = BXAccountViews::button(mainView_, QStringLiteral("headerBtn_"), QString(), QRectF(0, 10, w, 80));
+    headerBtn_->addAction([this]() { onClickHeaderImg(); });
+
+    auto *nickRow = new UIView(QRectF(0, 100, w, 44), mainView_);
+    nickRow->setObjectName(QStringLiteral("nickNameRow"));
+    BXAccountViews::label(nickRow, QStringLiteral("昵称"), QRectF(15, 0, 60, 44));
+    nickNameTextField_ = BXAccountViews::textField(nickRow, QStringLiteral("nickNameTextField_"),
+                                                   QStringLiteral("请输入昵称"), QRectF(80, 0, w - 95, 44));
+    BXAccountViews::label(mainView_, QStringLiteral("性别"), QRectF(15, 150, 60, 44));
+    maleBtn_ = BXAccountViews::button(mainView_, QStringLiteral("maleBtn_"), QStringLiteral("男"),
+                                      QRectF(80, 150, 60, 44), QColor(), QColor(51, 51, 51));
+    femaleBtn_ = BXAccountViews::button(mainView_, QStringLiteral("femaleBtn_"), QStringLiteral("女"),
+                                        QRectF(150, 150, 60, 44), QColor(), QColor(51, 51, 51));
+    maleBtn_->setTitleColor(QColor(255, 70, 70), UIButton::Selected);
+    femaleBtn_->setTitleColor(QColor(255, 70, 70), UIButton::Selected);
+    maleBtn_->addAction([this]() { onClickMale(); });
+    femaleBtn_->addAction([this]() { onClickFemale(); });
+    auto *descRow = new UIView(QRectF(0, 200, w, 140), mainView_);
+    descRow->setObjectName(QStringLiteral("descriptionRow"));
+    BXAccountViews::label(descRow, QStringLiteral("简介"), QRectF(15, 0, 60, 30));
+    descriptionTextView_ = new QPlainTextEdit(descRow);
+    descriptionTextView_->setObjectName(QStringLiteral("descriptionTextView_"));
+    descriptionTextView_->setFrameShape(QFrame::NoFrame);
+    UI::setFrame(descriptionTextView_, QRectF(15, 35, w - 30, 100));
+    BXAccountViews::roundCorners(descriptionTextView_, 5, 0.5, QColor(193, 193, 193));
+    descriptionTextView_->show();
+    _mainScrollView->setContentSize(QSizeF(0, UI::screenHeight()));
+
+    m_keyboard = new UIKeyboardWatcher(this);
+    UIKeyboardWatcher::Delegate d;
+    d.shouldBeginEditing = [this](QWidget *input) {
+        const double rowY = input->parentWidget() ? UI::frame(input->parentWidget()).y() : 0;
+        _mainScrollView->setContentOffset(QPointF(0, rowY - (input == nickNameTextField_ ? 30 : 10)), true);
+        return true;
+    };
+    m_keyboard->setDelegate(d);
+    m_keyboard->watch(nickNameTextField_);
+    m_keyboard->watch(descriptionTextView_);
+    BXAccountViews::onTap(mainView_, this, [this]() { endEditing(); });
+
+    connect(nickNameTextField_, &QLineEdit::textChanged, this, [this]() { textFieldDidChange(); });
+    configCurrentView();
+}
+
+void BXEditInformationViewController::configCurrentView()
+{
+    BXCDataHelper *store = BXCDataHelper::sharedInstance();
+    ATAccountPtr account = store->account();
+    if (!account || !account->active())
+        return;
+    BXUserDataPtr data = store->AccountTransformationBxuser(account);
+    BXUserPtr user = data ? data->user() : nullptr;
+    if (!user)
+        return;
+    const QString src = user->img_info() ? user->img_info()->src() : QString();
+    UIImageCache::shared().setImage(headerImg_, src, UIImage::named(QStringLiteral("icon_touxiang")));
+    nickNameTextField_->setText(user->nickname());
+    const BXValue sex = user->sex();
+    if (!sex.isNull() && sex.longLongValue() == 1)
+        onClickMale();
+    else if (!sex.isNull() && sex.longLongValue() == 0)
+        onClickFemale();
+    else {
+        _sex = 2;
+        maleBtn_->setSelected(false);
+        femaleBtn_->setSelected(false);
+    }
+    if (!user->base_description().isEmpty())
+        descriptionTextView_->setPlainText(user->base_description());
+}
+
+void BXEditInformationViewController::endEditing()
+{
+    UIKeyboardWatcher::resignFirstResponder(nickNameTextField_);
+    UIKeyboardWatcher::resignFirstResponder(descriptionTextView_);
+    if (_mainScrollView)
+        _mainScrollView->setContentOffset(QPointF(0, 0), true);
+}
+
+void BXEditInformationViewController::onClickMale()
+{
+    maleBtn_->setSelected(true);
+    femaleBtn_->setSelected(false);
+    _sex = 1;
+}
+
+void BXEditInformationViewController::onClickFemale()
+{
+    maleBtn_->setSelected(false);
+    femaleBtn_->setSelected(true);
+    _sex = 0;
+}
+
+void BXEditInformationViewController::textFieldDidChange()
+{
+    const QString t = nickNameTextField_->text();
+    if (t.size() > kNicknameLimit)
+        nickNameTextField_->setText(t.left(kNicknameLimit));
+}
+
+void BXEditInformationViewController::onClickHeaderImg()
+{
+    auto *sheet = new UIActionSheet(QString(), this, QStringLiteral("取消"), QString(),
+                                    {QStringLiteral("拍照"), QStringLiteral("从手机相册选择")});
+    sheet->showInView(view());
+}
+
+void BXEditInformationViewController::actionSheetClickedButtonAtIndex(UIActionSheet *, int index)
+{
+    if (index == 0)
+        takeByCamera();
+    else if (index == 1)
+        takeByPhotoLibrary();
+}
+
+void BXEditInformationViewController::takeByCamera()
+{
+    if (!UIImagePickerController::isSourceTypeAvailable(UIImagePickerController::SourceType::Camera))
+        return;
+    auto *picker = new UIImagePickerController();
+    picker->setAllowsEditing(true);
+    picker->setSourceType(UIImagePickerController::SourceType::Camera);
+    picker->setDelegate(this);
+    BXpresentViewController(picker);
+}
+
+void BXEditInformationViewController::takeByPhotoLibrary()
+{
+    auto *picker = new UIImagePickerController();
+    picker->setAllowsEditing(true);
+    picker->setSourceType(UIImagePickerController::SourceType::PhotoLibrary);
+    picker->setDelegate(this);
+    BXpresentViewController(picker);
+}
+
+void BXEditInformationViewController::imagePickerControllerDidCancel(UIImagePickerController *)
+{
+    BXdismissView();
+}
+
+QImage BXEditInformationViewController::imageWithImage(const QImage &image, const QSize &size)
+{
+    if (image.isNull() || size.isEmpty())
+        return {};
+    return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+void BXEditInformationViewController::imagePickerControllerDidFinishPickingMediaWithInfo(UIImagePickerController *,
+                                                                                        const QVariantMap &info)
+{
+    QImage picked = info.value(QString::fromLatin1(UIImagePickerController::kEditedImage)).value<QImage>();
+    if (picked.isNull())
+        picked = info.value(QString::fromLatin1(UIImagePickerController::kOriginalImage)).value<QImage>();
+    _uploadImageIDDictionary = BXParamDic();
+    const QSize third(qMax(1, picked.width() / 3), qMax(1, picked.height() / 3));
+    const QImage small = imageWithImage(picked, third);
+    QByteArray jpeg;
+    {
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        small.save(&buffer, "JPEG", 0);
+    }
+    m_pickedImage = QImage::fromData(jpeg, "JPEG");
+    // The file carries the name and type of what it holds.
+    const BXAccountForm::ImageKind kind = BXAccountForm::imageKindOfBytes(jpeg);
+    const QString path = QDir(AppPaths::documents()).filePath(kUploadBase + QLatin1Char('.') +
+                                                              (kind.extension.isEmpty() ? QStringLiteral("jpg") : kind.extension));
+    QPointer<BXEditInformationViewController> self(this);
+    if (jpeg.isEmpty() || !AppPaths::writePrivateFile(path, jpeg)) {
+        BXLog(QStringLiteral("head image could not be written"));
+        BXdismissView();
+        return;
+    }
+    _uploadImageIDDictionary.insert(QStringLiteral("headimage"), path);
+    dismissViewController(true, [self]() {
+        if (self)
+            self->upload();
+    });
+}
+
+void BXEditInformationViewController::upload()
+{
+    showLoadingClearcolorWithTitle(QStringLiteral("上传中..."), QString());
+    QPointer<BXEditInformationViewController> self(this);
+    BXApiHelper::defaultBXApiHelper()->apiMainuploadimg(
+        launchAction(QStringLiteral("main.upload_img")), BXParamDic(), _uploadImageIDDictionary,
+        [self](int apiStatus, const QString &info, const BXData &data) {
+            if (!self)
+                return;
+            self->deleteFile();
+            self->removLoadingMessage();
+            if (!info.isEmpty())
+                self->showProgressHUDString(info);
+            if (apiStatus != 1)
+                return;
+            const QJsonObject img = data.json().toObject();
+            const QJsonValue fileId = img.value(QStringLiteral("file_id"));
+            if (fileId.isDouble() || (fileId.isString() && !fileId.toString().isEmpty()))
+                self->_file_id = fileId.isDouble() ? qint64(fileId.toDouble()) : fileId.toString().toLongLong();
+            // The account's address changes once the profile is saved.
+            self->_uploadedSrc = img.value(QStringLiteral("src")).toString();
+            self->headerImg_->setImage(QPixmap::fromImage(self->m_pickedImage));
+        },
+        [self](int, const QString &info) {
+            if (!self)
+                return;
+            self->removLoadingMessage();
+            self->deleteFile();
+            if (!info.isEmpty())
+                self->showProgressHUDString(info);
+        },
+        [self](const QString &text) {
+            if (!self)
+                return;
+            self->removLoadingMessage();
+            self->deleteFile();
+            if (!text.isEmpty())
+                self->showProgressHUDString(text);
+        });
+}
+
+void BXEditInformationViewController::deleteFile()
+{
+    const QString path = uploadFilePath();
+    if (!path.isEmpty() && QFile::exists(path)) {
+        BXLog(QStringLiteral(" have"));
+        BXLog(QFile::remove(path) ? QStringLiteral("dele success") : QStringLiteral("dele fail"));
+    } else {
+        BXLog(QStringLiteral("no  have"));
+    }
+}
+
+bool BXEditInformationViewController::checkText()
+{
+    const QString msg = BXAccountForm::profileCheck(nickNameTextField_->text(), _sex);
+    if (msg.isEmpty())
+        return true;
+    showProgressHUDString(msg);
+    return false;
+}
+
+void BXEditInformationViewController::onClickDone()
+{
+    if (!checkText())
+        return;
+    BXCDataHelper *store = BXCDataHelper::sharedInstance();
+    ATAccountPtr account = store->account();
+    QVariant headImg = QStringLiteral("0");
+    if (_file_id)
+        headImg = *_file_id;
+    else if (account && account->file_id())
+        headImg = QString::number(*account->file_id());
+    BXParamDic params;
+    params.insert(QStringLiteral("head_img"), headImg);
+    params.insert(QStringLiteral("nickname"), nickNameTextField_->text());
+    params.insert(QStringLiteral("sex"), _sex);
+    params.insert(QStringLiteral("description"), descriptionTextView_->toPlainText());
+    showLoadingClearcolorWithTitle(QStringLiteral("修改中..."), QString());
+    QPointer<BXEditInformationViewController> self(this);
+    BXApiHelper::defaultBXApiHelper()->apiMyEdit(
+        m_action(), params, BXParamDic(),
+        [self](int apiStatus, const QString &info, const BXData &data) {
+            if (!self)
+                return;
+            self->removLoadingMessage();
+            if (!info.isEmpty())
+                self->showProgressHUDString(info);
+            const BXUserPtr user = data.as<BXUser>();
+            // A record that names no account would sign the user out: keep the stored one.
+            if (apiStatus != 1 || !user || user->base_id().longLongValue() < 1)
+                return;
+            BXCDataHelper *store = BXCDataHelper::sharedInstance();
+            store->saveCopyAccountInfo(user->toDictionary());
+            ATAccountPtr account = store->account();
+            if (account && !self->_uploadedSrc.isEmpty() &&
+                (!user->img_info() || user->img_info()->src().isEmpty())) {
+                account->setHead_url(self->_uploadedSrc);
+                if (self->_file_id)
+                    account->setFile_id(*self->_file_id);
+                account->save();
+            }
+            self->BXleftNavButtonClicked();
+        },
+        [self](int, const QString &info) {
+            if (!self)
+                return;
+            self->removLoadingMessage();
+            if (!info.isEmpty())
+                self->showProgressHUDString(info);
+        },
+        [self](const QString &text) {
+            if (!self)
+                return;
+            self->removLoadingMessage();
+            if (!text.isEmpty())
+                self->showProgressHUDString(text);
+        });
+}

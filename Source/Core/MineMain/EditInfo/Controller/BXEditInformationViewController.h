@@ -1,0 +1,74 @@
+#pragma once
+#include "BaseLib/Service/requestTools/BXApiTypes.h"
+#include "Platform/UI/Input/UIImagePickerController.h"
+#include "Platform/UI/UIAlertView.h"
+#include "Source/Core/LoginAndRegister/Controller/BXAccountScreenBase.h"
+
+#include <QImage>
+#include <QPointer>
+#include <optional>
+
+class QLineEdit;
+class QPlainTextEdit;
+class UIButton;
+class UIImageView;
+class UIKeyboardWatcher;
+class UIScrollView;
+
+// Profile editing: head image (uploaded at once), nickname, sex and description,
+// saved with the screen's action (my.edit).
+class BXEditInformationViewController : public BXCustomViewController,
+                                        public UIActionSheetDelegate,
+                                        public UIImagePickerControllerDelegate
+{
+    Q_OBJECT
+public:
+    explicit BXEditInformationViewController(QObject *parent = nullptr);
+    ~BXEditInformationViewController() override;
+
+    QWidget *navBarRightView();
+    void configCurrentView();
+    Q_INVOKABLE void onClickMale();
+    Q_INVOKABLE void onClickFemale();
+    Q_INVOKABLE void onClickHeaderImg();
+    void actionSheetClickedButtonAtIndex(UIActionSheet *sheet, int index) override;
+    void takeByCamera();
+    void takeByPhotoLibrary();
+    void imagePickerControllerDidCancel(UIImagePickerController *picker) override;
+    void imagePickerControllerDidFinishPickingMediaWithInfo(UIImagePickerController *picker,
+                                                            const QVariantMap &info) override;
+    static QImage imageWithImage(const QImage &image, const QSize &size);
+    void deleteFile();
+    bool checkText();
+    Q_INVOKABLE void onClickDone();
+    void textFieldDidChange();
+
+    int sex() const { return _sex; }
+    std::optional<qint64> uploadedFileId() const { return _file_id; }
+    // Where the picked image waits for its upload (inside Documents).
+    QString uploadFilePath() const;
+    UIScrollView *mainScrollView() const { return _mainScrollView; }
+    void endEditing();
+
+protected:
+    void viewDidLoad() override;
+    void viewHasBeenLoad() override;
+
+private:
+    void upload();
+
+    QPointer<UIScrollView> _mainScrollView;
+    QPointer<UIView> mainView_;
+    QPointer<UIImageView> headerImg_;
+    QPointer<UIButton> headerBtn_;
+    QPointer<QLineEdit> nickNameTextField_;
+    QPointer<UIButton> maleBtn_;
+    QPointer<UIButton> femaleBtn_;
+    QPointer<QPlainTextEdit> descriptionTextView_;
+    BXParamDic _uploadImageIDDictionary;
+    std::optional<qint64> _file_id;
+    QString _uploadedSrc;
+    QImage m_pickedImage;
+    int _sex = 2;
+    UIKeyboardWatcher *m_keyboard = nullptr;
+};
