@@ -104,6 +104,41 @@ private slots:
         QCOMPARE(table.reusePoolSize("A"), 0);
     }
 
+    void plainHeadersStayOnTop()
+    {
+        struct Sections : UITableViewDataSource, UITableViewDelegate {
+            int numberOfSectionsInTableView(UITableView *) override { return 2; }
+            int tableViewNumberOfRowsInSection(UITableView *, int) override { return 10; }
+            UITableViewCell *tableViewCellForRowAtIndexPath(UITableView *t, const IndexPath &) override
+            {
+                UITableViewCell *c = t->dequeueReusableCellWithIdentifier("r");
+                return c ? c : new UITableViewCell(UITableViewCell::Style::Default, "r");
+            }
+            double tableViewHeightForHeaderInSection(UITableView *, int) override { return 30; }
+            QWidget *tableViewViewForHeaderInSection(UITableView *, int s) override
+            {
+                auto *v = new UIView;
+                v->setObjectName(QStringLiteral("header%1").arg(s));
+                return v;
+            }
+        } ds;
+        UITableView table(QRectF(0, 0, 320, 200));
+        table.setDataSource(&ds);
+        table.setTableDelegate(&ds);
+        table.reloadData();
+        // Section 0: header 0..30, rows 30..470; section 1: header 470..500, rows 500..940.
+        auto header = [&](int s) { return UI::frame(table.contentView()->findChild<QWidget *>(QStringLiteral("header%1").arg(s))); };
+        QCOMPARE(header(1).y(), 470.0);
+        table.setContentOffset(QPointF(0, 100));
+        QCOMPARE(header(0).y(), 100.0); // stays at the top
+        table.setContentOffset(QPointF(0, 455));
+        QCOMPARE(header(0).y(), 440.0); // pushed up by the next section
+        table.setContentOffset(QPointF(0, 600));
+        QCOMPARE(header(1).y(), 600.0);
+        table.setStyle(UITableView::Style::Grouped);
+        QCOMPARE(header(1).y(), 470.0);
+    }
+
     void tapSelectsRow()
     {
         Feed feed;
