@@ -119,6 +119,8 @@ int main(int argc, char **argv)
             return 0;
     }
 
+    // The web engine, started lazily by the first web page, needs shared GL contexts.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quiv"));
     QApplication::setApplicationVersion(QStringLiteral(QUIV_SHORT_VERSION));
@@ -136,7 +138,7 @@ int main(int argc, char **argv)
     NdUncaughtExceptionHandler::setDefaultHandler();
 
     QString error;
-    if (!UIApplication::applyScreenOption(QApplication::arguments(), &error)) {
+    if (!UIApplication::setUp(QApplication::arguments(), &error)) {
         fail(error);
         return 2;
     }

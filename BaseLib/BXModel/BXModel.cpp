@@ -39,6 +39,9 @@ BXMeta::BXMeta(const QString &name, const BXMeta *baseMeta, std::function<BXMode
     }
     for (int i = 0; i < int(fields.size()); ++i)
         indexByName.insert(fields[size_t(i)].name, i);
+    latin1Keys.reserve(jsonKeys.size());
+    for (const QString &k : jsonKeys)
+        latin1Keys.push_back(k.toLatin1());
 }
 
 bool BXMeta::inherits(const BXMeta &other) const
@@ -64,11 +67,7 @@ void BXModel::ensureSlots() const
 
 BXModel::Slot *BXModel::slot(const QString &field)
 {
-    const int i = meta().indexOf(field);
-    if (i < 0)
-        return nullptr;
-    ensureSlots();
-    return &m_slots[size_t(i)];
+    return const_cast<Slot *>(static_cast<const BXModel *>(this)->slot(field));
 }
 
 const BXModel::Slot *BXModel::slot(const QString &field) const
@@ -77,6 +76,8 @@ const BXModel::Slot *BXModel::slot(const QString &field) const
     if (i < 0)
         return nullptr;
     ensureSlots();
+    if (m_pendingCount && m_pending[size_t(i)])
+        materialize(size_t(i));
     return &m_slots[size_t(i)];
 }
 
@@ -85,68 +86,74 @@ static bool jsonFlag(const QJsonValue &v)
     return BXValue(v).boolValue();
 }
 
-namespace {
-// The JSON keys of one record class as Latin-1 bytes, built once per class (and
-// thread): a JSON object stores its keys that way, so a search compares bytes.
-const std::vector<QByteArray> &latin1Keys(const BXMeta &m)
-{
-    thread_local QHash<const BXMeta *, std::vector<QByteArray>> cache;
-    auto it = cache.constFind(&m);
-    if (it == cache.constEnd()) {
-        std::vector<QByteArray> keys;
-        keys.reserve(m.jsonKeys.size());
-        for (const QString &k : m.jsonKeys)
-            keys.push_back(k.toLatin1());
-        it = cache.insert(&m, keys);
-    }
-    return *it;
-}
-}
-
 BXModelPtr BXModel::fill(const BXMeta &m, const QJsonValue &value)
 {
     if (!value.isObject())
         return nullptr;
-    const QJsonObject o = value.toObject();
     BXModelPtr rec = m.create();
     rec->ensureSlots();
-    const std::vector<QByteArray> &keys = latin1Keys(m);
     const size_t n = m.fields.size();
-    for (size_t i = 0; i < n; ++i) {
-        const auto it = o.constFind(QLatin1StringView(keys[i]));
-        if (it == o.constEnd())
-            continue;
-        QJsonValue v = it.value();
-        if (v.isNull() || v.isUndefined())
-            continue;
-        const BXFieldSpec &f = m.fields[i];
-        Slot &s = rec->m_slots[i];
-        switch (f.kind) {
-        case BXKind::Record:
-            if (v.isObject())
-                s = fill(f.cls(), v);
-            break;
-        case BXKind::List:
-            if (v.isArray()) {
-                const QJsonArray a = v.toArray();
-                BXModelList list;
-                list.reserve(a.size());
-                const BXMeta &em = f.cls();
-                for (const QJsonValue &e : a)
-                    if (e.isObject())
-                        list.append(fill(em, e));
-                s = std::move(list);
-            }
-            break;
-        case BXKind::Flag:
-            s = jsonFlag(v);
-            break;
-        default:
-            s = std::move(v);
-            break;
-        }
+    if (n) {
+        rec->m_source = value.toObject();
+        rec->m_pending.assign(n, true);
+        rec->m_pendingCount = n;
     }
     return rec;
+}
+
+void BXModel::assign(Slot &s, const BXFieldSpec &f, QJsonValue v)
+{
+    if (v.isNull() || v.isUndefined()) {
+        s = std::monostate{};
+        return;
+    }
+    switch (f.kind) {
+    case BXKind::Record:
+        if (v.isObject())
+            s = fill(f.cls(), v);
+        else
+            s = std::monostate{};
+        break;
+    case BXKind::List:
+        if (v.isArray()) {
+            const QJsonArray a = v.toArray();
+            BXModelList list;
+            list.reserve(a.size());
+            const BXMeta &em = f.cls();
+            for (const QJsonValue &e : a)
+                if (e.isObject())
+                    list.append(fill(em, e));
+            s = std::move(list);
+        } else {
+            s = std::monostate{};
+        }
+        break;
+    case BXKind::Flag:
+        s = jsonFlag(v);
+        break;
+    default:
+        s = std::move(v);
+        break;
+    }
+}
+
+void BXModel::materialize(size_t i) const
+{
+    m_pending[i] = false;
+    --m_pendingCount;
+    const auto it = m_source.constFind(QLatin1StringView(meta().latin1Keys[i]));
+    if (it != m_source.constEnd())
+        assign(m_slots[i], meta().fields[i], it.value());
+    if (m_pendingCount == 0)
+        m_source = QJsonObject();
+}
+
+void BXModel::materializeAll() const
+{
+    ensureSlots();
+    for (size_t i = 0; m_pendingCount && i < m_pending.size(); ++i)
+        if (m_pending[i])
+            materialize(i);
 }
 
 bool BXModel::hasField(const QString &field) const
@@ -217,30 +224,7 @@ void BXModel::setFieldValue(const QString &field, const QJsonValue &v)
     Slot *s = slot(field);
     if (!s)
         return;
-    const int i = meta().indexOf(field);
-    const BXFieldSpec &f = meta().fields[size_t(i)];
-    if (v.isNull() || v.isUndefined()) {
-        *s = std::monostate{};
-        return;
-    }
-    switch (f.kind) {
-    case BXKind::Record:
-        *s = v.isObject() ? fill(f.cls(), v) : BXModelPtr();
-        break;
-    case BXKind::List: {
-        BXModelList list;
-        for (const QJsonValue &e : v.toArray())
-            if (e.isObject())
-                list.append(fill(f.cls(), e));
-        *s = list;
-        break;
-    }
-    case BXKind::Flag:
-        *s = jsonFlag(v);
-        break;
-    default:
-        *s = v;
-    }
+    assign(*s, meta().fields[size_t(meta().indexOf(field))], v);
 }
 
 void BXModel::setFieldFlag(const QString &field, bool on)
@@ -273,7 +257,7 @@ void BXModel::clearField(const QString &field)
 
 QJsonObject BXModel::toDictionary() const
 {
-    ensureSlots();
+    materializeAll();
     QJsonObject out;
     const BXMeta &m = meta();
     for (size_t i = 0; i < m.fields.size(); ++i) {

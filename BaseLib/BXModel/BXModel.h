@@ -48,6 +48,7 @@ struct BXMeta {
     std::function<BXModelPtr()> create;
     std::vector<BXFieldSpec> fields;   // all fields, base first
     std::vector<QString> jsonKeys;     // the JSON key of each field
+    std::vector<QByteArray> latin1Keys; // the same as bytes: JSON objects store keys that way
     QHash<QString, int> indexByName;
 
     int indexOf(const QString &name) const { return indexByName.value(name, -1); }
@@ -122,7 +123,15 @@ private:
     Slot *slot(const QString &field);
     const Slot *slot(const QString &field) const;
     void ensureSlots() const;
+    // A filled record reads each field from its source object on first use, so a
+    // page of records costs little more than its JSON until rows are shown.
+    void materialize(size_t index) const;
+    void materializeAll() const;
+    static void assign(Slot &slot, const BXFieldSpec &field, QJsonValue v);
     mutable std::vector<Slot> m_slots;
+    mutable QJsonObject m_source;
+    mutable std::vector<bool> m_pending;
+    mutable size_t m_pendingCount = 0;
 };
 
 // Declares the record plumbing inside a record class.

@@ -41,6 +41,7 @@ void setScreenSize(const QSize &size)
 }
 QRectF screenBounds() { return QRectF(QPointF(0, 0), QSizeF(screen())); }
 double screenWidth() { return screen().width(); }
+double designScale() { return screen().width() / 320.0; }
 double screenHeight() { return screen().height(); }
 
 QList<QSize> supportedScreenSizes()

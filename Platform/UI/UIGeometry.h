@@ -18,6 +18,8 @@ namespace UI {
 QSize screenSize();
 void setScreenSize(const QSize &size);
 QRectF screenBounds();
+// Layouts drawn for a 320-point-wide screen scale by this (screen width / 320).
+double designScale();
 double screenWidth();
 double screenHeight();
 // Sizes the layouts know: 320x480, 320x568, 375x667, 414x736.

@@ -2,6 +2,7 @@
 #include <QObject>
 #include <QPointF>
 #include <QPointer>
+#include <QWidget>
 #include <functional>
 
 class QWidget;

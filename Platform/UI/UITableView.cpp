@@ -58,7 +58,7 @@ void UITableViewCell::paintEvent(QPaintEvent *e)
         p.fillRect(rect(), QColor(0xd9, 0xd9, 0xd9));
     if (m_separator) {
         UITableView *t = tableView();
-        p.fillRect(QRectF(15, height() - 0.5, width() - 15, 0.5), t ? t->separatorColor() : QColor(0xc8, 0xc7, 0xcc));
+        p.fillRect(QRectF(15, height() - 1, width() - 15, 1), t ? t->separatorColor() : QColor(0xc8, 0xc7, 0xcc));
     }
 }
 
@@ -290,9 +290,20 @@ void UITableView::layoutVisibleRows()
             UI::setFrame(cell, f);
         }
     }
+    // Plain tables keep a section's header at the top while its rows pass under it.
+    const double visibleTop = contentOffset().y() + contentInset().top();
     for (Section &sec : m_sections) {
-        if (sec.header)
-            sec.header->raise();
+        if (!sec.header)
+            continue;
+        double y = sec.top;
+        if (m_style == Style::Plain) {
+            const double sectionEnd = sec.rowTops.back() + sec.footerHeight;
+            y = std::max(sec.top, std::min(visibleTop, sectionEnd - sec.headerHeight));
+        }
+        const QRectF hf(0, y, w, sec.headerHeight);
+        if (UI::frame(sec.header) != hf)
+            UI::setFrame(sec.header, hf);
+        sec.header->raise();
     }
     m_inLayout = false;
     didLayoutContent();

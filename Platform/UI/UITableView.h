@@ -82,6 +82,10 @@ class UITableView : public UIScrollView
     Q_OBJECT
 public:
     enum class SeparatorStyle { None, SingleLine };
+    // Plain: section headers stay at the top while their rows scroll; Grouped: they scroll.
+    enum class Style { Plain, Grouped };
+    Style style() const { return m_style; }
+    void setStyle(Style s) { m_style = s; layoutVisibleRows(); }
     explicit UITableView(const QRectF &frame = QRectF(), QWidget *parent = nullptr);
     ~UITableView() override;
 
@@ -156,6 +160,7 @@ private:
     double m_headerHeight = 0;
     double m_footerHeight = 0;
     SeparatorStyle m_separator = SeparatorStyle::SingleLine;
+    Style m_style = Style::Plain;
     QColor m_separatorColor = QColor(0xc8, 0xc7, 0xcc);
     QPointer<QWidget> m_tableHeader;
     QPointer<QWidget> m_tableFooter;

@@ -1,6 +1,7 @@
 #include "Platform/UI/UITextInput.h"
 
 #include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/UI/UIExtras.h"
 #include "Platform/UI/UIImage.h"
 
 #include <QInputMethodEvent>
@@ -22,6 +23,7 @@ QVariant value(const QObject *o, const QString &key)
 UITextField::UITextField(QWidget *parent)
     : QLineEdit(parent)
 {
+    UIKeyboard::shared(); // focus on an input stands for the keyboard
     setFont(UIFont::systemFont(15));
     setFrame(false);
     connect(this, &QLineEdit::textEdited, this, [this] { post(); });
@@ -47,6 +49,7 @@ void UITextField::inputMethodEvent(QInputMethodEvent *e)
 UITextView::UITextView(QWidget *parent)
     : QPlainTextEdit(parent)
 {
+    UIKeyboard::shared();
     setFont(UIFont::systemFont(15));
     setFrameStyle(0);
     connect(this, &QPlainTextEdit::textChanged, this, [this] {

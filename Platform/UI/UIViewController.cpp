@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/DebugLog.h"
 #include "Platform/UI/UIControls.h"
+#include "Platform/UI/UIImage.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -50,6 +51,12 @@ UIView *UIViewController::view()
     return m_view;
 }
 
+void UIViewController::releaseView()
+{
+    if (m_view)
+        delete m_view.data();
+}
+
 void UIViewController::loadView()
 {
     auto *v = new UIView();
@@ -85,7 +92,7 @@ void UIViewController::setView(UIView *v)
 
 bool UIViewController::eventFilter(QObject *o, QEvent *e)
 {
-    if (o == m_view && e->type() == QEvent::Resize)
+    if (e->type() == QEvent::Resize && o == m_view)
         viewWillLayoutSubviews();
     return QObject::eventFilter(o, e);
 }
@@ -372,10 +379,11 @@ void UINavigationController::viewDidLoad()
     title->setAlignment(Qt::AlignCenter);
     UI::setFrame(title, QRectF(60, 20, UI::screenWidth() - 120, 44));
     m_bar = bar;
-    if (UIViewController *top = topViewController())
-        installChild(top);
+    // The bar starts in front; a screen may send it back while it loads.
     bar->raise();
     bar->setHidden(m_barHidden);
+    if (UIViewController *top = topViewController())
+        installChild(top);
 }
 
 void UINavigationController::setNavigationBarHidden(bool hidden, bool)
@@ -831,6 +839,13 @@ bool UIApplication::applyScreenOption(const QStringList &args, QString *error)
     if (size)
         UI::setScreenSize(*size);
     return true;
+}
+
+bool UIApplication::setUp(const QStringList &args, QString *error)
+{
+    if (qobject_cast<QApplication *>(QCoreApplication::instance()))
+        QApplication::setFont(UIFont::systemFont(17));
+    return applyScreenOption(args, error);
 }
 
 void UIApplication::add(UIWindow *w) { windowList().append(w); }

@@ -66,6 +66,9 @@ protected:
     // The children that appear and disappear with this screen.
     virtual QList<UIViewController *> appearanceChildren() const { return {}; }
     void setView(UIView *v);
+    // Frees the view now. Subclasses that are also the data source or delegate of
+    // views inside it call this first in their destructor, while they still exist.
+    void releaseView();
     void setParentViewController(UIViewController *p) { m_parent = p; }
 
     friend class UINavigationController;
@@ -192,6 +195,8 @@ public:
     static UIWindow *windowOf(const QWidget *w);
     // Reads --screen WxH and resizes the logical screen. Returns false with a message on bad input.
     static bool applyScreenOption(const QStringList &args, QString *error = nullptr);
+    // Start-up of the screen platform: the screen option and the CJK application font.
+    static bool setUp(const QStringList &args, QString *error = nullptr);
 
 private:
     friend class UIWindow;

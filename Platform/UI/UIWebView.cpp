@@ -1,6 +1,9 @@
 #include "Platform/UI/UIWebView.h"
 
+#include <QEventLoop>
 #include <QFile>
+#include <QPointer>
+#include <QTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QWebChannel>
@@ -42,6 +45,36 @@ private:
     UIWebView *m_owner;
 };
 
+// Asks the owner before each main-frame navigation.
+class UIWebPage : public QWebEnginePage
+{
+public:
+    UIWebPage(UIWebView *owner)
+        : QWebEnginePage(owner)
+        , m_owner(owner)
+    {
+    }
+
+protected:
+    bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override
+    {
+        if (!isMainFrame || !m_owner->shouldStartLoad)
+            return true;
+        int t = 5;
+        switch (type) {
+        case NavigationTypeLinkClicked: t = 0; break;
+        case NavigationTypeFormSubmitted: t = 1; break;
+        case NavigationTypeBackForward: t = 2; break;
+        case NavigationTypeReload: t = 3; break;
+        default: t = 5; break;
+        }
+        return m_owner->shouldStartLoad(url, t);
+    }
+
+private:
+    UIWebView *m_owner;
+};
+
 UIWebView::UIWebView(QWidget *parent)
     : UIView(parent)
 {
@@ -58,6 +91,7 @@ void UIWebView::ensureEngine()
         return;
     started() = true;
     m_engine = new QWebEngineView(this);
+    m_engine->setPage(new UIWebPage(this));
     m_engine->setGeometry(rect());
     m_engine->show();
     connect(m_engine, &QWebEngineView::loadStarted, this, [this] {
@@ -146,6 +180,26 @@ void UIWebView::evaluateJavaScript(const QString &script, std::function<void(con
         if (done)
             done(v);
     });
+}
+
+QVariant UIWebView::evaluateJavaScriptAndWait(const QString &script)
+{
+    if (!m_engine)
+        return {};
+    QVariant result;
+    QEventLoop loop;
+    QPointer<UIWebView> self(this);
+    bool done = false;
+    m_engine->page()->runJavaScript(script, [&](const QVariant &v) {
+        result = v;
+        done = true;
+        loop.quit();
+    });
+    if (!done) {
+        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return result;
 }
 
 void UIWebView::addScriptMessageHandler(const QString &name, MessageHandler handler)

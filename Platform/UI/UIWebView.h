@@ -25,6 +25,12 @@ public:
     void reload();
     void stopLoading();
     void evaluateJavaScript(const QString &script, std::function<void(const QVariant &)> done = {});
+    // Waits (running the event loop) for the result; an empty result after 5 s or without a page.
+    QVariant evaluateJavaScriptAndWait(const QString &script);
+
+    // Asked before every main-frame load; false stops it. Navigation types as on the phone:
+    // 0 link clicked, 1 form submitted, 2 back/forward, 3 reload, 4 form resubmitted, 5 other.
+    std::function<bool(const QUrl &url, int navigationType)> shouldStartLoad;
 
     // Page script calls window.webkit.messageHandlers.<name>.postMessage(body);
     // the handler receives the body and the address of the page that sent it.

@@ -1,11 +1,10 @@
 #pragma once
+#include "Platform/UI/UIControls.h"
 #include "Platform/UI/UIView.h"
 
 #include <QPixmap>
 #include <QPointer>
 
-class UILabel;
-class UIImageView;
 class UITapGestureRecognizer;
 
 // The root view of the screens that can show "data failed to load": below the

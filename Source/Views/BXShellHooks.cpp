@@ -2,6 +2,7 @@
 
 #include "AppDelegate/AppDelegate.h"
 #include "Platform/Services/Reachability.h"
+#include "Source/Views/PublicController/JumpHelper.h"
 
 #include <QCoreApplication>
 
@@ -36,4 +37,14 @@ void BXShellHooks::runRequestHttpSwitchMain()
 {
     if (requestHttpSwitchMain)
         requestHttpSwitchMain();
+    else
+        AppDelegate::shared()->requestHttpSwitchMain();
+}
+
+void BXShellHooks::runJumpWithAction(UIViewController *from, const BXActionPtr &action)
+{
+    if (jumpWithAction)
+        jumpWithAction(from, action);
+    else
+        JumpHelper::jumpWithAction(from, action);
 }

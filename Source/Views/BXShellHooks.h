@@ -6,10 +6,9 @@
 class UIViewController;
 
 // Seams between the shared views and the application delegate / router.
-// Without a hook installed: the flag is AppDelegate::shared()'s, reachability is
-// a Reachability watcher's (unknown counts as Wi-Fi), the launch step and the
-// router do nothing. The AppDelegate and the router install their functions at
-// start-up; tests install their own.
+// Without a hook installed: the flag and the launch step are AppDelegate::shared()'s,
+// reachability is a Reachability watcher's (unknown counts as Wi-Fi), the banner
+// entry is JumpHelper's. Tests install their own functions.
 struct BXShellHooks {
     // The application delegate's `viewwillAppearbool`: push and present clear it,
     // selecting a tab sets it. Without a hook installed the value is kept here.
@@ -27,4 +26,5 @@ struct BXShellHooks {
     static bool currentViewwillAppearbool();
     static int currentReachabilityStatus();
     static void runRequestHttpSwitchMain();
+    static void runJumpWithAction(UIViewController *from, const BXActionPtr &action);
 };

@@ -1,5 +1,5 @@
 // Parsing and mapping a feed page into records, against parsing the same
-// bytes alone. Prints both medians and their ratio.
+// bytes alone: records alone, with the fields a feed row shows, and with every field read.
 #include "BaseLib/BXModel/BXPageRecords.h"
 
 #include <QCoreApplication>
@@ -162,10 +162,52 @@ int main(int argc, char **argv)
         const auto page = BXCategoryArticleModel::fromJson(res->data());
         sink += int(page->article_list().size());
     };
+    // Records read their fields on first use; a feed reads what its rows show.
+    auto parseMapAndShowRows = [&] {
+        const QJsonDocument doc = QJsonDocument::fromJson(bytes);
+        const BXResPtr res = BXRes::fromJson(doc.object());
+        const auto page = BXCategoryArticleModel::fromJson(res->data());
+        for (const auto &a : page->article_list()) {
+            sink += int(a->title().size() + a->base_description().size() + a->create_time().size());
+            sink += a->view_count().intValue() + a->like_count().intValue() + a->base_id().intValue();
+            if (const auto img = a->img_info())
+                sink += int(img->src().size());
+            if (const auto m = a->magazine())
+                sink += int(m->title().size());
+            if (const auto u = a->user())
+                sink += int(u->nickname().size());
+            for (const auto &l : a->label_list())
+                sink += int(l->fieldText(QStringLiteral("name")).size());
+        }
+    };
+    // Every field of every record read.
+    std::function<int(const BXModel &)> touchAll = [&](const BXModel &r) {
+        int n = 0;
+        for (const BXFieldSpec &f : r.meta().fields) {
+            if (f.kind == BXKind::Record) {
+                if (const BXModelPtr c = r.fieldRecord(f.name))
+                    n += touchAll(*c);
+            } else if (f.kind == BXKind::List) {
+                for (const BXModelPtr &c : r.fieldList(f.name))
+                    n += touchAll(*c);
+            } else {
+                n += r.hasField(f.name);
+            }
+        }
+        return n;
+    };
+    auto parseMapAndReadAll = [&] {
+        const QJsonDocument doc = QJsonDocument::fromJson(bytes);
+        const BXResPtr res = BXRes::fromJson(doc.object());
+        const auto page = BXCategoryArticleModel::fromJson(res->data());
+        sink += touchAll(*page);
+    };
     // Warm both paths, then interleave the measurements so drift hits both alike.
     for (int i = 0; i < 20; ++i) {
         parseOnly();
         parseAndMap();
+        parseMapAndShowRows();
+        parseMapAndReadAll();
     }
     const double parse = medianMicros(runs, parseOnly);
     const double mapped = medianMicros(runs, parseAndMap);
@@ -177,6 +219,10 @@ int main(int argc, char **argv)
     std::printf("QJsonDocument::fromJson alone: median %.1f us\n", p);
     std::printf("fromJson + records:            median %.1f us\n", m);
     std::printf("ratio: %.2fx (target <= 1.50x)\n", m / p);
+    const double rows = std::min(medianMicros(runs, parseMapAndShowRows), medianMicros(runs, parseMapAndShowRows));
+    const double all = std::min(medianMicros(runs, parseMapAndReadAll), medianMicros(runs, parseMapAndReadAll));
+    std::printf("fromJson + records + feed rows' fields read: median %.1f us, ratio %.2fx\n", rows, rows / p);
+    std::printf("fromJson + records + every field read:       median %.1f us, ratio %.2fx\n", all, all / p);
 
     // Where the mapping's time goes.
     {

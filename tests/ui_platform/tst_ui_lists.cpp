@@ -4,6 +4,7 @@
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/UI/UICollectionView.h"
 #include "Platform/UI/UIControls.h"
+#include "Platform/UI/UIExtras.h"
 #include "Platform/UI/UIGesture.h"
 #include "Platform/UI/UIImage.h"
 #include "Platform/UI/UIImageCache.h"
@@ -103,6 +104,41 @@ private slots:
         QCOMPARE(table.reusePoolSize("A"), 0);
     }
 
+    void plainHeadersStayOnTop()
+    {
+        struct Sections : UITableViewDataSource, UITableViewDelegate {
+            int numberOfSectionsInTableView(UITableView *) override { return 2; }
+            int tableViewNumberOfRowsInSection(UITableView *, int) override { return 10; }
+            UITableViewCell *tableViewCellForRowAtIndexPath(UITableView *t, const IndexPath &) override
+            {
+                UITableViewCell *c = t->dequeueReusableCellWithIdentifier("r");
+                return c ? c : new UITableViewCell(UITableViewCell::Style::Default, "r");
+            }
+            double tableViewHeightForHeaderInSection(UITableView *, int) override { return 30; }
+            QWidget *tableViewViewForHeaderInSection(UITableView *, int s) override
+            {
+                auto *v = new UIView;
+                v->setObjectName(QStringLiteral("header%1").arg(s));
+                return v;
+            }
+        } ds;
+        UITableView table(QRectF(0, 0, 320, 200));
+        table.setDataSource(&ds);
+        table.setTableDelegate(&ds);
+        table.reloadData();
+        // Section 0: header 0..30, rows 30..470; section 1: header 470..500, rows 500..940.
+        auto header = [&](int s) { return UI::frame(table.contentView()->findChild<QWidget *>(QStringLiteral("header%1").arg(s))); };
+        QCOMPARE(header(1).y(), 470.0);
+        table.setContentOffset(QPointF(0, 100));
+        QCOMPARE(header(0).y(), 100.0); // stays at the top
+        table.setContentOffset(QPointF(0, 455));
+        QCOMPARE(header(0).y(), 440.0); // pushed up by the next section
+        table.setContentOffset(QPointF(0, 600));
+        QCOMPARE(header(1).y(), 600.0);
+        table.setStyle(UITableView::Style::Grouped);
+        QCOMPARE(header(1).y(), 470.0);
+    }
+
     void tapSelectsRow()
     {
         Feed feed;
@@ -147,6 +183,35 @@ private slots:
         table.setContentOffset(table.maximumOffset());
         table.simulateDrag(QPointF(0, -80));
         QCOMPARE(feed.loads, 1);
+    }
+
+    void dragOnAButtonScrollsInsteadOfClicking()
+    {
+        Feed feed;
+        feed.rows = 50;
+        UIWindow window;
+        window.makeKeyAndVisible();
+        auto *table = new UITableView(QRectF(0, 0, 375, 667), &window);
+        table->setDataSource(&feed);
+        table->setTableDelegate(&feed);
+        table->show();
+        table->reloadData();
+        UITableViewCell *cell = table->cellForRowAtIndexPath({0, 1});
+        auto *button = new UIButton(cell->contentView());
+        UI::setFrame(button, QRectF(0, 0, 200, 50));
+        button->show();
+        int clicks = 0;
+        button->addAction([&] { ++clicks; });
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(10, 10));
+        QCOMPARE(clicks, 1);
+        QTest::mousePress(button, Qt::LeftButton, {}, QPoint(10, 40));
+        for (int y = 35; y >= 0; y -= 5)
+            QTest::mouseMove(button, QPoint(10, y));
+        QTest::mouseMove(button, QPoint(10, -60));
+        QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(10, -60));
+        QCOMPARE(clicks, 1);
+        QVERIFY2(table->contentOffset().y() > 50, qPrintable(QString::number(table->contentOffset().y())));
+        QVERIFY(feed.selected.isEmpty());
     }
 
     void pagingSnapsToPages()
@@ -289,6 +354,47 @@ private slots:
         QTest::mousePress(&row, Qt::LeftButton, {}, QPoint(100, 30));
         QTest::mouseRelease(&row, Qt::LeftButton, {}, QPoint(110, 30)); // too short
         QCOMPARE(swipes, QList<int>{UISwipeGestureRecognizer::Left});
+    }
+
+    void segmentsAndKeyboard()
+    {
+        UISegmentedControl seg({"推荐", "栏目"});
+        UI::setFrame(&seg, QRectF(0, 0, 200, 44));
+        seg.setSelectedSegmentIndex(0);
+        QSignalSpy changed(&seg, &UISegmentedControl::valueChanged);
+        seg.show();
+        QTest::mouseClick(&seg, Qt::LeftButton, {}, QPoint(150, 20));
+        QCOMPARE(seg.selectedSegmentIndex(), 1);
+        QTest::mouseClick(&seg, Qt::LeftButton, {}, QPoint(150, 20)); // already selected
+        seg.setSelectedSegmentIndex(0);                                // from code
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed.first().first().toInt(), 1);
+
+        UIWindow window;
+        window.makeKeyAndVisible();
+        window.activateWindow();
+        auto *field = new UITextField(&window);
+        auto *button = new UIButton(&window);
+        button->setFocusPolicy(Qt::StrongFocus);
+        field->show();
+        button->show();
+        QList<QPair<QString, QRectF>> seen;
+        QObject watcher;
+        for (const char *n : {UIKeyboardWillShowNotification, UIKeyboardWillHideNotification})
+            NotificationCenter::defaultCenter().addObserver(&watcher, n, [&seen, n](const QVariant &, const QVariantMap &info) {
+                seen.append({QString(n), info.value("frame").toRectF()});
+                QCOMPARE(info.value("duration").toDouble(), 0.25);
+            });
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        field->setFocus();
+        QTRY_COMPARE(seen.size(), 1);
+        QCOMPARE(seen.first().first, QString(UIKeyboardWillShowNotification));
+        QCOMPARE(seen.first().second, QRectF(0, 667 - 216, 375, 216));
+        QVERIFY(UIKeyboard::shared().isShowing());
+        UIKeyboard::endEditing(&window);
+        QTRY_COMPARE(seen.size(), 2);
+        QCOMPARE(seen.last().first, QString(UIKeyboardWillHideNotification));
+
     }
 
 private:

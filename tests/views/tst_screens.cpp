@@ -1,11 +1,13 @@
 #include "AppDelegate/AppDelegate.h"
 #include "Platform/Foundation/AppPaths.h"
 #include "Platform/Foundation/DebugLog.h"
+#include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/Scheduler.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/UI/UIAlertView.h"
 #include "Platform/UI/UIImage.h"
 #include "Platform/UI/UIProgressHUD.h"
+#include "Platform/UI/UIScrollView.h"
 #include "Source/Views/BXBaseView.h"
 #include "Source/Views/BXLaunchView.h"
 #include "Source/Views/BXShellHooks.h"
@@ -47,6 +49,23 @@ class BXWebViewController : public BXCustomViewController
 class ActivityPage : public BXWebViewController
 {
     Q_OBJECT
+public:
+    int contentTaps = 0;
+
+protected:
+    void viewDidLoad() override
+    {
+        BXWebViewController::viewDidLoad();
+        noNetworkView()->setDisplayNoInternetView(true);
+    }
+    void viewHasBeenLoad() override
+    {
+        auto *content = new UIButton(view());
+        content->setObjectName("pageContent");
+        content->setFrame(QRectF(0, 64, UI::screenWidth(), UI::screenHeight() - 64));
+        content->addAction([this] { ++contentTaps; });
+        content->show();
+    }
 };
 
 UIButton *backButton(BXCustomViewController *s)
@@ -273,13 +292,31 @@ private slots:
         QCOMPARE(UI::alpha(line), 0.45);
         QVERIFY(screen->p_PullingTableKit_Enable());
 
-        BXShellHooks::reachabilityStatus = [] { return 0; };
+        // Offline, one of the five screens shows the reload view below the bar, over its content.
+        int status = 0;
+        BXShellHooks::reachabilityStatus = [&] { return status; };
+        BXShellHooks::requestHttpSwitchMain = [] {};
+        UIWindow w2;
         auto *web = new ActivityPage;
-        web->view();
+        w2.setRootViewController(new UINavigationController(web));
+        w2.makeKeyAndVisible();
         QVERIFY(web->noNetworkView());
         QCOMPARE(static_cast<QWidget *>(web->noNetworkView()), static_cast<QWidget *>(web->view()));
         QCOMPARE(web->m_viewNaviBar()->parentWidget(), web->view());
-        delete web;
+        QVERIFY(web->noNetworkView()->isDisplayNoInternetView());
+        QVERIFY(UI::isVisibleInTree(web->noNetworkView()->reloadView()));
+        QWidget *under = w2.childAt(160, 300);
+        QVERIFY(under);
+        QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(&w2, QPoint(160, 300)));
+        QCOMPARE(web->contentTaps, 0);
+        QCOMPARE(web->noNetworkView()->reloadLabel()->text(), QString("加载中..."));
+        // Online again: the next layout pass hides it and the content takes the taps.
+        status = 1;
+        web->layoutPass();
+        QVERIFY(!web->noNetworkView()->isDisplayNoInternetView());
+        under = w2.childAt(160, 300);
+        QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(&w2, QPoint(160, 300)));
+        QCOMPARE(web->contentTaps, 1);
     }
 
     void pushPopAndTheBackRule()
@@ -325,12 +362,12 @@ private slots:
 
         // A screen outside any stack: push does nothing but still clears the flag.
         auto *loose = new CountingScreen;
-        auto *other = new CountingScreen;
+        QPointer<CountingScreen> other(new CountingScreen);
         loose->BXpushViewController(other);
         QCOMPARE(flags, (QStringList{"NO", "NO", "NO", "NO"}));
         QCOMPARE(other->navigationController(), nullptr);
         loose->BXleftNavButtonClicked(); // nothing to pop or dismiss
-        delete other;
+        QTRY_VERIFY(other.isNull()); // the screen that could not be shown is freed
         delete loose;
 
         // With no hook the application delegate's own flag is cleared.
@@ -339,6 +376,50 @@ private slots:
         auto *third = new CountingScreen;
         root->BXpushViewControllerNOAnimation(third);
         QVERIFY(!AppDelegate::shared()->viewwillAppearbool());
+    }
+
+    void backActionReachesAnyViewController()
+    {
+        // The back action is answered by every view controller, not only by screens of the base class.
+        UIWindow window;
+        auto *root = new CountingScreen;
+        auto *nav = new UINavigationController(root);
+        window.setRootViewController(nav);
+        window.makeKeyAndVisible();
+        CountingScreen screen; // registers the screen-wide actions
+        auto *plain = new UIViewController;
+        root->BXpushViewControllerNOAnimation(plain);
+        QWidget *item = BXCustomNaviBarView::createLeftNavViewNormal("icon_fanhui", nullptr, "BXleftNavButtonClicked");
+        UI::addSubview(plain->view(), item);
+        item->findChild<UIButton *>("leftNavButton")->click();
+        QCOMPARE(nav->topViewController(), root);
+    }
+
+    void wheelScrollsTheNearestScrollView()
+    {
+        UIScrollView outer(QRectF(0, 0, 320, 400));
+        outer.setContentSize(QSizeF(640, 400));
+        auto *inner = new UIScrollView(QRectF(0, 0, 320, 400));
+        inner->setContentSize(QSizeF(320, 2000));
+        outer.addSubview(inner);
+        outer.show();
+        // Qt hands a real wheel event up the parents while they ignore it.
+        QWheelEvent down(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                         Qt::NoScrollPhase, false);
+        QApplication::sendEvent(inner, &down);
+        QVERIFY(down.isAccepted());
+        QCOMPARE(inner->contentOffset(), QPointF(0, 40));
+        QWheelEvent side(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(-120, 0), Qt::NoButton, Qt::NoModifier,
+                         Qt::NoScrollPhase, false);
+        QApplication::sendEvent(inner, &side);
+        QVERIFY(!side.isAccepted()); // the inner one cannot move sideways: it passes the event on
+        side.setAccepted(true);
+        QApplication::sendEvent(&outer, &side);
+        QCOMPARE(outer.contentOffset(), QPointF(40, 0));
+        QWheelEvent up(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, 1200), Qt::NoButton, Qt::NoModifier,
+                       Qt::NoScrollPhase, false);
+        QApplication::sendEvent(inner, &up);
+        QCOMPARE(inner->contentOffset(), QPointF(0, 0)); // never before the start
     }
 
     void emptyListOverlayIsOneAtATime()
@@ -497,6 +578,21 @@ private slots:
         }));
     }
 
+    void nothingReachesAFreedScreen()
+    {
+        auto *screen = new CountingScreen;
+        screen->view();
+        int fired = 0;
+        MainQueue::after(0.5, screen, [&] { ++fired; });
+        NotificationCenter::defaultCenter().addObserver(screen, "pastBoard", [&](const QVariant &, const QVariantMap &) { ++fired; });
+        QCOMPARE(NotificationCenter::defaultCenter().observerCount("pastBoard"), 1);
+        delete screen;
+        QCOMPARE(NotificationCenter::defaultCenter().observerCount("pastBoard"), 0);
+        NotificationCenter::defaultCenter().postNotification("pastBoard");
+        QTest::qWait(20);
+        QCOMPARE(fired, 0);
+    }
+
     void rendersToPng()
     {
         UIWindow window;
@@ -504,13 +600,34 @@ private slots:
         window.setRootViewController(new UINavigationController(screen));
         window.makeKeyAndVisible();
         screen->setNaviBarTitle("荟页");
+        screen->setNaviBarRightBtn(nullptr, BXCustomNaviBarView::createRightNaviBarBtnByTitle("完成", QSizeF(50, 30), nullptr, "x"));
         screen->createListNullview("暂无内容", QRectF(0, 64, 320, 504), UIImage::named("icon_list_default.png"));
-        QTemporaryDir dir;
-        const QString path = dir.filePath("screen.png");
+        // QUIV_SCREENSHOT_DIR keeps the pictures for a look.
+        QTemporaryDir tmp;
+        const QString dir = qEnvironmentVariableIsSet("QUIV_SCREENSHOT_DIR") ? qEnvironmentVariable("QUIV_SCREENSHOT_DIR") : tmp.path();
+        const QString path = dir + "/screen_empty_list.png";
         QVERIFY(window.grab().save(path));
         QImage img(path);
         QCOMPARE(img.size(), QSize(320, 568));
         QCOMPARE(img.pixelColor(160, 300), QColor(Qt::white)); // the overlay's white
+        // The screen's own bar, with its title, lies over the system bar.
+        int dark = 0;
+        for (int x = 140; x < 180; ++x)
+            for (int y = 30; y < 55; ++y)
+                dark += img.pixelColor(x, y).lightness() < 100;
+        QVERIFY2(dark > 20, "the bar title is drawn");
+
+        screen->RemoveListNullview();
+        screen->Loadinghttperrorview(QString(), QRectF(0, 64, 320, 504), nullptr, nullptr);
+        screen->showLoadingClearcolorWithTitle("加载中...", QString());
+        QVERIFY(window.grab().save(dir + "/screen_error_spinner.png"));
+        screen->removLoadingMessage();
+        screen->Removehttperrorview();
+
+        auto *alert = new UIAlertView(QString(), "您还没有登录，请先登录", nullptr, "取消", {"确定"});
+        alert->show();
+        QVERIFY(window.grab().save(dir + "/screen_alert.png"));
+        alert->dismissWithClickedButtonIndex(0);
     }
 
 private:

@@ -48,6 +48,8 @@ BXCustomViewController::~BXCustomViewController()
               .arg(m_className.isEmpty() ? QString::fromLatin1(metaObject()->className()) : m_className)
               .arg(quintptr(this), 0, 16));
     BXUtilityFunc::cancelPerformRequestAndNotification(this);
+    // Tables inside the view ask this screen for data; they go while it is whole.
+    releaseView();
 }
 
 bool BXCustomViewController::wantsLoadFailedOverlay(const QMetaObject *mo)
@@ -407,6 +409,5 @@ QString BXCustomViewController::encodeToPercentEscapeString(const QString &text)
 
 void BXCustomViewController::jumpWithAction(const BXActionPtr &action)
 {
-    if (BXShellHooks::jumpWithAction)
-        BXShellHooks::jumpWithAction(this, action);
+    BXShellHooks::runJumpWithAction(this, action);
 }

@@ -1,14 +1,14 @@
 #pragma once
 #include "BaseLib/BXModel/BXBaseRecords.h"
 #include "Platform/UI/UIViewController.h"
+#include "Source/Views/BXBaseView.h"
+#include "Source/Views/Navigation/BXCustomNaviBarView.h"
 #include "Source/Views/PullingTableKit/PullingTableKit.h"
 #include "Source/Views/PublicController/UIViewControllerNavigation.h"
 
 #include <QPointer>
 #include <functional>
 
-class BXCustomNaviBarView;
-class BXBaseView;
 class BXLaunchView;
 class UIButton;
 class UILabel;

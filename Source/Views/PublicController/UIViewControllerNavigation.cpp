@@ -20,6 +20,8 @@ void push(UIViewController *self, UIViewController *screen, bool animated)
     UINavigationController *nav = stackOf(self);
     if (nav && screen)
         nav->pushViewController(screen, animated);
+    else if (screen && !screen->parent())
+        screen->deleteLater(); // never shown and owned by no one
 }
 
 void back(UIViewController *self, bool toRoot, bool animated)

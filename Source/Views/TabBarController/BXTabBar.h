@@ -1,11 +1,11 @@
 #pragma once
 #include "Platform/UI/UIView.h"
+#include "Source/Views/TabBarController/BXTabBarItem.h"
 
 #include <QList>
 #include <QMarginsF>
 #include <QPointer>
 
-class BXTabBarItem;
 class UIImageView;
 
 // Told of touches on the bar.

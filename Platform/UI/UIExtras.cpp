@@ -1,0 +1,110 @@
+#include "Platform/UI/UIExtras.h"
+
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/UI/UIImage.h"
+#include "Platform/UI/UITextInput.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPainter>
+
+// ---------------------------------------------------------------- segments
+
+UISegmentedControl::UISegmentedControl(const QStringList &items, QWidget *parent)
+    : UIView(parent)
+    , m_items(items)
+{
+    m_font[0] = UIFont::systemFont(13);
+    m_font[1] = UIFont::systemFont(13);
+}
+
+void UISegmentedControl::setSelectedSegmentIndex(int i)
+{
+    m_selected = (i >= 0 && i < m_items.size()) ? i : -1;
+    update();
+}
+
+void UISegmentedControl::setTitleAttributes(const QColor &color, const QFont &font, bool selectedState)
+{
+    m_color[selectedState ? 1 : 0] = color;
+    m_font[selectedState ? 1 : 0] = font;
+    update();
+}
+
+void UISegmentedControl::tapSegment(int i)
+{
+    if (i < 0 || i >= m_items.size() || i == m_selected)
+        return;
+    m_selected = i;
+    update();
+    emit valueChanged(i);
+}
+
+void UISegmentedControl::mouseReleaseEvent(QMouseEvent *e)
+{
+    if (m_items.isEmpty() || !rect().contains(e->position().toPoint()))
+        return;
+    tapSegment(int(e->position().x() / (double(width()) / m_items.size())));
+}
+
+void UISegmentedControl::paintEvent(QPaintEvent *e)
+{
+    UIView::paintEvent(e);
+    if (m_items.isEmpty())
+        return;
+    QPainter p(this);
+    const double w = double(width()) / m_items.size();
+    if (m_tint.alpha() > 0) {
+        p.setPen(m_tint);
+        p.drawRect(QRectF(0.5, 0.5, width() - 1, height() - 1));
+    }
+    for (int i = 0; i < m_items.size(); ++i) {
+        const QRectF r(i * w, 0, w, height());
+        const int s = i == m_selected ? 1 : 0;
+        if (s && m_tint.alpha() > 0)
+            p.fillRect(r, m_tint);
+        p.setFont(m_font[s]);
+        p.setPen(m_color[s]);
+        p.drawText(r, Qt::AlignCenter, m_items.at(i));
+    }
+}
+
+// ---------------------------------------------------------------- keyboard
+
+UIKeyboard &UIKeyboard::shared()
+{
+    static UIKeyboard *k = new UIKeyboard();
+    return *k;
+}
+
+UIKeyboard::UIKeyboard()
+{
+    if (qApp)
+        connect(qApp, &QApplication::focusChanged, this, &UIKeyboard::focusChanged);
+}
+
+QRectF UIKeyboard::frame() const
+{
+    const double h = m_showing ? height() : 0;
+    return QRectF(0, UI::screenHeight() - (m_showing ? h : 0), UI::screenWidth(), height());
+}
+
+static bool isTextInput(QWidget *w) { return qobject_cast<UITextField *>(w) || qobject_cast<UITextView *>(w); }
+
+void UIKeyboard::focusChanged(QWidget *, QWidget *now)
+{
+    const bool show = isTextInput(now);
+    if (show == m_showing)
+        return;
+    m_showing = show;
+    QVariantMap info{{QStringLiteral("frame"), frame()}, {QStringLiteral("duration"), animationDuration()}};
+    NotificationCenter::defaultCenter().postNotification(
+        QString::fromLatin1(show ? UIKeyboardWillShowNotification : UIKeyboardWillHideNotification), QVariant(), info);
+}
+
+void UIKeyboard::endEditing(QWidget *view)
+{
+    QWidget *f = QApplication::focusWidget();
+    if (f && view && (f == view || view->isAncestorOf(f)))
+        f->clearFocus();
+}

@@ -1,0 +1,63 @@
+#pragma once
+#include "Platform/UI/UIViewController.h"
+
+#include <QFont>
+#include <QPointer>
+#include <functional>
+
+
+// Titled segments side by side; one is selected. Title colour and font per state.
+class UISegmentedControl : public UIView
+{
+    Q_OBJECT
+public:
+    explicit UISegmentedControl(const QStringList &items, QWidget *parent = nullptr);
+    int numberOfSegments() const { return int(m_items.size()); }
+    QString titleForSegmentAtIndex(int i) const { return m_items.value(i); }
+    int selectedSegmentIndex() const { return m_selected; }
+    // From code: no valueChanged.
+    void setSelectedSegmentIndex(int i);
+    void setTitleAttributes(const QColor &color, const QFont &font, bool selectedState);
+    void setTintColor(const QColor &c) { m_tint = c; update(); }
+    // What a tap on a segment does (valueChanged when it changes the selection).
+    void tapSegment(int i);
+
+signals:
+    void valueChanged(int index);
+
+protected:
+    void paintEvent(QPaintEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+
+private:
+    QStringList m_items;
+    int m_selected = -1;
+    QColor m_tint = QColor(0x00, 0x7a, 0xff);
+    QColor m_color[2] = {QColor(0x8e, 0x8e, 0x93), QColor(0x00, 0x7a, 0xff)};
+    QFont m_font[2];
+};
+
+// The desktop has no on-screen keyboard: a text input taking the focus stands for
+// the keyboard rising (216 points at the bottom of the window, 0.25 s), losing
+// it for the keyboard going down. Observers of the notifications
+// UIKeyboardWillShowNotification / UIKeyboardWillHideNotification get userInfo
+// {"frame": QRectF of the keyboard, "duration": seconds}.
+inline const char *const UIKeyboardWillShowNotification = "UIKeyboardWillShowNotification";
+inline const char *const UIKeyboardWillHideNotification = "UIKeyboardWillHideNotification";
+class UIKeyboard : public QObject
+{
+    Q_OBJECT
+public:
+    static UIKeyboard &shared();
+    bool isShowing() const { return m_showing; }
+    QRectF frame() const;
+    static double height() { return 216; }
+    static double animationDuration() { return 0.25; }
+    // Ends editing under a view: the focused input inside it gives up the keyboard.
+    static void endEditing(QWidget *view);
+
+private:
+    UIKeyboard();
+    void focusChanged(QWidget *old, QWidget *now);
+    bool m_showing = false;
+};

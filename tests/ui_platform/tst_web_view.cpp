@@ -1,0 +1,58 @@
+#include "Platform/Foundation/AppPaths.h"
+#include "Platform/Foundation/UserDefaults.h"
+#include "Platform/UI/UIWebView.h"
+#include "tests/support/TestHome.h"
+
+#include <QJsonObject>
+#include <QtTest>
+
+// The web engine is heavy: one test that it starts lazily and that page script
+// reaches a named handler.
+class WebViewTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void pageScriptReachesHandler()
+    {
+        TestHome home;
+        AppPaths::resetForTests();
+        UserDefaults::resetForTests();
+        UIWebView web;
+        web.resize(375, 600);
+        QVERIFY(!UIWebView::engineStarted());
+        QJsonValue body;
+        QUrl origin;
+        web.addScriptMessageHandler("bridge", [&](const QJsonValue &b, const QUrl &o) {
+            body = b;
+            origin = o;
+        });
+        QVERIFY(!UIWebView::engineStarted()); // a handler alone starts nothing
+        QSignalSpy finished(&web, &UIWebView::didFinishLoad);
+        web.loadHTMLString("<html><body><script>"
+                           "window.webkit.messageHandlers.bridge.postMessage({type: 'share_content', data: {title: '标题'}});"
+                           "</script></body></html>",
+                           QUrl("http://127.0.0.1/page"));
+        QVERIFY(UIWebView::engineStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(body.isObject(), 20000);
+        QCOMPARE(body.toObject().value("type").toString(), QString("share_content"));
+        QCOMPARE(body.toObject().value("data").toObject().value("title").toString(), QString("标题"));
+        QCOMPARE(origin.host(), QString("127.0.0.1"));
+        QTRY_VERIFY_WITH_TIMEOUT(finished.size() >= 1, 20000);
+        QCOMPARE(web.evaluateJavaScriptAndWait("1 + 2").toInt(), 3);
+
+        // The owner decides on every load: a refused one never starts.
+        QList<QPair<QUrl, int>> asked;
+        web.shouldStartLoad = [&](const QUrl &u, int type) {
+            asked.append({u, type});
+            return u.host() != "127.0.0.2";
+        };
+        web.evaluateJavaScript("location.href = 'http://127.0.0.2/elsewhere';");
+        QTRY_VERIFY_WITH_TIMEOUT(!asked.isEmpty(), 20000);
+        QCOMPARE(asked.first().first.host(), QString("127.0.0.2"));
+        QTest::qWait(50);
+        QCOMPARE(web.url().host(), QString("127.0.0.1"));
+    }
+};
+
+QTEST_MAIN(WebViewTest)
+#include "tst_web_view.moc"
