@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
@@ -64,8 +65,44 @@ void handleMessage(const QJsonObject &message)
 }
 }
 
+// Resident set size of this process, from /proc.
+static double residentMegabytes()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+// Prints when the window first paints (the launch animation on screen).
+static void installFirstFrameTrace(QApplication *app, const QElapsedTimer &clock)
+{
+    struct FirstPaint : QObject {
+        QElapsedTimer clock;
+        bool eventFilter(QObject *o, QEvent *e) override
+        {
+            if (e->type() == QEvent::Paint && qobject_cast<UIWindow *>(o)) {
+                std::printf("%8.1f ms  first frame\n", double(clock.nsecsElapsed()) / 1e6);
+                std::fflush(stdout);
+                qApp->removeEventFilter(this);
+                deleteLater();
+            }
+            return false;
+        }
+    };
+    auto *f = new FirstPaint;
+    f->clock = clock;
+    app->installEventFilter(f);
+}
+
 int main(int argc, char **argv)
 {
+    QElapsedTimer clock;
+    clock.start();
+    const qint64 mainEpochMs = QDateTime::currentMSecsSinceEpoch();
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
@@ -162,13 +199,19 @@ int main(int argc, char **argv)
         QObject::connect(&instance, &SingleInstance::messageReceived, &app, &handleMessage);
     }
 
-    QElapsedTimer clock;
-    clock.start();
     const bool trace = parser.isSet(traceOpt);
+    if (trace) {
+        // Lets a benchmark add the time from exec to main.
+        std::printf("main entered at %lld ms since the epoch\n", mainEpochMs);
+        installFirstFrameTrace(&app, clock);
+    }
     const QString shotPath = parser.value(shotOpt);
     AppDelegate::setStageObserver([trace, clock, shotPath](const QString &stage) {
-        if (trace)
+        if (trace) {
             std::printf("%8.1f ms  %s\n", double(clock.nsecsElapsed()) / 1e6, stage.toUtf8().constData());
+            if (stage == QLatin1String("root"))
+                QTimer::singleShot(1000, qApp, [] { std::printf("resident memory: %.1f MB\n", residentMegabytes()); std::fflush(stdout); });
+        }
         std::fflush(stdout);
         if (!shotPath.isEmpty() && (stage == QLatin1String("root") || stage == QLatin1String("network-error view"))) {
             // Let the tabs paint, then keep a picture of the window.

@@ -1,17 +1,17 @@
 #include "Platform/UI/UIWebView.h"
 
+#include "Platform/Foundation/DebugLog.h"
+#include "Platform/UI/UIWebEngine.h"
+
+#include <QCoreApplication>
 #include <QEventLoop>
-#include <QFile>
-#include <QPointer>
-#include <QTimer>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QWebChannel>
-#include <QWebEngineHttpRequest>
-#include <QWebEnginePage>
-#include <QWebEngineScript>
-#include <QWebEngineScriptCollection>
-#include <QWebEngineView>
+#include <QLibrary>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
 
 namespace {
 bool &started()
@@ -19,61 +19,32 @@ bool &started()
     static bool s = false;
     return s;
 }
-}
 
-// The object the page talks to through the web channel.
-class UIWebBridge : public QObject
+// Loads the engine module once: $QUIV_WEBENGINE_MODULE, next to the executable, or the build's copy.
+UIWebEngineFactory engineFactory()
 {
-    Q_OBJECT
-public:
-    explicit UIWebBridge(UIWebView *owner)
-        : QObject(owner)
-        , m_owner(owner)
-    {
-    }
-    Q_INVOKABLE void postMessage(const QString &name, const QString &json)
-    {
-        const auto handler = m_owner->m_handlers.value(name);
-        if (!handler)
-            return;
-        const QJsonDocument doc = QJsonDocument::fromJson("[" + json.toUtf8() + "]");
-        const QJsonValue body = doc.isArray() && !doc.array().isEmpty() ? doc.array().first() : QJsonValue(json);
-        handler(body, m_owner->url());
-    }
-
-private:
-    UIWebView *m_owner;
-};
-
-// Asks the owner before each main-frame navigation.
-class UIWebPage : public QWebEnginePage
-{
-public:
-    UIWebPage(UIWebView *owner)
-        : QWebEnginePage(owner)
-        , m_owner(owner)
-    {
-    }
-
-protected:
-    bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override
-    {
-        if (!isMainFrame || !m_owner->shouldStartLoad)
-            return true;
-        int t = 5;
-        switch (type) {
-        case NavigationTypeLinkClicked: t = 0; break;
-        case NavigationTypeFormSubmitted: t = 1; break;
-        case NavigationTypeBackForward: t = 2; break;
-        case NavigationTypeReload: t = 3; break;
-        default: t = 5; break;
+    static UIWebEngineFactory factory = [] () -> UIWebEngineFactory {
+        QStringList candidates;
+        if (qEnvironmentVariableIsSet("QUIV_WEBENGINE_MODULE"))
+            candidates << qEnvironmentVariable("QUIV_WEBENGINE_MODULE");
+        candidates << QCoreApplication::applicationDirPath() + QStringLiteral("/libQuivWebEngine.so");
+#ifdef QUIV_WEBENGINE_MODULE
+        candidates << QStringLiteral(QUIV_WEBENGINE_MODULE);
+#endif
+        for (const QString &path : candidates) {
+            if (!QFileInfo::exists(path))
+                continue;
+            QLibrary lib(path);
+            if (auto f = reinterpret_cast<UIWebEngineFactory>(lib.resolve(UI_WEB_ENGINE_FACTORY_NAME)))
+                return f;
+            BXLog(QStringLiteral("web engine module not usable: %1").arg(lib.errorString()));
         }
-        return m_owner->shouldStartLoad(url, t);
-    }
-
-private:
-    UIWebView *m_owner;
-};
+        BXLog(QStringLiteral("no web engine module found; web pages stay blank"));
+        return nullptr;
+    }();
+    return factory;
+}
+}
 
 UIWebView::UIWebView(QWidget *parent)
     : UIView(parent)
@@ -85,74 +56,76 @@ UIWebView::~UIWebView() = default;
 
 bool UIWebView::engineStarted() { return started(); }
 
-void UIWebView::ensureEngine()
+QWidget *UIWebView::engineView() const { return m_engine ? m_engine->widget() : nullptr; }
+
+bool UIWebView::ensureEngine()
 {
     if (m_engine)
-        return;
+        return true;
+    // The engine draws through the application's shared GL context, which exists only
+    // when the attribute was set before the application object was made.
+    if (!QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts)) {
+        BXLog(QStringLiteral("web pages need Qt::AA_ShareOpenGLContexts set before the application starts"));
+        return false;
+    }
+    const UIWebEngineFactory make = engineFactory();
+    if (!make)
+        return false;
     started() = true;
-    m_engine = new QWebEngineView(this);
-    m_engine->setPage(new UIWebPage(this));
-    m_engine->setGeometry(rect());
-    m_engine->show();
-    connect(m_engine, &QWebEngineView::loadStarted, this, [this] {
+    m_engine.reset(make(this));
+    QWidget *w = m_engine->widget();
+    w->setGeometry(rect());
+    w->show();
+    m_engine->acceptNavigation = [this](const QUrl &url, int type) {
+        return !shouldStartLoad || shouldStartLoad(url, type);
+    };
+    m_engine->loadStarted = [this] {
         m_loading = true;
         emit didStartLoad();
-    });
-    connect(m_engine, &QWebEngineView::loadFinished, this, [this](bool ok) {
+    };
+    m_engine->loadFinished = [this](bool ok) {
         m_loading = false;
         if (ok)
             emit didFinishLoad();
         else
             emit didFailLoad(QStringLiteral("load failed"));
-    });
+    };
     if (!m_handlers.isEmpty())
         installBridge();
+    return true;
 }
 
 void UIWebView::installBridge()
 {
-    if (!m_engine || m_engine->page()->webChannel())
+    if (!m_engine)
         return;
-    auto *channel = new QWebChannel(m_engine->page());
-    channel->registerObject(QStringLiteral("quivBridge"), new UIWebBridge(this));
-    m_engine->page()->setWebChannel(channel);
-    QFile lib(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
-    QString source;
-    if (lib.open(QIODevice::ReadOnly))
-        source = QString::fromUtf8(lib.readAll());
-    source += QStringLiteral(R"JS(
-(function(){
-  var pending = [], bridge = null;
-  function send(name, body){ var t = JSON.stringify(body === undefined ? null : body);
-    if (bridge) bridge.postMessage(name, t); else pending.push([name, t]); }
-  new QWebChannel(qt.webChannelTransport, function(ch){ bridge = ch.objects.quivBridge;
-    pending.forEach(function(p){ bridge.postMessage(p[0], p[1]); }); pending = []; });
-  window.webkit = window.webkit || {};
-  window.webkit.messageHandlers = new Proxy({}, { get: function(_, name){
-    return { postMessage: function(body){ send(String(name), body); } }; } });
-})();
-)JS");
-    QWebEngineScript script;
-    script.setName(QStringLiteral("quivMessageHandlers"));
-    script.setSourceCode(source);
-    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    script.setWorldId(QWebEngineScript::MainWorld);
-    m_engine->page()->scripts().insert(script);
+    QPointer<UIWebView> self(this);
+    m_engine->installMessageBridge([self](const QString &name, const QString &json) {
+        if (self)
+            self->deliverMessage(name, json);
+    });
+}
+
+void UIWebView::deliverMessage(const QString &name, const QString &json)
+{
+    const auto handler = m_handlers.value(name);
+    if (!handler)
+        return;
+    const QJsonDocument doc = QJsonDocument::fromJson("[" + json.toUtf8() + "]");
+    const QJsonValue body = doc.isArray() && !doc.array().isEmpty() ? doc.array().first() : QJsonValue(json);
+    handler(body, url());
 }
 
 void UIWebView::loadRequest(const QUrl &url, const QMap<QByteArray, QByteArray> &headers)
 {
-    ensureEngine();
-    QWebEngineHttpRequest req(url);
-    for (auto it = headers.constBegin(); it != headers.constEnd(); ++it)
-        req.setHeader(it.key(), it.value());
-    m_engine->load(req);
+    if (ensureEngine())
+        m_engine->load(url, headers);
 }
 
 void UIWebView::loadHTMLString(const QString &html, const QUrl &baseUrl)
 {
-    ensureEngine();
-    m_engine->setHtml(html, baseUrl);
+    if (ensureEngine())
+        m_engine->setHtml(html, baseUrl);
 }
 
 QUrl UIWebView::url() const { return m_engine ? m_engine->url() : QUrl(); }
@@ -176,30 +149,28 @@ void UIWebView::evaluateJavaScript(const QString &script, std::function<void(con
             done(QVariant());
         return;
     }
-    m_engine->page()->runJavaScript(script, [done](const QVariant &v) {
-        if (done)
-            done(v);
-    });
+    m_engine->runJavaScript(script, std::move(done));
 }
 
 QVariant UIWebView::evaluateJavaScriptAndWait(const QString &script)
 {
     if (!m_engine)
         return {};
-    QVariant result;
+    auto result = std::make_shared<QVariant>();
+    auto done = std::make_shared<bool>(false);
     QEventLoop loop;
-    QPointer<UIWebView> self(this);
-    bool done = false;
-    m_engine->page()->runJavaScript(script, [&](const QVariant &v) {
-        result = v;
-        done = true;
-        loop.quit();
+    QPointer<QEventLoop> guard(&loop);
+    m_engine->runJavaScript(script, [result, done, guard](const QVariant &v) {
+        *result = v;
+        *done = true;
+        if (guard)
+            guard->quit();
     });
-    if (!done) {
+    if (!*done) {
         QTimer::singleShot(5000, &loop, &QEventLoop::quit);
         loop.exec();
     }
-    return result;
+    return *result;
 }
 
 void UIWebView::addScriptMessageHandler(const QString &name, MessageHandler handler)
@@ -211,7 +182,5 @@ void UIWebView::addScriptMessageHandler(const QString &name, MessageHandler hand
 void UIWebView::layoutSubviews()
 {
     if (m_engine)
-        m_engine->setGeometry(rect());
+        m_engine->widget()->setGeometry(rect());
 }
-
-#include "UIWebView.moc"

@@ -6,8 +6,9 @@
 #include <QMap>
 #include <QUrl>
 #include <functional>
+#include <memory>
 
-class QWebEngineView;
+class UIWebEngine;
 
 // A web page view. The web engine starts only when the first page is loaded into
 // it; before that the view is an empty white rectangle.
@@ -39,7 +40,8 @@ public:
 
     // Engine-less check used by tests: has a web engine been made by any web view?
     static bool engineStarted();
-    QWebEngineView *engineView() const { return m_engine; }
+    // The engine's widget; null until the first page (or when the engine module is missing).
+    QWidget *engineView() const;
 
 signals:
     void didStartLoad();
@@ -50,10 +52,10 @@ protected:
     void layoutSubviews() override;
 
 private:
-    void ensureEngine();
+    bool ensureEngine();
     void installBridge();
-    QWebEngineView *m_engine = nullptr;
+    void deliverMessage(const QString &name, const QString &json);
+    std::unique_ptr<UIWebEngine> m_engine;
     QHash<QString, MessageHandler> m_handlers;
     bool m_loading = false;
-    friend class UIWebBridge;
 };

@@ -54,5 +54,12 @@ private slots:
     }
 };
 
-QTEST_MAIN(WebViewTest)
+// The web engine needs shared GL contexts from before the application starts, as Quiv's main sets.
+int main(int argc, char **argv)
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    WebViewTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_web_view.moc"

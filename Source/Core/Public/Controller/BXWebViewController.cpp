@@ -2,7 +2,6 @@
 
 #include "Platform/UI/UIGeometry.h"
 
-#include <QWebEngineView>
 
 BXWebViewController::BXWebViewController(QObject *parent)
     : BXCustomViewController(parent)
@@ -24,14 +23,14 @@ void BXWebViewController::loadURL(const QUrl &url)
     if (!url.isValid())
         return;
     if (!m_webView) {
-        m_webView = new QWebEngineView(view());
+        m_webView = new UIWebView(view());
         m_webView->setObjectName(QStringLiteral("webView"));
         UI::addSubview(view(), m_webView);
         viewDidLayoutSubviews();
     }
     m_lastURL = url;
     ++m_loads;
-    m_webView->load(url);
+    m_webView->loadRequest(url);
 }
 
 void BXWebViewController::viewDidLayoutSubviews()

@@ -4,7 +4,7 @@
 #include "Source/Views/PublicController/BXCustomViewController.h"
 
 #include <QPointer>
-#include <QWebEngineView>
+#include "Platform/UI/UIWebView.h"
 #include <QUrl>
 
 
@@ -19,7 +19,7 @@ public:
     ~BXWebViewController() override;
 
     // Null until the first page is loaded.
-    QWebEngineView *webView() const { return m_webView; }
+    UIWebView *webView() const { return m_webView; }
     void loadURL(const QUrl &url);
     QUrl lastRequestedURL() const { return m_lastURL; }
     int loadCount() const { return m_loads; }
@@ -29,7 +29,7 @@ protected:
     void viewDidLayoutSubviews() override;
 
 private:
-    QPointer<QWebEngineView> m_webView;
+    QPointer<UIWebView> m_webView;
     QUrl m_lastURL;
     int m_loads = 0;
 };
