@@ -302,6 +302,30 @@ void BXCustomViewController::showLoadingOnlyWithTitle(const QString &title, cons
     hud->setDetailsLabelText(message);
 }
 
+BXSysFailureBlock BXCustomViewController::sysFailureMessage()
+{
+    QPointer<BXCustomViewController> self(this);
+    return [self](int, const QString &info) {
+        if (!self)
+            return;
+        self->removLoadingMessage();
+        if (!info.isEmpty())
+            self->showProgressHUDString(info);
+    };
+}
+
+BXHttpFailureBlock BXCustomViewController::httpFailureMessage(const QString &fixedText)
+{
+    QPointer<BXCustomViewController> self(this);
+    return [self, fixedText](const QString &text) {
+        if (!self)
+            return;
+        self->removLoadingMessage();
+        if (!text.isEmpty())
+            self->showProgressHUDString(fixedText.isEmpty() ? text : fixedText);
+    };
+}
+
 void BXCustomViewController::removLoadingMessage()
 {
     UIView *v = view();

@@ -1,5 +1,6 @@
 #pragma once
 #include "BaseLib/BXModel/BXBaseRecords.h"
+#include "BaseLib/Service/requestTools/BXApiTypes.h"
 #include "Platform/UI/UIViewController.h"
 #include "Source/Views/BXBaseView.h"
 #include "Source/Views/Navigation/BXCustomNaviBarView.h"
@@ -64,6 +65,10 @@ public:
     void showLoadingOnlyWithTitle(const QString &title, const QString &message);
     void removLoadingMessage();
     UIView *loadingCover() const { return m_cover; }
+    // Request failure callbacks that hold the screen weakly, end its spinner and show
+    // the failure's text (or `fixedText` in its place) as a brief message.
+    BXSysFailureBlock sysFailureMessage();
+    BXHttpFailureBlock httpFailureMessage(const QString &fixedText = QString());
 
     // Overlays (tag 1000 empty list, tag 2234 network error), found anywhere under the view.
     void createListNullview(const QString &text, const QRectF &frame, const QPixmap &promptImage);

@@ -189,36 +189,8 @@ void BXRegisterViewController::onClickGetSign()
     BXLog(QStringLiteral("获取验证码"));
     if (!checkMobile())
         return;
-    timer->start();
-    BXParamDic params;
-    params.insert(QStringLiteral("mobile"), mobileTextField_->text());
-    params.insert(QStringLiteral("type"), QStringLiteral("1"));
-    QPointer<BXRegisterViewController> self(this);
-    BXApiHelper::defaultBXApiHelper()->apiAccountGetCode(
-        launchAction(QStringLiteral("account.get_code")), params, BXParamDic(),
-        [self](int apiStatus, const QString &info, const BXData &) {
-            if (!self)
-                return;
-            BXLog(info);
-            if (apiStatus != 1)
-                self->releaseTimer();
-            if (!info.isEmpty())
-                self->showProgressHUDString(info);
-        },
-        [self](int, const QString &info) {
-            if (!self)
-                return;
-            self->releaseTimer();
-            if (!info.isEmpty())
-                self->showProgressHUDString(info);
-        },
-        [self](const QString &text) {
-            if (!self)
-                return;
-            self->releaseTimer();
-            if (!text.isEmpty())
-                self->showProgressHUDString(QStringLiteral("网络加载失败"));
-        });
+    timer->requestCode(this, launchAction(QStringLiteral("account.get_code")), mobileTextField_->text(),
+                       QStringLiteral("1"));
 }
 
 bool BXRegisterViewController::checkCode()

@@ -1,6 +1,9 @@
 #include "Source/Core/LoginAndRegister/Controller/BXSmsCodeCountdown.h"
 
+#include "BaseLib/Service/requestTools/BXApiHelper.h"
+#include "Platform/Foundation/DebugLog.h"
 #include "Platform/Foundation/Scheduler.h"
+#include "Source/Views/PublicController/BXCustomViewController.h"
 #include "Platform/UI/UIControls.h"
 #include "Platform/UI/UIGeometry.h"
 
@@ -52,4 +55,42 @@ void BXSmsCodeCountdown::releaseTimer()
     }
     Scheduler::instance().cancel(m_ticket);
     m_ticket = 0;
+}
+
+void BXSmsCodeCountdown::requestCode(BXCustomViewController *screen, const BXActionPtr &action, const QString &mobile,
+                                     const QString &type)
+{
+    start();
+    BXParamDic params;
+    params.insert(QStringLiteral("mobile"), mobile);
+    params.insert(QStringLiteral("type"), type);
+    QPointer<BXSmsCodeCountdown> self(this);
+    QPointer<BXCustomViewController> host(screen);
+    auto show = [host](const QString &text) {
+        if (host && !text.isEmpty())
+            host->showProgressHUDString(text);
+    };
+    BXApiHelper::defaultBXApiHelper()->apiAccountGetCode(
+        action, params, BXParamDic(),
+        [self, show](int apiStatus, const QString &info, const BXData &) {
+            if (!self)
+                return;
+            BXLog(info);
+            if (apiStatus != 1)
+                self->releaseTimer();
+            show(info);
+        },
+        [self, show](int, const QString &info) {
+            if (!self)
+                return;
+            self->releaseTimer();
+            show(info);
+        },
+        [self, show](const QString &text) {
+            if (!self)
+                return;
+            self->releaseTimer();
+            if (!text.isEmpty())
+                show(QStringLiteral("网络加载失败"));
+        });
 }

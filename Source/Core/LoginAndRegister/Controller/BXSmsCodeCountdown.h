@@ -3,6 +3,9 @@
 #include <QPointer>
 #include <QString>
 
+#include "BaseLib/BXModel/BXBaseRecords.h"
+
+class BXCustomViewController;
 class UIButton;
 
 // The one-second countdown on the SMS-code button of registration and recovery:
@@ -23,6 +26,10 @@ public:
     void loadtime();
     // Stops a running countdown and makes the button usable again.
     void releaseTimer();
+    // Starts the countdown and asks the service to send a code ("type" 1 registration,
+    // 2 recovery); the screen shows the answer, and a refusal or failure stops the countdown.
+    void requestCode(BXCustomViewController *screen, const BXActionPtr &action, const QString &mobile,
+                     const QString &type);
 
 private:
     QPointer<UIButton> m_button;

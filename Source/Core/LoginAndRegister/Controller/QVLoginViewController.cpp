@@ -279,20 +279,8 @@ void QVLoginViewController::loginRequest(const BXParamDic &params, int loginType
                     self->goback();
             });
         },
-        [self](int, const QString &info) {
-            if (!self)
-                return;
-            self->removLoadingMessage();
-            if (!info.isEmpty())
-                self->showProgressHUDString(info);
-        },
-        [self](const QString &text) {
-            if (!self)
-                return;
-            self->removLoadingMessage();
-            if (!text.isEmpty())
-                self->showProgressHUDString(QStringLiteral("网络加载失败"));
-        });
+        sysFailureMessage(),
+        httpFailureMessage(QStringLiteral("网络加载失败")));
 }
 
 void QVLoginViewController::onClickWeChat()

@@ -145,18 +145,6 @@ void BXFeedBackViewController::onClickDone()
             if (!info.isEmpty())
                 self->showProgressHUDString(info);
         },
-        [self](int, const QString &info) {
-            if (!self)
-                return;
-            self->removLoadingMessage();
-            if (!info.isEmpty())
-                self->showProgressHUDString(info);
-        },
-        [self](const QString &text) {
-            if (!self)
-                return;
-            self->removLoadingMessage();
-            if (!text.isEmpty())
-                self->showProgressHUDString(text);
-        });
+        sysFailureMessage(),
+        httpFailureMessage());
 }

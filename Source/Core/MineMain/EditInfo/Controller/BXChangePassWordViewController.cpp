@@ -102,18 +102,6 @@ void BXChangePassWordViewController::onClickDone()
             if (apiStatus == 1)
                 self->BXleftNavButtonClicked();
         },
-        [self](int, const QString &info) {
-            if (!self)
-                return;
-            self->removLoadingMessage();
-            if (!info.isEmpty())
-                self->showProgressHUDString(info);
-        },
-        [self](const QString &text) {
-            if (!self)
-                return;
-            self->removLoadingMessage();
-            if (!text.isEmpty())
-                self->showProgressHUDString(text);
-        });
+        sysFailureMessage(),
+        httpFailureMessage());
 }

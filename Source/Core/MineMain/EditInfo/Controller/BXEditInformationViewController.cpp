@@ -376,18 +376,6 @@ void BXEditInformationViewController::onClickDone()
             }
             self->BXleftNavButtonClicked();
         },
-        [self](int, const QString &info) {
-            if (!self)
-                return;
-            self->removLoadingMessage();
-            if (!info.isEmpty())
-                self->showProgressHUDString(info);
-        },
-        [self](const QString &text) {
-            if (!self)
-                return;
-            self->removLoadingMessage();
-            if (!text.isEmpty())
-                self->showProgressHUDString(text);
-        });
+        sysFailureMessage(),
+        httpFailureMessage());
 }
