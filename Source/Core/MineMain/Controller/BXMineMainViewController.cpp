@@ -139,10 +139,9 @@ void BXMineMainViewController::viewHasBeenLoad()
     header_fans_->setObjectName(QStringLiteral("header_fans_"));
     header_fans_->setTextAlignment(Qt::AlignLeft);
 
-    shareBtn_ = new UIButton(Headerview_);
-    shareBtn_->setObjectName(QStringLiteral("shareBtn_"));
-    shareBtn_->setImage(UIImage::named(QStringLiteral("icon_share_new")));
-    shareBtn_->setFrame(QRectF(W - 10 - 30, 26, 30, 30));
+    const double shareW = 44;
+    shareBtn_ = BXAccountViews::button(Headerview_, QStringLiteral("shareBtn_"), QStringLiteral("分享"),
+                                       QRectF(W - 10 - shareW, 24, shareW, 30), QColor(), QColor(102, 102, 102));
     shareBtn_->addAction([this]() { onClickShare(); });
 
     QColor bottom = kLineColor;
