@@ -9,7 +9,10 @@
 #include "Source/Core/MineMain/EditInfo/Controller/BXEditInformationViewController.h"
 #include "Source/Core/MineMain/Setting/Controller/BXSettingViewController.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QJsonDocument>
+#include <QPushButton>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
 
@@ -32,6 +35,8 @@ class TestMeTab : public QObject
                                  QJsonObject{{"rel", "my.edit"}, {"method", "POST"}, {"href", editHref()}}};
         const QJsonObject data{{"user", AccountsFixture::user(42, {{"following_count", 7}, {"follower_count", "9"}})},
                                {"setting", setting},
+                               {"actions", QJsonArray{QJsonObject{{"rel", "article.report"}, {"method", "POST"},
+                                                                  {"href", f.server->url("/api.php/article/report")}}}},
                                {"share", QJsonObject{{"title", "我的荟页"}, {"url", "http://s/u/42"}}}};
         f.server->setJson("/api.php/my/home", envelope(data, 1, apiStatus, apiStatus == 1 ? "" : "失败"));
     }
@@ -61,7 +66,12 @@ private Q_SLOTS:
         AnalyticsClient::shared().startWithAppkey(QStringLiteral("test"), 1);
         serveHome();
     }
-    void cleanup() { f.tearDown(); }
+    void cleanup()
+    {
+        if (QNetworkAccessManager *nam = HttpClient::shared()->networkAccessManager())
+            nam->setCache(nullptr); // frees a cache a test installed
+        f.tearDown();
+    }
 
     void signedOutHeader()
     {
@@ -182,6 +192,48 @@ private Q_SLOTS:
         QCOMPARE(events().count("my_set"), button == "setting_btn_" ? 1 : 0);
     }
 
+    // The header's share sheet: the answer's share record, and the report with the user's own id.
+    void shareSheet_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<int>("reports");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("report confirmed") << "report ok" << 1 << "举报成功";
+        QTest::newRow("report cancelled") << "report cancel" << 0 << "";
+        QTest::newRow("copy link") << "copy" << 0 << "复制成功";
+    }
+    void shareSheet()
+    {
+        QFETCH(QString, step);
+        QFETCH(int, reports);
+        QFETCH(QString, message);
+        f.server->setJson("/api.php/article/report", envelope());
+        QGuiApplication::clipboard()->setText("before");
+        f.signIn(42);
+        auto *tab = openTab();
+        QTRY_VERIFY(tab->bxMyHomeModel());
+        f.tap(f.find<UIButton>(tab, "shareBtn_"));
+        auto *sheet = f.window->findChild<QWidget *>("ShareView_");
+        QVERIFY(sheet);
+        if (step == "copy") {
+            QTest::mouseClick(sheet->findChild<QPushButton *>("shareButton5"), Qt::LeftButton);
+        } else {
+            QWidget *row = sheet->findChild<QWidget *>("reportRow");
+            QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
+            UIAlertView *alert = UIAlertView::topAlert();
+            QVERIFY(alert);
+            QCOMPARE(alert->title(), QString("确认举报"));
+            alert->dismissWithClickedButtonIndex(step == "report ok" ? 0 : 1);
+        }
+        if (!message.isEmpty())
+            QTRY_VERIFY(f.hudTexts().contains(message));
+        QTest::qWait(30);
+        QCOMPARE(f.server->requestCount("/api.php/article/report"), reports);
+        if (reports)
+            QCOMPARE(f.server->requests("/api.php/article/report").first().formValue("id"), QString("42"));
+        QCOMPARE(QGuiApplication::clipboard()->text(), step == "copy" ? QString("http://s/u/42") : QString("before"));
+    }
+
     // The settings' cache row also counts and empties the shared URL cache.
     void settingsClearTheUrlCache()
     {
@@ -208,7 +260,6 @@ private Q_SLOTS:
         QCOMPARE(cache->maximumCacheSize(), qint64(0));
         QVERIFY(!cache->data(QUrl("http://cached/page")));
         QCOMPARE(f.find<QLabel>(settings, "cacheSizeLabel")->text(), QString("已清除"));
-        nam->setCache(nullptr);
     }
 };
 

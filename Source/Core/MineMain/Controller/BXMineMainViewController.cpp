@@ -24,7 +24,7 @@
 
 namespace {
 // Designed for a 320-point-wide screen; every value is scaled by width / 320.
-const double kHeaderHeight = 170;
+const double kHeaderHeight = 150;
 const double kRowHeight = 44;
 const double kHeadSize = 60;
 const QColor kPageColor(243, 243, 243);
@@ -66,7 +66,7 @@ void BXMineMainViewController::viewDidLoad()
 {
     BXCustomViewController::viewDidLoad();
     BXAccountViews::loadImages();
-    hideNaviBar(true);
+    // The bar stays, titled like the tab, like every other tab root.
     setNaviBarTitle(title());
     setNarLineLabelColor(QColor(156, 156, 156));
     UI::setBackgroundColor(view(), kPageColor);
@@ -76,7 +76,8 @@ void BXMineMainViewController::viewHasBeenLoad()
 {
     const double s = UI::designScale();
     const double W = UI::screenWidth();
-    const QRectF bounds = UI::bounds(view());
+    const double top = GetviewNaviBarHeight();
+    const QRectF bounds = UI::bounds(view()).adjusted(0, top, 0, 0);
 
     MainView_ = new UIView(bounds, view());
     MainView_->setObjectName(QStringLiteral("MainView_"));
@@ -100,21 +101,21 @@ void BXMineMainViewController::viewHasBeenLoad()
     const double head = kHeadSize * s;
     Header_User_imageview_ = new UIImageView(Headerview_);
     Header_User_imageview_->setObjectName(QStringLiteral("Header_User_imageview_"));
-    Header_User_imageview_->setFrame(QRectF((W - head) / 2, 30 * s, head, head));
+    Header_User_imageview_->setFrame(QRectF((W - head) / 2, 16 * s, head, head));
     BXAccountViews::roundCorners(Header_User_imageview_, head / 2);
     Header_User_imageview_->setImage(UIImage::named(QStringLiteral("icon_touxiang")));
 
-    Header_UserName_label_ = BXAccountViews::label(Headerview_, QString(), QRectF(10 * s, 96 * s, W - 20 * s, 20 * s),
+    Header_UserName_label_ = BXAccountViews::label(Headerview_, QString(), QRectF(10 * s, 82 * s, W - 20 * s, 20 * s),
                                                    14 * s);
     Header_UserName_label_->setObjectName(QStringLiteral("Header_UserName_label_"));
     Header_UserName_label_->setTextAlignment(Qt::AlignHCenter);
-    Header_des_label_ = BXAccountViews::label(Headerview_, QString(), QRectF(20 * s, 118 * s, W - 40 * s, 16 * s),
+    Header_des_label_ = BXAccountViews::label(Headerview_, QString(), QRectF(20 * s, 104 * s, W - 40 * s, 16 * s),
                                               11 * s, kLineColor);
     Header_des_label_->setObjectName(QStringLiteral("Header_des_label_"));
     Header_des_label_->setTextAlignment(Qt::AlignHCenter);
 
     const double promptX = 100 * s;
-    const QRectF prompt(promptX, 104 * s, W - 2 * promptX, 28 * s);
+    const QRectF prompt(promptX, 92 * s, W - 2 * promptX, 28 * s);
     Header_login_label_ = BXAccountViews::label(Headerview_, QStringLiteral("登录/注册"), prompt, 11 * s,
                                                 QColor(255, 70, 70));
     Header_login_label_->setObjectName(QStringLiteral("Header_login_label_"));
@@ -141,7 +142,7 @@ void BXMineMainViewController::viewHasBeenLoad()
 
     const double shareW = 44;
     shareBtn_ = BXAccountViews::button(Headerview_, QStringLiteral("shareBtn_"), QStringLiteral("分享"),
-                                       QRectF(W - 10 - shareW, 24, shareW, 30), QColor(), QColor(102, 102, 102));
+                                       QRectF(W - 10 - shareW, 8, shareW, 30), QColor(), QColor(102, 102, 102));
     shareBtn_->addAction([this]() { onClickShare(); });
 
     QColor bottom = kLineColor;
