@@ -1,5 +1,59 @@
 #include "Source/Core/MineMain/Controller/BXMineMainViewController.h"
 
+#include "BaseLib/Service/requestTools/BXApiHelper.h"
+#include "BaseLib/Tool/DataStore/BXCDataHelper.h"
+#include "Platform/Foundation/DebugLog.h"
+#include "Platform/Foundation/Scheduler.h"
+#include "Platform/Services/AnalyticsClient.h"
+#include "Platform/UI/UIViewController.h"
+#include "Platform/UI/UIControls.h"
+#include "Platform/UI/UIGeometry.h"
+#include "Platform/UI/UIGesture.h"
+#include "Platform/UI/UIImage.h"
+#include "Platform/UI/UIImageCache.h"
+#include "Platform/UI/UIScrollView.h"
+#include "Platform/UI/UIView.h"
+#include "Source/Core/LoginAndRegister/Controller/QVLoginViewController.h"
+#include "Source/Core/LoginAndRegister/UI/BXAccountViews.h"
+#include "Source/Core/MineMain/About/Controller/BXAboutViewController.h"
+#include "Source/Core/MineMain/About/Controller/BXFeedBackViewController.h"
+#include "Source/Core/MineMain/EditInfo/Controller/BXEditInformationViewController.h"
+#include "Source/Core/MineMain/Setting/Controller/BXSettingViewController.h"
+#include "Source/Views/Share/BXShareRoutine.h"
+#include "Source/Views/Share/BXShareView.h"
+
+namespace {
+// Designed for a 320-point-wide screen; every value is scaled by width / 320.
+const double kHeaderHeight = 150;
+const double kRowHeight = 44;
+const double kHeadSize = 60;
+const QColor kPageColor(243, 243, 243);
+const QColor kLineColor(177, 177, 177);
+
+bool signedIn()
+{
+    ATAccountPtr a = BXCDataHelper::sharedInstance()->account();
+    return a && a->active();
+}
+
+QList<BXActionPtr> launchList(bool menu)
+{
+    BXLunchPtr lunch = BXApiHelper::defaultBXApiHelper()->bxLunch();
+    if (!lunch)
+        return {};
+    return menu ? lunch->menu() : lunch->actions();
+}
+
+UIView *line(QWidget *parent, const QRectF &frame)
+{
+    auto *l = new UIView(frame, parent);
+    QColor c = kLineColor;
+    c.setAlphaF(0.4);
+    l->setBackgroundColor(c);
+    return l;
+}
+}
+
 BXMineMainViewController::BXMineMainViewController(QObject *parent)
     : BXCustomViewController(parent)
 {
@@ -11,6 +65,297 @@ BXMineMainViewController::~BXMineMainViewController() = default;
 void BXMineMainViewController::viewDidLoad()
 {
     BXCustomViewController::viewDidLoad();
+    BXAccountViews::loadImages();
+    // The bar stays, titled like the tab, like every other tab root.
     setNaviBarTitle(title());
+    setNarLineLabelColor(QColor(156, 156, 156));
+    UI::setBackgroundColor(view(), kPageColor);
+}
 
+void BXMineMainViewController::viewHasBeenLoad()
+{
+    const double s = UI::designScale();
+    const double W = UI::screenWidth();
+    const double top = GetviewNaviBarHeight();
+    const QRectF bounds = UI::bounds(view()).adjusted(0, top, 0, 0);
+
+    MainView_ = new UIView(bounds, view());
+    MainView_->setObjectName(QStringLiteral("MainView_"));
+    MainView_->setBackgroundColor(kPageColor);
+    MainView_->show();
+
+    MainScrollView_ = new UIScrollView(QRectF(0, 0, W, bounds.height()), MainView_);
+    MainScrollView_->setObjectName(QStringLiteral("MainScrollView_"));
+    MainScrollView_->show();
+    ContentView_ = new UIView(QRectF(0, 0, W, bounds.height()), MainScrollView_->contentView());
+    ContentView_->setObjectName(QStringLiteral("ContentView_"));
+    ContentView_->setBackgroundColor(kPageColor);
+    ContentView_->show();
+
+    // Header: head image, name and description, or the login prompt; the counts below.
+    const double hh = kHeaderHeight * s;
+    Headerview_ = new UIView(QRectF(0, 0, W, hh), ContentView_);
+    Headerview_->setObjectName(QStringLiteral("Headerview_"));
+    Headerview_->setBackgroundColor(QColor(235, 235, 235));
+
+    const double head = kHeadSize * s;
+    Header_User_imageview_ = new UIImageView(Headerview_);
+    Header_User_imageview_->setObjectName(QStringLiteral("Header_User_imageview_"));
+    Header_User_imageview_->setFrame(QRectF((W - head) / 2, 16 * s, head, head));
+    BXAccountViews::roundCorners(Header_User_imageview_, head / 2);
+    Header_User_imageview_->setImage(UIImage::named(QStringLiteral("icon_touxiang")));
+
+    Header_UserName_label_ = BXAccountViews::label(Headerview_, QString(), QRectF(10 * s, 82 * s, W - 20 * s, 20 * s),
+                                                   14 * s);
+    Header_UserName_label_->setObjectName(QStringLiteral("Header_UserName_label_"));
+    Header_UserName_label_->setTextAlignment(Qt::AlignHCenter);
+    Header_des_label_ = BXAccountViews::label(Headerview_, QString(), QRectF(20 * s, 104 * s, W - 40 * s, 16 * s),
+                                              11 * s, kLineColor);
+    Header_des_label_->setObjectName(QStringLiteral("Header_des_label_"));
+    Header_des_label_->setTextAlignment(Qt::AlignHCenter);
+
+    const double promptX = 100 * s;
+    const QRectF prompt(promptX, 92 * s, W - 2 * promptX, 28 * s);
+    Header_login_label_ = BXAccountViews::label(Headerview_, QStringLiteral("登录/注册"), prompt, 11 * s,
+                                                QColor(255, 70, 70));
+    Header_login_label_->setObjectName(QStringLiteral("Header_login_label_"));
+    Header_login_label_->setTextAlignment(Qt::AlignHCenter);
+    BXAccountViews::roundCorners(Header_login_label_, 5, 1, QColor(255, 70, 70));
+    Header_login_btn_ = BXAccountViews::button(Headerview_, QStringLiteral("Header_login_btn_"), QString(), prompt);
+    Header_login_btn_->addAction([this]() { onClickLogin(); });
+
+    // Counts: following left of a short separator, fans right of it.
+    const QSizeF span(1, 12);
+    const double spanY = hh - span.height() - 7 * s;
+    header_span_ = new UIView(QRectF((W - span.width()) / 2, spanY, span.width(), span.height()), Headerview_);
+    header_span_->setObjectName(QStringLiteral("header_span_"));
+    header_span_->setBackgroundColor(kLineColor);
+    const double spanX = header_span_->frame().x();
+    header_interest_ = BXAccountViews::label(Headerview_, QStringLiteral("关注 0"),
+                                             QRectF(0, spanY - 4, spanX - 16, span.height() + 8), 13 * s);
+    header_interest_->setObjectName(QStringLiteral("header_interest_"));
+    header_interest_->setTextAlignment(Qt::AlignRight);
+    header_fans_ = BXAccountViews::label(Headerview_, QStringLiteral("粉丝 0"),
+                                         QRectF(spanX + 16, spanY - 4, W - spanX - 16, span.height() + 8), 13 * s);
+    header_fans_->setObjectName(QStringLiteral("header_fans_"));
+    header_fans_->setTextAlignment(Qt::AlignLeft);
+
+    const double shareW = 44;
+    shareBtn_ = BXAccountViews::button(Headerview_, QStringLiteral("shareBtn_"), QStringLiteral("分享"),
+                                       QRectF(W - 10 - shareW, 8, shareW, 30), QColor(), QColor(102, 102, 102));
+    shareBtn_->addAction([this]() { onClickShare(); });
+
+    QColor bottom = kLineColor;
+    bottom.setAlphaF(0.6);
+    auto *headerLine = new UIView(QRectF(0, hh - 1, W, 1), Headerview_);
+    headerLine->setObjectName(QStringLiteral("Header_line_label_2"));
+    headerLine->setBackgroundColor(bottom);
+
+    // Entries open to everybody: settings, then the group of feedback and about.
+    const double rh = kRowHeight * s;
+    setting_view_ = entryRow(ContentView_, QStringLiteral("setting_view_"), QStringLiteral("设置"), 0,
+                             QStringLiteral("setting_btn_"), &BXMineMainViewController::onClickSetting);
+    about_view_ = new UIView(QRectF(0, 0, W, 2 * rh + 3), ContentView_);
+    about_view_->setObjectName(QStringLiteral("about_view_"));
+    line(about_view_, QRectF(0, 0, W, 0.5));
+    entryRow(about_view_, QStringLiteral("fack_view_"), QStringLiteral("意见反馈"), 1, QStringLiteral("fack_btn_"),
+             &BXMineMainViewController::onClickFeedBack);
+    entryRow(about_view_, QStringLiteral("guanyu_view_"), QStringLiteral("关于我们"), 1 + rh + 1,
+             QStringLiteral("guanyu_btn_"), &BXMineMainViewController::onClickAbout);
+    line(about_view_, QRectF(0, about_view_->frame().height() - 0.5, W, 0.5));
+
+    layoutRows(signedIn());
+    loginconfigCurrentView();
+}
+
+UIView *BXMineMainViewController::entryRow(QWidget *parent, const QString &name, const QString &title, double y,
+                                          const QString &button, void (BXMineMainViewController::*action)())
+{
+    const double s = UI::designScale();
+    const double W = UI::screenWidth();
+    const double h = kRowHeight * s;
+    auto *r = new UIView(QRectF(0, y, W, h), parent);
+    r->setObjectName(name);
+    r->setBackgroundColor(Qt::white);
+    BXAccountViews::label(r, title, QRectF(15 * s, 0, 200 * s, h), 15 * s);
+    auto *arrow = new UIImageView(UIImage::named(QStringLiteral("icon_jiantou")), r);
+    const QSizeF as = arrow->image().isNull() ? QSizeF(8, 13) : QSizeF(arrow->image().size());
+    arrow->setFrame(QRectF(W - 20 - as.width(), (h - as.height()) / 2, as.width(), as.height()));
+    line(r, QRectF(0, h - 0.5, W, 0.5));
+    auto *btn = BXAccountViews::button(r, button, QString(), QRectF(0, 0, W, h));
+    btn->addAction([this, action]() { (this->*action)(); });
+    return r;
+}
+
+void BXMineMainViewController::layoutRows(bool /*signedIn*/)
+{
+    // The signed-in-only rows are not part of this screen yet, so both states
+    // stack the settings row right under the header.
+    if (!Headerview_ || !setting_view_ || !about_view_)
+        return;
+    QRectF sr = setting_view_->frame();
+    sr.moveTop(Headerview_->frame().bottom() + 8);
+    setting_view_->setFrame(sr);
+    QRectF ar = about_view_->frame();
+    ar.moveTop(sr.bottom() + 8);
+    about_view_->setFrame(ar);
+    const double contentHeight = std::max(UI::screenHeight(), ar.bottom() + 8);
+    QRectF cr = ContentView_->frame();
+    cr.setHeight(contentHeight);
+    ContentView_->setFrame(cr);
+}
+
+void BXMineMainViewController::viewWillAppear(bool animated)
+{
+    BXCustomViewController::viewWillAppear(animated);
+    AnalyticsClient::shared().event(QStringLiteral("my"));
+    if (signedIn())
+        MainQueue::async(this, [this]() { LoadMyHomeData(); });
+    MainQueue::async(this, [this]() { loginconfigCurrentView(); });
+}
+
+void BXMineMainViewController::LoadMyHomeData()
+{
+    if (!signedIn())
+        return;
+    BXActionPtr action = BXApiHelper::actionWithRel(QStringLiteral("my.home"), launchList(true));
+    QPointer<BXMineMainViewController> self(this);
+    BXApiHelper::defaultBXApiHelper()->apiMyHome(
+        action, {}, {},
+        [self](int apiStatus, const QString &, const BXData &data) {
+            if (!self || apiStatus != 1)
+                return;
+            self->m_bxMyHomeModel = data.as<BXMyHomeModel>();
+            self->showCounts();
+        },
+        [](int, const QString &) {}, [](const QString &) {});
+}
+
+void BXMineMainViewController::showCounts()
+{
+    BXUserPtr user = m_bxMyHomeModel ? m_bxMyHomeModel->user() : nullptr;
+    const int following = user ? user->following_count().intValue() : 0;
+    const int fans = user ? user->follower_count().intValue() : 0;
+    if (header_interest_)
+        header_interest_->setText(QStringLiteral("关注 %1").arg(following));
+    if (header_fans_)
+        header_fans_->setText(QStringLiteral("粉丝 %1").arg(fans));
+}
+
+void BXMineMainViewController::loginconfigCurrentView()
+{
+    if (!Headerview_)
+        return;
+    MainScrollView_->setContentSize(QSizeF(0, std::max(UI::screenHeight() + Headerview_->frame().height(),
+                                                      ContentView_->frame().bottom())));
+    ATAccountPtr account = BXCDataHelper::sharedInstance()->account();
+    const bool active = account && account->active();
+    const QPixmap placeholder = UIImage::named(QStringLiteral("icon_touxiang"));
+    if (active) {
+        shareBtn_->show();
+        UIImageCache::shared().setImage(Header_User_imageview_, account->head_url(), placeholder);
+        BXLog(QStringLiteral("%1").arg(account->title().value_or(0)));
+        Header_UserName_label_->setText(account->nickname());
+        Header_des_label_->setText(QStringLiteral("简介 %1").arg(account->base_description()));
+        Header_login_label_->hide();
+        Header_login_btn_->hide();
+        Header_UserName_label_->show();
+        Header_des_label_->show();
+        header_interest_->show();
+        header_fans_->show();
+        header_span_->show();
+        // The head image answers taps from the first signed-in configuration on.
+        if (!m_headTap)
+            m_headTap = new UITapGestureRecognizer(Header_User_imageview_, [this](UITapGestureRecognizer *) {
+                onClickEditInfo();
+            });
+    } else {
+        shareBtn_->hide();
+        Header_login_label_->show();
+        Header_login_btn_->show();
+        Header_User_imageview_->setImage(placeholder);
+        Header_UserName_label_->setText(QString());
+        Header_des_label_->setText(QString());
+        header_interest_->hide();
+        header_fans_->hide();
+        header_span_->hide();
+    }
+    layoutRows(active);
+}
+
+void BXMineMainViewController::onClickLogin()
+{
+    auto *login = new QVLoginViewController();
+    login->setBxLoginBackType(0);
+    BXpushViewController(login);
+}
+
+void BXMineMainViewController::onClickEditInfo()
+{
+    if (!signedIn()) {
+        onClickLogin();
+        return;
+    }
+    auto *edit = new BXEditInformationViewController();
+    edit->setM_action(BXApiHelper::actionWithRel(
+        QStringLiteral("my.edit"), m_bxMyHomeModel ? m_bxMyHomeModel->setting() : QList<BXActionPtr>()));
+    BXpushViewController(edit);
+}
+
+void BXMineMainViewController::onClickSetting()
+{
+    AnalyticsClient::shared().event(QStringLiteral("my_set"));
+    auto *settings = new BXSettingViewController();
+    settings->setActionArr(m_bxMyHomeModel ? m_bxMyHomeModel->setting() : QList<BXActionPtr>());
+    BXpushViewController(settings);
+}
+
+void BXMineMainViewController::onClickFeedBack()
+{
+    auto *feedback = new BXFeedBackViewController();
+    feedback->setM_action(BXApiHelper::actionWithRel(QStringLiteral("main.feedback"), launchList(false)));
+    BXpushViewController(feedback);
+}
+
+void BXMineMainViewController::onClickAbout()
+{
+    BXpushViewController(new BXAboutViewController());
+}
+
+void BXMineMainViewController::onClickShare()
+{
+    QWidget *window = UIApplication::windows().isEmpty() ? nullptr : UIApplication::windows().last();
+    if (!window)
+        return;
+    auto *sheet = new BXShareView(QRect(QPoint(0, 0), UI::screenSize()), 0);
+    sheet->setObjectName(QStringLiteral("ShareView_"));
+    UI::addSubview(window, sheet);
+    QPointer<BXShareView> guard(sheet);
+    sheet->setOnClickCloseViewCallBack([guard]() {
+        if (guard)
+            UI::removeFromSuperview(guard);
+    });
+    QPointer<BXMineMainViewController> self(this);
+    sheet->setOnClickBxShareCallBack([self](int tag) {
+        if (!self)
+            return;
+        BXSharePtr share = self->m_bxMyHomeModel ? self->m_bxMyHomeModel->share() : nullptr;
+        // The tab's own share sends no report afterwards.
+        BXShareRoutine::fasongshare(share, tag, BXShareRoutine::hostForScreen(self));
+    });
+    sheet->setOnClickJuBaoCallBack([self]() {
+        if (!self)
+            return;
+        BXMyHomeModelPtr home = self->m_bxMyHomeModel;
+        BXUserPtr user = home ? home->user() : nullptr;
+        BXShareRoutine::confirmReport(self->view(), QStringLiteral("article.report"),
+                                      home ? home->actions() : QList<BXActionPtr>(),
+                                      user ? user->base_id().json() : QJsonValue(),
+                                      [self](const QString &t) {
+                                          if (self)
+                                              self->showProgressHUDString(t);
+                                      });
+    });
+    sheet->show();
+    sheet->openview();
 }

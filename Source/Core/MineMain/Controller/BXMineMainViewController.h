@@ -1,11 +1,22 @@
 #pragma once
+#include "BaseLib/BXModel/BXPageRecords.h"
 #include "Source/Views/BXBaseView.h"
 #include "Source/Views/Navigation/BXCustomNaviBarView.h"
 #include "Source/Views/PublicController/BXCustomViewController.h"
 
+#include <QPointer>
 #include <QVariantMap>
 
-// The me tab root.
+class UIButton;
+class UIImageView;
+class UILabel;
+class UIScrollView;
+class UITapGestureRecognizer;
+class UIView;
+
+// The me tab root: a header with the account (or a login prompt) and the
+// entries to settings, feedback and about. Log-in and log-out show at the
+// next appearance, which also asks for a fresh my.home answer.
 class BXMineMainViewController : public BXCustomViewController
 {
     Q_OBJECT
@@ -13,6 +24,45 @@ public:
     explicit BXMineMainViewController(QObject *parent = nullptr);
     ~BXMineMainViewController() override;
 
+    // The last my.home answer with api_status 1 (kept across log-out).
+    BXMyHomeModelPtr bxMyHomeModel() const { return m_bxMyHomeModel; }
+
+    Q_INVOKABLE void onClickLogin();
+    Q_INVOKABLE void onClickEditInfo();
+    Q_INVOKABLE void onClickSetting();
+    Q_INVOKABLE void onClickFeedBack();
+    Q_INVOKABLE void onClickAbout();
+    Q_INVOKABLE void onClickShare();
+
+    void LoadMyHomeData();
+    void loginconfigCurrentView();
+
 protected:
     void viewDidLoad() override;
+    void viewHasBeenLoad() override;
+    void viewWillAppear(bool animated) override;
+
+private:
+    UIView *entryRow(QWidget *parent, const QString &name, const QString &title, double y, const QString &button,
+                     void (BXMineMainViewController::*action)());
+    void showCounts();
+    void layoutRows(bool signedIn);
+
+    BXMyHomeModelPtr m_bxMyHomeModel;
+    QPointer<UIView> MainView_;
+    QPointer<UIScrollView> MainScrollView_;
+    QPointer<UIView> ContentView_;
+    QPointer<UIView> Headerview_;
+    QPointer<UIImageView> Header_User_imageview_;
+    QPointer<UILabel> Header_UserName_label_;
+    QPointer<UILabel> Header_des_label_;
+    QPointer<UILabel> Header_login_label_;
+    QPointer<UIButton> Header_login_btn_;
+    QPointer<UILabel> header_interest_;
+    QPointer<UILabel> header_fans_;
+    QPointer<UIView> header_span_;
+    QPointer<UIButton> shareBtn_;
+    QPointer<UIView> setting_view_;
+    QPointer<UIView> about_view_;
+    QPointer<UITapGestureRecognizer> m_headTap;
 };

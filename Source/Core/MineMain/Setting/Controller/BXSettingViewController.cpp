@@ -17,19 +17,40 @@
 #include "Source/Core/MineMain/EditInfo/Controller/BXChangePassWordViewController.h"
 #include "Source/Core/MineMain/EditInfo/Controller/BXEditInformationViewController.h"
 
+#include "Platform/Network/HttpClient.h"
 #include "Platform/UI/UIImageCache.h"
 
 #include <QJsonObject>
 #include <QCoreApplication>
+#include <QNetworkAccessManager>
+#include <QNetworkDiskCache>
 #include <QThreadPool>
 
 namespace {
+// The shared URL cache the application installs on the request road, if any.
+QNetworkDiskCache *sharedURLCache()
+{
+    QNetworkAccessManager *nam = HttpClient::shared()->networkAccessManager();
+    return nam ? qobject_cast<QNetworkDiskCache *>(nam->cache()) : nullptr;
+}
+
 BXSettingViewController::CacheStore defaultCacheStore()
 {
     BXSettingViewController::CacheStore s;
-    s.diskSize = []() { return UIImageCache::shared().diskSize(); };
+    s.diskSize = []() {
+        QNetworkDiskCache *url = sharedURLCache();
+        return UIImageCache::shared().diskSize() + (url ? url->cacheSize() : 0);
+    };
     s.clearOffMain = []() { UIImageCache::shared().clearDisk(); };
-    s.clearOnMain = []() { UIImageCache::shared().clearMemory(); };
+    s.clearOnMain = []() {
+        UIImageCache::shared().clearMemory();
+        // The URL cache lives with the request road on the main thread, so it is
+        // emptied here; a zero size keeps it empty until the next launch.
+        if (QNetworkDiskCache *url = sharedURLCache()) {
+            url->clear();
+            url->setMaximumCacheSize(0);
+        }
+    };
     return s;
 }
 
