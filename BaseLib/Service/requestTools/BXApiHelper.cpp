@@ -70,7 +70,7 @@ QVariantMap BXApiHelper::httpHederDic()
     device.insert(QStringLiteral("network"), f.access_model);
     device.insert(QStringLiteral("time"), QString::number(QDateTime::currentSecsSinceEpoch()));
     device.insert(QStringLiteral("version"), QStringLiteral("5"));
-    device.insert(QStringLiteral("api_version"), QStringLiteral("v1.4.0"));
+    device.insert(QStringLiteral("api_version"), QString::fromLatin1(kApiVersion));
     device.insert(QStringLiteral("screenwidth"), fixed(f.screenWidth));
     device.insert(QStringLiteral("screenheight"), fixed(f.screenHeight));
 

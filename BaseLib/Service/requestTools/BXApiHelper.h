@@ -30,6 +30,8 @@ class BXApiHelper : public QObject
     Q_OBJECT
 public:
     static BXApiHelper *defaultBXApiHelper();
+    // The API version every request and web page announces.
+    static constexpr const char *kApiVersion = "v1.4.0";
 
     static BXActionPtr actionWithRel(const QString &rel, const QList<BXActionPtr> &dataArray);
     // Header name -> value; built anew for every request.

@@ -21,6 +21,9 @@ public:
     // Null until the first page is loaded.
     UIWebView *webView() const { return m_webView; }
     void loadURL(const QUrl &url);
+    // The request headers a page gets: the API headers and "quiv-app" for the service's own
+    // host (the host of the base address), nothing for any other site.
+    static QMap<QByteArray, QByteArray> headersForURL(const QUrl &url);
     QUrl lastRequestedURL() const { return m_lastURL; }
     int loadCount() const { return m_loads; }
 

@@ -1,0 +1,75 @@
+#include "Platform/Foundation/AppConfig.h"
+#include "Platform/Foundation/UserDefaults.h"
+#include "Platform/UI/UIViewController.h"
+#include "Source/Core/Public/Controller/BXWebViewController.h"
+#include "tests/support/TestHome.h"
+#include "tests/support/TestServer.h"
+
+#include <QApplication>
+#include <QtTest>
+
+// The in-app web page sends the API headers and the token only to the service's own host.
+class WebPageTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void headersGoOnlyToOwnHost_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<bool>("own");
+        QTest::newRow("own host") << "http://127.0.0.1:9/a/b?x=1" << true;
+        QTest::newRow("own host, https") << "https://127.0.0.1/page" << true;
+        QTest::newRow("other host") << "http://example.org/page" << false;
+        QTest::newRow("own host as a subdomain of another") << "http://127.0.0.1.evil.test/page" << false;
+        QTest::newRow("own host in the path only") << "http://evil.test/127.0.0.1/page" << false;
+        QTest::newRow("not http") << "file://127.0.0.1/etc/passwd" << false;
+    }
+    void headersGoOnlyToOwnHost()
+    {
+        QFETCH(QString, page);
+        QFETCH(bool, own);
+        TestHome home;
+        UserDefaults &group = UserDefaults::suite(AppConfig::groupIdentifier());
+        group.setObject(QStringLiteral("http://127.0.0.1:8642/api.php"), QStringLiteral("Main_Launch_URL"));
+        group.setObject(QStringLiteral("tok-1"), QStringLiteral("User_Token_String"));
+        const auto headers = BXWebViewController::headersForURL(QUrl(page));
+        QCOMPARE(headers.contains("quiv-app"), own);
+        QCOMPARE(headers.contains("X-Device-Info"), own);
+        if (own)
+            QCOMPARE(headers.value("quiv-app"), QByteArray("api_version=v1.4.0,token=tok-1"));
+    }
+
+    void noBaseAddressMeansNoHeaders()
+    {
+        TestHome home;
+        QVERIFY(BXWebViewController::headersForURL(QUrl("http://127.0.0.1/page")).isEmpty());
+    }
+
+    void pageRequestCarriesTheHeaders()
+    {
+        TestHome home;
+        TestServer server;
+        server.setReply("/page", TestReply::raw("<html><body>ok</body></html>", "text/html"));
+        UserDefaults &group = UserDefaults::suite(AppConfig::groupIdentifier());
+        group.setObject(server.baseUrl() + "/api.php", QStringLiteral("Main_Launch_URL"));
+        group.setObject(QStringLiteral("tok-2"), QStringLiteral("User_Token_String"));
+        BXWebViewController screen;
+        screen.view()->resize(375, 667);
+        screen.loadURL(QUrl(server.url("/page")));
+        QTRY_VERIFY_WITH_TIMEOUT(!server.requests("/page").isEmpty(), 20000);
+        const TestRequest r = server.requests("/page").first();
+        QCOMPARE(r.header("quiv-app"), QByteArray("api_version=v1.4.0,token=tok-2"));
+        QVERIFY(r.hasHeader("X-Device-Info"));
+    }
+};
+
+// The web engine needs shared GL contexts from before the application starts, as Quiv's main sets.
+int main(int argc, char **argv)
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    WebPageTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_web_page.moc"
