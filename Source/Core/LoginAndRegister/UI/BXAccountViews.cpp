@@ -1,5 +1,7 @@
 #include "Source/Core/LoginAndRegister/UI/BXAccountViews.h"
 
+#include "Source/Views/PublicController/BXCustomViewController.h"
+
 #include "Platform/UI/UIControls.h"
 #include "Platform/UI/UIGeometry.h"
 #include "Platform/UI/UIImage.h"
@@ -72,6 +74,17 @@ UIButton *backButton(std::function<void()> action)
     b->setFrame(QRectF(0, 20, 44, 44));
     b->addAction(std::move(action));
     return b;
+}
+
+void setUpNaviBar(BXCustomViewController *screen, const QString &title)
+{
+    screen->setNaviBarTitle(title);
+    screen->setNarLineLabelColor(QColor(156, 156, 156));
+    QPointer<BXCustomViewController> self(screen);
+    screen->setNaviBarLeftBtn(nullptr, backButton([self]() {
+        if (self)
+            self->BXleftNavButtonClicked();
+    }));
 }
 
 namespace {

@@ -9,6 +9,7 @@ class QObject;
 class QWidget;
 class UIButton;
 class UILabel;
+class BXCustomViewController;
 
 // Small builders for the account forms (the phone drew these in interface files).
 namespace BXAccountViews {
@@ -20,6 +21,8 @@ UILabel *label(QWidget *parent, const QString &text, const QRectF &frame, double
                const QColor &color = QColor(51, 51, 51));
 // The standard back item: "icon_fanhui", 44 x 44.
 UIButton *backButton(std::function<void()> action);
+// The bar of the settings-side screens: title, grey bottom line and the back item.
+void setUpNaviBar(BXCustomViewController *screen, const QString &title);
 // Rounded corners with clipping, and an optional border.
 void roundCorners(QWidget *w, double radius, double borderWidth = 0, const QColor &borderColor = QColor());
 // A click on the view itself (not on a child that takes it) runs fn, for as long as owner lives.

@@ -23,13 +23,7 @@ QStringList BXAboutViewController::contactLines()
 void BXAboutViewController::viewDidLoad()
 {
     BXCustomViewController::viewDidLoad();
-    setNaviBarTitle(QStringLiteral("关于我们"));
-    setNarLineLabelColor(QColor(156, 156, 156));
-    QPointer<BXAboutViewController> self(this);
-    setNaviBarLeftBtn(nullptr, BXAccountViews::backButton([self]() {
-        if (self)
-            self->BXleftNavButtonClicked();
-    }));
+    BXAccountViews::setUpNaviBar(this, QStringLiteral("关于我们"));
 
     // The content as the interface file drew it for a 320-point-wide screen.
     MainView_ = new UIView(QRectF(0, 0, 320, 520));

@@ -21,13 +21,7 @@ BXFeedBackViewController::BXFeedBackViewController(QObject *parent)
 void BXFeedBackViewController::viewDidLoad()
 {
     BXCustomViewController::viewDidLoad();
-    setNaviBarTitle(QStringLiteral("意见反馈"));
-    setNarLineLabelColor(QColor(156, 156, 156));
-    QPointer<BXFeedBackViewController> self(this);
-    setNaviBarLeftBtn(nullptr, BXAccountViews::backButton([self]() {
-        if (self)
-            self->BXleftNavButtonClicked();
-    }));
+    BXAccountViews::setUpNaviBar(this, QStringLiteral("意见反馈"));
 }
 
 void BXFeedBackViewController::viewHasBeenLoad()

@@ -19,13 +19,7 @@ void BXChangePassWordViewController::viewDidLoad()
 {
     BXCustomViewController::viewDidLoad();
     view()->setBackgroundColor(Qt::white);
-    setNaviBarTitle(QStringLiteral("修改密码"));
-    setNarLineLabelColor(QColor(156, 156, 156));
-    QPointer<BXChangePassWordViewController> self(this);
-    setNaviBarLeftBtn(nullptr, BXAccountViews::backButton([self]() {
-        if (self)
-            self->BXleftNavButtonClicked();
-    }));
+    BXAccountViews::setUpNaviBar(this, QStringLiteral("修改密码"));
 }
 
 void BXChangePassWordViewController::viewHasBeenLoad()

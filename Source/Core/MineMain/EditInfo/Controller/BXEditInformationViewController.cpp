@@ -49,13 +49,7 @@ void BXEditInformationViewController::viewDidLoad()
 {
     BXCustomViewController::viewDidLoad();
     BXAccountViews::loadImages();
-    setNaviBarTitle(QStringLiteral("编辑资料"));
-    setNarLineLabelColor(QColor(156, 156, 156));
-    QPointer<BXEditInformationViewController> self(this);
-    setNaviBarLeftBtn(nullptr, BXAccountViews::backButton([self]() {
-        if (self)
-            self->BXleftNavButtonClicked();
-    }));
+    BXAccountViews::setUpNaviBar(this, QStringLiteral("编辑资料"));
     setNaviBarRightBtn(navBarRightView(), nullptr);
 }
 

@@ -88,13 +88,7 @@ void BXSettingViewController::viewDidLoad()
 {
     BXCustomViewController::viewDidLoad();
     BXAccountViews::loadImages();
-    setNaviBarTitle(QStringLiteral("设置"));
-    setNarLineLabelColor(QColor(156, 156, 156));
-    QPointer<BXSettingViewController> self(this);
-    setNaviBarLeftBtn(nullptr, BXAccountViews::backButton([self]() {
-        if (self)
-            self->BXleftNavButtonClicked();
-    }));
+    BXAccountViews::setUpNaviBar(this, QStringLiteral("设置"));
 }
 
 UIView *BXSettingViewController::row(QWidget *parent, const QString &name, const QString &title, double y, bool arrow)
