@@ -302,6 +302,14 @@ void BXCustomViewController::showLoadingOnlyWithTitle(const QString &title, cons
     hud->setDetailsLabelText(message);
 }
 
+bool BXCustomViewController::passesCheck(const QString &failure)
+{
+    if (failure.isEmpty())
+        return true;
+    showProgressHUDString(failure);
+    return false;
+}
+
 BXSysFailureBlock BXCustomViewController::sysFailureMessage()
 {
     QPointer<BXCustomViewController> self(this);

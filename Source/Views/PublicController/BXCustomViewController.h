@@ -68,6 +68,8 @@ public:
     // Request failure callbacks that hold the screen weakly, end its spinner and show
     // the failure's text (or `fixedText` in its place) as a brief message.
     BXSysFailureBlock sysFailureMessage();
+    // A form check's outcome: true when `failure` is empty, else shows it as a brief message.
+    bool passesCheck(const QString &failure);
     BXHttpFailureBlock httpFailureMessage(const QString &fixedText = QString());
 
     // Overlays (tag 1000 empty list, tag 2234 network error), found anywhere under the view.

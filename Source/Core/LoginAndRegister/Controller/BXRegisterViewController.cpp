@@ -167,11 +167,7 @@ bool BXRegisterViewController::isCounting() const
 
 bool BXRegisterViewController::checkMobile()
 {
-    const QString msg = BXAccountForm::mobileCheck(mobileTextField_->text());
-    if (msg.isEmpty())
-        return true;
-    showProgressHUDString(msg);
-    return false;
+    return passesCheck(BXAccountForm::mobileCheck(mobileTextField_->text()));
 }
 
 void BXRegisterViewController::loadtime()
@@ -195,12 +191,8 @@ void BXRegisterViewController::onClickGetSign()
 
 bool BXRegisterViewController::checkCode()
 {
-    const QString msg = BXAccountForm::registerCheck(signTextField_->text(), mobileTextField_->text(),
-                                                     readBtn_->isSelected(), passwordTextField_->text());
-    if (msg.isEmpty())
-        return true;
-    showProgressHUDString(msg);
-    return false;
+    return passesCheck(BXAccountForm::registerCheck(signTextField_->text(), mobileTextField_->text(),
+                                                     readBtn_->isSelected(), passwordTextField_->text()));
 }
 
 void BXRegisterViewController::onClickNextStep()

@@ -88,11 +88,7 @@ bool QVFindPassWordViewController::isCounting() const
 
 bool QVFindPassWordViewController::checkMobile()
 {
-    const QString msg = BXAccountForm::mobileCheck(mobileTextField_->text());
-    if (msg.isEmpty())
-        return true;
-    showProgressHUDString(msg);
-    return false;
+    return passesCheck(BXAccountForm::mobileCheck(mobileTextField_->text()));
 }
 
 void QVFindPassWordViewController::loadtime()
@@ -116,12 +112,8 @@ void QVFindPassWordViewController::onClickGetSign()
 
 bool QVFindPassWordViewController::checkCode()
 {
-    const QString msg = BXAccountForm::recoveryCheck(signTextField_->text(), mobileTextField_->text(),
-                                                     newPassWordTextField_->text(), makeSureTextField_->text());
-    if (msg.isEmpty())
-        return true;
-    showProgressHUDString(msg);
-    return false;
+    return passesCheck(BXAccountForm::recoveryCheck(signTextField_->text(), mobileTextField_->text(),
+                                                     newPassWordTextField_->text(), makeSureTextField_->text()));
 }
 
 void QVFindPassWordViewController::onClickNextStep()

@@ -220,11 +220,7 @@ void QVLoginViewController::settingiPhone4(bool up)
 
 bool QVLoginViewController::validateValues()
 {
-    const QString msg = BXAccountForm::loginCheck(accountTextField_->text(), passwordTextField_->text());
-    if (msg.isEmpty())
-        return true;
-    showProgressHUDString(msg);
-    return false;
+    return passesCheck(BXAccountForm::loginCheck(accountTextField_->text(), passwordTextField_->text()));
 }
 
 void QVLoginViewController::onClickLogin()

@@ -108,11 +108,7 @@ void BXFeedBackViewController::removeresignFirstResponder()
 
 bool BXFeedBackViewController::checkText()
 {
-    const QString msg = BXAccountForm::feedbackCheck(contentTextView_->toPlainText(), mobileTextField_->text());
-    if (msg.isEmpty())
-        return true;
-    showProgressHUDString(msg);
-    return false;
+    return passesCheck(BXAccountForm::feedbackCheck(contentTextView_->toPlainText(), mobileTextField_->text()));
 }
 
 void BXFeedBackViewController::onClickDone()

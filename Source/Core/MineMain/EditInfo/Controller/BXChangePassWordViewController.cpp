@@ -67,12 +67,8 @@ void BXChangePassWordViewController::removeresignFirstResponder()
 
 bool BXChangePassWordViewController::checkText()
 {
-    const QString msg = BXAccountForm::passwordChangeCheck(oldPwdTextField_->text(), newPwdTextField_->text(),
-                                                           makeSurePwdTextField_->text());
-    if (msg.isEmpty())
-        return true;
-    showProgressHUDString(msg);
-    return false;
+    return passesCheck(BXAccountForm::passwordChangeCheck(oldPwdTextField_->text(), newPwdTextField_->text(),
+                                                           makeSurePwdTextField_->text()));
 }
 
 void BXChangePassWordViewController::onClickDone()

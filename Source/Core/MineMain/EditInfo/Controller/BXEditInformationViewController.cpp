@@ -321,11 +321,7 @@ void BXEditInformationViewController::deleteFile()
 
 bool BXEditInformationViewController::checkText()
 {
-    const QString msg = BXAccountForm::profileCheck(nickNameTextField_->text(), _sex);
-    if (msg.isEmpty())
-        return true;
-    showProgressHUDString(msg);
-    return false;
+    return passesCheck(BXAccountForm::profileCheck(nickNameTextField_->text(), _sex));
 }
 
 void BXEditInformationViewController::onClickDone()
