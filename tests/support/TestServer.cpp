@@ -346,15 +346,20 @@ bool TestServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *so
         reply = m_failReply.value(req.path);
     } else {
         const Route *best = nullptr;
-        for (const Route &route : m_routes) {
-            if (route.path != req.path)
-                continue;
-            bool all = true;
-            for (const auto &need : route.needs)
-                if (!req.query.contains(need))
-                    all = false;
-            if (all && (!best || route.needs.size() > best->needs.size()))
-                best = &route;
+        // Exact paths first; "/prefix/*" routes catch what no exact path names.
+        for (int pass = 0; pass < 2 && !best; ++pass) {
+            for (const Route &route : m_routes) {
+                const bool wildcard = route.path.endsWith(QLatin1String("/*"));
+                if (pass == 0 ? (wildcard || route.path != req.path)
+                              : (!wildcard || !req.path.startsWith(route.path.chopped(1))))
+                    continue;
+                bool all = true;
+                for (const auto &need : route.needs)
+                    if (!req.query.contains(need))
+                        all = false;
+                if (all && (!best || route.needs.size() > best->needs.size()))
+                    best = &route;
+            }
         }
         if (best)
             reply = best->handler(req);

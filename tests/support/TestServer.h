@@ -100,7 +100,8 @@ public:
     QString url(const QString &pathAndQuery) const;
 
     // A route is a path, optionally with "?k=v&..." pairs that the request's query must hold;
-    // the route naming the most pairs wins. Methods are not told apart.
+    // the route naming the most pairs wins. Methods are not told apart. A path ending in "/*"
+    // matches every path below it that no exact route names.
     void setReply(const QString &route, const TestReply &reply);
     void setJson(const QString &route, const QJsonValue &value, int status = 200);
     void setHandler(const QString &route, Handler handler);

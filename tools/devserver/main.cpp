@@ -1,9 +1,10 @@
 // quiv-devserver: the local development service. Serves the fixture world on 127.0.0.1.
+#include "DevRoutes.h"
 #include "tests/support/FixtureWorld.h"
 #include "tests/support/TestServer.h"
 
 #include <QCommandLineParser>
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <cstdio>
 
 #ifndef QUIV_FIXTURE_DIR
@@ -12,7 +13,10 @@
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // Pictures are drawn with QPainter; the service never opens a window.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("quiv-devserver"));
 
     QCommandLineParser parser;
@@ -42,6 +46,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "quiv-devserver: %s\n", qPrintable(error));
         return 1;
     }
+    DevRoutes::installAll(server);
     server.setAnswerLog([](const TestRequest &req, int status) {
         std::printf("%s %s %d\n", req.method.constData(), req.path.toUtf8().constData(), status);
         std::fflush(stdout);

@@ -15,9 +15,19 @@ public:
     QVariantMap params() const { return m_params; }
     void setParams(const QVariantMap &p) { m_params = p; }
 
+    QString magazineTitle() const { return m_magazineTitle; }
+    void setMagazineTitle(const QString &t) { m_magazineTitle = t; }
+    QString url() const { return m_url; }
+    void setUrl(const QString &u) { m_url = u; }
+    bool selectTabHomeBack() const { return m_selectTabHomeBack; }
+    void setSelectTabHomeBack(bool b) { m_selectTabHomeBack = b; }
+
 protected:
     void viewDidLoad() override;
 
 private:
     QVariantMap m_params;
+    QString m_magazineTitle;
+    QString m_url;
+    bool m_selectTabHomeBack = false;
 };
