@@ -1,5 +1,21 @@
 #include "Source/Core/EditMagazine/Controller/BXCreateHuiYeViewController.h"
 
+#include "AppDelegate/AppDelegate.h"
+#include "BaseLib/BXModel/BXContentRecords.h"
+#include "BaseLib/Service/requestTools/BXApiHelper.h"
+#include "Platform/UI/UIControls.h"
+#include "Platform/UI/UIGesture.h"
+#include "Platform/UI/UIImage.h"
+#include "Platform/UI/UITextInput.h"
+#include "Source/Category/BXUtilityFunc.h"
+#include "Source/Views/Navigation/BXCustomNaviBarView.h"
+
+namespace {
+const QColor kIdle(74, 74, 74);
+const QColor kReady(255, 70, 70);
+const QColor kGrey168(168, 168, 168);
+}
+
 BXCreateHuiYeViewController::BXCreateHuiYeViewController(QObject *parent)
     : BXCustomViewController(parent)
 {
@@ -10,4 +26,187 @@ BXCreateHuiYeViewController::~BXCreateHuiYeViewController() = default;
 void BXCreateHuiYeViewController::viewDidLoad()
 {
     BXCustomViewController::viewDidLoad();
+    initUI();
+}
+
+void BXCreateHuiYeViewController::initUI()
+{
+    hideNaviBar(false);
+    setNaviBarTitle(QStringLiteral("创建荟页"));
+    setNarLineLabelColor(QColor(156, 156, 156));
+    setNaviBarRightBtn(navBarRightView(), nullptr);
+    QWidget *back = BXCustomNaviBarView::createLeftNavViewNormal(QStringLiteral("icon_fanhui"), this, "BXleftNavButtonClicked");
+    back->setObjectName(QStringLiteral("backItem"));
+    setNaviBarLeftBtn(back, nullptr);
+    auto *main = new UIView(view());
+    main->setObjectName(QStringLiteral("mainview_"));
+    main->setBackgroundColor(Qt::transparent);
+    mainview_ = main;
+    UI::addSubview(view(), main);
+}
+
+QWidget *BXCreateHuiYeViewController::navBarRightView()
+{
+    auto *v = new UIView(QRectF(UI::screenWidth() - 96, BXUtilityFunc::statusBarHeight(), 88, 44));
+    v->setObjectName(QStringLiteral("navBarRightView"));
+    auto *label = new UILabel(QRectF(15, 8, 88, 30), v);
+    label->setObjectName(QStringLiteral("createlabel"));
+    label->setText(QStringLiteral("创建"));
+    label->setFont(UIFont::systemFont(16));
+    label->setTextAlignment(Qt::AlignHCenter);
+    label->setTextColor(kIdle);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_createlabel = label;
+    auto *btn = new UIButton(v);
+    btn->setObjectName(QStringLiteral("createButton"));
+    btn->setFrame(QRectF(44, 0, 44, 44));
+    btn->setExclusiveTouch(true);
+    btn->addAction([this]() { onClickDone(); });
+    m_createButton = btn;
+    return v;
+}
+
+void BXCreateHuiYeViewController::viewHasBeenLoad()
+{
+    BXCustomViewController::viewHasBeenLoad();
+    const double W = UI::screenWidth();
+    const double top = BXUtilityFunc::statusBarHeight() + 44;
+    UI::setFrame(mainview_, QRectF(0, top, W, UI::screenHeight() - top));
+    const double mw = W;
+
+    auto *header = new UIView(QRectF(0, 0, W, 130), mainview_);
+    header->setObjectName(QStringLiteral("headerview_"));
+    header->setBackgroundColor(Qt::transparent);
+    headerview_ = header;
+
+    auto *field = new UITextField(header);
+    field->setObjectName(QStringLiteral("Textfield_title_"));
+    UI::setFrame(field, QRectF(10, 24, mw - 20, 40));
+    field->setFont(UIFont::systemFont(16));
+    field->setFrame(false);
+    field->setStyleSheet(QStringLiteral("background: transparent; color: black;"));
+    connect(field, &QLineEdit::textChanged, this, [this]() { textFieldDidChange(); });
+    connect(field, &QLineEdit::returnPressed, this, [this]() { endEditing(); });
+    field->show();
+    m_title = field;
+
+    auto *hint = new UILabel(QRectF(10, 24, mw - 20, 40), header);
+    hint->setObjectName(QStringLiteral("title_info_label_"));
+    hint->setText(QStringLiteral("请输入荟页标题"));
+    hint->setTextColor(QColor(99, 99, 99));
+    hint->setFont(UIFont::systemFont(16));
+    hint->setAttribute(Qt::WA_TransparentForMouseEvents);
+    title_info_label_ = hint;
+
+    auto *line = new UIView(QRectF(10, 64, mw - 20, 1), header);
+    line->setObjectName(QStringLiteral("line_label_"));
+    line->setBackgroundColor(kGrey168);
+    line_label_ = line;
+
+    auto *des = new UILabel(QRectF(10, 74, mw - 20, 44), header);
+    des->setObjectName(QStringLiteral("des_label_"));
+    des->setText(QStringLiteral("给荟页起个名字，把喜欢的文章收进来"));
+    des->setTextColor(kGrey168);
+    des->setFont(UIFont::systemFont(16));
+    des->setNumberOfLines(0);
+    des->setWordWrap(true);
+    des_label_ = des;
+
+    // A tap beside the input puts the keyboard away.
+    QPointer<BXCreateHuiYeViewController> self(this);
+    new UITapGestureRecognizer(mainview_, [self](UITapGestureRecognizer *) {
+        if (self)
+            self->endEditing();
+    });
+    textFieldDidChange();
+}
+
+void BXCreateHuiYeViewController::textFieldDidChange()
+{
+    const bool any = m_title && !m_title->text().isEmpty();
+    if (title_info_label_)
+        title_info_label_->setVisible(!any);
+    if (m_createlabel)
+        m_createlabel->setTextColor(any ? kReady : kIdle);
+}
+
+void BXCreateHuiYeViewController::endEditing()
+{
+    if (m_title)
+        m_title->clearFocus();
+}
+
+void BXCreateHuiYeViewController::onClickDone()
+{
+    endEditing();
+    if (m_creating)
+        return;
+    if (!m_title || m_title->text().isEmpty()) {
+        showProgressHUDString(QStringLiteral("请输入荟页标题"));
+        return;
+    }
+    PostCreateMaganine();
+}
+
+void BXCreateHuiYeViewController::PostCreateMaganine()
+{
+    BXLunchPtr lunch = BXApiHelper::defaultBXApiHelper()->bxLunch();
+    const BXActionPtr action =
+        BXApiHelper::actionWithRel(QStringLiteral("magazine.add"), lunch ? lunch->actions() : QList<BXActionPtr>());
+    // Without the action nothing is sent, and no spinner waits for an answer that cannot come.
+    if (!action)
+        return;
+    BXParamDic params;
+    params.insert(QStringLiteral("title"), m_title ? m_title->text() : QString());
+    showLoadingClearcolorWithTitle(QString(), QStringLiteral("荟页创建中..."));
+    m_creating = true;
+    if (m_createButton)
+        m_createButton->setEnabled(false);
+    QPointer<BXCreateHuiYeViewController> self(this);
+    auto finished = [self]() {
+        if (!self)
+            return false;
+        self->removLoadingMessage();
+        return true;
+    };
+    auto again = [self]() {
+        self->m_creating = false;
+        if (self->m_createButton)
+            self->m_createButton->setEnabled(true);
+    };
+    BXApiHelper::defaultBXApiHelper()->apiAddMagazine(
+        action, params, {},
+        [self, finished, again](int apiStatus, const QString &info, const BXData &data) {
+            if (!finished())
+                return;
+            if (apiStatus != 1) {
+                again();
+                if (!info.isEmpty())
+                    self->showProgressHUDString(info);
+                return;
+            }
+            if (self->m_addMagazineSucess) {
+                if (BXMagazineModelPtr magazine = data.as<BXMagazineModel>())
+                    AppDelegate::shared()->setAddmagazineModel(magazine);
+                self->m_addMagazineSucess = false;
+            }
+            self->showSynProgressHUDString(info.isEmpty() ? QStringLiteral("创建成功") : info, 2.0, [self]() {
+                if (self)
+                    self->BXleftNavButtonClicked();
+            });
+        },
+        [self, finished, again](int, const QString &info) {
+            if (!finished())
+                return;
+            again();
+            if (!info.isEmpty())
+                self->showProgressHUDString(info);
+        },
+        [self, finished, again](const QString &text) {
+            if (!finished())
+                return;
+            again();
+            if (!text.isEmpty())
+                self->showProgressHUDString(text);
+        });
 }

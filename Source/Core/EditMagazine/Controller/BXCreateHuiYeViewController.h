@@ -1,10 +1,20 @@
 #pragma once
+#include "Platform/UI/UIControls.h"
+#include "Platform/UI/UITextInput.h"
 #include "Source/Views/PublicController/BXCustomViewController.h"
 
+#include <QPointer>
 #include <QString>
 #include <QVariantMap>
 
-// The create-magazine screen; creates a magazine with magazine.add and goes back by itself.
+class UILabel;
+class UITextField;
+class UIView;
+class UIButton;
+
+// The create-magazine screen ("创建荟页"): creates a magazine with magazine.add and goes back by
+// itself. Opened from the publish form with add_magazine_Sucess set, it leaves the new magazine
+// in the application delegate's addmagazineModel for that form.
 class BXCreateHuiYeViewController : public BXCustomViewController
 {
     Q_OBJECT
@@ -12,6 +22,35 @@ public:
     explicit BXCreateHuiYeViewController(QObject *parent = nullptr);
     ~BXCreateHuiYeViewController() override;
 
+    bool add_magazine_Sucess() const { return m_addMagazineSucess; }
+    void setAdd_magazine_Sucess(bool on) { m_addMagazineSucess = on; }
+
+    UITextField *Textfield_title_() const { return m_title; }
+    UILabel *createlabel() const { return m_createlabel; }
+    UIButton *createButton() const { return m_createButton; }
+    bool isCreating() const { return m_creating; }
+
+    Q_INVOKABLE void onClickDone();
+    void PostCreateMaganine();
+    void textFieldDidChange();
+
 protected:
     void viewDidLoad() override;
+    void viewHasBeenLoad() override;
+
+private:
+    void initUI();
+    QWidget *navBarRightView();
+    void endEditing();
+
+    bool m_addMagazineSucess = false;
+    bool m_creating = false;
+    QPointer<UIView> mainview_;
+    QPointer<UIView> headerview_;
+    QPointer<UITextField> m_title;
+    QPointer<UILabel> title_info_label_;
+    QPointer<UILabel> des_label_;
+    QPointer<UIView> line_label_;
+    QPointer<UILabel> m_createlabel;
+    QPointer<UIButton> m_createButton;
 };

@@ -1,11 +1,28 @@
 #pragma once
+#include "BaseLib/BXModel/BXContentRecords.h"
+#include "Platform/UI/UIControls.h"
+#include "Platform/UI/UIScrollView.h"
+#include "Platform/UI/UITableView.h"
+#include "Platform/UI/UITextInput.h"
 #include "Source/Views/BXBaseView.h"
 #include "Source/Views/Navigation/BXCustomNaviBarView.h"
 #include "Source/Views/PublicController/BXCustomViewController.h"
 
+#include <QJsonValue>
+#include <QPointer>
 #include <QVariantMap>
 
-// The publish tab root.
+class QVReleaseArticleViewItem;
+class UIButton;
+class UILabel;
+class UIScrollView;
+class UITextField;
+class UITextView;
+class UIView;
+
+// The publish tab root (style 0: the copied link) and the edit-article screen (style 1): the
+// server prepares the form (title, link, recommendation, one magazine, one category) and the
+// confirm button adds or edits the article.
 class QVReleaseArticleViewController : public BXCustomViewController
 {
     Q_OBJECT
@@ -19,8 +36,84 @@ public:
     QVariantMap params() const { return m_params; }
     void setParams(const QVariantMap &p) { m_params = p; }
 
+    BXAddPreparePtr bxAddPrepare() const { return m_bxAddPrepare; }
+    UIButton *doneButton() const { return m_doneButton; }
+    // The chosen magazine and category by id (null while none is chosen).
+    QJsonValue chosenMagazineId() const { return m_base_id; }
+    QJsonValue chosenCategoryId() const { return m_channel_id; }
+    bool isBeforChannel() const { return m_isBeforChannel; }
+    bool isSending() const { return m_sending; }
+
+    void requestReleasehttpdata();
+    Q_INVOKABLE void onClickDone();
+    void touchBtns(QVReleaseArticleViewItem *item);
+    Q_INVOKABLE void touchNewQuis();
+    void insertHuiYeView(const BXMagazineModelPtr &magazine);
+    void textViewDidChange();
+    // Chooses or forgets the magazine of a row, as a tap on it does.
+    void selectMagazineRow(int row);
+
+    // Where the category items stand: a cursor from (0, 10); each item 10 points after it;
+    // the next item starts a new row when it would come closer than 10 points to the edge.
+    // Returns the frames; *areaHeight is the lowest bottom + 10 (10 without items).
+    static QList<QRectF> flowFrames(const QList<QSizeF> &sizes, double areaWidth, double *areaHeight = nullptr);
+
+    // The magazine table (other tables go to the screen base's table kit).
+    int numberOfSectionsInTableView(UITableView *table) override;
+    int tableViewNumberOfRowsInSection(UITableView *table, int section) override;
+    UITableViewCell *tableViewCellForRowAtIndexPath(UITableView *table, const IndexPath &indexPath) override;
+    double tableViewHeightForRowAtIndexPath(UITableView *table, const IndexPath &indexPath) override;
+    void tableViewDidSelectRowAtIndexPath(UITableView *table, const IndexPath &indexPath) override;
+
 protected:
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    void initui();
+    QWidget *navBarRightView();
+    void settingView();
+    void loadHeaderdata();
+    void settingSelcetData();
+    void showNoMagazines();
+    void prepareFailed(const QString &text);
+    void updateDoneButton();
+    void forgetChoice();
+    void endEditing();
+    void layoutSections(bool animated);
+    QList<BXMagazineModelPtr> magazines() const;
+    QVReleaseArticleViewItem *itemForCategory(const QJsonValue &id) const;
+    BXActionPtr prepareAction() const;
+
     int m_controllerStyle = 0;
     QVariantMap m_params;
+    BXAddPreparePtr m_bxAddPrepare;
+    QPointer<UIButton> m_doneButton;
+    QJsonValue m_base_id = QJsonValue(QJsonValue::Null);
+    QJsonValue m_channel_id = QJsonValue(QJsonValue::Null);
+    bool m_isBeforChannel = false;
+    bool m_sending = false;
+    bool m_inTextChange = false;
+    double _fontHeight = 0;
+    double _topViewHeight = 0;
+    int beforHeight = 0;
+
+    QPointer<UIScrollView> _mainScrollView;
+    QPointer<UIView> _topView;
+    QPointer<UITextField> _titleField;
+    QPointer<UIView> _topViewLine1;
+    QPointer<UITextField> _URLField;
+    QPointer<UIView> _topViewLine2;
+    QPointer<UITextView> _recommendTextView;
+    QPointer<UILabel> _recommendPlaceHolder;
+    QPointer<UIView> _middleView;
+    QPointer<UILabel> _middleViewLabel;
+    QPointer<UIView> _middleViewLine;
+    QPointer<UIButton> _newQuivBtn;
+    QPointer<UITableView> _middleTableView;
+    QPointer<UIView> _bottomView;
+    QPointer<UILabel> _bottomViewLabel;
+    QPointer<UIView> _bottomViewLine;
+    QPointer<UIView> _bottomCollection;
 };
