@@ -153,7 +153,13 @@ BXActionPtr QVReleaseArticleViewController::prepareAction() const
     if (m_action())
         return m_action();
     BXLunchPtr lunch = BXApiHelper::defaultBXApiHelper()->bxLunch();
-    return BXApiHelper::actionWithRel(QStringLiteral("article.add_prepare"), lunch ? lunch->menu() : QList<BXActionPtr>());
+    if (!lunch)
+        return nullptr;
+    // The launch record names it in its menu; a record that lists it among its actions works too.
+    const QString rel = QStringLiteral("article.add_prepare");
+    if (BXActionPtr a = BXApiHelper::actionWithRel(rel, lunch->menu()))
+        return a;
+    return BXApiHelper::actionWithRel(rel, lunch->actions());
 }
 
 // ---------------------------------------------------------------- prepare
