@@ -691,7 +691,8 @@ void QVReleaseArticleViewController::endEditing()
 
 void QVReleaseArticleViewController::onClickDone()
 {
-    if (m_sending || !m_bxAddPrepare)
+    // Only what the button allows: a choice made, no add under way, none just done.
+    if (m_sending || !m_bxAddPrepare || (m_doneButton && !m_doneButton->isEnabled()))
         return;
     const QString rel = m_controllerStyle == 1 ? QStringLiteral("article.edit") : QStringLiteral("article.add");
     const BXActionPtr action = BXApiHelper::actionWithRel(rel, m_bxAddPrepare->actions());
