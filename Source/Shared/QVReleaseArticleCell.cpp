@@ -2,6 +2,7 @@
 
 #include "Platform/UI/UIControls.h"
 #include "Platform/UI/UIImage.h"
+#include "Source/Shared/QVPublishImages.h"
 
 QVReleaseArticleCell::QVReleaseArticleCell(Style style, const QString &reuseIdentifier, QWidget *parent)
     : UITableViewCell(style, reuseIdentifier, parent)
@@ -11,6 +12,7 @@ QVReleaseArticleCell::QVReleaseArticleCell(Style style, const QString &reuseIden
 
 void QVReleaseArticleCell::settingCell()
 {
+    QVPublishImages::load();
     setSelectionStyleNone(true);
     setBackgroundColor(Qt::transparent);
 

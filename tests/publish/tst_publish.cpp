@@ -4,6 +4,7 @@
 #include "Source/Core/Public/Controller/BXWenZhangInfoViewController.h"
 #include "Source/Shared/QVReleaseArticleCell.h"
 #include "Source/Shared/QVReleaseArticleViewItem.h"
+#include "Platform/UI/UIImage.h"
 #include "Source/Views/BXLaunchView.h"
 
 #include <QPlainTextEdit>
@@ -142,6 +143,10 @@ private Q_SLOTS:
         QCOMPARE(f.find<QLineEdit>(s, "_URLField")->placeholderText(), QString("https://example.com/a"));
         QCOMPARE(s->m_viewNaviBar()->m_labelTitle()->text(), QString("发布文章"));
         QVERIFY(!doneEnabled(s));
+        for (const QPixmap &p : {s->doneButton()->image(UIButton::Normal), s->doneButton()->image(UIButton::Disabled),
+                                 row(s, 1)->selectedBtn()->image(UIButton::Normal),
+                                 row(s, 1)->selectedBtn()->image(UIButton::Selected)})
+            QVERIFY(!UIImage::isPlaceholder(p));
         QCOMPARE(row(s, 1)->titleLabel()->text(), QString("科技前沿观察"));
         tapRow(s, 1);
         QVERIFY(row(s, 1)->selectedBtn()->isSelected());

@@ -2,6 +2,7 @@
 
 #include "Platform/UI/UIImage.h"
 #include "Source/Core/EditMagazine/UI/BXStripParts.h"
+#include "Source/Shared/QVPublishImages.h"
 
 BXSelectMagazineview::BXSelectMagazineview(const QRectF &frame, QWidget *parent)
     : UIView(frame, parent)
@@ -12,6 +13,7 @@ BXSelectMagazineview::BXSelectMagazineview(const QRectF &frame, QWidget *parent)
 
 void BXSelectMagazineview::loadView()
 {
+    QVPublishImages::load();
     const double w = UI::frame(this).width();
     const double h = UI::frame(this).height();
     auto *title = new UILabel(QRectF(10, 0, w - 20, 33), this);

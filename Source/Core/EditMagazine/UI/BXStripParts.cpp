@@ -3,6 +3,7 @@
 #include "Platform/UI/UIImage.h"
 #include "Platform/UI/UIImageCache.h"
 #include "Source/Category/UIcolortool.h"
+#include "Source/Shared/QVPublishImages.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -46,6 +47,7 @@ UIView *addRule(QWidget *parent, const QRectF &frame, const QColor &color, const
 
 void addFrameRules(UIView *strip)
 {
+    QVPublishImages::load();
     const QRectF b = strip->bounds();
     const QColor rule = UIcolortool::colorWithHexString(QStringLiteral("e8e8e8"));
     addRule(strip, QRectF(0, 0, b.width(), 1), rule, QStringLiteral("topRule"));

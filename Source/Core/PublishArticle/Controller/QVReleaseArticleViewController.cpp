@@ -14,9 +14,11 @@
 #include "Source/Category/NSStringSizeCalculate.h"
 #include "Source/Category/UIcolortool.h"
 #include "Source/Core/EditMagazine/Controller/BXCreateHuiYeViewController.h"
+#include "Source/Core/LoginAndRegister/UI/BXAccountViews.h"
 #include "Source/Core/Public/Controller/BXWenZhangInfoViewController.h"
 #include "Source/Shared/QVReleaseArticleCell.h"
 #include "Source/Shared/QVReleaseArticleViewItem.h"
+#include "Source/Shared/QVPublishImages.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -98,6 +100,8 @@ void QVReleaseArticleViewController::viewDidLoad()
 
 void QVReleaseArticleViewController::initui()
 {
+    QVPublishImages::load();
+    BXAccountViews::loadImages(); // the confirm image
     hideNaviBar(false);
     setNaviBarTitle(m_controllerStyle == 1 ? QStringLiteral("编辑文章") : QStringLiteral("发布文章"));
     setNarLineLabelColor(QColor(156, 156, 156));
