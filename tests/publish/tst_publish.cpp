@@ -129,6 +129,7 @@ private Q_SLOTS:
     void init()
     {
         f.setUp();
+        AnalyticsClient::shared().startWithAppkey(QStringLiteral("test"), 1);
         servePrepare();
         serveAdd();
     }
@@ -603,6 +604,26 @@ private Q_SLOTS:
         f.settle();
         QTest::qWait(50);
         QCOMPARE(f.server->requestCount(), 0);
+        QFile log(AnalyticsClient::shared().logPath());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(log.readAll().contains("\"publish\""));
+    }
+
+    // A prepare answer without a record keeps the form on screen, but confirm has no action.
+    void prepareWithoutRecordKeepsForm()
+    {
+        auto *s = openPublish();
+        tapRow(s, 0);
+        PublishFixture::tap(item(s, 101));
+        f.server->setJson("/api.php/article/add_prepare", envelope(QJsonValue()));
+        s->requestReleasehttpdata();
+        QTRY_VERIFY(!s->bxAddPrepare());
+        QTRY_VERIFY(!f.spinnerShown());
+        f.settle();
+        QCOMPARE(row(s, 0)->titleLabel()->text(), QString("周末读书笔记"));
+        s->onClickDone();
+        QTest::qWait(50);
+        QCOMPARE(f.server->requestCount("/api.php/article/add"), 0);
     }
 };
 

@@ -199,8 +199,11 @@ void QVReleaseArticleViewController::requestReleasehttpdata()
             self->Removehttperrorview();
             self->removLoadingMessage();
             self->m_bxAddPrepare = data.as<BXAddPrepare>();
+            // Without a record the form stays as it is (its rows keep their records), but
+            // confirm finds no action until a later prepare succeeds.
             if (!self->m_bxAddPrepare)
                 return;
+            self->m_form = self->m_bxAddPrepare;
             // A new form starts with no choice; the edit style then applies the article's own.
             self->forgetChoice();
             if (self->_mainScrollView)
@@ -251,7 +254,7 @@ void QVReleaseArticleViewController::showNoMagazines()
 
 QList<BXMagazineModelPtr> QVReleaseArticleViewController::magazines() const
 {
-    return m_bxAddPrepare ? m_bxAddPrepare->magazine_list() : QList<BXMagazineModelPtr>();
+    return m_form ? m_form->magazine_list() : QList<BXMagazineModelPtr>();
 }
 
 // ---------------------------------------------------------------- form
@@ -553,15 +556,15 @@ void QVReleaseArticleViewController::touchNewQuis()
 
 void QVReleaseArticleViewController::insertHuiYeView(const BXMagazineModelPtr &magazine)
 {
-    if (!m_bxAddPrepare || !magazine)
+    if (!m_form || !magazine)
         return;
     QList<BXMagazineModelPtr> list;
-    for (const BXMagazineModelPtr &m : m_bxAddPrepare->magazine_list())
+    for (const BXMagazineModelPtr &m : m_form->magazine_list())
         if (!m->base_id().isNull() || !m->title().isEmpty())
             list << m;
     magazine->setIsSelected(false);
     list.prepend(magazine);
-    m_bxAddPrepare->setMagazine_list(list);
+    m_form->setMagazine_list(list);
     if (_middleTableView)
         _middleTableView->reloadData();
     RemoveListNullview();

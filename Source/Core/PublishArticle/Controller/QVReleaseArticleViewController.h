@@ -89,6 +89,7 @@ private:
     int m_controllerStyle = 0;
     QVariantMap m_params;
     BXAddPreparePtr m_bxAddPrepare;
+    BXAddPreparePtr m_form; // the record the form on screen was built from
     QPointer<UIButton> m_doneButton;
     QJsonValue m_base_id = QJsonValue(QJsonValue::Null);
     QJsonValue m_channel_id = QJsonValue(QJsonValue::Null);
