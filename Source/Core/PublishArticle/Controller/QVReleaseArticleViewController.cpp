@@ -7,6 +7,7 @@
 #include "Platform/Services/AnalyticsClient.h"
 #include "Platform/UI/UIControls.h"
 #include "Platform/UI/UIExtras.h"
+#include "Platform/UI/UIGesture.h"
 #include "Platform/UI/UIImage.h"
 #include "Platform/UI/UIScrollView.h"
 #include "Platform/UI/UITextInput.h"
@@ -428,6 +429,14 @@ void QVReleaseArticleViewController::settingView()
     }
     area->setFrame(QRectF(15, 46, areaWidth, areaHeight));
     bottom->setFrame(QRectF(0, bottom->frame().y(), sw, area->frame().bottom() + 10));
+
+    // A tap beside the inputs puts the keyboard away.
+    QPointer<QVReleaseArticleViewController> self(this);
+    for (QWidget *w : QList<QWidget *>{top, middle, bottom})
+        new UITapGestureRecognizer(w, [self](UITapGestureRecognizer *) {
+            if (self)
+                self->endEditing();
+        });
 
     const double contentHeight = bottom->frame().bottom();
     scroll->setContentSize(QSizeF(0, contentHeight));
