@@ -98,7 +98,8 @@ private Q_SLOTS:
         QCOMPARE(titles, (QStringList{"首页", "发现", "发文", "荟页", "我的"}));
         QCOMPARE(s.tabs->selectedIndex(), 0);
         QVERIFY(s.tabs->tabBar()->items().at(0)->isSelected());
-        // Each root shows its title in its own navigation bar.
+        // Each root shows its title in its own navigation bar (the publish form names itself in full).
+        const QStringList barTitles{"首页", "发现", "发布文章", "荟页", "我的"};
         for (int i = 0; i < 5; ++i) {
             s.tabs->setSelectedIndex(i);
             QCoreApplication::processEvents();
@@ -106,7 +107,7 @@ private Q_SLOTS:
             for (QLabel *l : s.tab(i)->topViewController()->view()->findChildren<QLabel *>())
                 if (UI::isVisibleInTree(l))
                     shown << l->text();
-            QVERIFY2(shown.contains(titles[i]), qPrintable(shown.join('|')));
+            QVERIFY2(shown.contains(barTitles[i]), qPrintable(shown.join('|')));
         }
     }
 
