@@ -193,6 +193,8 @@ private Q_SLOTS:
         QTRY_COMPARE(UI::frame(panel).y(), UI::screenHeight() - 250 - 65);
         QVERIFY(!c->dimLayer()->isHidden());
         QCOMPARE(c->select_imagearray().size(), count);
+        for (QWidget *w : panel->findChild<QWidget *>("magazineRow0")->findChildren<QWidget *>())
+            QVERIFY(w->isVisibleTo(panel));
         QCOMPARE(UI::frame(panel->findChild<QWidget *>("magazineRow0")).height(), UI::screenWidth() / 320 * 34);
         QCOMPARE(panel->findChild<QLabel *>("magazineRowTitle0")->text(), QString("荟页0"));
         // A second collect while the picker is open is ignored.

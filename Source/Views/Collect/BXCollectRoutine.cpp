@@ -214,10 +214,9 @@ void BXCollectRoutine::WenzhangOpenMagazinelistview()
     const double H = UI::screenHeight();
     const QFont font = UIFont::systemFont((H == 568 || H <= 480) ? 14 : 16);
     for (int i = 0; i < m_entries.size(); ++i) {
-        auto *row = new UIView(QRectF(0, i * h, rowW, h));
+        auto *row = new UIView(QRectF(0, i * h, rowW, h), scroll->contentView());
         row->setObjectName(QStringLiteral("magazineRow%1").arg(i));
         UI::setTag(row, 700 + i);
-        scroll->addSubview(row);
         auto *mark = new UIImageView(row);
         mark->setObjectName(QStringLiteral("magazineRowMark%1").arg(i));
         UI::setFrame(mark, QRectF(15, (h - 11) / 2, 11, 11));
@@ -238,6 +237,7 @@ void BXCollectRoutine::WenzhangOpenMagazinelistview()
         button->setFrame(QRectF(0, 0, rowW, h));
         UI::setTag(button, i);
         button->addAction([this, i] { OnSelectWenzhangShouRuHuiYeClick(i); });
+        row->show(); // with its children, made while it was not yet shown
     }
     scroll->setContentSize(QSizeF(0, m_entries.size() * h + 20));
     scroll->setContentOffset(QPointF(0, 0));

@@ -7,7 +7,16 @@
 #include "Source/Category/NSStringSizeCalculate.h"
 #include "Source/Views/SwipeMenu/BXSwipeMenu.h"
 
+// Outside any namespace, as resource initialisation requires.
+static void initMagazineImages()
+{
+    Q_INIT_RESOURCE(magazine);
+}
+
 namespace {
+// The magazine screens' images are there before the first row or guide asks for them.
+[[maybe_unused]] const bool kImagesLoaded = (initMagazineImages(), true);
+
 const char *kPanelNames[5][3] = {
     {"Menuv_dianzan_view_", "Menuv_dianzan_image_", "Menuv_dianzan_btn_"},
     {"Menuv_shouru_view_", "Menuv_shouru_image_", "Menuv_shouru_btn_"},
