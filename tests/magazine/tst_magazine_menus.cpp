@@ -71,6 +71,39 @@ private Q_SLOTS:
         QCOMPARE(UI::frame(MagazineFixture::row(s->tableView(), 11)->mainview_()).x(), 0.0);
     }
 
+    void rowHeights_data()
+    {
+        QTest::addColumn<QJsonObject>("record");
+        QTest::addColumn<double>("height");
+        const QString longTitle = QString("很长的标题").repeated(12);
+        QTest::newRow("expand row") << QJsonObject{} << 30.0;
+        QTest::newRow("one line, both lines") << MagazineFixture::art(1, {{"source_magazine", QJsonObject{{"id", 9}, {"title", "源"}}}}) << 100.0;
+        QTest::newRow("one line, neither") << MagazineFixture::art(1, {{"description", ""}}) << 60.0;
+        QTest::newRow("two lines, neither") << MagazineFixture::art(1, {{"description", ""}, {"title", longTitle}}) << 80.0;
+        QTest::newRow("long title, both") << MagazineFixture::art(1, {{"title", longTitle + longTitle}, {"source_magazine", QJsonObject{{"id", 9}}}}) << 120.0;
+    }
+    void rowHeights()
+    {
+        QFETCH(QJsonObject, record);
+        QFETCH(double, height);
+        QCOMPARE(BXMagazineInfoArticleCell::heightWithModel(BXArticleModel::fromJson(record)), height);
+    }
+
+    void touchSwipeOpens()
+    {
+        auto *s = open();
+        BXMagazineInfoArticleCell *cell = MagazineFixture::row(s->tableView(), 11);
+        static QPointingDevice *touch = QTest::createTouchDevice();
+        QWidget *w = cell->mainview_();
+        const QPoint from = w->mapTo(w->window(), QPoint(w->width() / 2, w->height() / 2));
+        QTest::touchEvent(w->window(), touch).press(0, from);
+        for (int i = 1; i <= 6; ++i)
+            QTest::touchEvent(w->window(), touch).move(0, from - QPoint(10 * i, 0));
+        QTest::touchEvent(w->window(), touch).release(0, from - QPoint(60, 0));
+        QTRY_VERIFY(s->menuHost()->hasOpenMenu());
+        QCOMPARE(f.top(), static_cast<UIViewController *>(s));
+    }
+
     void touchpadSidewaysScrollOpens()
     {
         auto *s = open();

@@ -37,9 +37,12 @@ UILabel *label(QWidget *parent, const char *name, double pt, const QColor &color
     return l;
 }
 
+// A title that wraps. One line of the CJK font at 16 points is already taller than
+// 20 points, so the wrap is told by comparing with one line's height.
 bool multiLineTitle(const QString &title)
 {
-    return SizeCalculate::sc_calculateHeightInFontSize(title, 16, UI::screenWidth() - 30) > 20;
+    static const double oneLine = SizeCalculate::sc_calculateHeightInFontSize(QStringLiteral("字"), 16, 1000);
+    return SizeCalculate::sc_calculateHeightInFontSize(title, 16, UI::screenWidth() - 30) > std::max(20.0, oneLine * 1.5);
 }
 }
 
@@ -195,7 +198,8 @@ void BXMagazineInfoArticleCell::layoutForRecord()
         y += 20;
     }
     const bool twoLines = multiLineTitle(m_article->title());
-    const double titleH = twoLines ? 39 : 20;
+    // Tall enough for the CJK font's lines; the rows keep their heights.
+    const double titleH = twoLines ? 43 : 22;
     UI::setFrame(m_title, QRectF(15 * k, y + 1.5, W - 30, titleH));
     y += twoLines ? 40 : 20;
     UI::setFrame(m_redLine, QRectF(6 * k, markerTop + 2, 2, y - markerTop - 2));
