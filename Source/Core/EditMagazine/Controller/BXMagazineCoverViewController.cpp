@@ -1,5 +1,67 @@
 #include "Source/Core/EditMagazine/Controller/BXMagazineCoverViewController.h"
 
+#include "AppDelegate/AppDelegate.h"
+#include "BaseLib/Service/requestTools/BXApiHelper.h"
+#include "BaseLib/Tool/DataStore/BXCDataHelper.h"
+#include "Platform/Foundation/Scheduler.h"
+#include "Platform/Foundation/UserDefaults.h"
+#include "Platform/Services/AnalyticsClient.h"
+#include "Platform/UI/UIControls.h"
+#include "Platform/UI/UIGesture.h"
+#include "Platform/UI/UIImage.h"
+#include "Platform/UI/UIImageCache.h"
+#include "Source/Category/NSStringSizeCalculate.h"
+#include "Source/Category/UIcolortool.h"
+#include "Source/Core/EditMagazine/Controller/BXFoundMainViewController.h"
+#include "Source/Core/EditMagazine/Controller/BXMagazineArticleActions.h"
+#include "Source/Core/EditMagazine/Controller/BXMoreQuivViewController.h"
+#include "Source/Core/EditMagazine/UI/BXBorderButton.h"
+#include "Source/Core/EditMagazine/UI/BXMagazineInfoArticleCell.h"
+#include "Source/Core/EditMagazine/UI/BXMagazineTableView.h"
+#include "Source/Core/TakeMain/Controller/BXSpecialListController.h"
+#include "Source/Core/Visitor/Controller/BXFangKeMineViewController.h"
+#include "Source/Views/Collect/BXCollectRoutine.h"
+#include "Source/Views/SwipeMenu/BXSwipeMenu.h"
+#include "Source/Views/TabBarController/BXTabBarController.h"
+
+#include <QFontMetricsF>
+
+namespace {
+const double kStatusBar = 20;
+
+QPointer<BXMagazineCoverViewController> &lastLoaded()
+{
+    static QPointer<BXMagazineCoverViewController> p;
+    return p;
+}
+
+double textWidth(const QString &text, double pt)
+{
+    return QFontMetricsF(UIFont::systemFont(pt)).horizontalAdvance(text);
+}
+
+UILabel *infoLabel(QWidget *parent, const QString &text, const QString &name)
+{
+    auto *l = new UILabel(parent);
+    l->setObjectName(name);
+    l->setFont(UIFont::systemFont(13));
+    l->setTextColor(UIcolortool::colorWithHexString(QStringLiteral("515151")));
+    l->setText(text);
+    return l;
+}
+
+UIButton *linkButton(QWidget *parent, const QString &title, int tag, const QString &name)
+{
+    auto *b = new UIButton(parent);
+    b->setObjectName(name);
+    b->setTitle(title);
+    b->setTitleColor(UIcolortool::colorWithHexString(QStringLiteral("5F81FF")));
+    b->setTitleFont(UIFont::systemFont(13));
+    UI::setTag(b, tag);
+    return b;
+}
+}
+
 BXMagazineCoverViewController::BXMagazineCoverViewController(QObject *parent)
     : BXCustomViewController(parent)
 {
@@ -7,10 +69,604 @@ BXMagazineCoverViewController::BXMagazineCoverViewController(QObject *parent)
 
 BXMagazineCoverViewController::~BXMagazineCoverViewController() = default;
 
+BXMagazineCoverViewController *BXMagazineCoverViewController::sharedInstance()
+{
+    return lastLoaded();
+}
+
+QList<BXActionPtr> BXMagazineCoverViewController::answerActions() const
+{
+    return m_model ? m_model->actions() : QList<BXActionPtr>();
+}
+
 void BXMagazineCoverViewController::viewDidLoad()
 {
     BXCustomViewController::viewDidLoad();
     // Offline, the load-failed overlay covers the screen; the first layout pass hides it when online.
     if (BXBaseView *overlay = noNetworkView())
         overlay->setDisplayNoInternetView(true);
+    lastLoaded() = this;
+    setNarLineLabelColor(QColor(156, 156, 156));
+    setNaviBarLeftBtn(BXCustomNaviBarView::createLeftNavViewNormal(QStringLiteral("icon_fanhui"), this, "back"), nullptr);
+
+    const double W = UI::screenWidth();
+    const double H = UI::screenHeight();
+    m_container = new UIView(QRectF(0, kStatusBar + 44 + 1, W, H - 44 - kStatusBar - 1), view());
+    m_container->setObjectName(QStringLiteral("contentContainer"));
+    m_container->show();
+    m_menus = new BXSwipeMenuHost(this);
+}
+
+void BXMagazineCoverViewController::viewHasBeenLoad()
+{
+    const double W = UI::screenWidth();
+    m_table = new BXMagazineTableView(QRectF(0, 0, W, UI::frame(m_container).height()), this, m_container);
+    m_table->setObjectName(QStringLiteral("magazineTable"));
+    m_table->show();
+    m_collect = new BXCollectRoutine(this, m_container, UI::frame(m_container).y());
+    m_articleActions = new BXMagazineArticleActions(this, m_table, m_menus, m_collect);
+    m_articleActions->actions = [this] { return answerActions(); };
+    m_articleActions->removeArticle = [this](const QJsonValue &id) { removeArticle(id); };
+    m_articleActions->clearMarks = [this] {
+        if (!m_model)
+            return;
+        for (const BXMyArticleModelPtr &group : m_model->article_group())
+            for (const BXArticleModelPtr &a : group->article_list())
+                a->setIs_menu_select(false);
+        for (int i = 0; i < (m_model ? m_model->article_group().size() : 0); ++i)
+            for (const BXModelPtr &r : getSectionTableview(i))
+                if (auto a = std::dynamic_pointer_cast<BXArticleModel>(r))
+                    a->setIs_menu_select(false);
+    };
+    requestdataLoad(QStringLiteral("1"));
+    MainQueue::after(0.1, this, [this] {
+        if (m_collect)
+            m_collect->createShouruMagazinelist();
+    });
+}
+
+void BXMagazineCoverViewController::viewWillAppear(bool animated)
+{
+    BXCustomViewController::viewWillAppear(animated);
+    AnalyticsClient::shared().beginLogPageView(QStringLiteral("荟页详情"));
+    if (m_table) {
+        m_table->reloadData();
+        requestdataLoad(QStringLiteral("0"));
+    }
+}
+
+void BXMagazineCoverViewController::viewWillDisappear(bool animated)
+{
+    BXCustomViewController::viewWillDisappear(animated);
+    AnalyticsClient::shared().endLogPageView(QStringLiteral("荟页详情"));
+    // A menu never stays open behind another screen.
+    if (m_menus && m_menus->hasOpenMenu())
+        m_menus->closeOpenMenu(false);
+}
+
+void BXMagazineCoverViewController::requestdataLoad(const QString &showSpinner)
+{
+    BXActionPtr action = m_action();
+    if (!action) {
+        BXLunchPtr lunch = BXApiHelper::defaultBXApiHelper()->bxLunch();
+        action = BXApiHelper::actionWithRel(QStringLiteral("magazine.detail"), lunch ? lunch->actions() : QList<BXActionPtr>());
+    }
+    if (!action)
+        return;
+    if (showSpinner.toInt() != 0)
+        showLoadingClearcolorWithTitle(QString(), QStringLiteral("加载中..."));
+    BXParamDic params;
+    for (auto it = m_params.begin(); it != m_params.end(); ++it)
+        params.insert(it.key(), it.value());
+    QPointer<BXMagazineCoverViewController> self(this);
+    auto failed = [self](const QString &text) {
+        if (!self)
+            return;
+        self->removLoadingMessage();
+        if (!text.isEmpty())
+            self->showProgressHUDString(text);
+        if (self->m_table)
+            self->m_table->tableViewDidFinishedLoading();
+    };
+    BXApiHelper::defaultBXApiHelper()->apiMagazineDetail(
+        action, params, BXParamDic(),
+        [self](int status, const QString &info, const BXData &data) {
+            if (!self)
+                return;
+            self->removLoadingMessage();
+            auto model = data.as<BXMagazineCoverListModel>();
+            if (status == 1 && model) {
+                self->m_model = model;
+                if (self->m_menus && self->m_menus->hasOpenMenu())
+                    self->m_menus->closeOpenMenu(false);
+                const ATAccountPtr account = BXCDataHelper::sharedInstance()->account();
+                const BXUserPtr creator = model->user();
+                self->m_magazineListType =
+                    (account->active() && creator && creator->base_id().longLongValue() == account->base_id()) ? 0 : 1;
+                if (self->m_table) {
+                    self->m_table->setTableHeaderView(self->LoadHeaderData());
+                    self->bindSections();
+                }
+                self->setNaviBarRightBtn(self->navBarRightView(), nullptr);
+                MainQueue::after(0.1, self, [self] {
+                    if (self)
+                        self->NotifHuiYeInfoYinDao();
+                });
+            }
+            if (!info.isEmpty())
+                self->showProgressHUDString(info);
+            if (self->m_table)
+                self->m_table->tableViewDidFinishedLoading();
+        },
+        [failed](int, const QString &info) { failed(info); }, [failed](const QString &text) { failed(text); });
+}
+
+void BXMagazineCoverViewController::bindSections()
+{
+    if (!m_table || !m_model)
+        return;
+    PullingTable kit(m_table);
+    kit.reInitAllData();
+    const QList<BXMyArticleModelPtr> groups = m_model->article_group();
+    for (int i = 0; i < groups.size(); ++i)
+        kit.bindCell(&BXMagazineInfoArticleCell::cellClass(), BXModelAryMake(groups.at(i)->article_list()), groups.at(i),
+                     QString::number(i));
+    m_table->setReachedTheEnd(groups.isEmpty());
+    m_table->reloadData();
+}
+
+QWidget *BXMagazineCoverViewController::LoadHeaderData()
+{
+    const double W = UI::screenWidth();
+    auto *header = new UIView(QRectF(0, 0, W, 100));
+    header->setObjectName(QStringLiteral("magazineHeader"));
+    header->setBackgroundColor(Qt::white);
+    m_header = header;
+    const BXMagazineModelPtr magazine = m_model ? m_model->magazine() : nullptr;
+    const BXUserPtr user = m_model ? m_model->user() : nullptr;
+    setNaviBarTitle(magazine ? magazine->title() : QString());
+
+    auto *cover = new UIImageView(header);
+    cover->setObjectName(QStringLiteral("coverImage"));
+    UI::setFrame(cover, QRectF((W - W / 3) / 2, 8, W / 3, W / 3));
+    cover->setContentMode(UIViewContentMode::ScaleAspectFill);
+    const BXPicturePtr img = magazine ? magazine->img_info() : nullptr;
+    UIImageCache::shared().setImage(cover, img ? img->src() : QString(), UIImage::named(QStringLiteral("image_default")));
+    double y = 8 + W / 3 + 8;
+
+    const QString desc = magazine ? magazine->base_description() : QString();
+    if (!desc.isEmpty()) {
+        auto *label = new UILabel(header);
+        label->setObjectName(QStringLiteral("descLabel"));
+        label->setFont(UIFont::systemFont(14));
+        label->setTextColor(UIcolortool::colorWithHexString(QStringLiteral("515151")));
+        label->setTextAlignment(Qt::AlignHCenter);
+        label->setWordWrap(true);
+        label->setNumberOfLines(0);
+        label->setText(desc);
+        const double h = std::ceil(SizeCalculate::sc_calculateHeightInFontSize(desc, 14, 4 * W / 5));
+        UI::setFrame(label, QRectF(W / 10, y, 4 * W / 5, h));
+        y += h + 8;
+    }
+
+    const double h = std::ceil(QFontMetricsF(UIFont::systemFont(13)).height());
+    const QString nick = user ? user->nickname() : QString();
+    const double creatorW = std::min(textWidth(nick, 13), textWidth(QStringLiteral("我是五个字"), 13));
+    const QString created = QStringLiteral(" 创建");
+    const QString subCount = magazine ? magazine->subscribe_count().stringValue() : QString();
+    const QString subscribed = QStringLiteral(" 人已订阅");
+    const QString articles =
+        QStringLiteral("%1 篇文章").arg(magazine ? magazine->article_count().stringValue() : QString());
+    const double wCreated = textWidth(created, 13), wSub = textWidth(subCount, 13), wSubd = textWidth(subscribed, 13),
+                 wArt = textWidth(articles, 13);
+    double x = (W - (creatorW + wCreated + wSub + wSubd + wArt) - 56) / 2;
+    UIButton *creator = linkButton(header, nick, 8301, QStringLiteral("creatorBtn"));
+    creator->setFrame(QRectF(x, y, creatorW, h));
+    creator->addAction([this] { touchBtn(8301); });
+    x += creatorW;
+    infoLabel(header, created, QStringLiteral("createdLabel"))->setGeometry(QRectF(x, y, wCreated + 1, h).toRect());
+    x += wCreated + 28;
+    UIButton *subs = linkButton(header, subCount, 8302, QStringLiteral("subscriberBtn"));
+    subs->setFrame(QRectF(x, y, wSub + 1, h));
+    subs->addAction([this] { touchBtn(8302); });
+    x += wSub;
+    infoLabel(header, subscribed, QStringLiteral("subscribedLabel"))->setGeometry(QRectF(x, y, wSubd + 1, h).toRect());
+    x += wSubd + 28;
+    infoLabel(header, articles, QStringLiteral("articleCountLabel"))->setGeometry(QRectF(x, y, wArt + 1, h).toRect());
+
+    auto *action = new BXBorderButton(header);
+    action->setObjectName(QStringLiteral("actionBtn"));
+    action->setFrame(QRectF((W - 65) / 2, y + h + 8, 65, 25));
+    action->setTitleFont(UIFont::systemFont(13));
+    action->setCornerRadius(5);
+    m_actionBtn = action;
+    if (m_magazineListType == 1) {
+        action->setTitle(QStringLiteral("已订阅"), UIButton::Normal);
+        action->setTitle(QStringLiteral("订阅"), UIButton::Selected);
+        action->setTitleColor(QColor(149, 149, 149), UIButton::Normal);
+        action->setTitleColor(QColor(255, 70, 70), UIButton::Selected);
+        action->setSelected(!magazine || magazine->is_subscribed().intValue() != 1);
+        updateActionButton();
+        action->addAction([this] { onClickActionBtn(); });
+    } else {
+        action->setTitle(QStringLiteral("编辑"));
+        action->setTitleColor(QColor(51, 51, 51));
+        action->setBorderColor(QColor(51, 51, 51));
+        action->addAction([this] { onClickEditMagazine(); });
+    }
+    UI::setFrame(header, QRectF(0, 0, W, UI::frame(action).bottom() + 8));
+    return header;
+}
+
+void BXMagazineCoverViewController::updateActionButton()
+{
+    if (!m_actionBtn || m_magazineListType != 1)
+        return;
+    m_actionBtn->setBorderColor(m_actionBtn->isSelected() ? QColor(255, 70, 70) : QColor(149, 149, 149));
+}
+
+QWidget *BXMagazineCoverViewController::navBarRightView()
+{
+    const double W = UI::screenWidth();
+    auto *v = new UIView(QRectF(W - 116, kStatusBar, 108, 44));
+    v->setObjectName(QStringLiteral("shareBarView"));
+    UI::setTag(v, 1000);
+    auto *button = new UIButton(v);
+    button->setObjectName(QStringLiteral("shareBtn"));
+    button->setFrame(QRectF(108 / 2.0 + 5, 0, 108 / 2.0, 44));
+    button->setExclusiveTouch(true);
+    button->addAction([this] { ShareButtonClicked(); });
+    auto *image = new UIImageView(UIImage::named(QStringLiteral("icon_share_new")), v);
+    const QSizeF s = image->image().size();
+    UI::setFrame(image, QRectF(UI::frame(button).x() + s.width() / 2, (44 - s.height()) / 2, s.width(), s.height()));
+    image->setAttribute(Qt::WA_TransparentForMouseEvents);
+    button->raise();
+    return v;
+}
+
+void BXMagazineCoverViewController::touchBtn(int tag)
+{
+    if (!m_model)
+        return;
+    if (tag == 8301) {
+        auto *home = new BXFangKeMineViewController();
+        BXLunchPtr lunch = BXApiHelper::defaultBXApiHelper()->bxLunch();
+        home->setM_action(BXApiHelper::actionWithRel(QStringLiteral("user.home"), lunch ? lunch->actions() : QList<BXActionPtr>()));
+        home->setBxUser(m_model->user());
+        BXpushViewController(home);
+    } else if (tag == 8302) {
+        auto *list = new BXSpecialListController();
+        list->setViewType(1);
+        list->setAction(BXApiHelper::actionWithRel(QStringLiteral("magazine.subscribe_user"), answerActions()));
+        BXpushViewController(list);
+    }
+}
+
+void BXMagazineCoverViewController::onClickActionBtn()
+{
+    if (m_magazineListType != 1 || !m_actionBtn || m_subscribing)
+        return;
+    if (!BXCDataHelper::sharedInstance()->account()->active()) {
+        BXTabBarController::showLoginGate(this);
+        return;
+    }
+    if (m_actionBtn->isSelected())
+        magazineSubscribe();
+    else
+        magazineUnSubscribe();
+}
+
+void BXMagazineCoverViewController::magazineSubscribe()
+{
+    const BXMagazineModelPtr magazine = m_model ? m_model->magazine() : nullptr;
+    if (!magazine)
+        return;
+    const bool subscribe = m_actionBtn && m_actionBtn->isSelected();
+    const BXActionPtr action = BXApiHelper::actionWithRel(
+        subscribe ? QStringLiteral("magazine.subscribe") : QStringLiteral("magazine.unsubscribe"), answerActions());
+    BXParamDic params;
+    params.insert(QStringLiteral("id"), magazine->base_id().json().toVariant());
+    m_subscribing = true;
+    if (m_actionBtn)
+        m_actionBtn->setEnabled(false);
+    QPointer<BXMagazineCoverViewController> self(this);
+    auto end = [self](const QString &text) {
+        if (!self)
+            return;
+        self->m_subscribing = false;
+        if (self->m_actionBtn)
+            self->m_actionBtn->setEnabled(true);
+        if (!text.isEmpty())
+            self->showProgressHUDString(text);
+    };
+    auto success = [self, magazine, subscribe, end](int status, const QString &info, const BXData &) {
+        if (self && status == 1) {
+            magazine->setIs_subscribed(subscribe ? 1 : 0);
+            if (self->m_actionBtn) {
+                self->m_actionBtn->setSelected(!subscribe);
+                self->updateActionButton();
+            }
+        }
+        end(info);
+    };
+    auto sys = [end](int, const QString &info) { end(info); };
+    auto http = [end](const QString &text) { end(text); };
+    if (subscribe)
+        BXApiHelper::defaultBXApiHelper()->apiMagazineSubscribe(action, params, BXParamDic(), success, sys, http);
+    else
+        BXApiHelper::defaultBXApiHelper()->apiMagazineUnSubscribe(action, params, BXParamDic(), success, sys, http);
+}
+
+void BXMagazineCoverViewController::magazineUnSubscribe()
+{
+    // The button's state picks the request; unsubscribing shows "已订阅".
+    magazineSubscribe();
+}
+
+void BXMagazineCoverViewController::onClickEditMagazine()
+{
+    const BXMagazineModelPtr magazine = m_model ? m_model->magazine() : nullptr;
+    auto *editor = new BXFoundMainViewController();
+    editor->setMagazineid(magazine ? magazine->base_id().stringValue() : QString());
+    editor->setM_action(BXApiHelper::actionWithRel(QStringLiteral("magazine.edit_config"), answerActions()));
+    BXpushViewController(editor);
+}
+
+void BXMagazineCoverViewController::onClickReadMore(int tag)
+{
+    if (!m_model)
+        return;
+    const BXMyArticleModelPtr category = m_model->article_group().value(10000 - tag);
+    const BXMagazineModelPtr magazine = m_model->magazine();
+    if (!category || !magazine)
+        return;
+    auto *more = new BXMoreQuivViewController();
+    more->setM_action(BXApiHelper::actionWithRel(QStringLiteral("magazine.category_article"), answerActions()));
+    more->setParams({{QStringLiteral("id"), magazine->base_id().json().toVariant()},
+                     {QStringLiteral("category"), category->base_id().json().toVariant()}});
+    more->setTitleStr(QStringLiteral("《%1》-%2").arg(magazine->title(), category->name()));
+    more->setMoreMagazineListType(m_magazineListType);
+    BXpushViewController(more);
+}
+
+BXModelList BXMagazineCoverViewController::getSectionTableview(int index) const
+{
+    if (!m_table)
+        return {};
+    BXModelAryPtr a = PullingTable(m_table).getDataAryInSectionTag(QString::number(index));
+    return a ? a->rows : BXModelList();
+}
+
+bool BXMagazineCoverViewController::PanDuan_Menu_select() const
+{
+    return m_menus && m_menus->hasOpenMenu();
+}
+
+void BXMagazineCoverViewController::clearmenuscroll()
+{
+    if (m_articleActions)
+        m_articleActions->clearmenuscroll();
+}
+
+void BXMagazineCoverViewController::timerScrollview()
+{
+    if (m_articleActions)
+        m_articleActions->timerScrollview();
+}
+
+void BXMagazineCoverViewController::scrollViewDidScroll(UIScrollView *)
+{
+    if (m_menus)
+        m_menus->listDidScroll();
+}
+
+void BXMagazineCoverViewController::ShareButtonClicked()
+{
+    if (!m_model)
+        return;
+    const BXMagazineModelPtr magazine = m_model->magazine();
+    BXMagazineArticleActions::openShareSheet(this, m_model->share(), QStringLiteral("magazine.share"),
+                                             QStringLiteral("magazine.report"), [this] { return answerActions(); },
+                                             magazine ? magazine->base_id().json() : QJsonValue());
+}
+
+void BXMagazineCoverViewController::TapGestureRecognizer()
+{
+    if (m_collect)
+        m_collect->CloseWzMagazinelistview();
+}
+
+void BXMagazineCoverViewController::NotifHuiYeInfoYinDao()
+{
+    UserDefaults &defaults = UserDefaults::standard();
+    if (defaults.boolForKey(QStringLiteral("HuiYeInfo_yindao_image")))
+        return;
+    QWidget *window = view()->window();
+    if (!window)
+        return;
+    auto *guide = new UIImageView(UIImage::named(QStringLiteral("home_yindao_3")));
+    guide->setObjectName(QStringLiteral("HuiYeInfoGuide"));
+    UI::setFrame(guide, QRectF(QPointF(0, 0), QSizeF(UI::screenSize())));
+    UI::addSubview(window, guide);
+    guide->raise();
+    defaults.setBool(true, QStringLiteral("HuiYeInfo_yindao_image"));
+    defaults.synchronize();
+    QPointer<UIImageView> g(guide);
+    new UITapGestureRecognizer(guide, [g](UITapGestureRecognizer *) {
+        if (!g)
+            return;
+        UI::setUserInteractionEnabled(g, false);
+        UI::animate(
+            g, 0.4, [g](double t) { if (g) UI::setAlpha(g, 1 - t); },
+            [g] {
+                if (g)
+                    UI::removeFromSuperview(g);
+            });
+    });
+}
+
+void BXMagazineCoverViewController::back()
+{
+    if (m_isBackRootView)
+        BXleftNavToRootButtonClicked();
+    else
+        BXleftNavButtonClicked();
+}
+
+void BXMagazineCoverViewController::configureCell(BXBindableCell *cell, const IndexPath &, UITableView *)
+{
+    auto *row = qobject_cast<BXMagazineInfoArticleCell *>(cell);
+    if (!row || !m_articleActions)
+        return;
+    m_articleActions->wire(row, m_magazineListType == 1);
+    row->setOnClickLoadingMoreListCallBack(
+        [this](const BXArticleModelPtr &record, const IndexPath &p) { expandOrCollapse(record, p); });
+}
+
+double BXMagazineCoverViewController::tableViewHeightForHeaderInSection(UITableView *, int)
+{
+    return 40;
+}
+
+QWidget *BXMagazineCoverViewController::tableViewViewForHeaderInSection(UITableView *table, int section)
+{
+    const double W = UI::frame(table).width();
+    auto *v = new UIView(QRectF(0, 0, W, 40));
+    v->setObjectName(QStringLiteral("categoryHeader%1").arg(section));
+    v->setBackgroundColor(QColor(230, 230, 230));
+    auto *band = new UIView(QRectF(0, 10, W, 30), v);
+    band->setBackgroundColor(Qt::white);
+    for (double y : {0.0, 29.5}) {
+        auto *l = new UIView(QRectF(0, y, W, 0.5), band);
+        l->setBackgroundColor(QColor(156, 156, 156));
+    }
+    const BXMyArticleModelPtr category = m_model ? m_model->article_group().value(section) : nullptr;
+    const QString name = category ? category->name() : QString();
+    const double nameW = textWidth(name, 16) + 1;
+    auto *nameLabel = new UILabel(QRectF(10, 0.5, nameW, 30), band);
+    nameLabel->setObjectName(QStringLiteral("categoryName"));
+    nameLabel->setFont(UIFont::systemFont(16));
+    nameLabel->setText(name);
+    auto *count = new UILabel(QRectF(10 + nameW + 5, 8, W - nameW - 16, 16), band);
+    count->setObjectName(QStringLiteral("categoryCount"));
+    count->setFont(UIFont::systemFont(13));
+    count->setTextColor(Qt::gray);
+    count->setText(QStringLiteral("(%1)").arg(category ? category->article_count().stringValue() : QString()));
+    auto *more = new UIButton(band);
+    more->setObjectName(QStringLiteral("readMoreBtn"));
+    more->setFrame(QRectF(UI::screenWidth() - 70, 0, 60, 30));
+    more->setTitle(QStringLiteral("查看更多"));
+    more->setTitleFont(UIFont::systemFont(12));
+    more->setTitleColor(QColor(255, 70, 70));
+    UI::setTag(more, 10000 - section);
+    more->addAction([this, more] { onClickReadMore(UI::tag(more)); });
+    more->setVisible(category && category->article_count().intValue() >= 4);
+    return v;
+}
+
+void BXMagazineCoverViewController::rebindSection(int section, const BXModelList &rows)
+{
+    if (!m_table || !m_model)
+        return;
+    const BXMyArticleModelPtr category = m_model->article_group().value(section);
+    if (!category)
+        return;
+    PullingTable kit(m_table);
+    kit.reInitDataInSection(section, false);
+    kit.bindCell(&BXMagazineInfoArticleCell::cellClass(), BXModelAryMake(rows), category, QString::number(section));
+    QList<BXArticleModelPtr> list;
+    for (const BXModelPtr &r : rows)
+        if (auto a = std::dynamic_pointer_cast<BXArticleModel>(r))
+            list << a;
+    category->setArticle_list(list);
+    m_table->reloadData();
+}
+
+void BXMagazineCoverViewController::expandOrCollapse(const BXArticleModelPtr &record, const IndexPath &indexPath)
+{
+    if (!m_model || !record)
+        return;
+    const int section = indexPath.section;
+    const BXModelList rows = getSectionTableview(section);
+    if (record->is_more_list()) {
+        BXModelList kept = rows.mid(0, 3);
+        auto placeholder = std::make_shared<BXArticleModel>();
+        placeholder->setIs_more_list(false);
+        kept << placeholder;
+        rebindSection(section, kept);
+        return;
+    }
+    const BXActionPtr action = BXApiHelper::actionWithRel(QStringLiteral("magazine.category_article"), answerActions());
+    const BXMyArticleModelPtr category = m_model->article_group().value(section);
+    const BXMagazineModelPtr magazine = m_model->magazine();
+    if (!action || !category || !magazine)
+        return;
+    BXParamDic params;
+    params.insert(QStringLiteral("id"), magazine->base_id().json().toVariant());
+    params.insert(QStringLiteral("category"), category->base_id().json().toVariant());
+    QPointer<BXMagazineCoverViewController> self(this);
+    const std::weak_ptr<BXMyArticleModel> weakCategory = category;
+    BXApiHelper::defaultBXApiHelper()->apiArticleMoreListRequest(
+        action, params, BXParamDic(),
+        [self, weakCategory](int status, const QString &info, const BXData &data) {
+            if (!self || status != 1 || !self->m_model)
+                return;
+            // The category may have moved since (a deletion): find it again.
+            const BXMyArticleModelPtr cat = weakCategory.lock();
+            const int at = cat ? self->m_model->article_group().indexOf(cat) : -1;
+            if (at < 0)
+                return;
+            BXModelList rows;
+            QSet<qint64> shown;
+            for (const BXModelPtr &r : self->getSectionTableview(at)) {
+                auto a = std::dynamic_pointer_cast<BXArticleModel>(r);
+                if (a && !a->base_id().isNull()) {
+                    rows << a;
+                    shown.insert(a->base_id().longLongValue());
+                }
+            }
+            if (auto page = data.as<BXMyArticleListModel>())
+                for (const BXMyArticleModelPtr &group : page->list())
+                    for (const BXArticleModelPtr &a : group->article_list())
+                        if (!a->base_id().isNull() && !shown.contains(a->base_id().longLongValue())) {
+                            shown.insert(a->base_id().longLongValue());
+                            rows << a;
+                        }
+            auto placeholder = std::make_shared<BXArticleModel>();
+            placeholder->setIs_more_list(true);
+            rows << placeholder;
+            self->rebindSection(at, rows);
+            if (!info.isEmpty())
+                self->showProgressHUDString(info);
+        },
+        [](int, const QString &) {}, [](const QString &) {});
+}
+
+void BXMagazineCoverViewController::removeArticle(const QJsonValue &id)
+{
+    if (!m_model || !m_table)
+        return;
+    const qint64 wanted = BXValue(id).longLongValue();
+    QList<BXMyArticleModelPtr> groups = m_model->article_group();
+    for (int i = 0; i < groups.size(); ++i) {
+        BXModelList rows = getSectionTableview(i);
+        for (int r = 0; r < rows.size(); ++r) {
+            auto a = std::dynamic_pointer_cast<BXArticleModel>(rows.at(r));
+            if (!a || a->base_id().isNull() || a->base_id().longLongValue() != wanted)
+                continue;
+            rows.removeAt(r);
+            if (rows.isEmpty()) {
+                // Sections are bound again from the categories, so section i, tag "i"
+                // and category i keep naming the same category.
+                groups.removeAt(i);
+                m_model->setArticle_group(groups);
+                bindSections();
+            } else {
+                rebindSection(i, rows);
+            }
+            m_table->reloadData();
+            return;
+        }
+    }
+    m_table->reloadData();
 }

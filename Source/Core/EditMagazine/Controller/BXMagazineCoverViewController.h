@@ -1,17 +1,32 @@
 #pragma once
+#include "BaseLib/BXModel/BXPageRecords.h"
 #include "Source/Views/BXBaseView.h"
 #include "Source/Views/Navigation/BXCustomNaviBarView.h"
+#include "Source/Core/EditMagazine/UI/BXMagazineTableView.h"
 #include "Source/Views/PublicController/BXCustomViewController.h"
 
+#include <QPointer>
 #include <QVariantMap>
 
-// The magazine detail screen, opened with params {"id"} and/or m_action.
+class BXBorderButton;
+class BXCollectRoutine;
+class BXMagazineArticleActions;
+class BXSwipeMenuHost;
+class UIButton;
+
+// The magazine detail screen, opened with params {"id"} and/or m_action: the
+// header (cover, description, creator, subscribers, article count, subscribe or
+// "编辑"), one section per category with its first articles, the share and
+// report sheet, and the article rows' menus with their actions.
 class BXMagazineCoverViewController : public BXCustomViewController
 {
     Q_OBJECT
 public:
     explicit BXMagazineCoverViewController(QObject *parent = nullptr);
     ~BXMagazineCoverViewController() override;
+    // The instance whose view loaded last (kept for callers that name it; rows use their own host).
+    static BXMagazineCoverViewController *sharedInstance();
+
     QVariantMap params() const { return m_params; }
     void setParams(const QVariantMap &p) { m_params = p; }
 
@@ -21,11 +36,61 @@ public:
     int magazineListType() const { return m_magazineListType; }
     void setMagazineListType(int t) { m_magazineListType = t; }
 
+    BXMagazineCoverListModelPtr bxMagazineCoverListModel() const { return m_model; }
+    BXSwipeMenuHost *menuHost() const { return m_menus; }
+    BXCollectRoutine *collectRoutine() const { return m_collect; }
+    BXMagazineArticleActions *articleActions() const { return m_articleActions; }
+    BXMagazineTableView *tableView() const { return m_table; }
+
+    void requestdataLoad(const QString &showSpinner);
+    QWidget *LoadHeaderData();
+    QWidget *navBarRightView();
+    void touchBtn(int tag);
+    void onClickActionBtn();
+    void magazineSubscribe();
+    void magazineUnSubscribe();
+    void onClickEditMagazine();
+    void onClickReadMore(int tag);
+    // The rows of the section tagged with the index (none when there is no such section).
+    BXModelList getSectionTableview(int index) const;
+    bool PanDuan_Menu_select() const;
+    void clearmenuscroll();
+    void timerScrollview();
+    void ShareButtonClicked();
+    void TapGestureRecognizer();
+    void NotifHuiYeInfoYinDao();
+    Q_INVOKABLE void back();
+
+    // Table kit and delegate.
+    void configureCell(BXBindableCell *cell, const IndexPath &indexPath, UITableView *table) override;
+    double tableViewHeightForHeaderInSection(UITableView *table, int section) override;
+    QWidget *tableViewViewForHeaderInSection(UITableView *table, int section) override;
+    void scrollViewDidScroll(UIScrollView *scrollView) override;
+
 protected:
     void viewDidLoad() override;
+    void viewHasBeenLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
 
 private:
+    QList<BXActionPtr> answerActions() const;
+    void bindSections();
+    void expandOrCollapse(const BXArticleModelPtr &record, const IndexPath &indexPath);
+    void rebindSection(int section, const BXModelList &rows);
+    void removeArticle(const QJsonValue &id);
+    void updateActionButton();
+
     QVariantMap m_params;
     bool m_isBackRootView = false;
     int m_magazineListType = 0;
+    BXMagazineCoverListModelPtr m_model;
+    QPointer<UIView> m_container;
+    QPointer<BXMagazineTableView> m_table;
+    QPointer<QWidget> m_header;
+    QPointer<BXBorderButton> m_actionBtn;
+    BXSwipeMenuHost *m_menus = nullptr;
+    BXCollectRoutine *m_collect = nullptr;
+    BXMagazineArticleActions *m_articleActions = nullptr;
+    bool m_subscribing = false;
 };

@@ -1,0 +1,103 @@
+#pragma once
+#include "BaseLib/BXModel/BXContentRecords.h"
+#include "BaseLib/BXModel/BXPageRecords.h"
+#include "Platform/UI/UIView.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+class BXCustomViewController;
+class UIButton;
+class UIImageView;
+class UILabel;
+class UIScrollView;
+
+// The panel of the collect routine: the signed-in user's magazines as rows with
+// a check mark, a cancel and a confirm part, and (where the host offers it) a
+// new-magazine button. 250 points high, the screen's width.
+class BXCollectPickerPanel : public UIView
+{
+    Q_OBJECT
+public:
+    static constexpr double kHeight = 250;
+    BXCollectPickerPanel(bool newMagazineButton, QWidget *parent = nullptr);
+
+    UIScrollView *scrollView() const { return m_scroll; }
+    QWidget *contentArea() const { return m_content; }
+    UIButton *confirmButton() const { return m_confirm; }
+    UIButton *cancelButton() const { return m_cancel; }
+    UIButton *newMagazineButton() const { return m_new; }
+
+private:
+    QWidget *m_content = nullptr;
+    UIScrollView *m_scroll = nullptr;
+    UIButton *m_confirm = nullptr;
+    UIButton *m_cancel = nullptr;
+    UIButton *m_new = nullptr;
+};
+
+// Collecting an article into one of the signed-in user's magazines, for every
+// screen that collects. The host gives its screen, the container the panel
+// slides in (with that container's y on the screen), the answer's actions in
+// which magazine.user_magazine_list and article.add_to_magazine are looked up,
+// and the article. The routine asks for the user's magazines, opens the panel
+// with the first one chosen, and adds the article to the chosen one; a user
+// without magazines is offered the create-magazine screen.
+class BXCollectRoutine : public QObject
+{
+    Q_OBJECT
+public:
+    struct Options {
+        // The panel's own "新建荟页" button.
+        bool newMagazineButton = true;
+        // A last row "新建荟页" instead: confirming it opens the create screen.
+        bool newMagazineRow = false;
+    };
+    BXCollectRoutine(BXCustomViewController *host, QWidget *container, double containerY, Options options);
+    BXCollectRoutine(BXCustomViewController *host, QWidget *container, double containerY)
+        : BXCollectRoutine(host, container, containerY, Options())
+    {
+    }
+
+    // Builds the panel out of sight (the host calls it 0.1 s after building; collect builds it when needed).
+    void createShouruMagazinelist();
+    // Starts the routine. Ignored while the panel is open or the magazines are being asked for.
+    void OnClickShouruHuiYe(const QList<BXActionPtr> &actions, const BXArticleModelPtr &article);
+    // Fills and opens the panel from the last answer (nothing while it is open).
+    void WenzhangOpenMagazinelistview();
+    void OnSelectWenzhangShouRuHuiYeClick(int index);
+    void OnShouRuQuedingClick();
+    void OnShouRuQuxiaoClick() { CloseWzMagazinelistview(); }
+    void OnClickNewQuiv();
+    void CloseWzMagazinelistview();
+
+    bool isOpen() const;
+    BXCollectPickerPanel *picker() const { return m_picker; }
+    QWidget *dimLayer() const { return m_dim; }
+    BXArticleModelPtr bxSelect_Article() const { return m_article; }
+    BXMagazine_listPtr bxMagazine_list() const { return m_list; }
+    BXMagazineModelPtr bxSelect_Magazine() const { return m_selected; }
+    QList<UIImageView *> select_imagearray() const;
+    // The rows' heights: screen width / 320 × 34.
+    static double rowHeight();
+
+private:
+    void pushCreateScreen();
+    void moveTo(bool up);
+    void say(const QString &text);
+    QPointer<BXCustomViewController> m_host;
+    QPointer<QWidget> m_container;
+    double m_containerY;
+    Options m_options;
+    QPointer<BXCollectPickerPanel> m_picker;
+    QPointer<QWidget> m_dim;
+    QList<BXActionPtr> m_actions;
+    BXArticleModelPtr m_article;
+    BXMagazine_listPtr m_list;
+    QList<BXMagazineModelPtr> m_entries;
+    BXMagazineModelPtr m_selected;
+    QList<QPointer<UIImageView>> m_marks;
+    bool m_listing = false;
+    bool m_adding = false;
+};
