@@ -4,11 +4,18 @@
 
 class UIImageView;
 
-// The one door of the home screens to the image cache, so that a change of the
-// cache's interface touches only this file. A view shows the placeholder until
-// its own picture arrives; a view handed another address meanwhile keeps the new one.
+// Pictures of the home screens. The shared image cache decodes on the main thread
+// and keeps every picture; feeds of hundreds of rows need more, so this adapter
+// fetches through the HTTP client (its disk cache included), decodes on a worker
+// thread at a bounded size, and keeps a bounded memory cache of its own. A view shows
+// the placeholder until its own picture arrives; a view handed another address
+// meanwhile (a reused row) keeps the new one.
 namespace BXHomeImages {
 // Makes the home screens' own pictures (guides, row icons) available; cheap after the first call.
 void loadImages();
 void setImage(UIImageView *view, const QString &url, const QPixmap &placeholder);
+// Memory held by decoded pictures, in kilobytes, and its bound.
+int memoryCostKB();
+int memoryLimitKB();
+void clearMemory();
 }
