@@ -2,8 +2,14 @@
 // reused row showing exactly what its new record has.
 #include "Platform/UI/UIControls.h"
 #include "Platform/UI/UIGeometry.h"
+#include "Platform/UI/UIImage.h"
 #include "Source/Core/HomeMain/UI/BXHomeRunQuivTableViewCell.h"
+#include "Source/Core/HomeMain/UI/BXHomeImages.h"
 #include "tests/support/TestHome.h"
+#include "tests/support/TestServer.h"
+
+#include <QBuffer>
+#include <QImage>
 
 #include <QJsonObject>
 #include <QtTest>
@@ -129,6 +135,36 @@ private Q_SLOTS:
         QCOMPARE(cell.findChild<UIButton *>("Article_view_btn_")->title(), QString(" 12"));
         QCOMPARE(cell.findChild<UIButton *>("Article_like_btn_")->title(), QString(" 3"));
         QCOMPARE(cell.findChild<QLabel *>("Magazine_time_Lab_")->text(), QString("01-02"));
+    }
+
+    void aReusedViewKeepsItsNewPicture()
+    {
+        TestServer server;
+        auto picture = [](QColor c) {
+            QImage img(900, 600, QImage::Format_RGB32);
+            img.fill(c);
+            QByteArray png;
+            QBuffer buf(&png);
+            buf.open(QIODevice::WriteOnly);
+            img.save(&buf, "PNG");
+            return png;
+        };
+        // The first address answers late, after the view has been given the second.
+        server.setReply("/red.png", TestReply::raw(picture(Qt::red), "image/png").delayed(300));
+        server.setReply("/blue.png", TestReply::raw(picture(Qt::blue), "image/png"));
+        UIImageView view;
+        const QPixmap placeholder = UIImage::named("image_default");
+        BXHomeImages::setImage(&view, server.url("/red.png"), placeholder);
+        BXHomeImages::setImage(&view, server.url("/blue.png"), placeholder);
+        QTRY_COMPARE(view.image().toImage().pixelColor(1, 1), QColor(Qt::blue));
+        QTRY_COMPARE(server.requestCount("/red.png"), 1);
+        QTest::qWait(400);
+        QCOMPARE(view.image().toImage().pixelColor(1, 1), QColor(Qt::blue));
+        // Decoded at a bounded size; an empty address shows the placeholder at once.
+        QVERIFY(std::max(view.image().width(), view.image().height()) <= 480);
+        BXHomeImages::setImage(&view, QString(), placeholder);
+        QCOMPARE(view.image().cacheKey(), placeholder.cacheKey());
+        QVERIFY(BXHomeImages::memoryCostKB() <= BXHomeImages::memoryLimitKB());
     }
 
     void stripTapsHitTheirPictures()
