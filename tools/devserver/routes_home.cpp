@@ -49,7 +49,7 @@ QJsonObject article(const QString &base, int id)
 {
     const int k = id % 12;
     // Times spread from a few minutes to several days back.
-    const qint64 ago = qint64(id % 7) * 1800 + qint64(id / 7) * 5400 + 90;
+    const qint64 ago = qint64(id % 7) * 1800 + qint64((id % 100) / 7) * 5400 + 90;
     const QString created = QDateTime::currentDateTime().addSecs(-ago).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     QJsonObject a{{"id", id},
                   {"title", QString::fromUtf8(kTitles[k])},
