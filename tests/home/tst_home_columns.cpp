@@ -134,6 +134,8 @@ private Q_SLOTS:
         f.signIn(42);
         f.server->setJson("/api.php/my/category_edit", envelope(QJsonObject(), 1, apiStatus, apiStatus == 1 ? "" : "最多选择8个栏目"));
         openColumns();
+        // Real time from here: the refusal's brief message stays up for its full two seconds.
+        Scheduler::instance().setTimeScale(1);
         OrderViewController *chooser = openChooser();
         QTRY_COMPARE(ids(chooser->selectObjectArr()), QList<qint64>{9});
         // The only chosen column is dimmed and stays.
@@ -150,12 +152,12 @@ private Q_SLOTS:
         QTRY_COMPARE(f.server->requestCount("/api.php/my/category_edit"), 1);
         QCOMPARE(f.server->requests("/api.php/my/category_edit").first().formValue("ids"), QString("9,3"));
         QCOMPARE(UserDefaults::standard().objectForKey("category").toString(), QString("9,3"));
-        f.waitIdle(150);
         if (reloads) {
             QTRY_COMPARE(int(feedRequests().size()), before + 1);
         } else {
-            QCOMPARE(int(feedRequests().size()), before);
             QTRY_VERIFY(f.hudTexts().contains("最多选择8个栏目"));
+            f.waitIdle(150);
+            QCOMPARE(int(feedRequests().size()), before);
         }
     }
 

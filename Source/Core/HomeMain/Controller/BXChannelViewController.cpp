@@ -304,7 +304,8 @@ void BXChannelViewController::NotifPindaoYinDao()
         return;
     const double W = UI::screenWidth(), H = UI::screenHeight();
     const QString name = H == 667 ? QStringLiteral("home_yindao_2_2") : QStringLiteral("home_yindao_2");
-    auto *guide = new UIImageView(UIImage::named(name));
+    auto *guide = new UIImageView(BXHomeImages::guidePicture(
+        name, QSize(int(W), int(H)), H <= 480 ? BXHomeImages::GuideFit::Top : BXHomeImages::GuideFit::Stretch));
     guide->setObjectName(name);
     guide->setContentMode(UIViewContentMode::ScaleToFill);
     UI::setFrame(guide, QRectF(0, 0, W, H));

@@ -237,7 +237,11 @@ void BXHomeMainViewController::NotifHomeYinDao()
     if (!window)
         return;
     const double W = UI::screenWidth(), H = UI::screenHeight();
-    auto *guide = new UIImageView(UIImage::named(QStringLiteral("home_yindao_1")));
+    // Short screens keep the picture's own size at the bottom; others stretch it.
+    const bool keepSize = H <= 480 || H == 568;
+    auto *guide = new UIImageView(BXHomeImages::guidePicture(QStringLiteral("home_yindao_1"), QSize(int(W), int(H)),
+                                                             keepSize ? BXHomeImages::GuideFit::Bottom
+                                                                      : BXHomeImages::GuideFit::Stretch));
     guide->setObjectName(QStringLiteral("home_yindao_1"));
     guide->setContentMode(UIViewContentMode::ScaleToFill);
     UI::setFrame(guide, QRectF(0, 0, W, H));

@@ -2,6 +2,7 @@
 
 #include "Platform/Network/HttpClient.h"
 #include "Platform/UI/UIControls.h"
+#include "Platform/UI/UIImage.h"
 
 #include <QBuffer>
 #include <QCache>
@@ -9,6 +10,7 @@
 #include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPainter>
 #include <QPointer>
 #include <QRunnable>
 #include <QThreadPool>
@@ -125,6 +127,20 @@ void setImage(UIImageView *view, const QString &url, const QPixmap &placeholder)
     loader.waiting[url].append(QPointer<UIImageView>(view));
     if (!inFlight)
         loader.fetch(url);
+}
+
+QPixmap guidePicture(const QString &name, const QSize &size, GuideFit fit)
+{
+    loadImages();
+    const QPixmap image = UIImage::named(name);
+    if (fit == GuideFit::Stretch || image.isNull())
+        return image;
+    QPixmap out(size);
+    out.fill(Qt::transparent);
+    QPainter p(&out);
+    const int x = (size.width() - image.width()) / 2;
+    p.drawPixmap(x, fit == GuideFit::Bottom ? size.height() - image.height() : 0, image);
+    return out;
 }
 
 int memoryCostKB()

@@ -14,6 +14,10 @@ namespace BXHomeImages {
 // Makes the home screens' own pictures (guides, row icons) available; cheap after the first call.
 void loadImages();
 void setImage(UIImageView *view, const QString &url, const QPixmap &placeholder);
+// A full-screen guide picture: stretched over size, or at its own size against the
+// bottom (or top) edge on the screens where stretching would distort it.
+enum class GuideFit { Stretch, Bottom, Top };
+QPixmap guidePicture(const QString &name, const QSize &size, GuideFit fit);
 // Memory held by decoded pictures, in kilobytes, and its bound.
 int memoryCostKB();
 int memoryLimitKB();
