@@ -141,6 +141,7 @@ int main(int argc, char **argv)
     // Scroll through every row at 60 frames a second and 3,000 points a second; pictures
     // arriving meanwhile are handled between frames, as the event loop would.
     std::vector<double> frames;
+    std::vector<double> drawing; // the part spent laying out and painting
     const double end = table->maximumOffset().y();
     const double step = 3000.0 / 60.0;
     QElapsedTimer wall;
@@ -149,10 +150,12 @@ int main(int argc, char **argv)
         QElapsedTimer f;
         f.start();
         QCoreApplication::processEvents();
+        const double eventsMs = f.nsecsElapsed() / 1e6;
         table->setContentOffset(QPointF(0, y));
         (void)window.grab();
         const double ms = f.nsecsElapsed() / 1e6;
         frames.push_back(ms);
+        drawing.push_back(ms - eventsMs);
         // Keep the pace: the rest of the 16.7 ms frame is idle time for arriving answers.
         QElapsedTimer idle;
         idle.start();
@@ -167,6 +170,8 @@ int main(int argc, char **argv)
     std::printf("scroll frames: %zu, median %.3f ms, 99th percentile %.3f ms, worst %.3f ms (target worst <= 16)\n",
                 frames.size(), percentile(frames, 0.5), percentile(frames, 0.99),
                 *std::max_element(frames.begin(), frames.end()));
+    std::printf("of which layout and painting: median %.3f ms, 99th percentile %.3f ms, worst %.3f ms\n",
+                percentile(drawing, 0.5), percentile(drawing, 0.99), *std::max_element(drawing.begin(), drawing.end()));
     std::printf("frames over 16 ms: %ld\n", long(std::count_if(frames.begin(), frames.end(), [](double v) { return v > 16; })));
     std::printf("resident memory: %.1f MB before binding, %.1f MB after scrolling, growth %.1f MB (target <= 40)\n",
                 rssBefore, rssAfter, rssAfter - rssBefore);
