@@ -1,0 +1,181 @@
+// The column feed and the column chooser against the loopback service: the
+// parameters a signed-out and a signed-in user send, closing the strip, the
+// chooser's groups and moves, and saving (defaults, my.category_edit, the reload).
+#include "tests/home/HomeFixture.h"
+
+#include "Platform/UI/UICollectionView.h"
+
+class TestHomeColumns : public QObject
+{
+    Q_OBJECT
+    HomeFixture f;
+
+    BXChannelViewController *openColumns()
+    {
+        f.openHome();
+        BXChannelViewController *c = f.channel();
+        const bool loaded = f.waitFor([c] { return c->MainTableview() && c->rows().size() == 6 && !c->MainTableview()->isRefreshing(); });
+        if (!loaded)
+            qWarning("the column feed did not load");
+        return c;
+    }
+    // The chooser, opened from the add button once the column page has a page.
+    OrderViewController *openChooser()
+    {
+        UserDefaults::standard().setBool(true, "LanMuORviewfrist");
+        f.channel()->orderViewOut();
+        auto *chooser = qobject_cast<OrderViewController *>(f.home->presentedViewController());
+        if (!chooser)
+            return nullptr;
+        chooser->layoutPass();
+        QCoreApplication::processEvents();
+        return chooser;
+    }
+    static QList<qint64> ids(const QList<BXCategoryModelPtr> &l)
+    {
+        QList<qint64> out;
+        for (const auto &c : l)
+            out << c->base_id().longLongValue();
+        return out;
+    }
+    QList<TestRequest> feedRequests() const { return f.server->requests("/api.php/home/category_article"); }
+
+private Q_SLOTS:
+    void init()
+    {
+        f.setUpHome();
+        f.serveRecommend(1);
+        f.serveColumns();
+        f.server->setJson("/api.php/my/category_edit", envelope(QJsonObject(), 1, 1, ""));
+    }
+    void cleanup() { f.tearDown(); }
+
+    void signedOutSendsStoredColumnsOnFirstPagesOnly()
+    {
+        BXChannelViewController *c = openColumns();
+        QCOMPARE(feedRequests().size(), 1);
+        QVERIFY(feedRequests().first().query.isEmpty());
+
+        // The chooser saves 3 and 7: the feed starts again with them.
+        UserDefaults::standard().setObject("3,7", "category");
+        OrderViewController *chooser = openChooser();
+        QVERIFY(chooser);
+        QTRY_COMPARE(ids(chooser->selectObjectArr()), (QList<qint64>{3, 7}));
+        QCOMPARE(ids(chooser->unselectObjectArr()), (QList<qint64>{1, 9}));
+        chooser->touchTile({1, 1}); // 9 joins the chosen ones
+        chooser->touchTile({0, 2}); // and leaves again: still a change
+        QVERIFY(chooser->changed());
+        chooser->backAction();
+        QCOMPARE(UserDefaults::standard().objectForKey("category").toString(), QString("3,7"));
+        QTRY_COMPARE(feedRequests().size(), 2);
+        QCOMPARE(feedRequests().last().queryValue("category"), QString("3,7"));
+        QTRY_COMPARE(c->rows().size(), 6);
+        QTRY_VERIFY(!c->MainTableview()->isRefreshing());
+        c->MainTableview()->launchLoadingMore();
+        QTRY_COMPARE(feedRequests().size(), 3);
+        QVERIFY(!feedRequests().last().query.contains(qMakePair(QString("category"), QString("3,7"))));
+        QCOMPARE(f.events().count("home_category_set"), 1);
+        QCOMPARE(f.server->requestCount("/api.php/my/category_edit"), 0);
+    }
+
+    void signedInSendsCloseGuessAndClosingTheStripRemovesItsRow()
+    {
+        f.signIn(42);
+        BXChannelViewController *c = openColumns();
+        QCOMPARE(feedRequests().last().queryValue("close_guess"), QString("0"));
+        c->MainTableview()->launchLoadingMore();
+        QTRY_COMPARE(c->rows().size(), 11);
+        QTRY_VERIFY(!c->MainTableview()->isLoadingMore());
+        BXHomeRunQuivTableViewCell *strip = f.row(c->MainTableview(), 0);
+        QVERIFY(strip && strip->guessView());
+        const BXModelPtr stripRecord = c->rows().first();
+        QTest::mouseClick(strip->guessView()->closeBtn(), Qt::LeftButton);
+        QTRY_COMPARE(c->rows().size(), 10);
+        QVERIFY(!c->rows().contains(stripRecord));
+        QCOMPARE(c->guessULike(), 1);
+        c->MainTableview()->launchRefreshing();
+        QTRY_COMPARE(feedRequests().size(), 3);
+        QCOMPARE(feedRequests().last().queryValue("close_guess"), QString("1"));
+    }
+
+    void chooserGroupsWhenNothingIsStored_data()
+    {
+        QTest::addColumn<bool>("anyDefault");
+        QTest::addColumn<QList<qint64>>("chosen");
+        QTest::newRow("defaults") << true << QList<qint64>{1, 9};
+        QTest::newRow("no defaults: all") << false << QList<qint64>{1, 3, 7, 9};
+    }
+    void chooserGroupsWhenNothingIsStored()
+    {
+        QFETCH(bool, anyDefault);
+        QFETCH(QList<qint64>, chosen);
+        openColumns();
+        QJsonArray all;
+        for (int id : {1, 3, 7, 9})
+            all.append(QJsonObject{{"id", id}, {"is_default", anyDefault && (id == 1 || id == 9)}});
+        f.server->setJson("/api.php/my/category", envelope(QJsonObject{{"category", all}}));
+        OrderViewController *chooser = openChooser();
+        QTRY_COMPARE(ids(chooser->selectObjectArr()), chosen);
+        QCOMPARE(chooser->unselectObjectArr().size(), 4 - chosen.size());
+        QCOMPARE(chooser->channelsList()->numberOfItemsInSection(0), int(chosen.size()));
+    }
+
+    void onlyChosenColumnStaysAndSignedInSaveSendsIds_data()
+    {
+        QTest::addColumn<int>("apiStatus");
+        QTest::addColumn<bool>("reloads");
+        QTest::newRow("saved") << 1 << true;
+        QTest::newRow("refused") << 0 << false;
+    }
+    void onlyChosenColumnStaysAndSignedInSaveSendsIds()
+    {
+        QFETCH(int, apiStatus);
+        QFETCH(bool, reloads);
+        f.signIn(42);
+        f.server->setJson("/api.php/my/category_edit", envelope(QJsonObject(), 1, apiStatus, apiStatus == 1 ? "" : "最多选择8个栏目"));
+        openColumns();
+        // Real time from here: the refusal's brief message stays up for its full two seconds.
+        Scheduler::instance().setTimeScale(1);
+        OrderViewController *chooser = openChooser();
+        QTRY_COMPARE(ids(chooser->selectObjectArr()), QList<qint64>{9});
+        // The only chosen column is dimmed and stays.
+        QTRY_VERIFY(chooser->channelsList()->cellForItemAtIndexPath({0, 0}));
+        QCOMPARE(UI::alpha(chooser->channelsList()->cellForItemAtIndexPath({0, 0})), 0.5);
+        QTest::mouseClick(chooser->channelsList()->cellForItemAtIndexPath({0, 0}), Qt::LeftButton);
+        QCOMPARE(ids(chooser->selectObjectArr()), QList<qint64>{9});
+        QVERIFY(!chooser->changed());
+        QTest::mouseClick(chooser->channelsList()->cellForItemAtIndexPath({1, 1}), Qt::LeftButton);
+        QCOMPARE(ids(chooser->selectObjectArr()), (QList<qint64>{9, 3}));
+        QCOMPARE(UI::alpha(chooser->channelsList()->cellForItemAtIndexPath({0, 0})), 1.0);
+        const int before = int(feedRequests().size());
+        QTest::mouseClick(f.find<UIButton>(chooser, "closeButton"), Qt::LeftButton);
+        QTRY_COMPARE(f.server->requestCount("/api.php/my/category_edit"), 1);
+        QCOMPARE(f.server->requests("/api.php/my/category_edit").first().formValue("ids"), QString("9,3"));
+        QCOMPARE(UserDefaults::standard().objectForKey("category").toString(), QString("9,3"));
+        if (reloads) {
+            QTRY_COMPARE(int(feedRequests().size()), before + 1);
+        } else {
+            QTRY_VERIFY(f.hudTexts().contains("最多选择8个栏目"));
+            f.waitIdle(150);
+            QCOMPARE(int(feedRequests().size()), before);
+        }
+    }
+
+    void closingWithoutAMoveSavesNothingButShowsTheGuideOnce()
+    {
+        openColumns();
+        OrderViewController *chooser = openChooser();
+        QTRY_VERIFY(chooser->channelsList());
+        chooser->backAction();
+        f.waitIdle(150);
+        QCOMPARE(f.server->requestCount("/api.php/my/category_edit"), 0);
+        QVERIFY(!UserDefaults::standard().contains("category"));
+        QCOMPARE(feedRequests().size(), 1);
+        QVERIFY(f.channel()->guideImageView());
+        QCOMPARE(f.channel()->guideImageView()->objectName(), QString("home_yindao_2_2"));
+        QVERIFY(UserDefaults::standard().boolForKey("pindao_yindao_image"));
+    }
+};
+
+QTEST_MAIN(TestHomeColumns)
+#include "tst_home_columns.moc"
