@@ -11,6 +11,7 @@
 #include "tests/shell/ShellFixture.h"
 
 #include <QJsonDocument>
+#include "Platform/UI/UIExtras.h"
 #include <QLabel>
 #include <QtTest>
 
@@ -98,8 +99,9 @@ private Q_SLOTS:
         QCOMPARE(titles, (QStringList{"首页", "发现", "发文", "荟页", "我的"}));
         QCOMPARE(s.tabs->selectedIndex(), 0);
         QVERIFY(s.tabs->tabBar()->items().at(0)->isSelected());
-        // Each root shows its title in its own navigation bar (the publish form names itself in full).
-        const QStringList barTitles{"首页", "发现", "发布文章", "荟页", "我的"};
+        // Each root shows its title in its own navigation bar (the publish form names itself in full;
+        // the home bar shows its two feed segments instead of a title).
+        const QStringList barTitles{"推荐", "发现", "发布文章", "荟页", "我的"};
         for (int i = 0; i < 5; ++i) {
             s.tabs->setSelectedIndex(i);
             QCoreApplication::processEvents();
@@ -107,6 +109,10 @@ private Q_SLOTS:
             for (QLabel *l : s.tab(i)->topViewController()->view()->findChildren<QLabel *>())
                 if (UI::isVisibleInTree(l))
                     shown << l->text();
+            for (UISegmentedControl *seg : s.tab(i)->topViewController()->view()->findChildren<UISegmentedControl *>())
+                if (UI::isVisibleInTree(seg))
+                    for (int k = 0; k < seg->numberOfSegments(); ++k)
+                        shown << seg->titleForSegmentAtIndex(k);
             QVERIFY2(shown.contains(barTitles[i]), qPrintable(shown.join('|')));
         }
     }
