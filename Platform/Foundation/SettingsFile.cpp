@@ -107,9 +107,9 @@ public:
             return spec <= Qt::OffsetFromUTC;
         }
         case QMetaType::QString:
-        case QMetaType::QUrl:
             return string();
         case QMetaType::QByteArray:
+        case QMetaType::QUrl: // written as its encoded bytes
             return bytes();
         case QMetaType::QStringList: {
             quint32 n = 0;
