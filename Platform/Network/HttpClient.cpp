@@ -227,6 +227,17 @@ void HttpRequest::startAttempt()
     connect(m_reply, &QNetworkReply::finished, this, &HttpRequest::onReplyFinished);
     connect(m_reply, &QNetworkReply::redirected, this, &HttpRequest::onRedirected);
     connect(m_reply, &QNetworkReply::readyRead, this, &HttpRequest::onReadyRead);
+    // A declared length past the cap is refused before any of it arrives.
+    connect(m_reply, &QNetworkReply::metaDataChanged, this, [this] {
+        if (!m_reply || m_tooLarge)
+            return;
+        const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > HttpClient::maxBodyBytes() &&
+            m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() / 100 != 3) {
+            m_tooLarge = true;
+            m_reply->abort();
+        }
+    });
     // The time-out counts idle time: any progress restarts it.
     connect(m_reply, &QNetworkReply::downloadProgress, &m_timer, qOverload<>(&QTimer::start));
     connect(m_reply, &QNetworkReply::uploadProgress, &m_timer, qOverload<>(&QTimer::start));

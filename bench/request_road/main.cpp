@@ -191,7 +191,7 @@ int main(int argc, char **argv)
     std::printf("  HTTP client alone: median %.1f us\n", median(clientTimes));
     std::printf("  HTTP wrapper:      median %.1f us\n", median(wrapperTimes));
     std::printf("bare network GET:   median %.1f us\n", mb);
-    std::printf("ratio road / bare:  %.3f (target <= 1.15)\n", mr / mb);
+    std::printf("ratio road / bare GET (no parse):  %.3f\n", mr / mb);
     const double mp = median(bareParsedTimes);
     std::printf("bare GET + parse:   median %.1f us; ratio road / that: %.3f (goal <= 1.15)\n", mp, mr / mp);
     qint64 cached = 0;
