@@ -9,17 +9,13 @@ namespace {
 // The integer a JSON number holds exactly (ids up to 19 digits included), if it holds one.
 bool exactInteger(const QJsonValue &v, qint64 *out)
 {
-    const QVariant var = v.toVariant();
-    if (var.typeId() == QMetaType::LongLong) {
-        *out = var.toLongLong();
-        return true;
-    }
-    const double d = v.toDouble();
-    if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9.0e15) {
-        *out = qint64(d);
-        return true;
-    }
-    return false;
+    // toInteger() gives the stored integer as it came, or a whole double that fits.
+    constexpr qint64 lo = std::numeric_limits<qint64>::min();
+    const qint64 n = v.toInteger(lo);
+    if (n == lo && v.toInteger(0) != lo)
+        return false;
+    *out = n;
+    return true;
 }
 }
 
