@@ -39,6 +39,8 @@ QString redact(const QString &text)
 
 void write(const char *file, const char *method, int line, const QString &rawText)
 {
+    if (!console() && !sink())
+        return; // nobody reads it: every request logs its address, so this path stays free
     const QString text = redact(rawText);
     const QString fileName = QFileInfo(QString::fromUtf8(file)).fileName();
     const QString methodName = QString::fromUtf8(method);

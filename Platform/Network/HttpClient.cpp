@@ -210,7 +210,6 @@ void HttpRequest::startAttempt()
     m_timedOut = false;
     m_redirectRefused = false;
     m_tooLarge = false;
-    m_raw.clear();
     QNetworkRequest req(m_url);
     req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     req.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
@@ -263,18 +262,11 @@ void HttpRequest::onReadyRead()
 {
     if (!m_reply || m_tooLarge)
         return;
-    const qint64 cap = HttpClient::maxBodyBytes();
-    const qint64 room = cap - m_raw.size();
-    const qint64 available = m_reply->bytesAvailable();
-    if (available > room) {
-        // Held no further: the answer is refused, not buffered whole.
+    // The reply keeps what arrived until the end; past the cap it is dropped, not buffered on.
+    if (m_reply->bytesAvailable() > HttpClient::maxBodyBytes()) {
         m_tooLarge = true;
-        m_raw.clear();
-        m_raw.squeeze();
         m_reply->abort();
-        return;
     }
-    m_raw += m_reply->read(available);
 }
 
 void HttpRequest::onDeadline()
@@ -354,13 +346,11 @@ void HttpRequest::onReplyFinished()
     if (!reason.isEmpty())
         r.statusLine += QLatin1Char(' ') + reason;
     r.headers = reply->rawHeaderPairs();
-    QByteArray raw = std::move(m_raw);
-    m_raw = QByteArray();
-    if (reply->bytesAvailable() > HttpClient::maxBodyBytes() - raw.size()) {
+    if (reply->bytesAvailable() > HttpClient::maxBodyBytes()) {
         finish(failure(HttpResponse::Failure::Inflate, kTooLargeText));
         return;
     }
-    raw += reply->readAll();
+    QByteArray raw = reply->readAll();
 
     const QByteArray encoding = headerValue(r.headers, "Content-Encoding").trimmed().toLower();
     if (encoding == "gzip" || encoding == "x-gzip" || encoding == "deflate") {

@@ -75,7 +75,6 @@ private:
     QPointer<QNetworkReply> m_reply;
     QTimer m_timer;
     QTimer m_deadline;
-    QByteArray m_raw; // answer bytes read so far, never more than the cap
     int m_attempts = 0;
     bool m_timedOut = false;
     bool m_redirectRefused = false;
