@@ -1,6 +1,23 @@
 #include "BaseLib/BXModel/BXValue.h"
 
+#include <QRegularExpression>
+#include <QVariant>
 #include <cmath>
+#include <limits>
+
+namespace {
+// The integer a JSON number holds exactly (ids up to 19 digits included), if it holds one.
+bool exactInteger(const QJsonValue &v, qint64 *out)
+{
+    // toInteger() gives the stored integer as it came, or a whole double that fits.
+    constexpr qint64 lo = std::numeric_limits<qint64>::min();
+    const qint64 n = v.toInteger(lo);
+    if (n == lo && v.toInteger(0) != lo)
+        return false;
+    *out = n;
+    return true;
+}
+}
 
 QString BXValue::stringValue() const
 {
@@ -8,10 +25,10 @@ QString BXValue::stringValue() const
     case QJsonValue::String:
         return m_v.toString();
     case QJsonValue::Double: {
-        const double d = m_v.toDouble();
-        if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9.0e15)
-            return QString::number(qint64(d));
-        return QString::number(d, 'g', 15);
+        qint64 n = 0;
+        if (exactInteger(m_v, &n))
+            return QString::number(n);
+        return QString::number(m_v.toDouble(), 'g', 15);
     }
     case QJsonValue::Bool:
         return m_v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
@@ -24,6 +41,9 @@ qint64 BXValue::longLongValue() const
 {
     switch (m_v.type()) {
     case QJsonValue::Double: {
+        qint64 n = 0;
+        if (exactInteger(m_v, &n))
+            return n;
         const double d = m_v.toDouble();
         if (!std::isfinite(d) || std::fabs(d) > 9.0e18)
             return 0;
@@ -71,4 +91,32 @@ bool BXValue::boolValue() const
     default:
         return doubleValue() != 0.0;
     }
+}
+
+int BXValue::intValue() const
+{
+    const qint64 n = longLongValue();
+    if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
+        return 0;
+    return int(n);
+}
+
+int BXValue::statusValue() const
+{
+    qint64 n = 0;
+    if (m_v.isDouble()) {
+        if (!exactInteger(m_v, &n))
+            return 0;
+    } else if (m_v.isString()) {
+        static const QRegularExpression digits(QStringLiteral("^-?[0-9]{1,10}$"));
+        const QString s = m_v.toString();
+        if (!digits.match(s).hasMatch())
+            return 0;
+        n = s.toLongLong();
+    } else {
+        return 0;
+    }
+    if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
+        return 0;
+    return int(n);
 }

@@ -13,7 +13,11 @@ public:
     bool isNull() const { return m_v.isNull() || m_v.isUndefined(); }
     QString stringValue() const;
     qint64 longLongValue() const;
-    int intValue() const { return int(longLongValue()); }
+    // 0 when the number does not fit an int (never its low 32 bits).
+    int intValue() const;
+    // A status code: the number when it is an exact integer that fits an int, or the text of one
+    // ("1"); anything else (1.5, 2^32+1, true, " 1") is 0, which no status treats as success.
+    int statusValue() const;
     double doubleValue() const;
     bool boolValue() const;
     const QJsonValue &json() const { return m_v; }

@@ -1,5 +1,7 @@
 #include "BaseLib/BaseModle/BaseModle.h"
 
+#include "BaseLib/BXModel/BXValue.h"
+
 #include <QJsonDocument>
 
 BX_DEFINE_MODEL(SSObjectBase, BXModel)
@@ -16,7 +18,7 @@ void BaseModle::setAttributes(const QJsonObject &dictionary)
         // An id arrives as text or number; it is kept as text.
         if (m.fields[i].name == QLatin1String("base_id")) {
             if (v.isDouble())
-                v = QString::number(qint64(v.toDouble()));
+                v = BXValue(v).stringValue(); // exact up to 19 digits
             else if (!v.isString())
                 continue;
         }

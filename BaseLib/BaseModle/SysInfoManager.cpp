@@ -4,6 +4,7 @@
 #include "BaseLib/Service/requestTools/BXApiHelper.h"
 #include "BaseLib/Service/requestTools/JHttpRequest.h"
 #include "BaseLib/Tool/Keychain/CHKeychain.h"
+#include "Platform/Foundation/DebugLog.h"
 #include "Platform/Foundation/Scheduler.h"
 #include "Platform/Services/CarrierInfo.h"
 #include "Platform/Services/DeviceFacts.h"
@@ -35,6 +36,20 @@ QString accessModelFor(int status)
     default:
         return QString(""); // present but empty
     }
+}
+
+// A token travels as a header value: line breaks or other control characters would
+// split the header line (or the stored value), so such a token is no token.
+bool usableToken(const QString &token)
+{
+    if (token.isEmpty())
+        return false;
+    for (const QChar c : token) {
+        const ushort u = c.unicode();
+        if (u < 0x20 || (u >= 0x7f && u <= 0x9f) || u == 0x2028 || u == 0x2029)
+            return false;
+    }
+    return true;
 }
 
 // The token inside the answer's data, or nothing.
@@ -240,6 +255,10 @@ void SysInfoManager::locationManagerDidFailWithError(LocationManager *, const QS
 
 bool SysInfoManager::setZbToken(const QString &token)
 {
+    if (!token.isEmpty() && !usableToken(token)) {
+        BXLog(QStringLiteral("token refused: it holds control characters"));
+        return false;
+    }
     if (!ZBUserDefaultsManager::defaultManager()->setObject(token, kTokenKey))
         return false;
     m_zbToken = token;
@@ -268,7 +287,7 @@ void SysInfoManager::applyZBTokenFromBEXOCenter(const QString &action, TokenSucc
     };
 
     const QVariant stored = ZBUserDefaultsManager::defaultManager()->getObjectForTheKey(kTokenKey);
-    if (stored.typeId() == QMetaType::QString && !stored.toString().isEmpty()) {
+    if (stored.typeId() == QMetaType::QString && usableToken(stored.toString())) {
         accept(stored.toString());
         return;
     }
@@ -296,7 +315,9 @@ void SysInfoManager::applyZBTokenFromBEXOCenter(const QString &action, TokenSucc
         address, form, OrderedMap(),
         [self, accept, fail](const QString &body) {
             const QString token = tokenFromAnswer(body);
-            if (!self || token.isEmpty()) {
+            if (!token.isEmpty() && !usableToken(token))
+                BXLog(QStringLiteral("token answer refused: the token holds control characters"));
+            if (!self || !usableToken(token)) {
                 fail();
                 return;
             }

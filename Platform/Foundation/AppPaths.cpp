@@ -1,6 +1,9 @@
 #include "Platform/Foundation/AppPaths.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
+#include <QRegularExpression>
 #include <QFile>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -26,6 +29,7 @@ QString home()
             h = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Quiv");
         }
         ensurePrivateDir(h);
+        removeLeftoverTempFiles(h);
     }
     return h;
 }
@@ -70,6 +74,31 @@ bool writePrivateFile(const QString &path, const QByteArray &bytes)
     if (!f.commit())
         return false;
     return QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+int removeLeftoverTempFiles(const QString &folder, int minAgeSecs)
+{
+    // QSaveFile writes "<name>.XXXXXX" next to the file and renames it on commit; a crash
+    // between the two leaves it behind. Young ones may belong to a write in progress elsewhere.
+    static const QRegularExpression tempName(QStringLiteral("^(.+)\\.[A-Za-z0-9]{6}$"));
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-minAgeSecs);
+    int removed = 0;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo info = it.fileInfo();
+        const QRegularExpressionMatch m = tempName.match(info.fileName());
+        if (!m.hasMatch() || info.lastModified().toUTC() > before)
+            continue;
+        const QString base = m.captured(1);
+        static const QStringList known{QStringLiteral("Preferences.dat"), QStringLiteral("items.dat"),
+                                       QStringLiteral("state.json")};
+        if (!known.contains(base) && !QFileInfo::exists(info.dir().filePath(base)))
+            continue;
+        if (QFile::remove(info.filePath()))
+            ++removed;
+    }
+    return removed;
 }
 
 void resetForTests()

@@ -14,6 +14,9 @@ QString groupContainer(const QString &groupId);
 bool ensurePrivateDir(const QString &path);
 // Writes a whole file atomically with owner-only permissions.
 bool writePrivateFile(const QString &path, const QByteArray &bytes);
+// Removes the temporary files that interrupted atomic writes left under `folder` (a name with
+// ".XXXXXX" after a file written that way), if older than `minAgeSecs`. Runs when the home is first used.
+int removeLeftoverTempFiles(const QString &folder, int minAgeSecs = 60);
 // Forget the cached home (tests switch QUIV_HOME between cases).
 void resetForTests();
 }

@@ -1,6 +1,7 @@
 #include "Platform/Foundation/KeychainStore.h"
 
 #include "Platform/Foundation/AppPaths.h"
+#include "Platform/Foundation/SettingsFile.h"
 
 #include <QDataStream>
 #include <QFile>
@@ -18,24 +19,14 @@ QString itemKey(const QString &service, const QString &account)
 Items readItems()
 {
     Items items;
-    QFile f(KeychainStore::storePath());
-    if (!f.open(QIODevice::ReadOnly))
-        return items;
-    QDataStream in(&f);
-    in.setVersion(QDataStream::Qt_6_4);
-    in >> items;
-    if (in.status() != QDataStream::Ok)
+    if (SettingsFile::readByteArrayMap(KeychainStore::storePath(), &items) != SettingsFile::Result::Ok)
         items.clear();
     return items;
 }
 
 bool writeItems(const Items &items)
 {
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out.setVersion(QDataStream::Qt_6_4);
-    out << items;
-    return AppPaths::writePrivateFile(KeychainStore::storePath(), bytes);
+    return AppPaths::writePrivateFile(KeychainStore::storePath(), SettingsFile::encodeByteArrayMap(items));
 }
 
 }

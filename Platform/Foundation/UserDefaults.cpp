@@ -1,6 +1,7 @@
 #include "Platform/Foundation/UserDefaults.h"
 
 #include "Platform/Foundation/AppPaths.h"
+#include "Platform/Foundation/SettingsFile.h"
 
 #include <QDataStream>
 #include <QFile>
@@ -48,24 +49,14 @@ UserDefaults::UserDefaults(const QString &path)
 
 void UserDefaults::load()
 {
-    QFile f(m_path);
-    if (!f.open(QIODevice::ReadOnly))
-        return;
-    QDataStream in(&f);
-    in.setVersion(QDataStream::Qt_6_4);
     QVariantMap values;
-    in >> values;
-    if (in.status() == QDataStream::Ok)
+    if (SettingsFile::readVariantMap(m_path, &values) == SettingsFile::Result::Ok)
         m_values = values;
 }
 
 bool UserDefaults::save()
 {
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out.setVersion(QDataStream::Qt_6_4);
-    out << m_values;
-    return AppPaths::writePrivateFile(m_path, bytes);
+    return AppPaths::writePrivateFile(m_path, SettingsFile::encodeVariantMap(m_values));
 }
 
 QVariant UserDefaults::objectForKey(const QString &key) const { return m_values.value(key); }

@@ -20,6 +20,8 @@
 
 namespace {
 int g_timeoutMs = 10000;
+int g_deadlineMs = 60000;
+qint64 g_maxBodyBytes = GzipInflate::Limits().maxBytes;
 
 const QString kTimeoutText = QStringLiteral("请求超时，请检查网络");
 const QString kConnectionText = QStringLiteral("网络连接失败，请检查网络");
@@ -186,14 +188,32 @@ HttpRequest::HttpRequest(QNetworkAccessManager *nam, QByteArray method, QUrl url
 {
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &HttpRequest::onIdleTimeout);
+    m_deadline.setSingleShot(true);
+    connect(&m_deadline, &QTimer::timeout, this, &HttpRequest::onDeadline);
+}
+
+static int defaultPortOf(const QUrl &u)
+{
+    const QString scheme = u.scheme().toLower();
+    return u.port(scheme == QLatin1String("https") ? 443 : scheme == QLatin1String("http") ? 80 : -1);
+}
+
+static bool sameOrigin(const QUrl &a, const QUrl &b)
+{
+    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 &&
+           a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && defaultPortOf(a) == defaultPortOf(b);
 }
 
 void HttpRequest::startAttempt()
 {
     ++m_attempts;
     m_timedOut = false;
+    m_redirectRefused = false;
+    m_tooLarge = false;
     QNetworkRequest req(m_url);
     req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    req.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
     req.setRawHeader("User-Agent", HttpClient::userAgent().toUtf8());
     // Asking for gzip ourselves keeps Qt from inflating behind our back without limits.
     req.setRawHeader("Accept-Encoding", "gzip");
@@ -204,10 +224,54 @@ void HttpRequest::startAttempt()
     else
         m_reply = m_nam->sendCustomRequest(req, m_method, m_body);
     connect(m_reply, &QNetworkReply::finished, this, &HttpRequest::onReplyFinished);
+    connect(m_reply, &QNetworkReply::redirected, this, &HttpRequest::onRedirected);
+    connect(m_reply, &QNetworkReply::readyRead, this, &HttpRequest::onReadyRead);
+    // A declared length past the cap is refused before any of it arrives.
+    connect(m_reply, &QNetworkReply::metaDataChanged, this, [this] {
+        if (!m_reply || m_tooLarge)
+            return;
+        const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > HttpClient::maxBodyBytes() &&
+            m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() / 100 != 3) {
+            m_tooLarge = true;
+            m_reply->abort();
+        }
+    });
     // The time-out counts idle time: any progress restarts it.
     connect(m_reply, &QNetworkReply::downloadProgress, &m_timer, qOverload<>(&QTimer::start));
     connect(m_reply, &QNetworkReply::uploadProgress, &m_timer, qOverload<>(&QTimer::start));
     m_timer.start(HttpClient::timeoutMs());
+    m_deadline.start(HttpClient::deadlineMs());
+}
+
+void HttpRequest::onRedirected(const QUrl &target)
+{
+    if (!m_reply)
+        return;
+    const QUrl to = m_reply->url().resolved(target);
+    // A POST is never turned into a GET, nor sent again; other hosts never see our headers.
+    if (m_method != "GET" || !sameOrigin(m_url, to)) {
+        m_redirectRefused = true;
+        m_reply->abort();
+        return;
+    }
+    emit m_reply->redirectAllowed();
+}
+
+void HttpRequest::onReadyRead()
+{
+    if (!m_reply || m_tooLarge)
+        return;
+    // The reply keeps what arrived until the end; past the cap it is dropped, not buffered on.
+    if (m_reply->bytesAvailable() > HttpClient::maxBodyBytes()) {
+        m_tooLarge = true;
+        m_reply->abort();
+    }
+}
+
+void HttpRequest::onDeadline()
+{
+    onIdleTimeout();
 }
 
 void HttpRequest::onIdleTimeout()
@@ -224,6 +288,7 @@ void HttpRequest::cancel()
         return;
     m_finished = true;
     m_timer.stop();
+    m_deadline.stop();
     m_handler = nullptr;
     if (m_reply) {
         m_reply->disconnect(this);
@@ -237,11 +302,22 @@ void HttpRequest::cancel()
 void HttpRequest::onReplyFinished()
 {
     m_timer.stop();
+    m_deadline.stop();
     QNetworkReply *reply = m_reply;
     m_reply = nullptr;
     if (!reply || m_finished)
         return;
     reply->deleteLater();
+    reply->disconnect(this);
+
+    if (m_tooLarge) {
+        finish(failure(HttpResponse::Failure::Inflate, kTooLargeText));
+        return;
+    }
+    if (m_redirectRefused) {
+        finish(failure(HttpResponse::Failure::Connection, kConnectionText));
+        return;
+    }
 
     const QNetworkReply::NetworkError err = reply->error();
     if (m_timedOut || err == QNetworkReply::TimeoutError) {
@@ -270,11 +346,17 @@ void HttpRequest::onReplyFinished()
     if (!reason.isEmpty())
         r.statusLine += QLatin1Char(' ') + reason;
     r.headers = reply->rawHeaderPairs();
+    if (reply->bytesAvailable() > HttpClient::maxBodyBytes()) {
+        finish(failure(HttpResponse::Failure::Inflate, kTooLargeText));
+        return;
+    }
     QByteArray raw = reply->readAll();
 
     const QByteArray encoding = headerValue(r.headers, "Content-Encoding").trimmed().toLower();
     if (encoding == "gzip" || encoding == "x-gzip" || encoding == "deflate") {
-        switch (GzipInflate::inflate(raw, &r.body)) {
+        GzipInflate::Limits limits;
+        limits.maxBytes = HttpClient::maxBodyBytes();
+        switch (GzipInflate::inflate(raw, &r.body, limits)) {
         case GzipInflate::Result::Ok:
             break;
         case GzipInflate::Result::TooLarge:
@@ -333,6 +415,11 @@ QString HttpClient::userAgent()
 
 void HttpClient::setTimeoutMs(int ms) { g_timeoutMs = ms > 0 ? ms : 10000; }
 int HttpClient::timeoutMs() { return g_timeoutMs; }
+void HttpClient::setDeadlineMs(int ms) { g_deadlineMs = ms > 0 ? ms : 60000; }
+int HttpClient::deadlineMs() { return g_deadlineMs; }
+void HttpClient::setMaxBodyBytes(qint64 bytes) { g_maxBodyBytes = bytes > 0 ? bytes : GzipInflate::Limits().maxBytes; }
+qint64 HttpClient::maxBodyBytes() { return g_maxBodyBytes; }
+QString HttpClient::tooLargeText() { return kTooLargeText; }
 QString HttpClient::timeoutText() { return kTimeoutText; }
 QString HttpClient::connectionText() { return kConnectionText; }
 

@@ -61,6 +61,9 @@ private:
     void startAttempt();
     void onReplyFinished();
     void onIdleTimeout();
+    void onDeadline();
+    void onRedirected(const QUrl &target);
+    void onReadyRead();
     void finish(const HttpResponse &r);
 
     QNetworkAccessManager *m_nam;
@@ -71,13 +74,19 @@ private:
     Handler m_handler;
     QPointer<QNetworkReply> m_reply;
     QTimer m_timer;
+    QTimer m_deadline;
     int m_attempts = 0;
     bool m_timedOut = false;
+    bool m_redirectRefused = false;
+    bool m_tooLarge = false;
     bool m_finished = false;
 };
 
 // Asynchronous HTTP on the main thread's event loop: GET and form POST with the
-// application's user agent, an idle time-out and one retry of a timed-out GET.
+// application's user agent, an idle time-out, an overall deadline and one retry of a timed-out GET.
+// Redirects are followed only within the same scheme, host and port, and only for a GET,
+// so the token, the device facts and a posted form never leave for another host.
+// Answers never go into the disk cache: they are per user and per moment.
 // Answers are asked for gzip-encoded and inflated here under size and ratio limits.
 class HttpClient : public QObject
 {
@@ -96,6 +105,13 @@ public:
     // Idle time-out of one attempt; 10 s unless tests change it.
     static void setTimeoutMs(int ms);
     static int timeoutMs();
+    // Whole-attempt deadline, so a trickled answer cannot keep a request alive; 60 s unless tests change it.
+    static void setDeadlineMs(int ms);
+    static int deadlineMs();
+    // Largest answer body taken (before and after inflating): 64 MiB unless tests change it.
+    static void setMaxBodyBytes(qint64 bytes);
+    static qint64 maxBodyBytes();
+    static QString tooLargeText();   // "服务器返回的数据过大"
 
     static QString timeoutText();    // "请求超时，请检查网络"
     static QString connectionText(); // "网络连接失败，请检查网络"

@@ -2,9 +2,11 @@
 
 #include "Platform/Foundation/AppConfig.h"
 #include "Platform/Foundation/AppPaths.h"
+#include "Platform/Foundation/DebugLog.h"
 
 #include <QDateTime>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 
 AnalyticsClient &AnalyticsClient::shared()
@@ -83,8 +85,38 @@ QString AnalyticsClient::logPath() const
     return AppPaths::home() + QStringLiteral("/analytics.log");
 }
 
+namespace {
+// Every text of a line, keys included, with mobile numbers masked ("username" may well be one).
+QJsonValue redacted(const QJsonValue &v)
+{
+    if (v.isString())
+        return DebugLog::redact(v.toString());
+    if (v.isArray()) {
+        QJsonArray out;
+        for (const QJsonValue &e : v.toArray())
+            out.append(redacted(e));
+        return out;
+    }
+    if (v.isObject()) {
+        QJsonObject out;
+        const QJsonObject o = v.toObject();
+        for (auto it = o.begin(); it != o.end(); ++it)
+            out.insert(DebugLog::redact(it.key()), redacted(it.value()));
+        return out;
+    }
+    if (v.isDouble()) {
+        // A mobile number sent as a number.
+        const double d = v.toDouble();
+        if (d >= 13000000000.0 && d < 20000000000.0 && d == qint64(d))
+            return QStringLiteral("<mobile>");
+    }
+    return v;
+}
+}
+
 void AnalyticsClient::append(QJsonObject line)
 {
+    line = redacted(line).toObject();
     line.insert(QStringLiteral("time"), QDateTime::currentMSecsSinceEpoch());
     QFile f(logPath());
     const bool existed = f.exists();

@@ -1,5 +1,7 @@
-// Median time of the request road (action -> parsed envelope on the main thread) against a bare
-// QNetworkAccessManager GET of the same answer from the same loopback service.
+// Median time of the request road as the application runs it (action -> parsed envelope on the
+// main thread, with the shared 100 MiB URL cache installed) against a bare QNetworkAccessManager
+// GET plus JSON parse of the same answer. The loopback service runs on its own thread, so its
+// work does not count on both sides; the URL cache's size on disk is printed at the end.
 #include "BaseLib/Service/requestTools/BXApiHelper.h"
 #include "BaseLib/Service/requestTools/JHttpRequest.h"
 #include "Platform/Foundation/DebugLog.h"
@@ -12,7 +14,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
+#include <QNetworkDiskCache>
 #include <QNetworkReply>
+#include <QSemaphore>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QDirIterator>
 #include <algorithm>
 #include <cstdio>
 
@@ -42,10 +49,32 @@ int main(int argc, char **argv)
     DebugLog::setConsoleEnabled(false);
     const int runs = argc > 1 ? std::max(10, atoi(argv[1])) : 400;
 
-    TestServer server;
     const QJsonObject answer = answerOfAbout20k();
-    server.setJson("/api.php/bench", answer);
     const QByteArray bytes = QJsonDocument(answer).toJson(QJsonDocument::Compact);
+
+    // The service on a thread of its own, with its own event loop.
+    QThread serverThread;
+    serverThread.start();
+    TestServer *serverPtr = nullptr;
+    QSemaphore ready;
+    auto *carrier = new QObject;
+    carrier->moveToThread(&serverThread);
+    QMetaObject::invokeMethod(carrier, [&, carrier] {
+        serverPtr = new TestServer;
+        // The answer allows caching; the road must still not write it to disk.
+        serverPtr->setReply("/api.php/bench", TestReply::json(answer).withHeader("Cache-Control", "max-age=3600"));
+        carrier->deleteLater();
+        ready.release();
+    });
+    ready.acquire();
+    TestServer &server = *serverPtr;
+
+    // The application's shared URL cache, as the start-up installs it.
+    QTemporaryDir cacheHome;
+    auto *urlCache = new QNetworkDiskCache;
+    urlCache->setCacheDirectory(cacheHome.path() + "/Caches/nsurlcache");
+    urlCache->setMaximumCacheSize(104857600);
+    HttpClient::shared()->networkAccessManager()->setCache(urlCache);
 
     auto action = std::make_shared<BXAction>();
     action->setMethod("GET");
@@ -162,8 +191,19 @@ int main(int argc, char **argv)
     std::printf("  HTTP client alone: median %.1f us\n", median(clientTimes));
     std::printf("  HTTP wrapper:      median %.1f us\n", median(wrapperTimes));
     std::printf("bare network GET:   median %.1f us\n", mb);
-    std::printf("ratio road / bare:  %.3f (target <= 1.15)\n", mr / mb);
+    std::printf("ratio road / bare GET (no parse):  %.3f\n", mr / mb);
     const double mp = median(bareParsedTimes);
-    std::printf("bare GET + parse:   median %.1f us; ratio road / that: %.3f\n", mp, mr / mp);
+    std::printf("bare GET + parse:   median %.1f us; ratio road / that: %.3f (goal <= 1.15)\n", mp, mr / mp);
+    qint64 cached = 0;
+    int cachedFiles = 0;
+    for (QDirIterator it(cacheHome.path(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+        it.next();
+        cached += it.fileInfo().size();
+        ++cachedFiles;
+    }
+    std::printf("URL cache after the runs: %d files, %lld bytes (goal: 0)\n", cachedFiles, (long long)cached);
+    QMetaObject::invokeMethod(serverPtr, [serverPtr] { delete serverPtr; }, Qt::BlockingQueuedConnection);
+    serverThread.quit();
+    serverThread.wait();
     return 0;
 }

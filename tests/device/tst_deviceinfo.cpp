@@ -289,6 +289,21 @@ private slots:
         QCOMPARE(m_server->requestCount(), 0);
     }
 
+    // A stored token that could split a header line is not used: a fresh one is fetched.
+    void storedTokenWithControlCharactersIsReplaced()
+    {
+        manager()->build();
+        QVERIFY(ZBUserDefaultsManager::defaultManager()->setObject(QStringLiteral("old\r\nX-Evil: 1"),
+                                                                   QStringLiteral("zbToken")));
+        QVERIFY(!manager()->setZbToken(QStringLiteral("a\nb")));
+        answerToken(QJsonObject{{"token", "fresh-tok"}});
+        const TokenOutcome out = runTokenStep(tokenUrl());
+        QCOMPARE(out.s->successes, 1);
+        QCOMPARE(out.s->token, QStringLiteral("fresh-tok"));
+        QCOMPARE(m_server->requestCount(), 1);
+        QCOMPARE(storedToken(), QStringLiteral("fresh-tok"));
+    }
+
     void missingTokenIsFetchedWithDeviceRecord_data()
     {
         QTest::addColumn<bool>("storeEmptyText");
@@ -337,6 +352,11 @@ private slots:
         QTest::newRow("no data") << TestReply::json(QJsonObject{{"sys_status", 1}, {"api_status", 1}});
         QTest::newRow("answer is a list") << TestReply::json(QJsonArray{1, 2});
         QTest::newRow("not JSON") << TestReply::raw("<html>token</html>");
+        QTest::newRow("token with a line break") << TestReply::json(envelope(QJsonObject{{"token", "abc\r\nX-Evil: 1"}}));
+        QTest::newRow("token with a tab") << TestReply::json(envelope(QJsonObject{{"token", "abc\tdef"}}));
+        QTest::newRow("token with NUL") << TestReply::json(envelope(QJsonObject{{"token", QString(QStringLiteral("ab")) + QChar(0) + "c"}}));
+        QTest::newRow("token with DEL") << TestReply::json(envelope(QJsonObject{{"token", "ab\x7f"}}));
+        QTest::newRow("token with line separator") << TestReply::json(envelope(QJsonObject{{"token", QString::fromUtf8("ab\u2028c")}}));
         QTest::newRow("server error") << TestReply::json(envelope(QJsonObject{{"token", "t"}}), 500);
         QTest::newRow("dropped connection") << TestReply::drop();
     }

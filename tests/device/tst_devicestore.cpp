@@ -14,6 +14,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QtTest>
+#include <QNetworkInformation>
+#include <sys/utsname.h>
 
 // The stores under the device information: keychain items, the token store,
 // the device record, and the network watcher.
@@ -178,7 +180,20 @@ private slots:
         QCOMPARE(DeviceFacts::screenSizePoints(), QSizeF(320, 568));
         DeviceFacts::clearScreenOverride();
         QCOMPARE(DeviceFacts::bundleIdentifier(), QStringLiteral("com.quiv.app"));
-        QVERIFY(!DeviceFacts::machine().isEmpty());
+        struct utsname u;
+        QCOMPARE(::uname(&u), 0);
+        QCOMPARE(DeviceFacts::machine(), QString::fromUtf8(u.machine));
+        QCOMPARE(DeviceFacts::shortVersion(), QStringLiteral(QUIV_SHORT_VERSION));
+        // The system version is the distribution's, as os-release states it.
+        QFile osRelease(QStringLiteral("/etc/os-release"));
+        if (osRelease.open(QIODevice::ReadOnly)) {
+            QString versionId;
+            for (const QByteArray &line : osRelease.readAll().split('\n'))
+                if (line.startsWith("VERSION_ID="))
+                    versionId = QString::fromUtf8(line.mid(11)).remove(QLatin1Char('"')).trimmed();
+            if (!versionId.isEmpty())
+                QCOMPARE(DeviceFacts::systemVersion(), versionId);
+        }
         const QString a = DeviceFacts::identifierForVendor();
         QVERIFY(QRegularExpression(QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"))
                     .match(a)
@@ -188,12 +203,38 @@ private slots:
 
     void systemNetworkWatchKeepsWorking()
     {
-        // Whether or not a system backend loads here, the watcher answers and starts.
-        Reachability::useSystemNetwork();
+        // Leaving the fake network, a running watcher reports what the system says, mapped as the
+        // request headers expect it; without a system backend that is "unknown".
+        Reachability::useFakeNetwork(Reachability::NotReachable);
         std::unique_ptr<Reachability> r(Reachability::reachabilityWithHostname(QStringLiteral("example.org")));
-        const int s = r->currentReachabilityStatus();
-        QVERIFY(s >= Reachability::NotReachable && s <= Reachability::StatusUnknown);
         QVERIFY(r->startNotifier());
+        QList<Reachability::NetworkStatus> seen;
+        connect(r.get(), &Reachability::reachabilityChanged, this, [&](Reachability::NetworkStatus s) { seen << s; });
+        Reachability::useSystemNetwork();
+        Reachability::NetworkStatus expected = Reachability::StatusUnknown;
+        if (QNetworkInformation *info = QNetworkInformation::instance()) {
+            switch (info->reachability()) {
+            case QNetworkInformation::Reachability::Disconnected:
+                expected = Reachability::NotReachable;
+                break;
+            case QNetworkInformation::Reachability::Unknown:
+                break;
+            default:
+                expected = info->transportMedium() == QNetworkInformation::TransportMedium::Cellular
+                    ? Reachability::ReachableViaWWAN
+                    : Reachability::ReachableViaWiFi;
+            }
+        }
+        QCOMPARE(r->currentReachabilityStatus(), expected);
+        QCOMPARE(seen, QList<Reachability::NetworkStatus>{expected});
+        QCOMPARE(r->isReachable(),
+                 expected == Reachability::ReachableViaWiFi || expected == Reachability::ReachableViaWWAN);
+        // Back on the fake, the same watcher follows it again.
+        Reachability::useFakeNetwork(Reachability::ReachableViaWWAN);
+        QCOMPARE(seen.last(), Reachability::ReachableViaWWAN);
+        r->stopNotifier();
+        Reachability::useSystemNetwork();
+        QCOMPARE(seen.size(), 2);
     }
 };
 

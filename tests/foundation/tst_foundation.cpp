@@ -1,12 +1,15 @@
 #include "Platform/Foundation/AppConfig.h"
 #include "Platform/Foundation/AppPaths.h"
+#include "Platform/Foundation/DebugLog.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/OrderedMap.h"
 #include "Platform/Foundation/Scheduler.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "tests/support/TestHome.h"
 
+#include <QDateTime>
 #include <QFileInfo>
+#include <QtEndian>
 #include <QtTest>
 #include <memory>
 
@@ -61,6 +64,102 @@ private Q_SLOTS:
         QVERIFY(!UserDefaults::standard().contains(QStringLiteral("k")));
         UserDefaults::standard().setObject(1, QStringLiteral("k"));
         QCOMPARE(UserDefaults::standard().integerForKey(QStringLiteral("k")), 1);
+    }
+
+    // A settings file that cannot be read is kept aside, logged, and the store starts afresh;
+    // counts and lengths it claims never turn into allocations beyond its size.
+    void unreadableSettingsFileIsMovedAside_data()
+    {
+        QTest::addColumn<bool>("group");
+        QTest::addColumn<QByteArray>("bytes");
+        auto be32 = [](quint32 v) {
+            QByteArray b(4, 0);
+            qToBigEndian(v, b.data());
+            return b;
+        };
+        const QByteArray key = be32(2) + QByteArray("\0k", 2);
+        QTest::newRow("garbage") << false << QByteArray("\x01\x02garbage");
+        QTest::newRow("map of two billion entries") << false << be32(0x7fffffff);
+        QTest::newRow("list of two billion values")
+            << false << be32(1) + key + be32(QMetaType::QVariantList) + QByteArray(1, 0) + be32(0x7fffffff);
+        QTest::newRow("string list of two billion texts")
+            << true << be32(1) + key + be32(QMetaType::QStringList) + QByteArray(1, 0) + be32(0x7fffffff);
+        QTest::newRow("text longer than the file")
+            << true << be32(1) + key + be32(QMetaType::QString) + QByteArray(1, 0) + be32(0x7ffffffe);
+        QTest::newRow("a valid map with bytes after it")
+            << false << be32(1) + key + be32(QMetaType::Bool) + QByteArray(1, 0) + QByteArray(1, 1) + "x";
+        QTest::newRow("a kind never stored") << false << be32(1) + key + be32(QMetaType::QImage) + QByteArray(1, 0);
+    }
+    void unreadableSettingsFileIsMovedAside()
+    {
+        QFETCH(bool, group);
+        QFETCH(QByteArray, bytes);
+        QStringList logged;
+        DebugLog::setConsoleEnabled(false);
+        DebugLog::setSink([&](const QString &, const QString &, int, const QString &t) { logged << t; });
+        auto store = [&]() -> UserDefaults & {
+            return group ? UserDefaults::suite(QStringLiteral("group.x")) : UserDefaults::standard();
+        };
+        const QString path = store().filePath();
+        UserDefaults::resetForTests();
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+
+        QVERIFY(!store().contains(QStringLiteral("k")));
+        DebugLog::setSink(nullptr);
+        QFile aside(path + ".corrupt");
+        QVERIFY(aside.open(QIODevice::ReadOnly));
+        QCOMPARE(aside.readAll(), bytes);
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(logged.size(), 1);
+        QVERIFY2(logged[0].contains("Preferences.dat") && logged[0].contains("moved aside"), qPrintable(logged[0]));
+
+        store().setObject(7, QStringLiteral("n"));
+        UserDefaults::resetForTests();
+        QCOMPARE(store().integerForKey(QStringLiteral("n")), 7);
+    }
+
+    void everyStoredKindReadsBack()
+    {
+        const QVariantMap values{{"b", true}, {"i", 5}, {"l", qint64(1) << 40}, {"d", 2.5}, {"s", "文字"},
+                                 {"ba", QByteArray("\0\1", 2)}, {"sl", QStringList{"a", "b"}},
+                                 {"vl", QVariantList{1, "x"}}, {"m", QVariantMap{{"x", 1}}}, {"null", QVariant()},
+                                 {"dt", QDateTime::fromMSecsSinceEpoch(1700000000000, Qt::UTC)}};
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            UserDefaults::standard().setObject(it.value().isValid() ? it.value() : QVariant(QString()), it.key());
+        UserDefaults::resetForTests();
+        for (auto it = values.cbegin(); it != values.cend(); ++it) {
+            if (it.value().isValid())
+                QCOMPARE(UserDefaults::standard().objectForKey(it.key()), it.value());
+        }
+        QVERIFY(!QFile::exists(UserDefaults::standard().filePath() + ".corrupt"));
+    }
+
+    void leftoverTempFilesAreRemovedAtStart()
+    {
+        const QString h = AppPaths::home();
+        const QString group = AppPaths::groupContainer(QStringLiteral("group.x"));
+        auto make = [](const QString &path, int ageSecs) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("x");
+            f.flush();
+            f.setFileTime(QDateTime::currentDateTime().addSecs(-ageSecs), QFileDevice::FileModificationTime);
+        };
+        make(h + "/Preferences.dat", 1000);
+        make(h + "/Preferences.dat.Ab12Cd", 1000);        // leftover: removed
+        make(group + "/Preferences.dat.Zz9x9Q", 1000);    // leftover of a first write: removed
+        make(h + "/Preferences.dat.Young1", 0);           // perhaps a write in progress: kept
+        make(h + "/notes.abcdef", 1000);                  // no such file was written: kept
+        AppPaths::resetForTests();
+        QCOMPARE(AppPaths::home(), h);
+        QVERIFY(!QFile::exists(h + "/Preferences.dat.Ab12Cd"));
+        QVERIFY(!QFile::exists(group + "/Preferences.dat.Zz9x9Q"));
+        QVERIFY(QFile::exists(h + "/Preferences.dat.Young1"));
+        QVERIFY(QFile::exists(h + "/notes.abcdef"));
+        QVERIFY(QFile::exists(h + "/Preferences.dat"));
     }
 
     void instantSchedulerKeepsDueOrder()

@@ -81,6 +81,8 @@ private slots:
     void unusableFile_givesNoCacheAndNoFlags_data();
     void unusableFile_givesNoCacheAndNoFlags();
     void failedRewrite_keepsOldCacheAndTime();
+    void flaggedButUnusableCache_isDropped_data();
+    void flaggedButUnusableCache_isDropped();
 
 private:
     std::unique_ptr<TestHome> m_home;
@@ -290,6 +292,54 @@ void LaunchCacheTest::unusableFile_givesNoCacheAndNoFlags()
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray(4096, '\x5a'));
+    }
+}
+
+// The start-up asks lunchFromDatabase() first: a cache flagged valid that is gone or unreadable
+// must answer "no cache" (and stop claiming one), so the launch document is fetched.
+void LaunchCacheTest::flaggedButUnusableCache_isDropped_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("file missing") << "missing";
+    QTest::newRow("garbage bytes") << "garbage";
+    QTest::newRow("tables without actions") << "empty";
+    QTest::newRow("a folder in its place") << "folder";
+}
+
+void LaunchCacheTest::flaggedButUnusableCache_isDropped()
+{
+    QFETCH(QString, kind);
+    {
+        BXLunchDatabase db;
+        QVERIFY(db.createDB());
+        QVERIFY(db.saveDataForDataBase(makeLunch({{QStringLiteral("GET"), kNil, QStringLiteral("m"), QStringLiteral("h")}},
+                                                 {{QStringLiteral("GET"), kNil, QStringLiteral("a"), QStringLiteral("h")}})));
+    }
+    QVERIFY(BXLunchDatabase::lunchFromDatabase());
+    const QString path = BXLunchDatabase::databasePath();
+    QVERIFY(QFile::remove(path));
+    if (kind == QLatin1String("garbage")) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, '\x5a'));
+    } else if (kind == QLatin1String("empty")) {
+        BXLunchDatabase db;
+        QVERIFY(db.createDB());
+    } else if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(path));
+    }
+    UserDefaults::resetForTests();
+    QVERIFY(!BXLunchDatabase::lunchFromDatabase());
+    QVERIFY(!freshDefaults().boolForKey(BXLunchDatabase::kLunchFromDatabaseKey));
+    QVERIFY(!BXLunchDatabase::lunchFromDatabase());
+    if (kind == QLatin1String("garbage")) {
+        QVERIFY(!QFile::exists(path));
+        QVERIFY(QFile::exists(path + ".corrupt"));
+        // The next start builds a fresh cache in its place.
+        BXLunchDatabase db;
+        QVERIFY(db.createDB());
+        QVERIFY(db.saveDataForDataBase(makeLunch({}, {{QStringLiteral("GET"), kNil, QStringLiteral("a"), QStringLiteral("h")}})));
+        QVERIFY(BXLunchDatabase::lunchFromDatabase());
     }
 }
 

@@ -113,6 +113,22 @@ private slots:
         QTest::newRow("sys_status text \"1\" is valid")
             << "GET" << TestReply::json(QJsonObject{{"sys_status", "1"}, {"api_status", "4"}}) << K::Success << 4 << ""
             << none;
+        // Only exactly 1 counts as 1: never the low bits of a larger number, a fraction or a flag.
+        const QByteArray js = "application/json";
+        QTest::newRow("sys_status 2^32+1") << "GET" << TestReply::raw("{\"sys_status\":4294967297,\"info\":\"n\"}", js)
+                                           << K::SysFailure << 0 << "n" << none;
+        QTest::newRow("sys_status 1.5") << "GET" << TestReply::raw("{\"sys_status\":1.5,\"info\":\"n\"}", js)
+                                        << K::SysFailure << 0 << "n" << none;
+        QTest::newRow("sys_status true") << "GET" << TestReply::raw("{\"sys_status\":true,\"info\":\"n\"}", js)
+                                         << K::SysFailure << 0 << "n" << none;
+        QTest::newRow("sys_status text \" 1\"") << "GET" << TestReply::raw("{\"sys_status\":\" 1\",\"info\":\"n\"}", js)
+                                                 << K::SysFailure << 0 << "n" << none;
+        QTest::newRow("api_status 2^32+1") << "GET" << TestReply::raw("{\"sys_status\":1,\"api_status\":4294967297}", js)
+                                           << K::Success << 0 << "" << none;
+        QTest::newRow("api_status true") << "GET" << TestReply::raw("{\"sys_status\":1,\"api_status\":true}", js)
+                                         << K::Success << 0 << "" << none;
+        QTest::newRow("api_status 1.5") << "GET" << TestReply::raw("{\"sys_status\":1,\"api_status\":1.5}", js)
+                                        << K::Success << 0 << "" << none;
         QTest::newRow("missing sys_status: server failure with 0")
             << "GET" << TestReply::json(QJsonObject{{"api_status", 1}, {"info", "i"}}) << K::SysFailure << 0 << "i"
             << none;

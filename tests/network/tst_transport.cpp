@@ -8,6 +8,8 @@
 #include "tests/support/TestServer.h"
 
 #include <QJsonArray>
+#include <QNetworkDiskCache>
+#include <QTcpSocket>
 #include <QJsonDocument>
 #include <QStringEncoder>
 #include <QTcpServer>
@@ -80,6 +82,7 @@ private slots:
         m_server = new TestServer;
         QVERIFY(m_server->isListening());
         HttpClient::setTimeoutMs(10000);
+        HttpClient::setDeadlineMs(60000);
         JHttpRequest::defaultJHttpRequest()->setJhttpRequestDataSourceBlock(nullptr);
         DebugLog::setConsoleEnabled(false);
     }
@@ -101,6 +104,10 @@ private slots:
         QTest::newRow("href holding ?: both after &")
             << "/api/list?page=3" << BXParamDic{{"id", "7"}, {"type", "a"}}
             << TestPairs{{"page", "3"}, {"id", "7"}, {"type", "a"}};
+        QTest::newRow("href with #fragment: parameters stay in the query")
+            << "/api/list?page=3#top" << BXParamDic{{"id", "7"}} << TestPairs{{"page", "3"}, {"id", "7"}};
+        QTest::newRow("href with only #fragment")
+            << "/api/list#a?b" << BXParamDic{{"id", "7"}, {"q", "#x"}} << TestPairs{{"id", "7"}, {"q", "#x"}};
         QTest::newRow("no parameters: href unchanged") << "/api/list?x=1" << BXParamDic{} << TestPairs{{"x", "1"}};
         QTest::newRow("numbers as decimal text")
             << "/api/list"
@@ -398,6 +405,152 @@ private slots:
         const ServiceOutcome out = run(makeAction("GET", m_server->url("/late")));
         QCOMPARE(out.successes, 1);
         QCOMPARE(m_server->requestCount("/late"), 1);
+    }
+
+
+    // A redirect is followed only for a GET and only within scheme, host and port.
+    void redirects_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<bool>("elsewhere");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("followed");
+        QTest::newRow("GET 302 same host") << "GET" << false << 302 << true;
+        QTest::newRow("GET 301 same host") << "GET" << false << 301 << true;
+        QTest::newRow("GET 302 other port") << "GET" << true << 302 << false;
+        QTest::newRow("GET 307 other port") << "GET" << true << 307 << false;
+        QTest::newRow("POST 302 same host") << "POST" << false << 302 << false;
+        QTest::newRow("POST 303 same host") << "POST" << false << 303 << false;
+        QTest::newRow("POST 307 other port") << "POST" << true << 307 << false;
+    }
+    void redirects()
+    {
+        QFETCH(QString, method);
+        QFETCH(bool, elsewhere);
+        QFETCH(int, status);
+        QFETCH(bool, followed);
+        TestServer other;
+        QVERIFY(other.isListening());
+        TestServer *target = elsewhere ? &other : m_server;
+        target->setJson("/to", QJsonObject{{"ok", 1}});
+        TestReply moved = TestReply::raw("", "text/plain", status);
+        moved.withHeader("Location", target->url("/to").toUtf8());
+        m_server->setReply("/from", moved);
+        JHttpRequest::defaultJHttpRequest()->setJhttpRequestDataSourceBlock([] {
+            return QVariantMap{{"Token", "tok-secret"}, {"X-Device-Info", "{\"os_type\":\"2\"}"}};
+        });
+
+        const ServiceOutcome out = run(makeAction(method, m_server->url("/from")), BXParamDic{{"mobile", "x"}});
+        QCOMPARE(out.calls(), 1);
+        QCOMPARE(other.requestCount(), 0);
+        if (followed) {
+            QCOMPARE(out.successes, 1);
+            QCOMPARE(m_server->requestCount("/to"), 1);
+            QCOMPARE(m_server->requests("/to").first().header("Token"), QByteArray("tok-secret"));
+        } else {
+            QCOMPARE(out.failures, 1);
+            QCOMPARE(out.text, QString::fromUtf8("网络连接失败，请检查网络"));
+            QCOMPARE(m_server->requestCount("/to"), 0);
+            QCOMPARE(m_server->requestCount("/from"), 1);
+        }
+    }
+
+    // An answer trickled a byte at a time never restarts the clock for good: the deadline ends it.
+    void trickledAnswerEndsAsTimeout()
+    {
+        HttpClient::setTimeoutMs(500);
+        HttpClient::setDeadlineMs(1000);
+        QTcpServer trickle;
+        QVERIFY(trickle.listen(QHostAddress::LocalHost, 0));
+        int connections = 0;
+        connect(&trickle, &QTcpServer::newConnection, this, [&] {
+            while (QTcpSocket *s = trickle.nextPendingConnection()) {
+                s->setParent(&trickle);
+                // Answers each request that arrives (an idle spare connection gets nothing).
+                connect(s, &QTcpSocket::readyRead, s, [s, &connections] {
+                    s->readAll();
+                    ++connections;
+                    s->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 100000\r\n\r\n{");
+                    auto *t = new QTimer(s);
+                    connect(t, &QTimer::timeout, s, [s] { s->write(" "); });
+                    t->start(100);
+                });
+            }
+        });
+        QElapsedTimer clock;
+        clock.start();
+        const ServiceOutcome out = run(makeAction("GET", QStringLiteral("http://127.0.0.1:%1/t").arg(trickle.serverPort())));
+        QCOMPARE(out.failures, 1);
+        QCOMPARE(out.text, QString::fromUtf8("请求超时，请检查网络"));
+        QCOMPARE(connections, 2); // the one retry of a GET
+        QVERIFY2(clock.elapsed() < 4000, qPrintable(QString::number(clock.elapsed())));
+    }
+
+    // A plain answer past the 64 MiB cap is refused with the same text as a gzip bomb.
+    void oversizedPlainAnswerIsRefused_data()
+    {
+        QTest::addColumn<bool>("withLength");
+        QTest::newRow("declared length") << true;
+        QTest::newRow("chunked, no length") << false;
+    }
+    void oversizedPlainAnswerIsRefused()
+    {
+        QFETCH(bool, withLength);
+        const qint64 cap = 64ll * 1024 * 1024;
+        QCOMPARE(HttpClient::maxBodyBytes(), cap);
+        QTcpServer big;
+        QVERIFY(big.listen(QHostAddress::LocalHost, 0));
+        connect(&big, &QTcpServer::newConnection, this, [&] {
+            while (QTcpSocket *s = big.nextPendingConnection()) {
+                s->setParent(&big);
+                const QByteArray chunk(1024 * 1024, 'a');
+                s->write(withLength ? QByteArray("HTTP/1.1 200 OK\r\nContent-Length: ") + QByteArray::number(cap + 1) + "\r\n\r\n"
+                                    : QByteArray("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n"));
+                auto *left = new qint64(cap + 1);
+                auto feed = [s, chunk, left] {
+                    while (*left > 0 && s->bytesToWrite() < 4 * chunk.size()) {
+                        const qint64 n = qMin<qint64>(*left, chunk.size());
+                        s->write(chunk.constData(), n);
+                        *left -= n;
+                    }
+                };
+                connect(s, &QTcpSocket::bytesWritten, s, feed);
+                connect(s, &QObject::destroyed, [left] { delete left; });
+                feed();
+            }
+        });
+        QByteArray body;
+        QString text;
+        int calls = 0;
+        HttpClient::shared()->get(QUrl(QStringLiteral("http://127.0.0.1:%1/big").arg(big.serverPort())), {},
+                                  [&](const HttpResponse &r) {
+                                      ++calls;
+                                      body = r.body;
+                                      text = r.errorText;
+                                  });
+        QTRY_COMPARE_WITH_TIMEOUT(calls, 1, 30000);
+        QCOMPARE(text, QString::fromUtf8("服务器返回的数据过大"));
+        QVERIFY(body.isEmpty());
+    }
+
+    // API answers stay out of the shared disk cache, even when the service allows caching.
+    void answersAreNotWrittenToTheDiskCache()
+    {
+        QNetworkAccessManager *nam = HttpClient::shared()->networkAccessManager();
+        auto *cache = new QNetworkDiskCache;
+        cache->setCacheDirectory(m_home->path() + "/Caches/nsurlcache");
+        nam->setCache(cache);
+        m_server->setReply("/cacheable", TestReply::json(QJsonObject{{"ok", 1}})
+                                             .withHeader("Cache-Control", "public, max-age=3600")
+                                             .withHeader("Last-Modified", "Mon, 01 Jan 2024 00:00:00 GMT"));
+        m_server->setReply("/nostore",
+                           TestReply::json(QJsonObject{{"ok", 1}}).withHeader("Cache-Control", "no-store"));
+        QCOMPARE(run(makeAction("GET", m_server->url("/cacheable"))).successes, 1);
+        QCOMPARE(run(makeAction("GET", m_server->url("/nostore"))).successes, 1);
+        QVERIFY(!cache->metaData(QUrl(m_server->url("/cacheable"))).isValid());
+        QVERIFY(!cache->metaData(QUrl(m_server->url("/nostore"))).isValid());
+        QCOMPARE(cache->cacheSize(), 0);
+        nam->setCache(nullptr);
     }
 
     void connectionFailures_data()

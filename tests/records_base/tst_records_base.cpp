@@ -134,6 +134,49 @@ private slots:
         QCOMPARE(q->base_new_message_count().stringValue(), QString());
     }
 
+    // Ids of up to 19 digits keep every digit, sent as a number or as text, through every reader
+    // and the dictionary and archive forms.
+    void longIdsStayExact_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qint64>("number");
+        QTest::newRow("19 digits as a number") << QByteArray(R"({"id":9223372036854775807})") << "9223372036854775807"
+                                               << Q_INT64_C(9223372036854775807);
+        QTest::newRow("19 digits as text") << QByteArray(R"({"id":"1234567890123456789"})") << "1234567890123456789"
+                                           << Q_INT64_C(1234567890123456789);
+        QTest::newRow("17 digits as a number") << QByteArray(R"({"id":12345678901234567})") << "12345678901234567"
+                                               << Q_INT64_C(12345678901234567);
+        QTest::newRow("negative 19 digits") << QByteArray(R"({"id":-1234567890123456789})") << "-1234567890123456789"
+                                            << Q_INT64_C(-1234567890123456789);
+    }
+    void longIdsStayExact()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(QString, text);
+        QFETCH(qint64, number);
+        const QJsonObject o = QJsonDocument::fromJson(json).object();
+        const auto m = BXMsgRes::fromJson(o);
+        QCOMPARE(m->base_id().stringValue(), text);
+        QCOMPARE(m->base_id().longLongValue(), number);
+        const auto again = BXMsgRes::fromJson(m->toDictionary());
+        QCOMPARE(again->base_id().stringValue(), text);
+    }
+
+    void intValueNeverWraps()
+    {
+        const auto big = Probe::fromJson(obj(R"({"count":4294967297})"));
+        QCOMPARE(big->count().intValue(), 0);
+        QCOMPARE(big->count().longLongValue(), Q_INT64_C(4294967297));
+        QCOMPARE(big->count().statusValue(), 0);
+        QCOMPARE(BXValue(QJsonValue(1)).statusValue(), 1);
+        QCOMPARE(BXValue(QJsonValue("1")).statusValue(), 1);
+        QCOMPARE(BXValue(QJsonValue("-9")).statusValue(), -9);
+        QCOMPARE(BXValue(QJsonValue(1.5)).statusValue(), 0);
+        QCOMPARE(BXValue(QJsonValue(true)).statusValue(), 0);
+        QCOMPARE(BXValue(QJsonValue("1.0")).statusValue(), 0);
+    }
+
     void routerOrderId_data()
     {
         QTest::addColumn<QJsonObject>("order");

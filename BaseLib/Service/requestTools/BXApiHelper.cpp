@@ -100,7 +100,7 @@ void BXApiHelper::requestWithBXAction(const BXActionPtr &action, const BXParamDi
             const QString info = getResInfo ? getResInfo(res) : res->info();
             const BXData data = getParseModel ? getParseModel(res) : BXData(res->data());
             if (success)
-                success(res->api_status().intValue(), info, data);
+                success(res->api_status().statusValue(), info, data);
         },
         [httpFailure](const QString &text) {
             if (httpFailure)
@@ -119,7 +119,7 @@ BXResPtr BXApiHelper::resFromApiResponseDic(const QJsonValue &response, const BX
     BXResPtr res = BXRes::fromJson(response);
     // Whatever the answer says under "is_validation", the client decides it.
     res->setIs_validation(true);
-    const int sysStatus = res->sys_status().intValue();
+    const int sysStatus = res->sys_status().statusValue();
     if (sysStatus != 1) {
         res->setIs_validation(false);
         if (bxSysFailure)

@@ -4,6 +4,7 @@
 
 #include <QJsonValue>
 #include <QUrl>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -41,9 +42,15 @@ void JHttpRequest::addHeadersInRequest(HttpHeaderList &headers) const
         return;
     // Asked anew for every request, so each carries the token and device facts of its moment.
     const QVariantMap dic = m_source();
-    for (auto it = dic.cbegin(); it != dic.cend(); ++it)
-        if (it.value().typeId() == QMetaType::QString)
-            headers.append({it.key().toUtf8(), it.value().toString().toUtf8()});
+    for (auto it = dic.cbegin(); it != dic.cend(); ++it) {
+        if (it.value().typeId() != QMetaType::QString)
+            continue;
+        const QByteArray value = it.value().toString().toUtf8();
+        // A value that could end the header line is not sent at all.
+        if (std::any_of(value.cbegin(), value.cend(), [](char c) { return uchar(c) < 0x20 || uchar(c) == 0x7f; }))
+            continue;
+        headers.append({it.key().toUtf8(), value});
+    }
 }
 
 QString JHttpRequest::escapedUrl(const QString &url)

@@ -37,13 +37,16 @@ QString RequestNewService::queryUrl(const QString &href, const BXParamDic &param
 {
     // Keys and values are encoded one by one, so "&", "=", "#", "+" or "%" inside a value
     // reach the service as they were rather than splitting the query.
-    QString url = href;
+    // The parameters belong to the query, before any "#fragment" of the href.
+    const qsizetype hash = href.indexOf(QLatin1Char('#'));
+    QString url = hash < 0 ? href : href.left(hash);
+    const QString fragment = hash < 0 ? QString() : href.mid(hash);
     for (const auto &p : params.items()) {
         url += url.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?');
         url += QString::fromLatin1(HttpClient::formEncode(p.first)) + QLatin1Char('=') +
                QString::fromLatin1(HttpClient::formEncode(JHttpRequest::paramText(p.second)));
     }
-    return url;
+    return url + fragment;
 }
 
 void RequestNewService::doRequestWithBXAction(const BXActionPtr &action, const BXParamDic &params,

@@ -6,6 +6,8 @@
 #include "Platform/Foundation/UserDefaults.h"
 
 #include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 
 const QString BXLunchDatabase::kUpdateLunchDatabaseKey = QStringLiteral("Update_Lunch_Database");
 const QString BXLunchDatabase::kLunchFromDatabaseKey = QStringLiteral("Lunch_From_Database");
@@ -62,7 +64,37 @@ void BXLunchDatabase::updateLunchDatabase()
 
 bool BXLunchDatabase::lunchFromDatabase()
 {
-    return UserDefaults::standard().boolForKey(kLunchFromDatabaseKey);
+    UserDefaults &defaults = UserDefaults::standard();
+    if (!defaults.boolForKey(kLunchFromDatabaseKey))
+        return false;
+    // Flagged valid is not enough: a cache that is gone or cannot be read is dropped, so the
+    // start-up fetches the launch document instead of starting with no actions.
+    QString why;
+    const QString path = databasePath();
+    if (!QFileInfo(path).isFile()) {
+        why = QStringLiteral("missing");
+    } else {
+        BXSQLiteDB db;
+        if (!db.open(path)) {
+            why = QStringLiteral("cannot be opened");
+        } else {
+            const auto rows = db.query(QStringLiteral("select count(*) from actions"));
+            if (!rows || rows->isEmpty() || rows->first().value(0).toLongLong() <= 0)
+                why = rows ? QStringLiteral("empty") : QStringLiteral("cannot be read");
+            else if (!db.query(QStringLiteral("select count(*) from menu")))
+                why = QStringLiteral("cannot be read");
+        }
+    }
+    if (why.isEmpty())
+        return true;
+    BXLog(QStringLiteral("launch cache %1; dropped").arg(why));
+    if (QFileInfo(path).isFile() && why != QLatin1String("empty")) {
+        QFile::remove(path + QStringLiteral(".corrupt"));
+        QFile::rename(path, path + QStringLiteral(".corrupt"));
+    }
+    defaults.setBool(false, kLunchFromDatabaseKey);
+    defaults.synchronize();
+    return false;
 }
 
 bool BXLunchDatabase::createDB()

@@ -1,5 +1,7 @@
 #include "Source/Views/Emoticon/AssembleeMsgTool.h"
 
+#include <QHash>
+
 const QStringList &AssembleeMsgTool::getFaceArray()
 {
     static const QStringList faces = [] {
@@ -24,14 +26,29 @@ const QStringList &AssembleeMsgTool::getFaceArray()
     return faces;
 }
 
+namespace {
+// Code -> index, so that looking up each chunk of a long comment costs the same whatever its place.
+const QHash<QString, int> &faceIndex()
+{
+    static const QHash<QString, int> index = [] {
+        QHash<QString, int> h;
+        const QStringList &faces = AssembleeMsgTool::getFaceArray();
+        for (int i = 0; i < faces.size(); ++i)
+            h.insert(faces[i], i);
+        return h;
+    }();
+    return index;
+}
+}
+
 bool AssembleeMsgTool::isFaceStr(const QString &str)
 {
-    return getFaceArray().contains(str);
+    return faceIndex().contains(str);
 }
 
 QString AssembleeMsgTool::getFaceImageWithStr(const QString &str)
 {
-    const int i = getFaceArray().indexOf(str);
+    const int i = faceIndex().value(str, -1);
     return i < 0 ? QString() : QStringLiteral("smiley_%1.png").arg(i);
 }
 
@@ -46,17 +63,20 @@ std::optional<QStringList> AssembleeMsgTool::getAssembleArrayWithStr(const QStri
 
 void AssembleeMsgTool::getFaceRange(const QString &str, QStringList &array)
 {
-    QString rest = str;
-    while (!rest.isEmpty()) {
-        const qsizetype open = rest.indexOf(QLatin1Char('['));
-        const qsizetype close = open < 0 ? -1 : rest.indexOf(QLatin1Char(']'), open);
+    // One pass with a moving start: server text may be long, and copying the rest after
+    // every chunk would make the split quadratic.
+    const qsizetype n = str.size();
+    qsizetype from = 0;
+    while (from < n) {
+        const qsizetype open = str.indexOf(QLatin1Char('['), from);
+        const qsizetype close = open < 0 ? -1 : str.indexOf(QLatin1Char(']'), open);
         if (open < 0 || close < 0) {
-            array << rest;
+            array << str.mid(from);
             return;
         }
-        if (open > 0)
-            array << rest.left(open);
-        array << rest.mid(open, close - open + 1);
-        rest = rest.mid(close + 1);
+        if (open > from)
+            array << str.mid(from, open - from);
+        array << str.mid(open, close - open + 1);
+        from = close + 1;
     }
 }
