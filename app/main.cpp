@@ -20,6 +20,7 @@
 #include <QThreadPool>
 #include <QTimer>
 #include <cstdio>
+#include <malloc.h>
 #include <stdexcept>
 
 namespace {
@@ -259,6 +260,10 @@ int main(int argc, char **argv)
     }
     const QString shotPath = parser.value(shotOpt);
     AppDelegate::setStageObserver([trace, clock, shotPath](const QString &stage) {
+        if (stage == QLatin1String("root")) {
+            // Start-up's short-lived pictures and documents are gone by now; hand their pages back.
+            QTimer::singleShot(300, qApp, [] { ::malloc_trim(0); });
+        }
         if (trace) {
             std::printf("%8.1f ms  %s\n", double(clock.nsecsElapsed()) / 1e6, stage.toUtf8().constData());
             if (stage == QLatin1String("root"))
