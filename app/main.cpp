@@ -2,6 +2,7 @@
 #include "BaseLib/Service/requestTools/BXApiHelper.h"
 #include "BaseLib/Tool/ExceptionHandler/NdUncaughtExceptionHandler.h"
 #include "Platform/Foundation/Scheduler.h"
+#include "Platform/Network/HttpClient.h"
 #include "Platform/Services/DeviceFacts.h"
 #include "Platform/Services/SingleInstance.h"
 #include "Platform/UI/UIGeometry.h"
@@ -17,6 +18,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
 #include <QThreadPool>
 #include <QTimer>
 #include <cstdio>
@@ -125,17 +127,37 @@ static double residentMegabytes()
     return 0;
 }
 
-// Prints when the window first paints (the launch animation on screen).
-static void installFirstFrameTrace(QApplication *app, const QElapsedTimer &clock)
+// The launch animation's 1.1 s are idle time: once it is on screen, the network
+// stack is set up and a connection to the version host opened, so a cold start's
+// launch document does not wait for them.
+static void warmUpNetwork()
+{
+    QNetworkAccessManager *nam = HttpClient::shared()->networkAccessManager();
+    const QUrl host(BXApiHelper::versionHost());
+    if (!nam || !host.isValid() || host.host().isEmpty())
+        return;
+    if (host.scheme() == QLatin1String("https"))
+        nam->connectToHostEncrypted(host.host(), quint16(host.port(443)));
+    else if (host.scheme() == QLatin1String("http"))
+        nam->connectToHost(host.host(), quint16(host.port(80)));
+}
+
+// When the window first paints (the launch animation on screen): prints it with
+// --startup-trace, then warms up the network.
+static void installFirstFrameHook(QApplication *app, const QElapsedTimer &clock, bool trace)
 {
     struct FirstPaint : QObject {
         QElapsedTimer clock;
+        bool trace = false;
         bool eventFilter(QObject *o, QEvent *e) override
         {
             if (e->type() == QEvent::Paint && qobject_cast<UIWindow *>(o)) {
-                std::printf("%8.1f ms  first frame\n", double(clock.nsecsElapsed()) / 1e6);
-                std::fflush(stdout);
+                if (trace) {
+                    std::printf("%8.1f ms  first frame\n", double(clock.nsecsElapsed()) / 1e6);
+                    std::fflush(stdout);
+                }
                 qApp->removeEventFilter(this);
+                QTimer::singleShot(0, qApp, &warmUpNetwork);
                 deleteLater();
             }
             return false;
@@ -143,6 +165,7 @@ static void installFirstFrameTrace(QApplication *app, const QElapsedTimer &clock
     };
     auto *f = new FirstPaint;
     f->clock = clock;
+    f->trace = trace;
     app->installEventFilter(f);
 }
 
@@ -256,8 +279,8 @@ int main(int argc, char **argv)
     if (trace) {
         // Lets a benchmark add the time from exec to main.
         std::printf("main entered at %lld ms since the epoch\n", mainEpochMs);
-        installFirstFrameTrace(&app, clock);
     }
+    installFirstFrameHook(&app, clock, trace);
     const QString shotPath = parser.value(shotOpt);
     AppDelegate::setStageObserver([trace, clock, shotPath](const QString &stage) {
         if (stage == QLatin1String("root")) {
