@@ -233,7 +233,10 @@ int main(int argc, char **argv)
 
     // The web engine, started lazily by the first web page, needs shared GL contexts.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QList<std::pair<const char *, qint64>> marks; // printed with --startup-trace
+    marks.append({"options read", clock.nsecsElapsed()});
     QApplication app(argc, argv);
+    marks.append({"application object", clock.nsecsElapsed()});
     QApplication::setApplicationName(QStringLiteral("Quiv"));
     QApplication::setApplicationVersion(QStringLiteral(QUIV_SHORT_VERSION));
     if (!parsedEarly) {
@@ -266,6 +269,7 @@ int main(int argc, char **argv)
         BXApiHelper::setVersionHost(host.toString());
     }
 
+    marks.append({"settings", clock.nsecsElapsed()});
     SingleInstance instance;
     if (!parser.isSet(shotOpt)) {
         // Another Quiv came up meanwhile: it takes the message instead.
@@ -274,11 +278,14 @@ int main(int argc, char **argv)
         QObject::connect(&instance, &SingleInstance::messageReceived, &app, &handleMessage);
     }
 
+    marks.append({"running instance", clock.nsecsElapsed()});
     const bool trace = parser.isSet(traceOpt);
     traceOn = trace;
     if (trace) {
         // Lets a benchmark add the time from exec to main.
         std::printf("main entered at %lld ms since the epoch\n", mainEpochMs);
+        for (const auto &[name, at] : marks)
+            std::printf("%8.1f ms  %s\n", double(at) / 1e6, name);
     }
     installFirstFrameHook(&app, clock, trace);
     const QString shotPath = parser.value(shotOpt);
