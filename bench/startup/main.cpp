@@ -16,7 +16,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <optional>
+#include <tuple>
+#include <vector>
 
 namespace {
 constexpr double kMemoryAfterMs = 1000; // resident memory this long after the tabs (bare: the first frame)
@@ -177,6 +180,7 @@ struct Variant {
     bool noGl = false;
     Series firstPixels, tabs, afterDelay, resident;
     int failed = 0;
+    int binary = 0;
 };
 }
 
@@ -185,7 +189,7 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
-    const QCommandLineOption quivOpt("quiv", "The Quiv executable.", "PATH");
+    const QCommandLineOption quivOpt("quiv", "The Quiv executable (repeat it to compare builds in one run).", "PATH");
     const QCommandLineOption hostOpt("version-host", "The development service.", "URL");
     const QCommandLineOption runsOpt("runs", "Starts of each kind (default 8).", "N", "8");
     const QCommandLineOption screenOpt("screen", "Window size (default 375x667).", "WxH", "375x667");
@@ -197,7 +201,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "bench_startup needs an X display (run it through run.sh)\n");
         return 2;
     }
-    const QString quiv = parser.value(quivOpt);
+    const QStringList quivs = parser.values(quivOpt);
     const QString host = parser.value(hostOpt);
     const QStringList size = parser.value(screenOpt).split('x');
     const int runs = std::max(1, parser.value(runsOpt).toInt());
@@ -205,7 +209,6 @@ int main(int argc, char **argv)
     QProcessEnvironment base = QProcessEnvironment::systemEnvironment();
     base.remove("QT_QPA_PLATFORM");
     base.remove("QUIV_TIME_SCALE");
-    QTemporaryDir warmHome;
     auto quivEnv = [&](const QString &home, bool noGl) {
         QProcessEnvironment e = base;
         e.insert("QUIV_HOME", home);
@@ -215,16 +218,24 @@ int main(int argc, char **argv)
     };
     const QStringList quivArgs{"--version-host", host, "--screen", parser.value(screenOpt), "--startup-trace"};
 
-    // Fills the warm home: launch cache, token, intro seen.
-    if (!measure(quiv, quivArgs, quivEnv(warmHome.path(), false), true)) {
-        std::fprintf(stderr, "Quiv did not reach its tabs (is the development service at %s?)\n", qPrintable(host));
-        return 1;
+    QList<Variant> variants{{"bare window", false, false, false, {}, {}, {}, {}, 0}};
+    std::vector<std::unique_ptr<QTemporaryDir>> warmHomes;
+    for (int q = 0; q < quivs.size(); ++q) {
+        // Fills the warm home: launch cache, token, intro seen.
+        warmHomes.push_back(std::make_unique<QTemporaryDir>());
+        if (!measure(quivs[q], quivArgs, quivEnv(warmHomes.back()->path(), false), true)) {
+            std::fprintf(stderr, "%s did not reach its tabs (is the development service at %s?)\n", qPrintable(quivs[q]),
+                         qPrintable(host));
+            return 1;
+        }
+        const QString name = quivs.size() > 1 ? QStringLiteral("Quiv#%1").arg(q + 1) : QStringLiteral("Quiv");
+        for (const auto &[suffix, cold, noGl] : {std::tuple{" cold", true, false}, std::tuple{" warm", false, false},
+                                                 std::tuple{" warm, no GL", false, true}}) {
+            Variant v{name + QLatin1String(suffix), true, cold, noGl, {}, {}, {}, {}, 0};
+            v.binary = q;
+            variants << v;
+        }
     }
-
-    QList<Variant> variants{{"bare window", false, false, false, {}, {}, {}, {}, 0},
-                            {"Quiv cold", true, true, false, {}, {}, {}, {}, 0},
-                            {"Quiv warm", true, false, false, {}, {}, {}, {}, 0},
-                            {"Quiv warm, no GL", true, false, true, {}, {}, {}, {}, 0}};
     for (int i = 0; i < runs; ++i) {
         for (Variant &v : variants) {
             std::optional<Run> r;
@@ -232,9 +243,9 @@ int main(int argc, char **argv)
                 r = measure(QStringLiteral(BARE_BINARY), size, base, false);
             } else if (v.cold) {
                 QTemporaryDir home;
-                r = measure(quiv, quivArgs, quivEnv(home.path(), v.noGl), true);
+                r = measure(quivs[v.binary], quivArgs, quivEnv(home.path(), v.noGl), true);
             } else {
-                r = measure(quiv, quivArgs, quivEnv(warmHome.path(), v.noGl), true);
+                r = measure(quivs[v.binary], quivArgs, quivEnv(warmHomes[v.binary]->path(), v.noGl), true);
             }
             if (!r) {
                 ++v.failed;
@@ -249,8 +260,10 @@ int main(int argc, char **argv)
     }
 
     std::printf("%d starts of each, min / median / max; times from before the process starts\n", runs);
+    for (int q = 0; quivs.size() > 1 && q < quivs.size(); ++q)
+        std::printf("Quiv#%d: %s\n", q + 1, qPrintable(quivs[q]));
     for (const Variant &v : variants) {
-        std::printf("%-17s first pixels %s | tabs on screen %s | tabs after the delay %s | resident %s%s\n",
+        std::printf("%-19s first pixels %s | tabs on screen %s | tabs after the delay %s | resident %s%s\n",
                     qPrintable(v.name), qPrintable(v.firstPixels.text("ms")), qPrintable(v.tabs.text("ms")),
                     qPrintable(v.afterDelay.text("ms")), qPrintable(v.resident.text("MB")),
                     v.failed ? qPrintable(QStringLiteral(" (%1 failed)").arg(v.failed)) : "");
@@ -263,12 +276,15 @@ int main(int argc, char **argv)
         const double fp = v.firstPixels.median() / bare.firstPixels.median();
         const double rss = v.resident.median() / bare.resident.median();
         const double budget = v.cold ? 150 : 60;
-        std::printf("%-17s first pixels %.2fx %s | resident %.2fx %s | tabs after the delay %.1f ms %s\n",
+        std::printf("%-19s first pixels %.2fx %s | resident %.2fx %s | tabs after the delay %.1f ms %s\n",
                     qPrintable(v.name), fp, fp <= 1.5 ? "met" : "NOT met", rss, rss <= 1.7 ? "met" : "NOT met",
                     v.afterDelay.median(), v.afterDelay.median() <= budget ? "met" : "NOT met");
     }
-    const Variant &warm = variants[2], &noGl = variants[3];
-    std::printf("GL integration costs %.1f ms to the first pixels and %.1f MB resident (warm, medians)\n",
-                warm.firstPixels.median() - noGl.firstPixels.median(), warm.resident.median() - noGl.resident.median());
+    for (int i = 1; i + 2 < variants.size(); i += 3) {
+        const Variant &warm = variants[i + 1], &noGl = variants[i + 2];
+        std::printf("%s: GL integration costs %.1f ms to the first pixels and %.1f MB resident (warm, medians)\n",
+                    qPrintable(warm.name.section(' ', 0, 0)), warm.firstPixels.median() - noGl.firstPixels.median(),
+                    warm.resident.median() - noGl.resident.median());
+    }
     return 0;
 }
