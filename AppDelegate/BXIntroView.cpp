@@ -13,8 +13,10 @@ BXIntroView::BXIntroView(const QStringList &imageNames, QWidget *parent)
     setObjectName(QStringLiteral("introView"));
     setBackgroundColor(Qt::white);
     setFocusPolicy(Qt::StrongFocus);
+    m_names = imageNames;
     for (const QString &name : imageNames) {
-        auto *page = new UIImageView(UIImage::named(name), this);
+        // Pictures are drawn when their page shows (see setCurrentPage).
+        auto *page = new UIImageView(this);
         page->setContentMode(UIViewContentMode::ScaleAspectFill);
         page->setObjectName(QStringLiteral("introPage_") + name);
         m_pages << page;
@@ -36,8 +38,14 @@ void BXIntroView::setCurrentPage(int index)
     if (m_pages.isEmpty())
         return;
     m_current = qBound(0, index, int(m_pages.size()) - 1);
-    for (int i = 0; i < m_pages.size(); ++i)
+    // Only the page on screen holds its picture: full-window pictures are large.
+    for (int i = 0; i < m_pages.size(); ++i) {
+        if (i == m_current && m_pages[i]->image().isNull())
+            m_pages[i]->setImage(UIImage::named(m_names.value(i)));
+        else if (i != m_current)
+            m_pages[i]->setImage(QPixmap());
         m_pages[i]->setVisible(i == m_current);
+    }
     layoutSubviews();
 }
 

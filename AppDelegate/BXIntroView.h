@@ -37,6 +37,7 @@ protected:
     void keyPressEvent(QKeyEvent *e) override;
 
 private:
+    QStringList m_names;
     QList<UIImageView *> m_pages;
     QPointer<UIButton> m_lastButton;
     int m_current = 0;

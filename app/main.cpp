@@ -2,11 +2,13 @@
 #include "BaseLib/Service/requestTools/BXApiHelper.h"
 #include "BaseLib/Tool/ExceptionHandler/NdUncaughtExceptionHandler.h"
 #include "Platform/Foundation/Scheduler.h"
+#include "Platform/Network/HttpClient.h"
 #include "Platform/Services/DeviceFacts.h"
 #include "Platform/Services/SingleInstance.h"
 #include "Platform/UI/UIGeometry.h"
 #include "Platform/UI/UIViewController.h"
 #include "Source/Views/PublicController/JumpHelper.h"
+#include "Source/Views/TabBarController/BXTabBarController.h"
 
 #include <QApplication>
 #include <QCommandLineOption>
@@ -16,8 +18,12 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QThreadPool>
 #include <QTimer>
 #include <cstdio>
+#include <malloc.h>
+#include <stdexcept>
 
 namespace {
 void fail(const QString &text)
@@ -25,26 +31,69 @@ void fail(const QString &text)
     std::fprintf(stderr, "Quiv: %s\n", text.toLocal8Bit().constData());
 }
 
-// A push payload from a file: a JSON object, at most 1 MiB.
+// A push payload from a file, device or pipe: a JSON object, at most 1 MiB
+// (never more is read, whatever the size the file claims).
 bool readPayload(const QString &path, QJsonObject *out)
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         fail(QStringLiteral("cannot read %1").arg(path));
         return false;
     }
-    if (f.size() > SingleInstance::kMaxMessageBytes) {
+    QByteArray bytes;
+    while (bytes.size() <= SingleInstance::kMaxMessageBytes) {
+        const QByteArray chunk = f.read(SingleInstance::kMaxMessageBytes + 1 - bytes.size());
+        if (chunk.isEmpty())
+            break;
+        bytes += chunk;
+    }
+    if (bytes.size() > SingleInstance::kMaxMessageBytes) {
         fail(QStringLiteral("%1 is too large for a push payload").arg(path));
         return false;
     }
     QJsonParseError err;
-    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &err);
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &err);
     if (err.error != QJsonParseError::NoError || !doc.isObject()) {
         fail(QStringLiteral("%1 is not a JSON object").arg(path));
         return false;
     }
     *out = doc.object();
     return true;
+}
+
+// Tests only: QUIV_TEST_FAULT=<point> throws there, to show the crash hook covers it.
+void faultPoint(const char *point)
+{
+    static const QByteArray wanted = qgetenv("QUIV_TEST_FAULT");
+    if (!wanted.isEmpty() && wanted == point)
+        throw std::runtime_error(std::string("test fault at ") + point);
+}
+
+// A start that ends before the application runs still lets the crash hook's
+// reading of the previous report finish (it is logged, not lost).
+int endEarly(int code)
+{
+    QThreadPool::globalInstance()->waitForDone(2000);
+    QCoreApplication::sendPostedEvents();
+    return code;
+}
+
+bool traceOn = false;
+
+// With --startup-trace: the screen on top once a handed-over message is handled.
+void traceTopScreen()
+{
+    if (!traceOn)
+        return;
+    QTimer::singleShot(0, qApp, [] {
+        UINavigationController *nav = nullptr;
+        if (BXTabBarController *tabs = AppDelegate::shared()->tabBarController())
+            nav = qobject_cast<UINavigationController *>(tabs->selectedViewController());
+        UIViewController *top = nav ? nav->topViewController() : nullptr;
+        std::printf("top screen: %s%s\n", top ? top->metaObject()->className() : "none",
+                    top && top->view() && UI::isVisibleInTree(top->view()) ? " (on screen)" : "");
+        std::fflush(stdout);
+    });
 }
 
 void handleMessage(const QJsonObject &message)
@@ -62,6 +111,7 @@ void handleMessage(const QJsonObject &message)
         w->raise();
         w->activateWindow();
     }
+    traceTopScreen();
 }
 }
 
@@ -77,17 +127,37 @@ static double residentMegabytes()
     return 0;
 }
 
-// Prints when the window first paints (the launch animation on screen).
-static void installFirstFrameTrace(QApplication *app, const QElapsedTimer &clock)
+// The launch animation's 1.1 s are idle time: once it is on screen, the network
+// stack is set up and a connection to the version host opened, so a cold start's
+// launch document does not wait for them.
+static void warmUpNetwork()
+{
+    QNetworkAccessManager *nam = HttpClient::shared()->networkAccessManager();
+    const QUrl host(BXApiHelper::versionHost());
+    if (!nam || !host.isValid() || host.host().isEmpty())
+        return;
+    if (host.scheme() == QLatin1String("https"))
+        nam->connectToHostEncrypted(host.host(), quint16(host.port(443)));
+    else if (host.scheme() == QLatin1String("http"))
+        nam->connectToHost(host.host(), quint16(host.port(80)));
+}
+
+// When the window first paints (the launch animation on screen): prints it with
+// --startup-trace, then warms up the network.
+static void installFirstFrameHook(QApplication *app, const QElapsedTimer &clock, bool trace)
 {
     struct FirstPaint : QObject {
         QElapsedTimer clock;
+        bool trace = false;
         bool eventFilter(QObject *o, QEvent *e) override
         {
             if (e->type() == QEvent::Paint && qobject_cast<UIWindow *>(o)) {
-                std::printf("%8.1f ms  first frame\n", double(clock.nsecsElapsed()) / 1e6);
-                std::fflush(stdout);
+                if (trace) {
+                    std::printf("%8.1f ms  first frame\n", double(clock.nsecsElapsed()) / 1e6);
+                    std::fflush(stdout);
+                }
                 qApp->removeEventFilter(this);
+                QTimer::singleShot(0, qApp, &warmUpNetwork);
                 deleteLater();
             }
             return false;
@@ -95,6 +165,7 @@ static void installFirstFrameTrace(QApplication *app, const QElapsedTimer &clock
     };
     auto *f = new FirstPaint;
     f->clock = clock;
+    f->trace = trace;
     app->installEventFilter(f);
 }
 
@@ -102,6 +173,8 @@ int main(int argc, char **argv)
 {
     QElapsedTimer clock;
     clock.start();
+    // First of all: whatever goes wrong from here on leaves a crash report.
+    NdUncaughtExceptionHandler::setDefaultHandler();
     const qint64 mainEpochMs = QDateTime::currentMSecsSinceEpoch();
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
@@ -124,6 +197,7 @@ int main(int argc, char **argv)
     parser.addOptions({hostOpt, screenOpt, traceOpt, pushOpt, shotOpt});
     parser.addPositionalArgument(QStringLiteral("url"), QStringLiteral("An address to open, e.g. quiv://article:12"));
     // Qt's own options (-platform ...) are known only once the application object has taken them out.
+    faultPoint("options");
     const bool parsedEarly = parser.parse(arguments);
     auto helpOrVersion = [&](QCoreApplication &a) {
         if (parser.isSet(helpOpt) || parser.isSet(versionOpt))
@@ -147,18 +221,22 @@ int main(int argc, char **argv)
             QCoreApplication::setApplicationName(QStringLiteral("Quiv"));
             QCoreApplication::setApplicationVersion(QStringLiteral(QUIV_SHORT_VERSION));
             helpOrVersion(core);
-            return 0;
+            return endEarly(0);
         }
         if (!buildMessage())
-            return 2;
+            return endEarly(2);
         // A second start hands its message to the running Quiv before it needs a display.
+        faultPoint("handover");
         if (!parser.isSet(shotOpt) && SingleInstance::sendToRunning(message))
-            return 0;
+            return endEarly(0);
     }
 
     // The web engine, started lazily by the first web page, needs shared GL contexts.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QList<std::pair<const char *, qint64>> marks; // printed with --startup-trace
+    marks.append({"options read", clock.nsecsElapsed()});
     QApplication app(argc, argv);
+    marks.append({"application object", clock.nsecsElapsed()});
     QApplication::setApplicationName(QStringLiteral("Quiv"));
     QApplication::setApplicationVersion(QStringLiteral(QUIV_SHORT_VERSION));
     if (!parsedEarly) {
@@ -169,10 +247,10 @@ int main(int argc, char **argv)
         helpOrVersion(app);
         if (!buildMessage())
             return 2;
+        faultPoint("handover");
         if (!parser.isSet(shotOpt) && SingleInstance::sendToRunning(message))
             return 0;
     }
-    NdUncaughtExceptionHandler::setDefaultHandler();
 
     QString error;
     if (!UIApplication::setUp(QApplication::arguments(), &error)) {
@@ -191,6 +269,7 @@ int main(int argc, char **argv)
         BXApiHelper::setVersionHost(host.toString());
     }
 
+    marks.append({"settings", clock.nsecsElapsed()});
     SingleInstance instance;
     if (!parser.isSet(shotOpt)) {
         // Another Quiv came up meanwhile: it takes the message instead.
@@ -199,14 +278,22 @@ int main(int argc, char **argv)
         QObject::connect(&instance, &SingleInstance::messageReceived, &app, &handleMessage);
     }
 
+    marks.append({"running instance", clock.nsecsElapsed()});
     const bool trace = parser.isSet(traceOpt);
+    traceOn = trace;
     if (trace) {
         // Lets a benchmark add the time from exec to main.
         std::printf("main entered at %lld ms since the epoch\n", mainEpochMs);
-        installFirstFrameTrace(&app, clock);
+        for (const auto &[name, at] : marks)
+            std::printf("%8.1f ms  %s\n", double(at) / 1e6, name);
     }
+    installFirstFrameHook(&app, clock, trace);
     const QString shotPath = parser.value(shotOpt);
     AppDelegate::setStageObserver([trace, clock, shotPath](const QString &stage) {
+        if (stage == QLatin1String("root")) {
+            // Start-up's short-lived pictures and documents are gone by now; hand their pages back.
+            QTimer::singleShot(300, qApp, [] { ::malloc_trim(0); });
+        }
         if (trace) {
             std::printf("%8.1f ms  %s\n", double(clock.nsecsElapsed()) / 1e6, stage.toUtf8().constData());
             if (stage == QLatin1String("root"))

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFontDatabase>
+#include <QCache>
 #include <QHash>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -18,10 +19,20 @@ static void initImageResources()
 }
 
 namespace {
-QHash<QString, QPixmap> &cache()
+// Icons and other small pictures are kept (in KiB, least recently used out first);
+// big ones (launch frames, intro pages) are drawn when asked for and not kept.
+constexpr int kKeptBytesMax = 256 * 1024;
+constexpr int kCacheKiB = 8 * 1024;
+
+QCache<QString, QPixmap> &cache()
 {
-    static QHash<QString, QPixmap> c;
+    static QCache<QString, QPixmap> c(kCacheKiB);
     return c;
+}
+
+int bytesOf(const QPixmap &pm)
+{
+    return pm.width() * pm.height() * qMax(1, pm.depth() / 8);
 }
 
 QString resolve(const QString &name)
@@ -71,16 +82,19 @@ namespace UIImage {
 
 QPixmap named(const QString &name)
 {
-    auto it = cache().constFind(name);
-    if (it != cache().constEnd())
-        return *it;
+    if (const QPixmap *kept = cache().object(name))
+        return *kept;
     const QString path = resolve(name);
     QPixmap pm = path.isEmpty() ? QPixmap() : load(path);
     if (pm.isNull())
         pm = placeholder();
-    cache().insert(name, pm);
+    const int bytes = bytesOf(pm);
+    if (bytes <= kKeptBytesMax)
+        cache().insert(name, new QPixmap(pm), qMax(1, bytes / 1024));
     return pm;
 }
+
+qint64 keptBytes() { return qint64(cache().totalCost()) * 1024; }
 
 bool exists(const QString &name) { return !resolve(name).isEmpty(); }
 

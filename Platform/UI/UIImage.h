@@ -8,6 +8,8 @@
 namespace UIImage {
 // The image under that name ("icon_fanhui", "reloadError.png", "x@2x.png"...).
 QPixmap named(const QString &name);
+// Small pictures are kept in a bounded cache; large ones (over 256 KiB decoded) are drawn on each call.
+qint64 keptBytes();
 // Whether a resource of that name exists (no placeholder is made up).
 bool exists(const QString &name);
 // A light grey box with a thin frame; the stand-in for anything missing.

@@ -3,12 +3,38 @@
 #include "Platform/Foundation/AppPaths.h"
 #include "Platform/UI/UIControls.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+
+namespace {
+const char kBoundURL[] = "_img_url";
+// What the network may hand us for one picture.
+constexpr qint64 kMaxDownloadBytes = 32ll << 20;
+
+int costOf(const QPixmap &pm)
+{
+    return int(qMax<qint64>(1, qint64(pm.width()) * pm.height() * qMax(1, pm.depth() / 8) / 1024));
+}
+
+QImage decodeBytes(const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    const QSize size = reader.size();
+    if (size.isValid() && (size.width() > UIImageCache::kMaxDecodeSide || size.height() > UIImageCache::kMaxDecodeSide))
+        reader.setScaledSize(size.scaled(UIImageCache::kMaxDecodeSide, UIImageCache::kMaxDecodeSide, Qt::KeepAspectRatio));
+    return reader.read();
+}
+}
 
 UIImageCache &UIImageCache::shared()
 {
@@ -16,7 +42,11 @@ UIImageCache &UIImageCache::shared()
     return *c;
 }
 
-UIImageCache::UIImageCache() = default;
+UIImageCache::UIImageCache()
+{
+    m_workers.setMaxThreadCount(2);
+    m_memory.setMaxCost(int(kDefaultMemoryLimit / 1024));
+}
 
 QString UIImageCache::diskFolder() const
 {
@@ -31,13 +61,20 @@ QString UIImageCache::fileFor(const QString &url) const
 
 QPixmap UIImageCache::cachedImage(const QString &url) const
 {
-    auto it = m_memory.constFind(url);
-    if (it != m_memory.constEnd())
-        return *it;
-    QPixmap pm;
-    if (QFile::exists(fileFor(url)) && pm.load(fileFor(url)))
-        const_cast<UIImageCache *>(this)->m_memory.insert(url, pm);
-    return pm;
+    const QPixmap *pm = m_memory.object(url);
+    return pm ? *pm : QPixmap();
+}
+
+void UIImageCache::setMemoryLimit(qint64 bytes) { m_memory.setMaxCost(int(qMax<qint64>(0, bytes) / 1024)); }
+qint64 UIImageCache::memoryLimit() const { return qint64(m_memory.maxCost()) * 1024; }
+qint64 UIImageCache::memoryUsed() const { return qint64(m_memory.totalCost()) * 1024; }
+int UIImageCache::memoryCount() const { return int(m_memory.count()); }
+
+void UIImageCache::keep(const QString &url, const QPixmap &pm)
+{
+    const int cost = costOf(pm);
+    if (cost <= m_memory.maxCost())
+        m_memory.insert(url, new QPixmap(pm), cost);
 }
 
 void UIImageCache::load(const QString &url, QObject *owner, std::function<void(const QPixmap &)> fn)
@@ -57,42 +94,107 @@ void UIImageCache::load(const QString &url, QObject *owner, std::function<void(c
     }
     const bool inFlight = m_waiting.contains(url);
     m_waiting[url].append({QPointer<QObject>(owner), std::move(fn)});
-    if (inFlight)
-        return;
+    if (!inFlight)
+        fetch(url);
+}
+
+void UIImageCache::fetch(const QString &url)
+{
+    // The disk copy first (on a worker); the network when there is none.
+    decode(url, {}, fileFor(url), true, {});
+}
+
+void UIImageCache::decode(const QString &url, const QByteArray &bytes, const QString &file, bool fallBackToNetwork,
+                          const QString &writeTo)
+{
+    QPointer<UIImageCache> self(this);
+    m_workers.start([self, url, bytes, file, fallBackToNetwork, writeTo] {
+        QByteArray data = bytes;
+        if (data.isEmpty() && !file.isEmpty()) {
+            QFile f(file);
+            if (f.open(QIODevice::ReadOnly))
+                data = f.read(kMaxDownloadBytes);
+        }
+        const QImage image = data.isEmpty() ? QImage() : decodeBytes(data);
+        if (!image.isNull() && !writeTo.isEmpty() && AppPaths::ensurePrivateDir(QFileInfo(writeTo).path()))
+            AppPaths::writePrivateFile(writeTo, data);
+        QMetaObject::invokeMethod(
+            self.data(),
+            [self, url, image, fallBackToNetwork] {
+                if (!self)
+                    return;
+                if (image.isNull() && fallBackToNetwork) {
+                    self->download(url);
+                    return;
+                }
+                self->deliver(url, image);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void UIImageCache::download(const QString &url)
+{
     if (!m_net)
         m_net = new QNetworkAccessManager(this);
-    QNetworkRequest req(u);
+    QNetworkRequest req{QUrl(url)};
     req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     req.setTransferTimeout(30000);
     QNetworkReply *reply = m_net->get(req);
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
+        if (received > kMaxDownloadBytes)
+            reply->abort();
+    });
     connect(reply, &QNetworkReply::finished, this, [this, reply, url] {
         reply->deleteLater();
-        QPixmap pm;
         const QByteArray bytes = reply->error() == QNetworkReply::NoError ? reply->readAll() : QByteArray();
-        if (!bytes.isEmpty() && pm.loadFromData(bytes)) {
-            m_memory.insert(url, pm);
-            if (AppPaths::ensurePrivateDir(diskFolder()))
-                AppPaths::writePrivateFile(fileFor(url), bytes);
+        if (bytes.isEmpty() || bytes.size() > kMaxDownloadBytes) {
+            deliver(url, QImage());
+            return;
         }
-        const auto waiting = m_waiting.take(url);
-        for (const auto &[owner, cb] : waiting)
-            if (owner && cb)
-                cb(pm);
+        // Decoded (and kept on disk) off the main thread.
+        decode(url, bytes, {}, false, fileFor(url));
     });
+}
+
+void UIImageCache::deliver(const QString &url, const QImage &image)
+{
+    QPixmap pm;
+    if (!image.isNull()) {
+        pm = QPixmap::fromImage(image);
+        keep(url, pm);
+    }
+    const auto waiting = m_waiting.take(url);
+    for (const auto &[owner, cb] : waiting)
+        if (owner && cb)
+            cb(pm);
+}
+
+void UIImageCache::waitForWorkers() { m_workers.waitForDone(); }
+
+QString UIImageCache::boundURL(const QObject *view)
+{
+    return view ? view->property(kBoundURL).toString() : QString();
+}
+
+void UIImageCache::cancel(QObject *view)
+{
+    if (view)
+        view->setProperty(kBoundURL, QVariant());
 }
 
 void UIImageCache::setImage(UIImageView *view, const QString &url, const QPixmap &placeholder)
 {
     if (!view)
         return;
-    view->setProperty("_img_url", url);
+    view->setProperty(kBoundURL, url.isEmpty() ? QVariant() : QVariant(url));
     const QPixmap hit = cachedImage(url);
     view->setImage(hit.isNull() ? placeholder : hit);
-    if (!hit.isNull())
+    if (!hit.isNull() || url.isEmpty())
         return;
     QPointer<UIImageView> v(view);
     load(url, view, [v, url](const QPixmap &pm) {
-        if (v && !pm.isNull() && v->property("_img_url").toString() == url)
+        if (v && !pm.isNull() && boundURL(v) == url)
             v->setImage(pm);
     });
 }
@@ -101,14 +203,14 @@ void UIImageCache::setButtonImage(UIButton *button, const QString &url, const QP
 {
     if (!button)
         return;
-    button->setProperty("_img_url", url);
+    button->setProperty(kBoundURL, url.isEmpty() ? QVariant() : QVariant(url));
     const QPixmap hit = cachedImage(url);
     button->setBackgroundImage(hit.isNull() ? placeholder : hit);
-    if (!hit.isNull())
+    if (!hit.isNull() || url.isEmpty())
         return;
     QPointer<UIButton> b(button);
     load(url, button, [b, url](const QPixmap &pm) {
-        if (b && !pm.isNull() && b->property("_img_url").toString() == url)
+        if (b && !pm.isNull() && boundURL(b) == url)
             b->setBackgroundImage(pm);
     });
 }

@@ -3,6 +3,9 @@
 #include "Platform/UI/UIGesture.h"
 #include "Platform/UI/UIImage.h"
 #include "Source/Category/UIcolortool.h"
+#include "Platform/Foundation/Scheduler.h"
+
+#include <QPainter>
 
 BXLaunchView::BXLaunchView(const QRectF &frame, QWidget *parent)
     : UIView(frame, parent)
@@ -31,13 +34,93 @@ void BXLaunchView::RemoveDefaultImage() { removeLayer(DefaultImageTag); }
 void BXLaunchView::RemoveNullListView() { removeLayer(NullListTag); }
 void BXLaunchView::RemoveHttpErrorImage() { removeLayer(HttpErrorTag); }
 
-UIImageView *BXLaunchView::InstallDefaultAnimationImages(const QList<QPixmap> &frames)
+BXLaunchAnimationView::BXLaunchAnimationView(const QStringList &frameNames, double frameSeconds, QWidget *parent)
+    : UIView(parent)
+    , m_names(frameNames)
+    , m_frameSeconds(frameSeconds)
+{
+    setObjectName(QStringLiteral("launchAnimation"));
+}
+
+BXLaunchAnimationView::~BXLaunchAnimationView()
+{
+    if (m_ticket)
+        Scheduler::instance().cancel(m_ticket);
+}
+
+void BXLaunchAnimationView::startAnimating()
+{
+    if (m_ticket || m_names.size() < 2)
+        return;
+    m_index = 0;
+    update();
+    m_ticket = Scheduler::instance().every(m_frameSeconds, this, [this] {
+        if (m_index + 1 >= m_names.size()) {
+            Scheduler::instance().cancel(m_ticket);
+            m_ticket = 0;
+            return;
+        }
+        ++m_index;
+        update();
+    });
+}
+
+void BXLaunchAnimationView::paintEvent(QPaintEvent *e)
+{
+    UIView::paintEvent(e);
+    if (m_names.isEmpty())
+        return;
+    if (m_currentIndex != m_index) {
+        m_current = UIImage::named(m_names.value(m_index));
+        m_currentIndex = m_index;
+        ++m_drawn;
+    }
+    QPainter p(this);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawPixmap(QRectF(rect()), m_current, QRectF(m_current.rect()));
+}
+
+QStringList BXLaunchView::launchFrameNames()
+{
+    QStringList names;
+    for (int i = 0; i < 22; ++i)
+        names << QStringLiteral("Launch_image_%1.png").arg(i, 2, 10, QLatin1Char('0'));
+    return names;
+}
+
+// The white layer with the bottom line; the animation goes on top of it.
+static UIView *launchLayer(BXLaunchView *owner)
 {
     const double sw = UI::screenWidth(), sh = UI::screenHeight();
-    auto *layer = new UIView(QRectF(0, 0, sw, sh), this);
+    auto *layer = new UIView(QRectF(0, 0, sw, sh), owner);
     layer->setObjectName(QStringLiteral("launchAnimationLayer"));
-    layer->setTag(DefaultImageTag);
+    layer->setTag(BXLaunchView::DefaultImageTag);
     layer->setBackgroundColor(Qt::white);
+    const double m = sw / 320.0 * 60.0;
+    const double w = sw - 2 * m;
+    const double h = w * 0.05071315;
+    auto *bottom = new UIImageView(UIImage::named(QStringLiteral("Launch_Donw_Image.png")), layer);
+    bottom->setObjectName(QStringLiteral("launchBottomImage"));
+    UI::setFrame(bottom, QRectF(m, sh - 3 * h, w, h));
+    bottom->show();
+    layer->show();
+    return layer;
+}
+
+BXLaunchAnimationView *BXLaunchView::InstallDefaultAnimation(const QStringList &frameNames, double frameSeconds)
+{
+    const double sw = UI::screenWidth();
+    UIView *layer = launchLayer(this);
+    auto *anim = new BXLaunchAnimationView(frameNames, frameSeconds, layer);
+    UI::setFrame(anim, QRectF(0, 80, sw, sw));
+    anim->show();
+    return anim;
+}
+
+UIImageView *BXLaunchView::InstallDefaultAnimationImages(const QList<QPixmap> &frames)
+{
+    const double sw = UI::screenWidth();
+    UIView *layer = launchLayer(this);
     auto *anim = new UIImageView(layer);
     anim->setObjectName(QStringLiteral("launchAnimation"));
     UI::setFrame(anim, QRectF(0, 80, sw, sw));
@@ -47,16 +130,9 @@ UIImageView *BXLaunchView::InstallDefaultAnimationImages(const QList<QPixmap> &f
     anim->setAnimationRepeatCount(1);
     anim->setAnimationDuration(frames.size() * 0.05);
     anim->show();
-    const double m = sw / 320.0 * 60.0;
-    const double w = sw - 2 * m;
-    const double h = w * 0.05071315;
-    auto *bottom = new UIImageView(UIImage::named(QStringLiteral("Launch_Donw_Image.png")), layer);
-    bottom->setObjectName(QStringLiteral("launchBottomImage"));
-    UI::setFrame(bottom, QRectF(m, sh - 3 * h, w, h));
-    bottom->show();
-    layer->show();
     return anim;
 }
+
 
 void BXLaunchView::InstallDefaultImage(const QPixmap &image)
 {

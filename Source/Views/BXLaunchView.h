@@ -2,10 +2,41 @@
 #include "Platform/UI/UIControls.h"
 #include "Platform/UI/UIView.h"
 
+#include <QPixmap>
 #include <QPointer>
+#include <QStringList>
 #include <functional>
 
 class BXLaunchView;
+
+// The launch animation drawn frame by frame when shown: only the frame on screen
+// exists as a picture, and it is dropped when the next one is drawn.
+class BXLaunchAnimationView : public UIView
+{
+    Q_OBJECT
+public:
+    BXLaunchAnimationView(const QStringList &frameNames, double frameSeconds, QWidget *parent = nullptr);
+    ~BXLaunchAnimationView() override;
+    // Plays the frames once and stays on the last one.
+    void startAnimating();
+    bool isAnimating() const { return m_ticket != 0; }
+    int currentFrame() const { return m_index; }
+    int frameCount() const { return int(m_names.size()); }
+    // Frames drawn so far (each at most once while it shows).
+    int framesDrawn() const { return m_drawn; }
+
+protected:
+    void paintEvent(QPaintEvent *e) override;
+
+private:
+    QStringList m_names;
+    double m_frameSeconds;
+    int m_index = 0;
+    quint64 m_ticket = 0;
+    QPixmap m_current;
+    int m_currentIndex = -1;
+    int m_drawn = 0;
+};
 
 class TapLaunchDelegate
 {
@@ -31,6 +62,10 @@ public:
 
     // The launch animation layer; returns the animating image view, not yet started.
     UIImageView *InstallDefaultAnimationImages(const QList<QPixmap> &frames);
+    // The same drawn when shown (frames named as for UIImage::named); returns the view, not yet started.
+    BXLaunchAnimationView *InstallDefaultAnimation(const QStringList &frameNames, double frameSeconds = 0.05);
+    // The 22 launch frames' names.
+    static QStringList launchFrameNames();
     // A still launch image of the screen's size.
     void InstallDefaultImage(const QPixmap &image);
     void addNullListView(const QPixmap &image, const QString &text);

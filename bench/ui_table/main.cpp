@@ -4,17 +4,23 @@
 #include "Platform/Foundation/Scheduler.h"
 #include "Platform/UI/UIControls.h"
 #include "Platform/UI/UIImage.h"
+#include "Platform/UI/UIImageCache.h"
 #include "Platform/UI/UIViewController.h"
 #include "Source/Category/NSStringSizeCalculate.h"
 #include "Source/Views/PullingTableKit/PullingTableKit.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <algorithm>
 #include <cstdio>
 
 namespace {
 const double kWidth = 375;
+// Second pass: every row binds a picture (the record's href) through the image cache.
+bool gPictures = false;
 
 // A feed row: picture, title of one to three lines, a source line.
 class FeedCell : public BXBindableCell
@@ -51,7 +57,10 @@ public:
         UI::setFrame(m_picture, QRectF(kWidth - 105, 10, 95, 70));
         UI::setFrame(m_title, QRectF(12, 10, kWidth - 130, th));
         UI::setFrame(m_source, QRectF(12, 10 + th + 8, kWidth - 130, 18));
+        if (gPictures)
+            UIImageCache::shared().setImage(m_picture, m->fieldText("href"), UIImage::named("image_default"));
     }
+    UIImageView *picture() const { return m_picture; }
 
 private:
     UILabel *m_title;
@@ -93,41 +102,87 @@ int main(int argc, char **argv)
     window.makeKeyAndVisible();
     Host host;
 
-    QElapsedTimer t;
-    t.start();
-    auto *table = new UIPullingTableView(QRectF(0, 64, kWidth, 667 - 64), &host, screen->view());
-    table->setSeparatorStyle(UITableView::SeparatorStyle::None);
-    table->show();
-    PullingTable(table).bindCell(&FeedCell::cellClass(), BXModelAryMake(records), nullptr, QStringLiteral("1"));
-    (void)window.grab();
-    const double firstFrameMs = t.nsecsElapsed() / 1e6;
-
-    const int widgetsBefore = int(table->findChildren<QWidget *>().size());
-    const int cellsBefore = table->cellsCreated();
-    std::vector<double> frames;
-    const double screenHeight = UI::frame(table).height();
-    // Scroll one screen at 60 frames a second and 1,000 points a second, then further down.
-    const double step = 1000.0 / 60.0;
-    for (double y = 0; y < screenHeight * 8; y += step) {
-        QElapsedTimer f;
-        f.start();
-        table->setContentOffset(QPointF(0, y));
-        (void)window.grab();
-        frames.push_back(f.nsecsElapsed() / 1e6);
+    // Pictures of feed rows on disk (800x600 JPEG, 40 of them), decoded as rows show.
+    QTemporaryDir pictures;
+    for (int i = 0; i < 40; ++i) {
+        QImage img(800, 600, QImage::Format_RGB32);
+        img.fill(QColor::fromHsv((i * 37) % 360, 160, 220));
+        QPainter p(&img);
+        p.drawEllipse(QRect(100 + i * 5, 100, 400, 300));
+        p.end();
+        img.save(pictures.filePath(QStringLiteral("p%1.jpg").arg(i)), "JPEG", 85);
     }
-    table->setContentOffset(table->maximumOffset());
-    (void)window.grab();
-    const int widgetsAfter = int(table->findChildren<QWidget *>().size());
 
-    std::printf("rows: %d, content height: %.0f pt\n", rows, table->contentSize().height());
-    std::printf("first painted frame: %.2f ms (target <= 50)\n", firstFrameMs);
-    std::printf("scroll frames: %zu, median %.3f ms, worst %.3f ms (target median < 8)\n", frames.size(), median(frames),
-                *std::max_element(frames.begin(), frames.end()));
-    std::printf("cells made: %d at first, %d after scrolling to the end; visible now: %d\n", cellsBefore,
-                table->cellsCreated(), int(table->visibleCells().size()));
-    std::printf("widgets under the table: %d before, %d after (rows: %d)\n", widgetsBefore, widgetsAfter, rows);
-    const bool reused = widgetsAfter <= widgetsBefore + 12 && table->cellsCreated() < rows / 10 + 20;
-    std::printf("cells reused: %s\n", reused ? "yes" : "NO");
+    bool reused = true;
+    for (int pass = 0; pass < 2; ++pass) {
+        gPictures = pass == 1;
+        if (gPictures) {
+            for (int i = 0; i < rows; ++i)
+                std::static_pointer_cast<BXAction>(records[i])
+                    ->setHref(QUrl::fromLocalFile(pictures.filePath(QStringLiteral("p%1.jpg").arg(i % 40))).toString());
+            std::printf("\nwith a picture in every row (image cache, pictures decoded off the main thread):\n");
+        }
+        QElapsedTimer t;
+        t.start();
+        auto *table = new UIPullingTableView(QRectF(0, 64, kWidth, 667 - 64), &host, screen->view());
+        table->setSeparatorStyle(UITableView::SeparatorStyle::None);
+        table->show();
+        PullingTable(table).bindCell(&FeedCell::cellClass(), BXModelAryMake(records), nullptr, QStringLiteral("1"));
+        (void)window.grab();
+        const double firstFrameMs = t.nsecsElapsed() / 1e6;
+
+        const int widgetsBefore = int(table->findChildren<QWidget *>().size());
+        const int cellsBefore = table->cellsCreated();
+        std::vector<double> frames;
+        const double screenHeight = UI::frame(table).height();
+        // Scroll one screen at 60 frames a second and 1,000 points a second, then further down;
+        // each frame also runs what the event loop has (pictures arriving).
+        const double step = 1000.0 / 60.0;
+        for (double y = 0; y < screenHeight * 8; y += step) {
+            QElapsedTimer f;
+            f.start();
+            QCoreApplication::processEvents();
+            table->setContentOffset(QPointF(0, y));
+            (void)window.grab();
+            frames.push_back(f.nsecsElapsed() / 1e6);
+        }
+        table->setContentOffset(table->maximumOffset());
+        (void)window.grab();
+        const int widgetsAfter = int(table->findChildren<QWidget *>().size());
+
+        std::printf("rows: %d, content height: %.0f pt\n", rows, table->contentSize().height());
+        std::printf("first painted frame: %.2f ms (target <= 50)\n", firstFrameMs);
+        std::printf("scroll frames: %zu, median %.3f ms, worst %.3f ms (target median < 8)\n", frames.size(), median(frames),
+                    *std::max_element(frames.begin(), frames.end()));
+        std::printf("cells made: %d at first, %d after scrolling to the end; visible now: %d\n", cellsBefore,
+                    table->cellsCreated(), int(table->visibleCells().size()));
+        std::printf("widgets under the table: %d before, %d after (rows: %d)\n", widgetsBefore, widgetsAfter, rows);
+        reused = reused && widgetsAfter <= widgetsBefore + 12 && table->cellsCreated() < rows / 10 + 20;
+        std::printf("cells reused: %s\n", reused ? "yes" : "NO");
+        if (gPictures) {
+            UIImageCache &cache = UIImageCache::shared();
+            cache.waitForWorkers();
+            QCoreApplication::processEvents();
+            int own = 0, wrong = 0;
+            for (UITableViewCell *c : table->visibleCells()) {
+                auto *cell = qobject_cast<FeedCell *>(c);
+                if (!cell)
+                    continue;
+                const QString url = UIImageCache::boundURL(cell->picture());
+                const QPixmap mine = cache.cachedImage(url);
+                if (!mine.isNull() && cell->picture()->image().cacheKey() == mine.cacheKey())
+                    ++own;
+                else if (!UIImage::named("image_default").isNull()
+                         && cell->picture()->image().cacheKey() != UIImage::named("image_default").cacheKey())
+                    ++wrong;
+            }
+            std::printf("visible rows showing their own picture: %d, another record's: %d\n", own, wrong);
+            std::printf("image cache in memory: %.1f MB of %.1f MB allowed, %d pictures\n", cache.memoryUsed() / 1048576.0,
+                        cache.memoryLimit() / 1048576.0, cache.memoryCount());
+            reused = reused && wrong == 0;
+        }
+        delete table;
+    }
     return reused ? 0 : 1;
 }
 

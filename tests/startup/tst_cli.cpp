@@ -21,13 +21,23 @@ class TestCli : public QObject
         e.insert("QUIV_TIME_SCALE", "0");
         return e;
     }
-    int run(const QStringList &args, QString *err = nullptr)
+    int run(const QStringList &args, QString *err = nullptr, const QProcessEnvironment &extra = {},
+            const QByteArray &input = {})
     {
         QProcess p;
-        p.setProcessEnvironment(env());
+        QProcessEnvironment e = env();
+        e.insert(extra);
+        p.setProcessEnvironment(e);
         p.start(QStringLiteral(QUIV_BINARY), args);
-        if (!p.waitForFinished(20000))
+        if (!input.isEmpty() && p.waitForStarted(5000)) {
+            p.write(input);
+            p.closeWriteChannel();
+        }
+        if (!p.waitForFinished(20000)) {
+            p.kill();
+            p.waitForFinished(5000);
             return -1;
+        }
         if (err)
             *err = QString::fromLocal8Bit(p.readAllStandardError());
         return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
@@ -61,6 +71,51 @@ private Q_SLOTS:
         QVERIFY2(err.contains(says), qPrintable(err));
     }
 
+    // Any file, device or pipe: never more than 1 MiB is read for a payload.
+    void pushPayloadIsBounded_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("input");
+        QByteArray big = "{\"rel\":\"" + QByteArray(2 << 20, 'x') + "\"}";
+        QTest::newRow("pipe of 2 MiB") << "/dev/stdin" << big;
+        QTest::newRow("endless device") << "/dev/zero" << QByteArray();
+        QTest::newRow("file of 1 MiB and a byte") << "FILE" << QByteArray();
+    }
+    void pushPayloadIsBounded()
+    {
+        QFETCH(QString, path);
+        QFETCH(QByteArray, input);
+        if (path == "FILE") {
+            path = home->path() + "/big.json";
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray((1 << 20) + 1, ' '));
+        }
+        QString err;
+        QCOMPARE(run({"--push", path}, &err, {}, input), 2);
+        QVERIFY2(err.contains("too large"), qPrintable(err));
+    }
+
+    // The crash hook is in place before options are read and before a hand-over.
+    void earlyFaultLeavesReport_data()
+    {
+        QTest::addColumn<QString>("point");
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("option parsing") << "options" << QStringList{"--version-host", "http://127.0.0.1:1"};
+        QTest::newRow("hand-over") << "handover" << QStringList{"quiv://article:1"};
+    }
+    void earlyFaultLeavesReport()
+    {
+        QFETCH(QString, point);
+        QFETCH(QStringList, args);
+        QProcessEnvironment extra;
+        extra.insert("QUIV_TEST_FAULT", point);
+        QCOMPARE(run(args, nullptr, extra), -2); // went down
+        QFile report(home->path() + "/Documents/Exception.txt");
+        QVERIFY(report.open(QIODevice::ReadOnly));
+        QVERIFY(report.readAll().contains("test fault at " + point.toUtf8()));
+    }
+
     void secondStartHandsOver()
     {
         TestServer server;
@@ -84,6 +139,8 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(second.state() == QProcess::NotRunning, 20000);
         QCOMPARE(second.exitCode(), 0);
         QTRY_VERIFY_WITH_TIMEOUT(read().contains("opened URL"), 10000);
+        // The article screen is on top of the tab's stack, and on screen.
+        QTRY_VERIFY_WITH_TIMEOUT(read().contains("top screen: BXWenZhangInfoViewController (on screen)"), 10000);
 
         const QString payload = home->path() + "/push.json";
         QFile f(payload);

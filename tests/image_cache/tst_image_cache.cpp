@@ -1,0 +1,220 @@
+#include "AppDelegate/AppDelegate.h"
+#include "AppDelegate/BXIntroView.h"
+#include "Source/Views/BXLaunchView.h"
+#include "Platform/Foundation/AppPaths.h"
+#include "Platform/UI/UIControls.h"
+#include "Platform/UI/UIImage.h"
+#include "Platform/UI/UIImageCache.h"
+#include "tests/support/TestHome.h"
+#include "tests/support/TestServer.h"
+
+#include <QBuffer>
+#include <QtTest>
+#include <memory>
+
+namespace {
+QByteArray png(const QSize &size, const QColor &colour)
+{
+    QImage img(size, QImage::Format_RGB32);
+    img.fill(colour);
+    QByteArray bytes;
+    QBuffer b(&bytes);
+    b.open(QIODevice::WriteOnly);
+    img.save(&b, "PNG");
+    return bytes;
+}
+
+QColor shown(const UIImageView &v)
+{
+    return v.image().isNull() ? QColor() : QColor(v.image().toImage().pixel(0, 0));
+}
+}
+
+// The picture cache that list rows rely on: bounded memory, work off the main
+// thread, and a reused view that never shows the record it showed before.
+class TestImageCache : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestHome> home;
+    std::unique_ptr<TestServer> server;
+    UIImageCache &cache = UIImageCache::shared();
+    const QPixmap placeholder = UIImage::placeholder(QSize(3, 3));
+
+    QString serve(const QString &name, const QByteArray &bytes, int delayMs = 0)
+    {
+        server->setReply("/img/" + name, TestReply::raw(bytes, "image/png").delayed(delayMs));
+        return server->url("/img/" + name);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        home = std::make_unique<TestHome>();
+        AppPaths::resetForTests();
+        server = std::make_unique<TestServer>();
+        QVERIFY(server->isListening());
+        cache.waitForWorkers();
+        cache.clearMemory();
+        cache.setMemoryLimit(UIImageCache::kDefaultMemoryLimit);
+    }
+    void cleanup()
+    {
+        cache.waitForWorkers();
+        QTest::qWait(20);
+    }
+
+    void memoryIsBounded()
+    {
+        cache.setMemoryLimit(200 * 1024);
+        QStringList urls;
+        for (int i = 0; i < 8; ++i) // 100x100 pictures of about 40 KiB each
+            urls << serve(QString::number(i), png(QSize(100, 100), QColor(i * 30, 0, 0)));
+        const QString huge = serve("huge", png(QSize(400, 400), Qt::green)); // larger than the whole limit
+        for (const QString &url : urls + QStringList{huge}) {
+            bool done = false;
+            QPixmap got;
+            cache.load(url, this, [&](const QPixmap &pm) { got = pm; done = true; });
+            QTRY_VERIFY(done);
+            QVERIFY(!got.isNull());
+            QVERIFY(cache.memoryUsed() <= cache.memoryLimit());
+        }
+        QVERIFY(cache.cachedImage(urls.first()).isNull()); // the oldest went first
+        QVERIFY(!cache.cachedImage(urls.last()).isNull());
+        QVERIFY(cache.cachedImage(huge).isNull()); // delivered, not kept
+        QVERIFY(cache.memoryCount() <= 5);
+        cache.clearMemory();
+        QCOMPARE(cache.memoryUsed(), 0);
+    }
+
+    // A picture on disk is read and decoded on a worker: binding a row never
+    // waits for it, and it comes without asking the network again.
+    void diskCopyArrivesLater()
+    {
+        const QString url = serve("a", png(QSize(10, 10), Qt::red));
+        UIImageView view;
+        cache.setImage(&view, url, placeholder);
+        QTRY_COMPARE(shown(view), QColor(Qt::red));
+        cache.waitForWorkers();
+        QCOMPARE(cache.diskCount(), 1);
+
+        cache.clearMemory();
+        UIImageView row;
+        cache.setImage(&row, url, placeholder);
+        QCOMPARE(row.image().size(), QSize(3, 3)); // not decoded inside the call
+        QTRY_COMPARE(shown(row), QColor(Qt::red));
+        QCOMPARE(server->requestCount("/img/a"), 1);
+
+        // Now in memory: shown at once.
+        UIImageView again;
+        cache.setImage(&again, url, placeholder);
+        QCOMPARE(shown(again), QColor(Qt::red));
+    }
+
+    void reusedViewShowsOnlyItsRecord()
+    {
+        const QString slow = serve("slow", png(QSize(10, 10), Qt::red), 300);
+        const QString fast = serve("fast", png(QSize(10, 10), Qt::blue));
+        const QString released = serve("released", png(QSize(10, 10), Qt::green), 200);
+        UIImageView view;
+        cache.setImage(&view, slow, placeholder);
+        QCOMPARE(UIImageCache::boundURL(&view), slow);
+        // The row is reused for another record before the first picture came.
+        cache.setImage(&view, fast, placeholder);
+        QCOMPARE(view.image().size(), QSize(3, 3));
+        QTRY_COMPARE(shown(view), QColor(Qt::blue));
+        QTRY_VERIFY(!cache.cachedImage(slow).isNull()); // the slow one arrived meanwhile...
+        QTest::qWait(20);
+        QCOMPARE(shown(view), QColor(Qt::blue)); // ...and did not replace it
+
+        // A record without a picture: the placeholder, and nothing pending.
+        cache.setImage(&view, slow, placeholder);
+        QCOMPARE(shown(view), QColor(Qt::red));
+        cache.setImage(&view, QString(), placeholder);
+        QCOMPARE(view.image().size(), QSize(3, 3));
+        QCOMPARE(UIImageCache::boundURL(&view), QString());
+
+        // Released for reuse while its picture is on the way.
+        cache.setImage(&view, released, placeholder);
+        cache.cancel(&view);
+        QTRY_VERIFY(!cache.cachedImage(released).isNull());
+        QTest::qWait(20);
+        QCOMPARE(view.image().size(), QSize(3, 3));
+
+        // A view that is gone is left alone.
+        const QString late = serve("late", png(QSize(10, 10), Qt::yellow), 100);
+        auto *gone = new UIImageView;
+        cache.setImage(gone, late, placeholder);
+        delete gone;
+        QTRY_VERIFY(!cache.cachedImage(late).isNull());
+    }
+
+    void hostileAnswers_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QSize>("expected");
+        QTest::newRow("not a picture") << QByteArray("<html>nope</html>") << QSize();
+        QTest::newRow("truncated") << png(QSize(50, 50), Qt::red).left(40) << QSize();
+        QTest::newRow("very wide") << png(QSize(6000, 30), Qt::red) << QSize(2048, 10);
+    }
+    void hostileAnswers()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QSize, expected);
+        const QString url = serve("h", body);
+        bool done = false;
+        QPixmap got;
+        cache.load(url, this, [&](const QPixmap &pm) { got = pm; done = true; });
+        QTRY_VERIFY(done);
+        QCOMPARE(got.size(), expected.isValid() ? expected : QSize(0, 0));
+        cache.waitForWorkers();
+        QCOMPARE(cache.diskCount(), expected.isValid() ? 1 : 0);
+    }
+
+    // Named pictures: icons are kept, full-window pictures are drawn each time and not kept.
+    void namedPicturesBounded()
+    {
+        AppDelegate::loadResources();
+        const qint64 before = UIImage::keptBytes();
+        for (int i = 0; i < 22; ++i) {
+            const QPixmap frame = UIImage::named(QString::asprintf("Launch_image_%02d.png", i));
+            QVERIFY(!frame.isNull() && !UIImage::isPlaceholder(frame));
+        }
+        QVERIFY(UIImage::keptBytes() - before < 64 * 1024);
+        const QPixmap icon = UIImage::named("icon_fanhui");
+        QCOMPARE(UIImage::named("icon_fanhui").cacheKey(), icon.cacheKey());
+    }
+
+    // Launch frames and intro pages are drawn when they show; only the one on screen is held.
+    void framesDrawnWhenShown()
+    {
+        AppDelegate::loadResources();
+        BXLaunchView launch(QRectF(0, 0, 375, 667));
+        BXLaunchAnimationView *anim = launch.InstallDefaultAnimation(BXLaunchView::launchFrameNames(), 0.01);
+        QCOMPARE(anim->frameCount(), 22);
+        QCOMPARE(anim->framesDrawn(), 0); // nothing before it shows
+        launch.show();
+        QTRY_COMPARE(anim->framesDrawn(), 1);
+        anim->startAnimating();
+        QTRY_COMPARE(anim->currentFrame(), 21);
+        QTRY_VERIFY(!anim->isAnimating());
+        QVERIFY(anim->framesDrawn() <= 22);
+        QCOMPARE(anim->grab().toImage().pixelColor(anim->width() / 2, 1), QColor(Qt::white));
+
+        BXIntroView intro({"引导1", "引导2", "引导3", "引导4"});
+        intro.resize(375, 667);
+        auto held = [&] {
+            int n = 0;
+            for (UIImageView *v : intro.findChildren<UIImageView *>())
+                n += v->image().isNull() ? 0 : 1;
+            return n;
+        };
+        QCOMPARE(held(), 1);
+        intro.nextPage();
+        QCOMPARE(intro.currentPage(), 1);
+        QCOMPARE(held(), 1);
+        QVERIFY(!intro.findChild<UIImageView *>("introPage_引导2")->image().isNull());
+    }
+};
+
+QTEST_MAIN(TestImageCache)
+#include "tst_image_cache.moc"

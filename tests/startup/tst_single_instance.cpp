@@ -1,0 +1,132 @@
+#include "Platform/Foundation/AppPaths.h"
+#include "Platform/Services/SingleInstance.h"
+#include "tests/support/TestHome.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocalSocket>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <future>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// The running instance's socket: where it lives, whom it talks to, how much it reads.
+class TestSingleInstance : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestHome> home;
+
+    static bool privateFolder(const QString &path)
+    {
+        struct stat st {};
+        return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode)
+               && st.st_uid == ::getuid() && (st.st_mode & 077) == 0;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        home = std::make_unique<TestHome>();
+        AppPaths::resetForTests();
+    }
+    void cleanup() { qunsetenv("XDG_RUNTIME_DIR"); }
+
+    void socketLivesInPrivateFolder_data()
+    {
+        QTest::addColumn<QString>("runtime");
+        QTest::addColumn<bool>("underRuntime");
+        QTest::newRow("private runtime folder") << "0700" << true;
+        QTest::newRow("runtime folder open to all") << "0777" << false;
+        QTest::newRow("no runtime folder") << "" << false;
+    }
+    void socketLivesInPrivateFolder()
+    {
+        QFETCH(QString, runtime);
+        QFETCH(bool, underRuntime);
+        QTemporaryDir dir;
+        if (!runtime.isEmpty()) {
+            ::chmod(QFile::encodeName(dir.path()).constData(), runtime.toUInt(nullptr, 8));
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir.path()));
+        }
+        const QString name = SingleInstance::serverName();
+        QVERIFY(QDir::isAbsolutePath(name));
+        const QString folder = QFileInfo(name).path();
+        QVERIFY2(privateFolder(folder), qPrintable(folder));
+        QCOMPARE(folder.startsWith(dir.path()), underRuntime);
+        if (!underRuntime)
+            QVERIFY(folder.startsWith(AppPaths::home()));
+
+        SingleInstance first;
+        QVERIFY(first.listen());
+        QVERIFY(QFileInfo::exists(name));
+        SingleInstance second;
+        QVERIFY(!second.listen());
+    }
+
+    // A socket at our name that belongs to someone else gets nothing.
+    void foreignSocketGetsNothing()
+    {
+        if (::getuid() != 0)
+            QSKIP("needs root to give the socket to another user");
+        SingleInstance first;
+        QVERIFY(first.listen());
+        QSignalSpy spy(&first, &SingleInstance::messageReceived);
+        QVERIFY(::chown(QFile::encodeName(SingleInstance::serverName()).constData(), 65534, 65534) == 0);
+        auto sent = std::async(std::launch::async, [] {
+            return SingleInstance::sendToRunning(QJsonObject{{"url", "quiv://article:1"}}, 1000);
+        });
+        QTest::qWait(300);
+        QVERIFY(!sent.get());
+        QCOMPARE(spy.count(), 0);
+    }
+
+    // Too much, or too slow: the connection is dropped and nothing is delivered.
+    void connectionsAreBounded_data()
+    {
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<bool>("stayOpen");
+        QTest::newRow("over 1 MiB") << qint64(SingleInstance::kMaxMessageBytes + 10) << false;
+        QTest::newRow("left open") << qint64(1) << true;
+    }
+    void connectionsAreBounded()
+    {
+        QFETCH(qint64, bytes);
+        QFETCH(bool, stayOpen);
+        SingleInstance first;
+        QVERIFY(first.listen());
+        QSignalSpy spy(&first, &SingleInstance::messageReceived);
+        const QString name = SingleInstance::serverName();
+        auto droppedByServer = std::async(std::launch::async, [name, bytes, stayOpen] {
+            QLocalSocket s;
+            s.connectToServer(name);
+            if (!s.waitForConnected(2000))
+                return false;
+            QByteArray body = "{\"url\":\"" + QByteArray(qMax<qint64>(0, bytes - 10), 'x') + "\"}";
+            body.truncate(bytes);
+            s.write(body);
+            s.waitForBytesWritten(5000);
+            if (!stayOpen) {
+                // The server hangs up before we are done.
+                s.waitForDisconnected(5000);
+                return s.state() == QLocalSocket::UnconnectedState;
+            }
+            return s.waitForDisconnected(SingleInstance::kConnectionTimeoutMs + 3000);
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(droppedByServer.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready,
+                                 SingleInstance::kConnectionTimeoutMs + 5000);
+        QVERIFY(droppedByServer.get());
+        QTest::qWait(50);
+        QCOMPARE(spy.count(), 0);
+
+        // The next start still gets through.
+        auto sent = std::async(std::launch::async, [] { return SingleInstance::sendToRunning(QJsonObject{{"url", "u"}}); });
+        QTRY_COMPARE(spy.count(), 1);
+        QVERIFY(sent.get());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSingleInstance)
+#include "tst_single_instance.moc"
