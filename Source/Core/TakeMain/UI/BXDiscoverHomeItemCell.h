@@ -1,6 +1,7 @@
 #pragma once
 #include "BaseLib/BXModel/BXModel.h"
 #include "Platform/UI/UICollectionView.h"
+#include "Source/Core/TakeMain/UI/BXSearchViews.h"
 
 #include <QPointer>
 
