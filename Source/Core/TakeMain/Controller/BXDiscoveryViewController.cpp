@@ -78,12 +78,22 @@ void BXDiscoveryViewController::viewDidLoad()
     // The search view: designed 320 x 44, its parts scaled by k.
     m_searchView = new UIView(QRectF(0, 20, W, 44 * k), m_topBar);
     m_searchView->setObjectName(QStringLiteral("searchView"));
+    // The tab's title stays visible at the left, like every tab root's, with the search field beside it.
+    auto *titleLabel = new UILabel(QRectF(0, 0, 56 * k, 44 * k), m_searchView);
+    titleLabel->setObjectName(QStringLiteral("discoveryTitle"));
+    titleLabel->setText(title());
+    titleLabel->setFont(UIFont::boldSystemFont(16));
+    titleLabel->setTextColor(QColor(51, 51, 51));
+    titleLabel->setTextAlignment(Qt::AlignHCenter);
+    titleLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    titleLabel->show();
+    const double left = 56 * k;
     auto *bg = new UIImageView(UIImage::named(QStringLiteral("search_field_bg")), m_searchView);
     bg->setObjectName(QStringLiteral("searchBgImage"));
-    bg->setFrame(QRectF(10 * k, 7 * k, W - 20, 30 * k));
+    bg->setFrame(QRectF(left, 7 * k, W - left - 10, 30 * k));
     auto *glass = new UIImageView(UIImage::named(QStringLiteral("icon_sousuo")), m_searchView);
     glass->setObjectName(QStringLiteral("searchGlass"));
-    glass->setFrame(QRectF(22 * k, 14.5 * k, 15, 15));
+    glass->setFrame(QRectF(left + 12 * k, 14.5 * k, 15, 15));
     m_searchField = new UITextField(m_searchView);
     m_searchField->setObjectName(QStringLiteral("searchField"));
     m_searchField->setFrame(false);
@@ -93,7 +103,7 @@ void BXDiscoveryViewController::viewDidLoad()
     m_searchField->setStyleSheet(QStringLiteral("background: transparent;"));
     m_searchField->setPlaceholder(QStringLiteral("搜索专题/荟页/文章/用户"));
     m_searchField->setFont(UIFont::systemFont(15));
-    const double fx = 42 * k;
+    const double fx = left + 32 * k;
     UI::setFrame(m_searchField, QRectF(fx, 7 * k, W - fx - 20, 30 * k));
     bg->setAttribute(Qt::WA_TransparentForMouseEvents);
     glass->setAttribute(Qt::WA_TransparentForMouseEvents);

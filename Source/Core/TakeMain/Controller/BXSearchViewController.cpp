@@ -566,7 +566,7 @@ void BXSearchViewController::nologinSwitchView()
 
 // ---------------------------------------------------------------- row actions
 
-void BXSearchViewController::magazineSubscribeTapped(const BXMagazineModelPtr &magazine)
+void BXSearchViewController::magazineSubscribeTapped(BXMagazineModelPtr magazine)
 {
     if (!magazine)
         return;
@@ -594,7 +594,7 @@ void BXSearchViewController::magazineSubscribeTapped(const BXMagazineModelPtr &m
 }
 
 void BXSearchViewController::DingyueBtnClick(const BXActionPtr &action, const BXParamDic &params,
-                                             const BXMagazineModelPtr &magazine)
+                                             BXMagazineModelPtr magazine)
 {
     if (inFlight(magazine))
         return;
@@ -624,7 +624,7 @@ void BXSearchViewController::DingyueBtnClick(const BXActionPtr &action, const BX
         [done](int, const QString &info) { done(info); }, [done](const QString &text) { done(text); });
 }
 
-void BXSearchViewController::followTapped(const BXUserPtr &user, UIButton *button)
+void BXSearchViewController::followTapped(BXUserPtr user, UIButton *button)
 {
     if (!user || !button)
         return;
@@ -635,7 +635,7 @@ void BXSearchViewController::followTapped(const BXUserPtr &user, UIButton *butto
     doFollowWith(user, button, !button->isSelected());
 }
 
-void BXSearchViewController::doFollowWith(const BXUserPtr &user, UIButton *button, bool follow)
+void BXSearchViewController::doFollowWith(BXUserPtr user, UIButton *button, bool follow)
 {
     if (inFlight(user))
         return;

@@ -66,10 +66,10 @@ private:
     void afterSelect(int tag);
     void showTabs();
     QString keyword() const;
-    void magazineSubscribeTapped(const BXMagazineModelPtr &magazine);
-    void DingyueBtnClick(const BXActionPtr &action, const BXParamDic &params, const BXMagazineModelPtr &magazine);
-    void followTapped(const BXUserPtr &user, UIButton *button);
-    void doFollowWith(const BXUserPtr &user, UIButton *button, bool follow);
+    void magazineSubscribeTapped(BXMagazineModelPtr magazine);
+    void DingyueBtnClick(const BXActionPtr &action, const BXParamDic &params, BXMagazineModelPtr magazine);
+    void followTapped(BXUserPtr user, UIButton *button);
+    void doFollowWith(BXUserPtr user, UIButton *button, bool follow);
     void specialSubscribeStateWithAction(const BXActionPtr &action, UIButton *button, QVSpecialListCell *cell);
     void openMagazine(const BXMagazineModelPtr &magazine);
     void openArticle(const BXArticleModelPtr &article);

@@ -37,8 +37,9 @@ BXSearchArticleTableCell::BXSearchArticleTableCell(UITableViewCell::Style style,
     m_list = new UIButton(m_main);
     m_list->setObjectName(QStringLiteral("list_btn_"));
     m_list->addAction([this]() {
-        if (m_article && m_onArticle)
-            m_onArticle(m_article);
+        const BXArticleModelPtr a = m_article; // a copy: the row may be reused while the callback runs
+        if (a && m_onArticle)
+            m_onArticle(a);
     });
     m_line = new UIView(contentView());
     m_line->setObjectName(QStringLiteral("line_label_"));

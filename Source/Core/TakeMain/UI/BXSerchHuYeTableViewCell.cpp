@@ -48,12 +48,14 @@ BXSerchHuYeTableViewCell::BXSerchHuYeTableViewCell(UITableViewCell::Style style,
     lc.setAlphaF(0.4);
     m_line->setBackgroundColor(lc);
     m_list->addAction([this]() {
-        if (m_magazine && m_onList)
-            m_onList(m_magazine);
+        const BXMagazineModelPtr m = m_magazine; // a copy: the row may be reused while the callback runs
+        if (m && m_onList)
+            m_onList(m);
     });
     m_subscribe->addAction([this]() {
-        if (m_magazine && m_onDingYue)
-            m_onDingYue(m_magazine);
+        const BXMagazineModelPtr m = m_magazine;
+        if (m && m_onDingYue)
+            m_onDingYue(m);
     });
     for (QWidget *w : std::initializer_list<QWidget *>{m_main, m_cover, m_title, m_desc, m_list, m_subscribe, m_line})
         w->show();

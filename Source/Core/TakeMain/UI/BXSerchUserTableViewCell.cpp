@@ -34,8 +34,9 @@ BXSerchUserTableViewCell::BXSerchUserTableViewCell(UITableViewCell::Style style,
     m_list = new UIButton(m_main);
     m_list->setObjectName(QStringLiteral("list_btn_"));
     m_list->addAction([this]() {
-        if (m_user && m_onUser)
-            m_onUser(m_user);
+        const BXUserPtr u = m_user; // a copy: the row may be reused while the callback runs
+        if (u && m_onUser)
+            m_onUser(u);
     });
     m_line = new UIView(contentView());
     m_line->setObjectName(QStringLiteral("line_label_"));

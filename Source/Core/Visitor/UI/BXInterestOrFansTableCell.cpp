@@ -58,8 +58,9 @@ void BXInterestOrFansTableCell::setModel_source(const BXModelPtr &model)
 
 void BXInterestOrFansTableCell::onClickAction()
 {
-    if (m_user && m_onClickAction)
-        m_onClickAction(m_user, m_btn);
+    const BXUserPtr u = m_user; // a copy: the row may be reused while the callback runs
+    if (u && m_onClickAction)
+        m_onClickAction(u, m_btn);
 }
 
 void BXInterestOrFansTableCell::fill()
