@@ -106,6 +106,22 @@ private Q_SLOTS:
         QCOMPARE(s->selectTabindex(), 0);
     }
 
+    // A swipe of the pager selects and loads the list it comes to rest on.
+    void swipingSelectsTheList()
+    {
+        auto *s = open(QStringLiteral("k"));
+        QVERIFY(waitFor(*f.server, path, 1));
+        auto *pager = f.find<UIScrollView>(s, "mainScrollView");
+        QCOMPARE(UI::tag(pager), 4001);
+        pager->simulateDrag(QPointF(-UI::screenWidth() * 0.6, 0));
+        QVERIFY(waitFor(*f.server, path, 2));
+        QCOMPARE(lastSearch().queryValue("type"), QString("1"));
+        QCOMPARE(s->selectTabindex(), 1);
+        QVERIFY(f.find<UIButton>(s, "huiye_btn_")->isSelected());
+        QVERIFY(!f.find<UIButton>(s, "special_btn_")->isSelected());
+        QTRY_COMPARE(rowCount(s->tableView(0), "1"), 2);
+    }
+
     void blankKeywordAsksForOne()
     {
         auto *s = open();
