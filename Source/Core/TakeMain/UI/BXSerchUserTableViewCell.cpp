@@ -1,0 +1,97 @@
+#include "Source/Core/TakeMain/UI/BXSerchUserTableViewCell.h"
+
+#include "Platform/UI/UIControls.h"
+#include "Platform/UI/UIImage.h"
+#include "Platform/UI/UIImageCache.h"
+#include "Source/Core/TakeMain/UI/BXSearchViews.h"
+
+namespace {
+const double kHeight = 78;
+const QRectF kHead(10, 9, 60, 60);
+const QRectF kTitle(80, 9, 225, 20);
+const QRectF kCount(80, 30, 225, 16);
+const QRectF kDesc(80, 48, 225, 20);
+QRectF scaled(const QRectF &r, double k) { return QRectF(r.x() * k, r.y() * k, r.width() * k, r.height() * k); }
+}
+
+BXSerchUserTableViewCell::BXSerchUserTableViewCell(UITableViewCell::Style style, const QString &reuseIdentifier,
+                                                   QWidget *parent)
+    : BXBindableCell(style, reuseIdentifier, parent)
+{
+    setSelectionStyleNone(true);
+    m_main = new UIView(contentView());
+    m_main->setObjectName(QStringLiteral("mainview_"));
+    m_main->setBackgroundColor(Qt::white);
+    m_head = new BXRoundImageView(m_main);
+    m_head->setObjectName(QStringLiteral("user_imageview_"));
+    m_head->setCornerRadius(6);
+    m_title = new UILabel(m_main);
+    m_title->setObjectName(QStringLiteral("title_label_"));
+    m_count = new UILabel(m_main);
+    m_count->setObjectName(QStringLiteral("huiye_number_label_"));
+    m_desc = new UILabel(m_main);
+    m_desc->setObjectName(QStringLiteral("description_label_"));
+    m_list = new UIButton(m_main);
+    m_list->setObjectName(QStringLiteral("list_btn_"));
+    m_list->addAction([this]() {
+        const BXUserPtr u = m_user; // a copy: the row may be reused while the callback runs
+        if (u && m_onUser)
+            m_onUser(u);
+    });
+    m_line = new UIView(contentView());
+    m_line->setObjectName(QStringLiteral("line_label_"));
+    QColor lc(177, 177, 177);
+    lc.setAlphaF(0.4);
+    m_line->setBackgroundColor(lc);
+    for (QWidget *w : std::initializer_list<QWidget *>{m_main, m_head, m_title, m_count, m_desc, m_list, m_line})
+        w->show();
+}
+
+double BXSerchUserTableViewCell::heightWithModel(const BXModelPtr &)
+{
+    return kHeight * UI::designScale();
+}
+
+void BXSerchUserTableViewCell::setModel_source(const BXModelPtr &model)
+{
+    BXBindableCell::setModel_source(model);
+    m_user = model && model->meta().inherits(BXUser::staticMeta()) ? std::static_pointer_cast<BXUser>(model) : nullptr;
+    setcontrollerdate(m_user);
+    setNeedsLayout();
+}
+
+void BXSerchUserTableViewCell::setcontrollerdate(const BXUserPtr &user)
+{
+    const BXPicturePtr pic = user ? user->img_info() : nullptr;
+    UIImageCache::shared().setImage(m_head, pic ? pic->src() : QString(), UIImage::named(QStringLiteral("image_default")));
+    m_title->setText(user ? user->nickname() : QString());
+    m_count->setText(QStringLiteral("荟页 %1").arg(user ? user->magazine_count().stringValue() : QString()));
+    m_desc->setText(user ? user->base_description() : QString());
+}
+
+void BXSerchUserTableViewCell::layoutSubviews()
+{
+    BXBindableCell::layoutSubviews();
+    const double k = UI::designScale();
+    const double W = UI::screenWidth();
+    const double h = UI::frame(this).height();
+    UI::setFrame(contentView(), QRectF(0, 0, W, h));
+    m_main->setFrame(QRectF(0, 0, W, kHeight * k));
+    m_line->setFrame(QRectF(0, h - 0.5, W, 0.5));
+    m_list->setFrame(QRectF(0, 0, W, kHeight * k));
+    m_head->setFrame(scaled(kHead, k));
+    UI::setFrame(m_title, scaled(kTitle, k));
+    m_title->setFont(UIFont::systemFont(15));
+    m_title->setTextColor(Qt::black);
+    UI::setFrame(m_count, scaled(kCount, k));
+    UI::setFrame(m_desc, scaled(kDesc, k));
+    for (UILabel *l : {m_count, m_desc}) {
+        l->setFont(UIFont::systemFont(13));
+        l->setTextColor(QColor(88, 88, 88));
+    }
+    m_line->raise();
+    if (model_source() && model_source() != m_user)
+        setModel_source(model_source());
+    else
+        setcontrollerdate(m_user);
+}
