@@ -75,21 +75,22 @@ void UIWebView::prepareProcessForEngine()
     // Pages draw through a GL context shared with the engine. It is made here, with the first
     // page, rather than by the application at start-up; without GL (or when asked for) the
     // pages are drawn in software.
-    const bool software = qEnvironmentVariable("QUIV_WEB_RENDERING") == QLatin1String("software")
+    bool software = qEnvironmentVariable("QUIV_WEB_RENDERING") == QLatin1String("software")
         || qEnvironmentVariable("QT_QUICK_BACKEND") == QLatin1String("software");
-    if (!software && !qt_gl_global_share_context()) {
+    if (!qt_gl_global_share_context()) {
+        // The engine reads the shared context's format even when it draws in software, so
+        // there is always one; it is only made real (create) when pages draw through GL.
         auto *context = new QOpenGLContext(qApp);
-        if (context->create()) {
-            qt_gl_set_global_share_context(context);
-            QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-        } else {
-            delete context;
-            qputenv("QT_QUICK_BACKEND", "software");
+        if (!software && !context->create()) {
+            software = true;
             BXLog(QStringLiteral("no OpenGL for web pages; they are drawn in software"));
         }
-    } else if (software) {
-        qputenv("QT_QUICK_BACKEND", "software");
+        qt_gl_set_global_share_context(context);
+        if (!software)
+            QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     }
+    if (software)
+        qputenv("QT_QUICK_BACKEND", "software");
 }
 
 UIWebView::UIWebView(QWidget *parent)
