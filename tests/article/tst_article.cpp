@@ -74,15 +74,16 @@ private Q_SLOTS:
 
     void showsDetailAroundThePage()
     {
+        f.server->setReply("/api.php/article/detail", TestReply::json(envelope(detail())).delayed(300));
         auto *s = open(f.own("/a/7.html"));
         QCOMPARE(f.find<UILabel>(s, "titleLab0_")->text(), QString("《旧标题》"));
         QTRY_VERIFY_WITH_TIMEOUT(s->bxArticleDetailModel() != nullptr, 10000);
         QCOMPARE(f.server->requests("/api.php/article/detail").first().queryValue("id"), QString("7"));
-        f.settle();
-        QCOMPARE(f.find<UILabel>(s, "titleLab0_")->text(), QString("《生活家》"));
-        QCOMPARE(f.find<UILabel>(s, "Header_WenZhang_label_")->text(), QString("出自 林小满 的《生活家》"));
+        QTRY_COMPARE(f.find<UILabel>(s, "titleLab0_")->text(), QString("《生活家》"));
+        QTRY_COMPARE(f.find<UILabel>(s, "Header_WenZhang_label_")->text(), QString("出自 林小满 的《生活家》"));
         QTRY_VERIFY_WITH_TIMEOUT(finished(s), 30000);
         QVERIFY(f.find<QWidget>(s, "HeaderView_")->isVisible());
+        if (qEnvironmentVariableIsSet("ARTICLE_SHOT")) { QTest::qWait(1500); f.window->grab().save(qEnvironmentVariable("ARTICLE_SHOT")); }
         QVERIFY(!f.find<QWidget>(s, "NotclickNavView_")->isVisible());
         // The labels, in order, as "#name#".
         QTRY_VERIFY(s->view()->findChild<UIButton *>("labelButton1"));
@@ -122,8 +123,8 @@ private Q_SLOTS:
             QVERIFY(!s->view()->findChild<UIButton *>("readtype_btn"));
             return;
         }
-        QCOMPARE(f.find<UILabel>(s, "titleLab1_")->text(), QString("转自阿遥《山野来信》"));
-        QCOMPARE(f.find<UILabel>(s, "Header_WenZhang_label_")->text(), QString("转自 阿遥 的《山野来信》"));
+        QTRY_COMPARE(f.find<UILabel>(s, "titleLab1_")->text(), QString("转自阿遥《山野来信》"));
+        QTRY_COMPARE(f.find<UILabel>(s, "Header_WenZhang_label_")->text(), QString("转自 阿遥 的《山野来信》"));
         QVERIFY(!s->view()->findChild<UIButton *>("labelButton0"));
         f.tap(f.find<UIButton>(s, "Header_huiye_click_btn_"));
         f.settle();
@@ -167,7 +168,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, readUrl);
         QFETCH(QString, loaded);
-        serveDetail(detail(readUrl));
+        f.server->setReply("/api.php/article/detail", TestReply::json(envelope(detail(readUrl))).delayed(400));
         auto *s = open(QString());
         QVERIFY(!f.find<QWidget>(s, "MainView_")->isVisible()); // hidden until the detail arrives
         QTRY_COMPARE_WITH_TIMEOUT(f.server->requestCount(loaded), 1, 20000);

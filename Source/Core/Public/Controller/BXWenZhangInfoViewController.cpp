@@ -52,9 +52,20 @@ UIButton *barButton(QWidget *parent, const QString &name, const QString &image, 
 void BXWenZhangInfoViewController::setLabelScreenMaker(LabelScreenMaker maker) { labelMaker() = std::move(maker); }
 void BXWenZhangInfoViewController::setCommentsScreenMaker(CommentsScreenMaker maker) { commentsMaker() = std::move(maker); }
 
+// The article images are compiled into the static UI library; keep them linked.
+static void initArticleResources()
+{
+    static bool done = false;
+    if (!done) {
+        done = true;
+        Q_INIT_RESOURCE(article);
+    }
+}
+
 BXWenZhangInfoViewController::BXWenZhangInfoViewController(QObject *parent)
     : BXCustomViewController(parent)
 {
+    initArticleResources();
 }
 
 BXWenZhangInfoViewController::~BXWenZhangInfoViewController()
