@@ -51,11 +51,30 @@ public:
     {
         if (!m_engine || !m_engine->requestHeaders)
             return;
-        const UIWebEngine::Headers headers = m_engine->requestHeaders(info.requestUrl());
+        const QUrl url = info.requestUrl();
+        const UIWebEngine::Headers headers = m_engine->requestHeaders(url);
+        if (info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame) {
+            // A redirect keeps the headers of the request it came from, and the engine offers
+            // no way to take them off (nor tells a redirect from a navigation). So a page that
+            // earns no headers, asked for while one that carried them is still loading, is
+            // stopped and requested afresh.
+            if (url == m_passUrl) {
+                m_passUrl.clear();
+            } else if (headers.isEmpty() && m_headeredPending && m_restart) {
+                info.block(true);
+                m_passUrl = url;
+                m_restart(url);
+                return;
+            }
+            m_headeredPending = !headers.isEmpty();
+        }
         for (auto it = headers.constBegin(); it != headers.constEnd(); ++it)
             info.setHttpHeader(it.key(), it.value());
     }
     UIWebEngine *m_engine;
+    std::function<void(const QUrl &)> m_restart;
+    bool m_headeredPending = false;
+    QUrl m_passUrl;
 };
 
 int phoneNavigationType(QWebEnginePage::NavigationType type)
@@ -118,7 +137,16 @@ public:
         : m_view(new QWebEngineView(parent))
     {
         m_page = new Page(this, m_view);
-        m_page->setUrlRequestInterceptor(new Interceptor(this, m_page));
+        auto *interceptor = new Interceptor(this, m_page);
+        interceptor->m_restart = [this](const QUrl &target) {
+            QPointer<Page> page(m_page);
+            QMetaObject::invokeMethod(this, [page, target] {
+                if (page)
+                    page->load(target);
+            }, Qt::QueuedConnection);
+        };
+        m_page->setUrlRequestInterceptor(interceptor);
+        m_interceptor = interceptor;
         m_view->setPage(m_page);
         QObject::connect(m_page, &QWebEnginePage::loadStarted, this, [this] {
             if (loadStarted)
@@ -126,6 +154,8 @@ public:
         });
         QObject::connect(m_page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
             m_page->m_htmlPending = false;
+            if (m_interceptor)
+                m_interceptor->m_headeredPending = false;
             watchDrags();
             if (loadFinished)
                 loadFinished(ok);
@@ -228,6 +258,7 @@ private:
     QPointer<QWebEngineView> m_view;
     QPointer<Page> m_page;
     QPointer<QWidget> m_watched;
+    QPointer<Interceptor> m_interceptor;
 };
 
 }

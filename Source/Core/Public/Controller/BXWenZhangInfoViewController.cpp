@@ -95,6 +95,7 @@ void BXWenZhangInfoViewController::initui()
     auto *backBtn = new UIButton();
     backBtn->setObjectName(QStringLiteral("backButton"));
     backBtn->setImage(UIImage::named(QStringLiteral("icon_fanhui")));
+    backBtn->setFrame(QRectF(0, kStatusBar, 44, 44));
     QPointer<BXWenZhangInfoViewController> self(this);
     backBtn->addAction([self] {
         if (self)

@@ -30,6 +30,16 @@ void COActivityCenterController::loadUI()
     if (m_action())
         setNaviBarTitle(m_action()->page_title());
     setNarLineLabelColor(QColor(156, 156, 156));
+    auto *backBtn = new UIButton();
+    backBtn->setObjectName(QStringLiteral("backButton"));
+    backBtn->setImage(UIImage::named(QStringLiteral("icon_fanhui")));
+    backBtn->setFrame(QRectF(0, 20, 44, 44));
+    QPointer<COActivityCenterController> self(this);
+    backBtn->addAction([self] {
+        if (self)
+            self->BXleftNavButtonClicked();
+    });
+    setNaviBarLeftBtn(nullptr, backBtn);
 }
 
 QRectF COActivityCenterController::webViewFrame() const
@@ -49,6 +59,7 @@ void COActivityCenterController::viewWillAppear(bool animated)
 void COActivityCenterController::getMethodFromJs(const QJsonObject &message)
 {
     const BXMsgResPtr msg = BXMsgRes::fromJson(message);
+    // Only web addresses are handed on from a page.
     const BXActionPtr action = msg ? msg->action() : nullptr;
     if (!action)
         return;
@@ -63,7 +74,11 @@ void COActivityCenterController::getMethodFromJs(const QJsonObject &message)
         BXLog(QStringLiteral("bridge message dropped: redirect to a non-web address"));
         return;
     }
-    JumpHelper::defaultManager()->jumpFromViewController(this, message);
+    // The page names the object under "base_id"; the router reads it under "id".
+    QJsonObject order = message;
+    if (!order.contains(QStringLiteral("id")) && order.contains(QStringLiteral("base_id")))
+        order.insert(QStringLiteral("id"), order.value(QStringLiteral("base_id")));
+    JumpHelper::defaultManager()->jumpFromViewController(this, order);
     if (m_shareContent) {
         m_shareContent = false;
         if (m_action() && !m_action()->href().isEmpty())
