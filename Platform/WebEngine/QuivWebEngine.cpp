@@ -53,28 +53,10 @@ public:
             return;
         const QUrl url = info.requestUrl();
         const UIWebEngine::Headers headers = m_engine->requestHeaders(url);
-        if (info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame) {
-            // A redirect keeps the headers of the request it came from, and the engine offers
-            // no way to take them off (nor tells a redirect from a navigation). So a page that
-            // earns no headers, asked for while one that carried them is still loading, is
-            // stopped and requested afresh.
-            if (url == m_passUrl) {
-                m_passUrl.clear();
-            } else if (headers.isEmpty() && m_headeredPending && m_restart) {
-                info.block(true);
-                m_passUrl = url;
-                m_restart(url);
-                return;
-            }
-            m_headeredPending = !headers.isEmpty();
-        }
         for (auto it = headers.constBegin(); it != headers.constEnd(); ++it)
             info.setHttpHeader(it.key(), it.value());
     }
     UIWebEngine *m_engine;
-    std::function<void(const QUrl &)> m_restart;
-    bool m_headeredPending = false;
-    QUrl m_passUrl;
 };
 
 int phoneNavigationType(QWebEnginePage::NavigationType type)
@@ -108,13 +90,32 @@ protected:
             m_htmlPending = false;
             return true;
         }
-        if (!m_engine->acceptNavigation)
+        const bool earnsHeaders = m_engine->requestHeaders && !m_engine->requestHeaders(url).isEmpty();
+        if (type == NavigationTypeRedirect) {
+            // A redirect keeps the headers of the request it follows, and they cannot be taken
+            // off: a redirect from a page that carried them to one that earns none is stopped
+            // here and the target requested afresh.
+            if (m_headered && !earnsHeaders) {
+                m_headered = false;
+                QPointer<Page> self(this);
+                QMetaObject::invokeMethod(this, [self, url] {
+                    if (self)
+                        self->load(url);
+                }, Qt::QueuedConnection);
+                return false;
+            }
+            m_headered = earnsHeaders;
             return true;
-        return m_engine->acceptNavigation(url, phoneNavigationType(type));
+        }
+        const bool accepted = !m_engine->acceptNavigation || m_engine->acceptNavigation(url, phoneNavigationType(type));
+        if (accepted)
+            m_headered = earnsHeaders;
+        return accepted;
     }
 
 private:
     UIWebEngine *m_engine;
+    bool m_headered = false; // the main frame's request under way carries own-host headers
 };
 
 const char kHandlersScript[] = R"JS(
@@ -137,16 +138,7 @@ public:
         : m_view(new QWebEngineView(parent))
     {
         m_page = new Page(this, m_view);
-        auto *interceptor = new Interceptor(this, m_page);
-        interceptor->m_restart = [this](const QUrl &target) {
-            QPointer<Page> page(m_page);
-            QMetaObject::invokeMethod(this, [page, target] {
-                if (page)
-                    page->load(target);
-            }, Qt::QueuedConnection);
-        };
-        m_page->setUrlRequestInterceptor(interceptor);
-        m_interceptor = interceptor;
+        m_page->setUrlRequestInterceptor(new Interceptor(this, m_page));
         m_view->setPage(m_page);
         QObject::connect(m_page, &QWebEnginePage::loadStarted, this, [this] {
             if (loadStarted)
@@ -154,8 +146,6 @@ public:
         });
         QObject::connect(m_page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
             m_page->m_htmlPending = false;
-            if (m_interceptor)
-                m_interceptor->m_headeredPending = false;
             watchDrags();
             if (loadFinished)
                 loadFinished(ok);
@@ -258,7 +248,6 @@ private:
     QPointer<QWebEngineView> m_view;
     QPointer<Page> m_page;
     QPointer<QWidget> m_watched;
-    QPointer<Interceptor> m_interceptor;
 };
 
 }

@@ -47,7 +47,6 @@ private Q_SLOTS:
     {
         f.server->setReply("/pic.png", TestReply::raw("x", "image/png"));
         f.server->setReply("/own.png", TestReply::raw("x", "image/png"));
-        f.server->setReply("/redirect", TestReply::raw("", "text/plain").withHeader("Location", f.foreign("/landing").toUtf8()));
         f.server->setHandler("/redirect", [this](const TestRequest &) {
             TestReply r = TestReply::raw("", "text/plain", 302);
             return r.withHeader("Location", f.foreign("/landing").toUtf8());
@@ -88,12 +87,13 @@ private Q_SLOTS:
         QVERIFY(!carriesHeaders(f.server->requests("/landing").first()));
 
         // Addresses that are not http or https never load.
-        const int before = f.server->requests().size();
         screen->loadWebViewWithUrlStr("file:///etc/hostname");
-        screen->loadWebViewWithUrlStr("javascript:alert(1)");
+        screen->loadWebViewWithUrlStr("javascript:document.title='run'");
         QCOMPARE(screen->lastRequestedURL().path(), QString("/redirect"));
-        QTest::qWait(200);
-        QCOMPARE(f.server->requests().size(), before);
+        screen->webView()->evaluateJavaScript("location.href = 'file:///etc/hostname'");
+        QTest::qWait(300);
+        QCOMPARE(screen->webView()->url().scheme(), QString("http"));
+        QVERIFY(screen->webView()->evaluateJavaScriptAndWait("document.title").toString() != "run");
     }
 
     void bridgeTakesOwnPagesOnlyAndGates()
