@@ -156,8 +156,8 @@ int main(int argc, char **argv)
             return 0;
     }
 
-    // The web engine, started lazily by the first web page, needs shared GL contexts.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // No shared GL context here: the first web page makes the one the web engine needs
+    // (UIWebView::prepareProcessForEngine), so start-up does not pay for it.
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quiv"));
     QApplication::setApplicationVersion(QStringLiteral(QUIV_SHORT_VERSION));
