@@ -296,11 +296,14 @@ QVariant UIWebView::evaluateJavaScriptAndWait(const QString &script, int timeout
         if (guard)
             guard->quit();
     });
+    QPointer<UIWebView> self(this);
     if (!*done) {
         QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
         loop.exec();
     }
-    m_waiting = false;
+    // The view may have been closed while the loop ran.
+    if (self)
+        m_waiting = false;
     return *result;
 }
 

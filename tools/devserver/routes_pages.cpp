@@ -68,8 +68,8 @@ TestReply html(const QString &body, const QString &title, const QString &style =
         "<!DOCTYPE html><html lang=\"zh-CN\"><head><meta charset=\"utf-8\">"
         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"><title>%1</title>"
         "<style>body{font-family:'Noto Sans CJK SC',sans-serif;margin:0;padding:16px;color:#333;line-height:1.7}"
-        "h1{font-size:20px;line-height:1.4}p{font-size:15px}a{color:#4479fa}img{width:100%%;border-radius:4px}"
-        ".meta{color:#999;font-size:12px}button{display:block;width:100%%;margin:10px 0;padding:10px;"
+        "h1{font-size:20px;line-height:1.4}p{font-size:15px}a{color:#4479fa}img{width:100%;border-radius:4px}"
+        ".meta{color:#999;font-size:12px}button{display:block;width:100%;margin:10px 0;padding:10px;"
         "border:0;border-radius:6px;background:#4479fa;color:#fff;font-size:15px}%2</style></head>"
         "<body>%3</body></html>")
                              .arg(title.toHtmlEscaped(), style, body);
