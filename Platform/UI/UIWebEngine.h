@@ -36,6 +36,10 @@ public:
     // Goes `steps` entries back (capped by the history).
     virtual void goBackSteps(int steps) = 0;
     virtual QPointF scrollPosition() const = 0;
+    // Makes the engine ready for another web view: loading stopped, bridge cut, page emptied,
+    // history cleared. It is idle once the empty page is in.
+    virtual void recycle() = 0;
+    virtual bool isIdle() const = 0;
 
     // Asked before every main-frame load (navigation types: 0 link, 1 form, 2 back/forward, 3 reload, 5 other).
     std::function<bool(const QUrl &url, int navigationType)> acceptNavigation;

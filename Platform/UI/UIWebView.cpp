@@ -1,6 +1,7 @@
 #include "Platform/UI/UIWebView.h"
 
 #include "Platform/Foundation/DebugLog.h"
+#include "Platform/UI/UIViewController.h"
 #include "Platform/UI/UIWebEngine.h"
 
 #include <QCoreApplication>
@@ -22,6 +23,15 @@ Q_GUI_EXPORT QOpenGLContext *qt_gl_global_share_context();
 Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext *context);
 
 namespace {
+// One engine kept from a closed web view for the next one: a new page then costs what a page
+// costs in a running view, not a new view. Its widget waits, hidden, on the main window, and
+// is deleted with it; the engine itself is left to the end of the process.
+UIWebEngine *&spareEngine()
+{
+    static UIWebEngine *spare = nullptr;
+    return spare;
+}
+
 bool &started()
 {
     static bool s = false;
@@ -99,7 +109,30 @@ UIWebView::UIWebView(QWidget *parent)
     setBackgroundColor(Qt::white);
 }
 
-UIWebView::~UIWebView() = default;
+UIWebView::~UIWebView()
+{
+    UIWindow *home = UIApplication::firstWindow();
+    if (!m_engine || m_failure || !m_engine->widget() || !home)
+        return;
+    if (spareEngine()) {
+        if (spareEngine()->widget())
+            return; // one spare is enough
+        delete spareEngine(); // its widget went with its window
+        spareEngine() = nullptr;
+    }
+    m_engine->acceptNavigation = {};
+    m_engine->requestHeaders = {};
+    m_engine->loadStarted = {};
+    m_engine->loadFinished = {};
+    m_engine->dragBegan = {};
+    m_engine->dragEnded = {};
+    m_engine->engineFailed = {};
+    m_engine->recycle();
+    QWidget *w = m_engine->widget();
+    w->hide();
+    w->setParent(home);
+    spareEngine() = m_engine.release();
+}
 
 bool UIWebView::engineStarted() { return started(); }
 
@@ -131,13 +164,19 @@ bool UIWebView::ensureEngine()
         return true;
     if (m_failure)
         return false;
-    const UIWebEngineFactory make = engineFactory();
-    if (!make) {
-        showFailure(QStringLiteral("no web engine module"));
-        return false;
+    if (spareEngine() && spareEngine()->widget() && spareEngine()->isIdle()) {
+        m_engine.reset(spareEngine());
+        spareEngine() = nullptr;
+        m_engine->widget()->setParent(this);
+    } else {
+        const UIWebEngineFactory make = engineFactory();
+        if (!make) {
+            showFailure(QStringLiteral("no web engine module"));
+            return false;
+        }
+        started() = true;
+        m_engine.reset(make(this));
     }
-    started() = true;
-    m_engine.reset(make(this));
     if (!m_engine) {
         showFailure(QStringLiteral("the web engine did not start"));
         return false;

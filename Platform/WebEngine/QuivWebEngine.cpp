@@ -32,6 +32,7 @@ public:
         if (m_post)
             m_post(name, json);
     }
+    void setPost(std::function<void(const QString &, const QString &)> post) { m_post = std::move(post); }
 
 private:
     std::function<void(const QString &, const QString &)> m_post;
@@ -80,6 +81,8 @@ public:
     }
     // setHtml navigates to a data address of our own making; let exactly that one through.
     bool m_htmlPending = false;
+    // The main frame's request under way carries own-host headers.
+    bool m_headered = false;
 
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override
@@ -115,7 +118,6 @@ protected:
 
 private:
     UIWebEngine *m_engine;
-    bool m_headered = false; // the main frame's request under way carries own-host headers
 };
 
 const char kHandlersScript[] = R"JS(
@@ -141,11 +143,26 @@ public:
         m_page->setUrlRequestInterceptor(new Interceptor(this, m_page));
         m_view->setPage(m_page);
         QObject::connect(m_page, &QWebEnginePage::loadStarted, this, [this] {
+            if (m_recycling)
+                return;
             if (loadStarted)
                 loadStarted();
         });
         QObject::connect(m_page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
             m_page->m_htmlPending = false;
+            if (m_recycling) {
+                // The empty page of a recycled engine: nobody's business.
+                m_recycling = false;
+                m_page->history()->clear();
+                m_idle = true;
+                m_forgetBlank = true;
+                return;
+            }
+            // The next owner's first page leaves the empty one out of its history.
+            if (m_forgetBlank) {
+                m_forgetBlank = false;
+                m_page->history()->clear();
+            }
             watchDrags();
             if (loadFinished)
                 loadFinished(ok);
@@ -194,10 +211,13 @@ public:
     }
     void installMessageBridge(std::function<void(const QString &, const QString &)> post) override
     {
-        if (m_page->webChannel())
+        if (m_bridge) {
+            m_bridge->setPost(std::move(post));
             return;
+        }
         auto *channel = new QWebChannel(m_page);
-        channel->registerObject(QStringLiteral("quivBridge"), new Bridge(std::move(post), channel));
+        m_bridge = new Bridge(std::move(post), channel);
+        channel->registerObject(QStringLiteral("quivBridge"), m_bridge);
         m_page->setWebChannel(channel);
         QFile lib(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
         QString source;
@@ -224,6 +244,18 @@ public:
             h->goToItem(h->itemAt(index));
     }
     QPointF scrollPosition() const override { return m_page->scrollPosition(); }
+    void recycle() override
+    {
+        m_recycling = true;
+        m_idle = false;
+        if (m_bridge)
+            m_bridge->setPost({});
+        m_page->m_headered = false;
+        m_page->triggerAction(QWebEnginePage::Stop);
+        m_page->m_htmlPending = true;
+        m_page->setHtml(QString());
+    }
+    bool isIdle() const override { return m_idle; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -248,6 +280,10 @@ private:
     QPointer<QWebEngineView> m_view;
     QPointer<Page> m_page;
     QPointer<QWidget> m_watched;
+    QPointer<Bridge> m_bridge;
+    bool m_recycling = false;
+    bool m_forgetBlank = false;
+    bool m_idle = false;
 };
 
 }

@@ -222,6 +222,25 @@ private Q_SLOTS:
         QCOMPARE(r.formValue("final_url"), f.own("/a/7.html"));
     }
 
+    // A closed article's engine serves the next one: the next page starts with no history,
+    // counts its own loads, and never reports the old page's events.
+    void theNextArticleStartsAfresh()
+    {
+        auto *a = open(f.own("/a/7.html"));
+        QTRY_VERIFY_WITH_TIMEOUT(finished(a), 30000);
+        QWidget *engine = a->bxwebView()->realWebView()->engineView();
+        f.tap(f.find<UIButton>(a, "backButton"));
+        QTRY_COMPARE_WITH_TIMEOUT(logs().size(), 1, 10000);
+        QTest::qWait(300);
+        auto *b = open(f.own("/r/7.html"), "8");
+        QTRY_VERIFY_WITH_TIMEOUT(finished(b), 30000);
+        QCOMPARE(b->bxwebView()->realWebView()->engineView(), engine);
+        QCOMPARE(b->lastPageURL(), f.own("/r/7.html"));
+        QCOMPARE(b->webViewJumpCount(), 1);
+        QVERIFY(!b->bxwebView()->canGoBack());
+        QVERIFY(b->bxwebView()->realWebView()->isVisible());
+    }
+
     // Each article screen measures its own reading time, and logs at every disappearance.
     void twoArticleScreensLogTheirOwnTime()
     {
