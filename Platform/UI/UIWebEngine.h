@@ -36,8 +36,8 @@ public:
     // Goes `steps` entries back (capped by the history).
     virtual void goBackSteps(int steps) = 0;
     virtual QPointF scrollPosition() const = 0;
-    // Makes the engine ready for another web view: loading stopped, bridge cut, page emptied,
-    // history cleared. It is idle once the empty page is in.
+    // Makes the engine ready for another web view: loading stopped, bridge cut; the next
+    // owner's first page clears the history.
     virtual void recycle() = 0;
     virtual bool isIdle() const = 0;
 

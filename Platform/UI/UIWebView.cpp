@@ -168,6 +168,8 @@ bool UIWebView::ensureEngine()
         m_engine.reset(spareEngine());
         spareEngine() = nullptr;
         m_engine->widget()->setParent(this);
+        // It still shows the previous owner's page: hidden until this view's first page is in.
+        m_revealOnFinish = true;
     } else {
         const UIWebEngineFactory make = engineFactory();
         if (!make) {
@@ -183,7 +185,8 @@ bool UIWebView::ensureEngine()
     }
     QWidget *w = m_engine->widget();
     w->setGeometry(rect());
-    w->show();
+    if (!m_revealOnFinish)
+        w->show();
     // Only http and https pages load, whoever asks.
     m_engine->acceptNavigation = [this](const QUrl &url, int type) {
         if (!loadableScheme(url)) {
@@ -201,6 +204,10 @@ bool UIWebView::ensureEngine()
     };
     m_engine->loadFinished = [this](bool ok) {
         m_loading = false;
+        if (m_revealOnFinish && m_engine) {
+            m_revealOnFinish = false;
+            m_engine->widget()->show();
+        }
         if (ok)
             emit didFinishLoad();
         else

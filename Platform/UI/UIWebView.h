@@ -88,4 +88,5 @@ private:
     QPointer<QLabel> m_failure;
     bool m_loading = false;
     bool m_waiting = false;
+    bool m_revealOnFinish = false;
 };

@@ -143,24 +143,14 @@ public:
         m_page->setUrlRequestInterceptor(new Interceptor(this, m_page));
         m_view->setPage(m_page);
         QObject::connect(m_page, &QWebEnginePage::loadStarted, this, [this] {
-            if (m_recycling)
-                return;
             if (loadStarted)
                 loadStarted();
         });
         QObject::connect(m_page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
             m_page->m_htmlPending = false;
-            if (m_recycling) {
-                // The empty page of a recycled engine: nobody's business.
-                m_recycling = false;
-                m_page->history()->clear();
-                m_idle = true;
-                m_forgetBlank = true;
-                return;
-            }
-            // The next owner's first page leaves the empty one out of its history.
-            if (m_forgetBlank) {
-                m_forgetBlank = false;
+            // The next owner's first page leaves the previous owner's pages out of its history.
+            if (m_forgetPrevious && ok) {
+                m_forgetPrevious = false;
                 m_page->history()->clear();
             }
             watchDrags();
@@ -246,16 +236,13 @@ public:
     QPointF scrollPosition() const override { return m_page->scrollPosition(); }
     void recycle() override
     {
-        m_recycling = true;
-        m_idle = false;
         if (m_bridge)
             m_bridge->setPost({});
         m_page->m_headered = false;
         m_page->triggerAction(QWebEnginePage::Stop);
-        m_page->m_htmlPending = true;
-        m_page->setHtml(QString());
+        m_forgetPrevious = true;
     }
-    bool isIdle() const override { return m_idle; }
+    bool isIdle() const override { return true; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -281,9 +268,7 @@ private:
     QPointer<Page> m_page;
     QPointer<QWidget> m_watched;
     QPointer<Bridge> m_bridge;
-    bool m_recycling = false;
-    bool m_forgetBlank = false;
-    bool m_idle = false;
+    bool m_forgetPrevious = false;
 };
 
 }

@@ -48,6 +48,12 @@ int main(int argc, char **argv)
         t.start();
         nav->pushViewController(screen, false);
         UIWebView *web = screen->bxwebView()->realWebView();
+        if (qEnvironmentVariableIsSet("BENCH_DETAIL"))
+            std::printf("  push %.1f ms, engine %s\n", t.nsecsElapsed() / 1e6, web->engineView() ? "ready" : "none");
+        QObject::connect(web, &UIWebView::didStartLoad, &app, [&] {
+            if (qEnvironmentVariableIsSet("BENCH_DETAIL"))
+                std::printf("  start %.1f ms\n", t.nsecsElapsed() / 1e6);
+        }, Qt::SingleShotConnection);
         QObject::connect(web, &UIWebView::didFinishLoad, &app, [&, screen] {
             QTimer::singleShot(0, &app, [&, screen] {
                 std::printf("page %d %.1f ms\n", page + 1, t.nsecsElapsed() / 1e6);
