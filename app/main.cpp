@@ -231,8 +231,8 @@ int main(int argc, char **argv)
             return endEarly(0);
     }
 
-    // The web engine, started lazily by the first web page, needs shared GL contexts.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // No shared GL context here: the first web page makes the one the web engine needs
+    // (UIWebView::prepareProcessForEngine), so start-up does not pay for it.
     QList<std::pair<const char *, qint64>> marks; // printed with --startup-trace
     marks.append({"options read", clock.nsecsElapsed()});
     QApplication app(argc, argv);

@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QMap>
+#include <QPointF>
 #include <QString>
 #include <QUrl>
 #include <QVariant>
@@ -13,9 +14,12 @@ class QWidget;
 class UIWebEngine
 {
 public:
+    using Headers = QMap<QByteArray, QByteArray>;
     virtual ~UIWebEngine() = default;
     virtual QWidget *widget() = 0;
-    virtual void load(const QUrl &url, const QMap<QByteArray, QByteArray> &headers) = 0;
+    // Headers are not passed here: every request (main frame, later navigations,
+    // redirects, sub-resources) asks requestHeaders for its own.
+    virtual void load(const QUrl &url) = 0;
     virtual void setHtml(const QString &html, const QUrl &baseUrl) = 0;
     virtual QUrl url() const = 0;
     virtual void reload() = 0;
@@ -23,11 +27,31 @@ public:
     virtual void runJavaScript(const QString &script, std::function<void(const QVariant &)> done) = 0;
     // Makes window.webkit.messageHandlers.<name>.postMessage(body) reach post(name, body as JSON text).
     virtual void installMessageBridge(std::function<void(const QString &name, const QString &json)> post) = 0;
+    virtual bool canGoBack() const = 0;
+    virtual bool canGoForward() const = 0;
+    virtual void goBack() = 0;
+    virtual void goForward() = 0;
+    // Entries of the session history (the current one included).
+    virtual int historyCount() const = 0;
+    // Goes `steps` entries back (capped by the history).
+    virtual void goBackSteps(int steps) = 0;
+    virtual QPointF scrollPosition() const = 0;
+    // Makes the engine ready for another web view: loading stopped, bridge cut; the next
+    // owner's first page clears the history.
+    virtual void recycle() = 0;
+    virtual bool isIdle() const = 0;
 
     // Asked before every main-frame load (navigation types: 0 link, 1 form, 2 back/forward, 3 reload, 5 other).
     std::function<bool(const QUrl &url, int navigationType)> acceptNavigation;
+    // Asked for every request the page makes; the answer is added to it.
+    std::function<Headers(const QUrl &url)> requestHeaders;
     std::function<void()> loadStarted;
     std::function<void(bool ok)> loadFinished;
+    // A mouse drag on the page began / ended (scroll position at that moment).
+    std::function<void(QPointF)> dragBegan;
+    std::function<void(QPointF)> dragEnded;
+    // The page's renderer ended (crash, or it could not start).
+    std::function<void(const QString &why)> engineFailed;
 };
 
 // The module's one entry point.

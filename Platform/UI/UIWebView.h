@@ -4,44 +4,71 @@
 #include <QHash>
 #include <QJsonValue>
 #include <QMap>
+#include <QPointF>
+#include <QPointer>
 #include <QUrl>
 #include <functional>
 #include <memory>
 
 class UIWebEngine;
+class QLabel;
 
 // A web page view. The web engine starts only when the first page is loaded into
-// it; before that the view is an empty white rectangle.
+// it; before that the view is an empty white rectangle. Only http and https
+// addresses are loaded, by the owner or by the page.
 class UIWebView : public UIView
 {
     Q_OBJECT
 public:
+    using Headers = QMap<QByteArray, QByteArray>;
     explicit UIWebView(QWidget *parent = nullptr);
     ~UIWebView() override;
 
-    void loadRequest(const QUrl &url, const QMap<QByteArray, QByteArray> &headers = {});
+    // False (and nothing loads) for an address that is not http or https, or without an engine.
+    bool loadRequest(const QUrl &url);
     void loadHTMLString(const QString &html, const QUrl &baseUrl = QUrl());
     QUrl url() const;
     bool isLoading() const { return m_loading; }
     void reload();
     void stopLoading();
+    bool canGoBack() const;
+    bool canGoForward() const;
+    void goBack();
+    void goForward();
+    int historyCount() const;
+    void goBackSteps(int steps);
+    QPointF scrollPosition() const;
     void evaluateJavaScript(const QString &script, std::function<void(const QVariant &)> done = {});
-    // Waits (running the event loop) for the result; an empty result after 5 s or without a page.
-    QVariant evaluateJavaScriptAndWait(const QString &script);
+    // Waits (running the event loop) for the result; an empty result after `timeoutMs`, without a
+    // page, or when called while another wait is running.
+    QVariant evaluateJavaScriptAndWait(const QString &script, int timeoutMs = 5000);
 
-    // Asked before every main-frame load; false stops it. Navigation types as on the phone:
-    // 0 link clicked, 1 form submitted, 2 back/forward, 3 reload, 4 form resubmitted, 5 other.
+    // Asked before every main-frame load that is http or https (others never load); false stops it.
+    // Navigation types as on the phone: 0 link clicked, 1 form submitted, 2 back/forward, 3 reload,
+    // 4 form resubmitted, 5 other.
     std::function<bool(const QUrl &url, int navigationType)> shouldStartLoad;
+    // Headers for each request of the page (main frame, navigations, redirects, sub-resources).
+    std::function<Headers(const QUrl &url)> headersForRequest;
+    // A mouse drag on the page began / ended, with the scroll position at that moment.
+    std::function<void(QPointF)> dragBegan;
+    std::function<void(QPointF)> dragEnded;
 
     // Page script calls window.webkit.messageHandlers.<name>.postMessage(body);
     // the handler receives the body and the address of the page that sent it.
     using MessageHandler = std::function<void(const QJsonValue &body, const QUrl &origin)>;
     void addScriptMessageHandler(const QString &name, MessageHandler handler);
+    void removeScriptMessageHandler(const QString &name);
 
     // Engine-less check used by tests: has a web engine been made by any web view?
     static bool engineStarted();
-    // The engine's widget; null until the first page (or when the engine module is missing).
+    // The engine's widget; null until the first page (or when the engine cannot start).
     QWidget *engineView() const;
+    // The message shown in place of the page when the engine cannot start; empty otherwise.
+    QString failureMessage() const;
+
+    // What the first web page of the process needs before the engine is loaded: a shared GL
+    // context (made then, not at start-up) and, as root, the engine's sandbox switched off.
+    static void prepareProcessForEngine();
 
 signals:
     void didStartLoad();
@@ -54,8 +81,12 @@ protected:
 private:
     bool ensureEngine();
     void installBridge();
+    void showFailure(const QString &why);
     void deliverMessage(const QString &name, const QString &json);
     std::unique_ptr<UIWebEngine> m_engine;
     QHash<QString, MessageHandler> m_handlers;
+    QPointer<QLabel> m_failure;
     bool m_loading = false;
+    bool m_waiting = false;
+    bool m_revealOnFinish = false;
 };

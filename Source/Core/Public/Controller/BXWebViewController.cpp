@@ -1,13 +1,20 @@
 #include "Source/Core/Public/Controller/BXWebViewController.h"
 
-#include "BaseLib/Service/requestTools/BXApiHelper.h"
-#include "Platform/Foundation/AppConfig.h"
-#include "Platform/Foundation/UserDefaults.h"
+#include "Platform/Foundation/DebugLog.h"
 #include "Platform/UI/UIGeometry.h"
+#include "Source/Category/BXDateUtil.h"
+#include "Source/Core/Public/Controller/BXWebHosts.h"
 
+#include <QJsonDocument>
 
 BXWebViewController::BXWebViewController(QObject *parent)
     : BXCustomViewController(parent)
+{
+}
+
+BXWebViewController::BXWebViewController(const QString &urlStr, QObject *parent)
+    : BXCustomViewController(parent)
+    , m_url(urlStr)
 {
 }
 
@@ -19,47 +26,120 @@ void BXWebViewController::viewDidLoad()
     // Offline, the load-failed overlay covers the screen; the first layout pass hides it when online.
     if (BXBaseView *overlay = noNetworkView())
         overlay->setDisplayNoInternetView(true);
+    hideNaviBar(false);
+    setNarLineLabelColor(QColor(156, 156, 156));
+    if (!m_url.isEmpty())
+        loadWebViewWithUrlStr(m_url);
 }
 
-void BXWebViewController::loadURL(const QUrl &url)
+void BXWebViewController::ensureWebView()
 {
-    if (!url.isValid())
+    if (m_webView)
         return;
-    if (!m_webView) {
-        m_webView = new UIWebView(view());
-        m_webView->setObjectName(QStringLiteral("webView"));
-        UI::addSubview(view(), m_webView);
-        viewDidLayoutSubviews();
+    m_webView = new UIWebView(view());
+    m_webView->setObjectName(QStringLiteral("webView"));
+    m_webView->headersForRequest = [](const QUrl &u) { return BXWebHosts::headersForURL(u); };
+    QPointer<BXWebViewController> self(this);
+    connect(m_webView, &UIWebView::didStartLoad, this, [this] { webViewDidStartLoad(); });
+    connect(m_webView, &UIWebView::didFinishLoad, this, [this] { webViewDidFinishLoad(); });
+    connect(m_webView, &UIWebView::didFailLoad, this, [this] { webViewDidFailLoad(); });
+    UI::addSubview(view(), m_webView);
+    viewDidLayoutSubviews();
+    if (m_bridgeActive)
+        setWebBridge();
+}
+
+void BXWebViewController::loadWebViewWithUrlStr(const QString &urlStr)
+{
+    m_url = urlStr;
+    if (urlStr.isEmpty())
+        return;
+    const QUrl url(urlStr);
+    if (!BXWebHosts::isWebScheme(url)) {
+        BXLog(QStringLiteral("web page not opened: only http and https addresses"));
+        return;
     }
+    ensureWebView();
     m_lastURL = url;
     ++m_loads;
-    m_webView->loadRequest(url, headersForURL(url));
+    m_webView->loadRequest(url);
 }
+
+void BXWebViewController::viewWillAppear(bool animated)
+{
+    BXCustomViewController::viewWillAppear(animated);
+    m_bridgeActive = true;
+    setWebBridge();
+}
+
+void BXWebViewController::viewDidDisappear(bool animated)
+{
+    BXCustomViewController::viewDidDisappear(animated);
+    // Messages sent while another screen covers this one are lost.
+    m_bridgeActive = false;
+    if (m_webView)
+        m_webView->removeScriptMessageHandler(QString::fromLatin1(kBridgeName));
+}
+
+void BXWebViewController::setWebBridge()
+{
+    if (!m_webView)
+        return;
+    QPointer<BXWebViewController> self(this);
+    m_webView->addScriptMessageHandler(QString::fromLatin1(kBridgeName), [self](const QJsonValue &body, const QUrl &origin) {
+        if (self)
+            self->receiveBridgeMessage(body, origin);
+    });
+}
+
+void BXWebViewController::receiveBridgeMessage(const QJsonValue &body, const QUrl &origin)
+{
+    if (!m_bridgeActive)
+        return;
+    BXLog(QStringLiteral("bridge message from %1").arg(origin.host()));
+    // Only pages of the service's own hosts may steer the application.
+    if (!BXWebHosts::isOwnHost(origin)) {
+        BXLog(QStringLiteral("bridge message dropped: page is not on an own host"));
+        return;
+    }
+    QJsonObject message;
+    if (body.isObject())
+        message = body.toObject();
+    else if (body.isString())
+        message = QJsonDocument::fromJson(body.toString().toUtf8()).object();
+    if (message.isEmpty())
+        return;
+    // Every non-empty message restarts the gate, passed or not.
+    if (BXDateUtil::getTimeNowMsec() < 500)
+        return;
+    getMethodFromJs(message);
+}
+
+void BXWebViewController::getMethodFromJs(const QJsonObject &) {}
+
+void BXWebViewController::webViewDidStartLoad()
+{
+    showLoadingClearcolorWithTitle(QString(), QStringLiteral("加载中..."));
+}
+
+void BXWebViewController::webViewDidFinishLoad() { removLoadingMessage(); }
+
+void BXWebViewController::webViewDidFailLoad() { removLoadingMessage(); }
 
 void BXWebViewController::viewDidLayoutSubviews()
 {
     BXCustomViewController::viewDidLayoutSubviews();
-    if (m_webView) {
-        const QRectF b = UI::bounds(view());
-        UI::setFrame(m_webView, QRectF(0, 64, b.width(), std::max(0.0, b.height() - 64)));
-    }
+    if (m_webView)
+        UI::setFrame(m_webView, webViewFrame());
+}
+
+QRectF BXWebViewController::webViewFrame() const
+{
+    const QSizeF s = UI::screenSize();
+    return QRectF(0, 64, s.width(), std::max(0.0, s.height() - 64 - 39 * s.height() / 568));
 }
 
 QMap<QByteArray, QByteArray> BXWebViewController::headersForURL(const QUrl &url)
 {
-    QMap<QByteArray, QByteArray> headers;
-    UserDefaults &group = UserDefaults::suite(AppConfig::groupIdentifier());
-    const QUrl base(group.stringForKey(QStringLiteral("Main_Launch_URL")));
-    // The token goes only to the service's own host, compared on the parsed address.
-    if (base.host().isEmpty() || url.host().compare(base.host(), Qt::CaseInsensitive) != 0
-        || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")))
-        return headers;
-    const QVariantMap api = BXApiHelper::httpHederDic();
-    for (auto it = api.constBegin(); it != api.constEnd(); ++it)
-        if (it.value().typeId() == QMetaType::QString)
-            headers.insert(it.key().toUtf8(), it.value().toString().toUtf8());
-    headers.insert("quiv-app", QStringLiteral("api_version=%1,token=%2")
-                                   .arg(QString::fromLatin1(BXApiHelper::kApiVersion), group.stringForKey(QStringLiteral("User_Token_String")))
-                                   .toUtf8());
-    return headers;
+    return BXWebHosts::headersForURL(url);
 }

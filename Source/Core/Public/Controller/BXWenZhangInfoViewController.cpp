@@ -1,13 +1,732 @@
 #include "Source/Core/Public/Controller/BXWenZhangInfoViewController.h"
 
+#include "BaseLib/Service/requestTools/BXApiHelper.h"
+#include "BaseLib/Tool/QVSpeedTestTool.h"
+#include "Platform/Foundation/DebugLog.h"
+#include "Platform/Foundation/Scheduler.h"
+#include "Platform/Foundation/UserDefaults.h"
+#include "Platform/Services/AnalyticsClient.h"
+#include "Platform/UI/UIControls.h"
+#include "Platform/UI/UIGeometry.h"
+#include "Platform/UI/UIGesture.h"
+#include "Platform/UI/UIImage.h"
+#include "Platform/UI/UIScrollView.h"
+#include "Platform/UI/UITextInput.h"
+#include "Platform/UI/UIViewController.h"
+#include "Source/Core/EditMagazine/Controller/BXMagazineCoverViewController.h"
+#include "Source/Core/Public/Controller/BXWebHosts.h"
+
+#include <QDateTime>
+#include <QFontMetrics>
+
+namespace {
+constexpr double kStatusBar = 20;
+constexpr double kHeaderHeight = 56;
+constexpr double kBottomBarHeight = 44;
+const QString kPageName = QStringLiteral("文章详情");
+const QString kGuideFlag = QStringLiteral("wenzhang_yindao_image");
+
+BXWenZhangInfoViewController::LabelScreenMaker &labelMaker()
+{
+    static BXWenZhangInfoViewController::LabelScreenMaker m;
+    return m;
+}
+BXWenZhangInfoViewController::CommentsScreenMaker &commentsMaker()
+{
+    static BXWenZhangInfoViewController::CommentsScreenMaker m;
+    return m;
+}
+
+QString bookTitle(const QString &t) { return QStringLiteral("《%1》").arg(t); }
+
+UIButton *barButton(QWidget *parent, const QString &name, const QString &image, double x)
+{
+    auto *b = new UIButton(parent);
+    b->setObjectName(name);
+    b->setImage(UIImage::named(image));
+    b->setFrame(QRectF(x, 0, 44, kBottomBarHeight));
+    return b;
+}
+}
+
+void BXWenZhangInfoViewController::setLabelScreenMaker(LabelScreenMaker maker) { labelMaker() = std::move(maker); }
+void BXWenZhangInfoViewController::setCommentsScreenMaker(CommentsScreenMaker maker) { commentsMaker() = std::move(maker); }
+
+// The article images are compiled into the static UI library; keep them linked.
+static void initArticleResources()
+{
+    static bool done = false;
+    if (!done) {
+        done = true;
+        Q_INIT_RESOURCE(article);
+    }
+}
+
 BXWenZhangInfoViewController::BXWenZhangInfoViewController(QObject *parent)
     : BXCustomViewController(parent)
 {
+    initArticleResources();
 }
 
-BXWenZhangInfoViewController::~BXWenZhangInfoViewController() = default;
+BXWenZhangInfoViewController::~BXWenZhangInfoViewController()
+{
+    if (m_webView)
+        m_webView->tearDown();
+}
 
 void BXWenZhangInfoViewController::viewDidLoad()
 {
     BXCustomViewController::viewDidLoad();
+    m_isFirst = true;
+    m_jumpCount = 0;
+    m_scrollCount = 0;
+    initui();
+    if (m_notClickNavView)
+        m_notClickNavView->show();
+    requesturl();
+}
+
+void BXWenZhangInfoViewController::initui()
+{
+    const double W = UI::screenWidth(), H = UI::screenHeight(), k = UI::designScale();
+    hideNaviBar(false);
+    setNaviBarTitle(QString());
+    setNarLineLabelColor(QColor(156, 156, 156));
+    auto *backBtn = new UIButton();
+    backBtn->setObjectName(QStringLiteral("backButton"));
+    backBtn->setImage(UIImage::named(QStringLiteral("icon_fanhui")));
+    backBtn->setFrame(QRectF(0, kStatusBar, 44, 44));
+    QPointer<BXWenZhangInfoViewController> self(this);
+    backBtn->addAction([self] {
+        if (self)
+            self->back();
+    });
+    setNaviBarLeftBtn(nullptr, backBtn);
+
+    // Title: the magazine, and the magazine it was taken from.
+    m_titleView = new UIView();
+    m_titleView->setObjectName(QStringLiteral("titleView_"));
+    m_titleView->setFrame(QRectF(W / 2 - 100, kStatusBar, 200, 44));
+    m_titleLab0 = new UILabel(QRectF(0, 12, 200, 20), m_titleView);
+    m_titleLab0->setObjectName(QStringLiteral("titleLab0_"));
+    m_titleLab0->setFont(UIFont::boldSystemFont(16));
+    m_titleLab0->setTextAlignment(Qt::AlignHCenter);
+    m_titleLab1 = new UILabel(QRectF(0, 24, 200, 16), m_titleView);
+    m_titleLab1->setObjectName(QStringLiteral("titleLab1_"));
+    m_titleLab1->setFont(UIFont::systemFont(11));
+    m_titleLab1->setTextColor(QColor(122, 122, 122));
+    m_titleLab1->setTextAlignment(Qt::AlignHCenter);
+    UI::setAlpha(m_titleLab1, 0);
+    if (!m_magazineTitle.isEmpty())
+        m_titleLab0->setText(bookTitle(m_magazineTitle));
+    if (m_viewNaviBar())
+        UI::addSubview(m_viewNaviBar(), m_titleView);
+
+    // Button group on the bar (the forward button), covered until the first page finishes.
+    m_navView = new UIView();
+    m_navView->setObjectName(QStringLiteral("NavView_"));
+    m_navView->setFrame(QRectF(W - 10 - 44, kStatusBar, 44, 44));
+    m_forwardBtn = new UIButton(m_navView);
+    m_forwardBtn->setObjectName(QStringLiteral("Nav_zhuanfa_btn_"));
+    m_forwardBtn->setImage(UIImage::named(QStringLiteral("icon_zhuanfa")));
+    m_forwardBtn->setFrame(QRectF(0, 0, 44, 44));
+    m_forwardBtn->addAction([self] {
+        if (self && self->onForward)
+            self->onForward(self);
+    });
+    m_notClickNavView = new UIView();
+    m_notClickNavView->setObjectName(QStringLiteral("NotclickNavView_"));
+    m_notClickNavView->setFrame(m_navView->frame());
+    if (m_viewNaviBar()) {
+        UI::addSubview(m_viewNaviBar(), m_navView);
+        UI::addSubview(m_viewNaviBar(), m_notClickNavView);
+    }
+
+    // Page area: header, web view, backdrop and sheets.
+    const double mainH = H - 44 - kStatusBar;
+    m_mainView = new UIView(view());
+    m_mainView->setObjectName(QStringLiteral("MainView_"));
+    m_mainView->setFrame(QRectF(0, kStatusBar + 45, W, mainH));
+
+    m_headerView = new UIView(m_mainView);
+    m_headerView->setObjectName(QStringLiteral("HeaderView_"));
+    m_headerView->setBackgroundColor(Qt::white);
+    m_headerView->setFrame(QRectF(0, 0, W, kHeaderHeight));
+    m_headerContent = new UIView(m_headerView);
+    m_headerContent->setObjectName(QStringLiteral("Header_content_View_"));
+    m_headerContent->setFrame(QRectF(0, 0, W, 30));
+    m_headerLabel = new UILabel(QRectF(10 * k, 32, 300 * k, 20), m_headerView);
+    m_headerLabel->setObjectName(QStringLiteral("Header_WenZhang_label_"));
+    m_headerLabel->setFont(UIFont::systemFont(13));
+    m_headerLabel->setTextColor(QColor(122, 122, 122));
+    m_headerMagazineBtn = new UIButton(m_headerView);
+    m_headerMagazineBtn->setObjectName(QStringLiteral("Header_huiye_click_btn_"));
+    m_headerMagazineBtn->setFrame(QRectF(10 * k, 32, 300 * k, 20));
+    m_headerMagazineBtn->addAction([self] {
+        if (self)
+            self->OnClickUserHuiYe();
+    });
+    m_headerLine = new UIView(m_headerView);
+    m_headerLine->setObjectName(QStringLiteral("Header_Line_label_"));
+    m_headerLine->setBackgroundColor(QColor(0, 0, 0, 26));
+    m_headerLine->setFrame(QRectF(10 * k, kHeaderHeight - 1, 300 * k, 1));
+
+    // Bottom bar, right to left: share, collect, comments list; the comment pill on the left.
+    m_bottomBar = new UIView(view());
+    m_bottomBar->setObjectName(QStringLiteral("btnCommentView_"));
+    m_bottomBar->setBackgroundColor(QColor(248, 248, 248));
+    m_bottomBar->setFrame(QRectF(0, H - kBottomBarHeight, W, kBottomBarHeight));
+    auto *barLine = new UIView(m_bottomBar);
+    barLine->setBackgroundColor(QColor(0, 0, 0, 26));
+    barLine->setFrame(QRectF(0, 0, W, 0.5));
+    m_shareBtn = barButton(m_bottomBar, QStringLiteral("Nav_share_btn_"), QStringLiteral("icon_share_new"), W - 44);
+    m_shareBtn->addAction([self] {
+        if (self && self->onShare)
+            self->onShare(self);
+    });
+    m_collectBtn = barButton(m_bottomBar, QStringLiteral("Nav_shouru_btn_"), QStringLiteral("icon_shouru"), W - 88);
+    m_collectBtn->addAction([self] {
+        if (self && self->onCollect)
+            self->onCollect(self);
+    });
+    m_commentsBtn = barButton(m_bottomBar, QStringLiteral("Nav_dianzan_btn_"), QStringLiteral("icon_comment_list"), W - 132);
+    m_commentsBtn->addAction([self] {
+        if (self)
+            self->OnClickDianzanBtn();
+    });
+    const double pillW = W - 132 - 10 - 10;
+    auto *pill = new UILabel(QRectF(10, 7, pillW, 30), m_bottomBar);
+    pill->setObjectName(QStringLiteral("btnCommentTitle_"));
+    pill->setFont(UIFont::systemFont(13));
+    pill->setTextColor(QColor(160, 160, 160));
+    pill->setText(QStringLiteral("  写评论..."));
+    pill->setStyleSheet(QStringLiteral("border: 0.5px solid rgb(129,129,129); border-radius: 15px;"));
+    m_commentPill = nullptr;
+    m_commentBtn = new UIButton(m_bottomBar);
+    m_commentBtn->setObjectName(QStringLiteral("btnComment_"));
+    m_commentBtn->setFrame(QRectF(0, 0, 10 + pillW, kBottomBarHeight));
+    m_commentBtn->addAction([self] {
+        if (self && self->onComment)
+            self->onComment(self);
+    });
+
+    // The comment bar, shown by the comment action above the keyboard.
+    m_commentBar = new UIView(view());
+    m_commentBar->setObjectName(QStringLiteral("commentBarView_"));
+    m_commentBar->setBackgroundColor(QColor(248, 248, 248));
+    m_commentBar->setFrame(QRectF(0, H - 80, W, 80));
+    auto *text = new UITextView(m_commentBar);
+    text->setObjectName(QStringLiteral("textViewComment_"));
+    UI::setFrame(text, QRectF(10, 8, W - 80, 64));
+    text->setStyleSheet(QStringLiteral("border: 0.5px solid rgb(129,129,129); border-radius: 5px;"));
+    auto *send = new UIButton(m_commentBar);
+    send->setObjectName(QStringLiteral("btnSubmitCommemt_"));
+    send->setTitle(QStringLiteral("发送"));
+    send->setTitleColor(Qt::white);
+    UI::setBackgroundColor(send, QColor(68, 121, 250));
+    send->setStyleSheet(QStringLiteral("border-radius: 5px;"));
+    send->setFrame(QRectF(W - 62, 24, 52, 32));
+    m_commentBar->hide();
+}
+
+void BXWenZhangInfoViewController::requesturl()
+{
+    if (m_headerView)
+        m_headerView->hide();
+    installwebview();
+    loadWebViewWithUrlStr(m_url);
+    requestHttp();
+}
+
+void BXWenZhangInfoViewController::installwebview()
+{
+    const double W = UI::screenWidth(), H = UI::screenHeight();
+    if (m_webView) {
+        m_webView->tearDown();
+        m_webView->deleteLater();
+    }
+    const double mainH = m_mainView->frame().height();
+    // The header sits above the page; the bottom bar covers the page area's foot.
+    m_webView = new DualWebView(QRectF(0, kHeaderHeight, W, mainH - kHeaderHeight - kBottomBarHeight), false, m_mainView);
+    m_webView->setObjectName(QStringLiteral("bxwebView"));
+    m_webView->setDelegate(this);
+    m_webView->show();
+
+    m_bgview = new UIView(m_mainView);
+    m_bgview->setObjectName(QStringLiteral("bgview"));
+    m_bgview->setBackgroundColor(QColor(0, 0, 0, 153));
+    m_bgview->setFrame(QRectF(0, 0, W, mainH));
+    QPointer<BXWenZhangInfoViewController> self(this);
+    new UITapGestureRecognizer(m_bgview, [self](UITapGestureRecognizer *) {
+        if (self)
+            self->TapGestureRecognizer();
+    });
+    m_bgview->hide();
+
+    // The sheets wait just below the screen; their rows come with the article actions.
+    MainQueue::after(0.1, this, [this, W, H] {
+        m_magazineSheet = new UIView(m_mainView);
+        m_magazineSheet->setObjectName(QStringLiteral("magazineSheet"));
+        m_magazineSheet->setBackgroundColor(Qt::white);
+        m_magazineSheet->setFrame(QRectF(0, H, W, 250));
+        auto *list = new UIScrollView(QRectF(0, 0, W, 250), m_magazineSheet);
+        UI::setTag(list, 8791);
+        m_magazineSheet->show();
+    });
+    m_shareSheet = new UIView(m_mainView);
+    m_shareSheet->setObjectName(QStringLiteral("ShareView_"));
+    m_shareSheet->setBackgroundColor(Qt::white);
+    m_shareSheet->setFrame(QRectF(0, H, W, 184));
+    m_shareSheet->show();
+}
+
+void BXWenZhangInfoViewController::loadWebViewWithUrlStr(const QString &urlStr)
+{
+    if (urlStr.isEmpty() || !m_webView)
+        return;
+    m_webView->loadRequest(QUrl(urlStr));
+}
+
+void BXWenZhangInfoViewController::requestHttp()
+{
+    if (m_mainView)
+        m_mainView->hide();
+    BXActionPtr action = m_action();
+    if (!action) {
+        const BXLunchPtr launch = BXApiHelper::defaultBXApiHelper()->bxLunch();
+        action = BXApiHelper::actionWithRel(QStringLiteral("article.detail"), launch ? launch->actions() : QList<BXActionPtr>());
+    }
+    if (!action)
+        return;
+    BXParamDic params;
+    for (auto it = m_params.constBegin(); it != m_params.constEnd(); ++it)
+        params.insert(it.key(), it.value());
+    QPointer<BXWenZhangInfoViewController> self(this);
+    auto failed = [self](const QString &text) {
+        if (!self)
+            return;
+        self->removLoadingMessage();
+        if (!text.isEmpty())
+            self->showProgressHUDString(text);
+        if (self->m_mainView)
+            self->m_mainView->show();
+    };
+    BXApiHelper::defaultBXApiHelper()->apiArticleDetail(
+        action, params, {},
+        [self](int apiStatus, const QString &info, const BXData &data) {
+            if (self)
+                self->detailArrived(apiStatus, info, data);
+        },
+        [failed](int, const QString &info) { failed(info); }, [failed](const QString &text) { failed(text); });
+}
+
+void BXWenZhangInfoViewController::detailArrived(int apiStatus, const QString &info, const BXData &data)
+{
+    Removehttperrorview();
+    if (m_mainView)
+        m_mainView->show();
+    const auto detail = data.as<BXArticleDetailModel>();
+    if (apiStatus == 1 && detail) {
+        m_detail = detail;
+        if (detail->magazine())
+            m_titleLab0->setText(bookTitle(detail->magazine()->title()));
+        const auto source = detail->source_magazine();
+        if (source && !source->base_id().isNull()) {
+            m_titleLab1->setText(QStringLiteral("转自%1《%2》")
+                                     .arg(detail->source_user() ? detail->source_user()->nickname() : QString(), source->title()));
+            QPointer<UILabel> lab0 = m_titleLab0, lab1 = m_titleLab1;
+            const double y0 = UI::frame(lab0).y();
+            UI::animate(this, 0.4, [lab0, lab1, y0](double t) {
+                if (lab0) {
+                    QRectF f = UI::frame(lab0);
+                    f.moveTop(y0 * (1 - t));
+                    UI::setFrame(lab0, f);
+                }
+                if (lab1)
+                    UI::setAlpha(lab1, t);
+            });
+        } else {
+            UI::setAlpha(m_titleLab1, 0);
+        }
+        MainQueue::after(0.1, this, [this] { sethttpvalue(); });
+        MainQueue::after(0.1, this, [this] { NotifMyWenZhangYinDao(); });
+    }
+    if (!info.isEmpty())
+        showProgressHUDString(info);
+}
+
+void BXWenZhangInfoViewController::sethttpvalue()
+{
+    if (!m_detail)
+        return;
+    m_headerLabel->setTextColor(QColor(122, 122, 122));
+    m_headerLabel->setFont(UIFont::systemFont(13));
+    m_headerLabel->setText(m_detail->originText());
+    m_headerLine->setBackgroundColor(QColor(0, 0, 0, 26));
+    MainQueue::async(this, [this] { Headersetlabel(); });
+    m_commentsBtn->setImage(UIImage::named(QStringLiteral("icon_comment_list")));
+    const auto article = m_detail->article();
+    m_forwardBtn->setImage(UIImage::named(article && article->is_recommend().boolValue() ? QStringLiteral("icon_zhuanfa_h")
+                                                                                         : QStringLiteral("icon_zhuanfa")));
+    if (article && !article->read_url().isEmpty())
+        setReadButton(QStringLiteral("icon_read_type_jiantou"), &BXWenZhangInfoViewController::OnClickReadJiantou);
+    if (m_url.isEmpty())
+        MainQueue::async(this, [this] { loadwebview(); });
+}
+
+void BXWenZhangInfoViewController::loadwebview()
+{
+    const auto article = m_detail ? m_detail->article() : nullptr;
+    if (!article)
+        return;
+    loadWebViewWithUrlStr(!article->read_url().isEmpty() ? article->read_url() : article->url());
+}
+
+void BXWenZhangInfoViewController::setReadButton(const QString &image, void (BXWenZhangInfoViewController::*action)())
+{
+    if (!m_readBtn) {
+        m_readBtn = new UIButton(view());
+        m_readBtn->setObjectName(QStringLiteral("readtype_btn"));
+        QPointer<BXWenZhangInfoViewController> self(this);
+        connect(m_readBtn, &UIButton::clicked, this, [self] {
+            if (self && self->m_readAction)
+                (self.data()->*(self->m_readAction))();
+        });
+        m_readBtn->show();
+    }
+    // Exactly one action, the one of the image shown.
+    m_readAction = action;
+    const QPixmap pix = UIImage::named(image);
+    m_readBtn->setBackgroundImage(pix);
+    m_readBtn->setTitle(QString());
+    m_readBtn->setProperty("readImage", image);
+    const QSizeF s = pix.deviceIndependentSize();
+    m_readBtn->setFrame(QRectF(UI::screenWidth() - s.width(), UI::screenHeight() - 100 - s.height(), s.width(), s.height()));
+    m_readBtn->raise();
+}
+
+QString BXWenZhangInfoViewController::readButtonImage() const
+{
+    return m_readBtn ? m_readBtn->property("readImage").toString() : QString();
+}
+
+void BXWenZhangInfoViewController::OnClickReadJiantou()
+{
+    if (m_readtype)
+        setReadButton(QStringLiteral("icon_read_type_yuedu"), &BXWenZhangInfoViewController::OnClickReadYueDu);
+    else
+        setReadButton(QStringLiteral("icon_read_type_yuanwen"), &BXWenZhangInfoViewController::OnClickReadYuanWang);
+}
+
+void BXWenZhangInfoViewController::OnClickReadYuanWang()
+{
+    m_readtype = true;
+    setReadButton(QStringLiteral("icon_read_type_jiantou"), &BXWenZhangInfoViewController::OnClickReadJiantou);
+    const auto article = m_detail ? m_detail->article() : nullptr;
+    if (article && !article->url().isEmpty()) {
+        showPageLoading();
+        loadWebViewWithUrlStr(article->url());
+    }
+}
+
+void BXWenZhangInfoViewController::OnClickReadYueDu()
+{
+    m_readtype = false;
+    setReadButton(QStringLiteral("icon_read_type_jiantou"), &BXWenZhangInfoViewController::OnClickReadJiantou);
+    const auto article = m_detail ? m_detail->article() : nullptr;
+    if (article && !article->read_url().isEmpty()) {
+        showPageLoading();
+        loadWebViewWithUrlStr(article->read_url());
+    }
+}
+
+void BXWenZhangInfoViewController::showPageLoading()
+{
+    showLoadingWithTitleSety(QString(), QStringLiteral("加载中..."), 0,
+                             QRectF(0, 64, UI::screenWidth(), UI::screenHeight() - 64));
+}
+
+void BXWenZhangInfoViewController::Headersetlabel()
+{
+    if (!m_detail || m_detail->label().isEmpty() || !m_headerContent)
+        return;
+    const QSizeF area = UI::bounds(m_headerContent).size();
+    auto *strip = new UIScrollView(QRectF(0, 0, area.width(), area.height()), m_headerContent);
+    strip->setObjectName(QStringLiteral("labelStrip"));
+    double x = 20;
+    const QList<BXLabelPtr> labels = m_detail->label();
+    for (int i = 0; i < labels.size(); ++i) {
+        auto *b = new UIButton();
+        b->setObjectName(QStringLiteral("labelButton%1").arg(i));
+        const QString title = QStringLiteral("#%1#").arg(labels[i]->name());
+        b->setTitle(title);
+        b->setTitleColor(Qt::white);
+        b->setTitleFont(UIFont::systemFont(12));
+        UI::setBackgroundColor(b, QColor(234, 159, 130));
+        b->setStyleSheet(QStringLiteral("border: 1px solid rgb(234,159,130); border-radius: 10px;"));
+        const double w = QFontMetrics(UIFont::systemFont(12)).horizontalAdvance(title) + 13;
+        b->setFrame(QRectF(x, 6, w, 20));
+        UI::setTag(b, i);
+        QPointer<BXWenZhangInfoViewController> self(this);
+        b->addAction([self, i] {
+            if (self)
+                self->BiaoqianClickbutton(i);
+        });
+        strip->addSubview(b);
+        x += w + 13;
+    }
+    strip->setContentSize(QSizeF(x, 0));
+    strip->show();
+}
+
+void BXWenZhangInfoViewController::BiaoqianClickbutton(int index)
+{
+    if (!m_detail || index < 0 || index >= m_detail->label().size())
+        return;
+    const BXActionPtr action = BXApiHelper::actionWithRel(QStringLiteral("article.label_article"), m_detail->actions());
+    if (!action || !labelMaker())
+        return;
+    if (UIViewController *screen = labelMaker()(m_detail->label().at(index), action))
+        BXpushViewController(screen);
+}
+
+void BXWenZhangInfoViewController::OnClickDianzanBtn()
+{
+    if (!commentsMaker())
+        return;
+    const BXActionPtr action = m_detail ? BXApiHelper::actionWithRel(QStringLiteral("article.comments"), m_detail->actions()) : nullptr;
+    QVariantMap params;
+    if (m_detail && m_detail->article())
+        params.insert(QStringLiteral("id"), m_detail->article()->base_id().json().toVariant());
+    if (UIViewController *screen = commentsMaker()(action, params))
+        BXpushViewController(screen);
+}
+
+void BXWenZhangInfoViewController::OnClickUserHuiYe()
+{
+    if (!m_detail)
+        return;
+    // An article taken from another magazine leads to the source magazine.
+    const auto magazine = m_detail->source_magazine() ? m_detail->source_magazine() : m_detail->magazine();
+    if (!magazine)
+        return;
+    auto *screen = new BXMagazineCoverViewController();
+    screen->setParams(QVariantMap{{QStringLiteral("id"), magazine->base_id().stringValue()}});
+    BXpushViewController(screen);
+}
+
+void BXWenZhangInfoViewController::openSheet(QWidget *sheet)
+{
+    if (!sheet)
+        return;
+    if (m_readBtn)
+        m_readBtn->hide();
+    m_bgview->show();
+    m_bgview->raise();
+    sheet->raise();
+    const double H = UI::screenHeight();
+    const QRectF from = UI::frame(sheet);
+    const double toY = H - from.height() - m_mainView->frame().y();
+    QPointer<QWidget> s(sheet);
+    UI::animate(this, 0.3, [s, from, toY](double t) {
+        if (s)
+            UI::setFrame(s, QRectF(from.x(), from.y() + (toY - from.y()) * t, from.width(), from.height()));
+    });
+    m_mainView->raise();
+}
+
+void BXWenZhangInfoViewController::closeSheet(QWidget *sheet)
+{
+    if (!sheet)
+        return;
+    const double H = UI::screenHeight();
+    const QRectF from = UI::frame(sheet);
+    QPointer<QWidget> s(sheet);
+    QPointer<BXWenZhangInfoViewController> self(this);
+    UI::animate(this, 0.3, [s, from, H](double t) {
+        if (s)
+            UI::setFrame(s, QRectF(from.x(), from.y() + (H - from.y()) * t, from.width(), from.height()));
+    }, [self] {
+        if (!self)
+            return;
+        self->m_bgview->hide();
+        if (self->m_readBtn)
+            self->m_readBtn->show();
+        self->m_mainView->lower();
+    });
+}
+
+void BXWenZhangInfoViewController::TapGestureRecognizer()
+{
+    closeSheet(m_shareSheet);
+    closeSheet(m_magazineSheet);
+}
+
+void BXWenZhangInfoViewController::NotifMyWenZhangYinDao()
+{
+    UserDefaults &defaults = UserDefaults::standard();
+    if (defaults.boolForKey(kGuideFlag))
+        return;
+    UIWindow *window = UIApplication::keyWindow();
+    if (!window)
+        window = UIApplication::firstWindow();
+    if (!window)
+        return;
+    auto *guide = new UIImageView(UIImage::named(QStringLiteral("home_yindao_4")), window);
+    guide->setObjectName(QStringLiteral("wenzhangGuide"));
+    guide->setFrame(QRectF(QPointF(0, 0), UI::screenBounds().size()));
+    const double H = UI::screenHeight();
+    guide->setContentMode(H <= 480 || H == 568 ? UIViewContentMode::ScaleAspectFill : UIViewContentMode::ScaleToFill);
+    QPointer<UIImageView> g(guide);
+    new UITapGestureRecognizer(guide, [g](UITapGestureRecognizer *) {
+        if (!g)
+            return;
+        UI::animate(g, 0.4, [g](double t) { UI::setAlpha(g, 1 - t); }, [g] {
+            if (g)
+                UI::removeFromSuperview(g);
+        });
+    });
+    guide->show();
+    guide->raise();
+    defaults.setBool(true, kGuideFlag);
+    defaults.synchronize();
+}
+
+void BXWenZhangInfoViewController::back()
+{
+    if (m_webView) {
+        if (m_webView->isLoading())
+            m_webView->stopLoading();
+        m_webView->tearDown();
+        m_webView->deleteLater();
+        m_webView = nullptr;
+    }
+    if (m_selectTabHomeBack) {
+        if (UITabBarController *tabs = bx_tabBarController())
+            tabs->setSelectedIndex(0);
+    }
+    // The tab switch or the pop reports the disappearance; the log goes once.
+    BXleftNavButtonClicked();
+}
+
+// Web view events
+
+bool BXWenZhangInfoViewController::webViewShouldStartLoadWithRequest(DualWebView *, const QUrl &url, int)
+{
+    const QString scheme = url.scheme();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        return false;
+    if (m_isFirst)
+        ++m_jumpCount;
+    return true;
+}
+
+void BXWenZhangInfoViewController::webViewDidStartLoad(DualWebView *) { showPageLoading(); }
+
+void BXWenZhangInfoViewController::webViewDidFinishLoad(DualWebView *web)
+{
+    QVSpeedTestTool::analyticsEndRecordWithEvent(QStringLiteral("article_request_time"), QStringLiteral("文章加载时长"));
+    QVSpeedTestTool::analyticsBeginRecord();
+    removLoadingMessage();
+    if (m_headerView)
+        m_headerView->show();
+    if (m_notClickNavView)
+        m_notClickNavView->hide();
+    if (m_isFirst) {
+        const QUrl current = web ? web->URL() : QUrl();
+        m_lastPageURL = current.isValid() ? current.toString(QUrl::FullyEncoded) : QString();
+        m_openTime = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        QVSpeedTestTool::beginRecord();
+        m_readStartMs = QVSpeedTestTool::sharedSpeedTestTool()->beforTime();
+        m_readStarted = true;
+    }
+    m_isFirst = false;
+}
+
+void BXWenZhangInfoViewController::webViewDidFailLoadWithError(DualWebView *, const QString &)
+{
+    removLoadingMessage();
+    if (m_headerView)
+        m_headerView->show();
+}
+
+void BXWenZhangInfoViewController::scrollViewWillBeginDragging(DualWebView *, double y) { m_beforScrollY = int(y); }
+
+void BXWenZhangInfoViewController::scrollViewDidEndDragging(DualWebView *, double y)
+{
+    if (int(y) != m_beforScrollY)
+        ++m_scrollCount;
+}
+
+// Life cycle and the reading log
+
+void BXWenZhangInfoViewController::viewWillAppear(bool animated)
+{
+    BXCustomViewController::viewWillAppear(animated);
+    AnalyticsClient::shared().beginLogPageView(kPageName);
+    QVSpeedTestTool::analyticsBeginRecord();
+}
+
+void BXWenZhangInfoViewController::viewWillDisappear(bool animated)
+{
+    BXCustomViewController::viewWillDisappear(animated);
+    AnalyticsClient::shared().endLogPageView(kPageName);
+}
+
+void BXWenZhangInfoViewController::viewDidDisappear(bool animated)
+{
+    BXCustomViewController::viewDidDisappear(animated);
+    QVSpeedTestTool::analyticsEndRecordWithEvent(QStringLiteral("article_read_time"), QStringLiteral("文章浏览时长"));
+    updateUserHabits();
+}
+
+QString BXWenZhangInfoViewController::readTimeText() const
+{
+    // Measured from this screen's own first page finish, whatever other article screens did since.
+    const QString sinceShared = QVSpeedTestTool::endRecord();
+    if (!m_readStarted || sinceShared.isNull())
+        return QString();
+    const double nowMs = QVSpeedTestTool::sharedSpeedTestTool()->beforTime() + sinceShared.toDouble() * 1000.0;
+    return QString::asprintf("%f", std::max(0.0, nowMs - m_readStartMs) / 1000.0);
+}
+
+void BXWenZhangInfoViewController::updateUserHabits()
+{
+    BXParamDic params;
+    const auto article = m_detail ? m_detail->article() : nullptr;
+    // The list ends at the first value that is absent.
+    [&] {
+        if (!article)
+            return;
+        params.insert(QStringLiteral("id"), article->base_id().json().toVariant());
+        if (m_openTime.isEmpty())
+            return;
+        params.insert(QStringLiteral("open_time"), m_openTime);
+        const QString readTime = readTimeText();
+        if (readTime.isEmpty())
+            return;
+        params.insert(QStringLiteral("read_time"), readTime);
+        params.insert(QStringLiteral("scroll_count"), m_scrollCount);
+        params.insert(QStringLiteral("jump_count"), m_jumpCount);
+        if (m_lastPageURL.isEmpty())
+            return;
+        params.insert(QStringLiteral("final_url"), m_lastPageURL);
+    }();
+    const BXActionPtr action = m_detail ? BXApiHelper::actionWithRel(QStringLiteral("article.log_access"), m_detail->actions()) : nullptr;
+    BXApiHelper::defaultBXApiHelper()->apiPublicRequest(
+        action, params, {},
+        [](int apiStatus, const QString &info, const BXData &) {
+            if (apiStatus == 1)
+                BXLog(QStringLiteral("媒体打开窗口被隐藏"));
+            if (!info.isEmpty())
+                BXLog(info);
+        },
+        [](int, const QString &info) {
+            if (!info.isEmpty())
+                BXLog(info);
+        },
+        [](const QString &text) {
+            if (!text.isEmpty())
+                BXLog(text);
+        });
 }

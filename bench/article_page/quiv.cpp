@@ -1,0 +1,73 @@
+// Quiv's side: the article screen pushed as a feed row does it, timed from the push to
+// the page's load (then the next frame), first article and later ones, and the resident
+// memory with one article open.
+// Usage: bench_article_quiv BASE URL1 URL2   (BASE: the service, e.g. http://127.0.0.1:8642)
+#include "common.h"
+
+#include "BaseLib/Service/requestTools/BXApiHelper.h"
+#include "Platform/Foundation/AppConfig.h"
+#include "Platform/Foundation/UserDefaults.h"
+#include "Platform/UI/UIGeometry.h"
+#include "Platform/UI/UIViewController.h"
+#include "Source/Core/Public/Controller/BXWenZhangInfoViewController.h"
+#include "Source/Views/PublicController/BXCustomViewController.h"
+
+#include <QApplication>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTimer>
+
+int main(int argc, char **argv)
+{
+    sinceMain().start();
+    QTemporaryDir home;
+    qputenv("QUIV_HOME", home.path().toUtf8());
+    QApplication app(argc, argv); // as the application: nothing set up front for the engine
+    UIApplication::setUp(app.arguments());
+    const QStringList args = app.arguments().mid(1);
+    const QString base = args.value(0);
+    UserDefaults::suite(AppConfig::groupIdentifier()).setObject(base + "/api.php", QStringLiteral("Main_Launch_URL"));
+    UserDefaults::standard().setBool(true, QStringLiteral("wenzhang_yindao_image"));
+    const QJsonArray actions{QJsonObject{{"rel", "article.detail"}, {"method", "GET"}, {"href", base + "/api.php/article/detail"}}};
+    BXApiHelper::defaultBXApiHelper()->setBxLunch(BXLunch::fromJson(QJsonObject{{"actions", actions}}));
+
+    UIWindow window;
+    auto *root = new BXCustomViewController();
+    auto *nav = new UINavigationController(root);
+    window.setRootViewController(nav);
+    window.makeKeyAndVisible();
+
+    int page = 0;
+    QElapsedTimer t;
+    std::function<void()> open = [&] {
+        const QString url = args.value(1 + page);
+        auto *screen = new BXWenZhangInfoViewController();
+        screen->setParams({{"id", url.section('/', -1).section('.', 0, 0)}});
+        screen->setUrl(url);
+        t.start();
+        nav->pushViewController(screen, false);
+        UIWebView *web = screen->bxwebView()->realWebView();
+        if (qEnvironmentVariableIsSet("BENCH_DETAIL"))
+            std::printf("  push %.1f ms, engine %s\n", t.nsecsElapsed() / 1e6, web->engineView() ? "ready" : "none");
+        QObject::connect(web, &UIWebView::didStartLoad, &app, [&] {
+            if (qEnvironmentVariableIsSet("BENCH_DETAIL"))
+                std::printf("  start %.1f ms\n", t.nsecsElapsed() / 1e6);
+        }, Qt::SingleShotConnection);
+        QObject::connect(web, &UIWebView::didFinishLoad, &app, [&, screen] {
+            QTimer::singleShot(0, &app, [&, screen] {
+                std::printf("page %d %.1f ms\n", page + 1, t.nsecsElapsed() / 1e6);
+                if (page == 0)
+                    std::printf("resident %.1f MB\n", residentMegabytes());
+                ++page;
+                nav->popViewController(false);
+                if (1 + page < args.size())
+                    QTimer::singleShot(50, &app, open);
+                else
+                    app.quit();
+            });
+        }, Qt::SingleShotConnection);
+    };
+    QTimer::singleShot(300, &app, open);
+    return app.exec();
+}

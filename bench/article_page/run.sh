@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Article page against a bare QWebEngineView program, on a real X display (Xvfb), the two
+# run alternately in one run: first page of a process and later pages (push to the page's
+# load and the next frame), resident memory with one page open; then Quiv's start-up on X
+# (first frame, resident memory with the tabs and no web page), and an older build's with QUIV_BEFORE.
+# Usage: bench/article_page/run.sh [build-dir] [runs]   (QUIV_BEFORE=<older Quiv> to compare)
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+BUILD="${1:-build}"
+RUNS="${2:-5}"
+if [ -z "${DISPLAY:-}" ]; then
+  exec xvfb-run -a -s "-screen 0 1024x800x24" "$0" "$@"
+fi
+export QT_QPA_PLATFORM=xcb
+# The bare program gets what Quiv does for itself as root: no engine sandbox.
+BARE_ENV=(); [ "$(id -u)" = 0 ] && BARE_ENV=(QTWEBENGINE_DISABLE_SANDBOX=1)
+PORT=$(( 20000 + RANDOM % 20000 ))
+WORK=$(mktemp -d)
+"$BUILD/tools/devserver/quiv-devserver" --port "$PORT" >/dev/null &
+DEV=$!
+trap 'kill $DEV 2>/dev/null || true; rm -rf "$WORK"' EXIT
+sleep 0.5
+BASE="http://127.0.0.1:$PORT"
+PAGES="$BASE/pages/article/101.html $BASE/pages/article/102.html $BASE/pages/article/103.html"
+
+median() { sort -n | awk '{a[NR]=$1} END {if (NR==0) print 0; else if (NR%2) print a[(NR+1)/2]; else print (a[NR/2]+a[NR/2+1])/2}'; }
+
+for i in $(seq "$RUNS"); do
+  env "${BARE_ENV[@]}" HOME="$WORK/bare$i" "$BUILD/bench/article_page/bench_article_bare" $PAGES 2>/dev/null >> "$WORK/bare.txt"
+  "$BUILD/bench/article_page/bench_article_quiv" "$BASE" $PAGES 2>/dev/null >> "$WORK/quiv.txt"
+done
+pick() { awk -v k="$2" -v f="$3" '$1==k && (f=="" || $2==f) {print $(NF-1)}' "$1"; }
+bare1=$(pick "$WORK/bare.txt" page 1 | median); quiv1=$(pick "$WORK/quiv.txt" page 1 | median)
+bareN=$( (pick "$WORK/bare.txt" page 2; pick "$WORK/bare.txt" page 3) | median)
+quivN=$( (pick "$WORK/quiv.txt" page 2; pick "$WORK/quiv.txt" page 3) | median)
+bareM=$(pick "$WORK/bare.txt" resident "" | median); quivM=$(pick "$WORK/quiv.txt" resident "" | median)
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
+echo "article page, medians of $RUNS runs (Quiv / bare QWebEngineView):"
+printf "  first page  %7.1f / %7.1f ms  ratio %s (goal <= 1.30)\n" "$quiv1" "$bare1" "$(ratio "$quiv1" "$bare1")"
+printf "  later pages %7.1f / %7.1f ms  ratio %s (goal <= 1.20)\n" "$quivN" "$bareN" "$(ratio "$quivN" "$bareN")"
+printf "  resident    %7.1f / %7.1f MB  ratio %s (goal <= 1.20)\n" "$quivM" "$bareM" "$(ratio "$quivM" "$bareM")"
+
+quiv_start() {
+  local bin=$1 label=$2 out
+  : > "$WORK/start.txt"
+  for i in $(seq "$RUNS"); do
+    out=$(QUIV_HOME="$WORK/home-$label" "$bin" --version-host "$BASE" --startup-trace --screenshot "$WORK/shot.png" 2>/dev/null || true)
+    awk '/ first frame$/ {f=$1} /^resident memory:/ {m=$3} END {print f, m}' <<<"$out" >> "$WORK/start.txt"
+  done
+  printf "  %-18s first frame %6.1f ms  resident %6.1f MB (after the tabs, no web page)\n" "$label" \
+    "$(awk '{print $1}' "$WORK/start.txt" | median)" "$(awk '{print $2}' "$WORK/start.txt" | median)"
+}
+echo "Quiv start-up on X (medians):"
+quiv_start "$BUILD/app/Quiv" "Quiv"
+if [ -n "${QUIV_BEFORE:-}" ]; then quiv_start "$QUIV_BEFORE" "Quiv before"; fi

@@ -1,0 +1,280 @@
+#include "tests/article/ArticleFixture.h"
+
+#include "Platform/UI/UIWebView.h"
+#include "Source/Core/EditMagazine/Controller/BXMagazineCoverViewController.h"
+#include "Source/Core/Public/Controller/BXWenZhangInfoViewController.h"
+
+#include <QApplication>
+#include <QRegularExpression>
+
+// The article screen against the loopback service: what it shows of the detail, the
+// reading-mode switch, and the reading log each disappearance sends.
+class ArticleTest : public QObject
+{
+    Q_OBJECT
+    ArticleFixture f;
+
+    QJsonObject detail(bool readUrl = true, bool source = false, int labels = 2) const
+    {
+        QJsonObject article{{"id", 7}, {"url", f.own("/a/7.html")}, {"is_recommend", 1}};
+        if (readUrl)
+            article.insert("read_url", f.own("/r/7.html"));
+        QJsonArray labelList;
+        const QStringList names{"生活", "城市漫步", "周末"};
+        for (int i = 0; i < labels; ++i)
+            labelList.append(QJsonObject{{"id", 40 + i}, {"name", names[i]}});
+        QJsonObject d{{"article", article},
+                      {"magazine", QJsonObject{{"id", 20}, {"title", "生活家"}}},
+                      {"user", QJsonObject{{"id", 30}, {"nickname", "林小满"}}},
+                      {"label", labelList},
+                      {"actions", QJsonArray{f.action("article.log_access", "POST"), f.action("article.comments")}}};
+        if (source) {
+            d.insert("source_magazine", QJsonObject{{"id", 25}, {"title", "山野来信"}});
+            d.insert("source_user", QJsonObject{{"id", 35}, {"nickname", "阿遥"}});
+        }
+        return d;
+    }
+    void serveDetail(const QJsonObject &d, int apiStatus = 1, const QString &info = QString())
+    {
+        f.server->setJson("/api.php/article/detail", envelope(d, 1, apiStatus, info));
+    }
+    BXWenZhangInfoViewController *open(const QString &url, const QString &id = "7")
+    {
+        auto *s = new BXWenZhangInfoViewController();
+        s->setParams({{"id", id}});
+        s->setUrl(url);
+        s->setMagazineTitle("旧标题");
+        return f.push(s);
+    }
+    static bool finished(BXWenZhangInfoViewController *s) { return !s->openTime().isEmpty(); }
+    QList<TestRequest> logs() const { return f.server->requests("/api.php/article/log_access"); }
+    static QStringList formKeys(const TestRequest &r)
+    {
+        QStringList keys;
+        for (const auto &p : r.form)
+            keys << p.first;
+        return keys;
+    }
+    QString readImage(BXWenZhangInfoViewController *s) const { return s->readButtonImage(); }
+    void tapRead(BXWenZhangInfoViewController *s)
+    {
+        f.tap(f.find<UIButton>(s, "readtype_btn"));
+        f.settle();
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        f.setUp();
+        f.page("/a/7.html", "<h1>原文</h1><p style='height:3000px'>正文</p><a id='tel' href='tel:10086'>电话</a>");
+        f.page("/r/7.html", "<h1>阅读模式</h1>");
+        serveDetail(detail());
+    }
+    void cleanup() { f.tearDown(); }
+
+    void showsDetailAroundThePage()
+    {
+        f.server->setReply("/api.php/article/detail", TestReply::json(envelope(detail())).delayed(300));
+        auto *s = open(f.own("/a/7.html"));
+        QCOMPARE(f.find<UILabel>(s, "titleLab0_")->text(), QString("《旧标题》"));
+        QTRY_VERIFY_WITH_TIMEOUT(s->bxArticleDetailModel() != nullptr, 10000);
+        QCOMPARE(f.server->requests("/api.php/article/detail").first().queryValue("id"), QString("7"));
+        QTRY_COMPARE(f.find<UILabel>(s, "titleLab0_")->text(), QString("《生活家》"));
+        QTRY_COMPARE(f.find<UILabel>(s, "Header_WenZhang_label_")->text(), QString("出自 林小满 的《生活家》"));
+        QTRY_VERIFY_WITH_TIMEOUT(finished(s), 30000);
+        QVERIFY(f.find<QWidget>(s, "HeaderView_")->isVisible());
+        if (qEnvironmentVariableIsSet("ARTICLE_SHOT")) { QTest::qWait(1500); f.window->grab().save(qEnvironmentVariable("ARTICLE_SHOT")); }
+        QVERIFY(!f.find<QWidget>(s, "NotclickNavView_")->isVisible());
+        // The labels, in order, as "#name#".
+        QTRY_VERIFY(s->view()->findChild<UIButton *>("labelButton1"));
+        QCOMPARE(s->view()->findChild<UIButton *>("labelButton0")->title(), QString("#生活#"));
+        QCOMPARE(s->view()->findChild<UIButton *>("labelButton1")->title(), QString("#城市漫步#"));
+        QVERIFY(!s->view()->findChild<UIButton *>("labelButton2"));
+        // The bottom bar's buttons are there for the article actions.
+        for (const char *name : {"Nav_share_btn_", "Nav_shouru_btn_", "Nav_dianzan_btn_", "btnComment_"})
+            QVERIFY2(f.find<UIButton>(s, name)->isVisible(), name);
+        // An article taken from elsewhere opens its source magazine.
+        f.tap(f.find<UIButton>(s, "Header_huiye_click_btn_"));
+        f.settle();
+        auto *magazine = qobject_cast<BXMagazineCoverViewController *>(f.nav->topViewController());
+        QVERIFY(magazine);
+        QCOMPARE(magazine->params().value("id").toString(), QString("20"));
+    }
+
+    void sourceMagazineAndRefusals_data()
+    {
+        QTest::addColumn<int>("apiStatus");
+        QTest::addColumn<bool>("source");
+        QTest::newRow("taken from another magazine") << 1 << true;
+        QTest::newRow("refused") << 0 << false;
+    }
+    void sourceMagazineAndRefusals()
+    {
+        QFETCH(int, apiStatus);
+        QFETCH(bool, source);
+        serveDetail(detail(true, source, 0), apiStatus, apiStatus == 1 ? QString() : QString("文章已删除"));
+        Scheduler::instance().setTimeScale(1); // the brief message stays long enough to be read
+        auto *s = open(f.own("/a/7.html"));
+        QTRY_VERIFY_WITH_TIMEOUT(f.server->requestCount("/api.php/article/detail") == 1, 10000);
+        QTRY_VERIFY(f.find<QWidget>(s, "MainView_")->isVisible());
+        f.settle();
+        if (apiStatus != 1) {
+            QVERIFY(!s->bxArticleDetailModel());
+            QTRY_VERIFY(f.hudTexts().contains("文章已删除"));
+            QVERIFY(!s->view()->findChild<UIButton *>("readtype_btn"));
+            return;
+        }
+        QTRY_COMPARE(f.find<UILabel>(s, "titleLab1_")->text(), QString("转自阿遥《山野来信》"));
+        QTRY_COMPARE(f.find<UILabel>(s, "Header_WenZhang_label_")->text(), QString("转自 阿遥 的《山野来信》"));
+        QVERIFY(!s->view()->findChild<UIButton *>("labelButton0"));
+        f.tap(f.find<UIButton>(s, "Header_huiye_click_btn_"));
+        f.settle();
+        auto *magazine = qobject_cast<BXMagazineCoverViewController *>(f.nav->topViewController());
+        QVERIFY(magazine);
+        QCOMPARE(magazine->params().value("id").toString(), QString("25"));
+    }
+
+    // The button carries exactly the action of the image it shows.
+    void readingModeSwitch()
+    {
+        auto *s = open(f.own("/a/7.html"));
+        QTRY_VERIFY_WITH_TIMEOUT(finished(s), 30000);
+        QTRY_COMPARE(readImage(s), QString("icon_read_type_jiantou"));
+        QCOMPARE(s->readtype(), false);
+        tapRead(s);
+        // The own page is shown while readtype is NO, so the first choice offered is the own page.
+        QCOMPARE(readImage(s), QString("icon_read_type_yuanwen"));
+        QCOMPARE(f.server->requestCount("/a/7.html"), 1);
+        tapRead(s);
+        QCOMPARE(s->readtype(), true);
+        QCOMPARE(readImage(s), QString("icon_read_type_jiantou"));
+        QTRY_COMPARE_WITH_TIMEOUT(f.server->requestCount("/a/7.html"), 2, 20000);
+        tapRead(s);
+        QCOMPARE(readImage(s), QString("icon_read_type_yuedu"));
+        QCOMPARE(f.server->requestCount("/r/7.html"), 0);
+        tapRead(s);
+        QCOMPARE(s->readtype(), false);
+        QTRY_COMPARE_WITH_TIMEOUT(f.server->requestCount("/r/7.html"), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(s->bxwebView()->URL().path(), QString("/r/7.html"), 20000);
+    }
+
+    void withoutUrlLoadsTheReadingPage_data()
+    {
+        QTest::addColumn<bool>("readUrl");
+        QTest::addColumn<QString>("loaded");
+        QTest::newRow("reading page") << true << "/r/7.html";
+        QTest::newRow("own page, no button") << false << "/a/7.html";
+    }
+    void withoutUrlLoadsTheReadingPage()
+    {
+        QFETCH(bool, readUrl);
+        QFETCH(QString, loaded);
+        f.server->setReply("/api.php/article/detail", TestReply::json(envelope(detail(readUrl))).delayed(400));
+        auto *s = open(QString());
+        QVERIFY(!f.find<QWidget>(s, "MainView_")->isVisible()); // hidden until the detail arrives
+        QTRY_COMPARE_WITH_TIMEOUT(f.server->requestCount(loaded), 1, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(finished(s), 30000);
+        QCOMPARE(s->view()->findChild<UIButton *>("readtype_btn") != nullptr, readUrl);
+        if (readUrl) {
+            tapRead(s);
+            QCOMPARE(readImage(s), QString("icon_read_type_yuanwen"));
+        }
+    }
+
+    void logBeforeTheFirstFinishHoldsTheIdOnly()
+    {
+        f.server->setReply("/slow.html", TestReply::hang());
+        auto *s = open(f.own("/slow.html"));
+        QTRY_VERIFY_WITH_TIMEOUT(s->bxArticleDetailModel() != nullptr, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(f.server->requestCount("/slow.html") == 1, 20000);
+        f.tap(f.find<UIButton>(s, "backButton"));
+        QTRY_COMPARE_WITH_TIMEOUT(logs().size(), 1, 10000);
+        QCOMPARE(formKeys(logs().first()), QStringList{"id"});
+        QCOMPARE(logs().first().formValue("id"), QString("7"));
+    }
+
+    void logAfterReadingWithLinksAndDrags()
+    {
+        auto *s = open(f.own("/a/7.html"));
+        QTRY_VERIFY_WITH_TIMEOUT(finished(s), 30000);
+        // A link of another scheme is refused and counts nothing.
+        s->bxwebView()->evaluateJavaScript("document.getElementById('tel').click()");
+        QTest::qWait(300);
+        QCOMPARE(s->bxwebView()->URL().path(), QString("/a/7.html"));
+        // A drag that moved the page counts; one that did not, does not.
+        QWidget *surface = s->bxwebView()->realWebView()->engineView()->focusProxy();
+        QVERIFY(surface);
+        QTest::mousePress(surface, Qt::LeftButton, {}, QPoint(50, 50));
+        s->bxwebView()->evaluateJavaScript("window.scrollTo(0, 400)");
+        QTRY_VERIFY_WITH_TIMEOUT(s->bxwebView()->realWebView()->scrollPosition().y() > 100, 10000);
+        QTest::mouseRelease(surface, Qt::LeftButton, {}, QPoint(50, 50));
+        QTest::mousePress(surface, Qt::LeftButton, {}, QPoint(50, 50));
+        QTest::mouseRelease(surface, Qt::LeftButton, {}, QPoint(50, 50));
+        QCOMPARE(s->scrollCount(), 1);
+        f.tap(f.find<UIButton>(s, "backButton"));
+        QTRY_COMPARE_WITH_TIMEOUT(logs().size(), 1, 10000);
+        const TestRequest r = logs().first();
+        QCOMPARE(formKeys(r), (QStringList{"id", "open_time", "read_time", "scroll_count", "jump_count", "final_url"}));
+        QVERIFY(QRegularExpression("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$").match(r.formValue("open_time")).hasMatch());
+        QVERIFY(QRegularExpression("^\\d+\\.\\d{6}$").match(r.formValue("read_time")).hasMatch());
+        QCOMPARE(r.formValue("scroll_count"), QString("1"));
+        QCOMPARE(r.formValue("jump_count"), QString("1"));
+        QCOMPARE(r.formValue("final_url"), f.own("/a/7.html"));
+    }
+
+    // A closed article's engine serves the next one: the next page starts with no history,
+    // counts its own loads, and never reports the old page's events.
+    void theNextArticleStartsAfresh()
+    {
+        auto *a = open(f.own("/a/7.html"));
+        QTRY_VERIFY_WITH_TIMEOUT(finished(a), 30000);
+        QWidget *engine = a->bxwebView()->realWebView()->engineView();
+        f.tap(f.find<UIButton>(a, "backButton"));
+        QTRY_COMPARE_WITH_TIMEOUT(logs().size(), 1, 10000);
+        QTest::qWait(300);
+        auto *b = open(f.own("/r/7.html"), "8");
+        QTRY_VERIFY_WITH_TIMEOUT(finished(b), 30000);
+        QCOMPARE(b->bxwebView()->realWebView()->engineView(), engine);
+        QCOMPARE(b->lastPageURL(), f.own("/r/7.html"));
+        QCOMPARE(b->webViewJumpCount(), 1);
+        QVERIFY(!b->bxwebView()->canGoBack());
+        QVERIFY(b->bxwebView()->realWebView()->isVisible());
+    }
+
+    // Each article screen measures its own reading time, and logs at every disappearance.
+    void twoArticleScreensLogTheirOwnTime()
+    {
+        auto *a = open(f.own("/a/7.html"));
+        QTRY_VERIFY_WITH_TIMEOUT(finished(a), 30000);
+        QTest::qWait(600);
+        auto *b = open(f.own("/r/7.html"), "8");
+        QTRY_COMPARE_WITH_TIMEOUT(logs().size(), 1, 10000); // a is covered
+        QTRY_VERIFY_WITH_TIMEOUT(finished(b), 30000);
+        f.tap(f.find<UIButton>(b, "backButton"));
+        QTRY_COMPARE_WITH_TIMEOUT(logs().size(), 2, 10000);
+        f.settle();
+        f.tap(f.find<UIButton>(a, "backButton"));
+        QTRY_COMPARE_WITH_TIMEOUT(logs().size(), 3, 10000);
+        const double aCovered = logs()[0].formValue("read_time").toDouble();
+        const double bRead = logs()[1].formValue("read_time").toDouble();
+        const double aLeft = logs()[2].formValue("read_time").toDouble();
+        QVERIFY(aCovered >= 0.5);
+        QVERIFY2(bRead < aCovered, qPrintable(QString("%1 %2").arg(bRead).arg(aCovered)));
+        QVERIFY2(aLeft >= aCovered + bRead, qPrintable(QString("%1 %2 %3").arg(aLeft).arg(aCovered).arg(bRead)));
+        QCOMPARE(logs()[0].formValue("open_time"), logs()[2].formValue("open_time"));
+        QCOMPARE(logs()[1].formValue("final_url"), f.own("/r/7.html"));
+    }
+};
+
+// The web engine starts lazily without any attribute set before the application; as root
+// the engine's sandbox must be switched off by the application itself.
+int main(int argc, char **argv)
+{
+    qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    qunsetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    QApplication app(argc, argv);
+    ArticleTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_article.moc"

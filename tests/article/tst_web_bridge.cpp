@@ -1,0 +1,188 @@
+#include "tests/article/ArticleFixture.h"
+
+#include "Platform/UI/UIWebView.h"
+#include "Source/Core/Public/Controller/BXWebViewController.h"
+#include "Source/Core/Public/Controller/BXWenZhangInfoViewController.h"
+#include "Source/Core/Public/Controller/COActivityCenterController.h"
+#include "Source/Views/PublicController/JumpHelper.h"
+#include "Source/Views/Share/BXShareView.h"
+
+#include <QApplication>
+#include <QClipboard>
+
+namespace {
+// The web page screen with its message hook recorded.
+class RecordingPage : public BXWebViewController
+{
+public:
+    QList<QJsonObject> messages;
+
+protected:
+    void getMethodFromJs(const QJsonObject &m) override { messages << m; }
+};
+
+const char kPost[] = "function post(m){window.webkit.messageHandlers.IntentRedirectInterface.postMessage(m);}";
+}
+
+// What the service sees of web pages for own and foreign hosts, the page-script bridge
+// with its host and rate gates, and the activity page's share and router paths.
+class WebBridgeTest : public QObject
+{
+    Q_OBJECT
+    ArticleFixture f;
+
+    static bool carriesHeaders(const TestRequest &r)
+    {
+        return r.hasHeader("quiv-app") || r.hasHeader("X-Device-Info");
+    }
+    bool seen(const QString &path, int n = 1) const { return f.server->requestCount(path) >= n; }
+
+private Q_SLOTS:
+    void init() { f.setUp(); }
+    void cleanup() { f.tearDown(); }
+
+    // Each request gets the headers its own parsed host earns: main frame, sub-resources,
+    // links, redirects and new-window links alike.
+    void headersOnlyForOwnHosts()
+    {
+        f.server->setReply("/pic.png", TestReply::raw("x", "image/png"));
+        f.server->setReply("/own.png", TestReply::raw("x", "image/png"));
+        f.server->setHandler("/redirect", [this](const TestRequest &) {
+            TestReply r = TestReply::raw("", "text/plain", 302);
+            return r.withHeader("Location", f.foreign("/landing").toUtf8());
+        });
+        f.page("/landing", "<p>landing</p>");
+        f.page("/next", "<p>next</p>");
+        f.page("/blank-target", "<p>new window</p>");
+        f.page("/start", QString("<img src='%1'><img src='/own.png'>"
+                                 "<a id='blank' target='_blank' href='/blank-target'>new</a>"
+                                 "<a id='next' href='/next'>next</a>")
+                             .arg(f.foreign("/pic.png")));
+        f.page("/foreign-page", "<p>foreign</p>");
+        auto *screen = f.push(new RecordingPage());
+        screen->loadWebViewWithUrlStr(f.own("/start"));
+        QTRY_VERIFY_WITH_TIMEOUT(seen("/pic.png") && seen("/own.png"), 30000);
+        const TestRequest start = f.server->requests("/start").first();
+        QCOMPARE(start.header("quiv-app"), QByteArray("api_version=v1.4.0,token=tok-9"));
+        QVERIFY(start.hasHeader("X-Device-Info"));
+        QVERIFY(carriesHeaders(f.server->requests("/own.png").first()));
+        QVERIFY(!carriesHeaders(f.server->requests("/pic.png").first()));
+
+        // A link that asks for a new window opens in this view, with the own host's headers.
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->webView()->isLoading(), 20000);
+        screen->webView()->evaluateJavaScript("document.getElementById('blank').click()");
+        QTRY_VERIFY_WITH_TIMEOUT(seen("/blank-target"), 20000);
+        QVERIFY(carriesHeaders(f.server->requests("/blank-target").first()));
+        QTRY_COMPARE_WITH_TIMEOUT(screen->webView()->url().path(), QString("/blank-target"), 20000);
+
+        // A foreign address that names the own host in its query gets nothing.
+        screen->loadWebViewWithUrlStr(f.foreign("/foreign-page?next=http://127.0.0.1/&host=127.0.0.1"));
+        QTRY_VERIFY_WITH_TIMEOUT(seen("/foreign-page"), 20000);
+        QVERIFY(!carriesHeaders(f.server->requests("/foreign-page").first()));
+
+        // A redirect from the own host to a foreign one carries nothing over.
+        screen->loadWebViewWithUrlStr(f.own("/redirect"));
+        QTRY_VERIFY_WITH_TIMEOUT(seen("/landing"), 20000);
+        QVERIFY(carriesHeaders(f.server->requests("/redirect").first()));
+        QVERIFY(!carriesHeaders(f.server->requests("/landing").first()));
+
+        // Addresses that are not http or https never load.
+        screen->loadWebViewWithUrlStr("file:///etc/hostname");
+        screen->loadWebViewWithUrlStr("javascript:document.title='run'");
+        QCOMPARE(screen->lastRequestedURL().path(), QString("/redirect"));
+        screen->webView()->evaluateJavaScript("location.href = 'file:///etc/hostname'");
+        QTest::qWait(300);
+        QCOMPARE(screen->webView()->url().scheme(), QString("http"));
+        QVERIFY(screen->webView()->evaluateJavaScriptAndWait("document.title").toString() != "run");
+    }
+
+    void bridgeTakesOwnPagesOnlyAndGates()
+    {
+        // Three messages 300 ms apart after a quiet second: only the first passes; empty and
+        // non-object messages are dropped.
+        f.page("/talk", QString("<script>%1 post(''); post('[1,2]'); post('{}');"
+                                "post(JSON.stringify({action:{rel:'share_content'},n:1}));"
+                                "setTimeout(function(){post({action:{rel:'x'},n:2});},300);"
+                                "setTimeout(function(){post({action:{rel:'x'},n:3});},600);"
+                                "setTimeout(function(){document.title='done';},700);</script>")
+                            .arg(kPost));
+        auto *screen = f.push(new RecordingPage());
+        screen->loadWebViewWithUrlStr(f.own("/talk"));
+        QTRY_COMPARE_WITH_TIMEOUT(screen->webView()->evaluateJavaScriptAndWait("document.title").toString(), QString("done"), 30000);
+        QTest::qWait(100);
+        QCOMPARE(screen->messages.size(), 1);
+        QCOMPARE(screen->messages.first().value("n").toInt(), 1);
+
+        // A foreign page's messages are dropped, and logged.
+        screen->messages.clear();
+        UserDefaults::standard().setObject(QString::asprintf("%f", QDateTime::currentMSecsSinceEpoch() / 1000.0 - 10), "timemsec");
+        f.page("/foreign-talk", QString("<script>%1 post({action:{rel:'redirect.url',href:'http://127.0.0.1/'}});"
+                                        "document.title='sent';</script>").arg(kPost));
+        screen->loadWebViewWithUrlStr(f.foreign("/foreign-talk"));
+        QTRY_COMPARE_WITH_TIMEOUT(screen->webView()->evaluateJavaScriptAndWait("document.title").toString(), QString("sent"), 30000);
+        QTest::qWait(300);
+        QVERIFY(screen->messages.isEmpty());
+        QVERIFY(f.log.contains("bridge message dropped: page is not on an own host"));
+
+        // While covered, the screen hears nothing.
+        f.page("/later", QString("<script>%1 setTimeout(function(){post({action:{rel:'x'}});document.title='late';},400);</script>").arg(kPost));
+        screen->loadWebViewWithUrlStr(f.own("/later"));
+        QTRY_VERIFY_WITH_TIMEOUT(seen("/later"), 20000);
+        f.push(new BXCustomViewController());
+        QTRY_COMPARE_WITH_TIMEOUT(screen->webView()->evaluateJavaScriptAndWait("document.title").toString(), QString("late"), 30000);
+        QTest::qWait(200);
+        QVERIFY(screen->messages.isEmpty());
+    }
+
+    // "share_content" shows the share button and shares the page's record; other actions
+    // go to the router, which opens the article; a later routed message reloads the page.
+    void activityCentreSharesAndRoutes()
+    {
+        f.page("/activity", QString("<script>%1 post({action:{rel:'share_content'},data:{title:'夏日阅读季',desc:'赢取礼品',"
+                                    "url:'http://127.0.0.1/act',picUrl:''}}); document.title='ready';"
+                                    "function open(){post({action:{rel:'article.detail'},base_id:101});}"
+                                    "function bad(){post({action:{rel:'redirect.url',href:'javascript:alert(1)'}});}</script>")
+                                .arg(kPost));
+        auto *page = new COActivityCenterController();
+        page->setM_action(BXAction::fromJson(QJsonObject{{"rel", "redirect.url"}, {"href", f.own("/activity")}, {"page_title", "活动"}}));
+        f.push(page);
+        QTRY_VERIFY_WITH_TIMEOUT(page->share_content(), 30000);
+        QCOMPARE(page->bxShare()->title(), QString("夏日阅读季"));
+        QVERIFY(page->shareButtonView() && page->shareButtonView()->isVisible());
+        QCOMPARE(f.server->requestCount("/activity"), 1);
+
+        // Share: the sheet, then "copy the link".
+        auto *button = page->shareButtonView()->findChild<UIButton *>("shareButton");
+        f.tap(button);
+        QTRY_VERIFY(page->bxshareview());
+        page->Onclickshare(5);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString("http://127.0.0.1/act"));
+        QVERIFY(f.server->requests("/api.php/article/share").isEmpty()); // not reported
+
+        // A redirect to a non-web address is dropped.
+        UserDefaults::standard().setObject(QString::asprintf("%f", QDateTime::currentMSecsSinceEpoch() / 1000.0 - 10), "timemsec");
+        page->webView()->evaluateJavaScript("bad()");
+        QTest::qWait(300);
+        QCOMPARE(f.nav->topViewController(), page);
+
+        // The router opens the article; the page is loaded again (routing and the next appearance).
+        UserDefaults::standard().setObject(QString::asprintf("%f", QDateTime::currentMSecsSinceEpoch() / 1000.0 - 10), "timemsec");
+        page->webView()->evaluateJavaScript("open()");
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<BXWenZhangInfoViewController *>(f.nav->topViewController()), 20000);
+        auto *article = qobject_cast<BXWenZhangInfoViewController *>(f.nav->topViewController());
+        QCOMPARE(article->params().value("id").toString(), QString("101"));
+        QVERIFY(!page->share_content());
+        QVERIFY(page->bxShare()); // the button and the record stay
+        QTRY_VERIFY_WITH_TIMEOUT(f.server->requestCount("/activity") >= 2, 20000);
+    }
+};
+
+// As in the application: nothing set before the application object for the web engine.
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    WebBridgeTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_web_bridge.moc"
