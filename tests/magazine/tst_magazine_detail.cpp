@@ -1,7 +1,7 @@
 #include "tests/magazine/MagazineFixture.h"
 
 #include "Source/Core/EditMagazine/Controller/BXFoundMainViewController.h"
-#include "Source/Core/EditMagazine/UI/BXBorderButton.h"
+#include "Source/Views/Widgets/BXBorderButton.h"
 #include "Source/Core/Public/Controller/BXWenZhangInfoViewController.h"
 #include "Source/Core/PublishArticle/Controller/QVReleaseArticleViewController.h"
 #include "Source/Core/TakeMain/Controller/BXSpecialListController.h"

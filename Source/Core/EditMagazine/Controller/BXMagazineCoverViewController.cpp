@@ -15,7 +15,7 @@
 #include "Source/Core/EditMagazine/Controller/BXFoundMainViewController.h"
 #include "Source/Core/EditMagazine/Controller/BXMagazineArticleActions.h"
 #include "Source/Core/EditMagazine/Controller/BXMoreQuivViewController.h"
-#include "Source/Core/EditMagazine/UI/BXBorderButton.h"
+#include "Source/Views/Widgets/BXBorderButton.h"
 #include "Source/Core/EditMagazine/UI/BXMagazineInfoArticleCell.h"
 #include "Source/Core/EditMagazine/UI/BXMagazineTableView.h"
 #include "Source/Core/TakeMain/Controller/BXSpecialListController.h"

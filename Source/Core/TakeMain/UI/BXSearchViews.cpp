@@ -14,24 +14,6 @@ static void initSearchImages()
     Q_INIT_RESOURCE(search);
 }
 
-BXBorderButton::BXBorderButton(QWidget *parent)
-    : UIButton(parent)
-{
-}
-
-void BXBorderButton::paintEvent(QPaintEvent *e)
-{
-    UIButton::paintEvent(e);
-    if (m_borderWidth <= 0 || !m_borderColor.isValid())
-        return;
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const double half = m_borderWidth / 2;
-    p.setPen(QPen(m_borderColor, m_borderWidth));
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(QRectF(rect()).adjusted(half, half, -half, -half), m_radius, m_radius);
-}
-
 BXRoundImageView::BXRoundImageView(QWidget *parent)
     : UIImageView(parent)
 {

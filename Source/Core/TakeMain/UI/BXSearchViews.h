@@ -1,32 +1,11 @@
 #pragma once
 #include "Platform/UI/UIControls.h"
+#include "Source/Views/Widgets/BXBorderButton.h"
 
 #include <QColor>
 #include <QString>
 
 class QWidget;
-
-// A button with a rounded border drawn over its face (list rows' toggles).
-class BXBorderButton : public UIButton
-{
-    Q_OBJECT
-public:
-    explicit BXBorderButton(QWidget *parent = nullptr);
-    void setCornerRadius(double r) { m_radius = r; update(); }
-    double cornerRadius() const { return m_radius; }
-    void setBorderWidth(double w) { m_borderWidth = w; update(); }
-    double borderWidth() const { return m_borderWidth; }
-    void setBorderColor(const QColor &c) { m_borderColor = c; update(); }
-    QColor borderColor() const { return m_borderColor; }
-
-protected:
-    void paintEvent(QPaintEvent *e) override;
-
-private:
-    double m_radius = 0;
-    double m_borderWidth = 0;
-    QColor m_borderColor;
-};
 
 // A picture clipped to rounded corners (a circle when the radius is half the side), with an optional border.
 class BXRoundImageView : public UIImageView
