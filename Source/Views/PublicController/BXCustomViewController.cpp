@@ -113,8 +113,47 @@ void BXCustomViewController::viewWillAppear(bool animated)
             tabs->setTabBarHidden(!stack.isEmpty() && nav->topViewController() != stack.first(), true);
         }
     }
+    ensureBackButton();
     if (m_bar && !m_bar->isHidden())
         m_bar->raise();
+}
+
+QWidget *BXCustomViewController::createStandardBackView()
+{
+    QWidget *v = BXCustomNaviBarView::createLeftNavViewNormal(QStringLiteral("icon_fanhui"), nullptr,
+                                                              "BXleftNavButtonClicked");
+    v->setObjectName(QStringLiteral("standardBackView"));
+    if (auto *b = v->findChild<UIButton *>(QStringLiteral("leftNavButton")))
+        b->setObjectName(QStringLiteral("standardBackButton"));
+    return v;
+}
+
+// Every screen that can go back shows a way back, whatever its own build put on the
+// bar: one with an empty left side gets the standard button (a screen that sets its
+// own later replaces it).
+void BXCustomViewController::ensureBackButton()
+{
+    if (!m_bar || !canGoBack())
+        return;
+    if (m_bar->m_LeftView() || m_bar->m_btnLeft())
+        return;
+    m_bar->setLeftView(createStandardBackView(), nullptr);
+}
+
+bool BXCustomViewController::navigateBack(bool animated)
+{
+    if (!canGoBack())
+        return false;
+    if (m_bar && !m_bar->isHidden()) {
+        UIButton *button = m_bar->m_btnLeft();
+        if (!button && m_bar->m_LeftView())
+            button = m_bar->m_LeftView()->findChild<UIButton *>();
+        if (button && button->isEnabled() && UI::isVisibleInTree(button)) {
+            button->click();
+            return true;
+        }
+    }
+    return UIViewController::navigateBack(animated);
 }
 
 // ---------------------------------------------------------------- bar
