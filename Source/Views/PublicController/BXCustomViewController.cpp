@@ -266,13 +266,17 @@ void BXCustomViewController::showProgressHUDString(const QString &text)
     showProgressHUDString(text, static_cast<QWidget *>(UIApplication::firstWindow()));
 }
 
+// The message stays where it was put (the window by default) for its full time, so
+// one shown just before the screen closes is still read.
 void BXCustomViewController::showProgressHUDString(const QString &text, QWidget *oblveView)
 {
     UIView *v = view();
-    UIProgressHUD *hud = UIProgressHUD::showHUDAddedTo(oblveView ? oblveView : v, true);
+    QWidget *host = v;
+    if (UIWindow *w = UIApplication::windowOf(v))
+        host = oblveView && UIApplication::windowOf(oblveView) == w ? oblveView : w;
+    UIProgressHUD *hud = UIProgressHUD::showHUDAddedTo(host, true);
     hud->setMode(UIProgressHUD::Mode::Text);
     hud->setLabelText(text);
-    hud->moveToView(v);
     hud->hide(true, 2.0);
 }
 
