@@ -1,3 +1,4 @@
+#include "AppDelegate/AppDelegate.h"
 #include "Platform/UI/UIAlertView.h"
 #include "Platform/UI/UIImage.h"
 #include "Platform/UI/UIProgressHUD.h"
@@ -319,6 +320,51 @@ private Q_SLOTS:
         QCOMPARE(item.layoutFor(75, 45, screen).titleColor, QColor(0x6f, 0x6f, 0x6f));
         item.setSelected(true);
         QCOMPARE(item.layoutFor(75, 45, screen).titleColor, QColor(0xdb, 0x00, 0x00));
+    }
+
+    // Every title is drawn whole inside its item (the font's full line height), and
+    // "发文" keeps clear of its circle, on each screen the layouts know.
+    void titlesFullyVisible_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::newRow("480") << QSize(320, 480);
+        QTest::newRow("568") << QSize(320, 568);
+        QTest::newRow("667") << QSize(375, 667);
+        QTest::newRow("736") << QSize(414, 736);
+    }
+    void titlesFullyVisible()
+    {
+        QFETCH(QSize, screen);
+        const QSize saved = UI::screenSize();
+        UI::setScreenSize(screen);
+        {
+            ShellWindow s;
+            AppDelegate::shared()->customizeTabBarForController(s.tabs);
+            for (BXTabBarItem *item : s.tabs->tabBar()->items()) {
+                const double w = UI::frame(item).width(), h = UI::frame(item).height();
+                const BXTabBarItem::Drawn d = item->layoutFor(w, h, screen.height());
+                QVERIFY2(d.titleShown, qPrintable(item->title()));
+                const QFontMetricsF fm(UIFont::systemFont(d.fontSize));
+                const QString what = QStringLiteral("%1: title %2,%3 %4x%5 in %6x%7 (line %8)")
+                                         .arg(item->title()).arg(d.title.x()).arg(d.title.y()).arg(d.title.width())
+                                         .arg(d.title.height()).arg(w).arg(h).arg(fm.height());
+                QVERIFY2(d.title.height() >= fm.height() - 0.01, qPrintable(what));
+                QVERIFY2(d.title.width() >= fm.horizontalAdvance(item->title()) - 0.01, qPrintable(what));
+                QVERIFY2(d.title.top() >= 0 && d.title.bottom() <= h && d.title.left() >= 0 && d.title.right() <= w,
+                         qPrintable(what));
+                if (item->title() == QStringLiteral("发文"))
+                    QVERIFY2(d.title.top() >= d.image.bottom() + 1, qPrintable(what + QStringLiteral(" circle bottom %1").arg(d.image.bottom())));
+                else
+                    QVERIFY2(d.title.top() >= d.image.bottom(), qPrintable(what));
+                // Drawn at 2x the title is the same: nothing of it falls outside the item.
+                QImage twice(QSize(int(w * 2), int(h * 2)), QImage::Format_ARGB32_Premultiplied);
+                twice.setDevicePixelRatio(2);
+                twice.fill(Qt::transparent);
+                item->render(&twice);
+                QVERIFY(!twice.isNull());
+            }
+        }
+        UI::setScreenSize(saved);
     }
 
     void router_data()

@@ -99,6 +99,33 @@ void BXTabBarItem::setSelected(bool on)
     update();
 }
 
+// The desktop's CJK font has a taller line than the phone's: where the phone's
+// numbers would cut the title off, image and title move up (the image shrinks when
+// even that is not enough), and "发文" keeps a point of air under its circle.
+void BXTabBarItem::fitTitle(Drawn &d, double w, double h, bool middle)
+{
+    const double air = middle ? 1.5 : 0;
+    if (d.title.top() < d.image.bottom() + air)
+        d.title.moveTop(d.image.bottom() + air);
+    double over = d.title.bottom() - h;
+    if (over <= 0)
+        return;
+    const double up = std::min(over, std::max(0.0, d.image.top()));
+    d.image.translate(0, -up);
+    d.title.translate(0, -up);
+    over -= up;
+    if (over <= 0)
+        return;
+    // Shrink the image from below, keeping its shape and centre line.
+    const double top = std::max(0.0, d.image.top());
+    const double newH = std::max(0.0, std::min(d.image.height(), h - d.title.height() - air - top));
+    const double ratio = d.image.height() > 0 ? newH / d.image.height() : 0;
+    const double newW = d.image.width() * ratio;
+    d.image = QRectF(d.image.center().x() - newW / 2, top, newW, newH);
+    d.title.moveTop(std::min(d.image.bottom() + air, h - d.title.height()));
+    Q_UNUSED(w);
+}
+
 BXTabBarItem::Drawn BXTabBarItem::layoutFor(double w, double h, double s) const
 {
     const Metrics m = metricsFor(s);
@@ -128,6 +155,8 @@ BXTabBarItem::Drawn BXTabBarItem::layoutFor(double w, double h, double s) const
         ty -= m.titleLift;
     d.title = QRectF(rnd(w / 2 - tw / 2) + m_titleOffset.x(), ty, tw, th);
     d.titleShown = !m_title.isEmpty() && (!middle || m.middleTitle);
+    if (d.titleShown)
+        fitTitle(d, w, h, middle);
 
     if (!m_badgeValue.isEmpty()) {
         const double iw = own.width();

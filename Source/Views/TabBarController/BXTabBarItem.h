@@ -65,6 +65,7 @@ public:
     Drawn lastDrawn() const { return m_drawn; }
     // The drawing numbers for an item of this size on a screen of height s.
     Drawn layoutFor(double w, double h, double s) const;
+    static void fitTitle(Drawn &d, double w, double h, bool middle);
 
 Q_SIGNALS:
     void touchDown();
