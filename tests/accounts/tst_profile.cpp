@@ -170,6 +170,21 @@ private Q_SLOTS:
     }
 
     // Any picture format gives a correct head image: transparent parts white, colours kept.
+    // Each password field is a visible box on the white page.
+    void passwordFieldsAreVisibleBoxes()
+    {
+        auto *s = openPassword();
+        for (const char *name : {"oldPwdTextField_", "newPwdTextField_", "makeSurePwdTextField_"}) {
+            auto *field = f.find<QLineEdit>(s, name);
+            auto *box = f.find<QWidget>(s, QString::fromLatin1(name) + "Box");
+            QVERIFY(box && UI::isVisibleInTree(box));
+            QVERIFY(box->geometry().contains(field->geometry()));
+            const QImage shot = box->parentWidget()->grab(box->geometry()).toImage();
+            const QColor edge = shot.pixelColor(0, shot.height() / 2);
+            QVERIFY2(edge.lightness() < 240, qPrintable(QString(name) + " " + edge.name()));
+        }
+    }
+
     void headImageFromAnyFormat_data()
     {
         QTest::addColumn<QImage>("picture");
