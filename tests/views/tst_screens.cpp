@@ -515,6 +515,7 @@ private slots:
         UIProgressHUD *left = UIProgressHUD::visibleHUDs().last();
         QCOMPARE(left->labelText(), QString("修改成功"));
         QVERIFY(UI::isVisibleInTree(left));
+        QCOMPARE(left->parentWidget(), &window);
         QTRY_VERIFY(UIProgressHUD::visibleHUDs().isEmpty());
         Scheduler::instance().setTimeScale(0);
     }
@@ -527,13 +528,13 @@ private slots:
         window.setRootViewController(screen);
         window.makeKeyAndVisible();
         screen->showProgressHUDString("网络加载失败");
-        UIProgressHUD *hud = UIProgressHUD::HUDForView(&window); // on the window, not the screen
+        UIProgressHUD *hud = UIProgressHUD::HUDForView(screen->view());
         QVERIFY(hud);
         QCOMPARE(hud->mode(), UIProgressHUD::Mode::Text);
         QCOMPARE(hud->labelText(), QString("网络加载失败"));
         QTest::qWait(10);
-        QVERIFY(UIProgressHUD::HUDForView(&window));
-        QTRY_VERIFY(!UIProgressHUD::HUDForView(&window));
+        QVERIFY(UIProgressHUD::HUDForView(screen->view()));
+        QTRY_VERIFY(!UIProgressHUD::HUDForView(screen->view()));
 
         bool done = false;
         screen->showSynProgressHUDString("编辑成功", 2.0, [&] { done = true; });

@@ -266,17 +266,46 @@ void BXCustomViewController::showProgressHUDString(const QString &text)
     showProgressHUDString(text, static_cast<QWidget *>(UIApplication::firstWindow()));
 }
 
-// The message stays where it was put (the window by default) for its full time, so
-// one shown just before the screen closes is still read.
+namespace {
+// Keeps a brief message on screen for its full time: when the screen's view goes
+// (popped, dismissed) the message moves onto the window instead of going with it.
+class HudKeeper : public QObject
+{
+public:
+    HudKeeper(UIProgressHUD *hud, QWidget *view, UIWindow *window)
+        : QObject(hud), m_hud(hud), m_view(view), m_window(window)
+    {
+        view->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (o == m_view && e->type() == QEvent::Hide && m_hud && m_window && !m_hud->isHiding()) {
+            m_view->removeEventFilter(this);
+            m_hud->moveToView(m_window);
+        }
+        return false;
+    }
+
+private:
+    QPointer<UIProgressHUD> m_hud;
+    QPointer<QWidget> m_view;
+    QPointer<UIWindow> m_window;
+};
+}
+
 void BXCustomViewController::showProgressHUDString(const QString &text, QWidget *oblveView)
 {
     UIView *v = view();
-    QWidget *host = v;
-    if (UIWindow *w = UIApplication::windowOf(v))
-        host = oblveView && UIApplication::windowOf(oblveView) == w ? oblveView : w;
-    UIProgressHUD *hud = UIProgressHUD::showHUDAddedTo(host, true);
+    UIProgressHUD *hud = UIProgressHUD::showHUDAddedTo(v, true);
     hud->setMode(UIProgressHUD::Mode::Text);
     hud->setLabelText(text);
+    UIWindow *window = UIApplication::windowOf(v);
+    if (!window && oblveView)
+        window = UIApplication::windowOf(oblveView);
+    if (window)
+        new HudKeeper(hud, v, window);
     hud->hide(true, 2.0);
 }
 
