@@ -341,8 +341,12 @@ private Q_SLOTS:
             ShellWindow s;
             AppDelegate::shared()->customizeTabBarForController(s.tabs);
             for (BXTabBarItem *item : s.tabs->tabBar()->items()) {
-                const double w = UI::frame(item).width(), h = UI::frame(item).height();
-                const BXTabBarItem::Drawn d = item->layoutFor(w, h, screen.height());
+                const double w = UI::frame(item).width();
+                // Only the part above the window's bottom edge shows.
+                const QRect inWindow(item->mapTo(s.window.get(), QPoint(0, 0)), item->size());
+                const double h = std::min<double>(item->height(), s.window->height() - inWindow.top());
+                const BXTabBarItem::Drawn d = item->layoutFor(w, item->height(), screen.height(), item->visibleHeight());
+                QCOMPARE(item->visibleHeight(), h);
                 QVERIFY2(d.titleShown, qPrintable(item->title()));
                 const QFontMetricsF fm(UIFont::systemFont(d.fontSize));
                 const QString what = QStringLiteral("%1: title %2,%3 %4x%5 in %6x%7 (line %8)")
@@ -352,9 +356,15 @@ private Q_SLOTS:
                 QVERIFY2(d.title.width() >= fm.horizontalAdvance(item->title()) - 0.01, qPrintable(what));
                 QVERIFY2(d.title.top() >= 0 && d.title.bottom() <= h && d.title.left() >= 0 && d.title.right() <= w,
                          qPrintable(what));
-                if (item->title() == QStringLiteral("发文"))
+                if (item->title() == QStringLiteral("发文")) {
                     QVERIFY2(d.title.top() >= d.image.bottom() + 1, qPrintable(what + QStringLiteral(" circle bottom %1").arg(d.image.bottom())));
-                else
+                    // The round item's mask: the title's corners lie inside the circle.
+                    const double r = w / 2;
+                    for (const QPointF c : {d.title.bottomLeft(), d.title.bottomRight()}) {
+                        const double dx = (c.x() - r) / r, dy = (c.y() - item->height() / 2.0) / (item->height() / 2.0);
+                        QVERIFY2(dx * dx + dy * dy <= 1.0001, qPrintable(what));
+                    }
+                } else
                     QVERIFY2(d.title.top() >= d.image.bottom(), qPrintable(what));
                 // Drawn at 2x the title is the same: nothing of it falls outside the item.
                 QImage twice(QSize(int(w * 2), int(h * 2)), QImage::Format_ARGB32_Premultiplied);
