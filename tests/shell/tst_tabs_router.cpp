@@ -366,12 +366,19 @@ private Q_SLOTS:
                     }
                 } else
                     QVERIFY2(d.title.top() >= d.image.bottom(), qPrintable(what));
-                // Drawn at 2x the title is the same: nothing of it falls outside the item.
-                QImage twice(QSize(int(w * 2), int(h * 2)), QImage::Format_ARGB32_Premultiplied);
+                // Drawn at 2x the title's ink lies in its rectangle, which lies in the shown part.
+                QImage twice(item->size() * 2, QImage::Format_ARGB32_Premultiplied);
                 twice.setDevicePixelRatio(2);
-                twice.fill(Qt::transparent);
+                twice.fill(Qt::white);
                 item->render(&twice);
-                QVERIFY(!twice.isNull());
+                int ink = 0;
+                const QRect t2((d.title.topLeft() * 2).toPoint(), (d.title.size() * 2).toSize());
+                for (int y = t2.top(); y <= t2.bottom() && y < twice.height(); ++y)
+                    for (int x = t2.left(); x <= t2.right() && x < twice.width(); ++x)
+                        if (twice.pixelColor(x, y).lightness() < 200)
+                            ++ink;
+                QVERIFY2(ink > 20, qPrintable(what));
+                QVERIFY2(d.title.bottom() <= h, qPrintable(what));
             }
         }
         UI::setScreenSize(saved);
