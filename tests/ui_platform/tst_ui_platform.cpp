@@ -330,6 +330,7 @@ private slots:
 private:
     std::unique_ptr<TestHome> m_home;
 
+private Q_SLOTS:
     // A label draws the colour it was given, whichever way it was given.
     void labelTextColourHoweverSet_data()
     {
