@@ -6,6 +6,7 @@
 #include "Source/Views/BXShellHooks.h"
 
 #include <QClipboard>
+#include <QWindowStateChangeEvent>
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QJsonObject>
@@ -47,6 +48,26 @@ AppDelegate::AppDelegate()
     loadResources();
     // The load-failed overlay's retry runs the launch step.
     BXShellHooks::requestHttpSwitchMain = [] { AppDelegate::shared()->requestHttpSwitchMain(); };
+    // Losing the focus to another application counts as going away.
+    if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+            if (state != Qt::ApplicationActive)
+                applicationWillResignActive();
+        });
+}
+
+// The window minimised goes away; brought back, the application becomes active.
+bool AppDelegate::eventFilter(QObject *o, QEvent *e)
+{
+    if (e->type() == QEvent::WindowStateChange && o == m_window) {
+        const auto *change = static_cast<QWindowStateChangeEvent *>(e);
+        const bool minimised = m_window->windowState() & Qt::WindowMinimized;
+        if (minimised)
+            applicationWillResignActive();
+        else if (change->oldState() & Qt::WindowMinimized)
+            applicationDidBecomeActive();
+    }
+    return QObject::eventFilter(o, e);
 }
 AppDelegate::~AppDelegate()
 {

@@ -84,6 +84,15 @@ public:
     // ---- application events ----
     // An URL that opened the application (quiv://article:12); false when it is not ours.
     bool openURLFromSource(const QUrl &url);
+    // The same from the address as typed: the id is read from the text, so any id of
+    // digits opens (a URL's port field cannot hold ids above 65535).
+    bool openURLFromSource(const QString &text);
+    // "quiv://article:<digits>" or "quiv://magazine:<digits>": the kind and the id.
+    struct OwnTarget {
+        QString kind;
+        QString id;
+    };
+    static std::optional<OwnTarget> ownTargetFromText(const QString &text);
     bool handleOpenURL(const QUrl &url);
     static bool isOwnURL(const QUrl &url);
     void bxswitchArticle(const QJsonValue &articleId);
@@ -92,7 +101,13 @@ public:
     // The version alert: "立即更新" (index 0) opens the link stored with the alert.
     void alertViewClickedButtonAtIndex(UIAlertView *alert, int index) override;
     void showProgressString(const QString &text);
+    // Runs once each time the application comes back: from minimised, or when it
+    // regains focus from another application (not on every focus flicker).
     void applicationDidBecomeActive();
+    // The application went away (minimised, or another application took the focus).
+    void applicationWillResignActive();
+    // Push messages and opened URLs that wait for the tabs (tests).
+    int pendingOpeningCount() const { return int(m_pending.size()); }
     void applicationDidEnterBackground();
     void applicationDidReceiveMemoryWarning();
     ApplicationState applicationState() const;
@@ -172,13 +187,30 @@ private:
     void sendMainConfig();
     void presentVersionPrompt(const VersionPrompt &prompt);
     void showObject(UIViewController *screen);
+    bool tabsAreRoot() const;
+    void deliverPending();
+    void routePush(const QVariantMap &payload);
+    void openOwnTarget(const OwnTarget &target);
+    bool eventFilter(QObject *o, QEvent *e) override;
 
     std::shared_ptr<BXLunchDatabase> m_lunchDB;
     QPointer<UIWindow> m_window;
     QPointer<UINavigationController> m_viewController;
     QPointer<BXTabBarController> m_tabBarController;
     bool m_errorRetriesLaunch = false;
-    // A push message that started the application waits for the tabs.
-    std::optional<QVariantMap> m_pendingPush;
+    // A "重新载入" whose launch or token step has not ended yet.
+    bool m_retryInFlight = false;
+    // Push messages and opened URLs that came before the tabs were the root, in order.
+    struct PendingOpening {
+        std::optional<QVariantMap> push;
+        std::optional<OwnTarget> url;
+    };
+    QList<PendingOpening> m_pending;
+    // The push message that started the application has been routed.
+    bool m_launchPushTaken = false;
     bool m_agedOnce = false;
+    // The application was away (minimised or without focus) since it last became active.
+    bool m_away = true;
+    bool m_versionCheckInFlight = false;
+    QPointer<UIAlertView> m_versionAlert;
 };

@@ -14,6 +14,7 @@
 #include "Source/Views/TabBarController/BXTabBarController.h"
 
 #include <QAbstractNetworkCache>
+#include <QRegularExpression>
 #include <QGuiApplication>
 #include <QNetworkAccessManager>
 
@@ -27,29 +28,63 @@ BXActionPtr launchAction(const QString &rel)
 
 bool AppDelegate::isOwnURL(const QUrl &url)
 {
-    return url.isValid() && url.scheme() == QLatin1String("quiv")
-        && (url.host() == QLatin1String("article") || url.host() == QLatin1String("magazine"));
+    return url.isValid() && ownTargetFromText(url.toString()).has_value();
+}
+
+std::optional<AppDelegate::OwnTarget> AppDelegate::ownTargetFromText(const QString &text)
+{
+    // Ids are digits only, at most 19 of them (they stay exact as 64-bit integers).
+    static const QRegularExpression own(QStringLiteral("^quiv://(article|magazine):([0-9]{1,19})/?$"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = own.match(text.trimmed());
+    if (!m.hasMatch())
+        return std::nullopt;
+    return OwnTarget{m.captured(1).toLower(), m.captured(2)};
 }
 
 bool AppDelegate::openURLFromSource(const QUrl &url)
 {
+    if (url.isValid())
+        return openURLFromSource(url.toString());
+    // A large id does not fit a URL's port field, so the parser refused the address;
+    // its text survives only in the parser's message.
+    static const QRegularExpression source(QStringLiteral("source was \"(.*)\";"));
+    const QRegularExpressionMatch m = source.match(url.errorString());
+    if (m.hasMatch() && ownTargetFromText(m.captured(1)))
+        return openURLFromSource(m.captured(1));
+    BXLog(QStringLiteral("opened URL ignored: not an address"));
+    return false;
+}
+
+bool AppDelegate::openURLFromSource(const QString &text)
+{
+    const QUrl url(text);
     // Every opened URL goes to the share kit; our own ones also open their screen.
-    const bool shareKitTookIt = handleOpenURL(url);
-    if (!isOwnURL(url)) {
+    const bool shareKitTookIt = url.isValid() && handleOpenURL(url);
+    const std::optional<OwnTarget> target = ownTargetFromText(text);
+    if (!target) {
         if (!shareKitTookIt)
             BXLog(QStringLiteral("opened URL ignored: not one of ours"));
         return shareKitTookIt;
     }
     stage(QStringLiteral("opened URL"));
-    if (BXApiHelper::defaultBXApiHelper()->bxLunch()) {
-        if (url.host() == QLatin1String("article"))
-            bxswitchArticle(url.port());
-        else
-            bxswitchmagazine(url.port());
-    } else {
-        m_openURL = url;
+    m_openURL = url;
+    // Before the tabs are the root (also during the token step) it waits its turn.
+    if (!tabsAreRoot() || !BXApiHelper::defaultBXApiHelper()->bxLunch() || !m_pending.isEmpty()) {
+        m_pending.append(PendingOpening{std::nullopt, *target});
+        deliverPending();
+        return true;
     }
+    openOwnTarget(*target);
     return true;
+}
+
+void AppDelegate::openOwnTarget(const OwnTarget &target)
+{
+    if (target.kind == QLatin1String("article"))
+        bxswitchArticle(QJsonValue(target.id));
+    else
+        bxswitchmagazine(QJsonValue(target.id));
 }
 
 bool AppDelegate::handleOpenURL(const QUrl &url)
@@ -94,23 +129,38 @@ void AppDelegate::checkAppVerFailed()
     BXActionPtr action = launchAction(QStringLiteral("main.update"));
     if (!action || action->href().isEmpty())
         return;
+    // One check at a time, and none while the prompt is on screen.
+    if (m_versionCheckInFlight || (m_versionAlert && m_versionAlert->isVisible()))
+        return;
+    m_versionCheckInFlight = true;
     QPointer<AppDelegate> self(this);
     BXApiHelper::defaultBXApiHelper()->apimainUpdate(
         action, {}, {},
         [self](int, const QString &, const BXData &data) {
             if (!self)
                 return;
+            self->m_versionCheckInFlight = false;
             if (const auto prompt = versionPromptFromAnswer(data.json()))
                 self->presentVersionPrompt(*prompt);
         },
-        [](int, const QString &) {}, [](const QString &) {});
+        [self](int, const QString &) {
+            if (self)
+                self->m_versionCheckInFlight = false;
+        },
+        [self](const QString &) {
+            if (self)
+                self->m_versionCheckInFlight = false;
+        });
 }
 
 void AppDelegate::presentVersionPrompt(const VersionPrompt &prompt)
 {
+    if (m_versionAlert && m_versionAlert->isVisible())
+        return;
     auto *alert = new UIAlertView(prompt.title, prompt.message, this, QString(), prompt.buttons);
     alert->setObjectName(QStringLiteral("versionAlert"));
     alert->setProperty("link", prompt.link);
+    m_versionAlert = alert;
     alert->show();
 }
 
@@ -135,8 +185,17 @@ void AppDelegate::showProgressString(const QString &text)
         hud->moveToView(m_window);
 }
 
+void AppDelegate::applicationWillResignActive()
+{
+    m_away = true;
+}
+
 void AppDelegate::applicationDidBecomeActive()
 {
+    // Focus moving inside the application is no coming back.
+    if (!m_away)
+        return;
+    m_away = false;
     if (BXLunchPtr lunch = BXApiHelper::defaultBXApiHelper()->bxLunch()) {
         const QJsonObject ios = lunch->ios();
         if (ios.contains(QStringLiteral("check_version"))

@@ -37,6 +37,8 @@ const QString kFirstLaunch = QStringLiteral("firstLaunchv1.0");
 const QString kHelpVersion = QStringLiteral("helpVersion");
 const QString kMainLaunchURL = QStringLiteral("Main_Launch_URL");
 const QString kUserTokenString = QStringLiteral("User_Token_String");
+// The version host whose launch document filled the launch cache.
+const QString kLaunchCacheHost = QStringLiteral("Launch_Cache_Host");
 constexpr int kLaunchViewTag = 1000;
 constexpr int kIntroTag = 999;
 
@@ -49,6 +51,12 @@ AppDelegate::StageObserver &stageObserver()
 UserDefaults &group()
 {
     return UserDefaults::suite(AppConfig::groupIdentifier());
+}
+
+// What the start-up needs of a launch list: the token step's action.
+bool launchListUsable(const BXLunchPtr &lunch)
+{
+    return lunch && BXApiHelper::actionWithRel(QStringLiteral("main.get_token"), lunch->actions());
 }
 }
 
@@ -95,6 +103,7 @@ bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap &launchOptions
     installURLCache();
     m_window = new UIWindow();
     m_window->setBackgroundColor(Qt::white);
+    m_window->installEventFilter(this);
     m_articlereadflage.clear();
 
     // installdata
@@ -148,14 +157,20 @@ void AppDelegate::requestHttpSwitchMain()
     if (!m_lunchDB)
         m_lunchDB = std::make_shared<BXLunchDatabase>();
     m_lunchDB->createDB();
-    if (BXLunchDatabase::lunchFromDatabase()) {
+    // The cache belongs to the version host that filled it.
+    const bool ownCache = UserDefaults::standard().stringForKey(kLaunchCacheHost) == BXApiHelper::versionHost();
+    if (BXLunchDatabase::lunchFromDatabase() && ownCache) {
         BXApiHelper *api = BXApiHelper::defaultBXApiHelper();
         if (BXLunchPtr cached = m_lunchDB->loadDataFromDB(api->bxLunch()))
             api->setBxLunch(cached);
-        stage(QStringLiteral("launch list from cache"));
-        installview();
-        return;
+        if (launchListUsable(api->bxLunch())) {
+            stage(QStringLiteral("launch list from cache"));
+            installview();
+            return;
+        }
+        BXLog(QStringLiteral("launch cache unusable: fetching the launch document"));
     }
+    BXApiHelper::defaultBXApiHelper()->setBxLunch(nullptr);
     QVSpeedTestTool::analyticsBeginRecord();
     launchStage1();
 }
@@ -187,12 +202,12 @@ void AppDelegate::launchStage1()
         [self](int, const QString &info) {
             BXLog(QStringLiteral("error=%1").arg(info));
             if (self)
-                self->installview();
+                self->launchDocumentFailed(info);
         },
         [self](const QString &text) {
             BXLog(QStringLiteral("error=%1").arg(text));
             if (self)
-                self->installview();
+                self->launchDocumentFailed(text);
         });
 }
 
@@ -201,23 +216,38 @@ void AppDelegate::launchStage2(const BXActionPtr &launch)
     QPointer<AppDelegate> self(this);
     BXApiHelper::defaultBXApiHelper()->apiLunchWithBXAction(
         launch, {}, {},
-        [self](int, const QString &, const BXData &) {
+        [self](int apiStatus, const QString &info, const BXData &) {
             if (!self)
                 return;
             self->stage(QStringLiteral("launch stage 2"));
+            BXApiHelper *api = BXApiHelper::defaultBXApiHelper();
+            // Only a complete answer becomes the launch list and the cache.
+            if (apiStatus != 1 || !launchListUsable(api->bxLunch())) {
+                BXLog(QStringLiteral("launch document refused: api_status %1").arg(apiStatus));
+                api->setBxLunch(nullptr);
+                self->launchDocumentFailed(info);
+                return;
+            }
             QVSpeedTestTool::analyticsEndRecordWithEvent(QStringLiteral("launch_time"), QStringLiteral("launch页加载时长"));
-            self->m_lunchDB->saveDataForDataBase(BXApiHelper::defaultBXApiHelper()->bxLunch());
+            if (self->m_lunchDB->saveDataForDataBase(api->bxLunch())) {
+                UserDefaults::standard().setObject(BXApiHelper::versionHost(), kLaunchCacheHost);
+                UserDefaults::standard().synchronize();
+            }
             self->installview();
         },
         [self](int, const QString &info) {
             BXLog(QStringLiteral("error=%1").arg(info));
-            if (self)
+            if (self) {
+                BXApiHelper::defaultBXApiHelper()->setBxLunch(nullptr);
                 self->launchDocumentFailed(info);
+            }
         },
         [self](const QString &text) {
             BXLog(QStringLiteral("error=%1").arg(text));
-            if (self)
+            if (self) {
+                BXApiHelper::defaultBXApiHelper()->setBxLunch(nullptr);
                 self->launchDocumentFailed(text);
+            }
         });
 }
 
@@ -232,8 +262,13 @@ void AppDelegate::launchDocumentFailed(const QString &text)
 
 void AppDelegate::installview()
 {
-    stage(QStringLiteral("token step"));
     BXLunchPtr lunch = BXApiHelper::defaultBXApiHelper()->bxLunch();
+    // Tabs are never built without a launch list: back to the launch step's retry.
+    if (!launchListUsable(lunch)) {
+        launchDocumentFailed(QString());
+        return;
+    }
+    stage(QStringLiteral("token step"));
     BXActionPtr getToken = BXApiHelper::actionWithRel(QStringLiteral("main.get_token"),
                                                        lunch ? lunch->actions() : QList<BXActionPtr>());
     const QString href = getToken ? getToken->href() : QString();
@@ -357,18 +392,25 @@ void AppDelegate::setrootview()
         return;
     m_window->setRootViewController(m_viewController);
     m_window->makeKeyAndVisible();
+    m_retryInFlight = false;
     stage(QStringLiteral("root"));
-    if (m_pendingPush) {
-        const QVariantMap payload = *m_pendingPush;
-        m_pendingPush.reset();
-        doRemoteNotifi(payload);
-    }
-    BXLunchPtr lunch = BXApiHelper::defaultBXApiHelper()->bxLunch();
-    if (m_openURL.isValid() && lunch) {
-        if (m_openURL.host() == QLatin1String("article"))
-            bxswitchArticle(m_openURL.port());
-        else if (m_openURL.host() == QLatin1String("magazine"))
-            bxswitchmagazine(m_openURL.port());
+    deliverPending();
+}
+
+bool AppDelegate::tabsAreRoot() const
+{
+    return m_window && m_viewController && m_tabBarController && m_window->rootViewController() == m_viewController;
+}
+
+// What came before the tabs, in the order it came, each once.
+void AppDelegate::deliverPending()
+{
+    while (!m_pending.isEmpty() && tabsAreRoot()) {
+        const PendingOpening next = m_pending.takeFirst();
+        if (next.push)
+            routePush(*next.push);
+        else if (next.url)
+            openOwnTarget(*next.url);
     }
 }
 
@@ -376,6 +418,7 @@ void AppDelegate::createhttperrorview(const QString &text)
 {
     stage(QStringLiteral("network-error view"));
     m_errorRetriesLaunch = false;
+    m_retryInFlight = false;
     if (!m_window)
         return;
     auto *view = qobject_cast<BXLaunchView *>(windowViewWithTag(kLaunchViewTag));
@@ -399,7 +442,11 @@ void AppDelegate::createhttperrorview(const QString &text)
 
 void AppDelegate::NewRequestClickbutton()
 {
-    if (m_errorRetriesLaunch) {
+    // One retry at a time: a second click while it runs does nothing.
+    if (m_retryInFlight)
+        return;
+    m_retryInFlight = true;
+    if (m_errorRetriesLaunch || !launchListUsable(BXApiHelper::defaultBXApiHelper()->bxLunch())) {
         m_errorRetriesLaunch = false;
         requestHttpSwitchMain();
     } else {

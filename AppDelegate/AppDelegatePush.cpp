@@ -30,7 +30,10 @@ void AppDelegate::pushSettingWithLaunchOptions(const QVariantMap &launchOptions)
             &AppDelegate::didRegisterForRemoteNotificationsWithDeviceToken, Qt::UniqueConnection);
 
     const QVariant remote = launchOptions.value(QStringLiteral("remoteNotification"));
-    if (remote.isValid()) {
+    // The message that started the application is routed once; the set-ups that
+    // login and log-out run again with the same options leave it alone.
+    if (remote.isValid() && !m_launchPushTaken) {
+        m_launchPushTaken = true;
         BXLog(QStringLiteral("come from push notice"));
         client->handleLaunching(
             launchOptions, [] { BXLog(QStringLiteral("launch notice taken")); },
@@ -139,10 +142,19 @@ void AppDelegate::didReceiveRemoteNotification(const QVariantMap &payload, Appli
 void AppDelegate::doRemoteNotifi(const QVariantMap &payload)
 {
     BXLog(payloadText(payload));
-    UIViewController *root = m_window ? m_window->rootViewController() : nullptr;
-    if (!root) {
-        m_pendingPush = payload;
+    // Until the tabs are the root (launch view, token step, network-error view) it waits its turn.
+    if (!tabsAreRoot() || !m_pending.isEmpty()) {
+        m_pending.append(PendingOpening{payload, std::nullopt});
+        deliverPending();
         return;
     }
-    JumpHelper::defaultManager()->pushJumpFromViewController(root, QJsonObject::fromVariantMap(payload));
+    routePush(payload);
+}
+
+void AppDelegate::routePush(const QVariantMap &payload)
+{
+    if (!m_window || !m_window->rootViewController())
+        return;
+    JumpHelper::defaultManager()->pushJumpFromViewController(m_window->rootViewController(),
+                                                             QJsonObject::fromVariantMap(payload));
 }

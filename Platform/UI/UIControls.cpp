@@ -183,6 +183,7 @@ void UIImageView::paintEvent(QPaintEvent *e)
 UILabel::UILabel(QWidget *parent)
     : QLabel(parent)
 {
+    setTextColor(Qt::black);
     setFont(UIFont::systemFont(17));
     setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 }
@@ -193,10 +194,20 @@ UILabel::UILabel(const QRectF &frame, QWidget *parent)
     UI::setFrame(this, frame);
 }
 
+// The colour lives in the palette, so a colour given through the palette or a style
+// sheet ("color: ...") is drawn as well as one given here.
 void UILabel::setTextColor(const QColor &c)
 {
-    m_color = c;
+    QPalette pal = palette();
+    pal.setColor(QPalette::WindowText, c);
+    pal.setColor(QPalette::Text, c);
+    setPalette(pal);
     update();
+}
+
+QColor UILabel::textColor() const
+{
+    return palette().color(foregroundRole());
 }
 
 void UILabel::setNumberOfLines(int n)
@@ -239,7 +250,7 @@ void UILabel::paintEvent(QPaintEvent *)
         return;
     }
     p.setFont(fittedFont());
-    p.setPen(m_color);
+    p.setPen(textColor());
     if (m_lines == 1)
         p.drawText(rect(), int(alignment()), visibleText());
     else

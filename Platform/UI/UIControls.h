@@ -71,7 +71,8 @@ public:
     explicit UILabel(QWidget *parent = nullptr);
     explicit UILabel(const QRectF &frame, QWidget *parent = nullptr);
     void setTextColor(const QColor &c);
-    QColor textColor() const { return m_color; }
+    // The colour drawn: set here, through the palette or by a style sheet.
+    QColor textColor() const;
     void setTextAlignment(Qt::Alignment a) { setAlignment(a | Qt::AlignVCenter); }
     void setNumberOfLines(int n);
     int numberOfLines() const { return m_lines; }
@@ -87,7 +88,6 @@ protected:
 
 private:
     QFont fittedFont() const;
-    QColor m_color = Qt::black;
     int m_lines = 1;
     bool m_adjust = false;
     double m_minScale = 0;

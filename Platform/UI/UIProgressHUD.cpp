@@ -77,6 +77,8 @@ QList<UIProgressHUD *> UIProgressHUD::visibleHUDs()
 void UIProgressHUD::setMode(Mode m)
 {
     m_mode = m;
+    // A brief message only tells: clicks and typing go on to the screen under it.
+    setAttribute(Qt::WA_TransparentForMouseEvents, m == Mode::Text);
     relayout();
 }
 void UIProgressHUD::setLabelText(const QString &t)

@@ -8,7 +8,8 @@ class UILabel;
 
 // A brief message or a spinner over a view. Text mode shows only the texts,
 // spinner mode an indeterminate spinner above them. The HUD covers its parent's
-// bounds (taking touches) and draws a dark box in the middle. Hidden HUDs free
+// bounds and draws a dark box in the middle; a spinner takes touches, a text
+// message lets them through. Hidden HUDs free
 // themselves. Delays go through the Scheduler and die with the HUD.
 class UIProgressHUD : public UIView
 {

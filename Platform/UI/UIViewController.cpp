@@ -4,12 +4,55 @@
 #include "Platform/UI/UIControls.h"
 #include "Platform/UI/UIImage.h"
 
+#include "Platform/UI/UIAlertView.h"
+
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 
 namespace {
 const char *kController = "_ui_controller";
+
+// The mouse's back button and Alt+Left, for every window of the application.
+class BackGesture : public QObject
+{
+public:
+    static void install()
+    {
+        static BackGesture *g = nullptr;
+        if (g || !qobject_cast<QApplication *>(QCoreApplication::instance()))
+            return;
+        g = new BackGesture();
+        g->setParent(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(g);
+    }
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        bool back = false;
+        if (e->type() == QEvent::MouseButtonPress) {
+            back = static_cast<QMouseEvent *>(e)->button() == Qt::BackButton;
+        } else if (e->type() == QEvent::KeyPress || e->type() == QEvent::ShortcutOverride) {
+            auto *k = static_cast<QKeyEvent *>(e);
+            back = k->key() == Qt::Key_Left && (k->modifiers() & ~Qt::KeypadModifier) == Qt::AltModifier;
+            // Taken at the override stage, so that an input field does not eat it first.
+            if (back && e->type() == QEvent::ShortcutOverride) {
+                e->accept();
+                return false;
+            }
+        }
+        if (!back || !o->isWidgetType())
+            return false;
+        UIWindow *w = UIApplication::windowOf(static_cast<QWidget *>(o));
+        if (!w)
+            return false;
+        w->goBack();
+        return true;
+    }
+};
 
 QList<QPointer<UIWindow>> &windowList()
 {
@@ -151,6 +194,58 @@ UIViewController *UIViewController::presentingViewController() const
 UIViewController *UIViewController::presentedViewController() const
 {
     return rootAncestor()->m_presented;
+}
+
+bool UIViewController::canGoBack() const
+{
+    if (UINavigationController *nav = navigationController()) {
+        const QList<UIViewController *> stack = nav->viewControllers();
+        const int at = stack.indexOf(const_cast<UIViewController *>(this));
+        if (at > 0)
+            return true;
+    }
+    return presentingViewController() != nullptr;
+}
+
+bool UIViewController::navigateBack(bool animated)
+{
+    UINavigationController *nav = navigationController();
+    if (nav && nav->viewControllers().size() >= 2 && nav->topViewController() == this) {
+        nav->popViewController(animated);
+        return true;
+    }
+    if (presentingViewController()) {
+        dismissViewController(animated);
+        return true;
+    }
+    return false;
+}
+
+UIViewController *UIViewController::visibleLeaf(UIViewController *root)
+{
+    UIViewController *c = root;
+    for (int guard = 0; c && guard < 64; ++guard) {
+        if (UIViewController *p = c->rootAncestor()->m_presented) {
+            c = p;
+            continue;
+        }
+        if (auto *nav = qobject_cast<UINavigationController *>(c)) {
+            if (UIViewController *top = nav->topViewController()) {
+                c = top;
+                continue;
+            }
+            return c;
+        }
+        if (auto *tabs = qobject_cast<UITabBarController *>(c)) {
+            if (UIViewController *sel = tabs->selectedViewController()) {
+                c = sel;
+                continue;
+            }
+            return c;
+        }
+        return c;
+    }
+    return c;
 }
 
 void UIViewController::layoutPass()
@@ -378,12 +473,35 @@ void UINavigationController::viewDidLoad()
     title->setObjectName(QStringLiteral("systemNavigationTitle"));
     title->setAlignment(Qt::AlignCenter);
     UI::setFrame(title, QRectF(60, 20, UI::screenWidth() - 120, 44));
+    // The standard back button, for screens that do not draw a bar of their own.
+    auto *back = new UIButton(bar);
+    back->setObjectName(QStringLiteral("systemBackButton"));
+    back->setImage(UIImage::named(QStringLiteral("icon_fanhui")));
+    back->setFrame(QRectF(0, 20, 44, 44));
+    QPointer<UINavigationController> self(this);
+    back->addAction([self] {
+        if (self)
+            if (UIViewController *top = self->topViewController())
+                top->navigateBack(true);
+    });
     m_bar = bar;
     // The bar starts in front; a screen may send it back while it loads.
     bar->raise();
     bar->setHidden(m_barHidden);
     if (UIViewController *top = topViewController())
         installChild(top);
+    updateSystemBar();
+}
+
+void UINavigationController::updateSystemBar()
+{
+    if (!m_bar)
+        return;
+    UIViewController *top = topViewController();
+    if (auto *title = m_bar->findChild<QLabel *>(QStringLiteral("systemNavigationTitle")))
+        title->setText(top ? top->title() : QString());
+    if (auto *back = m_bar->findChild<UIButton *>(QStringLiteral("systemBackButton")))
+        back->setVisible(top && top->canGoBack());
 }
 
 void UINavigationController::setNavigationBarHidden(bool hidden, bool)
@@ -497,6 +615,7 @@ void UINavigationController::transition(UIViewController *from, UIViewController
                 g->deleteLater();
             }
         }
+        self->updateSystemBar();
         if (t)
             emit self->didShowViewController(t);
     };
@@ -740,6 +859,18 @@ UIWindow::UIWindow(QWidget *parent)
     setFixedSize(UI::screenSize());
     setBackgroundColor(Qt::white);
     UIApplication::add(this);
+    BackGesture::install();
+}
+
+bool UIWindow::goBack()
+{
+    // An alert or sheet asks for its own answer first.
+    if (!UIAlertView::visibleAlerts().isEmpty())
+        return false;
+    UIViewController *leaf = UIViewController::visibleLeaf(m_root);
+    if (!leaf || !leaf->canGoBack())
+        return false;
+    return leaf->navigateBack(true);
 }
 
 UIWindow::~UIWindow()

@@ -54,6 +54,16 @@ public:
     // Where a container puts its content (the full window frame by default).
     static QRectF fullFrame();
 
+    // Whether this screen has somewhere to go back to: it lies above another screen
+    // of its stack, or it (or the stack it is the root of) was presented.
+    bool canGoBack() const;
+    // The back button's work: pop this screen from its stack, else dismiss the
+    // presentation it belongs to. False when there is nowhere to go back to.
+    // Screens with their own back button make this press it.
+    virtual bool navigateBack(bool animated);
+    // The screen the user looks at: down through presentations, stacks and tabs.
+    static UIViewController *visibleLeaf(UIViewController *root);
+
 protected:
     virtual void loadView();
     virtual void viewDidLoad() {}
@@ -123,6 +133,7 @@ protected:
 private:
     void transition(UIViewController *from, UIViewController *to, bool push, bool animated,
                     QList<UIViewController *> discarded);
+    void updateSystemBar();
     void finishRunning();
     void installChild(UIViewController *vc);
     QList<QPointer<UIViewController>> m_stack;
@@ -175,6 +186,10 @@ public:
     // Shows the window and lets the root appear.
     void makeKeyAndVisible();
     bool isKeyWindow() const;
+    // The mouse's back button and Alt+Left: the screen the user looks at goes back
+    // as its back button would. False when nothing went back (an alert is up, or
+    // the screen is the root of its tab).
+    bool goBack();
 
 protected:
     void layoutSubviews() override;

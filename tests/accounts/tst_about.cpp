@@ -3,6 +3,7 @@
 #include "Source/Core/MineMain/About/Controller/BXAboutViewController.h"
 #include "Source/Core/MineMain/About/Controller/BXFeedBackViewController.h"
 #include "Platform/UI/UIScrollView.h"
+#include "Platform/UI/UIImage.h"
 #include "Source/Views/Emoticon/XLabel.h"
 
 #include <QApplication>
@@ -41,7 +42,8 @@ private Q_SLOTS:
         auto *s = f.push(new BXAboutViewController());
         QCOMPARE(f.find<QLabel>(s, "version_label_")->text(), QString("V" QUIV_SHORT_VERSION));
         auto *site = f.find<XLabel>(s, "guangwang_content_label_");
-        QCOMPARE(UI::frame(site), QRectF(82, 243, 148, 21));
+        const double k = UI::screenWidth() / 320.0;
+        QCOMPARE(UI::frame(site), QRectF(82 * k, 243, std::min(148 * k, UI::screenWidth() - 82 * k - 10), 21));
         QCOMPARE(site->text(), BXAboutViewController::contactLines().first());
         site->copy();
         QCOMPARE(QApplication::clipboard()->text(), site->text());
@@ -49,6 +51,78 @@ private Q_SLOTS:
         for (const char *name : {"weibo_content_label_", "gongzhong_content_lab_", "fankui_qq_lab_", "qun_qq_lab_",
                                  "jiaoliu_lab_"})
             QVERIFY(!f.find<XLabel>(s, name)->text().isEmpty());
+    }
+
+    // The lines show their own colours, the footer lies inside the drawn content on
+    // every screen height, the logo is drawn for twice its size, and no text runs
+    // into its neighbour.
+    void aboutLayout_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::newRow("320x480") << QSize(320, 480);
+        QTest::newRow("320x568") << QSize(320, 568);
+        QTest::newRow("375x667") << QSize(375, 667);
+        QTest::newRow("414x736") << QSize(414, 736);
+    }
+    void aboutLayout()
+    {
+        QFETCH(QSize, screen);
+        const QSize saved = UI::screenSize();
+        UI::setScreenSize(screen);
+        auto *s = f.push(new BXAboutViewController());
+        const QColor link(49, 96, 254);
+        const QList<QPair<const char *, QColor>> colours{
+            {"guangwang_content_label_", link}, {"weibo_content_label_", link},
+            {"gongzhong_content_lab_", QColor(51, 51, 51)}, {"fankui_qq_lab_", QColor(102, 102, 102)},
+            {"qun_qq_lab_", QColor(102, 102, 102)}, {"jiaoliu_lab_", QColor(102, 102, 102)}};
+        for (const auto &c : colours) {
+            auto *l = f.find<XLabel>(s, c.first);
+            QCOMPARE(l->textColor(), c.second);
+            // What is drawn has that colour.
+            const QImage img = l->grab().toImage();
+            bool found = false;
+            for (int y = 0; y < img.height() && !found; ++y)
+                for (int x = 0; x < img.width() && !found; ++x) {
+                    const QColor px = img.pixelColor(x, y);
+                    found = qAbs(px.red() - c.second.red()) < 12 && qAbs(px.green() - c.second.green()) < 12
+                            && qAbs(px.blue() - c.second.blue()) < 12;
+                }
+            QVERIFY2(found, c.first);
+        }
+        auto *main = f.find<QWidget>(s, "MainView_");
+        auto *scroll = f.find<UIScrollView>(s, "scrollview");
+        QLabel *footer = nullptr;
+        for (QLabel *l : main->findChildren<QLabel *>())
+            if (l->text().startsWith("Copyright"))
+                footer = l;
+        QVERIFY(footer);
+        QVERIFY(main->rect().contains(footer->geometry()));
+        QVERIFY(footer->geometry().bottom() <= scroll->contentSize().height());
+        auto *logo = f.find<UIImageView>(s, "logo_imageview_");
+        QCOMPARE(logo->image().devicePixelRatio(), 2.0);
+        QVERIFY(logo->image().width() >= 2 * logo->frame().width());
+
+        // Texts on one row do not meet.
+        QList<QLabel *> labels;
+        for (QLabel *l : main->findChildren<QLabel *>())
+            if (!l->isHidden() && !l->text().isEmpty())
+                labels << l;
+        auto extent = [](QLabel *l) {
+            const double adv = QFontMetricsF(l->font()).horizontalAdvance(l->text());
+            const QRect g = l->geometry();
+            if (l->alignment() & Qt::AlignHCenter)
+                return QPair<double, double>(g.center().x() - adv / 2, g.center().x() + adv / 2);
+            return QPair<double, double>(g.x(), g.x() + std::min<double>(adv, g.width()));
+        };
+        for (QLabel *a : labels)
+            for (QLabel *b : labels) {
+                if (a == b || a->geometry().top() >= b->geometry().bottom() || b->geometry().top() >= a->geometry().bottom())
+                    continue;
+                const auto ea = extent(a), eb = extent(b);
+                QVERIFY2(ea.second <= eb.first || eb.second <= ea.first,
+                         qPrintable(a->text() + " / " + b->text()));
+            }
+        UI::setScreenSize(saved);
     }
 
     void feedbackChecks_data()

@@ -392,6 +392,73 @@ private Q_SLOTS:
         UI::setScreenSize(saved);
     }
 
+    // Moving between the fields, also in the middle of a move, never drifts the form.
+    void smallScreenFormDoesNotDrift()
+    {
+        const QSize saved = UI::screenSize();
+        UI::setScreenSize(QSize(320, 480));
+        Scheduler::instance().setTimeScale(1);
+        Scheduler::instance().setAnimationsEnabled(true);
+        auto *s = open();
+        f.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        const double y = UI::frame(s->view()).y();
+        for (int i = 0; i < 3; ++i) {
+            field(s, "accountTextField_")->setFocus();
+            QTest::qWait(50); // mid-move
+            field(s, "passwordTextField_")->setFocus();
+            QTest::qWait(30);
+        }
+        QTRY_COMPARE(UI::frame(s->view()).y(), y - 20);
+        field(s, "passwordTextField_")->clearFocus();
+        QTest::qWait(60);
+        field(s, "accountTextField_")->setFocus();
+        field(s, "accountTextField_")->clearFocus();
+        QTRY_COMPARE(UI::frame(s->view()).y(), y);
+        QTest::qWait(300);
+        QCOMPARE(UI::frame(s->view()).y(), y);
+        Scheduler::instance().setAnimationsEnabled(false);
+        Scheduler::instance().setTimeScale(0.1);
+        UI::setScreenSize(saved);
+    }
+
+    // On 320x480 "注册新账号" is not covered by the open-platform entries, which stay on screen.
+    void smallScreenRegisterStaysClickable()
+    {
+        const QSize saved = UI::screenSize();
+        UI::setScreenSize(QSize(320, 480));
+        QVLoginViewController::setInstalledCheck([](int) { return true; });
+        auto *s = open(QJsonObject{{"wechat", 1}, {"qq", 1}, {"weibo", 1}});
+        auto *reg = f.find<UIButton>(s, "registerBtn_");
+        QWidget *main = f.find<QWidget>(s, "mainView_");
+        const QPoint centre = reg->mapTo(main, reg->rect().center());
+        QWidget *hit = main->childAt(centre);
+        QVERIFY2(hit == reg || reg->isAncestorOf(hit), hit ? qPrintable(hit->objectName()) : "nothing");
+        for (const char *name : {"weChatLoginView_", "QQLoginView_", "sinaLoginView_"}) {
+            QWidget *entry = f.find<QWidget>(s, name);
+            const QRect r(entry->mapTo(main, QPoint(0, 0)), entry->size());
+            QVERIFY2(!r.intersects(QRect(reg->mapTo(main, QPoint(0, 0)), reg->size())), name);
+            QVERIFY2(main->rect().contains(r), name);
+        }
+        UI::setScreenSize(saved);
+    }
+
+    // A field that has the keyboard when the screen goes never reaches the end-of-editing handler.
+    void closingWithAFocusedFieldRunsNoHandler()
+    {
+        const QSize saved = UI::screenSize();
+        UI::setScreenSize(QSize(320, 480));
+        auto *s = open();
+        f.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        field(s, "accountTextField_")->setFocus();
+        QTRY_VERIFY(f.log.contains("111"));
+        f.log.clear();
+        delete s;
+        QVERIFY(!f.log.contains("222"));
+        UI::setScreenSize(saved);
+    }
+
     void entriesOpenRegistrationAndRecovery()
     {
         auto *s = open();

@@ -1,5 +1,7 @@
 #include "AccountsFixture.h"
 
+#include <QBuffer>
+
 #include "Platform/Foundation/AppPaths.h"
 #include "Platform/UI/Input/UIImagePickerController.h"
 #include "Platform/UI/UIScrollView.h"
@@ -165,6 +167,67 @@ private Q_SLOTS:
         QCOMPARE(f.top(), s);
         QVERIFY(f.account()->active());
         QCOMPARE(f.account()->base_id(), 8);
+    }
+
+    // Any picture format gives a correct head image: transparent parts white, colours kept.
+    // Each password field is a visible box on the white page.
+    void passwordFieldsAreVisibleBoxes()
+    {
+        auto *s = openPassword();
+        for (const char *name : {"oldPwdTextField_", "newPwdTextField_", "makeSurePwdTextField_"}) {
+            auto *field = f.find<QLineEdit>(s, name);
+            auto *box = f.find<QWidget>(s, QString::fromLatin1(name) + "Box");
+            QVERIFY(box && UI::isVisibleInTree(box));
+            QVERIFY(box->geometry().contains(field->geometry()));
+            const QImage shot = box->parentWidget()->grab(box->geometry()).toImage();
+            const QColor edge = shot.pixelColor(0, shot.height() / 2);
+            QVERIFY2(edge.lightness() < 240, qPrintable(QString(name) + " " + edge.name()));
+        }
+    }
+
+    void headImageFromAnyFormat_data()
+    {
+        QTest::addColumn<QImage>("picture");
+        QTest::addColumn<QColor>("left");  // the left half as sent
+        QTest::addColumn<QColor>("right"); // the right half as sent
+        QImage mono(90, 90, QImage::Format_Mono);
+        mono.setColor(0, qRgb(0, 0, 0));
+        mono.setColor(1, qRgb(255, 255, 255));
+        QImage palette(90, 90, QImage::Format_Indexed8);
+        palette.setColorTable({qRgb(200, 0, 0), qRgba(0, 0, 0, 0)});
+        QImage grey(90, 90, QImage::Format_Grayscale8);
+        QImage alpha(90, 90, QImage::Format_ARGB32);
+        for (int y = 0; y < 90; ++y)
+            for (int x = 0; x < 90; ++x) {
+                const bool l = x < 45;
+                mono.setPixel(x, y, l ? 0 : 1);
+                palette.setPixel(x, y, l ? 0 : 1);
+                grey.setPixel(x, y, l ? qRgb(60, 60, 60) : qRgb(230, 230, 230));
+                alpha.setPixel(x, y, l ? qRgba(0, 0, 200, 255) : qRgba(0, 0, 0, 0));
+            }
+        QTest::newRow("1-bit") << mono << QColor(0, 0, 0) << QColor(255, 255, 255);
+        QTest::newRow("palette with a transparent entry") << palette << QColor(200, 0, 0) << QColor(255, 255, 255);
+        QTest::newRow("grey") << grey << QColor(60, 60, 60) << QColor(230, 230, 230);
+        QTest::newRow("alpha") << alpha << QColor(0, 0, 200) << QColor(255, 255, 255);
+    }
+    void headImageFromAnyFormat()
+    {
+        QFETCH(QImage, picture);
+        QFETCH(QColor, left);
+        QFETCH(QColor, right);
+        const QImage head = BXEditInformationViewController::headImageFromPicked(picture);
+        QCOMPARE(head.size(), QSize(30, 30));
+        QVERIFY(!head.hasAlphaChannel());
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(head.save(&buffer, "JPEG", 90));
+        const QImage sent = QImage::fromData(jpeg, "JPEG");
+        auto near = [](QColor a, QColor b) {
+            return qAbs(a.red() - b.red()) < 30 && qAbs(a.green() - b.green()) < 30 && qAbs(a.blue() - b.blue()) < 30;
+        };
+        QVERIFY2(near(sent.pixelColor(5, 15), left), qPrintable(sent.pixelColor(5, 15).name()));
+        QVERIFY2(near(sent.pixelColor(25, 15), right), qPrintable(sent.pixelColor(25, 15).name()));
     }
 
     void headImageUploadThenSave()

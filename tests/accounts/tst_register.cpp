@@ -50,6 +50,26 @@ private Q_SLOTS:
     }
     void cleanup() { f.tearDown(); }
 
+    // The rows of the registration form are parted by visible lines.
+    void registrationHasSeparators()
+    {
+        auto *s = open(true);
+        QWidget *edit = f.find<QWidget>(s, "editView_");
+        const QRect mobile = field(s, "mobileTextField_")->geometry();
+        const QRect sign = field(s, "signTextField_")->geometry();
+        const QRect password = field(s, "passwordTextField_")->geometry();
+        auto *first = edit->findChild<QWidget *>("separatorLine1");
+        auto *second = edit->findChild<QWidget *>("separatorLine2");
+        QVERIFY(first && second);
+        QVERIFY(UI::isVisibleInTree(first) && UI::isVisibleInTree(second));
+        QVERIFY(first->geometry().top() >= mobile.bottom() && first->geometry().bottom() <= sign.top() + 1);
+        QVERIFY(second->geometry().top() >= sign.bottom() && second->geometry().bottom() <= password.top() + 1);
+        QVERIFY(first->width() >= edit->width() - 1);
+        const QImage shot = edit->grab().toImage();
+        const QColor px = shot.pixelColor(edit->width() / 2, first->geometry().center().y());
+        QVERIFY2(px != QColor(Qt::white), qPrintable(px.name()));
+    }
+
     void mobileCheckBeforeTheCode_data()
     {
         QTest::addColumn<bool>("registration");

@@ -2,6 +2,7 @@
 #include "tests/shell/ShellFixture.h"
 #include "tests/support/TestServer.h"
 
+#include <QJsonArray>
 #include <QtTest>
 
 // The push set-up that start-up, login and log-out run, and the token report.
@@ -26,6 +27,16 @@ class TestPushSetup : public QObject
         BXApiHelper::defaultBXApiHelper()->setBxLunch(lunch);
     }
     ATSettingPtr setting() { return BXCDataHelper::sharedInstance()->setting(); }
+    void serveLaunch()
+    {
+        auto act = [this](const char *rel, const char *path) {
+            return QJsonObject{{"rel", rel}, {"method", "GET"}, {"href", server->url(path)}};
+        };
+        BXApiHelper::setVersionHost(server->baseUrl());
+        server->setJson("/api.php/launch?test=1", envelope(QJsonObject{{"launch", act("launch", "/api.php/launch")}}));
+        server->setJson("/api.php/launch", envelope(QJsonObject{{"actions", QJsonArray{act("main.get_token", "/api.php/main/get_token")}}}));
+        server->setJson("/api.php/main/get_token", envelope(QJsonObject{{"token", "t"}}));
+    }
 
 private Q_SLOTS:
     void init()
@@ -121,31 +132,55 @@ private Q_SLOTS:
         QCOMPARE(setting()->pushswitch(), qint64(0));
     }
 
+    // Before the tabs are up a routed message waits its turn (one pending opening);
+    // one that is not routed leaves nothing behind.
     void arrivingMessage_data()
     {
         QTest::addColumn<int>("state");
-        QTest::addColumn<bool>("alert");
-        QTest::newRow("active") << int(AppDelegate::ApplicationState::Active) << true;
-        QTest::newRow("inactive") << int(AppDelegate::ApplicationState::Inactive) << false;
-        QTest::newRow("background") << int(AppDelegate::ApplicationState::Background) << false;
+        QTest::addColumn<int>("press"); // the alert's button, -1 when no alert is due
+        QTest::addColumn<bool>("routed");
+        QTest::newRow("active, 查看") << int(AppDelegate::ApplicationState::Active) << 1 << true;
+        QTest::newRow("active, 忽略") << int(AppDelegate::ApplicationState::Active) << 0 << false;
+        QTest::newRow("inactive") << int(AppDelegate::ApplicationState::Inactive) << -1 << true;
+        QTest::newRow("background") << int(AppDelegate::ApplicationState::Background) << -1 << false;
     }
     void arrivingMessage()
     {
         QFETCH(int, state);
-        QFETCH(bool, alert);
+        QFETCH(int, press);
+        QFETCH(bool, routed);
         PushClient *client = PushClient::defaultService();
         const QVariantMap payload{{"rel", "article.detail"}, {"id", 5},
                                   {"aps", QVariantMap{{"alert", QStringLiteral("新文章")}}}};
-        AppDelegate::shared()->didReceiveRemoteNotification(payload, AppDelegate::ApplicationState(state));
+        AppDelegate *d = AppDelegate::shared();
+        d->didReceiveRemoteNotification(payload, AppDelegate::ApplicationState(state));
         QCOMPARE(client->receivedCount(), 1);
         UIAlertView *a = UIAlertView::topAlert();
-        QCOMPARE(a != nullptr, alert);
+        QCOMPARE(a != nullptr, press >= 0);
         if (a) {
             QCOMPARE(a->title(), QStringLiteral("新文章"));
             QCOMPARE(a->buttonTitles(), (QStringList{"忽略", "查看"}));
-            a->dismissWithClickedButtonIndex(0, false);
+            QCOMPARE(d->pendingOpeningCount(), 0); // nothing routed before the answer
+            a->dismissWithClickedButtonIndex(press, false);
             QCoreApplication::processEvents();
         }
+        QCOMPARE(d->pendingOpeningCount(), routed ? 1 : 0);
+    }
+
+    // With the tabs up, the routed message opens its screen at once.
+    void arrivingMessageWithTheTabsUp()
+    {
+        serveLaunch();
+        AppDelegate *d = AppDelegate::shared();
+        d->didFinishLaunchingWithOptions({});
+        QTRY_VERIFY(d->tabBarController() && d->window()->rootViewController() == d->viewController());
+        d->didReceiveRemoteNotification(QVariantMap{{"rel", "article.detail"}, {"id", 5}},
+                                        AppDelegate::ApplicationState::Inactive);
+        QCOMPARE(d->pendingOpeningCount(), 0);
+        auto *nav = qobject_cast<UINavigationController *>(d->window()->rootViewController()->presentedViewController());
+        QVERIFY(nav);
+        QCOMPARE(QString::fromLatin1(nav->topViewController()->metaObject()->className()),
+                 QStringLiteral("BXWenZhangInfoViewController"));
     }
 };
 

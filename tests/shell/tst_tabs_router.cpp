@@ -1,3 +1,4 @@
+#include "AppDelegate/AppDelegate.h"
 #include "Platform/UI/UIAlertView.h"
 #include "Platform/UI/UIImage.h"
 #include "Platform/UI/UIProgressHUD.h"
@@ -326,6 +327,68 @@ private Q_SLOTS:
         QCOMPARE(item.layoutFor(75, 45, screen).titleColor, QColor(0x6f, 0x6f, 0x6f));
         item.setSelected(true);
         QCOMPARE(item.layoutFor(75, 45, screen).titleColor, QColor(0xdb, 0x00, 0x00));
+    }
+
+    // Every title is drawn whole inside its item (the font's full line height), and
+    // "发文" keeps clear of its circle, on each screen the layouts know.
+    void titlesFullyVisible_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::newRow("480") << QSize(320, 480);
+        QTest::newRow("568") << QSize(320, 568);
+        QTest::newRow("667") << QSize(375, 667);
+        QTest::newRow("736") << QSize(414, 736);
+    }
+    void titlesFullyVisible()
+    {
+        QFETCH(QSize, screen);
+        const QSize saved = UI::screenSize();
+        UI::setScreenSize(screen);
+        {
+            ShellWindow s;
+            AppDelegate::shared()->customizeTabBarForController(s.tabs);
+            for (BXTabBarItem *item : s.tabs->tabBar()->items()) {
+                const double w = UI::frame(item).width();
+                // Only the part above the window's bottom edge shows.
+                const QRect inWindow(item->mapTo(s.window.get(), QPoint(0, 0)), item->size());
+                const double h = std::min<double>(item->height(), s.window->height() - inWindow.top());
+                const BXTabBarItem::Drawn d = item->layoutFor(w, item->height(), screen.height(), item->visibleHeight());
+                QCOMPARE(item->visibleHeight(), h);
+                QVERIFY2(d.titleShown, qPrintable(item->title()));
+                const QFontMetricsF fm(UIFont::systemFont(d.fontSize));
+                const QString what = QStringLiteral("%1: title %2,%3 %4x%5 in %6x%7 (line %8)")
+                                         .arg(item->title()).arg(d.title.x()).arg(d.title.y()).arg(d.title.width())
+                                         .arg(d.title.height()).arg(w).arg(h).arg(fm.height());
+                QVERIFY2(d.title.height() >= fm.height() - 0.01, qPrintable(what));
+                QVERIFY2(d.title.width() >= fm.horizontalAdvance(item->title()) - 0.01, qPrintable(what));
+                QVERIFY2(d.title.top() >= 0 && d.title.bottom() <= h && d.title.left() >= 0 && d.title.right() <= w,
+                         qPrintable(what));
+                if (item->title() == QStringLiteral("发文")) {
+                    QVERIFY2(d.title.top() >= d.image.bottom() + 1, qPrintable(what + QStringLiteral(" circle bottom %1").arg(d.image.bottom())));
+                    // The round item's mask: the title's corners lie inside the circle.
+                    const double r = w / 2;
+                    for (const QPointF c : {d.title.bottomLeft(), d.title.bottomRight()}) {
+                        const double dx = (c.x() - r) / r, dy = (c.y() - item->height() / 2.0) / (item->height() / 2.0);
+                        QVERIFY2(dx * dx + dy * dy <= 1.0001, qPrintable(what));
+                    }
+                } else
+                    QVERIFY2(d.title.top() >= d.image.bottom(), qPrintable(what));
+                // Drawn at 2x the title's ink lies in its rectangle, which lies in the shown part.
+                QImage twice(item->size() * 2, QImage::Format_ARGB32_Premultiplied);
+                twice.setDevicePixelRatio(2);
+                twice.fill(Qt::white);
+                item->render(&twice);
+                int ink = 0;
+                const QRect t2((d.title.topLeft() * 2).toPoint(), (d.title.size() * 2).toSize());
+                for (int y = t2.top(); y <= t2.bottom() && y < twice.height(); ++y)
+                    for (int x = t2.left(); x <= t2.right() && x < twice.width(); ++x)
+                        if (twice.pixelColor(x, y).lightness() < 200)
+                            ++ink;
+                QVERIFY2(ink > 20, qPrintable(what));
+                QVERIFY2(d.title.bottom() <= h, qPrintable(what));
+            }
+        }
+        UI::setScreenSize(saved);
     }
 
     void router_data()

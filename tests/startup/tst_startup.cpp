@@ -3,6 +3,7 @@
 #include "BaseLib/BaseModle/SysInfoManager.h"
 #include "BaseLib/Service/requestTools/BXApiHelper.h"
 #include "BaseLib/Tool/DataStore/BXCDataHelper.h"
+#include "BaseLib/Tool/LaunchCache/BXLunchDatabase.h"
 #include "Platform/Foundation/AppConfig.h"
 #include "Platform/Foundation/AppPaths.h"
 #include "Platform/Foundation/DebugLog.h"
@@ -246,6 +247,8 @@ private Q_SLOTS:
         QVERIFY(AppDelegate::shared()->windowViewWithTag(999));
     }
 
+    // Without a launch list no tabs are built, even with a stored token; the retry
+    // runs the whole launch step and gets up to the tabs once the service is back.
     void stageOneFailsWithStoredToken()
     {
         serveWorld();
@@ -254,12 +257,16 @@ private Q_SLOTS:
         restart();
         server->setReply("/api.php/launch?test=1", TestReply::raw("oops", "text/plain", 500));
         launch();
-        QVERIFY(waitForStage("root"));
+        QVERIFY(waitForStage("network-error view"));
         QCOMPARE(server->requestCount("/api.php/launch"), 1);
         QCOMPARE(server->requestCount("/api.php/main/get_token"), 0);
-        QVERIFY(AppDelegate::shared()->tabBarController());
-        QCOMPARE(group().stringForKey("User_Token_String"), QStringLiteral("kept"));
+        QVERIFY(!AppDelegate::shared()->tabBarController());
         QVERIFY(!BXApiHelper::defaultBXApiHelper()->bxLunch());
+        serveWorld();
+        buttonTitled(launchView(), "重新载入")->click();
+        QVERIFY(waitForStage("root"));
+        QVERIFY(AppDelegate::shared()->tabBarController());
+        QVERIFY(BXApiHelper::defaultBXApiHelper()->bxLunch());
     }
 
     void stageOneFailsWithoutToken()
@@ -270,18 +277,26 @@ private Q_SLOTS:
         QVERIFY(waitForStage("network-error view"));
         QWidget *view = launchView();
         QVERIFY(view);
-        QVERIFY(visibleTexts(view).contains("网络异常，加载失败"));
+        QVERIFY(visibleTexts(view).contains("网络连接失败，请检查网络"));
         UIButton *reload = buttonTitled(view, "重新载入");
         QVERIFY(reload);
-        // The button repeats the token step only; without main.get_token it fails again.
+        // The button reruns the whole launch step; a second click while it runs does nothing.
         stages.clear();
         const int launches = server->requestCount("/api.php/launch");
+        server->setReply("/api.php/launch?test=1", TestReply::drop());
+        reload->click();
         reload->click();
         QVERIFY(waitForStage("network-error view"));
-        QVERIFY(stages.contains("token step"));
-        QVERIFY(!stages.contains("launch step"));
-        QCOMPARE(server->requestCount("/api.php/launch"), launches);
+        QVERIFY(stages.contains("launch step"));
+        QCOMPARE(stages.count("launch step"), 1);
+        QVERIFY(!stages.contains("token step"));
+        QCOMPARE(server->requestCount("/api.php/launch"), launches + 1);
         QVERIFY(!AppDelegate::shared()->tabBarController());
+        // Once it has ended, the button answers again; the service is back.
+        serveWorld();
+        buttonTitled(launchView(), "重新载入")->click();
+        QVERIFY(waitForStage("root"));
+        QVERIFY(AppDelegate::shared()->tabBarController());
     }
 
     void savetokenKeepsTheRowOnEmptyText()
@@ -318,7 +333,9 @@ private Q_SLOTS:
         QTest::newRow("no launch action") << "no-launch" << "版本已停用";
         QTest::newRow("stage 2 server failure") << "stage2-server" << "维护中";
         QTest::newRow("stage 2 server failure without info") << "stage2-server-silent" << "网络异常，加载失败";
-        QTest::newRow("stage 2 transport failure") << "stage2-transport" << "";
+        QTest::newRow("stage 2 api_status 0") << "stage2-api" << "签名错误";
+        QTest::newRow("stage 2 without the token action") << "stage2-incomplete" << "网络异常，加载失败";
+        QTest::newRow("stage 2 transport failure") << "stage2-transport" << "网络连接失败，请检查网络";
     }
     void launchDocumentFailures()
     {
@@ -331,6 +348,13 @@ private Q_SLOTS:
             server->setJson("/api.php/launch", envelope(QJsonObject{}, 0, 0, text));
         else if (kind == "stage2-server-silent")
             server->setJson("/api.php/launch", envelope(QJsonObject{}, -2, 0, QString()));
+        else if (kind == "stage2-api")
+            server->setJson("/api.php/launch",
+                            envelope(QJsonObject{{"actions", QJsonArray{action("main.get_token", "POST", server->url("/api.php/main/get_token"))}}},
+                                     1, 0, text));
+        else if (kind == "stage2-incomplete")
+            server->setJson("/api.php/launch",
+                            envelope(QJsonObject{{"actions", QJsonArray{action("main.config", "GET", server->url("/api.php/main/config"))}}}));
         else
             server->setReply("/api.php/launch", TestReply::drop());
         launch();
@@ -339,12 +363,12 @@ private Q_SLOTS:
         QWidget *view = launchView();
         QVERIFY(view);
         const QStringList texts = visibleTexts(view);
-        if (!text.isEmpty())
-            QVERIFY2(texts.contains(text), qPrintable(texts.join('|')));
-        else
-            QVERIFY(texts.size() >= 2); // the transport's own failure text and the button
+        QVERIFY2(texts.contains(text), qPrintable(texts.join('|')));
         if (kind == "no-launch")
             QVERIFY(!group().contains("Main_Launch_URL"));
+        // Nothing of a refused answer is kept: no launch list, no cache for the next start.
+        QVERIFY(!BXApiHelper::defaultBXApiHelper()->bxLunch());
+        QVERIFY(!BXLunchDatabase::lunchFromDatabase());
 
         // The service recovers; "重新载入" runs the launch step again, up to the tabs.
         serveWorld();
@@ -369,12 +393,27 @@ private Q_SLOTS:
         QCOMPARE(alert->title(), QStringLiteral("升级提示"));
         QCOMPARE(alert->message(), QStringLiteral("新版本"));
         QCOMPARE(alert->buttonTitles(), (QStringList{"立即更新", "暂不更新"}));
+        // Focus that never left the application is no coming back, and while the
+        // prompt is up no second check or prompt comes.
+        AppDelegate::shared()->applicationDidBecomeActive();
+        AppDelegate::shared()->applicationWillResignActive();
+        AppDelegate::shared()->applicationDidBecomeActive();
+        QTest::qWait(50);
+        QCOMPARE(server->requestCount("/api.php/main/update"), 1);
+        QCOMPARE(UIAlertView::visibleAlerts().size(), 1);
         alert->dismissWithClickedButtonIndex(1, false);
         QVERIFY(opened.isEmpty());
-        // Becoming active checks again; "立即更新" hands the link to the browser.
-        AppDelegate::shared()->applicationDidBecomeActive();
+        // Coming back from minimised checks again; "立即更新" hands the link to the browser.
+        QWidget *window = AppDelegate::shared()->window();
+        window->setWindowState(Qt::WindowMinimized);
+        window->setWindowState(Qt::WindowNoState);
         QTRY_COMPARE(server->requestCount("/api.php/main/update"), 2);
         QTRY_VERIFY(UIAlertView::topAlert());
+        // Two ways back at once (the window and the focus) still make one check and one prompt.
+        AppDelegate::shared()->applicationDidBecomeActive();
+        QTest::qWait(50);
+        QCOMPARE(server->requestCount("/api.php/main/update"), 2);
+        QCOMPARE(UIAlertView::visibleAlerts().size(), 1);
         UIAlertView::topAlert()->dismissWithClickedButtonIndex(0, false);
         QCOMPARE(opened, (QList<QUrl>{QUrl("https://example.com/q")}));
         QDesktopServices::unsetUrlHandler("https");
@@ -407,6 +446,10 @@ private Q_SLOTS:
         QTest::newRow("other host") << "quiv://user:7" << "" << "";
         QTest::newRow("other scheme") << "https://article:7" << "" << "";
         QTest::newRow("no id") << "quiv://article" << "" << "";
+        QTest::newRow("article id above 65535") << "quiv://article:123456789012" << "BXWenZhangInfoViewController" << "123456789012";
+        QTest::newRow("magazine id of 19 digits") << "quiv://magazine:9223372036854775807" << "BXMagazineCoverViewController" << "9223372036854775807";
+        QTest::newRow("id with letters") << "quiv://article:12ab" << "" << "";
+        QTest::newRow("id with a path") << "quiv://article:12/x" << "" << "";
     }
     void openedURLOnceTheListExists()
     {
@@ -449,6 +492,7 @@ private Q_SLOTS:
 
         d->tabBarController()->setSelectedIndex(1);
         QGuiApplication::clipboard()->setText("https://a.com/2");
+        d->applicationWillResignActive();
         d->applicationDidBecomeActive();
         QCOMPARE(posts, 1);
         QCOMPARE(d->pasteboardStr(), QStringLiteral("https://a.com/2"));
@@ -542,6 +586,70 @@ private Q_SLOTS:
         QCOMPARE(posts, 1);
         QCOMPARE(object.toString(), QStringLiteral("1"));
         QTRY_VERIFY(!AppDelegate::shared()->windowViewWithTag(999));
+    }
+
+    // The launch cache belongs to the version host that filled it.
+    void launchCacheOfAnotherHostIsNotUsed()
+    {
+        serveWorld();
+        launch();
+        QVERIFY(waitForStage("main.config"));
+        QVERIFY(BXLunchDatabase::lunchFromDatabase());
+        restart();
+        server = std::make_unique<TestServer>(); // another version host
+        QVERIFY(server->isListening());
+        serveWorld();
+        BXApiHelper::setVersionHost(server->baseUrl());
+        launch();
+        QVERIFY(waitForStage("root"));
+        QVERIFY(!stages.contains("launch list from cache"));
+        QCOMPARE(server->requestCount("/api.php/launch"), 2);
+        // Back on the same host, the cache it filled serves the next start.
+        restart();
+        server->clearRequests();
+        launch();
+        QVERIFY(waitForStage("root"));
+        QVERIFY(stages.contains("launch list from cache"));
+        QCOMPARE(server->requestCount("/api.php/launch"), 0);
+    }
+
+    // Push messages and opened URLs that come before the tabs (also during the token
+    // step) open in order once the tabs are up, each once; the launch message is not
+    // routed again by the push set-up that login and log-out run.
+    void openingsBeforeTheTabsKeepTheirOrder()
+    {
+        serveWorld();
+        server->setReply("/api.php/main/get_token", TestReply::json(envelope(QJsonObject{{"token", "tok-1"}})).delayed(300));
+        AppDelegate *d = AppDelegate::shared();
+        d->didFinishLaunchingWithOptions({{"remoteNotification", QVariantMap{{"rel", "article.detail"}, {"id", 33}}}});
+        QVERIFY(waitForStage("token step"));
+        QVERIFY(d->openURLFromSource(QStringLiteral("quiv://magazine:70000")));
+        d->didReceiveRemoteNotification(QVariantMap{{"rel", "magazine.detail"}, {"id", 8}},
+                                        AppDelegate::ApplicationState::Inactive);
+        QCOMPARE(d->pendingOpeningCount(), 3);
+        QVERIFY(!stages.contains("root"));
+        QVERIFY(waitForStage("root"));
+        QCOMPARE(d->pendingOpeningCount(), 0);
+        auto *presented = qobject_cast<UINavigationController *>(d->window()->rootViewController()->presentedViewController());
+        QVERIFY(presented);
+        QStringList shown;
+        for (UIViewController *vc : presented->viewControllers()) {
+            if (auto *a = qobject_cast<BXWenZhangInfoViewController *>(vc))
+                shown << "article " + a->params().value("id").toString();
+            if (auto *m = qobject_cast<BXMagazineCoverViewController *>(vc))
+                shown << "magazine " + m->params().value("id").toString();
+        }
+        QCOMPARE(shown, (QStringList{"article 33", "magazine 8"}));
+        auto *tab = qobject_cast<UINavigationController *>(d->tabBarController()->selectedViewController());
+        QCOMPARE(tab->viewControllers().size(), 2);
+        auto *magazine = qobject_cast<BXMagazineCoverViewController *>(tab->topViewController());
+        QVERIFY(magazine);
+        QCOMPARE(magazine->params().value("id").toString(), QStringLiteral("70000"));
+
+        d->pushSettingWithLaunchOptions(d->launchOptions_());
+        QCoreApplication::processEvents();
+        QCOMPARE(presented->viewControllers().size(), 2);
+        QCOMPARE(d->pendingOpeningCount(), 0);
     }
 
     void pushMessageAtLaunchOpensOnceTabsAreUp()

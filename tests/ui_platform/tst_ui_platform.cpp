@@ -329,6 +329,58 @@ private slots:
 
 private:
     std::unique_ptr<TestHome> m_home;
+
+private Q_SLOTS:
+    // A label draws the colour it was given, whichever way it was given.
+    void labelTextColourHoweverSet_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("setTextColor") << "method";
+        QTest::newRow("palette") << "palette";
+        QTest::newRow("style sheet") << "sheet";
+    }
+    void labelTextColourHoweverSet()
+    {
+        QFETCH(QString, how);
+        const QColor want(0x31, 0x60, 0xfe);
+        UILabel label(QRectF(0, 0, 120, 30));
+        label.setFont(UIFont::boldSystemFont(24));
+        label.setText(QStringLiteral("荟页荟页"));
+        if (how == "method") {
+            label.setTextColor(want);
+        } else if (how == "palette") {
+            QPalette p = label.palette();
+            p.setColor(QPalette::WindowText, want);
+            label.setPalette(p);
+        } else {
+            label.setStyleSheet(QStringLiteral("color: %1").arg(want.name()));
+            label.ensurePolished();
+        }
+        QCOMPARE(label.textColor(), want);
+        const QImage img = label.grab().toImage();
+        int hits = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (img.pixelColor(x, y) == want)
+                    ++hits;
+        QVERIFY(hits > 10);
+    }
+
+    // A brief message lets clicks through; a spinner takes them.
+    void textHudLetsClicksThrough()
+    {
+        UIView host(QRectF(0, 0, 320, 480));
+        auto *button = new UIButton(&host);
+        button->setFrame(QRectF(100, 200, 120, 44));
+        host.show();
+        auto *text = UIProgressHUD::showHUDAddedTo(&host, false);
+        text->setMode(UIProgressHUD::Mode::Text);
+        QCOMPARE(host.childAt(QPoint(160, 222)), button);
+        text->hide(false);
+        auto *spinner = UIProgressHUD::showHUDAddedTo(&host, false);
+        QCOMPARE(host.childAt(QPoint(160, 222)), spinner);
+        spinner->hide(false);
+    }
 };
 
 QTEST_MAIN(UIPlatformTest)

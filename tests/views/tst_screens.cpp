@@ -8,6 +8,7 @@
 #include "Platform/UI/UIImage.h"
 #include "Platform/UI/UIProgressHUD.h"
 #include "Platform/UI/UIScrollView.h"
+#include "Platform/UI/UITextInput.h"
 #include "Source/Views/BXBaseView.h"
 #include "Source/Views/BXLaunchView.h"
 #include "Source/Views/BXShellHooks.h"
@@ -472,6 +473,51 @@ private slots:
         QCOMPARE(screen->reloads, 1);
         screen->Removehttperrorview();
         QCOMPARE(UI::viewWithTag(screen->view(), 2234), nullptr);
+    }
+
+    // A brief message lets clicks and typing through to the screen under it, and one
+    // shown just before the screen closes stays on the window for its full time.
+    void briefMessagesLetThroughAndOutliveTheScreen()
+    {
+        Scheduler::instance().setTimeScale(0.25); // 2 s = 0.5 s
+        UIWindow window;
+        auto *root = new CountingScreen;
+        auto *nav = new UINavigationController(root);
+        window.setRootViewController(nav);
+        window.makeKeyAndVisible();
+        auto *field = new UITextField(root->view());
+        UI::setFrame(field, QRectF(20, 100, 200, 40));
+        field->show();
+        auto *button = new UIButton(root->view());
+        button->setFrame(QRectF(20, 250, 200, 44));
+        button->show();
+        int clicks = 0;
+        button->addAction([&clicks] { ++clicks; });
+        field->setFocus();
+        root->showProgressHUDString("请输入密码");
+        QTRY_VERIFY(!UIProgressHUD::visibleHUDs().isEmpty());
+        const QPoint centre = button->mapTo(&window, button->rect().center());
+        QWidget *hit = window.childAt(centre);
+        QVERIFY(hit == button || button->isAncestorOf(hit));
+        QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(&window, centre));
+        QCOMPARE(clicks, 1);
+        QCOMPARE(UIProgressHUD::visibleHUDs().last()->focusPolicy(), Qt::NoFocus);
+        QTest::keyClicks(field, "abc");
+        QCOMPARE(field->text(), QString("abc"));
+
+        auto *second = new CountingScreen;
+        nav->pushViewController(second, false);
+        second->showProgressHUDString("修改成功");
+        QPointer<CountingScreen> gone(second);
+        nav->popViewController(false);
+        QTRY_VERIFY(!gone);
+        QVERIFY(!UIProgressHUD::visibleHUDs().isEmpty());
+        UIProgressHUD *left = UIProgressHUD::visibleHUDs().last();
+        QCOMPARE(left->labelText(), QString("修改成功"));
+        QVERIFY(UI::isVisibleInTree(left));
+        QCOMPARE(left->parentWidget(), &window);
+        QTRY_VERIFY(UIProgressHUD::visibleHUDs().isEmpty());
+        Scheduler::instance().setTimeScale(0);
     }
 
     void messagesAndSpinners()

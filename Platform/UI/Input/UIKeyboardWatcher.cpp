@@ -54,6 +54,10 @@ bool UIKeyboardWatcher::eventFilter(QObject *o, QEvent *e)
     auto *w = qobject_cast<QWidget *>(o);
     if (!w)
         return false;
+    // An input being destroyed loses the focus from QWidget's destructor, when it is
+    // no text input any more: its delegate must not see it.
+    if (!qobject_cast<QLineEdit *>(w) && !qobject_cast<QPlainTextEdit *>(w) && !qobject_cast<QTextEdit *>(w))
+        return false;
     if (e->type() == QEvent::FocusIn) {
         if (m_delegate.shouldBeginEditing && !m_delegate.shouldBeginEditing(w)) {
             // Refused: hand the focus back without editing.

@@ -113,8 +113,47 @@ void BXCustomViewController::viewWillAppear(bool animated)
             tabs->setTabBarHidden(!stack.isEmpty() && nav->topViewController() != stack.first(), true);
         }
     }
+    ensureBackButton();
     if (m_bar && !m_bar->isHidden())
         m_bar->raise();
+}
+
+QWidget *BXCustomViewController::createStandardBackView()
+{
+    QWidget *v = BXCustomNaviBarView::createLeftNavViewNormal(QStringLiteral("icon_fanhui"), nullptr,
+                                                              "BXleftNavButtonClicked");
+    v->setObjectName(QStringLiteral("standardBackView"));
+    if (auto *b = v->findChild<UIButton *>(QStringLiteral("leftNavButton")))
+        b->setObjectName(QStringLiteral("standardBackButton"));
+    return v;
+}
+
+// Every screen that can go back shows a way back, whatever its own build put on the
+// bar: one with an empty left side gets the standard button (a screen that sets its
+// own later replaces it).
+void BXCustomViewController::ensureBackButton()
+{
+    if (!m_bar || !canGoBack())
+        return;
+    if (m_bar->m_LeftView() || m_bar->m_btnLeft())
+        return;
+    m_bar->setLeftView(createStandardBackView(), nullptr);
+}
+
+bool BXCustomViewController::navigateBack(bool animated)
+{
+    if (!canGoBack())
+        return false;
+    if (m_bar && !m_bar->isHidden()) {
+        UIButton *button = m_bar->m_btnLeft();
+        if (!button && m_bar->m_LeftView())
+            button = m_bar->m_LeftView()->findChild<UIButton *>();
+        if (button && button->isEnabled() && UI::isVisibleInTree(button)) {
+            button->click();
+            return true;
+        }
+    }
+    return UIViewController::navigateBack(animated);
 }
 
 // ---------------------------------------------------------------- bar
@@ -227,13 +266,46 @@ void BXCustomViewController::showProgressHUDString(const QString &text)
     showProgressHUDString(text, static_cast<QWidget *>(UIApplication::firstWindow()));
 }
 
+namespace {
+// Keeps a brief message on screen for its full time: when the screen's view goes
+// (popped, dismissed) the message moves onto the window instead of going with it.
+class HudKeeper : public QObject
+{
+public:
+    HudKeeper(UIProgressHUD *hud, QWidget *view, UIWindow *window)
+        : QObject(hud), m_hud(hud), m_view(view), m_window(window)
+    {
+        view->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (o == m_view && e->type() == QEvent::Hide && m_hud && m_window && !m_hud->isHiding()) {
+            m_view->removeEventFilter(this);
+            m_hud->moveToView(m_window);
+        }
+        return false;
+    }
+
+private:
+    QPointer<UIProgressHUD> m_hud;
+    QPointer<QWidget> m_view;
+    QPointer<UIWindow> m_window;
+};
+}
+
 void BXCustomViewController::showProgressHUDString(const QString &text, QWidget *oblveView)
 {
     UIView *v = view();
-    UIProgressHUD *hud = UIProgressHUD::showHUDAddedTo(oblveView ? oblveView : v, true);
+    UIProgressHUD *hud = UIProgressHUD::showHUDAddedTo(v, true);
     hud->setMode(UIProgressHUD::Mode::Text);
     hud->setLabelText(text);
-    hud->moveToView(v);
+    UIWindow *window = UIApplication::windowOf(v);
+    if (!window && oblveView)
+        window = UIApplication::windowOf(oblveView);
+    if (window)
+        new HudKeeper(hud, v, window);
     hud->hide(true, 2.0);
 }
 

@@ -103,6 +103,12 @@ public:
     UITabBarController *bx_tabBarController() const { return ::bx_tabBarController(this); }
     // The router's banner entry (filled in by the router through BXShellHooks).
     virtual void jumpWithAction(const BXActionPtr &action);
+    // Presses the bar's back button when the screen has one, so that a screen's own
+    // way back (a question before leaving, say) runs for the mouse and Alt+Left too.
+    bool navigateBack(bool animated) override;
+    // The standard back button that a screen which can go back gets when it shows
+    // none of its own.
+    static QWidget *createStandardBackView();
 
 protected:
     void viewDidLoad() override;
@@ -113,6 +119,7 @@ protected:
 
 private:
     static bool wantsLoadFailedOverlay(const QMetaObject *mo);
+    void ensureBackButton();
     UIProgressHUD *spinnerOnView(const QString &title, const QString &message);
     BXLaunchView *overlayWithTag(int tag) const;
     QPointer<BXCustomNaviBarView> m_bar;

@@ -1,6 +1,7 @@
 #include "Source/Views/PublicController/JumpHelper.h"
 
 #include "BaseLib/BXModel/BXUser.h"
+#include "Platform/Foundation/DebugLog.h"
 #include "BaseLib/BXModel/BXValue.h"
 #include "BaseLib/Service/requestTools/BXApiHelper.h"
 #include "Source/Views/BXShellHooks.h"
@@ -37,6 +38,21 @@ void JumpHelper::show(UIViewController *caller, UIViewController *screen)
     }
     if (weak->navigationController()) {
         ::BXpushViewController(weak, screen);
+        return;
+    }
+    // A second screen for the root while the first is still presented joins its stack
+    // (a second presentation would be refused and the screen never shown).
+    UIViewController *top = weak->presentedViewController();
+    for (int guard = 0; top && top->presentedViewController() && top->presentedViewController() != top && guard < 16; ++guard)
+        top = top->presentedViewController();
+    if (auto *presentedNav = qobject_cast<UINavigationController *>(top)) {
+        ::BXpushViewController(presentedNav, screen);
+        return;
+    }
+    if (top) {
+        BXLog(QStringLiteral("router: a screen is presented already; %1 not opened")
+                  .arg(QString::fromLatin1(screen->metaObject()->className())));
+        screen->deleteLater();
         return;
     }
     auto *nav = new UINavigationController(screen);

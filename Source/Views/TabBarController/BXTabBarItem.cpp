@@ -99,7 +99,42 @@ void BXTabBarItem::setSelected(bool on)
     update();
 }
 
-BXTabBarItem::Drawn BXTabBarItem::layoutFor(double w, double h, double s) const
+// The desktop's CJK font has a taller line than the phone's: where the phone's
+// numbers would cut the title off, image and title move up (the image shrinks when
+// even that is not enough), and "发文" keeps a point of air under its circle.
+void BXTabBarItem::fitTitle(Drawn &d, double w, double h, bool middle, double visibleH)
+{
+    const double air = middle ? 1.5 : 0;
+    if (d.title.top() < d.image.bottom() + air)
+        d.title.moveTop(d.image.bottom() + air);
+    // The lowest the title may reach: the item's shown part, and for the round middle
+    // item the circle its corners must stay inside.
+    double limit = visibleH > 0 ? std::min(h, visibleH) : h;
+    if (middle && w > 0 && d.title.width() < w) {
+        const double k = d.title.width() / w;
+        limit = std::min(limit, h / 2 + h / 2 * std::sqrt(1 - k * k));
+    }
+    h = limit;
+    double over = d.title.bottom() - h;
+    if (over <= 0)
+        return;
+    const double up = std::min(over, std::max(0.0, d.image.top()));
+    d.image.translate(0, -up);
+    d.title.translate(0, -up);
+    over -= up;
+    if (over <= 0)
+        return;
+    // Shrink the image from below, keeping its shape and centre line.
+    const double top = std::max(0.0, d.image.top());
+    const double newH = std::max(0.0, std::min(d.image.height(), h - d.title.height() - air - top));
+    const double ratio = d.image.height() > 0 ? newH / d.image.height() : 0;
+    const double newW = d.image.width() * ratio;
+    d.image = QRectF(d.image.center().x() - newW / 2, top, newW, newH);
+    d.title.moveTop(std::min(d.image.bottom() + air, h - d.title.height()));
+    Q_UNUSED(w);
+}
+
+BXTabBarItem::Drawn BXTabBarItem::layoutFor(double w, double h, double s, double visibleH) const
 {
     const Metrics m = metricsFor(s);
     Drawn d;
@@ -128,6 +163,8 @@ BXTabBarItem::Drawn BXTabBarItem::layoutFor(double w, double h, double s) const
         ty -= m.titleLift;
     d.title = QRectF(rnd(w / 2 - tw / 2) + m_titleOffset.x(), ty, tw, th);
     d.titleShown = !m_title.isEmpty() && (!middle || m.middleTitle);
+    if (d.titleShown)
+        fitTitle(d, w, h, middle, visibleH);
 
     if (!m_badgeValue.isEmpty()) {
         const double iw = own.width();
@@ -148,10 +185,17 @@ BXTabBarItem::Drawn BXTabBarItem::layoutFor(double w, double h, double s) const
     return d;
 }
 
+double BXTabBarItem::visibleHeight() const
+{
+    // The part above the bottom of what holds the bar (the window's bottom edge).
+    const QWidget *p = parentWidget();
+    return p ? std::min(double(height()), double(p->height() - y())) : double(height());
+}
+
 void BXTabBarItem::paintEvent(QPaintEvent *)
 {
     const double w = width(), h = height(), s = UI::screenHeight();
-    m_drawn = layoutFor(w, h, s);
+    m_drawn = layoutFor(w, h, s, visibleHeight());
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);

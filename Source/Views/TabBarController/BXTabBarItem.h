@@ -64,7 +64,10 @@ public:
     };
     Drawn lastDrawn() const { return m_drawn; }
     // The drawing numbers for an item of this size on a screen of height s.
-    Drawn layoutFor(double w, double h, double s) const;
+    // visibleH: how much of the item shows from its top (the rest lies below the window).
+    Drawn layoutFor(double w, double h, double s, double visibleH = -1) const;
+    static void fitTitle(Drawn &d, double w, double h, bool middle, double visibleH);
+    double visibleHeight() const;
 
 Q_SIGNALS:
     void touchDown();

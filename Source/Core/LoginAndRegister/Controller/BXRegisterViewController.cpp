@@ -110,6 +110,18 @@ void BXRegisterViewController::viewHasBeenLoad()
     UI::setFrame(signTextField_, QRectF(sf.x(), sf.y() * s, cw - 90, sf.height() * s));
     QRectF gb = getSignBtn_->frame();
     getSignBtn_->setFrame(QRectF(cw - 83 * s, gb.y() * s, 83 * s, gb.height() * s));
+    // The separator lines between the rows, and beside the code button.
+    const QColor lineColor(0xdd, 0xdd, 0xdd);
+    const QRectF lines[] = {QRectF(0, 44 * s, cw, 1), QRectF(0, 89 * s, cw, 1),
+                            QRectF(getSignBtn_->frame().x() - 1, 45 * s + 8, 1, 44 * s - 16)};
+    int n = 0;
+    for (const QRectF &r : lines) {
+        auto *line = new UIView(r, editView_);
+        line->setObjectName(QStringLiteral("separatorLine%1").arg(++n));
+        line->setBackgroundColor(lineColor);
+        line->show();
+        line->raise();
+    }
     readBgView_->setFrame(QRectF(10, editView_->frame().bottom() + 20, cw - 10, readBgView_->frame().height()));
     QRectF nb = nextStepBtn_->frame();
     nextStepBtn_->setFrame(QRectF(nb.x(), readBgView_->frame().bottom() + 20, cw, nb.height() * s));

@@ -19,6 +19,7 @@
 #include "Source/Core/LoginAndRegister/UI/BXAccountViews.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QLineEdit>
 
 namespace {
@@ -52,7 +53,14 @@ QVLoginViewController::QVLoginViewController(QObject *parent)
 {
 }
 
-QVLoginViewController::~QVLoginViewController() = default;
+QVLoginViewController::~QVLoginViewController()
+{
+    // The fields lose the focus as they are freed: no end-of-editing call may reach
+    // this screen once it is being destroyed.
+    if (m_keyboard)
+        m_keyboard->setDelegate({});
+    releaseView();
+}
 
 void QVLoginViewController::setInstalledCheck(InstalledCheck check)
 {
@@ -100,16 +108,21 @@ void QVLoginViewController::buildForm()
     registerBtn_ = BXAccountViews::button(mainView_, QStringLiteral("registerBtn_"), QStringLiteral("注册新账号"),
                                           QRectF(20, 310, w - 40, 30), QColor(), QColor(255, 70, 70));
 
-    loginThreeView_ = new UIView(QRectF(0, h - 64 - 120, w, 100), mainView_);
+    // The entries sit below "注册新账号" (on a 480-point screen the usual place would cover it).
+    const double mainH = h - 64;
+    const double threeTop = std::max(mainH - 120, 345.0);
+    const double threeH = std::min(100.0, mainH - threeTop);
+    loginThreeView_ = new UIView(QRectF(0, threeTop, w, threeH), mainView_);
     loginThreeView_->setObjectName(QStringLiteral("loginThreeView_"));
     const double cell = w / 3;
+    const double entryY = std::max(0.0, threeH - 70);
     weChatLoginView_ = BXAccountViews::button(loginThreeView_, QStringLiteral("weChatLoginView_"),
-                                              QStringLiteral("微信"), QRectF(0, 30, cell, 60), QColor(),
+                                              QStringLiteral("微信"), QRectF(0, entryY, cell, 60), QColor(),
                                               QColor(102, 102, 102));
     QQLoginView_ = BXAccountViews::button(loginThreeView_, QStringLiteral("QQLoginView_"), QStringLiteral("QQ"),
-                                          QRectF(cell, 30, cell, 60), QColor(), QColor(102, 102, 102));
+                                          QRectF(cell, entryY, cell, 60), QColor(), QColor(102, 102, 102));
     sinaLoginView_ = BXAccountViews::button(loginThreeView_, QStringLiteral("sinaLoginView_"),
-                                            QStringLiteral("微博"), QRectF(2 * cell, 30, cell, 60), QColor(),
+                                            QStringLiteral("微博"), QRectF(2 * cell, entryY, cell, 60), QColor(),
                                             QColor(102, 102, 102));
 
     forgotBtn_->addAction([this]() { onClickForgotPassWord(); });
@@ -202,15 +215,22 @@ bool QVLoginViewController::textFieldShouldEndEditing(QWidget *field)
     return true;
 }
 
+// The form moves to one of two places (raised by 20 while a field edits, or at
+// rest), never by a step from wherever it is, so begins and ends always net out,
+// also when one comes in the middle of the other's move.
 void QVLoginViewController::settingiPhone4(bool up)
 {
     BXLog(up ? QStringLiteral("111") : QStringLiteral("222"));
     UIView *v = view();
+    if (!m_formRestY)
+        m_formRestY = UI::frame(v).y();
     const double from = UI::frame(v).y();
-    const double to = from + (up ? -20 : 20);
+    const double to = *m_formRestY + (up ? -20 : 0);
+    const quint64 move = ++m_formMove;
     QPointer<UIView> pv(v);
-    UI::animate(v, 0.2, [pv, from, to](double t) {
-        if (pv) {
+    QPointer<QVLoginViewController> self(this);
+    UI::animate(v, 0.2, [pv, self, move, from, to](double t) {
+        if (pv && self && self->m_formMove == move) {
             QRectF f = UI::frame(pv);
             f.moveTop(from + (to - from) * t);
             UI::setFrame(pv, f);

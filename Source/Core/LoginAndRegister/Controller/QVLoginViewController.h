@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include "Source/Core/LoginAndRegister/Controller/BXAccountScreenBase.h"
 
 #include "BaseLib/Service/requestTools/BXApiTypes.h"
@@ -70,4 +71,7 @@ private:
     QPointer<UIButton> QQLoginView_;
     QPointer<UIButton> sinaLoginView_;
     UIKeyboardWatcher *m_keyboard = nullptr;
+    // The view's resting top (set when the form first moves) and the running move.
+    std::optional<double> m_formRestY;
+    quint64 m_formMove = 0;
 };

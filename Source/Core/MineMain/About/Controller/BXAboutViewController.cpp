@@ -8,6 +8,9 @@
 #include "Source/Views/Emoticon/XLabel.h"
 
 #include <QCoreApplication>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <algorithm>
 
 BXAboutViewController::BXAboutViewController(QObject *parent)
     : BXCustomViewController(parent)
@@ -65,11 +68,29 @@ void BXAboutViewController::viewHasBeenLoad()
     scrollview = new UIScrollView(QRectF(0, 64, W, H - 64), view());
     scrollview->setObjectName(QStringLiteral("scrollview"));
     scrollview->setBackgroundColor(Qt::white);
-    scrollview->setContentSize(QSizeF(0, H + 20));
+    // The content is as long as the rows and the footer need, and at least the page:
+    // the footer ends the content, never below the part that is drawn.
+    const double pageH = H - 64;
+    const double contentH = std::max(pageH, 520.0 + 40.0);
+    scrollview->setContentSize(QSizeF(0, contentH));
     scrollview->show();
     MainView_->setParent(scrollview->contentView());
-    MainView_->setFrame(QRectF(0, 0, W, MainView_->frame().height()));
+    MainView_->setFrame(QRectF(0, 0, W, contentH));
     MainView_->show();
+    // A logo drawn for the size it is shown at, at twice the pixels, stays sharp.
+    {
+        QSvgRenderer logo(QStringLiteral(":/images/about_logo.svg"));
+        if (logo.isValid()) {
+            const QSizeF shown = logo_imageview_->frame().size();
+            QImage img((shown * 2).toSize(), QImage::Format_ARGB32_Premultiplied);
+            img.fill(Qt::transparent);
+            QPainter p(&img);
+            logo.render(&p);
+            p.end();
+            img.setDevicePixelRatio(2);
+            logo_imageview_->setImage(QPixmap::fromImage(img));
+        }
+    }
 
     for (const auto &line : m_lines) {
         QRectF f = UI::frame(line);
@@ -77,7 +98,7 @@ void BXAboutViewController::viewHasBeenLoad()
         UI::setBackgroundColor(line, QColor(177, 177, 177));
         UI::setAlpha(line, 0.5);
     }
-    UI::setFrame(banquan_label_, QRectF(0, H + 20 - 30, W, UI::frame(banquan_label_).height()));
+    UI::setFrame(banquan_label_, QRectF(0, contentH - 30, W, UI::frame(banquan_label_).height()));
     for (UILabel *l : {qq_label_.data(), qq_qun_label_.data(), weixin_label_.data(), version_title_label_.data(),
                        guangwang_label_.data(), weibo_label_.data(), weixin_content_label_.data()}) {
         QRectF f = UI::frame(l);
@@ -113,7 +134,9 @@ void BXAboutViewController::viewHasBeenLoad()
         l->setFont(UIFont::systemFont(14));
         l->setStyleSheet(QStringLiteral("color: %1").arg(line.color.name()));
         l->setText(texts.value(i++));
-        UI::setFrame(l, line.frame);
+        // Moved right as their titles are, so a title never runs into its line.
+        UI::setFrame(l, QRectF(line.frame.x() * s, line.frame.y(), std::min(line.frame.width() * s, W - line.frame.x() * s - 10),
+                               line.frame.height()));
         l->setOnCopyStringCallBack([self](const QString &copied) {
             if (self)
                 self->showCopySuccess(copied);

@@ -39,6 +39,17 @@ void BXChangePassWordViewController::viewHasBeenLoad()
                                                  QStringLiteral("新密码"), QRectF(20, 74, w - 40, 44), true);
     makeSurePwdTextField_ = BXAccountViews::textField(mainView_, QStringLiteral("makeSurePwdTextField_"),
                                                       QStringLiteral("确认新密码"), QRectF(20, 128, w - 40, 44), true);
+    // Each field sits in a visible box on the white page.
+    for (QLineEdit *f : {oldPwdTextField_.data(), newPwdTextField_.data(), makeSurePwdTextField_.data()}) {
+        const QRectF r = UI::frame(f);
+        auto *box = new UIView(r, mainView_);
+        box->setObjectName(f->objectName() + QStringLiteral("Box"));
+        box->setBackgroundColor(Qt::white);
+        BXAccountViews::roundCorners(box, 5, 1, QColor(0xcc, 0xcc, 0xcc));
+        box->show();
+        box->stackUnder(f);
+        UI::setFrame(f, r.adjusted(10, 1, -10, -1));
+    }
     doneBtn_ = BXAccountViews::button(mainView_, QStringLiteral("doneBtn_"), QStringLiteral("确定"),
                                       QRectF(20, 200, w - 40, 44), QColor(255, 70, 70));
     BXAccountViews::roundCorners(doneBtn_, 5);

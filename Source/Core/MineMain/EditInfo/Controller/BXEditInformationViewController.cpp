@@ -16,6 +16,7 @@
 #include "Platform/UI/UIImageCache.h"
 
 #include <QBuffer>
+#include <QPainter>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -234,6 +235,21 @@ QImage BXEditInformationViewController::imageWithImage(const QImage &image, cons
     return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
+QImage BXEditInformationViewController::headImageFromPicked(const QImage &picked)
+{
+    if (picked.isNull())
+        return {};
+    // JPEG has no alpha: transparent parts would turn black, so they go on white first.
+    QImage flat(picked.size(), QImage::Format_RGB32);
+    flat.fill(Qt::white);
+    {
+        QPainter p(&flat);
+        p.drawImage(0, 0, picked.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    }
+    const QSize third(qMax(1, picked.width() / 3), qMax(1, picked.height() / 3));
+    return imageWithImage(flat, third);
+}
+
 void BXEditInformationViewController::imagePickerControllerDidFinishPickingMediaWithInfo(UIImagePickerController *,
                                                                                         const QVariantMap &info)
 {
@@ -241,8 +257,7 @@ void BXEditInformationViewController::imagePickerControllerDidFinishPickingMedia
     if (picked.isNull())
         picked = info.value(QString::fromLatin1(UIImagePickerController::kOriginalImage)).value<QImage>();
     _uploadImageIDDictionary = BXParamDic();
-    const QSize third(qMax(1, picked.width() / 3), qMax(1, picked.height() / 3));
-    const QImage small = imageWithImage(picked, third);
+    const QImage small = headImageFromPicked(picked);
     QByteArray jpeg;
     {
         QBuffer buffer(&jpeg);

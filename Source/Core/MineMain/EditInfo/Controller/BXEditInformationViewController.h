@@ -37,6 +37,9 @@ public:
     void imagePickerControllerDidCancel(UIImagePickerController *picker) override;
     void imagePickerControllerDidFinishPickingMediaWithInfo(UIImagePickerController *picker,
                                                             const QVariantMap &info) override;
+    // The picked picture as the head image is sent: any format (1-bit, palette, grey,
+    // with alpha) becomes opaque RGB, transparent parts white, a third of its size.
+    static QImage headImageFromPicked(const QImage &picked);
     static QImage imageWithImage(const QImage &image, const QSize &size);
     void deleteFile();
     bool checkText();
