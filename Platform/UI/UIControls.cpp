@@ -199,8 +199,10 @@ UILabel::UILabel(const QRectF &frame, QWidget *parent)
 void UILabel::setTextColor(const QColor &c)
 {
     QPalette pal = palette();
+    // Inside a button a label's foreground role is ButtonText, so every text role gets the colour.
     pal.setColor(QPalette::WindowText, c);
     pal.setColor(QPalette::Text, c);
+    pal.setColor(QPalette::ButtonText, c);
     setPalette(pal);
     update();
 }
