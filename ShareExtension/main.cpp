@@ -27,6 +27,13 @@ QString readStdin()
     return QString::fromUtf8(in.read(1024 * 1024));
 }
 
+// Whether a web engine library is mapped into this process.
+bool webEngineMapped()
+{
+    QFile f(QStringLiteral("/proc/self/maps"));
+    return f.open(QIODevice::ReadOnly) && f.readAll().contains("WebEngine");
+}
+
 double residentMegabytes()
 {
     QFile f(QStringLiteral("/proc/self/status"));
@@ -88,8 +95,8 @@ int main(int argc, char **argv)
         QTimer::singleShot(shot.isEmpty() ? 0 : 600, window, [trace, shot, clock, window]() {
             window->repaint();
             if (trace) {
-                std::printf("%8.1f ms  form on screen\nresident memory: %.1f MB\n", double(clock.nsecsElapsed()) / 1e6,
-                            residentMegabytes());
+                std::printf("%8.1f ms  form on screen\nresident memory: %.1f MB\nweb engine loaded: %s\n",
+                            double(clock.nsecsElapsed()) / 1e6, residentMegabytes(), webEngineMapped() ? "yes" : "no");
                 std::fflush(stdout);
             }
             if (!shot.isEmpty() && !window->grab().save(shot))
