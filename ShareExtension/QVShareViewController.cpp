@@ -16,6 +16,7 @@
 
 #include <QFontMetricsF>
 #include <QKeyEvent>
+#include <QShortcut>
 #include <QTextDocument>
 #include <limits>
 
@@ -69,6 +70,9 @@ void QVShareViewController::viewDidLoad()
     QVPublishImages::load();
     initShareImages();
     view()->setBackgroundColor(Qt::transparent);
+    // Escape is the desktop's close button.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), view(), this, [this]() { cancelView(); });
+    escape->setContext(Qt::WindowShortcut);
 
     // Every start reads the group store again; nothing is kept between runs.
     const QVShareGroupState state = QVShareGroupState::read();

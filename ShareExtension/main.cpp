@@ -108,6 +108,10 @@ int main(int argc, char **argv)
     window->setRootViewController(sheet);
     window->makeKeyAndVisible();
     const int rc = app.exec();
+    // Closing the window itself is a cancel too, unless the link was added.
+    const bool posted = sheet->didPost();
     delete window;
-    return rc;
+    if (rc == 3 || rc == exitCode)
+        return rc;
+    return posted ? 0 : 1;
 }

@@ -142,6 +142,12 @@ private slots:
         // Quiv signs out meanwhile: the next start refuses.
         seedGroup(base(), kToken, false);
         QCOMPARE(run({"https://www.example.com/a"}).exitCode, 1);
+
+        // Reading leaves the group store as Quiv wrote it: owner-only.
+        const QString folder = AppPaths::groupContainer(AppConfig::groupIdentifier());
+        const QString file = UserDefaults::suite(AppConfig::groupIdentifier()).filePath();
+        QCOMPARE(QFileInfo(folder).permissions() & 0x0077, QFileDevice::Permissions());
+        QCOMPARE(QFileInfo(file).permissions() & 0x0077, QFileDevice::Permissions());
     }
 
     void helpAndBadOptions()

@@ -464,6 +464,13 @@ private slots:
         QVERIFY(!closedPosted);
     }
 
+    void escapeCloses()
+    {
+        openForm();
+        QTest::keyClick(window.get(), Qt::Key_Escape);
+        QTRY_COMPARE(closedCount, 1);
+    }
+
     // The recommendation: return ends editing, pasted carriage returns become spaces, several
     // lines push the sections and the strips down, one line brings them back.
     void recommendation()
