@@ -31,6 +31,17 @@ const QString kLoadFailed = QStringLiteral("加载失败");
 
 bool isSet(const QJsonValue &v) { return QVShareValue::isId(v); }
 
+// Black text on a clear ground, by palette (a style sheet would cost the start a style).
+void clearInput(QWidget *w)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, Qt::transparent);
+    p.setColor(QPalette::Window, Qt::transparent);
+    p.setColor(QPalette::Text, Qt::black);
+    w->setPalette(p);
+    w->setAutoFillBackground(false);
+}
+
 QColor lineGrey(double alpha)
 {
     QColor c(Qt::lightGray);
@@ -331,7 +342,7 @@ void QVShareViewController::settingView()
     title->setPlaceholder(QStringLiteral("请输入标题"));
     title->setFont(UIFont::systemFont(15));
     title->setFrame(false);
-    title->setStyleSheet(QStringLiteral("background: transparent; color: black;"));
+    clearInput(title);
     connect(title, &QLineEdit::returnPressed, title, [title]() { title->clearFocus(); });
     title->show();
     _titleField = title;
@@ -344,7 +355,7 @@ void QVShareViewController::settingView()
     UI::setFrame(link, QRectF(15, 46, W - 30, 45));
     link->setFont(UIFont::systemFont(11));
     link->setFrame(false);
-    link->setStyleSheet(QStringLiteral("background: transparent; color: black;"));
+    clearInput(link);
     link->setReadOnly(true);
     link->setFocusPolicy(Qt::NoFocus);
     UI::setUserInteractionEnabled(link, false);
@@ -360,7 +371,8 @@ void QVShareViewController::settingView()
     UI::setFrame(rec, QRectF(15, line2Bottom + 5, W - 30, 60));
     rec->setFont(UIFont::systemFont(15));
     rec->setFrameShape(QFrame::NoFrame);
-    rec->setStyleSheet(QStringLiteral("background: transparent; color: black;"));
+    clearInput(rec);
+    clearInput(rec->viewport());
     rec->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     rec->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     rec->document()->setDocumentMargin(0);
