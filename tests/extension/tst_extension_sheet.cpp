@@ -316,6 +316,31 @@ private slots:
         QVERIFY(!closedPosted);
     }
 
+    // The extension's records read what the service sends leniently: ids as text or number,
+    // a magazine without an id cannot be chosen, missing lists are empty.
+    void recordsAreReadLeniently()
+    {
+        server->setHandler(QStringLiteral("/api.php/article/add_prepare"), [](const TestRequest &) {
+            const QJsonArray mags{QJsonObject{{"title", QStringLiteral("没有编号的荟页")}},
+                                  QJsonObject{{"id", "3002"}, {"title", QStringLiteral("科技前沿观察")}}};
+            const QJsonArray cats{QJsonObject{{"id", "105"}, {"name", QStringLiteral("美食")}}};
+            return TestReply::json(envelope(QJsonObject{{"magazine_list", mags}, {"category_list", cats}, {"actions", 7}}));
+        });
+        openForm();
+        QCOMPARE(vc->addPrepare()->magazine_list.size(), 2);
+        QVERIFY(vc->addPrepare()->actions.isEmpty());
+        QCOMPARE(find<UITextField>("_titleField")->text(), QString());
+        tapRow(0);
+        QVERIFY(vc->chosenMagazineId().isNull());
+        tapRow(1);
+        tapCategory(105);
+        QVERIFY(doneEnabled());
+        tap(vc->doneButton());
+        QTRY_COMPARE(server->requests(QStringLiteral("/api.php/article/add")).size(), 1);
+        QCOMPARE(server->lastRequest().formValue("magazine"), QStringLiteral("3002"));
+        QCOMPARE(server->lastRequest().formValue("category"), QStringLiteral("105"));
+    }
+
     void noMagazinesClosesWithAMessage()
     {
         server->setHandler(QStringLiteral("/api.php/article/add_prepare"), [](const TestRequest &r) {
