@@ -1,0 +1,60 @@
+#pragma once
+#include <QByteArray>
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+#include <functional>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+// How one request of the extension ended.
+struct QVShareAnswer {
+    bool answered = false;   // an HTTP answer arrived
+    int httpStatus = 0;
+    bool isJson = false;     // the body is a JSON object
+    QJsonObject json;
+    QString errorText;       // why there was no answer
+
+    // The envelope's fields, read leniently (a missing status reads as 0).
+    int sysStatus() const;
+    int apiStatus() const;
+    QString info() const;
+    QJsonObject data() const;
+    bool httpOk() const { return answered && httpStatus >= 200 && httpStatus < 300; }
+};
+
+// The extension's own small HTTP road: the service's two fixed paths under the base address,
+// the "Token" header alone, every value encoded once, completions on the main thread.
+class QVShareRequest : public QObject
+{
+    Q_OBJECT
+public:
+    using Handler = std::function<void(const QVShareAnswer &)>;
+
+    explicit QVShareRequest(QObject *parent = nullptr);
+
+    // UTF-8 percent escapes of everything but the unreserved characters (A-Z a-z 0-9 - . _ ~).
+    static QByteArray encode(const QString &value);
+    // base + "/" + path, joined on the address's path; the base's own query and fragment go.
+    static QUrl join(const QUrl &base, const QString &path);
+    // "k1=v1&k2=v2" with every value (and key) encoded on its own.
+    static QByteArray formBody(const QList<QPair<QString, QString>> &fields);
+
+    void get(const QUrl &url, const QList<QPair<QString, QString>> &query, const QString &token, Handler handler);
+    void postForm(const QUrl &url, const QList<QPair<QString, QString>> &fields, const QString &token, Handler handler);
+
+    // Gives up on an attempt that has seen nothing for this long (default 20 s).
+    static void setTimeoutMs(int ms);
+    static int timeoutMs();
+    // Answers larger than this are cut off as failures.
+    static constexpr qint64 kMaxAnswerBytes = 8 * 1024 * 1024;
+
+private:
+    void start(QNetworkReply *reply, Handler handler);
+    QNetworkAccessManager *m_nam;
+};

@@ -1,0 +1,145 @@
+#pragma once
+#include "Platform/UI/UITableView.h"
+#include "Platform/UI/UIViewController.h"
+#include "ShareExtension/QVShareIntake.h"
+#include "ShareExtension/QVShareRecords.h"
+
+#include <QJsonValue>
+#include <QPointer>
+#include <QUrl>
+
+class QVReleaseShareViewItem;
+class QVShareRequest;
+#include "Platform/UI/UIControls.h"
+#include "Platform/UI/UIScrollView.h"
+#include "Platform/UI/UITextInput.h"
+#include "Platform/UI/UIProgressHUD.h"
+class UIButton;
+class UILabel;
+class UIProgressHUD;
+class UIScrollView;
+class UITextField;
+class UITextView;
+class UIView;
+
+// The extension's one screen: checks the sign-in state that Quiv left in the group store,
+// finds the shared link, has the service prepare it, shows the form (title, link,
+// recommendation, one magazine, one category) over a light backdrop and posts the link.
+// Every refusal and a successful post close the sheet 1.5 s after their message.
+class QVShareViewController : public UIViewController, public UITableViewDataSource, public UITableViewDelegate
+{
+    Q_OBJECT
+public:
+    enum class HudKind { None, Spinner, Info, Error, Success };
+    Q_ENUM(HudKind)
+
+    explicit QVShareViewController(const QList<QVShareItem> &items, QObject *parent = nullptr);
+    ~QVShareViewController() override;
+
+    // What the checks kept.
+    QString launchURL() const { return _launchURL; }
+    QString baseLink() const { return _base_url; }
+    QVAddPreparePtr addPrepare() const { return m_addPrepare; }
+    UIButton *doneButton() const { return _doneButton; }
+    UIButton *closeButton() const { return _closeButton; }
+    UIView *shadowView() const { return _shadowView; }
+    UIView *navBar() const { return _navBar; }
+    UIScrollView *mainScrollView() const { return _mainScrollView; }
+    QJsonValue chosenMagazineId() const { return _base_id; }
+    QJsonValue chosenCategoryId() const { return _channel_id; }
+    bool isPosting() const { return m_posting; }
+    bool isClosing() const { return m_closing; }
+    bool didPost() const { return m_posted; }
+    // The message on screen now.
+    HudKind hudKind() const { return m_hudKind; }
+    QString hudText() const { return m_hudText; }
+
+    void loadText();
+    void requestReleasehttpdata();
+    void updateToQuiv();
+    void touchBtns(QVReleaseShareViewItem *item);
+    void selectMagazineRow(int row);
+    void textViewDidChange();
+    // Closes 1.5 s from now.
+    void dispatchTimeCancel();
+    // Fades out and ends; the close button's action.
+    void cancelView();
+
+    // The flow of the category items: a cursor from (0, 10); each item 10 points after it;
+    // the next item starts a new row when it would come closer than 10 points to the edge.
+    static QList<QRectF> flowFrames(const QList<QSizeF> &sizes, double areaWidth, double *areaHeight = nullptr);
+
+    int tableViewNumberOfRowsInSection(UITableView *table, int section) override;
+    UITableViewCell *tableViewCellForRowAtIndexPath(UITableView *table, const IndexPath &indexPath) override;
+    double tableViewHeightForRowAtIndexPath(UITableView *table, const IndexPath &indexPath) override;
+    void tableViewDidSelectRowAtIndexPath(UITableView *table, const IndexPath &indexPath) override;
+
+signals:
+    // Each message as it is shown (the command line prints them).
+    void messageShown(QVShareViewController::HudKind kind, const QString &text);
+    // The form is built and on screen.
+    void formShown();
+    // The sheet has closed; posted tells whether the link was added.
+    void closed(bool posted);
+
+protected:
+    void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    void initUI();
+    void initMainView();
+    void settingView();
+    void showHud(HudKind kind, const QString &text, double hideAfter = -1);
+    void dismissHud();
+    void refuse(HudKind kind, const QString &text);
+    void updateDoneButton();
+    void endEditing();
+    void layoutSections(bool animated);
+    QVReleaseShareViewItem *itemForCategory(const QJsonValue &id) const;
+    QList<QVMagazinePtr> magazines() const;
+
+    QList<QVShareItem> m_items;
+    QString _launchURL;
+    QUrl m_baseUrl;
+    QString _user_Token;
+    QString _base_url;
+    QVAddPreparePtr m_addPrepare;
+    QVShareRequest *m_request = nullptr;
+    QJsonValue _base_id = QJsonValue(QJsonValue::Null);
+    QJsonValue _channel_id = QJsonValue(QJsonValue::Null);
+    bool m_posting = false;
+    bool m_posted = false;
+    bool m_closing = false;
+    bool m_inTextChange = false;
+    HudKind m_hudKind = HudKind::None;
+    QString m_hudText;
+    QPointer<UIProgressHUD> m_hud;
+    double _fontHeight = 0;
+    double _topViewHeight = 0;
+    int beforHeight = 0;
+
+    QPointer<UIView> _shadowView;
+    QPointer<UIView> _navBar;
+    QPointer<UIButton> _doneButton;
+    QPointer<UIButton> _closeButton;
+    QPointer<UIScrollView> _mainScrollView;
+    QPointer<UIView> _topView;
+    QPointer<UITextField> _titleField;
+    QPointer<UIView> _topViewLine1;
+    QPointer<UITextField> _URLField;
+    QPointer<UIView> _topViewLine2;
+    QPointer<UITextView> _recommendTextView;
+    QPointer<UILabel> _recommendPlaceHolder;
+    QPointer<UIView> _topMaginView;
+    QPointer<UIView> _middleView;
+    QPointer<UILabel> _middleViewLabel;
+    QPointer<UIView> _middleViewLine;
+    QPointer<UITableView> _bottomTableView;
+    QPointer<UIView> _midMaginView;
+    QPointer<UIView> _bottomView;
+    QPointer<UILabel> _bottomViewLabel;
+    QPointer<UIView> _bottomViewLine;
+    QPointer<UIView> _middleCollection;
+};

@@ -1,0 +1,117 @@
+// sendToQuiv: adds a web link to one of the user's Quiv magazines without opening Quiv.
+#include "Platform/UI/UIGeometry.h"
+#include "Platform/UI/UIViewController.h"
+#include "ShareExtension/QVShareIntake.h"
+#include "ShareExtension/QVShareSysLog.h"
+#include "ShareExtension/QVShareViewController.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTimer>
+#include <cstdio>
+
+namespace {
+void say(const QString &text)
+{
+    const QByteArray out = QStringLiteral("sendToQuiv: %1\n").arg(text).toLocal8Bit();
+    std::fwrite(out.constData(), 1, size_t(out.size()), stderr);
+}
+
+// Standard input as text, at most 1 MiB.
+QString readStdin()
+{
+    QFile in;
+    if (!in.open(stdin, QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(in.read(1024 * 1024));
+}
+
+// Whether a web engine library is mapped into this process.
+bool webEngineMapped()
+{
+    QFile f(QStringLiteral("/proc/self/maps"));
+    return f.open(QIODevice::ReadOnly) && f.readAll().contains("WebEngine");
+}
+
+double residentMegabytes()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+}
+
+int main(int argc, char **argv)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("sendToQuiv"));
+    QApplication::setApplicationVersion(QStringLiteral(QUIV_SHORT_VERSION));
+
+    QStringList args = QApplication::arguments();
+    args.removeFirst();
+    QVShareCommandLine cmd;
+    QString error;
+    if (!QVShareCommandLine::parse(args, &cmd, &error, readStdin)) {
+        say(error);
+        std::fputs(qPrintable(QVShareCommandLine::usage()), stderr);
+        return 2;
+    }
+    if (cmd.help) {
+        std::fputs(QVShareCommandLine::usage().toLocal8Bit().constData(), stdout);
+        return 0;
+    }
+    if (cmd.version) {
+        std::printf("sendToQuiv %s\n", QUIV_SHORT_VERSION);
+        return 0;
+    }
+    if (!UIApplication::setUp(QApplication::arguments(), &error)) {
+        say(error);
+        return 2;
+    }
+    QVShareSysLog::install();
+
+    auto *window = new UIWindow();
+    window->setWindowTitle(QStringLiteral("发布到荟页"));
+    auto *sheet = new QVShareViewController(cmd.items);
+    int exitCode = 1;
+    QObject::connect(sheet, &QVShareViewController::messageShown, &app,
+                     [](QVShareViewController::HudKind, const QString &text) { say(text); });
+    QObject::connect(sheet, &QVShareViewController::closed, &app, [&exitCode](bool posted) {
+        // Only an added link counts as done; every other close is a cancel.
+        exitCode = posted ? 0 : 1;
+        QApplication::exit(exitCode);
+    });
+    const bool trace = cmd.trace;
+    const QString shot = cmd.screenshot;
+    QObject::connect(sheet, &QVShareViewController::formShown, &app, [trace, shot, clock, window]() {
+        // Let the form paint once before it is measured or pictured.
+        QTimer::singleShot(shot.isEmpty() ? 0 : 600, window, [trace, shot, clock, window]() {
+            window->repaint();
+            if (trace) {
+                std::printf("%8.1f ms  form on screen\nresident memory: %.1f MB\nweb engine loaded: %s\n",
+                            double(clock.nsecsElapsed()) / 1e6, residentMegabytes(), webEngineMapped() ? "yes" : "no");
+                std::fflush(stdout);
+            }
+            if (!shot.isEmpty() && !window->grab().save(shot))
+                say(QStringLiteral("cannot write %1").arg(shot));
+            if (trace || !shot.isEmpty())
+                QApplication::exit(3);
+        });
+    });
+    window->setRootViewController(sheet);
+    window->makeKeyAndVisible();
+    const int rc = app.exec();
+    // Closing the window itself is a cancel too, unless the link was added.
+    const bool posted = sheet->didPost();
+    delete window;
+    if (rc == 3 || rc == exitCode)
+        return rc;
+    return posted ? 0 : 1;
+}
