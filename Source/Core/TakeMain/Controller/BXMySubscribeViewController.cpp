@@ -1,0 +1,13 @@
+#include "Source/Core/TakeMain/Controller/BXMySubscribeViewController.h"
+
+BXMySubscribeViewController::BXMySubscribeViewController(QObject *parent)
+    : BXCustomViewController(parent)
+{
+}
+
+BXMySubscribeViewController::~BXMySubscribeViewController() = default;
+
+void BXMySubscribeViewController::viewDidLoad()
+{
+    BXCustomViewController::viewDidLoad();
+}

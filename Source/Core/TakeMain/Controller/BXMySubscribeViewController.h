@@ -1,0 +1,23 @@
+#pragma once
+#include "BaseLib/BXModel/BXUser.h"
+#include "Source/Views/PublicController/BXCustomViewController.h"
+
+#include <QString>
+#include <QVariantMap>
+
+// Another user's subscribed magazines, opened with user.subscribe as m_action.
+class BXMySubscribeViewController : public BXCustomViewController
+{
+    Q_OBJECT
+public:
+    explicit BXMySubscribeViewController(QObject *parent = nullptr);
+    ~BXMySubscribeViewController() override;
+    BXUserPtr bxUser() const { return m_bxUser; }
+    void setBxUser(const BXUserPtr &u) { m_bxUser = u; }
+
+protected:
+    void viewDidLoad() override;
+
+private:
+    BXUserPtr m_bxUser;
+};
