@@ -19,6 +19,8 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonObject>
+#include <QPainter>
+#include <QTextDocument>
 
 namespace {
 const QColor kGrey(74, 74, 74);
@@ -39,6 +41,27 @@ UILabel *infoLabel(QWidget *parent, const QString &name, const QString &text, co
     l->setTextColor(QColor(21, 21, 21));
     return l;
 }
+
+// A box with a rounded grey border around an input.
+class BorderBox : public UIView
+{
+public:
+    BorderBox(const QRectF &frame, QWidget *parent)
+        : UIView(frame, parent)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent *e) override
+    {
+        UIView::paintEvent(e);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(164, 164, 164), 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+    }
+};
 
 UIView *line(QWidget *parent, const QString &name, double y, double w)
 {
@@ -114,9 +137,8 @@ void BXFoundMainViewController::initUI()
     line(titleView, QStringLiteral("header_title_label_line1_"), 0, W);
     line(titleView, QStringLiteral("header_title_label_line2_"), 89.5, W);
     infoLabel(titleView, QStringLiteral("header_title_info_lable_"), QStringLiteral("荟页名称"), QRectF(15, 5, 200, 30));
-    auto *titleBox = new UIView(QRectF(15, 38, W - 30, 40), titleView);
+    auto *titleBox = new BorderBox(QRectF(15, 38, W - 30, 40), titleView);
     titleBox->setObjectName(QStringLiteral("header_title_edit_view_"));
-    titleBox->setStyleSheet(QStringLiteral("#header_title_edit_view_ { border: 1px solid rgb(164,164,164); border-radius: 6px; }"));
     m_titleField = new UITextField(titleBox);
     m_titleField->setObjectName(QStringLiteral("titleTextField_"));
     UI::setFrame(m_titleField, QRectF(8, 4, W - 46, 32));
@@ -132,9 +154,8 @@ void BXFoundMainViewController::initUI()
     line(descView, QStringLiteral("header_desc_label_line1_"), 0, W);
     line(descView, QStringLiteral("header_desc_label_line2_"), 139.5, W);
     infoLabel(descView, QStringLiteral("header_desc_info_lable_"), QStringLiteral("荟页简介"), QRectF(15, 5, 200, 30));
-    auto *descBox = new UIView(QRectF(15, 38, W - 30, 90), descView);
+    auto *descBox = new BorderBox(QRectF(15, 38, W - 30, 90), descView);
     descBox->setObjectName(QStringLiteral("header_desc_edit_view_"));
-    descBox->setStyleSheet(QStringLiteral("#header_desc_edit_view_ { border: 1px solid rgb(164,164,164); border-radius: 6px; }"));
     m_descView = new UITextView(descBox);
     m_descView->setObjectName(QStringLiteral("descriptionTextView_"));
     UI::setFrame(m_descView, QRectF(4, 4, W - 38, 82));
@@ -142,7 +163,7 @@ void BXFoundMainViewController::initUI()
     m_descView->setFrameStyle(0);
     connect(m_descView->document(), &QTextDocument::contentsChange, this, [this](int, int removed, int added) {
         // Typing or pasting marks a change; deleting turns the mark grey again.
-        if (added > 0 || removed > 0)
+        if (!m_filling && (added > 0 || removed > 0))
             setSaveColor(added > 0);
     });
     for (QWidget *w : m_headerView->findChildren<QWidget *>())
@@ -230,8 +251,10 @@ void BXFoundMainViewController::configCurrentViewWith(const BXMagazineCreatePtr 
     m_headerView->show();
     if (const BXMagazineModelPtr m = record ? record->magazine() : nullptr) {
         QSignalBlocker block(m_titleField);
+        m_filling = true;
         m_titleField->setText(m->title());
         m_descView->setText(m->base_description());
+        m_filling = false;
         LoadingDefaultImage();
     }
     const double H = UI::screenHeight();

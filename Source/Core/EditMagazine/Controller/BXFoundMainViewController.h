@@ -70,6 +70,7 @@ private:
     QString m_uploadPath;
     int m_uploads = 0;
     bool m_saving = false;
+    bool m_filling = false;
     QPointer<UIView> m_mainview;
     QPointer<UIScrollView> m_scroll;
     QPointer<UIView> m_headerView;

@@ -166,11 +166,11 @@ void BXMyHuiYeViewController::viewHasBeenLoad()
     auto *create = new UIButton(m_createBar);
     create->setObjectName(QStringLiteral("createHuiYeBtn"));
     UI::setFrame(create, QRectF(10, 5, W - 20, 30));
-    create->setBackgroundImage(UIImage::named(QStringLiteral("create_huiye_btn")));
+    // The look of "create_huiye_btn" drawn at the bar's size, so its border is not stretched.
     create->setTitle(QStringLiteral("＋ 新建荟页"));
-    create->setTitleColor(Qt::white);
+    create->setTitleColor(QColor(12, 131, 212));
     create->setTitleFont(UIFont::systemFont(15));
-    create->setStyleSheet(QStringLiteral("border-radius: 5px;"));
+    create->setStyleSheet(QStringLiteral("#createHuiYeBtn { background: white; border: 1px solid rgb(12,131,212); border-radius: 5px; }"));
     create->addAction([this] { createHuiYeOnClick(); });
     m_table = new UIPullingTableView(QRectF(0, kCreateBarHeight, W, H - 64 - T - kCreateBarHeight), this, m_mainview);
     m_table->setObjectName(QStringLiteral("_tableView"));
