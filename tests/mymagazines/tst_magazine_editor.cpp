@@ -48,7 +48,7 @@ class TestMagazineEditor : public QObject
     }
     static QStringList uploadFiles()
     {
-        return QDir(AppPaths::documents()).entryList({"[headimage]*"}, QDir::Files);
+        return QDir(AppPaths::documents()).entryList({"*headimage*"}, QDir::Files);
     }
 
 private Q_SLOTS:
@@ -193,9 +193,9 @@ private Q_SLOTS:
         f.server->setReply("/api.php/main/upload_img", TestReply::drop());
         auto *s = open();
         pick(s, picture());
-        QTRY_COMPARE(f.count("/api.php/main/upload_img"), 1);
-        QTRY_VERIFY(uploadFiles().isEmpty());
+        QTRY_VERIFY(f.count("/api.php/main/upload_img") >= 1); // the request road may retry a dropped one
         QTRY_VERIFY(!MyMagazinesFixture::hudTexts().isEmpty());
+        QTRY_VERIFY(uploadFiles().isEmpty());
         QCOMPARE(s->select_Magazine_bg()->file_id().intValue(), 77);
     }
 

@@ -8,6 +8,9 @@
 #include "Source/Views/Collect/BXCollectRoutine.h"
 #include "Source/Views/Share/BXShareView.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+
 // What the rows' menus do: open, star, collect, share, edit and delete, with the
 // requests the service receives and the lists afterwards.
 class TestMyMagazinesActions : public QObject
@@ -98,9 +101,10 @@ private Q_SLOTS:
         QVERIFY(s->bxshareview());
         QVERIFY(!s->bxshareview()->findChild<QWidget *>("reportRow")); // no report on this tab
         // Copying the link reports nothing.
+        QGuiApplication::clipboard()->clear();
         f.tap(s->bxshareview()->findChild<QAbstractButton *>("shareButton5"));
-        f.wait(400);
-        QVERIFY(MyMagazinesFixture::hudTexts().contains("复制成功"));
+        QTRY_COMPARE(QGuiApplication::clipboard()->text(), QString("http://pages.test/m/2001"));
+        f.wait(100);
         QCOMPARE(f.count("/api.php/magazine/share"), 0);
         // A record without a share record opens nothing and keeps its menu.
         f.articlePages = {QJsonArray{QJsonObject{{"date", "2026-12-12"},

@@ -65,8 +65,10 @@ BXMyHuiYeTableViewCell::BXMyHuiYeTableViewCell(UITableViewCell::Style style, con
     m_items[0].button->addAction([this] { call(m_onShare); });
     m_items[1].button->addAction([this] { call(m_onEdit); });
     m_items[2].button->addAction([this] {
-        if (m_magazine && m_onDelete)
-            m_onDelete(m_magazine, index_Path());
+        // A copy: the screen may rebind this row before it is done with the record.
+        const BXMagazineModelPtr m = m_magazine;
+        if (m && m_onDelete)
+            m_onDelete(m, index_Path());
     });
     m_menuLine = new UIView(m_menu);
     m_menuLine->setObjectName(QStringLiteral("Menu_line_label_"));
@@ -150,8 +152,10 @@ void BXMyHuiYeTableViewCell::setcontrollerdate(const BXMagazineModelPtr &m)
 
 void BXMyHuiYeTableViewCell::call(const MagazineCallback &cb)
 {
-    if (m_magazine && cb)
-        cb(m_magazine);
+    // A copy: the screen may rebind this row before it is done with the record.
+    const BXMagazineModelPtr m = m_magazine;
+    if (m && cb)
+        cb(m);
 }
 
 void BXMyHuiYeTableViewCell::handleLeftSwipes()

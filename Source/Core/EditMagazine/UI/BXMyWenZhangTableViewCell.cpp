@@ -228,8 +228,10 @@ void BXMyWenZhangTableViewCell::setcontrollerdate(const BXArticleModelPtr &a)
 
 void BXMyWenZhangTableViewCell::call(const ArticleCallback &cb)
 {
-    if (m_article && cb)
-        cb(m_article);
+    // A copy: the screen may rebind this row before it is done with the record.
+    const BXArticleModelPtr a = m_article;
+    if (a && cb)
+        cb(a);
 }
 
 void BXMyWenZhangTableViewCell::handleLeftSwipes()
