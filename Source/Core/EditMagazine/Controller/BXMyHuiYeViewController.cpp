@@ -29,6 +29,7 @@
 #include "Source/Views/TabBarController/BXTabBarController.h"
 
 #include <QEvent>
+#include <QPainter>
 
 namespace {
 const double kCreateBarHeight = 40;
@@ -170,7 +171,18 @@ void BXMyHuiYeViewController::viewHasBeenLoad()
     create->setTitle(QStringLiteral("＋ 新建荟页"));
     create->setTitleColor(QColor(12, 131, 212));
     create->setTitleFont(UIFont::systemFont(15));
-    create->setStyleSheet(QStringLiteral("#createHuiYeBtn { background: white; border: 1px solid rgb(12,131,212); border-radius: 5px; }"));
+    {
+        QPixmap bg(QSize(int(W - 20), 30) * 2);
+        bg.setDevicePixelRatio(2);
+        bg.fill(Qt::transparent);
+        QPainter p(&bg);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(12, 131, 212), 1));
+        p.setBrush(Qt::white);
+        p.drawRoundedRect(QRectF(0.5, 0.5, W - 21, 29), 5, 5);
+        p.end();
+        create->setBackgroundImage(bg);
+    }
     create->addAction([this] { createHuiYeOnClick(); });
     m_table = new UIPullingTableView(QRectF(0, kCreateBarHeight, W, H - 64 - T - kCreateBarHeight), this, m_mainview);
     m_table->setObjectName(QStringLiteral("_tableView"));
