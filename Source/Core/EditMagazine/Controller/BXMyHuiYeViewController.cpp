@@ -85,7 +85,9 @@ BXMyHuiYeViewController *BXMyHuiYeViewController::sharedInstance()
 
 bool BXMyHuiYeViewController::signedIn() const
 {
-    return BXCDataHelper::sharedInstance()->account()->active();
+    // No account row at all (a store not yet set up) counts as signed out.
+    const ATAccountPtr account = BXCDataHelper::sharedInstance()->account();
+    return account && account->active();
 }
 
 void BXMyHuiYeViewController::viewDidLoad()
@@ -96,7 +98,8 @@ void BXMyHuiYeViewController::viewDidLoad()
         overlay->setDisplayNoInternetView(true);
     lastLoaded() = this;
     hideNaviBar(false);
-    setNaviBarTitle(QString());
+    // The bar keeps the tab's name for whoever reads it; the header covers it.
+    setNaviBarTitle(title());
     AppDelegate::shared()->setArticleListType(0);
     m_menus = new BXSwipeMenuHost(this);
     m_wzMenus = new BXSwipeMenuHost(this);
@@ -106,6 +109,7 @@ void BXMyHuiYeViewController::viewDidLoad()
     const double H = UI::screenHeight();
     m_header = new UIView(QRectF(0, 20, W, 44));
     m_header->setObjectName(QStringLiteral("Headerview_"));
+    m_header->setBackgroundColor(QColor(248, 248, 248));
     m_huiyeBtn = headerButton(m_header, QStringLiteral("myhuiye_btn_"), QString());
     m_wenzhangBtn = headerButton(m_header, QStringLiteral("mywenzhang_btn_"), QString());
     m_huiyeLabel = new UILabel(m_header);
@@ -643,6 +647,8 @@ void BXMyHuiYeViewController::scrollViewDidScroll(UIScrollView *scrollView)
         if (m_menus)
             m_menus->listDidScroll();
     } else if (scrollView == m_tableWz) {
+        if (m_search && m_search->hasFocus() && m_tableWz->isDragging())
+            m_search->clearFocus();
         if (m_wzMenus)
             m_wzMenus->listDidScroll();
     }
