@@ -7,9 +7,28 @@
 #include "Source/Core/PublishArticle/Controller/QVReleaseArticleViewController.h"
 #include "Source/Views/Collect/BXCollectRoutine.h"
 #include "Source/Views/Share/BXShareView.h"
+#include "Platform/Services/ShareKit.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+
+// A share kit that answers every post with a chosen code.
+class FakeKit : public ShareKit
+{
+public:
+    int answer = ShareKit::Success;
+    int posts = 0;
+    void postShare(const QStringList &platforms, const QString &, const QImage &, QObject *presenter,
+                   Completion completion) override
+    {
+        ++posts;
+        finish(presenter, std::move(completion), ShareKitResponse{answer, platforms.value(0), QString()});
+    }
+    void login(const QString &platform, QObject *presenter, Completion completion) override
+    {
+        finish(presenter, std::move(completion), ShareKitResponse{answer, platform, QString()});
+    }
+};
 
 // What the rows' menus do: open, star, collect, share, edit and delete, with the
 // requests the service receives and the lists afterwards.
@@ -114,6 +133,46 @@ private Q_SLOTS:
         MyMagazinesFixture::tapMenu(a, "Menu_share_btn_");
         f.wait();
         QVERIFY(s->wzMenuHost()->hasOpenMenu());
+    }
+
+    void sharesAreReported_data()
+    {
+        QTest::addColumn<bool>("magazine");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("id"); // "" nothing reported
+        QTest::newRow("magazine shared") << true << int(ShareKit::Success) << "/api.php/magazine/share" << "2003";
+        QTest::newRow("article shared") << false << int(ShareKit::Success) << "/api.php/article/share" << "12";
+        QTest::newRow("article share failed") << false << 500 << "/api.php/article/share" << "";
+    }
+    void sharesAreReported()
+    {
+        QFETCH(bool, magazine);
+        QFETCH(int, answer);
+        QFETCH(QString, path);
+        QFETCH(QString, id);
+        FakeKit kit;
+        kit.answer = answer;
+        ShareKit::setInstance(&kit);
+        auto *s = f.openTab();
+        if (magazine) {
+            MyMagazinesFixture::tapMenu(openMagazineMenu(s, 2003), "Menu_share_btn_");
+        } else {
+            f.openArticles(s);
+            MyMagazinesFixture::tapMenu(openMenu(s, 12), "Menu_share_btn_");
+        }
+        f.wait();
+        QVERIFY(s->bxshareview());
+        f.tap(s->bxshareview()->findChild<QAbstractButton *>("shareButton4")); // e-mail
+        QTRY_COMPARE(kit.posts, 1);
+        f.wait(200);
+        ShareKit::setInstance(nullptr);
+        if (id.isEmpty()) {
+            QCOMPARE(f.count(path), 0);
+            return;
+        }
+        QTRY_COMPARE(f.count(path), 1);
+        QCOMPARE(f.server->requests(path).last().formValue("id"), id);
     }
 
     void editMagazineAndArticle()
