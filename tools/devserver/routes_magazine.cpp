@@ -107,7 +107,8 @@ const Mag *findMag(int id)
         return nullptr;
     auto it = others.find(id);
     if (it == others.end()) {
-        Mag m = *findMag(2002);
+        // 2005–2099 are more of the development user's own (the my-magazines tab lists them).
+        Mag m = *findMag(id > 2004 && id < 2100 ? 2001 : 2002);
         m.id = id;
         it = others.insert(id, m);
     }
