@@ -1,14 +1,12 @@
 #pragma once
 #include "BaseLib/BXModel/BXPageRecords.h"
+#include "Platform/UI/UIControls.h"
+#include "Platform/UI/UITextInput.h"
 #include "Source/Views/PublicController/BXCustomViewController.h"
 
 #include <QPointer>
 #include <QSet>
 
-class UIButton;
-class UIImageView;
-class UITextField;
-class UIView;
 
 // The subscription home: a search field over one table. A signed-in user sees the feed of the
 // magazines they subscribe to; a signed-out user, or one whose feed is empty, sees recommended

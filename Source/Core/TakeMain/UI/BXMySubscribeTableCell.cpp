@@ -14,7 +14,7 @@ namespace {
 const double kHeight = 76;
 const QRectF kImg(15, 10, 56, 56);
 const double kTitleY = 12, kTitleH = 20;
-const double kNumberY = 36, kNumberW = 160, kNumberH = 32;
+const double kNumberY = 40, kNumberW = 160, kNumberH = 20;
 const double kButtonW = 55, kButtonH = 26;
 const double kListW = 320;
 const QColor kKindColor = QColor::fromRgbF(0.298, 0.612, 0.996, 1);
@@ -35,8 +35,7 @@ BXMySubscribeTableCell::BXMySubscribeTableCell(UITableViewCell::Style style, con
     m_title->setObjectName(QStringLiteral("titleLab_"));
     m_number = new UILabel(contentView());
     m_number->setObjectName(QStringLiteral("numberLab_"));
-    m_number->setNumberOfLines(2);
-    m_number->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_number->setNumberOfLines(1);
     m_kind = new UILabel(contentView());
     m_kind->setObjectName(QStringLiteral("kindLab_"));
     m_kind->setAlignment(Qt::AlignCenter);

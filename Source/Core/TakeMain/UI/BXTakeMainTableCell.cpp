@@ -6,6 +6,7 @@
 #include "Source/Core/TakeMain/UI/BXSearchViews.h"
 #include "Source/Core/TakeMain/UI/BXSubscribeViews.h"
 
+#include <QRegion>
 #include <algorithm>
 
 namespace {
@@ -114,11 +115,12 @@ void BXTakeMainTableCell::layoutSubviews()
     const double h = heightWithModel(m_magazine);
     UI::setFrame(contentView(), QRectF(0, 0, W, h));
     setBackgroundColor(Qt::transparent);
-    UI::setBackgroundColor(m_dot, Qt::red);
     m_dot->setTextColor(Qt::white);
     m_dot->setFont(UIFont::systemFont(12));
     UI::setFrame(m_dot, QRectF(k * 38, k * 8, k * 5, k * 5));
-    m_dot->setStyleSheet(QStringLiteral("background: red; border-radius: %1px;").arg(k * 5 / 2));
+    // Round, clipped to its bounds.
+    UI::setBackgroundColor(m_dot, Qt::red);
+    m_dot->setMask(QRegion(m_dot->rect(), QRegion::Ellipse));
     QColor lc(177, 177, 177);
     lc.setAlphaF(0.4);
     m_line->setBackgroundColor(lc);
