@@ -211,6 +211,13 @@ private Q_SLOTS:
         QTRY_VERIFY(overlayShown(s, "listNullView"));
         QVERIFY(overlayText(s, "listNullView").contains("暂无数据"));
         QVERIFY(s->BeginrequestData());
+        // Pulled again with magazines: the overlay goes before the rows show.
+        recommendRows = QJsonArray{magazineJson(31, 0)};
+        s->tableView()->launchRefreshing();
+        QVERIFY(waitFor(*f.server, recPath, 2));
+        QTRY_COMPARE(rowCount(s->tableView(), "1"), 1);
+        QVERIFY(!overlayShown(s, "listNullView"));
+        QVERIFY(!s->BeginrequestData());
     }
 
     // The return key wants more than spaces; the search button searches for whatever was typed.
