@@ -1,13 +1,8 @@
 #include "Source/Core/TakeMain/Controller/BXMyRecommendViewController.h"
 
 BXMyRecommendViewController::BXMyRecommendViewController(QObject *parent)
-    : BXCustomViewController(parent)
+    : BXSubscribeListController(Kind::Mine, parent)
 {
 }
 
 BXMyRecommendViewController::~BXMyRecommendViewController() = default;
-
-void BXMyRecommendViewController::viewDidLoad()
-{
-    BXCustomViewController::viewDidLoad();
-}

@@ -1,13 +1,8 @@
 #include "Source/Core/TakeMain/Controller/BXMySubscribeViewController.h"
 
 BXMySubscribeViewController::BXMySubscribeViewController(QObject *parent)
-    : BXCustomViewController(parent)
+    : BXSubscribeListController(Kind::OtherUser, parent)
 {
 }
 
 BXMySubscribeViewController::~BXMySubscribeViewController() = default;
-
-void BXMySubscribeViewController::viewDidLoad()
-{
-    BXCustomViewController::viewDidLoad();
-}

@@ -1,12 +1,12 @@
 #pragma once
 #include "BaseLib/BXModel/BXUser.h"
-#include "Source/Views/PublicController/BXCustomViewController.h"
+#include "Source/Core/TakeMain/Controller/BXSubscribeListController.h"
 
 #include <QString>
 #include <QVariantMap>
 
 // Another user's subscribed magazines, opened with user.subscribe as m_action.
-class BXMySubscribeViewController : public BXCustomViewController
+class BXMySubscribeViewController : public BXSubscribeListController
 {
     Q_OBJECT
 public:
@@ -14,9 +14,6 @@ public:
     ~BXMySubscribeViewController() override;
     BXUserPtr bxUser() const { return m_bxUser; }
     void setBxUser(const BXUserPtr &u) { m_bxUser = u; }
-
-protected:
-    void viewDidLoad() override;
 
 private:
     BXUserPtr m_bxUser;
