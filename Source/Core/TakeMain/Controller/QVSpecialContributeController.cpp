@@ -52,7 +52,7 @@ void QVSpecialContributeController::viewDidLoad()
     back->setObjectName(QStringLiteral("backBtn"));
     UI::setTag(back, kBackTag);
     back->setImage(UIImage::named(QStringLiteral("icon_fanhui")));
-    back->resize(66, 44);
+    UI::setFrame(back, QRectF(0, 20, 66, 44));
     back->addAction([this] { backAction(kBackTag); });
     setNaviBarLeftBtn(back, back);
 
@@ -60,7 +60,7 @@ void QVSpecialContributeController::viewDidLoad()
     done->setObjectName(QStringLiteral("doneButton"));
     UI::setTag(done, kDoneTag);
     done->setImage(UIImage::named(QStringLiteral("导航确认")));
-    done->resize(66, 44);
+    UI::setFrame(done, QRectF(UI::screenWidth() - 66, 20, 66, 44));
     done->addAction([this] { backAction(kDoneTag); });
     setNaviBarRightBtn(done, done);
     done->hide();

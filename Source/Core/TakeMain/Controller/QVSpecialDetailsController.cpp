@@ -128,6 +128,7 @@ void QVSpecialDetailsController::viewDidLoad()
     QWidget *share = BXCustomNaviBarView::createLeftNavViewNormal(QStringLiteral("icon_share_new"), this,
                                                                   "ShareButtonClicked");
     share->setObjectName(QStringLiteral("shareBtn"));
+    UI::setFrame(share, QRectF(UI::screenWidth() - 64, 21, 66, 44));
     setNaviBarRightBtn(share, nullptr);
 }
 
@@ -197,10 +198,12 @@ void QVSpecialDetailsController::firstLoad()
                                              UIImage::named(QStringLiteral("icon_jiazai_logo")));
                     self->m_tableView->setReachedTheEnd(true);
                 }
-            } else if (!info.isEmpty()) {
-                self->showProgressHUDString(info);
+                self->requestEnded();
+            } else {
+                self->requestEnded();
+                if (!info.isEmpty())
+                    self->showProgressHUDString(info);
             }
-            self->requestEnded();
         },
         [self](int, const QString &info) {
             if (!self)
@@ -282,9 +285,9 @@ void QVSpecialDetailsController::loadPage(bool restart)
                 return;
             const QVSpecialDetailsModelPtr m = data.as<QVSpecialDetailsModel>();
             if (apiStatus != 1 || !m) {
+                self->requestEnded();
                 if (!info.isEmpty())
                     self->showProgressHUDString(info);
-                self->requestEnded();
                 return;
             }
             const QList<QVSpecialDetailsItemFrameModelPtr> rows = framesOf(m);
