@@ -8,7 +8,7 @@
 #include "Source/Core/TakeMain/UI/QVSpecialContributeCell.h"
 
 namespace {
-const double kMainViewHeight = 45;
+const double kMainViewHeight = 62;
 
 QString idText(const QJsonValue &v)
 {
@@ -94,7 +94,7 @@ void QVSpecialContributeController::viewHasBeenLoad()
     m_headerLabel->setText(QStringLiteral("选择一篇你的文章投稿"));
     m_headerLabel->setFont(UIFont::systemFont(11));
     m_headerLabel->setTextColor(QColor(150, 150, 150));
-    UI::setFrame(m_headerLabel, QRectF(15, 37, W - 30, 8));
+    UI::setFrame(m_headerLabel, QRectF(15, 41, W - 30, 18));
     m_lineView = new UIView(main);
     m_lineView->setObjectName(QStringLiteral("lineView"));
     m_lineView->setBackgroundColor(QColor(211, 211, 211));
@@ -197,7 +197,8 @@ void QVSpecialContributeController::showResult(const BXCategoryArticleModelPtr &
     m_tableView->reloadData();
     if (!rows.isEmpty()) {
         kit.bindCell(&QVSpecialContributeCell::cellClass(), BXModelAryMake(rows), nullptr, QStringLiteral("1"));
-        m_tableView->setReachedTheEnd(false);
+        // The list holds one page only.
+        m_tableView->setReachedTheEnd(true);
     } else {
         const QRectF f = UI::frame(m_tableView);
         createListNullview(QStringLiteral("暂无数据"), QRectF(0, f.y() + 45, f.width(), f.height() - 45),

@@ -145,7 +145,12 @@ void QVSpecialDetailsController::viewHasBeenLoad()
     m_bgView = new UIButton(view());
     m_bgView->setObjectName(QStringLiteral("bgView"));
     UI::setFrame(m_bgView, QRectF(0, 64, W, H - 64));
-    UI::setBackgroundColor(m_bgView, QColor(0, 0, 0, 128));
+    // The dimming is a view of its own: a view draws its colour with alpha over what lies below.
+    auto *dim = new UIView(m_bgView);
+    dim->setBackgroundColor(QColor(0, 0, 0, 128));
+    dim->setAttribute(Qt::WA_TransparentForMouseEvents);
+    UI::setFrame(dim, QRectF(0, 0, W, H - 64));
+    dim->show();
     m_bgView->addAction([this] { ShareButtonClicked(); });
     m_bgView->hide();
 
