@@ -93,6 +93,42 @@ private Q_SLOTS:
         QVERIFY(!s->tableView()->reachedTheEnd());
     }
 
+    // Frames of the article row, measured once: picture and title widths on a 320-point screen,
+    // no recommendation, picture or contributor, and the grey band closing every row.
+    void rowFrames()
+    {
+        UI::setScreenSize(QSize(320, 568));
+        QJsonObject bare = SpecialFixture::row(1);
+        QJsonObject a = bare.value("article").toObject();
+        a.insert("description", "");
+        bare.insert("article", a);
+        auto plain = QVSpecialDetailsItemFrameModel::make(QVSpecialDetailsItemModel::fromJson(bare));
+        QVERIFY(plain->recommendLabel_Frame().isNull());
+        QVERIFY(plain->picView_Frame().isNull());
+        QCOMPARE(plain->titleLabel_Frame().topLeft(), QPointF(10, 5));
+        QCOMPARE(plain->titleLabel_Frame().width(), 300.0);
+        QCOMPARE(plain->toQuivPageView_Frame().y(), plain->titleLabel_Frame().bottom() + 5.5);
+        QVERIFY(plain->userNameBtn_Frame().isNull());
+        QCOMPARE(plain->cellHeight(), plain->maginView_Frame().bottom());
+        QCOMPARE(plain->maginView_Frame().height(), 10.0);
+
+        QJsonObject pic = SpecialFixture::row(2);
+        QJsonObject b = pic.value("article").toObject();
+        b.insert("img_url", "http://pages.test/p.png");
+        pic.insert("article", b);
+        pic.insert("commit_user", QJsonObject{{"id", 1}, {"nickname", "一个很长很长的投稿人昵称"}});
+        auto withPic = QVSpecialDetailsItemFrameModel::make(QVSpecialDetailsItemModel::fromJson(pic));
+        QVERIFY(qAbs(withPic->picView_Frame().x() - 203.333) < 0.01);
+        QVERIFY(qAbs(withPic->picView_Frame().width() - 106.667) < 0.01);
+        QVERIFY(qAbs(withPic->picView_Frame().height() - 83.333) < 0.01);
+        QVERIFY(qAbs(withPic->titleLabel_Frame().width() - 183.333) < 0.01);
+        QCOMPARE(withPic->titleLabel_Frame().y(), withPic->recommendLabel_Frame().bottom() + 5);
+        QVERIFY(qAbs(withPic->tuijianStrLabel_Frame().x() - (320 - 25.3 - 10)) < 0.01);
+        QVERIFY(qAbs(withPic->userNameBtn_Frame().right() - withPic->tuijianStrLabel_Frame().x()) < 0.01);
+        QVERIFY(withPic->userNameBtn_Frame().width() > 100);
+        UI::setScreenSize(QSize(375, 667));
+    }
+
     // Every opener's form reaches the service as one "id"; the opener's action stays as given.
     void openerForms_data()
     {
