@@ -1,5 +1,46 @@
 #include "Source/Core/TakeMain/Controller/QVSpecialDetailsController.h"
 
+#include "BaseLib/Service/requestTools/BXApiHelper.h"
+#include "BaseLib/Tool/DataStore/BXCDataHelper.h"
+#include "Platform/Foundation/Scheduler.h"
+#include "Platform/Services/AnalyticsClient.h"
+#include "Platform/UI/UIAlertView.h"
+#include "Platform/UI/UIControls.h"
+#include "Platform/UI/UIImage.h"
+#include "Source/Core/EditMagazine/Controller/BXMagazineCoverViewController.h"
+#include "Source/Core/Public/Controller/BXWenZhangInfoViewController.h"
+#include "Source/Core/TakeMain/UI/QVSpecialDetailsHeaderView.h"
+#include "Source/Core/Visitor/Controller/BXFangKeMineViewController.h"
+#include "Source/Views/Collect/BXAlertCancelKey.h"
+#include "Source/Views/Share/BXShareRoutine.h"
+#include "Source/Views/Share/BXShareView.h"
+#include "Source/Views/TabBarController/BXTabBarController.h"
+#include "Source/Views/Widgets/BXBorderButton.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QUrl>
+#include <QUrlQuery>
+
+namespace {
+const double kSheetHeight = 150;
+
+QString idText(const QJsonValue &v)
+{
+    if (v.isDouble())
+        return QString::number(qint64(v.toDouble()));
+    return v.toString();
+}
+
+bool hasId(const QJsonValue &v) { return !idText(v).isEmpty(); }
+
+QString titleOf(const BXArticleModelPtr &a)
+{
+    const BXMagazineModelPtr m = a ? a->magazine() : nullptr;
+    return m ? m->title() : QString();
+}
+}
+
 QVSpecialDetailsController::QVSpecialDetailsController(QObject *parent)
     : BXCustomViewController(parent)
 {
@@ -7,7 +48,549 @@ QVSpecialDetailsController::QVSpecialDetailsController(QObject *parent)
 
 QVSpecialDetailsController::~QVSpecialDetailsController() = default;
 
+BXActionPtr QVSpecialDetailsController::pageAction()
+{
+    if (m_pageActionMade)
+        return m_pageAction;
+    m_pageActionMade = true;
+    m_pageAction = m_specialAction;
+    if (!m_specialAction)
+        return m_pageAction;
+    // Openers without setBase_id hand the id over inside the action: as a JSON
+    // text in its params, or as "id" in its address.
+    QJsonValue carried;
+    BXActionPtr copy = BXAction::fromJson(m_specialAction->toDictionary());
+    if (!copy)
+        return m_pageAction;
+    const QJsonObject params = QJsonDocument::fromJson(m_specialAction->params().toUtf8()).object();
+    if (params.contains(QStringLiteral("id"))) {
+        carried = params.value(QStringLiteral("id"));
+        copy->setParams(QString());
+    }
+    QUrl url(copy->href());
+    QUrlQuery query(url);
+    if (query.hasQueryItem(QStringLiteral("id"))) {
+        if (!hasId(carried))
+            carried = query.queryItemValue(QStringLiteral("id"), QUrl::FullyDecoded);
+        query.removeAllQueryItems(QStringLiteral("id"));
+        url.setQuery(query);
+        copy->setHref(url.toString());
+    }
+    if (!hasId(carried))
+        return m_pageAction;
+    if (!hasId(m_baseId))
+        m_baseId = carried;
+    m_pageAction = copy;
+    return m_pageAction;
+}
+
+BXParamDic QVSpecialDetailsController::idParams() const
+{
+    BXParamDic p;
+    if (hasId(m_baseId))
+        p.insert(QStringLiteral("id"), m_baseId.toVariant());
+    return p;
+}
+
+QList<BXActionPtr> QVSpecialDetailsController::answerActions() const
+{
+    return m_detailsModel ? m_detailsModel->actions() : QList<BXActionPtr>();
+}
+
+QJsonValue QVSpecialDetailsController::specialId() const
+{
+    const QVSpecialDetailsHeaderModelPtr s = m_detailsModel ? m_detailsModel->special() : nullptr;
+    if (s && hasId(s->base_id().json()))
+        return s->base_id().json();
+    return m_baseId;
+}
+
+QList<QVSpecialDetailsItemFrameModelPtr> QVSpecialDetailsController::framesOf(const QVSpecialDetailsModelPtr &m)
+{
+    QList<QVSpecialDetailsItemFrameModelPtr> out;
+    if (!m)
+        return out;
+    for (const QVSpecialDetailsItemModelPtr &row : m->list())
+        out.append(QVSpecialDetailsItemFrameModel::make(row));
+    return out;
+}
+
+bool QVSpecialDetailsController::isShareOpen() const { return m_bgView && !m_bgView->isHidden(); }
+
 void QVSpecialDetailsController::viewDidLoad()
 {
     BXCustomViewController::viewDidLoad();
+    hideNaviBar(false);
+    setNarLineLabelColor(QColor(156, 156, 156));
+    setNaviBarLeftBtn(BXCustomNaviBarView::createLeftNavViewNormal(QStringLiteral("icon_fanhui"), nullptr,
+                                                                   "BXleftNavButtonClicked"),
+                      nullptr);
+    QWidget *share = BXCustomNaviBarView::createLeftNavViewNormal(QStringLiteral("icon_share_new"), this,
+                                                                  "ShareButtonClicked");
+    share->setObjectName(QStringLiteral("shareBtn"));
+    UI::setFrame(share, QRectF(UI::screenWidth() - 64, 21, 66, 44));
+    setNaviBarRightBtn(share, nullptr);
+}
+
+void QVSpecialDetailsController::viewHasBeenLoad()
+{
+    const double W = UI::screenWidth();
+    const double H = UI::screenHeight();
+    m_tableView = new UIPullingTableView(QRectF(0, 64, W, H - 64), this, view());
+    m_tableView->setObjectName(QStringLiteral("tableView"));
+    m_tableView->setSeparatorStyle(UITableView::SeparatorStyle::None);
+    UI::setBackgroundColor(m_tableView, Qt::transparent);
+    m_tableView->show();
+
+    m_bgView = new UIButton(view());
+    m_bgView->setObjectName(QStringLiteral("bgView"));
+    UI::setFrame(m_bgView, QRectF(0, 64, W, H - 64));
+    // The dimming is a view of its own: a view draws its colour with alpha over what lies below.
+    auto *dim = new UIView(m_bgView);
+    dim->setBackgroundColor(QColor(0, 0, 0, 128));
+    dim->setAttribute(Qt::WA_TransparentForMouseEvents);
+    UI::setFrame(dim, QRectF(0, 0, W, H - 64));
+    dim->show();
+    m_bgView->addAction([this] { ShareButtonClicked(); });
+    m_bgView->hide();
+
+    createShareView();
+    bringNaviBarToTopmost();
+    firstLoad();
+}
+
+void QVSpecialDetailsController::viewWillAppear(bool animated)
+{
+    BXCustomViewController::viewWillAppear(animated);
+    if (m_tableView)
+        m_tableView->reloadData();
+}
+
+// ---------------------------------------------------------------- loading
+
+void QVSpecialDetailsController::firstLoad()
+{
+    showLoadingClearcolorWithTitle(QString(), QStringLiteral("加载中..."));
+    const BXActionPtr action = pageAction();
+    if (!action) {
+        removLoadingMessage();
+        m_tableView->tableViewDidFinishedLoading();
+        m_tableView->setReachedTheEnd(true);
+        return;
+    }
+    m_loading = true;
+    QPointer<QVSpecialDetailsController> self(this);
+    BXApiHelper::defaultBXApiHelper()->apiSpecialDetailPageRequest(
+        action, idParams(), {},
+        [self](int apiStatus, const QString &info, const BXData &data) {
+            if (!self)
+                return;
+            self->RemoveListNullview();
+            const QVSpecialDetailsModelPtr m = data.as<QVSpecialDetailsModel>();
+            if (apiStatus == 1 && m) {
+                self->m_detailsModel = m;
+                self->m_list = framesOf(m);
+                self->settingHeaderView();
+                if (!self->m_list.isEmpty()) {
+                    self->bindRows(self->m_list);
+                    self->m_tableView->setReachedTheEnd(!m->next_page());
+                } else {
+                    PullingTable(self->m_tableView).reInitAllData();
+                    self->m_tableView->reloadData();
+                    const QRectF f = UI::frame(self->m_tableView);
+                    const double headerH = self->m_header ? UI::frame(self->m_header).height() : 0;
+                    self->createListNullview(QStringLiteral("暂无数据"), f.adjusted(0, headerH, 0, 0),
+                                             UIImage::named(QStringLiteral("icon_jiazai_logo")));
+                    self->m_tableView->setReachedTheEnd(true);
+                }
+                self->requestEnded();
+            } else {
+                self->requestEnded();
+                if (!info.isEmpty())
+                    self->showProgressHUDString(info);
+            }
+        },
+        [self](int, const QString &info) {
+            if (!self)
+                return;
+            self->requestEnded();
+            self->Removehttperrorview();
+            if (!info.isEmpty())
+                self->showProgressHUDString(info);
+        },
+        [self](const QString &text) {
+            if (!self)
+                return;
+            self->requestEnded();
+            self->Removehttperrorview();
+            if (!text.isEmpty())
+                self->showProgressHUDString(text);
+        });
+}
+
+void QVSpecialDetailsController::requestEnded()
+{
+    m_loading = false;
+    removLoadingMessage();
+    if (m_tableView)
+        m_tableView->tableViewDidFinishedLoading();
+}
+
+void QVSpecialDetailsController::requestInTable(UIPullingTableView *table, bool isReStartLoading)
+{
+    if (table != m_tableView)
+        return;
+    m_isReStar = isReStartLoading;
+    QPointer<QVSpecialDetailsController> self(this);
+    MainQueue::after(0, this, [self, isReStartLoading] {
+        if (self)
+            self->loadPage(isReStartLoading);
+    });
+}
+
+void QVSpecialDetailsController::loadPage(bool restart)
+{
+    // Before the first rows arrived there is nothing to refresh or extend; a first
+    // page that failed or came back empty is loaded again by a refresh.
+    if (!PullingTable(m_tableView).isAnySection()) {
+        if (restart && !m_loading && !m_detailsModel) {
+            m_tableView->tableViewDidFinishedLoading();
+            firstLoad();
+            return;
+        }
+        if (restart && m_detailsModel && pageAction()) {
+            // An empty special: refresh as a first load would.
+        } else {
+            m_tableView->tableViewDidFinishedLoading();
+            if (!restart)
+                m_tableView->setReachedTheEnd(true);
+            return;
+        }
+    }
+    const BXActionPtr action = restart ? pageAction() : (m_detailsModel ? m_detailsModel->next_page() : nullptr);
+    if (!action) {
+        removLoadingMessage();
+        m_tableView->tableViewDidFinishedLoading();
+        m_tableView->setReachedTheEnd(true);
+        return;
+    }
+    m_loading = true;
+    QPointer<QVSpecialDetailsController> self(this);
+    auto failed = [self](const QString &text) {
+        if (!self)
+            return;
+        self->requestEnded();
+        if (!text.isEmpty())
+            self->showProgressHUDString(text);
+    };
+    BXApiHelper::defaultBXApiHelper()->apiSpecialDetailPageRequest(
+        action, restart ? idParams() : BXParamDic(), {},
+        [self, restart](int apiStatus, const QString &info, const BXData &data) {
+            if (!self)
+                return;
+            const QVSpecialDetailsModelPtr m = data.as<QVSpecialDetailsModel>();
+            if (apiStatus != 1 || !m) {
+                self->requestEnded();
+                if (!info.isEmpty())
+                    self->showProgressHUDString(info);
+                return;
+            }
+            const QList<QVSpecialDetailsItemFrameModelPtr> rows = framesOf(m);
+            if (!self->m_detailsModel)
+                self->m_detailsModel = m;
+            self->m_detailsModel->setNext_page(m->next_page());
+            if (restart) {
+                // A refresh takes the answer's head, actions and share when it has them.
+                if (m->special())
+                    self->m_detailsModel->setSpecial(m->special());
+                if (!m->actions().isEmpty())
+                    self->m_detailsModel->setActions(m->actions());
+                if (m->share())
+                    self->m_detailsModel->setShare(m->share());
+                self->m_list = rows;
+                self->settingHeaderView();
+                if (!rows.isEmpty()) {
+                    self->RemoveListNullview();
+                    self->bindRows(rows);
+                } else {
+                    PullingTable(self->m_tableView).reInitAllData();
+                    self->m_tableView->reloadData();
+                }
+                self->m_tableView->setReachedTheEnd(rows.isEmpty() || !m->next_page());
+            } else if (!rows.isEmpty()) {
+                self->m_list.append(rows);
+                PullingTable(self->m_tableView).addCellModelAry(BXModelAryMake(rows), QStringLiteral("1"));
+                self->m_tableView->setReachedTheEnd(!m->next_page());
+            } else {
+                self->m_tableView->setReachedTheEnd(true);
+            }
+            self->requestEnded();
+        },
+        [failed](int, const QString &info) { failed(info); }, failed);
+}
+
+void QVSpecialDetailsController::bindRows(const QList<QVSpecialDetailsItemFrameModelPtr> &rows)
+{
+    PullingTable kit(m_tableView);
+    kit.reInitAllData();
+    m_tableView->reloadData();
+    kit.bindCell(&QVSpecialDetailsItemCell::cellClass(), BXModelAryMake(rows), nullptr, QStringLiteral("1"));
+    m_tableView->setReachedTheEnd(false);
+}
+
+void QVSpecialDetailsController::settingHeaderView()
+{
+    const QVSpecialDetailsHeaderModelPtr special = m_detailsModel ? m_detailsModel->special() : nullptr;
+    m_tableView->setTableHeaderView(nullptr);
+    m_header = nullptr;
+    if (!special)
+        return;
+    setNaviBarTitle(special->name());
+    auto *header = new QVSpecialDetailsHeaderView();
+    header->fill(special);
+    header->contributeBtn()->addAction([this] { touchBtn(QVSpecialDetailsHeaderView::kContributeTag); });
+    header->subscribeBtn()->addAction([this] { touchBtn(QVSpecialDetailsHeaderView::kSubscribeTag); });
+    header->subscribeBtn()->setEnabled(!m_toggling);
+    UI::setFrame(header, QRectF(0, 0, UI::screenWidth(), QVSpecialDetailsHeaderView::headerHeight()));
+    m_header = header;
+    m_tableView->setTableHeaderView(header);
+    header->show();
+}
+
+// ---------------------------------------------------------------- rows
+
+void QVSpecialDetailsController::configureCell(BXBindableCell *cell, const IndexPath &, UITableView *)
+{
+    if (auto *row = qobject_cast<QVSpecialDetailsItemCell *>(cell))
+        row->setDelegate(this);
+}
+
+void QVSpecialDetailsController::tableViewDidSelectRowAtIndexPath(UITableView *table, const IndexPath &indexPath)
+{
+    auto *cell = qobject_cast<QVSpecialDetailsItemCell *>(table->cellForRowAtIndexPath(indexPath));
+    const QVSpecialDetailsItemFrameModelPtr f = cell ? cell->model() : nullptr;
+    const QVSpecialDetailsItemModelPtr row = f ? f->model() : nullptr;
+    if (!row)
+        return;
+    AnalyticsClient::shared().event(QStringLiteral("special_article"));
+    const BXArticleModelPtr article = row->article();
+    auto *screen = new BXWenZhangInfoViewController();
+    screen->setParams({{QStringLiteral("id"), row->article_id().stringValue()}});
+    screen->setMagazineTitle(titleOf(article));
+    screen->setUrl(article ? article->url() : QString());
+    BXpushViewController(screen);
+}
+
+void QVSpecialDetailsController::clickCellBtnsActionWithCell(QVSpecialDetailsItemCell *cell, int tag)
+{
+    const QVSpecialDetailsItemFrameModelPtr f = cell ? cell->model() : nullptr;
+    const QVSpecialDetailsItemModelPtr row = f ? f->model() : nullptr;
+    if (!row)
+        return;
+    if (tag == QVSpecialDetailsItemCell::kStripTag) {
+        const BXArticleModelPtr article = row->article();
+        if (!article)
+            return;
+        auto *screen = new BXMagazineCoverViewController();
+        screen->setParams({{QStringLiteral("id"), article->magazine_id().stringValue()}});
+        BXpushViewController(screen);
+    } else if (tag == QVSpecialDetailsItemCell::kUserNameTag) {
+        if (!row->commit_user())
+            return;
+        auto *screen = new BXFangKeMineViewController();
+        const BXLunchPtr lunch = BXApiHelper::defaultBXApiHelper()->bxLunch();
+        screen->setM_action(BXApiHelper::actionWithRel(QStringLiteral("user.home"),
+                                                       lunch ? lunch->actions() : QList<BXActionPtr>()));
+        screen->setBxUser(row->commit_user());
+        BXpushViewController(screen);
+    }
+}
+
+// ---------------------------------------------------------------- contribute and subscribe
+
+void QVSpecialDetailsController::touchBtn(int tag)
+{
+    const ATAccountPtr account = BXCDataHelper::sharedInstance()->account();
+    if (!account || !account->active()) {
+        BXTabBarController::showLoginGate(this);
+        return;
+    }
+    if (tag == QVSpecialDetailsHeaderView::kContributeTag) {
+        AnalyticsClient::shared().event(QStringLiteral("special_submit"));
+        auto *screen = new QVSpecialContributeController();
+        screen->setM_action(BXApiHelper::actionWithRel(QStringLiteral("article.quick_search"), answerActions()));
+        screen->setDelegate(this);
+        BXpushViewController(screen);
+    } else if (tag == QVSpecialDetailsHeaderView::kSubscribeTag) {
+        subscribeToggle();
+    }
+}
+
+void QVSpecialDetailsController::subscribeToggle()
+{
+    if (!m_header || m_toggling)
+        return;
+    const bool wasSelected = m_header->subscribeBtn()->isSelected();
+    const BXActionPtr action = BXApiHelper::actionWithRel(
+        wasSelected ? QStringLiteral("special.unsubscribe") : QStringLiteral("special.subscribe"), answerActions());
+    if (!action)
+        return;
+    // The parameter is named by the action; "id" when it names none.
+    const QString key = action->params().isEmpty() ? QStringLiteral("id") : action->params();
+    const BXParamDic params{{key, idText(specialId())}};
+    m_toggling = true;
+    m_header->subscribeBtn()->setEnabled(false);
+    QPointer<QVSpecialDetailsController> self(this);
+    auto done = [self](const QString &text) {
+        if (!self)
+            return;
+        self->m_toggling = false;
+        if (self->m_header)
+            self->m_header->subscribeBtn()->setEnabled(true);
+        if (!text.isEmpty())
+            self->showProgressHUDString(text);
+    };
+    BXApiHelper::defaultBXApiHelper()->apiMagazineSubscribe(
+        action, params, {},
+        [self, wasSelected, done](int apiStatus, const QString &info, const BXData &) {
+            if (self && apiStatus == 1) {
+                if (!wasSelected)
+                    AnalyticsClient::shared().event(QStringLiteral("special_subscribe"));
+                // The held record follows, so a redraw shows the state the server has.
+                if (const QVSpecialDetailsHeaderModelPtr s = self->m_detailsModel ? self->m_detailsModel->special() : nullptr) {
+                    s->setIs_subscribed(!wasSelected);
+                    const qint64 n = s->subscribe_count().longLongValue() + (wasSelected ? -1 : 1);
+                    s->setSubscribe_count(double(std::max<qint64>(0, n)));
+                    if (self->m_header)
+                        self->m_header->fill(s);
+                } else if (self->m_header) {
+                    self->m_header->setSubscribed(!wasSelected);
+                }
+            }
+            done(info);
+        },
+        [done](int, const QString &info) { done(info); }, [done](const QString &text) { done(text); });
+}
+
+void QVSpecialDetailsController::specialContributeBackWithBaseID(const QJsonValue &articleId)
+{
+    const BXActionPtr action = BXApiHelper::actionWithRel(QStringLiteral("special.commit"), answerActions());
+    if (!action || !hasId(articleId))
+        return;
+    BXParamDic params;
+    params.insert(QStringLiteral("id"), specialId().toVariant());
+    params.insert(QStringLiteral("article_id"), idText(articleId));
+    QPointer<QVSpecialDetailsController> self(this);
+    auto show = [self](const QString &text) {
+        if (self && !text.isEmpty())
+            self->showProgressHUDString(text);
+    };
+    BXApiHelper::defaultBXApiHelper()->apiMagazineSubscribe(
+        action, params, {}, [show](int, const QString &info, const BXData &) { show(info); },
+        [show](int, const QString &info) { show(info); }, show);
+}
+
+// ---------------------------------------------------------------- share sheet
+
+void QVSpecialDetailsController::createShareView()
+{
+    const double W = UI::screenWidth();
+    auto *sheet = new UIView(view());
+    sheet->setObjectName(QStringLiteral("ShareView"));
+    sheet->setBackgroundColor(QColor(245, 245, 245));
+    UI::setFrame(sheet, QRectF(0, UI::screenHeight(), W, kSheetHeight));
+    auto *title = new UILabel(sheet);
+    title->setText(QStringLiteral("分享到"));
+    title->setFont(UIFont::systemFont(13));
+    title->setTextColor(QColor(120, 120, 120));
+    title->setAlignment(Qt::AlignCenter);
+    UI::setFrame(title, QRectF(0, 0, W, 28));
+    auto *strip = new QWidget(sheet);
+    strip->setObjectName(QStringLiteral("shareBtnView"));
+    strip->setGeometry(0, 28, int(W), 60);
+    QPointer<QVSpecialDetailsController> self(this);
+    BXShareView::createTargetRow(int(W), strip, [self](int tag) {
+        if (self)
+            self->fasongshare(tag);
+    });
+    auto *report = new UIButton(sheet);
+    report->setObjectName(QStringLiteral("jubaoBtn"));
+    report->setTitle(QStringLiteral("举报"));
+    report->setTitleColor(QColor(68, 121, 250));
+    report->setTitleFont(UIFont::systemFont(15));
+    UI::setBackgroundColor(report, Qt::white);
+    UI::setFrame(report, QRectF(0, 94, W / 2 - 0.25, 56));
+    report->addAction([this] { OnClicksharejubaoBtn(); });
+    m_reportBtn = report;
+    auto *cancel = new UIButton(sheet);
+    cancel->setObjectName(QStringLiteral("cancelBtn"));
+    cancel->setTitle(QStringLiteral("取消"));
+    cancel->setTitleColor(QColor(51, 51, 51));
+    cancel->setTitleFont(UIFont::systemFont(15));
+    UI::setBackgroundColor(cancel, Qt::white);
+    UI::setFrame(cancel, QRectF(W / 2 + 0.25, 94, W / 2 - 0.25, 56));
+    cancel->addAction([this] { ShareButtonClicked(); });
+    for (QWidget *w : sheet->findChildren<QWidget *>())
+        w->show();
+    sheet->show();
+    m_shareView = sheet;
+}
+
+void QVSpecialDetailsController::ShareButtonClicked()
+{
+    if (!m_bgView || !m_shareView)
+        return;
+    moveShareView(m_bgView->isHidden());
+}
+
+void QVSpecialDetailsController::moveShareView(bool open)
+{
+    if (!m_bgView || !m_shareView)
+        return;
+    // Without a report action in the answer nothing would send a report.
+    if (m_reportBtn)
+        m_reportBtn->setVisible(BXApiHelper::actionWithRel(QStringLiteral("special.report"), answerActions()) != nullptr);
+    const double H = UI::screenHeight();
+    const double from = UI::frame(m_shareView).y();
+    const double to = open ? H - kSheetHeight : H;
+    m_bgView->setVisible(open);
+    m_bgView->raise();
+    m_shareView->raise();
+    QPointer<QWidget> sheet(m_shareView);
+    UI::animate(this, 0.3, [sheet, from, to](double t) {
+        if (sheet)
+            UI::setFrame(sheet, QRectF(0, from + (to - from) * t, UI::frame(sheet).width(), kSheetHeight));
+    });
+}
+
+void QVSpecialDetailsController::fasongshare(int tag)
+{
+    const BXSharePtr share = m_detailsModel ? m_detailsModel->share() : nullptr;
+    if (!share)
+        return;
+    BXShareRoutine::Host host = BXShareRoutine::hostForScreen(this);
+    QPointer<QVSpecialDetailsController> self(this);
+    host.closeSheet = [self] {
+        if (self && self->isShareOpen())
+            self->moveShareView(false);
+    };
+    BXShareRoutine::fasongshare(share, tag, host);
+}
+
+void QVSpecialDetailsController::OnClicksharejubaoBtn()
+{
+    if (isShareOpen())
+        moveShareView(false);
+    const BXActionPtr report = BXApiHelper::actionWithRel(QStringLiteral("special.report"), answerActions());
+    if (!report)
+        return;
+    QPointer<QVSpecialDetailsController> self(this);
+    BXShareRoutine::confirmReport(view(), QStringLiteral("special.report"), answerActions(), specialId(),
+                                  [self](const QString &t) {
+                                      if (self)
+                                          self->showProgressHUDString(t);
+                                  });
+    // Escape answers "取消", never the report.
+    if (UIAlertView *alert = UIAlertView::topAlert())
+        BXAlertCancelKey::install(alert, 1);
 }

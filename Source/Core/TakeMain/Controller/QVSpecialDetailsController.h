@@ -1,23 +1,90 @@
 #pragma once
+#include "BaseLib/BXModel/BXPageRecords.h"
+#include "Source/Core/TakeMain/Controller/QVSpecialContributeController.h"
+#include "Source/Core/TakeMain/UI/QVSpecialDetailsItemCell.h"
+#include "Source/Core/TakeMain/UI/QVSpecialDetailsItemFrameModel.h"
 #include "Source/Views/BXBaseView.h"
 #include "Source/Views/Navigation/BXCustomNaviBarView.h"
 #include "Source/Views/PublicController/BXCustomViewController.h"
 
+#include <QJsonValue>
+#include <QPointer>
 #include <QVariantMap>
 
-// The special-topic screen, opened with its special.detail action.
-class QVSpecialDetailsController : public BXCustomViewController
+#include "Source/Core/TakeMain/UI/QVSpecialDetailsHeaderView.h"
+class UIButton;
+
+// The special-topic screen: its header with contribute and subscribe, the paged
+// articles gathered into it, and its share sheet.
+class QVSpecialDetailsController : public BXCustomViewController,
+                                   public QVSpecialDetailsItemCellDelegate,
+                                   public QVSpecialContributeControllerDelegate
 {
     Q_OBJECT
 public:
     explicit QVSpecialDetailsController(QObject *parent = nullptr);
     ~QVSpecialDetailsController() override;
+
+    // The special.detail action as the opener gave it.
     BXActionPtr action() const { return m_specialAction; }
     void setAction(const BXActionPtr &a) { m_specialAction = a; }
+    // The special's id, sent as "id" with the first page and refreshes.
+    QJsonValue base_id() const { return m_baseId; }
+    void setBase_id(const QJsonValue &id) { m_baseId = id; }
+
+    QVSpecialDetailsModelPtr detailsModel() const { return m_detailsModel; }
+    // The rows on screen, as frame models in the answer's order.
+    QList<QVSpecialDetailsItemFrameModelPtr> list() const { return m_list; }
+    UIPullingTableView *tableView() const { return m_tableView; }
+    QVSpecialDetailsHeaderView *headerView() const { return m_header; }
+    QWidget *shareView() const { return m_shareView; }
+    UIButton *bgView() const { return m_bgView; }
+    bool isShareOpen() const;
+
+    Q_INVOKABLE void ShareButtonClicked();
+    void touchBtn(int tag);
+    void clickCellBtnsActionWithCell(QVSpecialDetailsItemCell *cell, int tag) override;
+    void specialContributeBackWithBaseID(const QJsonValue &articleId) override;
+    void fasongshare(int tag);
+    void OnClicksharejubaoBtn();
 
 protected:
     void viewDidLoad() override;
+    void viewHasBeenLoad() override;
+    void viewWillAppear(bool animated) override;
+    void requestInTable(UIPullingTableView *table, bool isReStartLoading) override;
+    void configureCell(BXBindableCell *cell, const IndexPath &indexPath, UITableView *table) override;
+    void tableViewDidSelectRowAtIndexPath(UITableView *table, const IndexPath &indexPath) override;
 
 private:
+    // The action sent for the first page and refreshes, with an id the opener put
+    // into it taken out (it goes as the "id" parameter instead).
+    BXActionPtr pageAction();
+    BXParamDic idParams() const;
+    QList<BXActionPtr> answerActions() const;
+    QJsonValue specialId() const;
+    static QList<QVSpecialDetailsItemFrameModelPtr> framesOf(const QVSpecialDetailsModelPtr &m);
+    void firstLoad();
+    void loadPage(bool restart);
+    void settingHeaderView();
+    void bindRows(const QList<QVSpecialDetailsItemFrameModelPtr> &rows);
+    void createShareView();
+    void moveShareView(bool open);
+    void subscribeToggle();
+    void requestEnded();
+
     BXActionPtr m_specialAction;
+    BXActionPtr m_pageAction;
+    bool m_pageActionMade = false;
+    QJsonValue m_baseId;
+    QVSpecialDetailsModelPtr m_detailsModel;
+    QList<QVSpecialDetailsItemFrameModelPtr> m_list;
+    QPointer<UIPullingTableView> m_tableView;
+    QPointer<QVSpecialDetailsHeaderView> m_header;
+    QPointer<UIButton> m_bgView;
+    QPointer<QWidget> m_shareView;
+    QPointer<QWidget> m_reportBtn;
+    bool m_isReStar = false;
+    bool m_loading = false;
+    bool m_toggling = false;
 };

@@ -1,0 +1,267 @@
+#include "Source/Core/TakeMain/Controller/QVSpecialContributeController.h"
+
+#include "BaseLib/Service/requestTools/BXApiHelper.h"
+#include "Platform/UI/UIControls.h"
+#include "Platform/UI/UIExtras.h"
+#include "Platform/UI/UIImage.h"
+#include "Platform/UI/UITextInput.h"
+#include "Source/Core/TakeMain/UI/QVSpecialContributeCell.h"
+
+namespace {
+const double kMainViewHeight = 62;
+
+QString idText(const QJsonValue &v)
+{
+    if (v.isDouble())
+        return QString::number(qint64(v.toDouble()));
+    return v.toString();
+}
+}
+
+QVSpecialContributeController::QVSpecialContributeController(QObject *parent)
+    : BXCustomViewController(parent)
+{
+    setTitle(QStringLiteral("投稿"));
+}
+
+QVSpecialContributeController::~QVSpecialContributeController() = default;
+
+void QVSpecialContributeController::setDelegate(QVSpecialContributeControllerDelegate *d)
+{
+    m_delegate = d;
+    QObject *o = dynamic_cast<QObject *>(d);
+    m_delegateObject = o;
+    m_delegateIsObject = o != nullptr;
+}
+
+QVSpecialContributeControllerDelegate *QVSpecialContributeController::delegate() const
+{
+    if (m_delegateIsObject && !m_delegateObject)
+        return nullptr;
+    return m_delegate;
+}
+
+void QVSpecialContributeController::viewDidLoad()
+{
+    BXCustomViewController::viewDidLoad();
+    hideNaviBar(false);
+    setNaviBarTitle(QStringLiteral("投稿"));
+    setNarLineLabelColor(QColor(156, 156, 156));
+
+    auto *back = new UIButton();
+    back->setObjectName(QStringLiteral("backBtn"));
+    UI::setTag(back, kBackTag);
+    back->setImage(UIImage::named(QStringLiteral("icon_fanhui")));
+    UI::setFrame(back, QRectF(0, 20, 66, 44));
+    back->addAction([this] { backAction(kBackTag); });
+    setNaviBarLeftBtn(back, back);
+
+    auto *done = new UIButton();
+    done->setObjectName(QStringLiteral("doneButton"));
+    UI::setTag(done, kDoneTag);
+    done->setImage(UIImage::named(QStringLiteral("导航确认")));
+    UI::setFrame(done, QRectF(UI::screenWidth() - 66, 20, 66, 44));
+    done->addAction([this] { backAction(kDoneTag); });
+    setNaviBarRightBtn(done, done);
+    done->hide();
+    m_doneButton = done;
+}
+
+void QVSpecialContributeController::viewHasBeenLoad()
+{
+    const double W = UI::screenWidth();
+    const double H = UI::screenHeight();
+    m_tableView = new UIPullingTableView(QRectF(0, 64, W, H - 64), this, view());
+    m_tableView->setObjectName(QStringLiteral("tableView"));
+    m_tableView->setSeparatorStyle(UITableView::SeparatorStyle::None);
+    m_tableView->setHeaderOnly(false);
+    m_tableView->setFooterOnly(true);
+    UI::setBackgroundColor(m_tableView, Qt::transparent);
+    m_tableView->setScrollEnabled(false);
+
+    auto *main = new UIView();
+    main->setObjectName(QStringLiteral("mainView"));
+    main->setBackgroundColor(Qt::white);
+    UI::setFrame(main, QRectF(0, 0, W, kMainViewHeight));
+    m_searchBar = new UITextField(main);
+    m_searchBar->setObjectName(QStringLiteral("searchBar"));
+    m_searchBar->setPlaceholder(QStringLiteral("搜索我的文章"));
+    m_searchBar->setFont(UIFont::systemFont(14));
+    m_searchBar->setStyleSheet(QStringLiteral("QLineEdit { background: #F2F2F2; border: none; border-radius: 5px; padding: 0 8px; }"));
+    UI::setFrame(m_searchBar, QRectF(10, 7, W - 20, 30));
+    m_headerLabel = new UILabel(main);
+    m_headerLabel->setObjectName(QStringLiteral("headerLabel"));
+    m_headerLabel->setText(QStringLiteral("选择一篇你的文章投稿"));
+    m_headerLabel->setFont(UIFont::systemFont(11));
+    m_headerLabel->setTextColor(QColor(150, 150, 150));
+    UI::setFrame(m_headerLabel, QRectF(15, 41, W - 30, 18));
+    m_lineView = new UIView(main);
+    m_lineView->setObjectName(QStringLiteral("lineView"));
+    m_lineView->setBackgroundColor(QColor(211, 211, 211));
+    UI::setFrame(m_lineView, QRectF(0, kMainViewHeight - 0.5, W, 0.5));
+    m_searchBar->show();
+    m_headerLabel->hide();
+    m_lineView->hide();
+    m_mainView = main;
+    m_tableView->setTableHeaderView(main);
+    main->show();
+    m_tableView->show();
+
+    // Every change of the text searches, as the return key does.
+    connect(m_searchBar, &QLineEdit::textChanged, this, [this] { textFieldShouldReturn(); });
+    connect(m_searchBar, &QLineEdit::returnPressed, this, [this] { textFieldShouldReturn(); });
+}
+
+void QVSpecialContributeController::viewDidAppear(bool animated)
+{
+    BXCustomViewController::viewDidAppear(animated);
+    if (m_searchBar)
+        m_searchBar->setFocus();
+}
+
+void QVSpecialContributeController::scrollViewWillBeginDragging(UIScrollView *)
+{
+    UIKeyboard::endEditing(view());
+}
+
+bool QVSpecialContributeController::textFieldShouldReturn()
+{
+    if (!m_searchBar)
+        return true;
+    const QString text = m_searchBar->text();
+    if (!text.isEmpty()) {
+        m_headerLabel->show();
+        m_lineView->show();
+        search(text);
+    } else {
+        m_headerLabel->hide();
+        m_lineView->hide();
+        // Answers still on their way belong to a keyword that is gone.
+        ++m_searchSeq;
+        m_model = nullptr;
+        clearChoice();
+        RemoveListNullview();
+        PullingTable(m_tableView).reInitAllData();
+        m_tableView->reloadData();
+    }
+    return true;
+}
+
+void QVSpecialContributeController::search(const QString &text)
+{
+    m_tableView->setScrollEnabled(true);
+    if (!m_action()) {
+        m_tableView->tableViewDidFinishedLoading();
+        m_tableView->setReachedTheEnd(true);
+        return;
+    }
+    QString keyword = text;
+    keyword.remove(QLatin1Char(' '));
+    if (keyword.isEmpty())
+        return;
+    const quint64 seq = ++m_searchSeq;
+    QPointer<QVSpecialContributeController> self(this);
+    auto failed = [self, seq](const QString &text) {
+        if (!self || seq != self->m_searchSeq)
+            return;
+        self->m_tableView->tableViewDidFinishedLoading();
+        self->Removehttperrorview();
+        if (!text.isEmpty())
+            self->showProgressHUDString(text);
+    };
+    BXApiHelper::defaultBXApiHelper()->apiHomeCategoryArticle(
+        m_action(), {{QStringLiteral("keyword"), keyword}}, {},
+        [self, seq](int apiStatus, const QString &info, const BXData &data) {
+            // Only the answer to the latest keyword is shown.
+            if (!self || seq != self->m_searchSeq)
+                return;
+            self->RemoveListNullview();
+            const BXCategoryArticleModelPtr m = data.as<BXCategoryArticleModel>();
+            if (apiStatus == 1 && m)
+                self->showResult(m);
+            else if (!info.isEmpty())
+                self->showProgressHUDString(info);
+            self->m_tableView->tableViewDidFinishedLoading();
+        },
+        [failed](int, const QString &info) { failed(info); }, failed);
+}
+
+void QVSpecialContributeController::showResult(const BXCategoryArticleModelPtr &m)
+{
+    m_model = m;
+    // A new list: the choice starts over, so what is sent is always on screen.
+    clearChoice();
+    const QList<BXArticleModelPtr> rows = m->article_list();
+    PullingTable kit(m_tableView);
+    kit.reInitAllData();
+    m_tableView->reloadData();
+    if (!rows.isEmpty()) {
+        kit.bindCell(&QVSpecialContributeCell::cellClass(), BXModelAryMake(rows), nullptr, QStringLiteral("1"));
+        // The list holds one page only.
+        m_tableView->setReachedTheEnd(true);
+    } else {
+        const QRectF f = UI::frame(m_tableView);
+        createListNullview(QStringLiteral("暂无数据"), QRectF(0, f.y() + 45, f.width(), f.height() - 45),
+                           UIImage::named(QStringLiteral("icon_jiazai_logo")));
+        m_tableView->setReachedTheEnd(true);
+    }
+}
+
+void QVSpecialContributeController::requestInTable(UIPullingTableView *table, bool)
+{
+    // One page only.
+    table->tableViewDidFinishedLoading();
+    table->setReachedTheEnd(true);
+}
+
+bool QVSpecialContributeController::isChosen(const BXModelPtr &record) const
+{
+    return record && !idText(m_baseId).isEmpty() && idText(record->fieldValue(QStringLiteral("base_id"))) == idText(m_baseId);
+}
+
+void QVSpecialContributeController::clearChoice()
+{
+    m_baseId = QJsonValue(QJsonValue::Undefined);
+    m_beforRow = -1;
+    if (m_doneButton)
+        m_doneButton->hide();
+    if (m_tableView)
+        m_tableView->reloadData();
+}
+
+void QVSpecialContributeController::configureCell(BXBindableCell *cell, const IndexPath &, UITableView *)
+{
+    if (auto *row = qobject_cast<QVSpecialContributeCell *>(cell))
+        row->setSelected(isChosen(row->model_source()));
+}
+
+void QVSpecialContributeController::tableViewDidSelectRowAtIndexPath(UITableView *table, const IndexPath &indexPath)
+{
+    const BXModelAryPtr rows = PullingTable(table).getDataAryInSectionTag(QStringLiteral("1"));
+    const BXModelPtr record = rows ? rows->at(indexPath.row) : nullptr;
+    if (!record)
+        return;
+    if (isChosen(record)) {
+        clearChoice();
+        return;
+    }
+    m_baseId = record->fieldValue(QStringLiteral("base_id"));
+    m_beforRow = indexPath.row;
+    if (m_doneButton)
+        m_doneButton->show();
+    for (UITableViewCell *c : table->visibleCells())
+        if (auto *row = qobject_cast<QVSpecialContributeCell *>(c))
+            row->setSelected(isChosen(row->model_source()));
+}
+
+void QVSpecialContributeController::backAction(int tag)
+{
+    if (tag == kDoneTag) {
+        if (idText(m_baseId).isEmpty())
+            return;
+        const QJsonValue chosen = m_baseId;
+        if (QVSpecialContributeControllerDelegate *d = delegate())
+            d->specialContributeBackWithBaseID(chosen);
+    }
+    BXpopView();
+}
