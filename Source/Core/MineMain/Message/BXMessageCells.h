@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <functional>
 
-class BXSwipeMenuHost;
+#include "Source/Views/SwipeMenu/BXSwipeMenu.h"
 class UIButton;
 class UIImageView;
 class UILabel;
