@@ -7,4 +7,6 @@ namespace Pinyin {
 QString ofCharacter(QChar c);
 // Each character's pinyin in turn, joined without separators ("张三" -> "zhangsan").
 QString ofText(const QString &text);
+// Builds the transliteration rules now (safe on any thread), so a first search need not.
+void warmUp();
 }

@@ -6,6 +6,8 @@
 #include "Platform/Foundation/DebugLog.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/Services/AnalyticsClient.h"
+#include "Platform/Services/Pinyin.h"
+#include <thread>
 #include "Platform/UI/UIAlertView.h"
 #include "Platform/UI/UIControls.h"
 #include "Platform/UI/UIGeometry.h"
@@ -37,6 +39,8 @@ BXAddFriendViewController::BXAddFriendViewController(QObject *parent)
     : BXCustomViewController(parent)
 {
     m_reader = new AddressBook::Reader(this);
+    // The pinyin rules take a tenth of a second to build: not on the first keystroke.
+    std::thread([] { Pinyin::warmUp(); }).detach();
     _keyArr = BXAddressBookSections::keys();
 }
 
