@@ -51,7 +51,8 @@ void BXAddressBookTableCell::loadCellDataWith(const BXAddressBookModelPtr &model
         headerImg_->setImage(placeholder);
         descLab_->setText(QStringLiteral("未注册荟页"));
         descLab_->setTextColor(QColor(75, 75, 75));
-        actionBtn_->setBackgroundImage(UIImage::named(QStringLiteral("invite_btn")));
+        BXAccountViews::roundCorners(actionBtn_, 3, 1, QColor(255, 106, 106));
+        UI::setBackgroundColor(actionBtn_, Qt::white);
         actionBtn_->setTitle(QStringLiteral("邀请"));
         actionBtn_->setTitleColor(QColor(255, 106, 106));
         return;
@@ -65,12 +66,15 @@ void BXAddressBookTableCell::loadCellDataWith(const BXAddressBookModelPtr &model
     const int fr = user->follower_status().intValue();
     const int fg = user->following_status().intValue();
     if (fg == 1 && (fr == 0 || fr == 1)) {
+        // The shared follow images are small badges; the button is drawn in the row's own colours.
         actionBtn_->setTitle(fr == 1 ? QStringLiteral("相互关注") : QStringLiteral("已关注"));
-        actionBtn_->setBackgroundImage(UIImage::named(QStringLiteral("icon_user_follow")));
+        BXAccountViews::roundCorners(actionBtn_, 3, 1, QColor(177, 177, 177));
+        UI::setBackgroundColor(actionBtn_, QColor(177, 177, 177));
         actionBtn_->setTitleColor(Qt::white);
     } else if (fg == 0 && (fr == 0 || fr == 1)) {
         actionBtn_->setTitle(QStringLiteral("关注"));
-        actionBtn_->setBackgroundImage(UIImage::named(QStringLiteral("icon_user_guanzhu")));
+        BXAccountViews::roundCorners(actionBtn_, 3, 1, QColor(255, 70, 70));
+        UI::setBackgroundColor(actionBtn_, Qt::white);
         actionBtn_->setTitleColor(QColor(255, 70, 70));
     }
 }

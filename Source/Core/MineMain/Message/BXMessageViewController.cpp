@@ -85,6 +85,7 @@ void BXMessageViewController::viewHasBeenLoad()
     _system_tableView->setObjectName(QStringLiteral("_system_tableView"));
     for (UIPullingTableView *t : {_tableView.data(), _system_tableView.data()}) {
         t->setSeparatorStyle(UITableView::SeparatorStyle::None);
+        UI::setBackgroundColor(t, QColor(243, 243, 243));
         t->show();
     }
     zhuanfa_main_view_->show();
