@@ -34,7 +34,7 @@ void BXAIMTableViewIndex::paintEvent(QPaintEvent *e)
         layoutSubviews();
     QPainter p(this);
     QFont f(QStringLiteral("Arial"));
-    f.setPixelSize(12);
+    f.setPixelSize(std::max(8, std::min(12, int(m_letterHeight))));
     p.setFont(f);
     p.setPen(QColor(0x77, 0x77, 0x77));
     for (int i = 0; i < m_indexes.size(); ++i)
