@@ -8,6 +8,12 @@
 #include "Source/Core/MineMain/Controller/BXMineMainViewController.h"
 #include "Source/Core/MineMain/EditInfo/Controller/BXEditInformationViewController.h"
 #include "Source/Core/MineMain/Setting/Controller/BXSettingViewController.h"
+#include "Source/Core/MineMain/AddressBook/BXAddFriendViewController.h"
+#include "Source/Core/MineMain/AddressBook/BXOpenAddressBookViewController.h"
+#include "Source/Core/MineMain/Message/BXMessageViewController.h"
+#include "Source/Core/TakeMain/Controller/BXMyRecommendViewController.h"
+#include "Source/Core/Visitor/Controller/BXInterestOrFansViewController.h"
+#include <QDesktopServices>
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -15,6 +21,15 @@
 #include <QPushButton>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
+
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public Q_SLOTS:
+    void open(const QUrl &u) { urls << u; }
+};
 
 // The me tab against the loopback service: header per account state, and what
 // each entry opens with what it hands over.
@@ -26,18 +41,24 @@ class TestMeTab : public QObject
     QString editHref() const { return f.server->url("/api.php/my/edit"); }
 
     // my.home in the launch menu; the service answers with the given counts.
-    void serveHome(int apiStatus = 1)
+    void serveHome(int apiStatus = 1, const QJsonValue &messageCount = QJsonValue::Undefined)
     {
         BXApiHelper::defaultBXApiHelper()->bxLunch()->setMenu(
             {BXAction::fromJson(QJsonObject{{"rel", "my.home"}, {"method", "GET"}, {"href", f.server->url("/api.php/my/home")}})});
         const QJsonArray setting{QJsonObject{{"rel", "account.change_pwd"}, {"method", "POST"},
                                              {"href", f.server->url("/api.php/account/change_pwd")}},
                                  QJsonObject{{"rel", "my.edit"}, {"method", "POST"}, {"href", editHref()}}};
-        const QJsonObject data{{"user", AccountsFixture::user(42, {{"following_count", 7}, {"follower_count", "9"}})},
-                               {"setting", setting},
-                               {"actions", QJsonArray{QJsonObject{{"rel", "article.report"}, {"method", "POST"},
-                                                                  {"href", f.server->url("/api.php/article/report")}}}},
-                               {"share", QJsonObject{{"title", "我的荟页"}, {"url", "http://s/u/42"}}}};
+        QJsonArray actions;
+        for (const char *rel : {"article.report", "my.subscribe", "my.following", "my.follower", "my.user_recommend",
+                                "my.message_sys"})
+            actions.append(QJsonObject{{"rel", rel}, {"method", "GET"},
+                                       {"href", f.server->url(AccountsFixture::pathOf(rel))}});
+        QJsonObject data{{"user", AccountsFixture::user(42, {{"following_count", 7}, {"follower_count", "9"}})},
+                         {"setting", setting},
+                         {"actions", actions},
+                         {"share", QJsonObject{{"title", "我的荟页"}, {"url", "http://s/u/42"}}}};
+        if (!messageCount.isUndefined())
+            data.insert("message_count", messageCount);
         f.server->setJson("/api.php/my/home", envelope(data, 1, apiStatus, apiStatus == 1 ? "" : "失败"));
     }
     BXMineMainViewController *openTab()
@@ -192,21 +213,10 @@ private Q_SLOTS:
         QCOMPARE(events().count("my_set"), button == "setting_btn_" ? 1 : 0);
     }
 
-    // The header's share sheet: the answer's share record, and the report with the user's own id.
-    void shareSheet_data()
-    {
-        QTest::addColumn<QString>("step");
-        QTest::addColumn<int>("reports");
-        QTest::addColumn<QString>("message");
-        QTest::newRow("report confirmed") << "report ok" << 1 << "举报成功";
-        QTest::newRow("report cancelled") << "report cancel" << 0 << "";
-        QTest::newRow("copy link") << "copy" << 0 << "复制成功";
-    }
+    // The header's share sheet shares the answer's share record; it offers no report, which would
+    // name the user's own id as an article.
     void shareSheet()
     {
-        QFETCH(QString, step);
-        QFETCH(int, reports);
-        QFETCH(QString, message);
         f.server->setJson("/api.php/article/report", envelope());
         QGuiApplication::clipboard()->setText("before");
         f.signIn(42);
@@ -215,23 +225,12 @@ private Q_SLOTS:
         f.tap(f.find<UIButton>(tab, "shareBtn_"));
         auto *sheet = f.window->findChild<QWidget *>("ShareView_");
         QVERIFY(sheet);
-        if (step == "copy") {
-            QTest::mouseClick(sheet->findChild<QPushButton *>("shareButton5"), Qt::LeftButton);
-        } else {
-            QWidget *row = sheet->findChild<QWidget *>("reportRow");
-            QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
-            UIAlertView *alert = UIAlertView::topAlert();
-            QVERIFY(alert);
-            QCOMPARE(alert->title(), QString("确认举报"));
-            alert->dismissWithClickedButtonIndex(step == "report ok" ? 0 : 1);
-        }
-        if (!message.isEmpty())
-            QTRY_VERIFY(f.hudTexts().contains(message));
+        QVERIFY(!sheet->findChild<QWidget *>("reportRow"));
+        QTest::mouseClick(sheet->findChild<QPushButton *>("shareButton5"), Qt::LeftButton);
+        QTRY_VERIFY(f.hudTexts().contains("复制成功"));
         QTest::qWait(30);
-        QCOMPARE(f.server->requestCount("/api.php/article/report"), reports);
-        if (reports)
-            QCOMPARE(f.server->requests("/api.php/article/report").first().formValue("id"), QString("42"));
-        QCOMPARE(QGuiApplication::clipboard()->text(), step == "copy" ? QString("http://s/u/42") : QString("before"));
+        QCOMPARE(f.server->requestCount("/api.php/article/report"), 0);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString("http://s/u/42"));
     }
 
     // The settings' cache row also counts and empties the shared URL cache.
@@ -260,6 +259,148 @@ private Q_SLOTS:
         QCOMPARE(cache->maximumCacheSize(), qint64(0));
         QVERIFY(!cache->data(QUrl("http://cached/page")));
         QCOMPARE(f.find<QLabel>(settings, "cacheSizeLabel")->text(), QString("已清除"));
+    }
+
+    // Signed in: the rows in their order, the message dot by message_count, the badge by title.
+    void signedInRows_data()
+    {
+        QTest::addColumn<QJsonValue>("messageCount");
+        QTest::addColumn<int>("title");
+        QTest::addColumn<bool>("dot");
+        QTest::newRow("no count") << QJsonValue(QJsonValue::Undefined) << 0 << false;
+        QTest::newRow("zero") << QJsonValue(0) << 1 << false;
+        QTest::newRow("one") << QJsonValue(1) << 2 << true;
+        QTest::newRow("text 3") << QJsonValue("3") << 0 << true;
+    }
+    void signedInRows()
+    {
+        QFETCH(QJsonValue, messageCount);
+        QFETCH(int, title);
+        QFETCH(bool, dot);
+        serveHome(1, messageCount);
+        f.signIn(42);
+        f.account()->setTitle(title);
+        f.account()->save();
+        auto *tab = openTab();
+        QTRY_VERIFY(tab->bxMyHomeModel());
+        f.settle();
+        double y = UI::frame(f.find<QWidget>(tab, "Headerview_")).bottom();
+        for (const char *row : {"edit_info_view_", "friendsRecommendView_", "my_message_view_", "add_friend_view_",
+                                "setting_view_", "about_view_"}) {
+            QWidget *w = f.find<QWidget>(tab, row);
+            QVERIFY2(shown(w), row);
+            QCOMPARE(UI::frame(w).y(), y + 8);
+            y = UI::frame(w).bottom();
+        }
+        QCOMPARE(shown(f.find<QWidget>(tab, "my_message_count_")), dot);
+        QCOMPARE(shown(f.find<QWidget>(tab, "Header_User_imageview_V")), title != 0);
+        QVERIFY(shown(f.find<QWidget>(tab, "comments_view_")));
+    }
+
+    // Each signed-in entry pushes its screen with what the answer hands over.
+    void signedInEntries_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("opens");
+        QTest::addColumn<QString>("rel");
+        QTest::addColumn<QString>("extra");
+        QTest::addColumn<QString>("event");
+        QTest::newRow("messages") << "my_message_btn_" << "BXMessageViewController" << "" << "1" << "my_msg";
+        QTest::newRow("recommendations") << "friendRecommendBtn_" << "BXMessageViewController" << "" << "2" << "my_recommend";
+        QTest::newRow("subscriptions") << "edit_userinfo_btn_" << "BXMyRecommendViewController" << "my.subscribe" << ""
+                                       << "my_subscribe";
+        QTest::newRow("following") << "header_interest_btn_" << "BXInterestOrFansViewController" << "my.following"
+                                   << "我的关注" << "";
+        QTest::newRow("fans") << "header_fans_btn_" << "BXInterestOrFansViewController" << "my.follower" << "我的粉丝"
+                              << "";
+        QTest::newRow("address book, first time") << "add_friend_btn_" << "BXOpenAddressBookViewController" << ""
+                                                  << "" << "";
+    }
+    void signedInEntries()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, opens);
+        QFETCH(QString, rel);
+        QFETCH(QString, extra);
+        QFETCH(QString, event);
+        f.signIn(42);
+        auto *tab = openTab();
+        QTRY_VERIFY(tab->bxMyHomeModel());
+        f.tap(f.find<UIButton>(tab, button));
+        f.settle();
+        QCOMPARE(QString(f.top()->metaObject()->className()), opens);
+        auto *screen = qobject_cast<BXCustomViewController *>(f.top());
+        if (!rel.isEmpty())
+            QCOMPARE(screen->m_action()->rel(), rel);
+        if (auto *m = qobject_cast<BXMessageViewController *>(screen)) {
+            QCOMPARE(m->pageType(), extra);
+            QCOMPARE(m->actionArr().size(), 6);
+        }
+        if (auto *l = qobject_cast<BXInterestOrFansViewController *>(screen))
+            QCOMPARE(l->titleString(), extra);
+        if (!event.isEmpty())
+            QCOMPARE(events().count(event), 1);
+    }
+
+    // The address-book row opens the friends screen directly once it has been opened.
+    void addressBookRowAfterFirstVisit()
+    {
+        UserDefaults::standard().setObject(QStringLiteral("1"), "firstOpenAddressBook");
+        UserDefaults::standard().setObject(QStringLiteral("denied"), "AddressBookAccess");
+        f.signIn(42);
+        auto *tab = openTab();
+        f.tap(f.find<UIButton>(tab, "add_friend_btn_"));
+        f.settle();
+        QVERIFY(qobject_cast<BXAddFriendViewController *>(f.top()));
+        for (UIAlertView *a : UIAlertView::visibleAlerts())
+            a->dismissWithClickedButtonIndex(1, false);
+    }
+
+    // Signed out, the message entries open the login screen; after a log-out the
+    // last answer is forgotten, so settings get no stale actions.
+    void logOutForgetsTheAnswer()
+    {
+        f.signIn(42);
+        auto *tab = openTab();
+        QTRY_VERIFY(tab->bxMyHomeModel());
+        BXCDataHelper::sharedInstance()->saveAccountStaticInfo();
+        tab->loginconfigCurrentView();
+        QVERIFY(!tab->bxMyHomeModel());
+        QVERIFY(!shown(f.find<QWidget>(tab, "my_message_view_")));
+        QVERIFY(!shown(f.find<QWidget>(tab, "Header_User_imageview_V")));
+        tab->onClickMessage();
+        f.settle();
+        QVERIFY(qobject_cast<QVLoginViewController *>(f.top()));
+        f.nav->popViewController(false);
+        f.settle();
+        f.tap(f.find<UIButton>(tab, "setting_btn_"));
+        f.settle();
+        QCOMPARE(qobject_cast<BXSettingViewController *>(f.top())->actionArr().size(), 0);
+    }
+
+    // The rating row hands only http and https addresses to the desktop.
+    void ratingLink_data()
+    {
+        QTest::addColumn<QString>("href");
+        QTest::addColumn<int>("opened");
+        QTest::newRow("https") << "https://example.com/rate" << 1;
+        QTest::newRow("file") << "file:///etc/passwd" << 0;
+        QTest::newRow("empty") << "" << 0;
+    }
+    void ratingLink()
+    {
+        QFETCH(QString, href);
+        QFETCH(int, opened);
+        BXApiHelper::defaultBXApiHelper()->bxLunch()->setActions(
+            {BXAction::fromJson(QJsonObject{{"rel", "my.rate"}, {"method", "GET"}, {"href", href}})});
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler("https", &catcher, "open");
+        QDesktopServices::setUrlHandler("file", &catcher, "open");
+        auto *tab = openTab();
+        f.tap(f.find<UIButton>(tab, "comments_btn_"));
+        QDesktopServices::unsetUrlHandler("https");
+        QDesktopServices::unsetUrlHandler("file");
+        QCOMPARE(catcher.urls.size(), opened);
     }
 };
 

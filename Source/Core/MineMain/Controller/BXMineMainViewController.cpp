@@ -10,6 +10,7 @@
 #include "Platform/UI/UIGeometry.h"
 #include "Platform/UI/UIGesture.h"
 #include "Platform/UI/UIImage.h"
+#include <QFontMetricsF>
 #include "Platform/UI/UIImageCache.h"
 #include "Platform/UI/UIScrollView.h"
 #include "Platform/UI/UIView.h"
@@ -19,6 +20,13 @@
 #include "Source/Core/MineMain/About/Controller/BXFeedBackViewController.h"
 #include "Source/Core/MineMain/EditInfo/Controller/BXEditInformationViewController.h"
 #include "Source/Core/MineMain/Setting/Controller/BXSettingViewController.h"
+#include "AppDelegate/AppDelegate.h"
+#include "Platform/Foundation/UserDefaults.h"
+#include "Source/Core/MineMain/AddressBook/BXAddFriendViewController.h"
+#include "Source/Core/MineMain/AddressBook/BXOpenAddressBookViewController.h"
+#include "Source/Core/MineMain/Message/BXMessageViewController.h"
+#include "Source/Core/TakeMain/Controller/BXMyRecommendViewController.h"
+#include "Source/Core/Visitor/Controller/BXInterestOrFansViewController.h"
 #include "Source/Views/Share/BXShareRoutine.h"
 #include "Source/Views/Share/BXShareView.h"
 
@@ -105,6 +113,12 @@ void BXMineMainViewController::viewHasBeenLoad()
     BXAccountViews::roundCorners(Header_User_imageview_, head / 2);
     Header_User_imageview_->setImage(UIImage::named(QStringLiteral("icon_touxiang")));
 
+    const double badge = 16 * s;
+    Header_User_imageview_V = new UIImageView(UIImage::named(QStringLiteral("icon_v")), Headerview_);
+    Header_User_imageview_V->setObjectName(QStringLiteral("Header_User_imageview_V"));
+    Header_User_imageview_V->setFrame(QRectF((W + head) / 2 - badge, 16 * s + head - badge, badge, badge));
+    Header_User_imageview_V->hide();
+
     Header_UserName_label_ = BXAccountViews::label(Headerview_, QString(), QRectF(10 * s, 82 * s, W - 20 * s, 20 * s),
                                                    14 * s);
     Header_UserName_label_->setObjectName(QStringLiteral("Header_UserName_label_"));
@@ -139,6 +153,12 @@ void BXMineMainViewController::viewHasBeenLoad()
                                          QRectF(spanX + 16, spanY - 4, W - spanX - 16, span.height() + 8), 13 * s);
     header_fans_->setObjectName(QStringLiteral("header_fans_"));
     header_fans_->setTextAlignment(Qt::AlignLeft);
+    header_interest_btn_ = BXAccountViews::button(Headerview_, QStringLiteral("header_interest_btn_"), QString(),
+                                                  UI::frame(header_interest_));
+    header_interest_btn_->addAction([this]() { onClickInterest(); });
+    header_fans_btn_ = BXAccountViews::button(Headerview_, QStringLiteral("header_fans_btn_"), QString(),
+                                              UI::frame(header_fans_));
+    header_fans_btn_->addAction([this]() { onClickFans(); });
 
     const double shareW = 44;
     shareBtn_ = BXAccountViews::button(Headerview_, QStringLiteral("shareBtn_"), QStringLiteral("分享"),
@@ -151,16 +171,41 @@ void BXMineMainViewController::viewHasBeenLoad()
     headerLine->setObjectName(QStringLiteral("Header_line_label_2"));
     headerLine->setBackgroundColor(bottom);
 
-    // Entries open to everybody: settings, then the group of feedback and about.
+    // Entries of a signed-in user.
     const double rh = kRowHeight * s;
+    edit_info_view_ = entryRow(ContentView_, QStringLiteral("edit_info_view_"), QStringLiteral("我的订阅"), 0,
+                               QStringLiteral("edit_userinfo_btn_"), &BXMineMainViewController::onClickEditInformation);
+    friendsRecommendView_ = entryRow(ContentView_, QStringLiteral("friendsRecommendView_"), QStringLiteral("好友推荐"), 0,
+                                     QStringLiteral("friendRecommendBtn_"),
+                                     &BXMineMainViewController::onClickFriendRecommend);
+    my_message_view_ = entryRow(ContentView_, QStringLiteral("my_message_view_"), QStringLiteral("消息中心"), 0,
+                                QStringLiteral("my_message_btn_"), &BXMineMainViewController::onClickMessage);
+    {
+        // The dot sits at the caption's top right corner.
+        const double d = 5 * s;
+        const QFontMetricsF fm(UIFont::systemFont(15 * s));
+        const double captionRight = 15 * s + fm.horizontalAdvance(QStringLiteral("消息中心"));
+        my_message_count_ = new UIView(QRectF(captionRight - 2.5 + 4, 11 * s, d, d), my_message_view_);
+        my_message_count_->setObjectName(QStringLiteral("my_message_count_"));
+        my_message_count_->setBackgroundColor(QColor(255, 70, 70));
+        BXAccountViews::roundCorners(my_message_count_, d / 2);
+        my_message_count_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        my_message_count_->hide();
+    }
+    add_friend_view_ = entryRow(ContentView_, QStringLiteral("add_friend_view_"), QStringLiteral("通讯录朋友"), 0,
+                                QStringLiteral("add_friend_btn_"), &BXMineMainViewController::onClickAddFriend);
+
+    // Entries open to everybody: settings, then the group of feedback, rating and about.
     setting_view_ = entryRow(ContentView_, QStringLiteral("setting_view_"), QStringLiteral("设置"), 0,
                              QStringLiteral("setting_btn_"), &BXMineMainViewController::onClickSetting);
-    about_view_ = new UIView(QRectF(0, 0, W, 2 * rh + 3), ContentView_);
+    about_view_ = new UIView(QRectF(0, 0, W, 3 * rh + 4), ContentView_);
     about_view_->setObjectName(QStringLiteral("about_view_"));
     line(about_view_, QRectF(0, 0, W, 0.5));
     entryRow(about_view_, QStringLiteral("fack_view_"), QStringLiteral("意见反馈"), 1, QStringLiteral("fack_btn_"),
              &BXMineMainViewController::onClickFeedBack);
-    entryRow(about_view_, QStringLiteral("guanyu_view_"), QStringLiteral("关于我们"), 1 + rh + 1,
+    entryRow(about_view_, QStringLiteral("comments_view_"), QStringLiteral("给我们评分"), 1 + rh + 1,
+             QStringLiteral("comments_btn_"), &BXMineMainViewController::onClickMark);
+    entryRow(about_view_, QStringLiteral("guanyu_view_"), QStringLiteral("关于我们"), 1 + 2 * (rh + 1),
              QStringLiteral("guanyu_btn_"), &BXMineMainViewController::onClickAbout);
     line(about_view_, QRectF(0, about_view_->frame().height() - 0.5, W, 0.5));
 
@@ -187,14 +232,25 @@ UIView *BXMineMainViewController::entryRow(QWidget *parent, const QString &name,
     return r;
 }
 
-void BXMineMainViewController::layoutRows(bool /*signedIn*/)
+void BXMineMainViewController::layoutRows(bool signedIn)
 {
-    // The signed-in-only rows are not part of this screen yet, so both states
-    // stack the settings row right under the header.
     if (!Headerview_ || !setting_view_ || !about_view_)
         return;
+    double y = Headerview_->frame().bottom() + 8;
+    for (UIView *row : {edit_info_view_.data(), friendsRecommendView_.data(), my_message_view_.data(),
+                        add_friend_view_.data()}) {
+        if (!row)
+            continue;
+        row->setVisible(signedIn);
+        if (!signedIn)
+            continue;
+        QRectF r = row->frame();
+        r.moveTop(y);
+        row->setFrame(r);
+        y = r.bottom() + 8;
+    }
     QRectF sr = setting_view_->frame();
-    sr.moveTop(Headerview_->frame().bottom() + 8);
+    sr.moveTop(y);
     setting_view_->setFrame(sr);
     QRectF ar = about_view_->frame();
     ar.moveTop(sr.bottom() + 8);
@@ -225,6 +281,9 @@ void BXMineMainViewController::LoadMyHomeData()
         [self](int apiStatus, const QString &, const BXData &data) {
             if (!self || apiStatus != 1)
                 return;
+            // A user who signed out meanwhile gets no answer of the previous one.
+            if (!signedIn())
+                return;
             self->m_bxMyHomeModel = data.as<BXMyHomeModel>();
             self->showCounts();
         },
@@ -240,6 +299,21 @@ void BXMineMainViewController::showCounts()
         header_interest_->setText(QStringLiteral("关注 %1").arg(following));
     if (header_fans_)
         header_fans_->setText(QStringLiteral("粉丝 %1").arg(fans));
+    if (my_message_count_)
+        my_message_count_->setVisible(m_bxMyHomeModel && m_bxMyHomeModel->message_count().intValue() >= 1);
+}
+
+QList<BXActionPtr> BXMineMainViewController::homeActions() const
+{
+    return m_bxMyHomeModel ? m_bxMyHomeModel->actions() : QList<BXActionPtr>();
+}
+
+bool BXMineMainViewController::gateToLogin()
+{
+    if (signedIn())
+        return false;
+    onClickLogin();
+    return true;
 }
 
 void BXMineMainViewController::loginconfigCurrentView()
@@ -255,6 +329,7 @@ void BXMineMainViewController::loginconfigCurrentView()
         shareBtn_->show();
         UIImageCache::shared().setImage(Header_User_imageview_, account->head_url(), placeholder);
         BXLog(QStringLiteral("%1").arg(account->title().value_or(0)));
+        Header_User_imageview_V->setVisible(account->title().value_or(0) != 0);
         Header_UserName_label_->setText(account->nickname());
         Header_des_label_->setText(QStringLiteral("简介 %1").arg(account->base_description()));
         Header_login_label_->hide();
@@ -264,12 +339,21 @@ void BXMineMainViewController::loginconfigCurrentView()
         header_interest_->show();
         header_fans_->show();
         header_span_->show();
+        header_interest_btn_->show();
+        header_fans_btn_->show();
         // The head image answers taps from the first signed-in configuration on.
         if (!m_headTap)
             m_headTap = new UITapGestureRecognizer(Header_User_imageview_, [this](UITapGestureRecognizer *) {
                 onClickEditInfo();
             });
     } else {
+        // Settings of the next user must not get the previous one's actions.
+        m_bxMyHomeModel.reset();
+        if (my_message_count_)
+            my_message_count_->hide();
+        Header_User_imageview_V->hide();
+        header_interest_btn_->hide();
+        header_fans_btn_->hide();
         shareBtn_->hide();
         Header_login_label_->show();
         Header_login_btn_->show();
@@ -322,12 +406,79 @@ void BXMineMainViewController::onClickAbout()
     BXpushViewController(new BXAboutViewController());
 }
 
+void BXMineMainViewController::onClickMessage()
+{
+    if (gateToLogin())
+        return;
+    AnalyticsClient::shared().event(QStringLiteral("my_msg"));
+    auto *messages = new BXMessageViewController();
+    messages->setPageType(QStringLiteral("1"));
+    messages->setActionArr(homeActions());
+    BXpushViewController(messages);
+}
+
+void BXMineMainViewController::onClickFriendRecommend()
+{
+    if (gateToLogin())
+        return;
+    AnalyticsClient::shared().event(QStringLiteral("my_recommend"));
+    auto *messages = new BXMessageViewController();
+    messages->setPageType(QStringLiteral("2"));
+    messages->setActionArr(homeActions());
+    BXpushViewController(messages);
+}
+
+void BXMineMainViewController::onClickEditInformation()
+{
+    AnalyticsClient::shared().event(QStringLiteral("my_subscribe"));
+    auto *subscriptions = new BXMyRecommendViewController();
+    subscriptions->setM_action(BXApiHelper::actionWithRel(QStringLiteral("my.subscribe"), homeActions()));
+    BXpushViewController(subscriptions);
+}
+
+void BXMineMainViewController::onClickInterest()
+{
+    BXLog(QStringLiteral("关注"));
+    auto *list = new BXInterestOrFansViewController();
+    list->setTitleString(QStringLiteral("我的关注"));
+    list->setM_action(BXApiHelper::actionWithRel(QStringLiteral("my.following"), homeActions()));
+    BXpushViewController(list);
+}
+
+void BXMineMainViewController::onClickFans()
+{
+    BXLog(QStringLiteral("粉丝"));
+    auto *list = new BXInterestOrFansViewController();
+    list->setTitleString(QStringLiteral("我的粉丝"));
+    list->setM_action(BXApiHelper::actionWithRel(QStringLiteral("my.follower"), homeActions()));
+    BXpushViewController(list);
+}
+
+void BXMineMainViewController::onClickAddFriend()
+{
+    BXLog(QStringLiteral("邀请好友"));
+    const QVariant opened = UserDefaults::standard().objectForKey(QStringLiteral("firstOpenAddressBook"));
+    if (opened.typeId() == QMetaType::QString && !opened.toString().isEmpty())
+        BXpushViewController(new BXAddFriendViewController());
+    else
+        BXpushViewController(new BXOpenAddressBookViewController());
+}
+
+void BXMineMainViewController::onClickMark()
+{
+    BXActionPtr rate = BXApiHelper::actionWithRel(QStringLiteral("my.rate"), launchList(false));
+    // Only an http or https address goes to the browser.
+    if (rate && !rate->href().isEmpty())
+        AppDelegate::openExternalLink(rate->href());
+}
+
 void BXMineMainViewController::onClickShare()
 {
     QWidget *window = UIApplication::windows().isEmpty() ? nullptr : UIApplication::windows().last();
     if (!window)
         return;
-    auto *sheet = new BXShareView(QRect(QPoint(0, 0), UI::screenSize()), 0);
+    // No report row: the report would name the user's own id as an article.
+    auto *sheet = new BXShareView(QRect(QPoint(0, 0), UI::screenSize()), 1);
     sheet->setObjectName(QStringLiteral("ShareView_"));
     UI::addSubview(window, sheet);
     QPointer<BXShareView> guard(sheet);
@@ -342,19 +493,6 @@ void BXMineMainViewController::onClickShare()
         BXSharePtr share = self->m_bxMyHomeModel ? self->m_bxMyHomeModel->share() : nullptr;
         // The tab's own share sends no report afterwards.
         BXShareRoutine::fasongshare(share, tag, BXShareRoutine::hostForScreen(self));
-    });
-    sheet->setOnClickJuBaoCallBack([self]() {
-        if (!self)
-            return;
-        BXMyHomeModelPtr home = self->m_bxMyHomeModel;
-        BXUserPtr user = home ? home->user() : nullptr;
-        BXShareRoutine::confirmReport(self->view(), QStringLiteral("article.report"),
-                                      home ? home->actions() : QList<BXActionPtr>(),
-                                      user ? user->base_id().json() : QJsonValue(),
-                                      [self](const QString &t) {
-                                          if (self)
-                                              self->showProgressHUDString(t);
-                                      });
     });
     sheet->show();
     sheet->openview();

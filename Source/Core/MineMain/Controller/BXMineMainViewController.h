@@ -14,9 +14,11 @@ class UIScrollView;
 class UITapGestureRecognizer;
 class UIView;
 
-// The me tab root: a header with the account (or a login prompt) and the
-// entries to settings, feedback and about. Log-in and log-out show at the
-// next appearance, which also asks for a fresh my.home answer.
+// The me tab root: a header with the account (or a login prompt), the counts
+// and the share sheet, and the entry rows (subscriptions, recommendations,
+// messages with their dot, address-book friends, settings, feedback, rating,
+// about). Log-in and log-out show at the next appearance, which also asks for
+// a fresh my.home answer.
 class BXMineMainViewController : public BXCustomViewController
 {
     Q_OBJECT
@@ -33,6 +35,13 @@ public:
     Q_INVOKABLE void onClickFeedBack();
     Q_INVOKABLE void onClickAbout();
     Q_INVOKABLE void onClickShare();
+    Q_INVOKABLE void onClickInterest();
+    Q_INVOKABLE void onClickFans();
+    Q_INVOKABLE void onClickEditInformation();
+    Q_INVOKABLE void onClickFriendRecommend();
+    Q_INVOKABLE void onClickMessage();
+    Q_INVOKABLE void onClickAddFriend();
+    Q_INVOKABLE void onClickMark();
 
     void LoadMyHomeData();
     void loginconfigCurrentView();
@@ -47,6 +56,8 @@ private:
                      void (BXMineMainViewController::*action)());
     void showCounts();
     void layoutRows(bool signedIn);
+    QList<BXActionPtr> homeActions() const;
+    bool gateToLogin();
 
     BXMyHomeModelPtr m_bxMyHomeModel;
     QPointer<UIView> MainView_;
@@ -62,6 +73,14 @@ private:
     QPointer<UILabel> header_fans_;
     QPointer<UIView> header_span_;
     QPointer<UIButton> shareBtn_;
+    QPointer<UIImageView> Header_User_imageview_V;
+    QPointer<UIButton> header_interest_btn_;
+    QPointer<UIButton> header_fans_btn_;
+    QPointer<UIView> edit_info_view_;
+    QPointer<UIView> friendsRecommendView_;
+    QPointer<UIView> my_message_view_;
+    QPointer<UIView> my_message_count_;
+    QPointer<UIView> add_friend_view_;
     QPointer<UIView> setting_view_;
     QPointer<UIView> about_view_;
     QPointer<UITapGestureRecognizer> m_headTap;

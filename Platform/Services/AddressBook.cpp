@@ -1,0 +1,183 @@
+#include "Platform/Services/AddressBook.h"
+
+#include "Platform/Foundation/DebugLog.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QMetaObject>
+#include <thread>
+
+namespace AddressBook {
+
+QString Person::name() const
+{
+    const QString n = lastName + firstName;
+    return n.trimmed().isEmpty() ? formattedName.trimmed() : n;
+}
+
+namespace {
+QString unescape(const QString &v)
+{
+    if (!v.contains(u'\\'))
+        return v;
+    QString out;
+    out.reserve(v.size());
+    for (int i = 0; i < v.size(); ++i) {
+        if (v[i] == u'\\' && i + 1 < v.size()) {
+            const QChar n = v[++i];
+            out += (n == u'n' || n == u'N') ? QChar(u'\n') : n;
+        } else {
+            out += v[i];
+        }
+    }
+    return out;
+}
+
+// Splits on unescaped semicolons.
+QStringList components(const QString &v)
+{
+    QStringList parts;
+    QString cur;
+    for (int i = 0; i < v.size(); ++i) {
+        if (v[i] == u'\\' && i + 1 < v.size()) {
+            cur += v[i];
+            cur += v[++i];
+        } else if (v[i] == u';') {
+            parts << unescape(cur);
+            cur.clear();
+        } else {
+            cur += v[i];
+        }
+    }
+    parts << unescape(cur);
+    return parts;
+}
+}
+
+Result parse(const QByteArray &raw)
+{
+    Result r;
+    QString text = QString::fromUtf8(raw);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    // Unfold: a line break followed by a space or a tab continues the line.
+    text.replace(QStringLiteral("\n "), QString());
+    text.replace(QStringLiteral("\n\t"), QString());
+    bool inCard = false;
+    bool sawCard = false;
+    Person p;
+    const QStringList lines = text.split(u'\n');
+    for (const QString &line : lines) {
+        const int colon = line.indexOf(u':');
+        if (colon <= 0)
+            continue;
+        QString head = line.left(colon);
+        const QString value = line.mid(colon + 1);
+        QString name = head.section(u';', 0, 0).trimmed().toUpper();
+        const int dot = name.lastIndexOf(u'.');
+        if (dot >= 0)
+            name = name.mid(dot + 1); // "item1.TEL"
+        if (name == QLatin1String("BEGIN") && value.trimmed().compare(QLatin1String("VCARD"), Qt::CaseInsensitive) == 0) {
+            inCard = sawCard = true;
+            p = Person();
+        } else if (name == QLatin1String("END") && inCard) {
+            r.people << p;
+            inCard = false;
+        } else if (!inCard) {
+            continue;
+        } else if (name == QLatin1String("N")) {
+            const QStringList c = components(value);
+            p.lastName = c.value(0).trimmed();
+            p.firstName = c.value(1).trimmed();
+        } else if (name == QLatin1String("FN")) {
+            p.formattedName = unescape(value);
+        } else if (name == QLatin1String("TEL")) {
+            p.phones << unescape(value);
+        }
+    }
+    r.ok = sawCard;
+    if (!sawCard)
+        r.error = QStringLiteral("not a vCard file");
+    return r;
+}
+
+Result readFile(const QString &path)
+{
+    Result r;
+    if (path.isEmpty()) {
+        r.error = QStringLiteral("no file chosen");
+        return r;
+    }
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        r.error = f.errorString();
+        return r;
+    }
+    // An address book beyond 64 MiB is not a phone's export.
+    if (f.size() > 64ll * 1024 * 1024) {
+        r.error = QStringLiteral("file too large");
+        return r;
+    }
+    return parse(f.readAll());
+}
+
+QString cleanNumber(const QString &raw)
+{
+    QString n = raw.trimmed();
+    if (n.startsWith(QLatin1String("tel:"), Qt::CaseInsensitive))
+        n = n.mid(4);
+    n.remove(u'-');
+    n.remove(QStringLiteral("+86"));
+    n.remove(u'(');
+    n.remove(u')');
+    n.remove(u'\r');
+    n.remove(u'\n');
+    n.remove(u' ');
+    return n;
+}
+
+QList<Entry> entries(const QList<Person> &people)
+{
+    QList<Entry> out;
+    for (const Person &p : people) {
+        const QString name = p.name();
+        if (name.isEmpty())
+            continue;
+        for (const QString &raw : p.phones) {
+            const QString n = cleanNumber(raw);
+            if (!n.isEmpty())
+                out.append({name, n});
+        }
+    }
+    return out;
+}
+
+Reader::Reader(QObject *parent)
+    : QObject(parent)
+{
+}
+
+Reader::~Reader() = default;
+
+void Reader::read(const QString &path, Done done)
+{
+    const int generation = ++m_generation;
+    QPointer<Reader> self(this);
+    std::thread([self, generation, path, done = std::move(done)]() mutable {
+        const Result r = readFile(path);
+        QList<Entry> list = r.ok ? entries(r.people) : QList<Entry>();
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, generation, ok = r.ok, error = r.error, list = std::move(list), done = std::move(done)]() {
+                if (!self || self->m_generation != generation)
+                    return; // gone, or overtaken by a newer reading
+                BXLog(ok ? QStringLiteral("address book read: %1 entries").arg(list.size())
+                         : QStringLiteral("address book unreadable"));
+                done(ok, error, list);
+            },
+            Qt::QueuedConnection);
+    }).detach();
+}
+}

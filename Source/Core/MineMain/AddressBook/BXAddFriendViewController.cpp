@@ -1,0 +1,547 @@
+#include "Source/Core/MineMain/AddressBook/BXAddFriendViewController.h"
+
+#include "AppDelegate/AppDelegate.h"
+#include "BaseLib/Service/requestTools/BXApiHelper.h"
+#include "Platform/Foundation/AppConfig.h"
+#include "Platform/Foundation/DebugLog.h"
+#include "Platform/Foundation/UserDefaults.h"
+#include "Platform/Services/AnalyticsClient.h"
+#include "Platform/Services/Pinyin.h"
+#include <thread>
+#include "Platform/UI/UIAlertView.h"
+#include "Platform/UI/UIControls.h"
+#include "Platform/UI/UIGeometry.h"
+#include "Platform/UI/UIImage.h"
+#include "Platform/UI/UIView.h"
+#include "Source/Category/UIViewBUIView.h"
+#include "Source/Core/LoginAndRegister/UI/BXAccountViews.h"
+#include "Source/Core/MineMain/AddressBook/BXAddressBookTableCell.h"
+#include "Source/Views/Collect/BXAlertCancelKey.h"
+
+#include <QFileDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLineEdit>
+
+namespace {
+const QString kFirstOpen = QStringLiteral("firstOpenAddressBook");
+const QString kLoadTime = QStringLiteral("AddressBookLoadTime");
+const QString kAccess = QStringLiteral("AddressBookAccess"); // "granted" / "denied"
+const QString kFile = QStringLiteral("AddressBookFile");
+std::function<QString()> &chooser()
+{
+    static std::function<QString()> c;
+    return c;
+}
+}
+
+BXAddFriendViewController::BXAddFriendViewController(QObject *parent)
+    : BXCustomViewController(parent)
+{
+    m_reader = new AddressBook::Reader(this);
+    // The pinyin rules take a tenth of a second to build: not on the first keystroke.
+    std::thread([] { Pinyin::warmUp(); }).detach();
+    _keyArr = BXAddressBookSections::keys();
+}
+
+BXAddFriendViewController::~BXAddFriendViewController() = default;
+
+void BXAddFriendViewController::setFileChooserForTests(std::function<QString()> c)
+{
+    chooser() = std::move(c);
+}
+
+QString BXAddFriendViewController::contactsFile()
+{
+    const QString kept = UserDefaults::standard().objectForKey(kFile).toString();
+    return kept.isEmpty() ? AppConfig::value(QStringLiteral("contacts")).toString() : kept;
+}
+
+int BXAddFriendViewController::returnUploadTime(const QDateTime &date, const QDateTime &now)
+{
+    const qint64 secs = date.secsTo(now);
+    if (secs < 0)
+        return std::numeric_limits<int>::max(); // a date in the future is not trusted
+    const double d = secs / 86400.0;
+    return d <= 1 ? 0 : int(d);
+}
+
+bool BXAddFriendViewController::isSearchMode() const
+{
+    return _searchTextField && !_searchTextField->text().isEmpty();
+}
+
+void BXAddFriendViewController::viewDidLoad()
+{
+    BXCustomViewController::viewDidLoad();
+    AnalyticsClient::shared().event(QStringLiteral("my_contacts"));
+    hideNaviBar(false);
+    setNaviBarTitle(QStringLiteral("通讯录朋友"));
+    setNarLineLabelColor(QColor(156, 156, 156));
+    setNaviBarLeftBtn(BXCustomNaviBarView::createLeftNavViewNormal(QStringLiteral("icon_fanhui"), this,
+                                                                  "BXleftNavToRootButtonClicked"),
+                      nullptr);
+    UserDefaults::standard().setObject(QStringLiteral("1"), kFirstOpen);
+}
+
+void BXAddFriendViewController::viewHasBeenLoad()
+{
+    const double k = UI::designScale();
+    const double W = UI::screenWidth();
+    const double top = GetviewNaviBarHeight();
+    auto *bar = new UIView(QRectF(0, top, W, 35 * k), view());
+    bar->setObjectName(QStringLiteral("searchBar"));
+    auto *barLine = new UIView(QRectF(0, 35 * k - 0.5, W, 0.5), bar);
+    barLine->setBackgroundColor(QColor(117, 117, 117));
+    auto *box = new UIView(QRectF((W - 305 * k) / 2, (35 * k - 23 * k) / 2, 305 * k, 23 * k), bar);
+    box->setBackgroundColor(Qt::white);
+    BXAccountViews::roundCorners(box, 5);
+    const QPixmap icon = UIImage::named(QStringLiteral("icon_serch"));
+    const QSizeF is(std::min(16.0, icon.width() / icon.devicePixelRatio()), std::min(16.0, icon.height() / icon.devicePixelRatio()));
+    auto *iconView = new UIImageView(icon, box);
+    iconView->setFrame(QRectF(5, (23 * k - is.height()) / 2, is.width(), is.height()));
+    const double fx = 5 + is.width() + 5;
+    _searchTextField = BXAccountViews::textField(box, QStringLiteral("_searchTextField"), QStringLiteral("想找好友，这里搜"),
+                                                 QRectF(fx, 0, 305 * k - fx, 23 * k));
+    _searchTextField->setFont(UIFont::systemFont(11.5 * k));
+    _searchTextField->setClearButtonEnabled(true);
+    connect(_searchTextField, &QLineEdit::returnPressed, this, [this]() { onReturnPressed(); });
+    connect(_searchTextField, &QLineEdit::textChanged, this, [this](const QString &t) { onTextChanged(t); });
+    bar->show();
+
+    const double tableTop = top + 35 * k;
+    _tableView = new UIPullingTableView(QRectF(0, tableTop, W, UI::screenHeight() - tableTop), this, view());
+    _tableView->setObjectName(QStringLiteral("_tableView"));
+    _tableView->setHeaderOnly(true);
+    _tableView->setSeparatorStyle(UITableView::SeparatorStyle::None);
+    _tableView->show();
+
+    showLoadingClearcolorWithTitle(QString(), QStringLiteral("加载中..."));
+    AppDelegate *app = AppDelegate::shared();
+    BXAddressBookListPtr kept = app ? app->bxAddressBookList() : nullptr;
+    const QVariant when = UserDefaults::standard().objectForKey(kLoadTime);
+    if (kept && !kept->data().isEmpty() && when.canConvert<QDateTime>() && when.toDateTime().isValid()
+        && returnUploadTime(when.toDateTime()) < 1) {
+        _bxAddressBookList = kept;
+        doArrangeAddressBookList();
+    } else {
+        loadSystemAddressBook();
+    }
+}
+
+QRectF BXAddFriendViewController::indexBarFrame() const
+{
+    const double m = UI::screenHeight() / 568.0;
+    const double top = GetviewNaviBarHeight();
+    return QRectF(UI::screenWidth() - 30, 60 * m + top + 5, 30, UI::screenHeight() - top - 39 * m - 60 * m - 10);
+}
+
+void BXAddFriendViewController::requestInTable(UIPullingTableView *, bool isReStartLoading)
+{
+    if (isReStartLoading)
+        tableViewRefresh();
+}
+
+void BXAddFriendViewController::tableViewRefresh()
+{
+    loadSystemAddressBook();
+}
+
+void BXAddFriendViewController::showOverlay(const QString &text, bool withImage)
+{
+    const double k = UI::designScale();
+    const double top = GetviewNaviBarHeight() + 35 * k;
+    createListNullview(text, QRectF(0, top, UI::screenWidth(), UI::screenHeight() - top),
+                       withImage ? UIImage::named(QStringLiteral("icon_jiazai_logo")) : QPixmap());
+}
+
+void BXAddFriendViewController::endLoading()
+{
+    removLoadingMessage();
+    if (_tableView)
+        _tableView->tableViewDidFinishedLoading();
+}
+
+void BXAddFriendViewController::loadSystemAddressBook()
+{
+    const QString access = UserDefaults::standard().objectForKey(kAccess).toString();
+    if (access == QLatin1String("denied")) {
+        removeaddress();
+        return;
+    }
+    if (access != QLatin1String("granted")) {
+        askConsent();
+        return;
+    }
+    chooseFileThenRead();
+}
+
+void BXAddFriendViewController::askConsent()
+{
+    auto *alert = new UIAlertView(QStringLiteral("“荟页”想访问您的通讯录"),
+                                  QStringLiteral("选择一个通讯录文件（vCard），用来找到通讯录中使用荟页的好友"), nullptr,
+                                  QStringLiteral("不允许"), {QStringLiteral("好")});
+    alert->setObjectName(QStringLiteral("consentAlert"));
+    QPointer<BXAddFriendViewController> self(this);
+    showWithCompletionHandler(alert, [self](int index) {
+        if (!self)
+            return;
+        UserDefaults::standard().setObject(index == 1 ? QStringLiteral("granted") : QStringLiteral("denied"), kAccess);
+        if (index == 1)
+            self->chooseFileThenRead();
+        else
+            self->removeaddress();
+    });
+}
+
+void BXAddFriendViewController::chooseFileThenRead()
+{
+    QString path = contactsFile();
+    if (path.isEmpty()) {
+        path = chooser() ? chooser()()
+                         : QFileDialog::getOpenFileName(view(), QStringLiteral("选择通讯录"), QString(),
+                                                        QStringLiteral("vCard (*.vcf *.vcard);;所有文件 (*)"));
+        if (path.isEmpty()) {
+            removeaddress();
+            return;
+        }
+        UserDefaults::standard().setObject(path, kFile);
+    }
+    readFile(path);
+}
+
+void BXAddFriendViewController::readFile(const QString &path)
+{
+    QPointer<BXAddFriendViewController> self(this);
+    m_reader->read(path, [self](bool ok, const QString &error, const QList<AddressBook::Entry> &entries) {
+        if (!self)
+            return;
+        if (!ok) {
+            BXLog(QStringLiteral("address book: %1").arg(error));
+            self->removeaddress();
+            return;
+        }
+        BXLog(QStringLiteral("访问通讯录成功"));
+        self->m_addressBookTemp = entries;
+        self->RemoveListNullview();
+        if (entries.isEmpty()) {
+            self->endLoading();
+            self->showOverlay(QStringLiteral("无通讯录"), false);
+            return;
+        }
+        self->loadHuiYeAddressBook();
+    });
+}
+
+void BXAddFriendViewController::removeaddress()
+{
+    endLoading();
+    showOverlay(QStringLiteral("无法访问通讯录"), false);
+    auto *alert = new UIAlertView(QStringLiteral("温馨提示"),
+                                  QStringLiteral("请在iPhone的“设置－隐私－通讯录”选项中，允许荟页访问您的通讯录。"), nullptr,
+                                  QStringLiteral("去设置"), {QStringLiteral("取消")});
+    BXAlertCancelKey::install(alert, 1);
+    QPointer<BXAddFriendViewController> self(this);
+    showWithCompletionHandler(alert, [self](int index) {
+        if (!self || index != 0)
+            return;
+        // The desktop's settings for the address book: choose the file again.
+        const QString path = chooser() ? chooser()()
+                                       : QFileDialog::getOpenFileName(self->view(), QStringLiteral("选择通讯录"), QString(),
+                                                                      QStringLiteral("vCard (*.vcf *.vcard);;所有文件 (*)"));
+        if (!path.isEmpty()) {
+            UserDefaults::standard().setObject(path, kFile);
+            UserDefaults::standard().setObject(QStringLiteral("granted"), kAccess);
+        }
+        self->BXpopRootView();
+    });
+}
+
+void BXAddFriendViewController::loadHuiYeAddressBook()
+{
+    BXLunchPtr lunch = BXApiHelper::defaultBXApiHelper()->bxLunch();
+    BXActionPtr action = BXApiHelper::actionWithRel(QStringLiteral("contacts.check_data"),
+                                                    lunch ? lunch->actions() : QList<BXActionPtr>());
+    if (!action) {
+        endLoading();
+        return;
+    }
+    QJsonArray data;
+    for (const AddressBook::Entry &e : m_addressBookTemp)
+        data.append(QJsonObject{{QStringLiteral("name"), e.name}, {QStringLiteral("mobile"), e.mobile}});
+    BXParamDic params;
+    params.insert(QStringLiteral("data"), QString::fromUtf8(QJsonDocument(data).toJson(QJsonDocument::Compact)));
+    BXLog(QStringLiteral("uploading %1 address-book entries").arg(data.size()));
+    QPointer<BXAddFriendViewController> self(this);
+    BXApiHelper::defaultBXApiHelper()->apiContactsCheckDataRequest(
+        action, params, {},
+        [self](int apiStatus, const QString &info, const BXData &d) {
+            if (!self)
+                return;
+            auto list = d.as<BXAddressBookList>();
+            self->_bxAddressBookList = list;
+            UserDefaults::standard().removeObjectForKey(kLoadTime);
+            UserDefaults::standard().setObject(QDateTime::currentDateTimeUtc(), kLoadTime);
+            if (AppDelegate *app = AppDelegate::shared())
+                app->setBxAddressBookList(list);
+            if (apiStatus == 1 && list && !list->data().isEmpty())
+                self->doArrangeAddressBookList();
+            self->endLoading();
+            if (!info.isEmpty())
+                self->showProgressHUDString(info);
+        },
+        [self](int, const QString &info) {
+            if (!self)
+                return;
+            self->endLoading();
+            if (!info.isEmpty())
+                self->showProgressHUDString(info);
+        },
+        [self](const QString &text) {
+            if (!self)
+                return;
+            self->endLoading();
+            if (!text.isEmpty())
+                self->showProgressHUDString(text);
+        });
+}
+
+void BXAddFriendViewController::doArrangeAddressBookList()
+{
+    if (!_bxAddressBookList || _bxAddressBookList->data().isEmpty()) {
+        endLoading();
+        return;
+    }
+    const auto data = _bxAddressBookList->data();
+    _sectionDic = BXAddressBookSections::arrange(data);
+    m_search.reset(data);
+    RemoveListNullview();
+    if (!m_indexBar) {
+        m_indexBar = new BXAIMTableViewIndex(view());
+        m_indexBar->setObjectName(QStringLiteral("indexBar"));
+        UI::setFrame(m_indexBar, indexBarFrame());
+        m_indexBar->setDelegate(this);
+    }
+    m_indexBar->setIndexes(_keyArr);
+    m_indexBar->show();
+    m_indexBar->raise();
+    if (_tableView)
+        _tableView->reloadData();
+    endLoading();
+}
+
+int BXAddFriendViewController::numberOfSectionsInTableView(UITableView *)
+{
+    if (isSearchMode())
+        return 1;
+    return _sectionDic.isEmpty() ? 0 : int(_keyArr.size());
+}
+
+int BXAddFriendViewController::tableViewNumberOfRowsInSection(UITableView *, int section)
+{
+    if (isSearchMode())
+        return int(iSerchABRecordRefListArray.size());
+    return int(_sectionDic.value(_keyArr.value(section)).size());
+}
+
+BXAddressBookModelPtr BXAddFriendViewController::recordAt(const IndexPath &p) const
+{
+    if (isSearchMode())
+        return iSerchABRecordRefListArray.value(p.row);
+    return _sectionDic.value(_keyArr.value(p.section)).value(p.row);
+}
+
+double BXAddFriendViewController::tableViewHeightForRowAtIndexPath(UITableView *, const IndexPath &)
+{
+    return 70 * UI::designScale();
+}
+
+UITableViewCell *BXAddFriendViewController::tableViewCellForRowAtIndexPath(UITableView *table, const IndexPath &p)
+{
+    auto *cell = qobject_cast<BXAddressBookTableCell *>(
+        table->dequeueReusableCellWithIdentifier(QStringLiteral("BXAddressBookTableCell")));
+    if (!cell)
+        cell = new BXAddressBookTableCell();
+    const BXAddressBookModelPtr m = recordAt(p);
+    cell->loadCellDataWith(m);
+    cell->actionButton()->setEnabled(!m || !m_sending.contains(m.get()));
+    QPointer<BXAddFriendViewController> self(this);
+    cell->setOnClickActionCallBack([self](const BXAddressBookModelPtr &r) {
+        if (self)
+            self->startAction(r);
+    });
+    return cell;
+}
+
+double BXAddFriendViewController::tableViewHeightForHeaderInSection(UITableView *, int section)
+{
+    if (isSearchMode() || _sectionDic.value(_keyArr.value(section)).isEmpty())
+        return 0;
+    return 15 * UI::designScale();
+}
+
+QWidget *BXAddFriendViewController::tableViewViewForHeaderInSection(UITableView *, int section)
+{
+    if (isSearchMode() || _sectionDic.value(_keyArr.value(section)).isEmpty())
+        return nullptr;
+    const double h = 15 * UI::designScale();
+    auto *header = new UIView(QRectF(0, 0, UI::screenWidth(), h));
+    header->setBackgroundColor(QColor(211, 211, 211));
+    auto *l = BXAccountViews::label(header, _keyArr.value(section), QRectF(15, 0, h, h), 11, Qt::white);
+    l->setTextAlignment(Qt::AlignCenter);
+    return header;
+}
+
+void BXAddFriendViewController::tableViewDidSelectRowAtIndexPath(UITableView *, const IndexPath &)
+{
+    if (_searchTextField)
+        _searchTextField->clearFocus();
+}
+
+void BXAddFriendViewController::scrollViewWillBeginDragging(UIScrollView *)
+{
+    if (_searchTextField)
+        _searchTextField->clearFocus();
+}
+
+void BXAddFriendViewController::tableViewIndexBar(BXAIMTableViewIndex *, int index)
+{
+    if (!_tableView || isSearchMode() || index < 0 || index >= _keyArr.size())
+        return;
+    if (_sectionDic.value(_keyArr.at(index)).isEmpty())
+        return;
+    _tableView->scrollToRowAtIndexPath(IndexPath{index, 0}, UITableView::ScrollPosition::Top, false);
+}
+
+void BXAddFriendViewController::onReturnPressed()
+{
+    _searchTextField->clearFocus();
+    if (_searchTextField->text().isEmpty()) {
+        (new UIAlertView(QStringLiteral("提示"), QStringLiteral("搜索内容不能为空！"), nullptr, QStringLiteral("确定"), {}))
+            ->show();
+        return;
+    }
+    iSerchABRecordRefListArray.clear();
+    searchWithString(_searchTextField->text());
+}
+
+void BXAddFriendViewController::searchWithString(const QString &q)
+{
+    iSerchABRecordRefListArray = m_search.search(q);
+    RemoveListNullview();
+    if (!iSerchABRecordRefListArray.isEmpty()) {
+        if (m_indexBar)
+            m_indexBar->hide();
+        if (_tableView)
+            _tableView->reloadData();
+    } else {
+        if (_tableView)
+            _tableView->reloadData();
+        showOverlay(QStringLiteral("暂无数据"), true);
+    }
+}
+
+void BXAddFriendViewController::onTextChanged(const QString &text)
+{
+    if (m_clearing)
+        return;
+    const bool deleted = text.size() < m_lastText.size();
+    m_lastText = text;
+    if (!deleted)
+        return;
+    // Any deletion empties the field and brings the whole list back.
+    m_clearing = true;
+    _searchTextField->clear();
+    m_clearing = false;
+    m_lastText.clear();
+    iSerchABRecordRefListArray.clear();
+    RemoveListNullview();
+    doArrangeAddressBookList();
+}
+
+void BXAddFriendViewController::startAction(const BXAddressBookModelPtr &m)
+{
+    if (!m || m_sending.contains(m.get()))
+        return;
+    BXUserPtr user = m->user();
+    if (!user || user->base_id().json().isNull() || user->base_id().json().isUndefined()) {
+        doInviteWith(m);
+        return;
+    }
+    const int fr = user->follower_status().intValue();
+    const int fg = user->following_status().intValue();
+    if (fr != 0 && fr != 1)
+        return;
+    if (fg == 1)
+        doFollow(m, false);
+    else if (fg == 0)
+        doFollow(m, true);
+}
+
+void BXAddFriendViewController::doFollow(const BXAddressBookModelPtr &m, bool follow)
+{
+    BXActionPtr action = BXApiHelper::actionWithRel(follow ? QStringLiteral("user.follow") : QStringLiteral("user.unfollow"),
+                                                    _bxAddressBookList ? _bxAddressBookList->actions() : QList<BXActionPtr>());
+    BXParamDic params;
+    params.insert(QStringLiteral("id"), m->user()->base_id().json().toVariant());
+    m_sending.insert(m.get());
+    if (_tableView)
+        _tableView->reloadData();
+    QPointer<BXAddFriendViewController> self(this);
+    auto done = [self, m]() {
+        if (!self)
+            return;
+        self->m_sending.remove(m.get());
+        if (self->_tableView)
+            self->_tableView->reloadData();
+    };
+    auto success = [self, m, follow, done](int apiStatus, const QString &info, const BXData &) {
+        if (!self)
+            return;
+        if (apiStatus == 1 && m->user())
+            m->user()->setFollowing_status(follow ? 1 : 0);
+        done();
+        if (!info.isEmpty())
+            self->showProgressHUDString(info);
+    };
+    auto sys = [self, done](int, const QString &info) {
+        done();
+        if (self && !info.isEmpty())
+            self->showProgressHUDString(info);
+    };
+    auto http = [self, done](const QString &text) {
+        done();
+        if (self && !text.isEmpty())
+            self->showProgressHUDString(text);
+    };
+    if (follow)
+        BXApiHelper::defaultBXApiHelper()->apiUserFollowRequest(action, params, {}, success, sys, http);
+    else
+        BXApiHelper::defaultBXApiHelper()->apiUserUnFollowRequest(action, params, {}, success, sys, http);
+}
+
+void BXAddFriendViewController::doInviteWith(const BXAddressBookModelPtr &m)
+{
+    BXLunchPtr lunch = BXApiHelper::defaultBXApiHelper()->bxLunch();
+    BXActionPtr action = BXApiHelper::actionWithRel(QStringLiteral("contacts.invite"),
+                                                    lunch ? lunch->actions() : QList<BXActionPtr>());
+    if (!action)
+        return;
+    BXParamDic params;
+    params.insert(QStringLiteral("mobile"), m->mobile());
+    QPointer<BXAddFriendViewController> self(this);
+    BXApiHelper::defaultBXApiHelper()->apiContactsInviteRequest(
+        action, params, {},
+        [self](int, const QString &info, const BXData &) {
+            if (self && !info.isEmpty())
+                self->showProgressHUDString(info);
+        },
+        [self](int, const QString &info) {
+            if (self && !info.isEmpty())
+                self->showProgressHUDString(info);
+        },
+        [self](const QString &text) {
+            if (self && !text.isEmpty())
+                self->showProgressHUDString(text);
+        });
+}

@@ -1,0 +1,91 @@
+#pragma once
+#include "BaseLib/BXModel/BXPageRecords.h"
+#include "Platform/Services/AddressBook.h"
+#include "Source/Core/MineMain/AddressBook/BXAIMTableViewIndex.h"
+#include "Source/Core/MineMain/AddressBook/BXAddressBookSections.h"
+#include "Source/Views/PublicController/BXCustomViewController.h"
+
+#include <QDateTime>
+#include <QMap>
+#include <QPointer>
+#include <functional>
+
+#include <QLineEdit>
+class UIPullingTableView;
+
+// Friends from the address book (a vCard file on the desktop): the contacts'
+// numbers go up with contacts.check_data, the answer shows in sections A–Z and
+// "#" with the index bar, a search by number, name, pinyin or initials, and
+// follow buttons. The answer is kept for a day.
+class BXAddFriendViewController : public BXCustomViewController, public AIMTableViewIndexDelegate
+{
+    Q_OBJECT
+public:
+    explicit BXAddFriendViewController(QObject *parent = nullptr);
+    ~BXAddFriendViewController() override;
+
+    // Whole days since the kept answer; 0 up to 86400 s; a date in the future counts as expired.
+    static int returnUploadTime(const QDateTime &date, const QDateTime &now = QDateTime::currentDateTimeUtc());
+    // Tests: answers the file choice instead of the file dialog (an empty path cancels).
+    static void setFileChooserForTests(std::function<QString()> chooser);
+    // The address-book file kept (or given by QUIV_CONTACTS).
+    static QString contactsFile();
+
+    void tableViewRefresh();
+    void loadSystemAddressBook();
+    void doArrangeAddressBookList();
+    void searchWithString(const QString &q);
+    void startAction(const BXAddressBookModelPtr &m);
+    void tableViewIndexBar(BXAIMTableViewIndex *bar, int index) override;
+
+    BXAddressBookListPtr bxAddressBookList() const { return _bxAddressBookList; }
+    QList<AddressBook::Entry> addressBookTemp() const { return m_addressBookTemp; }
+    QList<BXAddressBookModelPtr> searchResults() const { return iSerchABRecordRefListArray; }
+    QMap<QString, QList<BXAddressBookModelPtr>> sectionDic() const { return _sectionDic; }
+    BXAIMTableViewIndex *indexBar() const { return m_indexBar; }
+    UIPullingTableView *tableView() const { return _tableView; }
+    QLineEdit *searchField() const { return _searchTextField; }
+    bool isSearchMode() const;
+
+protected:
+    void viewDidLoad() override;
+    void viewHasBeenLoad() override;
+    int numberOfSectionsInTableView(UITableView *table) override;
+    int tableViewNumberOfRowsInSection(UITableView *table, int section) override;
+    double tableViewHeightForRowAtIndexPath(UITableView *table, const IndexPath &indexPath) override;
+    UITableViewCell *tableViewCellForRowAtIndexPath(UITableView *table, const IndexPath &indexPath) override;
+    double tableViewHeightForHeaderInSection(UITableView *table, int section) override;
+    QWidget *tableViewViewForHeaderInSection(UITableView *table, int section) override;
+    void tableViewDidSelectRowAtIndexPath(UITableView *table, const IndexPath &indexPath) override;
+    void scrollViewWillBeginDragging(UIScrollView *scrollView) override;
+    void requestInTable(UIPullingTableView *table, bool isReStartLoading) override;
+
+private:
+    void askConsent();
+    void chooseFileThenRead();
+    void readFile(const QString &path);
+    void removeaddress();
+    void loadHuiYeAddressBook();
+    void endLoading();
+    void showOverlay(const QString &text, bool withImage);
+    void onReturnPressed();
+    void onTextChanged(const QString &text);
+    void doFollow(const BXAddressBookModelPtr &m, bool follow);
+    void doInviteWith(const BXAddressBookModelPtr &m);
+    BXAddressBookModelPtr recordAt(const IndexPath &p) const;
+    QRectF indexBarFrame() const;
+
+    QPointer<QLineEdit> _searchTextField;
+    QPointer<UIPullingTableView> _tableView;
+    QPointer<BXAIMTableViewIndex> m_indexBar;
+    AddressBook::Reader *m_reader = nullptr;
+    QList<AddressBook::Entry> m_addressBookTemp;
+    BXAddressBookListPtr _bxAddressBookList;
+    QMap<QString, QList<BXAddressBookModelPtr>> _sectionDic;
+    QStringList _keyArr;
+    QList<BXAddressBookModelPtr> iSerchABRecordRefListArray;
+    BXAddressBookSections::SearchIndex m_search;
+    QString m_lastText;
+    bool m_clearing = false;
+    QSet<const BXModel *> m_sending;
+};

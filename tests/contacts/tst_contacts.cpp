@@ -1,0 +1,288 @@
+#include "Platform/Foundation/DebugLog.h"
+#include "Platform/Services/AddressBook.h"
+#include "Platform/Services/Pinyin.h"
+#include "Source/Core/MineMain/AddressBook/BXAIMTableViewIndex.h"
+#include "Source/Core/MineMain/AddressBook/BXAddFriendViewController.h"
+#include "Source/Core/MineMain/AddressBook/BXAddressBookSections.h"
+#include "Source/Core/MineMain/AddressBook/cjkFirstLetter.h"
+#include "tests/support/TestHome.h"
+
+#include <QTemporaryFile>
+#include <QtTest>
+
+using namespace AddressBook;
+
+// The address book's pieces without the screen: the vCard reader, the first
+// letters, sections, search, the index bar's slots and the one-day rule.
+class TestContacts : public QObject
+{
+    Q_OBJECT
+
+    static BXAddressBookModelPtr contact(const QString &name, const QString &mobile = "13800000000")
+    {
+        return BXAddressBookModel::fromJson(QJsonObject{{"name", name}, {"mobile", mobile}});
+    }
+    struct Recorder : AIMTableViewIndexDelegate {
+        QList<int> got;
+        void tableViewIndexBar(BXAIMTableViewIndex *, int index) override { got << index; }
+    };
+
+private Q_SLOTS:
+    void vcardEntries_data()
+    {
+        QTest::addColumn<QByteArray>("vcf");
+        QTest::addColumn<QStringList>("expected"); // "name|mobile"
+        QTest::newRow("two numbers, +86 and separators") << QByteArray(
+            "BEGIN:VCARD\r\nVERSION:3.0\r\nN:张;三;;;\r\nFN:张三\r\nTEL;TYPE=CELL:+86 138-0013-8000\r\n"
+            "TEL;TYPE=WORK:(010) 6552 1234\r\nEND:VCARD\r\n")
+                                                         << QStringList{"张三|13800138000", "张三|01065521234"};
+        QTest::newRow("folded lines, version 4 uri") << QByteArray(
+            "BEGIN:VCARD\nVERSION:4.0\nN:欧;阳\n修;;;\nTEL;VALUE=uri;TYPE=cell:tel:+86-139-\n 1234-5678\nEND:VCARD\n")
+            .replace("阳\n修", "阳\n 修")
+                                                     << QStringList{"欧阳修|13912345678"};
+        QTest::newRow("no name uploads nothing") << QByteArray("BEGIN:VCARD\nVERSION:3.0\nTEL:13800000001\nEND:VCARD\n")
+                                                 << QStringList{};
+        QTest::newRow("formatted name only, grouped TEL") << QByteArray(
+            "BEGIN:VCARD\nVERSION:3.0\nFN:Amy\nitem1.TEL;type=pref:135 0000 7772\nEND:VCARD\n")
+                                                          << QStringList{"Amy|13500007772"};
+        QTest::newRow("name without number") << QByteArray("BEGIN:VCARD\nVERSION:3.0\nN:李;四;;;\nEND:VCARD\n")
+                                             << QStringList{};
+        QTest::newRow("escaped and empty number") << QByteArray(
+            "BEGIN:VCARD\nVERSION:3.0\nN:O\\;Brien;Tom;;;\nTEL:\nTEL:15000000000\nEND:VCARD\n")
+                                                  << QStringList{"O;BrienTom|15000000000"};
+    }
+    void vcardEntries()
+    {
+        QFETCH(QByteArray, vcf);
+        QFETCH(QStringList, expected);
+        const Result r = parse(vcf);
+        QVERIFY(r.ok);
+        QStringList got;
+        for (const Entry &e : entries(r.people))
+            got << e.name + "|" + e.mobile;
+        QCOMPARE(got, expected);
+    }
+
+    void unreadableFiles()
+    {
+        QVERIFY(!readFile("/nonexistent/contacts.vcf").ok);
+        QVERIFY(!readFile(QString()).ok);
+        QTemporaryFile f;
+        QVERIFY(f.open());
+        f.write("not a card at all\n");
+        f.flush();
+        const Result r = readFile(f.fileName());
+        QVERIFY(!r.ok);
+        QVERIFY(!r.error.isEmpty());
+    }
+
+    // The reading runs off the main thread; a newer one overtakes an older one; the log
+    // gets the count, never a name or a number.
+    void readerHandsBackOnTheMainThread()
+    {
+        TestHome home;
+        QStringList log;
+        DebugLog::setConsoleEnabled(false);
+        DebugLog::setSink([&log](const QString &, const QString &, int, const QString &t) { log << t; });
+        QTemporaryFile a, b;
+        QVERIFY(a.open() && b.open());
+        a.write("BEGIN:VCARD\nN:甲;乙;;;\nTEL:13800000001\nEND:VCARD\n");
+        b.write("BEGIN:VCARD\nN:丙;丁;;;\nTEL:13800000002\nEND:VCARD\nBEGIN:VCARD\nN:戊;;;;\nTEL:13800000003\nEND:VCARD\n");
+        a.flush();
+        b.flush();
+        Reader reader;
+        int calls = 0;
+        QList<Entry> got;
+        QThread *main = QThread::currentThread();
+        bool onMain = false;
+        reader.read(a.fileName(), [&](bool, const QString &, const QList<Entry> &e) { ++calls; got = e; });
+        reader.read(b.fileName(), [&](bool ok, const QString &, const QList<Entry> &e) {
+            ++calls;
+            got = e;
+            onMain = ok && QThread::currentThread() == main;
+        });
+        QTRY_COMPARE(calls, 1);
+        QTest::qWait(50);
+        QCOMPARE(calls, 1);
+        QVERIFY(onMain);
+        QCOMPARE(got.size(), 2);
+        const QString all = log.join('\n');
+        QVERIFY(all.contains("2"));
+        QVERIFY(!all.contains("1380000000"));
+        QVERIFY(!all.contains("丙"));
+        DebugLog::setSink({});
+    }
+
+    void firstLetters_data()
+    {
+        QTest::addColumn<int>("c");
+        QTest::addColumn<int>("letter");
+        QTest::newRow("A") << int('A') << int('A');
+        QTest::newRow("7") << int('7') << int('7');
+        QTest::newRow("中") << 0x4E2D << int('z');
+        QTest::newRow("一") << 0x4E00 << int('y');
+        QTest::newRow("丁") << 0x4E01 << int('d');
+        QTest::newRow("三") << 0x4E09 << int('s');
+        QTest::newRow("张") << 0x5F20 << int('z');
+        QTest::newRow("王") << 0x738B << int('w');
+        QTest::newRow("李") << 0x674E << int('l');
+        QTest::newRow("曾") << 0x66FE << int('c');
+        QTest::newRow("单") << 0x5355 << int('d');
+        QTest::newRow("解") << 0x89E3 << int('j');
+        QTest::newRow("仇") << 0x4EC7 << int('c');
+        QTest::newRow("查") << 0x67E5 << int('c');
+        QTest::newRow("龥") << 0x9FA5 << int('y');
+        QTest::newRow("past the table") << 0x9FA6 << 0;
+        QTest::newRow("ideographic space") << 0x3000 << 0;
+        QTest::newRow("low byte of A") << 0x0141 << 0;
+    }
+    void firstLetters()
+    {
+        QFETCH(int, c);
+        QFETCH(int, letter);
+        QCOMPARE(int(cjkFirstLetter(char16_t(c))), letter);
+    }
+
+    void tableHoldsOnlyLetters()
+    {
+        QSet<char> seen;
+        for (int i = 0; i < FirstLetterTable::kLast - FirstLetterTable::kFirst + 1; ++i)
+            if (FirstLetterTable::kLetters[i])
+                seen.insert(FirstLetterTable::kLetters[i]);
+        QCOMPARE(FirstLetterTable::kLetters[FirstLetterTable::kLast - FirstLetterTable::kFirst + 1], '\0');
+        QVERIFY(!seen.contains('i') && !seen.contains('u') && !seen.contains('v'));
+        for (char c : seen)
+            QVERIFY(c >= 'a' && c <= 'z');
+        QCOMPARE(seen.size(), 23);
+    }
+
+    void sections_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("section");
+        QTest::newRow("曾 surname") << "曾小明" << "Z";
+        QTest::newRow("单 surname") << "单丽" << "S";
+        QTest::newRow("单 not first") << "王单" << "W";
+        QTest::newRow("解") << "解晓东" << "X";
+        QTest::newRow("仇") << "仇海" << "Q";
+        QTest::newRow("查") << "查理" << "Z";
+        QTest::newRow("Latin") << "Amy" << "A";
+        QTest::newRow("lower Latin") << "bob" << "B";
+        QTest::newRow("digits") << "123" << "#";
+        QTest::newRow("emoji") << QString::fromUtf8("\xF0\x9F\x98\x80小明") << "#";
+        QTest::newRow("Ł") << QString::fromUtf8("Łukasz") << "#";
+        QTest::newRow("empty") << "" << "#";
+    }
+    void sections()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, section);
+        QCOMPARE(BXAddressBookSections::sectionLetter(name), section);
+        const auto dic = BXAddressBookSections::arrange({contact(name)});
+        QCOMPARE(dic.size(), 27);
+        QCOMPARE(dic.value(section).size(), 1);
+    }
+
+    void search_data()
+    {
+        QTest::addColumn<QString>("q");
+        QTest::addColumn<QStringList>("found");
+        QTest::newRow("number") << "138" << QStringList{"张三", "李四"};
+        QTest::newRow("name") << "三" << QStringList{"张三"};
+        QTest::newRow("pinyin") << "zhang" << QStringList{"张三"};
+        QTest::newRow("pinyin, upper") << "ZhangSan" << QStringList{"张三"};
+        QTest::newRow("initials") << "zs" << QStringList{"张三"};
+        QTest::newRow("latin name") << "am" << QStringList{"Amy"};
+        QTest::newRow("nothing") << "xyzq" << QStringList{};
+    }
+    void search()
+    {
+        QFETCH(QString, q);
+        QFETCH(QStringList, found);
+        BXAddressBookSections::SearchIndex index;
+        index.reset({contact("张三", "13800138000"), contact("李四", "13912313800"), contact("Amy", "15000000000")});
+        QStringList got;
+        for (const auto &m : index.search(q))
+            got << m->name();
+        QCOMPARE(got, found);
+    }
+
+    void pinyinWithoutTones()
+    {
+        QCOMPARE(Pinyin::ofText("张三"), QString("zhangsan"));
+        QCOMPARE(Pinyin::ofCharacter(QChar(u'绿')), QString("lu"));
+        QCOMPARE(Pinyin::ofText("A张"), QString("Azhang"));
+    }
+
+    // Kept at most 86400 seconds: reused; a little more, or dated in the future: read afresh.
+    void keptAnswerAge_data()
+    {
+        QTest::addColumn<qint64>("age");
+        QTest::addColumn<bool>("reused");
+        QTest::newRow("just now") << qint64(0) << true;
+        QTest::newRow("a little less than a day") << qint64(86399) << true;
+        QTest::newRow("exactly a day") << qint64(86400) << true;
+        QTest::newRow("a little more") << qint64(86401) << false;
+        QTest::newRow("three days") << qint64(3 * 86400 + 5) << false;
+        QTest::newRow("in the future") << qint64(-60) << false;
+    }
+    void keptAnswerAge()
+    {
+        QFETCH(qint64, age);
+        QFETCH(bool, reused);
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        QCOMPARE(BXAddFriendViewController::returnUploadTime(now.addSecs(-age), now) < 1, reused);
+    }
+
+    void indexBarSlots_data()
+    {
+        QTest::addColumn<int>("letters");
+        QTest::addColumn<double>("height");
+        QTest::addColumn<double>("slot");
+        QTest::addColumn<double>("top");
+        QTest::newRow("27 in 400") << 27 << 400.0 << 400.0 / 27 << 0.0;
+        QTest::newRow("10 in 400") << 10 << 400.0 << 25.0 << 75.0;
+    }
+    void indexBarSlots()
+    {
+        QFETCH(int, letters);
+        QFETCH(double, height);
+        QFETCH(double, slot);
+        QFETCH(double, top);
+        BXAIMTableViewIndex bar;
+        bar.resize(30, int(height));
+        QStringList l = BXAddressBookSections::keys().mid(0, letters);
+        bar.setIndexes(l);
+        QVERIFY(qAbs(bar.letterHeight() - slot) < 1e-9);
+        QVERIFY(qAbs(bar.lettery() - top) < 1e-9);
+    }
+
+    // A press and every move report, also within one slot; below the bar the last letter,
+    // above the first slot the first.
+    void indexBarDrags()
+    {
+        BXAIMTableViewIndex bar;
+        bar.resize(30, 400);
+        bar.setIndexes(BXAddressBookSections::keys().mid(0, 10)); // slots of 25 from y 75
+        Recorder r;
+        bar.setDelegate(&r);
+        bar.show();
+        QTest::mousePress(&bar, Qt::LeftButton, {}, QPoint(15, 80));
+        QMouseEvent move1(QEvent::MouseMove, QPointF(15, 90), bar.mapToGlobal(QPointF(15, 90)), Qt::NoButton,
+                          Qt::LeftButton, {});
+        QCoreApplication::sendEvent(&bar, &move1);
+        QMouseEvent move2(QEvent::MouseMove, QPointF(15, 130), bar.mapToGlobal(QPointF(15, 130)), Qt::NoButton,
+                          Qt::LeftButton, {});
+        QCoreApplication::sendEvent(&bar, &move2);
+        QMouseEvent move3(QEvent::MouseMove, QPointF(15, 900), bar.mapToGlobal(QPointF(15, 900)), Qt::NoButton,
+                          Qt::LeftButton, {});
+        QCoreApplication::sendEvent(&bar, &move3);
+        QMouseEvent move4(QEvent::MouseMove, QPointF(15, 10), bar.mapToGlobal(QPointF(15, 10)), Qt::NoButton,
+                          Qt::LeftButton, {});
+        QCoreApplication::sendEvent(&bar, &move4);
+        QCOMPARE(r.got, (QList<int>{0, 0, 2, 9, 0}));
+    }
+};
+
+QTEST_MAIN(TestContacts)
+#include "tst_contacts.moc"
