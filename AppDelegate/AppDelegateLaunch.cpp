@@ -28,6 +28,10 @@
 #include "Source/Views/TabBarController/BXTabBarController.h"
 
 #include <QDir>
+#include <QEvent>
+#include <QPointer>
+#include <QTimer>
+#include <functional>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
@@ -41,6 +45,43 @@ const QString kUserTokenString = QStringLiteral("User_Token_String");
 const QString kLaunchCacheHost = QStringLiteral("Launch_Cache_Host");
 constexpr int kLaunchViewTag = 1000;
 constexpr int kIntroTag = 999;
+
+// Runs a step once, after the window's first paint has reached the screen, or earlier when
+// something that needs it comes first (runNow).
+class AfterFirstFrame : public QObject
+{
+public:
+    AfterFirstFrame(QWidget *window, std::function<void()> step)
+        : QObject(window)
+        , m_step(std::move(step))
+    {
+        window->installEventFilter(this);
+    }
+    void runNow()
+    {
+        if (!m_step)
+            return;
+        const std::function<void()> step = std::move(m_step);
+        m_step = nullptr;
+        deleteLater();
+        step();
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        // After the paint the frame is flushed; the next turn of the event loop comes after it.
+        if (e->type() == QEvent::Paint && m_step && !m_queued) {
+            m_queued = true;
+            QTimer::singleShot(0, this, [this] { runNow(); });
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_step;
+    bool m_queued = false;
+};
 
 AppDelegate::StageObserver &stageObserver()
 {
@@ -121,25 +162,31 @@ bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap &launchOptions
         animation->startAnimating();
     stage(QStringLiteral("launch animation"));
 
-    // installdata
+    // installdata and the services: once the launch animation is on screen (they write the
+    // store and settings to disk, which a fresh home's first frame should not wait for), and
+    // in any case before the launch step.
     m_viewwillAppearbool = true;
-    if (!UserDefaults::standard().boolForKey(kFirstLaunch)) {
-        SysInfoManager::defaultSysManager()->removeObjectForTheTOKEN();
-        BXCDataHelper::sharedInstance()->saveAccountStaticInfo();
-        BXCDataHelper::sharedInstance()->saveSettingStaticInfo();
-        UserDefaults::standard().setBool(true, kFirstLaunch);
-        UserDefaults::standard().synchronize();
-        stage(QStringLiteral("first-run reset"));
-    }
+    QPointer<AfterFirstFrame> rest = new AfterFirstFrame(m_window, [this, launchOptions] {
+        if (!UserDefaults::standard().boolForKey(kFirstLaunch)) {
+            SysInfoManager::defaultSysManager()->removeObjectForTheTOKEN();
+            BXCDataHelper::sharedInstance()->saveAccountStaticInfo();
+            BXCDataHelper::sharedInstance()->saveSettingStaticInfo();
+            UserDefaults::standard().setBool(true, kFirstLaunch);
+            UserDefaults::standard().synchronize();
+            stage(QStringLiteral("first-run reset"));
+        }
 
-    AnalyticsClient::shared().startWithAppkey(AnalyticsClient::configuredAppKey(), 1);
-    SysInfoManager::defaultSysManager()->build();
-    ShareKitHelper::defaultShareKitHelper()->setShareKitInfo();
-    m_launchOptions = launchOptions;
-    pushSettingWithLaunchOptions(launchOptions);
-    stage(QStringLiteral("services started"));
+        AnalyticsClient::shared().startWithAppkey(AnalyticsClient::configuredAppKey(), 1);
+        SysInfoManager::defaultSysManager()->build();
+        ShareKitHelper::defaultShareKitHelper()->setShareKitInfo();
+        m_launchOptions = launchOptions;
+        pushSettingWithLaunchOptions(launchOptions);
+        stage(QStringLiteral("services started"));
+    });
 
-    MainQueue::after(1.1, this, [this] {
+    MainQueue::after(1.1, this, [this, rest] {
+        if (rest)
+            rest->runNow();
         if (!m_agedOnce) {
             m_agedOnce = true;
             BXLunchDatabase::updateLunchDatabase();

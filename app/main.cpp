@@ -6,6 +6,9 @@
 #include "Platform/Services/DeviceFacts.h"
 #include "Platform/Services/SingleInstance.h"
 #include "Platform/UI/UIGeometry.h"
+#include "Platform/UI/UIImage.h"
+#include "Platform/UI/UIImageCache.h"
+#include "Source/Core/HomeMain/UI/BXHomeImages.h"
 #include "Platform/UI/UIViewController.h"
 #include "Source/Views/PublicController/JumpHelper.h"
 #include "Source/Views/TabBarController/BXTabBarController.h"
@@ -23,6 +26,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <malloc.h>
+#include <sys/mman.h>
 #include <stdexcept>
 
 namespace {
@@ -128,6 +132,33 @@ static double residentMegabytes()
     return 0;
 }
 
+// Start-up's short-lived pictures and documents are gone: hands their pages back to the
+// system, and unmaps the pages of the font files that drawing the first screens faulted in.
+// Those stay in the page cache (shared, re-read on demand); Qt keeps the glyphs it drew, and
+// each fault maps 64 KiB around one glyph's outline, so a page of Chinese text otherwise
+// keeps megabytes of a CJK collection mapped.
+static void trimAfterStartUp()
+{
+    ::malloc_trim(0);
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return;
+    for (const QByteArray &line : maps.readAll().split('\n')) {
+        // "start-end perms offset dev inode path": read-only private mappings of font files only.
+        const QList<QByteArray> f = line.simplified().split(' ');
+        if (f.size() < 6 || f[1] != "r--p")
+            continue;
+        const QByteArray path = f.mid(5).join(' ');
+        if (!path.endsWith(".ttc") && !path.endsWith(".ttf") && !path.endsWith(".otf"))
+            continue;
+        const QList<QByteArray> range = f[0].split('-');
+        bool ok1 = false, ok2 = false;
+        const quintptr start = range.value(0).toULongLong(&ok1, 16), end = range.value(1).toULongLong(&ok2, 16);
+        if (ok1 && ok2 && end > start)
+            ::madvise(reinterpret_cast<void *>(start), end - start, MADV_DONTNEED);
+    }
+}
+
 // The launch animation's 1.1 s are idle time: once it is on screen, the network
 // stack is set up and a connection to the version host opened, so a cold start's
 // launch document does not wait for them.
@@ -174,6 +205,9 @@ int main(int argc, char **argv)
 {
     QElapsedTimer clock;
     clock.start();
+    // Each thread that allocates would get an arena of its own (up to eight per core), and
+    // what the network and picture workers free stays in them; two are enough for a UI.
+    ::mallopt(M_ARENA_MAX, 2);
     // First of all: whatever goes wrong from here on leaves a crash report.
     NdUncaughtExceptionHandler::setDefaultHandler();
     const qint64 mainEpochMs = QDateTime::currentMSecsSinceEpoch();
@@ -292,13 +326,26 @@ int main(int argc, char **argv)
     const QString shotPath = parser.value(shotOpt);
     AppDelegate::setStageObserver([trace, clock, shotPath](const QString &stage) {
         if (stage == QLatin1String("root")) {
-            // Start-up's short-lived pictures and documents are gone by now; hand their pages back.
-            QTimer::singleShot(300, qApp, [] { ::malloc_trim(0); });
+            QTimer::singleShot(300, qApp, &trimAfterStartUp);
+            // Again once the home feed's first pictures are in (the feed comes after the tabs).
+            BXHomeImages::setSettledObserver([] {
+                BXHomeImages::setSettledObserver({});
+                QTimer::singleShot(100, qApp, &trimAfterStartUp);
+            });
         }
         if (trace) {
             std::printf("%8.1f ms  %s\n", double(clock.nsecsElapsed()) / 1e6, stage.toUtf8().constData());
             if (stage == QLatin1String("root"))
-                QTimer::singleShot(1000, qApp, [] { std::printf("resident memory: %.1f MB\n", residentMegabytes()); std::fflush(stdout); });
+                QTimer::singleShot(1000, qApp, [] {
+                    const struct mallinfo2 mi = ::mallinfo2();
+                    std::printf("resident memory: %.1f MB (heap in use %.1f MB, held %.1f MB; home pictures %.1f MB,"
+                                " shared pictures %.1f MB, icons %.1f MB)\n",
+                                residentMegabytes(), double(mi.uordblks + mi.hblkhd) / 1048576.0,
+                                double(mi.arena + mi.hblkhd) / 1048576.0, BXHomeImages::memoryCostKB() / 1024.0,
+                                double(UIImageCache::shared().memoryUsed()) / 1048576.0,
+                                double(UIImage::keptBytes()) / 1048576.0);
+                    std::fflush(stdout);
+                });
         }
         std::fflush(stdout);
         if (!shotPath.isEmpty() && (stage == QLatin1String("root") || stage == QLatin1String("network-error view"))) {

@@ -27,6 +27,23 @@ const char kAddressProperty[] = "_home_img_url";
 const int kLimitKB = 12 * 1024;
 const int kMaxSide = 480; // pixels; rows show pictures well under this
 
+// The pixels a view needs: its laid-out size (device pixels), within kMaxSide. A view not
+// laid out yet gets the bound, since its size is not known.
+QSize neededSize(const UIImageView *view)
+{
+    const QSize bound(kMaxSide, kMaxSide);
+    if (!view->testAttribute(Qt::WA_Resized) || view->size().isEmpty())
+        return bound;
+    const QSize px = (QSizeF(view->size()) * view->devicePixelRatioF()).toSize();
+    return px.boundedTo(bound).expandedTo(QSize(1, 1));
+}
+
+// Whether a picture decoded for `had` serves a view that needs `need`.
+bool covers(const QSize &had, const QSize &need)
+{
+    return had.width() >= need.width() && had.height() >= need.height();
+}
+
 class Loader : public QObject
 {
 public:
@@ -35,8 +52,23 @@ public:
         static Loader *l = new Loader;
         return *l;
     }
-    QCache<QString, QPixmap> memory{kLimitKB};
-    QHash<QString, QList<QPointer<UIImageView>>> waiting;
+    struct Kept {
+        QPixmap pixmap;
+        QSize decodedFor; // the box it was decoded to cover; full when the source was smaller
+        bool whole = false; // the source at its own size: serves every view
+    };
+    QCache<QString, Kept> memory{kLimitKB};
+    struct Waiting {
+        QList<QPointer<UIImageView>> views;
+        QSize need;
+    };
+    QHash<QString, Waiting> waiting;
+
+    const Kept *hit(const QString &url, const QSize &need)
+    {
+        const Kept *k = memory.object(url);
+        return k && (k->whole || covers(k->decodedFor, need)) ? k : nullptr;
+    }
 
     void fetch(const QString &url)
     {
@@ -56,36 +88,58 @@ public:
             const QByteArray bytes = reply->error() == QNetworkReply::NoError ? reply->readAll() : QByteArray();
             if (bytes.isEmpty()) {
                 waiting.remove(url);
+                settled();
                 return;
             }
+            // Views that asked meanwhile are in the box too.
+            const QSize box = waiting.value(url).need.isValid() ? waiting.value(url).need : QSize(kMaxSide, kMaxSide);
             QPointer<Loader> self(this);
-            // Decoding happens on a worker thread; only the finished image comes back.
-            QThreadPool::globalInstance()->start([self, bytes, url] {
+            // Decoding happens on a worker thread, straight to the size the views show
+            // (JPEG scales while decoding); only the finished image comes back.
+            QThreadPool::globalInstance()->start([self, bytes, url, box] {
                 QBuffer buf;
                 buf.setData(bytes);
                 QImageReader reader(&buf);
                 const QSize size = reader.size();
-                if (size.isValid() && std::max(size.width(), size.height()) > kMaxSide)
-                    reader.setScaledSize(size.scaled(kMaxSide, kMaxSide, Qt::KeepAspectRatio));
+                bool whole = true;
+                if (size.isValid()) {
+                    QSize target = size.scaled(box, Qt::KeepAspectRatioByExpanding);
+                    if (std::max(target.width(), target.height()) > kMaxSide)
+                        target = size.scaled(kMaxSide, kMaxSide, Qt::KeepAspectRatio);
+                    if (target.width() < size.width() && target.height() < size.height()) {
+                        reader.setScaledSize(target.expandedTo(QSize(1, 1)));
+                        whole = false;
+                    }
+                }
                 const QImage image = reader.read();
-                QMetaObject::invokeMethod(self, [self, image, url] {
+                QMetaObject::invokeMethod(self, [self, image, url, box, whole] {
                     if (self)
-                        self->deliver(url, image);
+                        self->deliver(url, image, box, whole);
                 }, Qt::QueuedConnection);
             });
         });
     }
 
-    void deliver(const QString &url, const QImage &image)
+    void deliver(const QString &url, const QImage &image, const QSize &box, bool whole)
     {
-        const QList<QPointer<UIImageView>> views = waiting.take(url);
-        if (image.isNull())
+        const Waiting w = waiting.take(url);
+        if (image.isNull()) {
+            settled();
             return;
+        }
         const QPixmap pm = QPixmap::fromImage(image);
-        memory.insert(url, new QPixmap(pm), std::max<qint64>(1, qint64(image.sizeInBytes()) / 1024));
-        for (const QPointer<UIImageView> &v : views)
+        memory.insert(url, new Kept{pm, box, whole}, std::max<qint64>(1, qint64(image.sizeInBytes()) / 1024));
+        for (const QPointer<UIImageView> &v : w.views)
             if (v && v->property(kAddressProperty).toString() == url)
                 v->setImage(pm);
+        settled();
+    }
+
+    std::function<void()> settledObserver;
+    void settled()
+    {
+        if (waiting.isEmpty() && settledObserver)
+            settledObserver();
     }
 
 private:
@@ -118,13 +172,19 @@ void setImage(UIImageView *view, const QString &url, const QPixmap &placeholder)
         view->setImage(placeholder);
         return;
     }
-    if (QPixmap *hit = loader.memory.object(url)) {
-        view->setImage(*hit);
+    const QSize need = neededSize(view);
+    if (const auto *kept = loader.hit(url, need)) {
+        view->setImage(kept->pixmap);
         return;
     }
-    view->setImage(placeholder);
+    // A smaller copy stands in while the one this view needs is decoded.
+    const Loader::Kept *smaller = loader.memory.object(url);
+    view->setImage(smaller ? smaller->pixmap : placeholder);
     const bool inFlight = loader.waiting.contains(url);
-    loader.waiting[url].append(QPointer<UIImageView>(view));
+    auto &w = loader.waiting[url];
+    w.views.append(QPointer<UIImageView>(view));
+    // A view asking while the picture is on its way widens the box it is decoded for.
+    w.need = w.need.isValid() ? w.need.expandedTo(need) : need;
     if (!inFlight)
         loader.fetch(url);
 }
@@ -156,5 +216,10 @@ int memoryLimitKB()
 void clearMemory()
 {
     Loader::shared().memory.clear();
+}
+
+void setSettledObserver(std::function<void()> observer)
+{
+    Loader::shared().settledObserver = std::move(observer);
 }
 }

@@ -1,13 +1,14 @@
 #pragma once
 #include <QPixmap>
 #include <QString>
+#include <functional>
 
 class UIImageView;
 
 // Pictures of the home screens. The shared image cache decodes on the main thread
 // and keeps every picture; feeds of hundreds of rows need more, so this adapter
 // fetches through the HTTP client (its disk cache included), decodes on a worker
-// thread at a bounded size, and keeps a bounded memory cache of its own. A view shows
+// thread at the size its views show (bounded), and keeps a bounded memory cache of its own. A view shows
 // the placeholder until its own picture arrives; a view handed another address
 // meanwhile (a reused row) keeps the new one.
 namespace BXHomeImages {
@@ -22,4 +23,6 @@ QPixmap guidePicture(const QString &name, const QSize &size, GuideFit fit);
 int memoryCostKB();
 int memoryLimitKB();
 void clearMemory();
+// Called (on the main thread) whenever every picture asked for has arrived or failed.
+void setSettledObserver(std::function<void()> observer);
 }
