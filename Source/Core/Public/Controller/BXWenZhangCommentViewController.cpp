@@ -38,6 +38,16 @@ void BXWenZhangCommentViewController::say(const QString &text)
         showProgressHUDString(text);
 }
 
+void BXWenZhangCommentViewController::removeSpinner()
+{
+    // Only the first load's spinner: removing the loading message also takes away a brief
+    // message shown just before (a deletion's "删除成功").
+    if (!m_spinner)
+        return;
+    m_spinner = false;
+    removLoadingMessage();
+}
+
 void BXWenZhangCommentViewController::viewDidLoad()
 {
     BXCustomViewController::viewDidLoad();
@@ -122,6 +132,7 @@ void BXWenZhangCommentViewController::viewHasBeenLoad()
     });
 
     showLoadingClearcolorWithTitle(QString(), QStringLiteral("加载中..."));
+    m_spinner = true;
     m_table->launchRefreshing();
 }
 
@@ -195,7 +206,7 @@ void BXWenZhangCommentViewController::requestInTable(UIPullingTableView *table, 
     const bool first = isReStartLoading || !kit.isAnySection();
     const BXActionPtr action = first ? m_action() : (m_model ? m_model->next_page() : nullptr);
     if (!action) {
-        removLoadingMessage();
+        removeSpinner();
         table->tableViewDidFinishedLoading();
         table->setReachedTheEnd(true);
         return;
@@ -215,7 +226,7 @@ void BXWenZhangCommentViewController::requestInTable(UIPullingTableView *table, 
         if (!current())
             return;
         guard->tableViewDidFinishedLoading();
-        self->removLoadingMessage();
+        self->removeSpinner();
         self->RemoveListNullview();
         self->say(text);
     };
@@ -246,7 +257,7 @@ void BXWenZhangCommentViewController::requestInTable(UIPullingTableView *table, 
             } else {
                 t->tableViewDidFinishedLoading();
             }
-            self->removLoadingMessage();
+            self->removeSpinner();
             self->say(info);
         },
         [failed](int, const QString &info) { failed(info); }, [failed](const QString &text) { failed(text); });

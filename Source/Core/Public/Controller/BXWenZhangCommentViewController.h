@@ -45,12 +45,14 @@ protected:
 private:
     void keyboardChanged(bool showing, double duration);
     void restart();
+    void removeSpinner();
     void say(const QString &text);
 
     QVariantMap m_params;
     BXArticleCommentsModelPtr m_model;
     int m_generation = 0;
     bool m_keyboardWatching = false;
+    bool m_spinner = false;
     QPointer<UIPullingTableView> m_table;
     QPointer<UIView> m_strip;
     QPointer<UILabel> m_stripTitle;
