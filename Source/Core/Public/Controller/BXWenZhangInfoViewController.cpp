@@ -330,7 +330,7 @@ void BXWenZhangInfoViewController::requestHttp()
     auto failed = [self](const QString &text) {
         if (!self)
             return;
-        self->removLoadingMessage();
+        self->removePageLoading();
         if (!text.isEmpty())
             self->showProgressHUDString(text);
         if (self->m_mainView)
@@ -467,8 +467,19 @@ void BXWenZhangInfoViewController::OnClickReadYueDu()
     }
 }
 
+void BXWenZhangInfoViewController::removePageLoading()
+{
+    // Only a loading cover of this screen: removing the loading message with none up would
+    // take away a brief message shown meanwhile (a refusal's info).
+    if (!m_pageLoading)
+        return;
+    m_pageLoading = false;
+    removLoadingMessage();
+}
+
 void BXWenZhangInfoViewController::showPageLoading()
 {
+    m_pageLoading = true;
     showLoadingWithTitleSety(QString(), QStringLiteral("加载中..."), 0,
                              QRectF(0, 64, UI::screenWidth(), UI::screenHeight() - 64));
 }
@@ -669,7 +680,7 @@ void BXWenZhangInfoViewController::webViewDidFinishLoad(DualWebView *web)
 {
     QVSpeedTestTool::analyticsEndRecordWithEvent(QStringLiteral("article_request_time"), QStringLiteral("文章加载时长"));
     QVSpeedTestTool::analyticsBeginRecord();
-    removLoadingMessage();
+    removePageLoading();
     if (m_headerView)
         m_headerView->show();
     if (m_notClickNavView)
@@ -687,7 +698,7 @@ void BXWenZhangInfoViewController::webViewDidFinishLoad(DualWebView *web)
 
 void BXWenZhangInfoViewController::webViewDidFailLoadWithError(DualWebView *, const QString &)
 {
-    removLoadingMessage();
+    removePageLoading();
     if (m_headerView)
         m_headerView->show();
 }

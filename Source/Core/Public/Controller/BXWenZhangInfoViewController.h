@@ -130,6 +130,7 @@ private:
     void NotifMyWenZhangYinDao();
     void setReadButton(const QString &image, void (BXWenZhangInfoViewController::*action)());
     void showPageLoading();
+    void removePageLoading();
     QString readTimeText() const;
     // The detail's action of that rel (none without a detail).
     BXActionPtr detailAction(const QString &rel) const;
@@ -153,6 +154,7 @@ private:
     BXArticleDetailModelPtr m_detail;
     QPointer<DualWebView> m_webView;
     bool m_readtype = false;
+    bool m_pageLoading = false;
 
     // Reading log
     bool m_isFirst = true;
