@@ -356,8 +356,12 @@ private Q_SLOTS:
         if (topics == 0)
             return;
         const int pick = topics - 1;
-        s->selectSpecial(0);
-        s->selectSpecial(pick);
+        // Tapping two rows in turn leaves only the second marked.
+        for (int row : {0, pick}) {
+            auto *c = table->cellForRowAtIndexPath({0, row});
+            QVERIFY(c);
+            QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(40, 10));
+        }
         int marked = 0;
         for (const auto &sp : s->specialList()->special_list())
             marked += sp->isSelected().intValue();

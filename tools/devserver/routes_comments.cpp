@@ -33,7 +33,7 @@ const char *kSayings[] = {
     "收藏了，慢慢看。",
     "第三段太有画面感了，好像闻到了豆浆的香味😊",
     "我家楼下的菜市场也是这样，早上六点就很热闹，卖菜的阿姨会多送一把葱，买豆腐的大叔会跟你聊上半天家常，这种烟火气是超市给不了的。",
-    "[赞][赞][赞]",
+    "[强][强][呲牙]",
     "已转给家里人看了",
     "作者的文字很温柔 🌿🌿",
     "期待下一篇！",
@@ -48,14 +48,24 @@ QString base(const TestRequest &req)
     return QStringLiteral("http://") + QString::fromLatin1(host.isEmpty() ? QByteArray("127.0.0.1:8642") : host);
 }
 
+// Reads a parameter whether it came as a form field or in the query.
+QString param(const TestRequest &req, const QString &key)
+{
+    const QString form = req.formValue(key);
+    return form.isEmpty() ? req.queryValue(key) : form;
+}
+
 QJsonObject action(const QString &b, const QString &rel, const QString &query = QString())
 {
+    // Reads are GET, writes POST, as in the launch document.
+    static const QStringList reads{"article.comments", "article.label_article", "magazine.user_magazine_list",
+                                   "special.allow_commit_list"};
     QString path = rel;
     path.replace(QLatin1Char('.'), QLatin1Char('/'));
     QString href = b + QStringLiteral("/api.php/") + path;
     if (!query.isEmpty())
         href += QLatin1Char('?') + query;
-    return QJsonObject{{"rel", rel}, {"method", "GET"}, {"href", href}};
+    return QJsonObject{{"rel", rel}, {"method", reads.contains(rel) ? "GET" : "POST"}, {"href", href}};
 }
 
 QJsonObject user(const QString &b, int id, const QString &nickname)
@@ -125,8 +135,8 @@ TestReply commentAdd(const TestRequest &req)
 {
     const QString b = base(req);
     seed(b);
-    const int id = req.formValue("id").toInt();
-    const QString content = req.formValue("content");
+    const int id = param(req, "id").toInt();
+    const QString content = param(req, "content");
     if (content.trimmed().isEmpty())
         return TestReply::json(envelope(QJsonObject(), 1, 0, QStringLiteral("评论内容不能为空")));
     if (content.size() > 500)
@@ -143,7 +153,7 @@ TestReply commentAdd(const TestRequest &req)
 TestReply commentDelete(const TestRequest &req)
 {
     seed(base(req));
-    const int cid = req.formValue("id").toInt();
+    const int cid = param(req, "id").toInt();
     for (auto it = store().byArticle.begin(); it != store().byArticle.end(); ++it)
         for (int i = 0; i < it->size(); ++i)
             if ((*it)[i].value("id").toInt() == cid) {
@@ -157,10 +167,10 @@ TestReply commentDelete(const TestRequest &req)
 
 TestReply specialCommit(const TestRequest &req)
 {
-    const int topic = req.formValue("id").toInt();
+    const int topic = param(req, "id").toInt();
     if (topic == 504)
         return TestReply::json(envelope(QJsonObject(), 1, 0, QStringLiteral("该专题暂停投稿")));
-    if (req.formValue("article_id").isEmpty())
+    if (param(req, "article_id").isEmpty())
         return TestReply::json(envelope(QJsonObject(), 1, 0, QStringLiteral("文章不存在")));
     return TestReply::json(envelope(QJsonObject(), 1, 1, QStringLiteral("投稿成功，等待专题审核")));
 }

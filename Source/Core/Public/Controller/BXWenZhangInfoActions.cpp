@@ -596,7 +596,7 @@ void BXWenZhangInfoViewController::createSpecialSheet()
                 self->selectSpecial(row);
         });
     m_specialTable->setDataSource(source);
-    m_specialTable->setDelegate(source);
+    m_specialTable->setTableDelegate(source);
     m_specialTable->show();
     hairline(m_specialSheet, QRectF(0, H - 44.5, W, 0.5));
     auto *cancel = rowButton(m_specialSheet, QStringLiteral("specialCancelBtn"), QStringLiteral("取消"), QColor(68, 121, 250),

@@ -132,7 +132,8 @@ void BXArticleCommentCell::setModel_source(const BXModelPtr &model)
     } else {
         m_delete->hide();
     }
-    UI::setFrame(m_line, QRectF(10, lineY, W - 20, 0.5));
+    // A whole point, so the line always shows; it ends where the 0.5-point line would.
+    UI::setFrame(m_line, QRectF(10, lineY - 0.5, W - 20, 1));
 }
 
 void BXArticleCommentCell::onClickDelete()
