@@ -132,8 +132,9 @@ void BXArticleCommentCell::setModel_source(const BXModelPtr &model)
     } else {
         m_delete->hide();
     }
-    // A whole point, so the line always shows; it ends where the 0.5-point line would.
-    UI::setFrame(m_line, QRectF(10, lineY - 0.5, W - 20, 1));
+    // A whole point on a whole y: rows of half-point heights land on rounded pixels, and a
+    // line on the half point would fall outside every other row.
+    UI::setFrame(m_line, QRectF(10, std::floor(lineY - 0.5), W - 20, 1));
 }
 
 void BXArticleCommentCell::onClickDelete()
