@@ -7,6 +7,7 @@
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/Services/AnalyticsClient.h"
 #include "Platform/UI/UIControls.h"
+#include "Platform/UI/UIExtras.h"
 #include "Platform/UI/UIGeometry.h"
 #include "Platform/UI/UIGesture.h"
 #include "Platform/UI/UIImage.h"
@@ -14,7 +15,11 @@
 #include "Platform/UI/UITextInput.h"
 #include "Platform/UI/UIViewController.h"
 #include "Source/Core/EditMagazine/Controller/BXMagazineCoverViewController.h"
+#include "Platform/UI/Input/UIKeyboardWatcher.h"
 #include "Source/Core/Public/Controller/BXWebHosts.h"
+#include "Source/Core/Public/Controller/BXWenZhangCommentViewController.h"
+#include "Source/Core/TakeMain/Controller/BXLabelViewController.h"
+#include "Source/Views/Collect/BXCollectRoutine.h"
 
 #include <QDateTime>
 #include <QFontMetrics>
@@ -59,6 +64,7 @@ static void initArticleResources()
     if (!done) {
         done = true;
         Q_INIT_RESOURCE(article);
+        Q_INIT_RESOURCE(comments);
     }
 }
 
@@ -122,17 +128,31 @@ void BXWenZhangInfoViewController::initui()
     if (m_viewNaviBar())
         UI::addSubview(m_viewNaviBar(), m_titleView);
 
-    // Button group on the bar (the forward button), covered until the first page finishes.
+    // Button group on the bar (like and forward), covered until the first page finishes.
     m_navView = new UIView();
     m_navView->setObjectName(QStringLiteral("NavView_"));
-    m_navView->setFrame(QRectF(W - 10 - 44, kStatusBar, 44, 44));
+    m_navView->setFrame(QRectF(W - 10 - 88, kStatusBar, 88, 44));
+    m_likeBtn = new UIButton(m_navView);
+    m_likeBtn->setObjectName(QStringLiteral("Nav_like_btn_"));
+    m_likeBtn->setImage(UIImage::named(QStringLiteral("icon_article_like")));
+    m_likeBtn->setFrame(QRectF(0, 0, 44, 44));
+    m_likeBtn->addAction([self] {
+        if (!self)
+            return;
+        // The button shows the article's like state and offers its opposite.
+        const auto article = self->m_detail ? self->m_detail->article() : nullptr;
+        if (article && article->is_like().boolValue())
+            self->BtnClickArticle_Unlike();
+        else
+            self->BtnClickArticle_like();
+    });
     m_forwardBtn = new UIButton(m_navView);
     m_forwardBtn->setObjectName(QStringLiteral("Nav_zhuanfa_btn_"));
     m_forwardBtn->setImage(UIImage::named(QStringLiteral("icon_zhuanfa")));
-    m_forwardBtn->setFrame(QRectF(0, 0, 44, 44));
+    m_forwardBtn->setFrame(QRectF(44, 0, 44, 44));
     m_forwardBtn->addAction([self] {
-        if (self && self->onForward)
-            self->onForward(self);
+        if (self)
+            self->OnZhuanfaButtonClicked();
     });
     m_notClickNavView = new UIView();
     m_notClickNavView->setObjectName(QStringLiteral("NotclickNavView_"));
@@ -181,13 +201,13 @@ void BXWenZhangInfoViewController::initui()
     barLine->setFrame(QRectF(0, 0, W, 0.5));
     m_shareBtn = barButton(m_bottomBar, QStringLiteral("Nav_share_btn_"), QStringLiteral("icon_share_new"), W - 44);
     m_shareBtn->addAction([self] {
-        if (self && self->onShare)
-            self->onShare(self);
+        if (self)
+            self->OnShareButtonClicked();
     });
     m_collectBtn = barButton(m_bottomBar, QStringLiteral("Nav_shouru_btn_"), QStringLiteral("icon_shouru"), W - 88);
     m_collectBtn->addAction([self] {
-        if (self && self->onCollect)
-            self->onCollect(self);
+        if (self)
+            self->OnClickShouRuQuivBtn();
     });
     m_commentsBtn = barButton(m_bottomBar, QStringLiteral("Nav_dianzan_btn_"), QStringLiteral("icon_comment_list"), W - 132);
     m_commentsBtn->addAction([self] {
@@ -206,8 +226,8 @@ void BXWenZhangInfoViewController::initui()
     m_commentBtn->setObjectName(QStringLiteral("btnComment_"));
     m_commentBtn->setFrame(QRectF(0, 0, 10 + pillW, kBottomBarHeight));
     m_commentBtn->addAction([self] {
-        if (self && self->onComment)
-            self->onComment(self);
+        if (self)
+            self->onClickComment();
     });
 
     // The comment bar, shown by the comment action above the keyboard.
@@ -215,18 +235,26 @@ void BXWenZhangInfoViewController::initui()
     m_commentBar->setObjectName(QStringLiteral("commentBarView_"));
     m_commentBar->setBackgroundColor(QColor(248, 248, 248));
     m_commentBar->setFrame(QRectF(0, H - 80, W, 80));
-    auto *text = new UITextView(m_commentBar);
+    UITextView *text = new UITextView(m_commentBar);
+    m_commentText = text;
     text->setObjectName(QStringLiteral("textViewComment_"));
     UI::setFrame(text, QRectF(10, 8, W - 80, 64));
     text->setStyleSheet(QStringLiteral("border: 0.5px solid rgb(129,129,129); border-radius: 5px;"));
-    auto *send = new UIButton(m_commentBar);
+    UIButton *send = new UIButton(m_commentBar);
+    m_submitBtn = send;
     send->setObjectName(QStringLiteral("btnSubmitCommemt_"));
     send->setTitle(QStringLiteral("发送"));
     send->setTitleColor(Qt::white);
     UI::setBackgroundColor(send, QColor(68, 121, 250));
     send->setStyleSheet(QStringLiteral("border-radius: 5px;"));
     send->setFrame(QRectF(W - 62, 24, 52, 32));
+    send->addAction([self] {
+        if (self)
+            self->onClickSubmitComment();
+    });
     m_commentBar->hide();
+    // A click on the screen outside the inputs ends editing and closes the popup.
+    view()->installEventFilter(this);
 }
 
 void BXWenZhangInfoViewController::requesturl()
@@ -263,20 +291,17 @@ void BXWenZhangInfoViewController::installwebview()
     });
     m_bgview->hide();
 
-    // The sheets wait just below the screen; their rows come with the article actions.
-    MainQueue::after(0.1, this, [this, W, H] {
-        m_magazineSheet = new UIView(m_mainView);
-        m_magazineSheet->setObjectName(QStringLiteral("magazineSheet"));
-        m_magazineSheet->setBackgroundColor(Qt::white);
-        m_magazineSheet->setFrame(QRectF(0, H, W, 250));
-        auto *list = new UIScrollView(QRectF(0, 0, W, 250), m_magazineSheet);
-        UI::setTag(list, 8791);
-        m_magazineSheet->show();
-    });
+    // The magazine sheet (the collect routine's) and the share sheet wait just below the screen.
+    if (!m_collect)
+        m_collect = makeCollectRoutine();
+    MainQueue::after(0.1, this, [this] { createMagazinelist(); });
+    if (m_shareSheet)
+        UI::removeFromSuperview(m_shareSheet);
     m_shareSheet = new UIView(m_mainView);
     m_shareSheet->setObjectName(QStringLiteral("ShareView_"));
     m_shareSheet->setBackgroundColor(Qt::white);
     m_shareSheet->setFrame(QRectF(0, H, W, 184));
+    createsharebtn();
     m_shareSheet->show();
 }
 
@@ -305,7 +330,7 @@ void BXWenZhangInfoViewController::requestHttp()
     auto failed = [self](const QString &text) {
         if (!self)
             return;
-        self->removLoadingMessage();
+        self->removePageLoading();
         if (!text.isEmpty())
             self->showProgressHUDString(text);
         if (self->m_mainView)
@@ -368,6 +393,8 @@ void BXWenZhangInfoViewController::sethttpvalue()
     const auto article = m_detail->article();
     m_forwardBtn->setImage(UIImage::named(article && article->is_recommend().boolValue() ? QStringLiteral("icon_zhuanfa_h")
                                                                                          : QStringLiteral("icon_zhuanfa")));
+    m_likeBtn->setImage(UIImage::named(article && article->is_like().boolValue() ? QStringLiteral("icon_article_like_h")
+                                                                                 : QStringLiteral("icon_article_like")));
     if (article && !article->read_url().isEmpty())
         setReadButton(QStringLiteral("icon_read_type_jiantou"), &BXWenZhangInfoViewController::OnClickReadJiantou);
     if (m_url.isEmpty())
@@ -440,8 +467,19 @@ void BXWenZhangInfoViewController::OnClickReadYueDu()
     }
 }
 
+void BXWenZhangInfoViewController::removePageLoading()
+{
+    // Only a loading cover of this screen: removing the loading message with none up would
+    // take away a brief message shown meanwhile (a refusal's info).
+    if (!m_pageLoading)
+        return;
+    m_pageLoading = false;
+    removLoadingMessage();
+}
+
 void BXWenZhangInfoViewController::showPageLoading()
 {
+    m_pageLoading = true;
     showLoadingWithTitleSety(QString(), QStringLiteral("加载中..."), 0,
                              QRectF(0, 64, UI::screenWidth(), UI::screenHeight() - 64));
 }
@@ -484,22 +522,33 @@ void BXWenZhangInfoViewController::BiaoqianClickbutton(int index)
     if (!m_detail || index < 0 || index >= m_detail->label().size())
         return;
     const BXActionPtr action = BXApiHelper::actionWithRel(QStringLiteral("article.label_article"), m_detail->actions());
-    if (!action || !labelMaker())
+    if (!action)
         return;
-    if (UIViewController *screen = labelMaker()(m_detail->label().at(index), action))
-        BXpushViewController(screen);
+    if (labelMaker()) {
+        if (UIViewController *screen = labelMaker()(m_detail->label().at(index), action))
+            BXpushViewController(screen);
+        return;
+    }
+    auto *screen = new BXLabelViewController();
+    screen->setLabel(m_detail->label().at(index), action);
+    BXpushViewController(screen);
 }
 
 void BXWenZhangInfoViewController::OnClickDianzanBtn()
 {
-    if (!commentsMaker())
-        return;
     const BXActionPtr action = m_detail ? BXApiHelper::actionWithRel(QStringLiteral("article.comments"), m_detail->actions()) : nullptr;
     QVariantMap params;
-    if (m_detail && m_detail->article())
+    if (m_detail && m_detail->article() && !m_detail->article()->base_id().isNull())
         params.insert(QStringLiteral("id"), m_detail->article()->base_id().json().toVariant());
-    if (UIViewController *screen = commentsMaker()(action, params))
-        BXpushViewController(screen);
+    if (commentsMaker()) {
+        if (UIViewController *screen = commentsMaker()(action, params))
+            BXpushViewController(screen);
+        return;
+    }
+    auto *screen = new BXWenZhangCommentViewController();
+    screen->setM_action(action);
+    screen->setParams(params);
+    BXpushViewController(screen);
 }
 
 void BXWenZhangInfoViewController::OnClickUserHuiYe()
@@ -558,8 +607,12 @@ void BXWenZhangInfoViewController::closeSheet(QWidget *sheet)
 
 void BXWenZhangInfoViewController::TapGestureRecognizer()
 {
-    closeSheet(m_shareSheet);
-    closeSheet(m_magazineSheet);
+    onClickSpecialCancel();
+    if (m_shareSheet && UI::frame(m_shareSheet).y() < UI::screenHeight())
+        closeSheet(m_shareSheet);
+    if (m_collect && m_collect->isOpen())
+        m_collect->CloseWzMagazinelistview();
+    finishEdit();
 }
 
 void BXWenZhangInfoViewController::NotifMyWenZhangYinDao()
@@ -627,7 +680,7 @@ void BXWenZhangInfoViewController::webViewDidFinishLoad(DualWebView *web)
 {
     QVSpeedTestTool::analyticsEndRecordWithEvent(QStringLiteral("article_request_time"), QStringLiteral("文章加载时长"));
     QVSpeedTestTool::analyticsBeginRecord();
-    removLoadingMessage();
+    removePageLoading();
     if (m_headerView)
         m_headerView->show();
     if (m_notClickNavView)
@@ -645,7 +698,7 @@ void BXWenZhangInfoViewController::webViewDidFinishLoad(DualWebView *web)
 
 void BXWenZhangInfoViewController::webViewDidFailLoadWithError(DualWebView *, const QString &)
 {
-    removLoadingMessage();
+    removePageLoading();
     if (m_headerView)
         m_headerView->show();
 }
@@ -665,12 +718,27 @@ void BXWenZhangInfoViewController::viewWillAppear(bool animated)
     BXCustomViewController::viewWillAppear(animated);
     AnalyticsClient::shared().beginLogPageView(kPageName);
     QVSpeedTestTool::analyticsBeginRecord();
+    // The comment bar follows the keyboard while the screen is visible.
+    if (!m_keyboard && m_commentText) {
+        m_keyboard = new UIKeyboardWatcher(this);
+        m_keyboard->watch(m_commentText);
+        connect(m_keyboard, &UIKeyboardWatcher::keyboardWillShow, this, [this](QWidget *) {
+            if (m_keyboardWatching)
+                keyboardChanged(true, UIKeyboard::animationDuration());
+        });
+        connect(m_keyboard, &UIKeyboardWatcher::keyboardWillHide, this, [this](QWidget *) {
+            if (m_keyboardWatching)
+                keyboardChanged(false, UIKeyboard::animationDuration());
+        });
+    }
+    m_keyboardWatching = true;
 }
 
 void BXWenZhangInfoViewController::viewWillDisappear(bool animated)
 {
     BXCustomViewController::viewWillDisappear(animated);
     AnalyticsClient::shared().endLogPageView(kPageName);
+    m_keyboardWatching = false;
 }
 
 void BXWenZhangInfoViewController::viewDidDisappear(bool animated)

@@ -1,16 +1,20 @@
 #pragma once
 #include "Source/Core/Public/Controller/DualWebView.h"
 #include "Source/Views/BXBaseView.h"
+#include "Source/Views/Collect/BXCollectRoutine.h"
 #include "Source/Views/Navigation/BXCustomNaviBarView.h"
 #include "Source/Views/PublicController/BXCustomViewController.h"
 
 #include "BaseLib/BXModel/BXPageRecords.h"
+#include "BaseLib/Service/requestTools/BXApiTypes.h"
 
 #include <QPointer>
 #include <QVariantMap>
 
 class UIButton;
 class UIImageView;
+class UIKeyboardWatcher;
+class UITableView;
 class UILabel;
 class UIScrollView;
 class UITextView;
@@ -53,16 +57,14 @@ public:
     static void setLabelScreenMaker(LabelScreenMaker maker);
     static void setCommentsScreenMaker(CommentsScreenMaker maker);
 
-    // Hooks for the article actions (like, comment, collect, share, report, forward); the
-    // buttons are in place and call these.
-    std::function<void(BXWenZhangInfoViewController *)> onShare;
-    std::function<void(BXWenZhangInfoViewController *)> onCollect;
-    std::function<void(BXWenZhangInfoViewController *)> onForward;
-    std::function<void(BXWenZhangInfoViewController *)> onComment;
-
-    // The sheets of the page area (the share and magazine sheets; their content comes with the actions).
+    // The sheets of the page area: the share sheet and the collect routine's magazine sheet.
     QWidget *shareSheet() const { return m_shareSheet; }
-    QWidget *magazineSheet() const { return m_magazineSheet; }
+    QWidget *magazineSheet() const;
+    BXCollectRoutine *collectRoutine() const { return m_collect; }
+    // The recommend popup (shown or not) and the special-topic sheet.
+    QWidget *recommendView() const { return m_recommendView; }
+    QWidget *specialSheet() const { return m_specialSheet; }
+    QVSpecialListModelPtr specialList() const { return m_specialList; }
     void openSheet(QWidget *sheet);
     void closeSheet(QWidget *sheet);
 
@@ -74,6 +76,29 @@ public:
     Q_INVOKABLE void TapGestureRecognizer();
     Q_INVOKABLE void back();
     void BiaoqianClickbutton(int index);
+
+    // Article actions.
+    Q_INVOKABLE void onClickComment();
+    Q_INVOKABLE void onClickSubmitComment();
+    Q_INVOKABLE void BtnClickArticle_like();
+    Q_INVOKABLE void BtnClickArticle_Unlike();
+    Q_INVOKABLE void OnClickShouRuQuivBtn();
+    Q_INVOKABLE void OnShouRuQuedingClick();
+    Q_INVOKABLE void magazineSubscribe();
+    Q_INVOKABLE void OnZhuanfaButtonClicked();
+    Q_INVOKABLE void OnRecommendBtnClick();
+    Q_INVOKABLE void onClickRecommendToFans();
+    Q_INVOKABLE void OnShareButtonClicked();
+    Q_INVOKABLE void OnClickshareCanleBtn();
+    Q_INVOKABLE void OnClicksharejubaoBtn();
+    Q_INVOKABLE void finishEdit();
+    void fasongshare(int tag);
+    void SubmitShare();
+    // Special-topic contribution.
+    Q_INVOKABLE void onClickRecommendSpecial();
+    Q_INVOKABLE void onClickSpecialCancel();
+    Q_INVOKABLE void onClickSpecialDone();
+    void selectSpecial(int row);
     // The reading log, as sent at each disappearance.
     void updateUserHabits();
 
@@ -87,6 +112,7 @@ public:
 
 protected:
     void viewDidLoad() override;
+    bool eventFilter(QObject *o, QEvent *e) override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     void viewDidDisappear(bool animated) override;
@@ -104,7 +130,21 @@ private:
     void NotifMyWenZhangYinDao();
     void setReadButton(const QString &image, void (BXWenZhangInfoViewController::*action)());
     void showPageLoading();
+    void removePageLoading();
     QString readTimeText() const;
+    // The detail's action of that rel (none without a detail).
+    BXActionPtr detailAction(const QString &rel) const;
+    // {"id": the article's base_id}, empty without an article.
+    BXParamDic articleIdParams() const;
+    bool signedIn() const;
+    void keyboardChanged(bool showing, double duration);
+    void createsharebtn();
+    BXCollectRoutine *makeCollectRoutine();
+    void createMagazinelist();
+    void createSpecialSheet();
+    void closeRecommendView();
+    void likeRequest(bool like);
+    void say(const QString &text);
 
     QVariantMap m_params;
     QString m_magazineTitle;
@@ -114,6 +154,7 @@ private:
     BXArticleDetailModelPtr m_detail;
     QPointer<DualWebView> m_webView;
     bool m_readtype = false;
+    bool m_pageLoading = false;
 
     // Reading log
     bool m_isFirst = true;
@@ -145,8 +186,20 @@ private:
     QPointer<UIView> m_commentPill;
     QPointer<UIButton> m_commentBtn;
     QPointer<UIView> m_commentBar;
+    QPointer<UITextView> m_commentText;
+    QPointer<UIButton> m_submitBtn;
+    QPointer<UIButton> m_likeBtn;
+    QPointer<UIKeyboardWatcher> m_keyboard;
+    bool m_keyboardWatching = false;
+    QPointer<BXCollectRoutine> m_collect;
+    QPointer<UIView> m_recommendView;
+    QPointer<UIButton> m_fansBtn;
+    QPointer<UIView> m_specialSheet;
+    QPointer<UITableView> m_specialTable;
+    QPointer<UIButton> m_specialDoneBtn;
+    QVSpecialListModelPtr m_specialList;
+    BXMagazineModelPtr m_addedTo;
     QPointer<UIButton> m_readBtn;
     void (BXWenZhangInfoViewController::*m_readAction)() = nullptr;
     QPointer<UIView> m_shareSheet;
-    QPointer<UIView> m_magazineSheet;
 };

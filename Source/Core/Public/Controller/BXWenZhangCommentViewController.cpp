@@ -1,0 +1,378 @@
+#include "Source/Core/Public/Controller/BXWenZhangCommentViewController.h"
+
+#include "BaseLib/Service/requestTools/BXApiHelper.h"
+#include "BaseLib/Tool/DataStore/BXCDataHelper.h"
+#include "Platform/Foundation/Scheduler.h"
+#include "Platform/UI/Input/UIKeyboardWatcher.h"
+#include "Platform/UI/UIAlertView.h"
+#include "Platform/UI/UIControls.h"
+#include "Platform/UI/UIExtras.h"
+#include "Platform/UI/UIGeometry.h"
+#include "Platform/UI/UIGesture.h"
+#include "Platform/UI/UIImage.h"
+#include "Platform/UI/UITextInput.h"
+#include "Source/Category/UIViewBUIView.h"
+#include "Source/Core/Public/UI/BXArticleCommentCell.h"
+#include "Source/Core/Visitor/Controller/BXFangKeMineViewController.h"
+#include "Source/Views/Collect/BXAlertCancelKey.h"
+#include "Source/Views/TabBarController/BXTabBarController.h"
+
+#include <QEvent>
+
+namespace {
+const QString kSection = QStringLiteral("1");
+constexpr double kStripHeight = 36;
+constexpr double kBarHeight = 50;
+}
+
+BXWenZhangCommentViewController::BXWenZhangCommentViewController(QObject *parent)
+    : BXCustomViewController(parent)
+{
+}
+
+BXWenZhangCommentViewController::~BXWenZhangCommentViewController() = default;
+
+void BXWenZhangCommentViewController::say(const QString &text)
+{
+    if (!text.isEmpty())
+        showProgressHUDString(text);
+}
+
+void BXWenZhangCommentViewController::removeSpinner()
+{
+    // Only the first load's spinner: removing the loading message also takes away a brief
+    // message shown just before (a deletion's "删除成功").
+    if (!m_spinner)
+        return;
+    m_spinner = false;
+    removLoadingMessage();
+}
+
+void BXWenZhangCommentViewController::viewDidLoad()
+{
+    BXCustomViewController::viewDidLoad();
+    hideNaviBar(false);
+    setNaviBarTitle(QStringLiteral("评论"));
+    setNarLineLabelColor(QColor(156, 156, 156));
+    setNaviBarLeftBtn(BXCustomNaviBarView::createLeftNavViewNormal(QStringLiteral("icon_fanhui"), nullptr,
+                                                                   "BXleftNavButtonClicked"),
+                      nullptr);
+}
+
+void BXWenZhangCommentViewController::viewHasBeenLoad()
+{
+    const double W = UI::screenWidth(), H = UI::screenHeight();
+    m_table = new UIPullingTableView(QRectF(0, 64, W, H - kStripHeight - 64), this, view());
+    m_table->setObjectName(QStringLiteral("tableView"));
+    m_table->setSeparatorStyle(UITableView::SeparatorStyle::None);
+    m_table->show();
+
+    // The write-comment strip.
+    m_strip = new UIView(QRectF(0, H - kStripHeight, W, kStripHeight), view());
+    m_strip->setObjectName(QStringLiteral("btnCommentView_"));
+    m_strip->setBackgroundColor(QColor(248, 248, 248));
+    auto *topLine = new UIView(QRectF(0, 0, W, 0.5), m_strip);
+    topLine->setBackgroundColor(QColor(0, 0, 0, 26));
+    m_stripTitle = new UILabel(QRectF(10, 5, W - 20, kStripHeight - 10), m_strip);
+    m_stripTitle->setObjectName(QStringLiteral("btnCommentTitle_"));
+    m_stripTitle->setText(QStringLiteral("  写评论..."));
+    m_stripTitle->setFont(UIFont::systemFont(13));
+    m_stripTitle->setTextColor(QColor(160, 160, 160));
+    m_stripTitle->setStyleSheet(QStringLiteral("border: 0.5px solid rgb(129,129,129); border-radius: 10px;"));
+    QPointer<BXWenZhangCommentViewController> self(this);
+    m_stripBtn = new UIButton(m_strip);
+    m_stripBtn->setObjectName(QStringLiteral("btnComment_"));
+    m_stripBtn->setFrame(QRectF(0, 0, W, kStripHeight));
+    m_stripBtn->addAction([self] {
+        if (self)
+            self->onClickComment();
+    });
+    m_strip->show();
+
+    // The dimming control, then the input bar above it.
+    m_bgControl = new UIView(QRectF(0, 0, W, H), view());
+    m_bgControl->setObjectName(QStringLiteral("bgControl"));
+    m_bgControl->setBackgroundColor(QColor(0, 0, 0, 0));
+    new UITapGestureRecognizer(m_bgControl, [self](UITapGestureRecognizer *) {
+        if (self)
+            self->finishEdit();
+    });
+    m_bgControl->hide();
+
+    m_commentBar = new UIView(QRectF(0, UI::frame(view()).height() - kBarHeight, W, kBarHeight), view());
+    m_commentBar->setObjectName(QStringLiteral("commentBarView_"));
+    m_commentBar->setBackgroundColor(QColor(248, 248, 248));
+    m_text = new UITextView(m_commentBar);
+    m_text->setObjectName(QStringLiteral("textViewComment_"));
+    UI::setFrame(m_text, QRectF(10, 7, W - 80, kBarHeight - 14));
+    m_text->setStyleSheet(QStringLiteral("border: 0.5px solid rgb(129,129,129); border-radius: 5px;"));
+    m_submitBtn = new UIButton(m_commentBar);
+    m_submitBtn->setObjectName(QStringLiteral("btnSubmitCommemt_"));
+    m_submitBtn->setTitle(QStringLiteral("发送"));
+    m_submitBtn->setTitleColor(Qt::white);
+    UI::setBackgroundColor(m_submitBtn, QColor(68, 121, 250));
+    m_submitBtn->setStyleSheet(QStringLiteral("border-radius: 5px;"));
+    m_submitBtn->setFrame(QRectF(W - 62, 9, 52, 32));
+    m_submitBtn->addAction([self] {
+        if (self)
+            self->onClickSubmitComment();
+    });
+    m_commentBar->hide();
+    view()->installEventFilter(this);
+
+    m_keyboard = new UIKeyboardWatcher(this);
+    m_keyboard->watch(m_text);
+    connect(m_keyboard, &UIKeyboardWatcher::keyboardWillShow, this, [this](QWidget *) {
+        if (m_keyboardWatching)
+            keyboardChanged(true, UIKeyboard::animationDuration());
+    });
+    connect(m_keyboard, &UIKeyboardWatcher::keyboardWillHide, this, [this](QWidget *) {
+        if (m_keyboardWatching)
+            keyboardChanged(false, UIKeyboard::animationDuration());
+    });
+
+    showLoadingClearcolorWithTitle(QString(), QStringLiteral("加载中..."));
+    m_spinner = true;
+    m_table->launchRefreshing();
+}
+
+void BXWenZhangCommentViewController::viewWillAppear(bool animated)
+{
+    BXCustomViewController::viewWillAppear(animated);
+    m_keyboardWatching = true;
+}
+
+void BXWenZhangCommentViewController::viewWillDisappear(bool animated)
+{
+    BXCustomViewController::viewWillDisappear(animated);
+    m_keyboardWatching = false;
+}
+
+bool BXWenZhangCommentViewController::eventFilter(QObject *o, QEvent *e)
+{
+    if (o == view() && e->type() == QEvent::MouseButtonPress)
+        UIKeyboardWatcher::resignFirstResponder(m_text);
+    return BXCustomViewController::eventFilter(o, e);
+}
+
+void BXWenZhangCommentViewController::finishEdit() { UIKeyboard::endEditing(view()); }
+
+void BXWenZhangCommentViewController::onClickComment()
+{
+    if (!m_text)
+        return;
+    m_text->setText(QString());
+    UIKeyboardWatcher::becomeFirstResponder(m_text);
+}
+
+void BXWenZhangCommentViewController::keyboardChanged(bool showing, double duration)
+{
+    const double H = UI::screenHeight();
+    const double keyboardY = showing ? H - UIKeyboard::height() : H;
+    if (showing && !BXCDataHelper::sharedInstance()->account()->active()) {
+        if (duration > 0) {
+            finishEdit();
+            QPointer<BXWenZhangCommentViewController> self(this);
+            MainQueue::async(this, [self] {
+                if (self)
+                    BXTabBarController::showLoginGate(self);
+            });
+        }
+        return;
+    }
+    UI::setFrame(m_commentBar, QRectF(0, keyboardY - kBarHeight, UI::screenWidth(), kBarHeight));
+    if (showing) {
+        m_bgControl->setBackgroundColor(QColor(0, 0, 0, int(0.1 * 255)));
+        m_bgControl->show();
+        m_bgControl->raise();
+        m_commentBar->show();
+        m_commentBar->raise();
+    } else {
+        m_bgControl->setBackgroundColor(QColor(0, 0, 0, 0));
+        m_bgControl->hide();
+        m_commentBar->hide();
+    }
+}
+
+void BXWenZhangCommentViewController::restart()
+{
+    if (m_table)
+        m_table->launchRefreshing();
+}
+
+void BXWenZhangCommentViewController::requestInTable(UIPullingTableView *table, bool isReStartLoading)
+{
+    PullingTable kit(table);
+    const bool first = isReStartLoading || !kit.isAnySection();
+    const BXActionPtr action = first ? m_action() : (m_model ? m_model->next_page() : nullptr);
+    if (!action) {
+        removeSpinner();
+        table->tableViewDidFinishedLoading();
+        table->setReachedTheEnd(true);
+        return;
+    }
+    BXParamDic params;
+    for (auto it = m_params.constBegin(); it != m_params.constEnd(); ++it)
+        if (!it.value().isNull())
+            params.insert(it.key(), it.value());
+    // A restart makes earlier answers stale.
+    if (first)
+        ++m_generation;
+    const int generation = m_generation;
+    QPointer<BXWenZhangCommentViewController> self(this);
+    QPointer<UIPullingTableView> guard(table);
+    auto current = [self, guard, generation] { return self && guard && self->m_generation == generation; };
+    auto failed = [self, guard, current](const QString &text) {
+        if (!current())
+            return;
+        guard->tableViewDidFinishedLoading();
+        self->removeSpinner();
+        self->RemoveListNullview();
+        self->say(text);
+    };
+    BXApiHelper::defaultBXApiHelper()->apiArticleCommentsRequest(
+        action, params, {},
+        [self, guard, first, current](int status, const QString &info, const BXData &data) {
+            if (!current())
+                return;
+            UIPullingTableView *t = guard;
+            PullingTable kit(t);
+            self->RemoveListNullview();
+            const BXArticleCommentsModelPtr answer = data.as<BXArticleCommentsModel>();
+            if (status == 1 && answer) {
+                self->m_model = answer;
+                const BXModelList rows = BXModel::upcast(answer->comment_list());
+                if (rows.isEmpty()) {
+                    if (first || !kit.isAnySection()) {
+                        kit.bindCell(&BXArticleCommentCell::cellClass(), BXModelAryMake(), nullptr, kSection);
+                        self->createListNullview(QStringLiteral("暂无数据"), UI::bounds(t), QPixmap(), t);
+                    }
+                } else if (first) {
+                    kit.bindCell(&BXArticleCommentCell::cellClass(), BXModelAryMake(rows), nullptr, kSection);
+                } else {
+                    kit.addCellModelAry(BXModelAryMake(rows), kSection);
+                }
+                t->tableViewDidFinishedLoading();
+                t->setReachedTheEnd(rows.isEmpty());
+            } else {
+                t->tableViewDidFinishedLoading();
+            }
+            self->removeSpinner();
+            self->say(info);
+        },
+        [failed](int, const QString &info) { failed(info); }, [failed](const QString &text) { failed(text); });
+}
+
+void BXWenZhangCommentViewController::configureCell(BXBindableCell *cell, const IndexPath &, UITableView *)
+{
+    auto *row = qobject_cast<BXArticleCommentCell *>(cell);
+    if (!row)
+        return;
+    QPointer<BXWenZhangCommentViewController> self(this);
+    row->setOnClickDeleteActionCallBack([self](const BXCommentModelPtr &c) {
+        if (self)
+            self->doDeleteMyComment(c);
+    });
+    row->setOnClickHeadImgActionCallBack([self](const BXCommentModelPtr &c) {
+        if (self)
+            self->openCommenter(c);
+    });
+}
+
+void BXWenZhangCommentViewController::openCommenter(const BXCommentModelPtr &comment)
+{
+    if (!comment)
+        return;
+    auto *home = new BXFangKeMineViewController();
+    const BXLunchPtr lunch = BXApiHelper::defaultBXApiHelper()->bxLunch();
+    home->setM_action(BXApiHelper::actionWithRel(QStringLiteral("user.home"), lunch ? lunch->actions() : QList<BXActionPtr>()));
+    home->setBxUser(comment->user());
+    BXpushViewController(home);
+}
+
+void BXWenZhangCommentViewController::onClickSubmitComment()
+{
+    if (!m_text || !m_submitBtn || !m_submitBtn->isEnabled())
+        return;
+    const QString text = m_text->text();
+    if (text.isEmpty()) {
+        showProgressHUDString(QStringLiteral("请输入评论内容"));
+        return;
+    }
+    UIKeyboardWatcher::resignFirstResponder(m_text);
+    const BXActionPtr action = m_model ? BXApiHelper::actionWithRel(QStringLiteral("article.comment_add"), m_model->actions()) : nullptr;
+    if (!action)
+        return;
+    BXParamDic params;
+    const QVariant id = m_params.value(QStringLiteral("id"));
+    if (!id.isNull())
+        params.insert(QStringLiteral("id"), id);
+    params.insert(QStringLiteral("content"), text);
+    m_submitBtn->setEnabled(false);
+    QPointer<BXWenZhangCommentViewController> self(this);
+    auto enable = [self] {
+        if (self && self->m_submitBtn)
+            self->m_submitBtn->setEnabled(true);
+    };
+    BXApiHelper::defaultBXApiHelper()->apiArticleCommentAddRequest(
+        action, params, {},
+        [self, enable](int, const QString &info, const BXData &) {
+            enable();
+            if (!self)
+                return;
+            self->say(info);
+            if (self->m_table) {
+                PullingTable(self->m_table).reInitAllData();
+                self->m_table->reloadData();
+            }
+            self->restart();
+        },
+        [self, enable](int, const QString &info) {
+            enable();
+            if (self)
+                self->say(info);
+        },
+        [self, enable](const QString &text) {
+            enable();
+            if (self)
+                self->say(text);
+        });
+}
+
+void BXWenZhangCommentViewController::doDeleteMyComment(const BXCommentModelPtr &comment)
+{
+    if (!comment)
+        return;
+    auto *alert = new UIAlertView(QString(), QStringLiteral("确认删除评论？"), nullptr, QStringLiteral("取消"),
+                                  {QStringLiteral("确定")});
+    alert->setObjectName(QStringLiteral("deleteCommentAlert"));
+    BXAlertCancelKey::install(alert, 0);
+    QPointer<BXWenZhangCommentViewController> self(this);
+    showWithCompletionHandler(alert, [self, comment](int index) {
+        if (!self || index != 1)
+            return;
+        const BXActionPtr action =
+            self->m_model ? BXApiHelper::actionWithRel(QStringLiteral("article.comment_delete"), self->m_model->actions()) : nullptr;
+        if (!action || comment->base_id().isNull())
+            return;
+        BXParamDic params;
+        params.insert(QStringLiteral("id"), comment->base_id().json().toVariant());
+        BXApiHelper::defaultBXApiHelper()->apiArticleCommentDeleteRequest(
+            action, params, {},
+            [self](int status, const QString &info, const BXData &) {
+                if (!self)
+                    return;
+                if (status == 1)
+                    self->restart();
+                self->say(info);
+            },
+            [self](int, const QString &info) {
+                if (self)
+                    self->say(info);
+            },
+            [self](const QString &text) {
+                if (self)
+                    self->say(text);
+            });
+    });
+}

@@ -1,0 +1,65 @@
+#pragma once
+#include "BaseLib/BXModel/BXPageRecords.h"
+#include "Source/Views/PublicController/BXCustomViewController.h"
+
+#include <QPointer>
+#include <QVariantMap>
+
+class UIButton;
+class UIKeyboardWatcher;
+class UILabel;
+class UITextView;
+class UIView;
+
+// The comments of one article, page by page, with a box to add one and "删除" on the
+// signed-in user's own. Opened with the article.comments action and {"id": article id}.
+class BXWenZhangCommentViewController : public BXCustomViewController
+{
+    Q_OBJECT
+public:
+    explicit BXWenZhangCommentViewController(QObject *parent = nullptr);
+    ~BXWenZhangCommentViewController() override;
+
+    QVariantMap params() const { return m_params; }
+    void setParams(const QVariantMap &p) { m_params = p; }
+    // The last answer the screen kept (only answers with api_status 1 replace it).
+    BXArticleCommentsModelPtr commentsModel() const { return m_model; }
+    UIPullingTableView *tableView() const { return m_table; }
+
+    void requestInTable(UIPullingTableView *table, bool isReStartLoading) override;
+    void configureCell(BXBindableCell *cell, const IndexPath &indexPath, UITableView *table) override;
+
+    void doDeleteMyComment(const BXCommentModelPtr &comment);
+    void openCommenter(const BXCommentModelPtr &comment);
+    Q_INVOKABLE void onClickSubmitComment();
+    Q_INVOKABLE void onClickComment();
+    Q_INVOKABLE void finishEdit();
+
+protected:
+    void viewDidLoad() override;
+    void viewHasBeenLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    void keyboardChanged(bool showing, double duration);
+    void restart();
+    void removeSpinner();
+    void say(const QString &text);
+
+    QVariantMap m_params;
+    BXArticleCommentsModelPtr m_model;
+    int m_generation = 0;
+    bool m_keyboardWatching = false;
+    bool m_spinner = false;
+    QPointer<UIPullingTableView> m_table;
+    QPointer<UIView> m_strip;
+    QPointer<UILabel> m_stripTitle;
+    QPointer<UIButton> m_stripBtn;
+    QPointer<UIView> m_commentBar;
+    QPointer<UITextView> m_text;
+    QPointer<UIButton> m_submitBtn;
+    QPointer<UIView> m_bgControl;
+    QPointer<UIKeyboardWatcher> m_keyboard;
+};

@@ -1,0 +1,741 @@
+// The article screen's actions: the comment bar, like, collect, forward to followers,
+// subscribe, share, report and the contribution to a special topic.
+#include "Source/Core/Public/Controller/BXWenZhangInfoViewController.h"
+
+#include "BaseLib/Service/requestTools/BXApiHelper.h"
+#include "BaseLib/Tool/DataStore/BXCDataHelper.h"
+#include "Platform/Foundation/Scheduler.h"
+#include "Platform/Services/AnalyticsClient.h"
+#include "Platform/UI/Input/UIKeyboardWatcher.h"
+#include "Platform/UI/UIAlertView.h"
+#include "Platform/UI/UIControls.h"
+#include "Platform/UI/UIExtras.h"
+#include "Platform/UI/UIGeometry.h"
+#include "Platform/UI/UIImage.h"
+#include "Platform/UI/UITableView.h"
+#include "Platform/UI/UITextInput.h"
+#include "Source/Category/UIViewBUIView.h"
+#include "Source/Core/Public/UI/BXCommitSpecialCell.h"
+#include "Source/Views/Collect/BXAlertCancelKey.h"
+#include "Source/Views/Collect/BXCollectRoutine.h"
+#include "Source/Views/Share/BXShareRoutine.h"
+#include "Source/Views/Share/BXShareView.h"
+#include "Source/Views/TabBarController/BXTabBarController.h"
+
+#include <QEvent>
+#include <QScrollArea>
+#include <QMouseEvent>
+
+namespace {
+constexpr double kSpecialSheetHeight = 249; // rests with its bottom on the screen's bottom
+const QString kNetworkError = QStringLiteral("网络异常");
+
+// The special-topic table's data source and delegate, on behalf of the screen.
+class SpecialTableSource : public QObject, public UITableViewDataSource, public UITableViewDelegate
+{
+public:
+    SpecialTableSource(QObject *owner, std::function<QList<BXSpecialModelPtr>()> rows, std::function<void(int)> select)
+        : QObject(owner)
+        , m_rows(std::move(rows))
+        , m_select(std::move(select))
+    {
+    }
+    int tableViewNumberOfRowsInSection(UITableView *, int) override { return int(m_rows().size()); }
+    UITableViewCell *tableViewCellForRowAtIndexPath(UITableView *table, const IndexPath &p) override
+    {
+        auto *cell = qobject_cast<BXCommitSpecialCell *>(table->dequeueReusableCellWithIdentifier(QStringLiteral("BXCommitSpecialCell")));
+        if (!cell)
+            cell = new BXCommitSpecialCell();
+        cell->setObjectName(QStringLiteral("specialRow%1").arg(p.row));
+        cell->loadCellDataWith(m_rows().value(p.row));
+        return cell;
+    }
+    double tableViewHeightForRowAtIndexPath(UITableView *, const IndexPath &) override { return BXCommitSpecialCell::kRowHeight; }
+    void tableViewDidSelectRowAtIndexPath(UITableView *, const IndexPath &p) override { m_select(p.row); }
+
+private:
+    std::function<QList<BXSpecialModelPtr>()> m_rows;
+    std::function<void(int)> m_select;
+};
+
+UIButton *rowButton(QWidget *parent, const QString &name, const QString &title, const QColor &color, const QRectF &frame)
+{
+    auto *b = new UIButton(parent);
+    b->setObjectName(name);
+    b->setTitle(title);
+    b->setTitleColor(color);
+    b->setTitleFont(UIFont::systemFont(16));
+    b->setFrame(frame);
+    return b;
+}
+
+UIView *hairline(QWidget *parent, const QRectF &frame)
+{
+    auto *l = new UIView(frame, parent);
+    l->setBackgroundColor(QColor(0, 0, 0, 26));
+    return l;
+}
+}
+
+// ---------------------------------------------------------------- helpers
+
+BXActionPtr BXWenZhangInfoViewController::detailAction(const QString &rel) const
+{
+    return m_detail ? BXApiHelper::actionWithRel(rel, m_detail->actions()) : nullptr;
+}
+
+BXParamDic BXWenZhangInfoViewController::articleIdParams() const
+{
+    BXParamDic params;
+    const auto article = m_detail ? m_detail->article() : nullptr;
+    // No article, no "id" (rather than an empty one).
+    if (article && !article->base_id().isNull())
+        params.insert(QStringLiteral("id"), article->base_id().json().toVariant());
+    return params;
+}
+
+bool BXWenZhangInfoViewController::signedIn() const
+{
+    return BXCDataHelper::sharedInstance()->account()->active();
+}
+
+void BXWenZhangInfoViewController::say(const QString &text)
+{
+    if (!text.isEmpty())
+        showProgressHUDString(text);
+}
+
+void BXWenZhangInfoViewController::finishEdit()
+{
+    UIKeyboard::endEditing(view());
+}
+
+bool BXWenZhangInfoViewController::eventFilter(QObject *o, QEvent *e)
+{
+    if (o == view() && e->type() == QEvent::MouseButtonPress) {
+        UIKeyboardWatcher::resignFirstResponder(m_commentText);
+        if (m_recommendView && m_recommendView->isVisible())
+            closeRecommendView();
+    } else if (m_collect && o == m_collect->dimLayer() && (e->type() == QEvent::Show || e->type() == QEvent::Hide)) {
+        // The magazine sheet is up while its backdrop shows.
+        if (e->type() == QEvent::Show) {
+            if (m_readBtn)
+                m_readBtn->hide();
+            m_mainView->raise();
+        } else {
+            if (m_readBtn)
+                m_readBtn->show();
+            m_mainView->lower();
+        }
+    }
+    return BXCustomViewController::eventFilter(o, e);
+}
+
+// ---------------------------------------------------------------- comment bar
+
+void BXWenZhangInfoViewController::onClickComment()
+{
+    if (!m_commentText)
+        return;
+    m_commentText->setText(QString());
+    UIKeyboardWatcher::becomeFirstResponder(m_commentText);
+}
+
+void BXWenZhangInfoViewController::keyboardChanged(bool showing, double duration)
+{
+    const double H = UI::screenHeight();
+    const double keyboardY = showing ? H - UIKeyboard::height() : H;
+    const double barH = UI::frame(m_commentBar).height();
+    if (showing && !signedIn()) {
+        if (duration > 0) {
+            finishEdit();
+            QPointer<BXWenZhangInfoViewController> self(this);
+            MainQueue::async(this, [self] {
+                if (self)
+                    BXTabBarController::showLoginGate(self);
+            });
+        }
+        return;
+    }
+    QRectF f = UI::frame(m_commentBar);
+    f.moveTop(keyboardY - barH);
+    UI::setFrame(m_commentBar, f);
+    if (showing) {
+        if (m_readBtn)
+            m_readBtn->hide();
+        m_bgview->show();
+        m_bgview->raise();
+        m_commentBar->show();
+        m_commentBar->raise();
+    } else {
+        m_bgview->hide();
+        if (m_readBtn)
+            m_readBtn->show();
+        m_commentBar->hide();
+    }
+}
+
+void BXWenZhangInfoViewController::onClickSubmitComment()
+{
+    if (!m_commentText || !m_submitBtn || !m_submitBtn->isEnabled())
+        return;
+    const QString text = m_commentText->text();
+    if (text.isEmpty()) {
+        showProgressHUDString(QStringLiteral("请输入评论内容"));
+        return;
+    }
+    UIKeyboardWatcher::resignFirstResponder(m_commentText);
+    const BXActionPtr action = detailAction(QStringLiteral("article.comment_add"));
+    if (!action)
+        return;
+    BXParamDic params = articleIdParams();
+    params.insert(QStringLiteral("content"), text);
+    m_submitBtn->setEnabled(false);
+    QPointer<BXWenZhangInfoViewController> self(this);
+    auto done = [self](const QString &text) {
+        if (!self)
+            return;
+        if (self->m_submitBtn)
+            self->m_submitBtn->setEnabled(true);
+        self->say(text);
+    };
+    BXApiHelper::defaultBXApiHelper()->apiArticleCommentAddRequest(
+        action, params, {},
+        [done](int, const QString &info, const BXData &) {
+            AnalyticsClient::shared().event(QStringLiteral("article_comment"));
+            done(info);
+        },
+        [done](int, const QString &info) { done(info); }, [done](const QString &text) { done(text); });
+}
+
+// ---------------------------------------------------------------- like
+
+void BXWenZhangInfoViewController::BtnClickArticle_like() { likeRequest(true); }
+void BXWenZhangInfoViewController::BtnClickArticle_Unlike() { likeRequest(false); }
+
+void BXWenZhangInfoViewController::likeRequest(bool like)
+{
+    const BXActionPtr action = detailAction(like ? QStringLiteral("article.like") : QStringLiteral("article.unlike"));
+    if (!action || (m_likeBtn && !m_likeBtn->isEnabled()))
+        return;
+    if (m_likeBtn)
+        m_likeBtn->setEnabled(false);
+    QPointer<BXWenZhangInfoViewController> self(this);
+    auto done = [self](const QString &text) {
+        if (!self)
+            return;
+        if (self->m_likeBtn)
+            self->m_likeBtn->setEnabled(true);
+        self->say(text);
+    };
+    BXApiHelper::defaultBXApiHelper()->apiMagazineSubscribe(
+        action, articleIdParams(), {},
+        [self, done, like](int status, const QString &info, const BXData &) {
+            if (self && status == 1 && self->m_detail && self->m_detail->article()) {
+                self->m_detail->article()->setIs_like(like ? 1 : 0);
+                if (self->m_likeBtn)
+                    self->m_likeBtn->setImage(UIImage::named(like ? QStringLiteral("icon_article_like_h") : QStringLiteral("icon_article_like")));
+            }
+            done(info);
+        },
+        [done](int, const QString &info) { done(info); }, [done](const QString &text) { done(text); });
+}
+
+// ---------------------------------------------------------------- collect
+
+BXCollectRoutine *BXWenZhangInfoViewController::makeCollectRoutine()
+{
+    return new BXCollectRoutine(this, m_mainView, UI::frame(m_mainView).y());
+}
+
+QWidget *BXWenZhangInfoViewController::magazineSheet() const
+{
+    return m_collect ? m_collect->picker() : nullptr;
+}
+
+void BXWenZhangInfoViewController::createMagazinelist()
+{
+    if (!m_collect || (m_collect->picker() && m_collect->picker()->property("articleConfirm").toBool()))
+        return;
+    m_collect->createShouruMagazinelist();
+    BXCollectPickerPanel *picker = m_collect->picker();
+    if (!picker)
+        return;
+    picker->setObjectName(QStringLiteral("magazineSheet"));
+    // This screen confirms by itself: no loading message, the analytics event and the subscribe offer.
+    UIButton *confirm = picker->confirmButton();
+    QObject::disconnect(confirm, &QAbstractButton::clicked, confirm, nullptr);
+    QPointer<BXWenZhangInfoViewController> self(this);
+    confirm->addAction([self] {
+        if (self)
+            self->OnShouRuQuedingClick();
+    });
+    picker->setProperty("articleConfirm", true);
+    if (QWidget *dim = m_collect->dimLayer())
+        dim->installEventFilter(this);
+}
+
+void BXWenZhangInfoViewController::OnClickShouRuQuivBtn()
+{
+    if (!signedIn()) {
+        BXTabBarController::showLoginGate(this);
+        return;
+    }
+    if (!detailAction(QStringLiteral("magazine.user_magazine_list"))) {
+        showProgressHUDString(kNetworkError);
+        return;
+    }
+    createMagazinelist();
+    m_collect->OnClickShouruHuiYe(m_detail->actions(), m_detail->article());
+}
+
+void BXWenZhangInfoViewController::OnShouRuQuedingClick()
+{
+    const BXMagazineModelPtr magazine = m_collect ? m_collect->bxSelect_Magazine() : nullptr;
+    UIButton *confirm = m_collect && m_collect->picker() ? m_collect->picker()->confirmButton() : nullptr;
+    if (!magazine || !confirm || !confirm->isEnabled())
+        return;
+    const BXActionPtr action = detailAction(QStringLiteral("article.add_to_magazine"));
+    if (!action) {
+        showProgressHUDString(kNetworkError);
+        return;
+    }
+    BXParamDic params = articleIdParams();
+    if (!magazine->base_id().isNull())
+        params.insert(QStringLiteral("magazine"), magazine->base_id().json().toVariant());
+    confirm->setEnabled(false);
+    QPointer<BXWenZhangInfoViewController> self(this);
+    QPointer<UIButton> button(confirm);
+    auto enable = [button] {
+        if (button)
+            button->setEnabled(true);
+    };
+    BXApiHelper::defaultBXApiHelper()->apiPublicRequest(
+        action, params, {},
+        [self, enable](int status, const QString &info, const BXData &) {
+            enable();
+            AnalyticsClient::shared().event(QStringLiteral("article_quiv"));
+            if (!self)
+                return;
+            if (status == 1) {
+                self->m_collect->CloseWzMagazinelistview();
+                const auto detail = self->m_detail;
+                const auto article = detail ? detail->article() : nullptr;
+                const auto owner = article && article->user() ? article->user() : (detail ? detail->user() : nullptr);
+                const auto magazine = detail ? detail->magazine() : nullptr;
+                const qint64 me = BXCDataHelper::sharedInstance()->account()->base_id();
+                const bool mine = owner && owner->base_id().intValue() == me;
+                if (magazine && !mine && !magazine->is_subscribed().boolValue()) {
+                    auto *alert = new UIAlertView(QString(),
+                                                  QStringLiteral("是否订阅%1的荟页《%2》")
+                                                      .arg(owner ? owner->nickname() : QString(), magazine->title()),
+                                                  nullptr, QStringLiteral("取消"), {QStringLiteral("确定")});
+                    alert->setObjectName(QStringLiteral("subscribeOffer"));
+                    showWithCompletionHandler(alert, [self](int index) {
+                        if (self && index == 1)
+                            self->magazineSubscribe();
+                    });
+                }
+            }
+            self->say(info);
+        },
+        [self, enable](int, const QString &info) {
+            enable();
+            if (self)
+                self->say(info);
+        },
+        [self, enable](const QString &text) {
+            enable();
+            if (self)
+                self->say(text);
+        });
+}
+
+void BXWenZhangInfoViewController::magazineSubscribe()
+{
+    const BXActionPtr action = detailAction(QStringLiteral("magazine.subscribe"));
+    if (!action) {
+        showProgressHUDString(kNetworkError);
+        return;
+    }
+    BXParamDic params;
+    const auto magazine = m_detail ? m_detail->magazine() : nullptr;
+    if (magazine && !magazine->base_id().isNull())
+        params.insert(QStringLiteral("id"), magazine->base_id().json().toVariant());
+    QPointer<BXWenZhangInfoViewController> self(this);
+    BXApiHelper::defaultBXApiHelper()->apiMagazineSubscribe(
+        action, params, {},
+        [self](int, const QString &info, const BXData &) {
+            if (self)
+                self->say(info);
+        },
+        [self](int, const QString &info) {
+            if (self)
+                self->say(info);
+        },
+        [self](const QString &text) {
+            if (self)
+                self->say(text);
+        });
+}
+
+// ---------------------------------------------------------------- forward
+
+void BXWenZhangInfoViewController::OnZhuanfaButtonClicked()
+{
+    if (!signedIn()) {
+        BXTabBarController::showLoginGate(this);
+        return;
+    }
+    OnRecommendBtnClick();
+}
+
+void BXWenZhangInfoViewController::closeRecommendView()
+{
+    if (m_recommendView)
+        m_recommendView->hide();
+    UI::setUserInteractionEnabled(m_mainView, true);
+}
+
+void BXWenZhangInfoViewController::OnRecommendBtnClick()
+{
+    if (m_recommendView && m_recommendView->isVisible()) {
+        closeRecommendView();
+        return;
+    }
+    if (!m_recommendView) {
+        const double w = 130, h = 88;
+        m_recommendView = new UIView(view());
+        m_recommendView->setObjectName(QStringLiteral("recommendVIew_"));
+        m_recommendView->setBackgroundColor(QColor(51, 51, 51, 235));
+        m_recommendView->setStyleSheet(QStringLiteral("border-radius: 4px;"));
+        m_recommendView->setFrame(QRectF(0, 0, w, h));
+        QPointer<BXWenZhangInfoViewController> self(this);
+        m_fansBtn = new UIButton(m_recommendView);
+        m_fansBtn->setObjectName(QStringLiteral("recommendFansBtn"));
+        m_fansBtn->setImage(UIImage::named(QStringLiteral("icon_recommend_fans")));
+        m_fansBtn->setTitle(QStringLiteral(" 推荐给粉丝"));
+        m_fansBtn->setTitleColor(Qt::white);
+        m_fansBtn->setTitleFont(UIFont::systemFont(14));
+        m_fansBtn->setFrame(QRectF(0, 0, w, h / 2));
+        m_fansBtn->addAction([self] {
+            if (self)
+                self->onClickRecommendToFans();
+        });
+        hairline(m_recommendView, QRectF(8, h / 2, w - 16, 0.5))->setBackgroundColor(QColor(255, 255, 255, 60));
+        auto *special = new UIButton(m_recommendView);
+        special->setObjectName(QStringLiteral("recommendSpecialBtn"));
+        special->setImage(UIImage::named(QStringLiteral("icon_recommend_special")));
+        special->setTitle(QStringLiteral(" 推荐到专题"));
+        special->setTitleColor(Qt::white);
+        special->setTitleFont(UIFont::systemFont(14));
+        special->setFrame(QRectF(0, h / 2, w, h / 2));
+        special->addAction([self] {
+            if (self)
+                self->onClickRecommendSpecial();
+        });
+    }
+    const QSizeF s = UI::frame(m_recommendView).size();
+    UI::setFrame(m_recommendView, QRectF(UI::screenWidth() - 10 - s.width(), 64, s.width(), s.height()));
+    m_recommendView->show();
+    m_recommendView->raise();
+    UI::setUserInteractionEnabled(m_mainView, false);
+}
+
+void BXWenZhangInfoViewController::onClickRecommendToFans()
+{
+    if (m_recommendView && m_recommendView->isVisible())
+        closeRecommendView();
+    const BXActionPtr action = detailAction(QStringLiteral("article.recommend"));
+    if (!action || (m_fansBtn && !m_fansBtn->isEnabled()))
+        return;
+    if (m_fansBtn)
+        m_fansBtn->setEnabled(false);
+    QPointer<BXWenZhangInfoViewController> self(this);
+    auto done = [self](const QString &text) {
+        if (!self)
+            return;
+        if (self->m_fansBtn)
+            self->m_fansBtn->setEnabled(true);
+        self->say(text);
+    };
+    BXApiHelper::defaultBXApiHelper()->apiPublicRequest(
+        action, articleIdParams(), {},
+        [self, done](int status, const QString &info, const BXData &) {
+            AnalyticsClient::shared().event(QStringLiteral("article_recommend_follow"));
+            if (self && status == 1 && self->m_detail && self->m_detail->article()) {
+                self->m_detail->article()->setIs_recommend(1);
+                self->m_forwardBtn->setImage(UIImage::named(QStringLiteral("icon_zhuanfa_h")));
+            }
+            done(info);
+        },
+        [done](int, const QString &info) { done(info); }, [done](const QString &text) { done(text); });
+}
+
+// ---------------------------------------------------------------- share and report
+
+void BXWenZhangInfoViewController::createsharebtn()
+{
+    const double W = UI::screenWidth();
+    QPointer<BXWenZhangInfoViewController> self(this);
+    auto *title = new UILabel(QRectF(0, 0, W, 30), m_shareSheet);
+    title->setObjectName(QStringLiteral("shareTitle"));
+    title->setText(QStringLiteral("分享到"));
+    title->setFont(UIFont::systemFont(13));
+    title->setTextColor(QColor(122, 122, 122));
+    title->setTextAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    QWidget *row = BXShareView::createTargetRow(int(W), m_shareSheet, [self](int tag) {
+        if (self)
+            self->fasongshare(tag);
+    });
+    row->setObjectName(QStringLiteral("shareTargets"));
+    UI::setFrame(row, QRectF(0, 32, W, 60));
+    row->show();
+    hairline(m_shareSheet, QRectF(0, 95.5, W, 0.5));
+    auto *report = rowButton(m_shareSheet, QStringLiteral("shareReportBtn"), QStringLiteral("举报"), QColor(220, 61, 52),
+                             QRectF(0, 96, W, 44));
+    report->addAction([self] {
+        if (self)
+            self->OnClicksharejubaoBtn();
+    });
+    hairline(m_shareSheet, QRectF(0, 139.5, W, 0.5));
+    auto *cancel = rowButton(m_shareSheet, QStringLiteral("shareCancelBtn"), QStringLiteral("取消"), QColor(68, 121, 250),
+                             QRectF(0, 140, W, 44));
+    cancel->addAction([self] {
+        if (self)
+            self->OnClickshareCanleBtn();
+    });
+}
+
+void BXWenZhangInfoViewController::OnShareButtonClicked() { openSheet(m_shareSheet); }
+void BXWenZhangInfoViewController::OnClickshareCanleBtn() { closeSheet(m_shareSheet); }
+
+void BXWenZhangInfoViewController::fasongshare(int tag)
+{
+    const BXSharePtr share = m_detail ? m_detail->share() : nullptr;
+    if (!share)
+        return;
+    QPointer<BXWenZhangInfoViewController> self(this);
+    BXShareRoutine::Host host = BXShareRoutine::hostForScreen(
+        this,
+        [self] {
+            if (self)
+                self->SubmitShare();
+        },
+        true);
+    host.closeSheet = [self] {
+        if (self)
+            self->closeSheet(self->m_shareSheet);
+    };
+    BXShareRoutine::fasongshare(share, tag, host);
+}
+
+void BXWenZhangInfoViewController::SubmitShare()
+{
+    const BXActionPtr action = detailAction(QStringLiteral("article.share"));
+    if (!action)
+        return;
+    BXApiHelper::defaultBXApiHelper()->apiPublicRequest(
+        action, articleIdParams(), {}, [](int, const QString &, const BXData &) {}, [](int, const QString &) {},
+        [](const QString &) {});
+    m_mainView->lower();
+}
+
+void BXWenZhangInfoViewController::OnClicksharejubaoBtn()
+{
+    closeSheet(m_shareSheet);
+    auto *alert = new UIAlertView(QStringLiteral("确认举报"),
+                                  QStringLiteral("如果想将此内容举报为不当，请点击“确定”。此内容将提交荟页团队审核！"),
+                                  nullptr, QStringLiteral("确定"), {QStringLiteral("取消")});
+    alert->setObjectName(QStringLiteral("reportAlert"));
+    // Escape never confirms a report.
+    BXAlertCancelKey::install(alert, 1);
+    QPointer<BXWenZhangInfoViewController> self(this);
+    showWithCompletionHandler(alert, [self](int index) {
+        if (!self || index != 0)
+            return;
+        const BXActionPtr action = self->detailAction(QStringLiteral("article.report"));
+        if (!action)
+            return;
+        BXApiHelper::defaultBXApiHelper()->apiPublicRequest(
+            action, self->articleIdParams(), {},
+            [self](int status, const QString &info, const BXData &) {
+                if (self && status == 1)
+                    self->showProgressHUDString(info.isEmpty() ? QStringLiteral("举报成功") : info);
+            },
+            [](int, const QString &) {}, [](const QString &) {});
+    });
+}
+
+// ---------------------------------------------------------------- special-topic contribution
+
+void BXWenZhangInfoViewController::createSpecialSheet()
+{
+    if (m_specialSheet)
+        return;
+    const double W = UI::screenWidth(), H = kSpecialSheetHeight;
+    m_specialSheet = new UIView(view());
+    m_specialSheet->setObjectName(QStringLiteral("recommentToSpecialView_"));
+    m_specialSheet->setBackgroundColor(Qt::white);
+    m_specialSheet->setFrame(QRectF(0, UI::screenHeight(), W, H));
+    auto *title = new UILabel(QRectF(0, 0, W, 40), m_specialSheet);
+    title->setObjectName(QStringLiteral("specialTitle"));
+    title->setText(QStringLiteral("推荐到专题"));
+    title->setFont(UIFont::systemFont(16));
+    title->setTextAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    hairline(m_specialSheet, QRectF(0, 40, W, 0.5));
+    m_specialTable = new UITableView(QRectF(0, 40.5, W, H - 40.5 - 44.5), m_specialSheet);
+    m_specialTable->setObjectName(QStringLiteral("specialTable_"));
+    m_specialTable->setSeparatorStyle(UITableView::SeparatorStyle::None);
+    QPointer<BXWenZhangInfoViewController> self(this);
+    auto *source = new SpecialTableSource(
+        m_specialTable,
+        [self] { return self && self->m_specialList ? self->m_specialList->special_list() : QList<BXSpecialModelPtr>(); },
+        [self](int row) {
+            if (self)
+                self->selectSpecial(row);
+        });
+    m_specialTable->setDataSource(source);
+    m_specialTable->setTableDelegate(source);
+    m_specialTable->show();
+    hairline(m_specialSheet, QRectF(0, H - 44.5, W, 0.5));
+    auto *cancel = rowButton(m_specialSheet, QStringLiteral("specialCancelBtn"), QStringLiteral("取消"), QColor(68, 121, 250),
+                             QRectF(0, H - 44, W / 2, 44));
+    cancel->addAction([self] {
+        if (self)
+            self->onClickSpecialCancel();
+    });
+    hairline(m_specialSheet, QRectF(W / 2 - 1, H - 44, 0.5, 44));
+    m_specialDoneBtn = rowButton(m_specialSheet, QStringLiteral("specialDoneBtn"), QStringLiteral("确定"), QColor(220, 61, 52),
+                                 QRectF(W / 2, H - 44, W / 2, 44));
+    m_specialDoneBtn->addAction([self] {
+        if (self)
+            self->onClickSpecialDone();
+    });
+}
+
+void BXWenZhangInfoViewController::onClickRecommendSpecial()
+{
+    if (m_recommendView && m_recommendView->isVisible())
+        closeRecommendView();
+    createSpecialSheet();
+    const double H = UI::screenHeight();
+    const double restY = H - 184 - UI::frame(m_mainView).y();
+    UI::setFrame(m_specialSheet, QRectF(0, H, UI::screenWidth(), kSpecialSheetHeight));
+    m_specialSheet->show();
+    m_specialSheet->raise();
+    if (m_readBtn)
+        m_readBtn->hide();
+    m_mainView->raise();
+    m_bgview->show();
+    m_bgview->raise();
+    m_specialSheet->raise();
+    QPointer<UIView> sheet = m_specialSheet;
+    UI::animate(this, 0.3, [sheet, H, restY](double t) {
+        if (sheet)
+            UI::setFrame(sheet, QRectF(0, H + (restY - H) * t, UI::screenWidth(), kSpecialSheetHeight));
+    });
+
+    const BXActionPtr action = detailAction(QStringLiteral("special.allow_commit_list"));
+    if (!action)
+        return;
+    QPointer<BXWenZhangInfoViewController> self(this);
+    BXApiHelper::defaultBXApiHelper()->apiSpecialAllowCommitListRequest(
+        action, {}, {},
+        [self](int status, const QString &info, const BXData &data) {
+            AnalyticsClient::shared().event(QStringLiteral("article_recommend_special"));
+            if (!self)
+                return;
+            if (status == 1) {
+                self->m_specialList = data.as<QVSpecialListModel>();
+                if (self->m_specialTable)
+                    self->m_specialTable->reloadData();
+            }
+            self->say(info);
+        },
+        [self](int, const QString &info) {
+            if (self)
+                self->say(info);
+        },
+        [self](const QString &text) {
+            if (self)
+                self->say(text);
+        });
+}
+
+void BXWenZhangInfoViewController::selectSpecial(int row)
+{
+    if (!m_specialList)
+        return;
+    const QList<BXSpecialModelPtr> list = m_specialList->special_list();
+    if (row < 0 || row >= list.size())
+        return;
+    for (const auto &s : list)
+        s->setIsSelected(0);
+    list.at(row)->setIsSelected(1);
+    m_specialTable->reloadData();
+}
+
+void BXWenZhangInfoViewController::onClickSpecialCancel()
+{
+    if (!m_specialSheet || !m_specialSheet->isVisible())
+        return;
+    const double H = UI::screenHeight();
+    const QRectF from = UI::frame(m_specialSheet);
+    QPointer<UIView> sheet = m_specialSheet;
+    QPointer<BXWenZhangInfoViewController> self(this);
+    UI::animate(this, 0.3, [sheet, from, H](double t) {
+        if (sheet)
+            UI::setFrame(sheet, QRectF(0, from.y() + (H - from.y()) * t, from.width(), from.height()));
+    }, [self, sheet] {
+        if (sheet)
+            sheet->hide();
+        if (!self)
+            return;
+        self->m_bgview->hide();
+        if (self->m_readBtn)
+            self->m_readBtn->show();
+        self->m_mainView->lower();
+    });
+}
+
+void BXWenZhangInfoViewController::onClickSpecialDone()
+{
+    if (!m_specialDoneBtn || !m_specialDoneBtn->isEnabled())
+        return;
+    BXSpecialModelPtr chosen;
+    if (m_specialList)
+        for (const auto &s : m_specialList->special_list())
+            if (s->isSelected().intValue() == 1)
+                chosen = s;
+    if (!chosen || chosen->base_id().isNull()) {
+        showProgressHUDString(QStringLiteral("请选择专题"));
+        return;
+    }
+    const BXActionPtr action = detailAction(QStringLiteral("special.commit"));
+    if (!action)
+        return;
+    BXParamDic params;
+    const auto article = m_detail ? m_detail->article() : nullptr;
+    if (article && !article->base_id().isNull())
+        params.insert(QStringLiteral("article_id"), article->base_id().json().toVariant());
+    params.insert(QStringLiteral("id"), chosen->base_id().json().toVariant());
+    m_specialDoneBtn->setEnabled(false);
+    QPointer<BXWenZhangInfoViewController> self(this);
+    auto done = [self](const QString &text) {
+        if (!self)
+            return;
+        if (self->m_specialDoneBtn)
+            self->m_specialDoneBtn->setEnabled(true);
+        self->say(text);
+    };
+    BXApiHelper::defaultBXApiHelper()->apiSpecialCommitRequest(
+        action, params, {},
+        [self, done](int status, const QString &info, const BXData &) {
+            AnalyticsClient::shared().event(QStringLiteral("article_recommentd_special_ok"));
+            if (self && status == 1)
+                self->onClickSpecialCancel();
+            done(info);
+        },
+        [done](int, const QString &info) { done(info); }, [done](const QString &text) { done(text); });
+}
