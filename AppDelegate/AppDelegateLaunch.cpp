@@ -106,6 +106,21 @@ bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap &launchOptions
     m_window->installEventFilter(this);
     m_articlereadflage.clear();
 
+    // createdefaultview: first, so the first pixels do not wait for the store and the services.
+    auto *launch = qobject_cast<BXLaunchView *>(windowViewWithTag(kLaunchViewTag));
+    if (!launch) {
+        launch = new BXLaunchView(m_window->bounds(), m_window);
+        launch->setTag(kLaunchViewTag);
+        launch->setBackgroundColor(Qt::white);
+        m_window->addSubview(launch);
+    }
+    // Frames are drawn as they are shown, not held for the life of the process.
+    BXLaunchAnimationView *animation = launch->InstallDefaultAnimation(BXLaunchView::launchFrameNames());
+    m_window->makeKeyAndVisible();
+    if (animation)
+        animation->startAnimating();
+    stage(QStringLiteral("launch animation"));
+
     // installdata
     m_viewwillAppearbool = true;
     if (!UserDefaults::standard().boolForKey(kFirstLaunch)) {
@@ -124,23 +139,6 @@ bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap &launchOptions
     pushSettingWithLaunchOptions(launchOptions);
     stage(QStringLiteral("services started"));
 
-    // createdefaultview
-    auto *launch = qobject_cast<BXLaunchView *>(windowViewWithTag(kLaunchViewTag));
-    if (!launch) {
-        launch = new BXLaunchView(m_window->bounds(), m_window);
-        launch->setTag(kLaunchViewTag);
-        launch->setBackgroundColor(Qt::white);
-        m_window->addSubview(launch);
-    }
-    QList<QPixmap> frames;
-    for (int i = 0; i < 22; ++i)
-        frames << UIImage::named(QStringLiteral("Launch_image_%1.png").arg(i, 2, 10, QLatin1Char('0')));
-    UIImageView *animation = launch->InstallDefaultAnimationImages(frames);
-    m_window->makeKeyAndVisible();
-    if (animation)
-        animation->startAnimating();
-    stage(QStringLiteral("launch animation"));
-
     MainQueue::after(1.1, this, [this] {
         if (!m_agedOnce) {
             m_agedOnce = true;
@@ -156,10 +154,13 @@ void AppDelegate::requestHttpSwitchMain()
     stage(QStringLiteral("launch step"));
     if (!m_lunchDB)
         m_lunchDB = std::make_shared<BXLunchDatabase>();
+    // Asked before the file is opened: a damaged cache is dropped by this check, and the
+    // database is then created afresh for this run's answer.
+    const bool fromDatabase = BXLunchDatabase::lunchFromDatabase();
     m_lunchDB->createDB();
     // The cache belongs to the version host that filled it.
     const bool ownCache = UserDefaults::standard().stringForKey(kLaunchCacheHost) == BXApiHelper::versionHost();
-    if (BXLunchDatabase::lunchFromDatabase() && ownCache) {
+    if (fromDatabase && ownCache) {
         BXApiHelper *api = BXApiHelper::defaultBXApiHelper();
         if (BXLunchPtr cached = m_lunchDB->loadDataFromDB(api->bxLunch()))
             api->setBxLunch(cached);

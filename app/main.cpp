@@ -100,9 +100,10 @@ void handleMessage(const QJsonObject &message)
 {
     AppDelegate *d = AppDelegate::shared();
     if (message.contains(QStringLiteral("url"))) {
-        const QUrl url(message.value(QStringLiteral("url")).toString(), QUrl::StrictMode);
+        // The text itself: ids longer than a port are read from it, not from a parsed URL.
+        const QString url = message.value(QStringLiteral("url")).toString();
         if (!d->openURLFromSource(url))
-            fail(QStringLiteral("not an address Quiv opens: %1").arg(url.toString()));
+            fail(QStringLiteral("not an address Quiv opens: %1").arg(url));
     }
     if (message.value(QStringLiteral("push")).isObject())
         d->didReceiveRemoteNotification(message.value(QStringLiteral("push")).toObject().toVariantMap(),
@@ -327,9 +328,9 @@ int main(int argc, char **argv)
                              message.value(QStringLiteral("push")).toObject().toVariantMap());
     delegate->didFinishLaunchingWithOptions(launchOptions);
     if (message.contains(QStringLiteral("url"))) {
-        const QUrl url(message.value(QStringLiteral("url")).toString(), QUrl::StrictMode);
+        const QString url = message.value(QStringLiteral("url")).toString();
         if (!delegate->openURLFromSource(url))
-            fail(QStringLiteral("not an address Quiv opens: %1").arg(url.toString()));
+            fail(QStringLiteral("not an address Quiv opens: %1").arg(url));
     }
     return app.exec();
 }

@@ -5,6 +5,7 @@
 #include "DevRoutes.h"
 #include "tests/support/TestServer.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -99,7 +100,19 @@ const Mag *findMag(int id)
     for (const Mag &m : world())
         if (m.id == id)
             return &m;
-    return nullptr;
+    // Magazines named by the feeds and lists elsewhere in the fixture world: another user's
+    // magazine with the same content. Ids from 9000 on stay unknown, for the refusal.
+    static QHash<int, Mag> others;
+    if (id <= 0 || id >= 9000)
+        return nullptr;
+    auto it = others.find(id);
+    if (it == others.end()) {
+        // 2005–2099 are more of the development user's own (the my-magazines tab lists them).
+        Mag m = *findMag(id > 2004 && id < 2100 ? 2001 : 2002);
+        m.id = id;
+        it = others.insert(id, m);
+    }
+    return &it.value();
 }
 
 QJsonArray rowActions(const QString &base)

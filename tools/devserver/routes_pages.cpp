@@ -49,16 +49,26 @@ QString foreignBase(const TestRequest &req)
     return QStringLiteral("http://localhost") + (colon >= 0 ? host.mid(colon) : QString());
 }
 
+// Every article id of the fixture world (feeds, magazines, search) has a page: the texts repeat.
 const Article *articleFor(int id)
 {
-    const int i = id - kFirstId;
-    return i >= 0 && i < int(std::size(kArticles)) ? &kArticles[i] : nullptr;
+    if (id <= 0)
+        return nullptr;
+    const int n = int(std::size(kArticles));
+    return &kArticles[((id - kFirstId) % n + n) % n];
+}
+
+int indexFor(int id)
+{
+    const int n = int(std::size(kArticles));
+    return ((id - kFirstId) % n + n) % n;
 }
 
 int idFromPath(const QString &path)
 {
     QString name = path.section(QLatin1Char('/'), -1);
-    name.chop(5); // ".html"
+    if (name.endsWith(QLatin1String(".html")))
+        name.chop(5);
     return name.toInt();
 }
 
@@ -178,7 +188,7 @@ TestReply articleDetail(const TestRequest &req)
         return TestReply::json(envelope(QJsonObject(), 1, 0, QStringLiteral("这篇文章已被作者删除")));
     }
     const QString b = base(req);
-    const int i = id - kFirstId;
+    const int i = indexFor(id);
     QJsonObject article{{"id", id}, {"title", QString::fromUtf8(a->title)},
                         {"url", b + QStringLiteral("/pages/article/%1.html").arg(id)},
                         {"is_like", 0}, {"is_recommend", i == 1 ? 1 : 0}};
@@ -215,6 +225,9 @@ TestReply articleDetail(const TestRequest &req)
 QUIV_DEV_ROUTES(pages)
 {
     server.setHandler(QStringLiteral("/pages/article/*"), articlePage);
+    // The feeds' and magazines' own address forms for the same pages.
+    server.setHandler(QStringLiteral("/article/*"), articlePage);
+    server.setHandler(QStringLiteral("/page/article/*"), articlePage);
     server.setHandler(QStringLiteral("/pages/read/*"), readPage);
     server.setHandler(QStringLiteral("/pages/foreign.html"), foreignPage);
     server.setHandler(QStringLiteral("/pages/activity.html"), activityPage);

@@ -1,13 +1,473 @@
 #include "Source/Core/EditMagazine/Controller/BXFoundMainViewController.h"
 
+#include "BaseLib/Service/requestTools/BXApiHelper.h"
+#include "Platform/Foundation/AppPaths.h"
+#include "Platform/Foundation/DebugLog.h"
+#include "Platform/Foundation/Scheduler.h"
+#include "Platform/UI/UIControls.h"
+#include "Platform/UI/UIExtras.h"
+#include "Platform/UI/UIGesture.h"
+#include "Platform/UI/UIImage.h"
+#include "Platform/UI/UIImageCache.h"
+#include "Platform/UI/UIScrollView.h"
+#include "Platform/UI/UITextInput.h"
+#include "Source/Category/UIViewBUIView.h"
+#include "Source/Views/Collect/BXAlertCancelKey.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonObject>
+#include <QPainter>
+#include <QTextDocument>
+
+namespace {
+const QColor kGrey(74, 74, 74);
+const QColor kRed(255, 70, 70);
+
+BXActionPtr launchAction(const QString &rel)
+{
+    BXLunchPtr lunch = BXApiHelper::defaultBXApiHelper()->bxLunch();
+    return BXApiHelper::actionWithRel(rel, lunch ? lunch->actions() : QList<BXActionPtr>());
+}
+
+UILabel *infoLabel(QWidget *parent, const QString &name, const QString &text, const QRectF &r)
+{
+    auto *l = new UILabel(r, parent);
+    l->setObjectName(name);
+    l->setText(text);
+    l->setFont(UIFont::systemFont(16));
+    l->setTextColor(QColor(21, 21, 21));
+    return l;
+}
+
+// A box with a rounded grey border around an input.
+class BorderBox : public UIView
+{
+public:
+    BorderBox(const QRectF &frame, QWidget *parent)
+        : UIView(frame, parent)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent *e) override
+    {
+        UIView::paintEvent(e);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(164, 164, 164), 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+    }
+};
+
+UIView *line(QWidget *parent, const QString &name, double y, double w)
+{
+    auto *v = new UIView(QRectF(0, y, w, 0.5), parent);
+    v->setObjectName(name);
+    v->setBackgroundColor(QColor(156, 156, 156));
+    return v;
+}
+}
+
 BXFoundMainViewController::BXFoundMainViewController(QObject *parent)
     : BXCustomViewController(parent)
 {
 }
 
-BXFoundMainViewController::~BXFoundMainViewController() = default;
+BXFoundMainViewController::~BXFoundMainViewController()
+{
+    // An upload cut short by the screen's end leaves no picture behind.
+    deleteFile(m_uploadPath);
+}
 
 void BXFoundMainViewController::viewDidLoad()
 {
     BXCustomViewController::viewDidLoad();
+    initUI();
+    QPointer<BXFoundMainViewController> self(this);
+    MainQueue::after(0, this, [self] {
+        if (self)
+            self->loadMagazineCreateData();
+    });
+}
+
+void BXFoundMainViewController::initUI()
+{
+    hideNaviBar(false);
+    setNaviBarTitle(QStringLiteral("编辑荟页"));
+    setNarLineLabelColor(QColor(156, 156, 156));
+    setNaviBarLeftBtn(BXCustomNaviBarView::createLeftNavViewNormal(QStringLiteral("icon_fanhui"), nullptr, "backbtn"),
+                      nullptr);
+    setNaviBarRightBtn(navBarRightView(), nullptr);
+
+    const double W = UI::screenWidth();
+    m_mainview = new UIView(view());
+    m_mainview->setObjectName(QStringLiteral("mainview_"));
+    m_scroll = new UIScrollView(m_mainview);
+    m_scroll->setObjectName(QStringLiteral("_mainScrollView"));
+    m_scroll->setDelegate(nullptr);
+
+    // The form, shown once the editor data has arrived.
+    m_headerView = new UIView(QRectF(0, 0, W, 330));
+    m_headerView->setObjectName(QStringLiteral("headerView_"));
+    auto *bg = new UIView(QRectF(0, 10, W, 70), m_headerView);
+    bg->setObjectName(QStringLiteral("header_bg_View_"));
+    bg->setBackgroundColor(Qt::white);
+    line(bg, QStringLiteral("header_bg_label_line1_"), 0, W);
+    line(bg, QStringLiteral("header_bg_label_line2_"), 69.5, W);
+    infoLabel(bg, QStringLiteral("header_bg_info_lable_"), QStringLiteral("荟页背景"), QRectF(15, 0, 120, 70));
+    m_thumb = new UIImageView(bg);
+    m_thumb->setObjectName(QStringLiteral("header_bg_image_"));
+    UI::setFrame(m_thumb, QRectF(W - 110, 8, 72, 54));
+    m_thumb->setStyleSheet(QStringLiteral("border-radius: 6px;"));
+    auto *arrow = new UIImageView(UIImage::named(QStringLiteral("icon_jiantou")), bg);
+    arrow->setObjectName(QStringLiteral("header_bg_jiantouimage_"));
+    UI::setFrame(arrow, QRectF(W - 28, 27, 9, 16));
+    auto *bgBtn = new UIButton(bg);
+    bgBtn->setObjectName(QStringLiteral("header_bg_btn_"));
+    UI::setFrame(bgBtn, QRectF(0, 0, W, 70));
+    bgBtn->addAction([this] { OnclickUpdateBgImage(); });
+
+    auto *titleView = new UIView(QRectF(0, 90, W, 90), m_headerView);
+    titleView->setObjectName(QStringLiteral("header_title_View_"));
+    titleView->setBackgroundColor(Qt::white);
+    line(titleView, QStringLiteral("header_title_label_line1_"), 0, W);
+    line(titleView, QStringLiteral("header_title_label_line2_"), 89.5, W);
+    infoLabel(titleView, QStringLiteral("header_title_info_lable_"), QStringLiteral("荟页名称"), QRectF(15, 5, 200, 30));
+    auto *titleBox = new BorderBox(QRectF(15, 38, W - 30, 40), titleView);
+    titleBox->setObjectName(QStringLiteral("header_title_edit_view_"));
+    m_titleField = new UITextField(titleBox);
+    m_titleField->setObjectName(QStringLiteral("titleTextField_"));
+    UI::setFrame(m_titleField, QRectF(8, 4, W - 46, 32));
+    m_titleField->setFont(UIFont::systemFont(16));
+    m_titleField->setFrame(false);
+    m_titleField->setPlaceholder(QStringLiteral("请输入荟页名称"));
+    connect(m_titleField, &QLineEdit::textChanged, this, [this](const QString &t) { setSaveColor(!t.isEmpty()); });
+    connect(m_titleField, &QLineEdit::returnPressed, this, [this] { m_titleField->clearFocus(); });
+
+    auto *descView = new UIView(QRectF(0, 190, W, 140), m_headerView);
+    descView->setObjectName(QStringLiteral("header_desc_View_"));
+    descView->setBackgroundColor(Qt::white);
+    line(descView, QStringLiteral("header_desc_label_line1_"), 0, W);
+    line(descView, QStringLiteral("header_desc_label_line2_"), 139.5, W);
+    infoLabel(descView, QStringLiteral("header_desc_info_lable_"), QStringLiteral("荟页简介"), QRectF(15, 5, 200, 30));
+    auto *descBox = new BorderBox(QRectF(15, 38, W - 30, 90), descView);
+    descBox->setObjectName(QStringLiteral("header_desc_edit_view_"));
+    m_descView = new UITextView(descBox);
+    m_descView->setObjectName(QStringLiteral("descriptionTextView_"));
+    UI::setFrame(m_descView, QRectF(4, 4, W - 38, 82));
+    m_descView->setFont(UIFont::systemFont(16));
+    m_descView->setFrameStyle(0);
+    connect(m_descView->document(), &QTextDocument::contentsChange, this, [this](int, int removed, int added) {
+        // Typing or pasting marks a change; deleting turns the mark grey again.
+        if (!m_filling && (added > 0 || removed > 0))
+            setSaveColor(added > 0);
+    });
+    for (QWidget *w : m_headerView->findChildren<QWidget *>())
+        w->show();
+    // A tap beside the fields ends editing.
+    new UITapGestureRecognizer(view(), [this](UITapGestureRecognizer *) { UIKeyboard::endEditing(view()); });
+}
+
+QWidget *BXFoundMainViewController::navBarRightView()
+{
+    auto *v = new UIView(QRectF(UI::screenWidth() - 96, 20, 88, 44));
+    v->setObjectName(QStringLiteral("navBarRightView"));
+    auto *btn = new UIButton(v);
+    btn->setObjectName(QStringLiteral("saveButton"));
+    UI::setFrame(btn, QRectF(44, 0, 44, 44));
+    btn->setExclusiveTouch(true);
+    btn->addAction([this] { onClickDone(); });
+    m_editLabel = new UILabel(QRectF(15, 8, 88, 30), v);
+    m_editLabel->setObjectName(QStringLiteral("editlabel"));
+    m_editLabel->setFont(UIFont::systemFont(16));
+    m_editLabel->setTextColor(kGrey);
+    m_editLabel->setTextAlignment(Qt::AlignCenter);
+    m_editLabel->setText(QStringLiteral("保存"));
+    UI::setUserInteractionEnabled(m_editLabel, false);
+    btn->raise();
+    return v;
+}
+
+void BXFoundMainViewController::setSaveColor(bool changed)
+{
+    if (m_editLabel)
+        m_editLabel->setTextColor(changed ? kRed : kGrey);
+}
+
+void BXFoundMainViewController::viewHasBeenLoad()
+{
+    const double W = UI::screenWidth();
+    const double H = UI::screenHeight();
+    const double s = 20;
+    UI::setFrame(m_mainview, QRectF(0, s + 44, W, H - 44 - s));
+    UI::setFrame(m_scroll, QRectF(0, 0, W, H - 44 - s));
+    m_mainview->show();
+    m_scroll->show();
+}
+
+void BXFoundMainViewController::loadMagazineCreateData()
+{
+    const BXActionPtr action = m_action();
+    if (!action)
+        return;
+    showLoadingClearcolorWithTitle(QString(), QStringLiteral("加载中..."));
+    BXParamDic params;
+    if (!m_magazineid.isEmpty())
+        params.insert(QStringLiteral("id"), m_magazineid);
+    QPointer<BXFoundMainViewController> self(this);
+    auto failed = [self](const QString &text) {
+        if (!self)
+            return;
+        self->removLoadingMessage();
+        if (!text.isEmpty())
+            self->showProgressHUDString(text);
+    };
+    BXApiHelper::defaultBXApiHelper()->apiMagazineCreate(
+        action, params, BXParamDic(),
+        [self](int status, const QString &info, const BXData &data) {
+            if (!self)
+                return;
+            self->removLoadingMessage();
+            auto record = data.as<BXMagazineCreate>();
+            if (status == 1 && record) {
+                self->m_create = record;
+                self->configCurrentViewWith(record);
+            }
+            if (!info.isEmpty())
+                self->showProgressHUDString(info);
+        },
+        [failed](int, const QString &info) { failed(info); }, [failed](const QString &text) { failed(text); });
+}
+
+void BXFoundMainViewController::configCurrentViewWith(const BXMagazineCreatePtr &record)
+{
+    if (!m_scroll || !m_headerView)
+        return;
+    UI::addSubview(m_scroll->contentView(), m_headerView);
+    m_headerView->show();
+    if (const BXMagazineModelPtr m = record ? record->magazine() : nullptr) {
+        QSignalBlocker block(m_titleField);
+        m_filling = true;
+        m_titleField->setText(m->title());
+        m_descView->setText(m->base_description());
+        m_filling = false;
+        LoadingDefaultImage();
+    }
+    const double H = UI::screenHeight();
+    const double h = UI::frame(m_headerView).height();
+    m_scroll->setContentSize(QSizeF(0, h > H - 54 ? h + 10 : H - 54));
+}
+
+void BXFoundMainViewController::LoadingDefaultImage()
+{
+    const BXMagazineModelPtr m = m_create ? m_create->magazine() : nullptr;
+    m_bg = m ? m->img_info() : nullptr;
+    UIImageCache::shared().setImage(m_thumb, m_bg ? m_bg->src() : QString(), UIImage::named(QStringLiteral("image_default")));
+}
+
+void BXFoundMainViewController::OnclickUpdateBgImage(QObject *)
+{
+    UIKeyboard::endEditing(view());
+    auto *sheet = new UIActionSheet(QString(), this, QStringLiteral("取消"), QString(),
+                                    {QStringLiteral("拍照"), QStringLiteral("从手机相册选择")});
+    sheet->setObjectName(QStringLiteral("pictureSourceSheet"));
+    sheet->showInView(view());
+}
+
+void BXFoundMainViewController::actionSheetClickedButtonAtIndex(UIActionSheet *, int index)
+{
+    if (index == 0)
+        takeByCamera();
+    else if (index == 1)
+        takeByPhotoLibrary();
+}
+
+void BXFoundMainViewController::takeByCamera()
+{
+    if (!UIImagePickerController::isSourceTypeAvailable(UIImagePickerController::SourceType::Camera))
+        return;
+    auto *picker = new UIImagePickerController();
+    picker->setAllowsEditing(true);
+    picker->setSourceType(UIImagePickerController::SourceType::Camera);
+    picker->setDelegate(this);
+    BXpresentViewController(picker);
+}
+
+void BXFoundMainViewController::takeByPhotoLibrary()
+{
+    auto *picker = new UIImagePickerController();
+    picker->setAllowsEditing(true);
+    picker->setSourceType(UIImagePickerController::SourceType::PhotoLibrary);
+    picker->setDelegate(this);
+    BXpresentViewController(picker);
+}
+
+void BXFoundMainViewController::imagePickerControllerDidCancel(UIImagePickerController *)
+{
+    BXdismissView();
+}
+
+void BXFoundMainViewController::imagePickerControllerDidFinishPickingMediaWithInfo(UIImagePickerController *,
+                                                                                  const QVariantMap &info)
+{
+    // The picker hands the picture upright already.
+    const QImage picked = info.value(QString::fromLatin1(UIImagePickerController::kEditedImage)).value<QImage>();
+    if (picked.isNull())
+        return;
+    QByteArray jpeg;
+    {
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        picked.save(&buffer, "JPEG", 100);
+    }
+    // Each upload has a file of its own, owner-only, removed when that upload ends.
+    const QString path = QDir(AppPaths::documents())
+                             .filePath(QStringLiteral("[headimage]-%1-%2.jpg")
+                                           .arg(QCoreApplication::applicationPid())
+                                           .arg(++m_uploads));
+    if (jpeg.isEmpty() || !AppPaths::writePrivateFile(path, jpeg)) {
+        BXLog(QStringLiteral("background picture could not be written"));
+        BXdismissView();
+        showProgressHUDString(QStringLiteral("图片保存失败"));
+        return;
+    }
+    QPointer<BXFoundMainViewController> self(this);
+    dismissViewController(true, [self, path]() {
+        if (self)
+            self->upload(path);
+        else
+            QFile::remove(path);
+    });
+}
+
+void BXFoundMainViewController::upload(const QString &path)
+{
+    m_uploadPath = path;
+    showLoadingClearcolorWithTitle(QString(), QStringLiteral("上传中..."));
+    BXParamDic files;
+    files.insert(QStringLiteral("headimage"), path);
+    QPointer<BXFoundMainViewController> self(this);
+    auto end = [self, path] {
+        if (!self) {
+            QFile::remove(path);
+            return;
+        }
+        self->deleteFile(path);
+        if (self->m_uploadPath == path)
+            self->m_uploadPath.clear();
+        self->removLoadingMessage();
+    };
+    BXApiHelper::defaultBXApiHelper()->apiMainuploadimg(
+        launchAction(QStringLiteral("main.upload_img")), BXParamDic(), files,
+        [self, end](int, const QString &info, const BXData &data) {
+            if (self) {
+                const QJsonObject img = data.json().toObject();
+                const QJsonValue fileId = img.value(QStringLiteral("file_id"));
+                const bool hasId = fileId.isDouble() || (fileId.isString() && !fileId.toString().isEmpty());
+                // Only a picture the server numbered can be sent with the save.
+                if (!img.isEmpty() && hasId) {
+                    auto picture = std::make_shared<BXPicture>();
+                    picture->setSrc(img.value(QStringLiteral("src")).toString());
+                    picture->setFile_id(fileId.isDouble() ? qint64(fileId.toDouble()) : fileId.toString().toLongLong());
+                    self->m_bg = picture;
+                    self->setSaveColor(true);
+                    UIImageCache::shared().setImage(self->m_thumb, picture->src(),
+                                                    UIImage::named(QStringLiteral("image_default")));
+                }
+            }
+            end();
+            if (self && !info.isEmpty())
+                self->showProgressHUDString(info);
+        },
+        [self, end](int, const QString &info) {
+            end();
+            if (self && !info.isEmpty())
+                self->showProgressHUDString(info);
+        },
+        [self, end](const QString &text) {
+            end();
+            if (self && !text.isEmpty())
+                self->showProgressHUDString(text);
+        });
+}
+
+void BXFoundMainViewController::deleteFile(const QString &path)
+{
+    if (!path.isEmpty() && QFile::exists(path))
+        BXLog(QFile::remove(path) ? QStringLiteral("dele success") : QStringLiteral("dele fail"));
+}
+
+void BXFoundMainViewController::onClickDone()
+{
+    UIKeyboard::endEditing(view());
+    if (m_saving)
+        return;
+    if (!m_titleField || m_titleField->text().isEmpty()) {
+        showProgressHUDString(QStringLiteral("请输入标题"));
+        return;
+    }
+    if (!m_bg || m_bg->file_id().isNull()) {
+        showProgressHUDString(QStringLiteral("请选择背景"));
+        return;
+    }
+    showLoadingClearcolorWithTitle(QString(), QStringLiteral("荟页编辑中..."));
+    PostCreateMaganine();
+}
+
+void BXFoundMainViewController::PostCreateMaganine()
+{
+    BXParamDic params;
+    if (!m_magazineid.isEmpty())
+        params.insert(QStringLiteral("id"), m_magazineid);
+    params.insert(QStringLiteral("img_id"), m_bg ? m_bg->file_id().stringValue() : QString());
+    params.insert(QStringLiteral("title"), m_titleField ? m_titleField->text() : QString());
+    params.insert(QStringLiteral("description"), m_descView ? m_descView->text() : QString());
+    const BXActionPtr action = !m_magazineid.isEmpty() && m_create
+                                   ? BXApiHelper::actionWithRel(QStringLiteral("magazine.edit"), m_create->actions())
+                                   : nullptr;
+    m_saving = true;
+    QPointer<BXFoundMainViewController> self(this);
+    auto failed = [self](const QString &text) {
+        if (!self)
+            return;
+        self->m_saving = false;
+        self->removLoadingMessage();
+        if (!text.isEmpty())
+            self->showProgressHUDString(text);
+    };
+    BXApiHelper::defaultBXApiHelper()->apiAddMagazine(
+        action, params, BXParamDic(),
+        [self](int status, const QString &info, const BXData &) {
+            if (!self)
+                return;
+            self->removLoadingMessage();
+            if (status == 1) {
+                self->showSynProgressHUDString(info.isEmpty() ? QStringLiteral("编辑成功") : info, 2, [self] {
+                    if (self)
+                        self->BXleftNavButtonClicked();
+                });
+                return;
+            }
+            self->m_saving = false;
+            if (!info.isEmpty())
+                self->showProgressHUDString(info);
+        },
+        [failed](int, const QString &info) { failed(info); }, [failed](const QString &text) { failed(text); });
+}
+
+void BXFoundMainViewController::backbtn(QObject *)
+{
+    auto *alert = new UIAlertView(QString(), QStringLiteral("确定返回后,编辑资料将不被保存！"), nullptr,
+                                  QStringLiteral("取消"), {QStringLiteral("确定")});
+    alert->setObjectName(QStringLiteral("backAlert"));
+    BXAlertCancelKey::install(alert, 0);
+    QPointer<BXFoundMainViewController> self(this);
+    showWithCompletionHandler(alert, [self](int index) {
+        if (self && index == 1)
+            self->BXleftNavButtonClicked();
+    });
 }

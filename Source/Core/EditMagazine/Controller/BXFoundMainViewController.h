@@ -1,11 +1,26 @@
 #pragma once
+#include "BaseLib/BXModel/BXPageRecords.h"
+#include "Platform/UI/Input/UIImagePickerController.h"
+#include "Platform/UI/UIAlertView.h"
 #include "Source/Views/PublicController/BXCustomViewController.h"
+#include "Platform/UI/UITextInput.h"
+#include "Platform/UI/UIControls.h"
 
+#include <QPointer>
 #include <QString>
 #include <QVariantMap>
 
-// The magazine editor ("编辑荟页"), opened with magazine.edit_config as m_action and the magazine's id.
-class BXFoundMainViewController : public BXCustomViewController
+class UIButton;
+class UIImageView;
+class UILabel;
+class UIScrollView;
+class UIView;
+
+// The magazine editor ("编辑荟页"), opened with magazine.edit_config as m_action and the magazine's id:
+// title, description and background picture, saved with magazine.edit.
+class BXFoundMainViewController : public BXCustomViewController,
+                                  public UIActionSheetDelegate,
+                                  public UIImagePickerControllerDelegate
 {
     Q_OBJECT
 public:
@@ -14,9 +29,53 @@ public:
     QString magazineid() const { return m_magazineid; }
     void setMagazineid(const QString &id) { m_magazineid = id; }
 
+    BXMagazineCreatePtr bxMagazineCreate() const { return m_create; }
+    BXPicturePtr select_Magazine_bg() const { return m_bg; }
+    UITextField *titleTextField_() const { return m_titleField; }
+    UITextView *descriptionTextView_() const { return m_descView; }
+    UILabel *editlabel() const { return m_editLabel; }
+    UIView *headerView_() const { return m_headerView; }
+    // The path of the picture file of the upload under way (empty when none).
+    QString uploadFilePath() const { return m_uploadPath; }
+
+    void loadMagazineCreateData();
+    void configCurrentViewWith(const BXMagazineCreatePtr &record);
+    void LoadingDefaultImage();
+    Q_INVOKABLE void OnclickUpdateBgImage(QObject *sender = nullptr);
+    void takeByCamera();
+    void takeByPhotoLibrary();
+    Q_INVOKABLE void onClickDone();
+    void PostCreateMaganine();
+    Q_INVOKABLE void backbtn(QObject *sender = nullptr);
+
+    void actionSheetClickedButtonAtIndex(UIActionSheet *sheet, int index) override;
+    void imagePickerControllerDidFinishPickingMediaWithInfo(UIImagePickerController *picker,
+                                                            const QVariantMap &info) override;
+    void imagePickerControllerDidCancel(UIImagePickerController *picker) override;
+
 protected:
     void viewDidLoad() override;
+    void viewHasBeenLoad() override;
 
 private:
+    void initUI();
+    QWidget *navBarRightView();
+    void upload(const QString &path);
+    void deleteFile(const QString &path);
+    void setSaveColor(bool changed);
+
     QString m_magazineid;
+    BXMagazineCreatePtr m_create;
+    BXPicturePtr m_bg;
+    QString m_uploadPath;
+    int m_uploads = 0;
+    bool m_saving = false;
+    bool m_filling = false;
+    QPointer<UIView> m_mainview;
+    QPointer<UIScrollView> m_scroll;
+    QPointer<UIView> m_headerView;
+    QPointer<UIImageView> m_thumb;
+    QPointer<UITextField> m_titleField;
+    QPointer<UITextView> m_descView;
+    QPointer<UILabel> m_editLabel;
 };
