@@ -1,6 +1,6 @@
 #include "tests/users/UsersFixture.h"
 
-#include "Source/Core/EditMagazine/UI/BXMagazineInfoArticleCell.h"
+#include "Source/Core/EditMagazine/UI/BXMyWenZhangTableViewCell.h"
 #include "Source/Core/Public/Controller/BXWenZhangInfoViewController.h"
 #include "Source/Core/Visitor/Controller/BXMyArticleListViewController.h"
 #include "Source/Views/Collect/BXCollectRoutine.h"
@@ -34,12 +34,12 @@ class TestUserArticles : public QObject
         QTest::qWait(40);
         return f.server->requestCount(p) >= n;
     }
-    static BXMagazineInfoArticleCell *row(BXMyArticleListViewController *s, int section, int r)
+    static BXMyWenZhangTableViewCell *row(BXMyArticleListViewController *s, int section, int r)
     {
         s->tableView()->scrollToRowAtIndexPath({section, r}, UITableView::ScrollPosition::Middle, false);
         s->tableView()->layoutIfNeeded();
         QCoreApplication::processEvents();
-        return qobject_cast<BXMagazineInfoArticleCell *>(s->tableView()->cellForRowAtIndexPath({section, r}));
+        return qobject_cast<BXMyWenZhangTableViewCell *>(s->tableView()->cellForRowAtIndexPath({section, r}));
     }
     static bool overlayShown(BXMyArticleListViewController *s)
     {
@@ -121,12 +121,12 @@ private Q_SLOTS:
     void oneOpenMenuAcrossGroups()
     {
         auto *s = open();
-        BXMagazineInfoArticleCell *first = row(s, 0, 0);
+        BXMyWenZhangTableViewCell *first = row(s, 0, 0);
         QVERIFY(first);
         dragBy(first->mainview_(), -80);
         QTRY_VERIFY(s->menuHost()->hasOpenMenu());
         // A left swipe on a row of another group closes the open one instead.
-        BXMagazineInfoArticleCell *other = row(s, 2, 1);
+        BXMyWenZhangTableViewCell *other = row(s, 2, 1);
         dragBy(other->mainview_(), -80);
         QTRY_VERIFY(!s->menuHost()->hasOpenMenu());
         const auto a = std::dynamic_pointer_cast<BXArticleModel>(PullingTable(s->tableView()).getDataAryInSectionTag("2")->at(1));
@@ -136,7 +136,7 @@ private Q_SLOTS:
     void signedOutCollectShowsTheLoginGate()
     {
         auto *s = open();
-        BXMagazineInfoArticleCell *c = row(s, 0, 0);
+        BXMyWenZhangTableViewCell *c = row(s, 0, 0);
         dragBy(c->mainview_(), -80);
         QTRY_VERIFY(s->menuHost()->hasOpenMenu());
         f.tap(c->findChild<UIButton *>("Menuv_shouru_btn_"));
@@ -148,7 +148,7 @@ private Q_SLOTS:
     {
         f.signIn(1001);
         auto *s = open();
-        BXMagazineInfoArticleCell *c = row(s, 1, 0);
+        BXMyWenZhangTableViewCell *c = row(s, 1, 0);
         dragBy(c->mainview_(), -80);
         QTRY_VERIFY(s->menuHost()->hasOpenMenu());
         f.tap(c->findChild<UIButton *>("Menuv_shouru_btn_"));
@@ -166,7 +166,7 @@ private Q_SLOTS:
     void shareSheetAndReport()
     {
         auto *s = open();
-        BXMagazineInfoArticleCell *c = row(s, 0, 1);
+        BXMyWenZhangTableViewCell *c = row(s, 0, 1);
         dragBy(c->mainview_(), -80);
         QTRY_VERIFY(s->menuHost()->hasOpenMenu());
         f.tap(c->findChild<UIButton *>("Menu_share_btn_"));
@@ -187,7 +187,7 @@ private Q_SLOTS:
     void openingAnArticle()
     {
         auto *s = open();
-        BXMagazineInfoArticleCell *c = row(s, 0, 2);
+        BXMyWenZhangTableViewCell *c = row(s, 0, 2);
         f.tap(c->findChild<UIButton *>("list_btn_"));
         f.settle();
         auto *info = qobject_cast<BXWenZhangInfoViewController *>(f.top());

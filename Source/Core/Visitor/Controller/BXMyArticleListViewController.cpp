@@ -8,7 +8,7 @@
 #include "Platform/UI/UIImage.h"
 #include "Platform/UI/UITextInput.h"
 #include "Source/Category/UIViewBUIView.h"
-#include "Source/Core/EditMagazine/UI/BXMagazineInfoArticleCell.h"
+#include "Source/Core/EditMagazine/UI/BXMyWenZhangTableViewCell.h"
 #include "Source/Core/Public/Controller/BXWenZhangInfoViewController.h"
 #include "Source/Core/TakeMain/UI/BXSearchViews.h"
 #include "Source/Views/Collect/BXCollectRoutine.h"
@@ -176,7 +176,7 @@ void BXMyArticleListViewController::requestWenZhangData(UIPullingTableView *tabl
                             UIImage::named(QStringLiteral("icon_jiazai_logo")));
                 }
                 for (const BXMyArticleModelPtr &group : self->m_myWenZhangArr) {
-                    kit.bindCell(&BXMagazineInfoArticleCell::cellClass(), BXModelAryMake(group->article_list()), group,
+                    kit.bindCell(&BXMyWenZhangTableViewCell::cellClass(), BXModelAryMake(group->article_list()), group,
                                  QString::number(self->m_index));
                     ++self->m_index;
                 }
@@ -229,10 +229,10 @@ void BXMyArticleListViewController::scrollViewDidScroll(UIScrollView *)
 
 void BXMyArticleListViewController::configureCell(BXBindableCell *cell, const IndexPath &, UITableView *)
 {
-    auto *row = qobject_cast<BXMagazineInfoArticleCell *>(cell);
+    auto *row = qobject_cast<BXMyWenZhangTableViewCell *>(cell);
     if (!row)
         return;
-    row->setMenuHost(m_menus, true);
+    row->setMenuHost(m_menus, 1);
     QPointer<BXMyArticleListViewController> self(this);
     row->setOnClickWenZhangListCallBack([self](const BXArticleModelPtr &a) {
         if (self)
