@@ -1,5 +1,7 @@
 #include "tests/users/UsersFixture.h"
 
+#include "Platform/UI/UIImage.h"
+
 #include "Source/Core/Visitor/Controller/BXFangKeMineViewController.h"
 #include "Source/Core/Visitor/Controller/BXInterestOrFansViewController.h"
 #include "Source/Core/Visitor/UI/BXInterestOrFansTableCell.h"
@@ -86,6 +88,8 @@ private Q_SLOTS:
         QVERIFY(row(s, 4)->actionBtn_()->isSelected());
         QCOMPARE(row(s, 4)->actionBtn_()->currentTitle(), QString("已关注"));
         QVERIFY(row(s, 4)->icon_V()->isHidden());
+        for (const char *name : {"icon_user_follow_btn", "icon_user_guanzhu_btn"})
+            QVERIFY(!UIImage::isPlaceholder(UIImage::named(QString::fromLatin1(name))));
     }
 
     void followTogglesTheButton_data()

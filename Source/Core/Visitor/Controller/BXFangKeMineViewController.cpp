@@ -96,7 +96,7 @@ void BXFangKeMineViewController::viewDidLoad()
     m_follow->setTitleFont(UIFont::systemFont(9 * s));
     m_follow->setTitle(QStringLiteral("关注"));
     m_follow->setTitleColor(QColor(255, 70, 70));
-    m_follow->setBackgroundImage(UIImage::named(QStringLiteral("icon_user_guanzhu")));
+    m_follow->setBackgroundImage(UIImage::named(QStringLiteral("icon_user_guanzhu_btn")));
     m_follow->addAction([this] { OnFollowClick(); });
     m_follow->show();
 
@@ -229,11 +229,11 @@ void BXFangKeMineViewController::setguanzhustatus()
     if (g == 1) {
         m_follow->setTitle(f == 1 ? QStringLiteral("相互关注") : QStringLiteral("已关注"));
         m_follow->setTitleColor(Qt::white);
-        m_follow->setBackgroundImage(UIImage::named(QStringLiteral("icon_user_follow")));
+        m_follow->setBackgroundImage(UIImage::named(QStringLiteral("icon_user_follow_btn")));
     } else {
         m_follow->setTitle(QStringLiteral("关注"));
         m_follow->setTitleColor(QColor(255, 70, 70));
-        m_follow->setBackgroundImage(UIImage::named(QStringLiteral("icon_user_guanzhu")));
+        m_follow->setBackgroundImage(UIImage::named(QStringLiteral("icon_user_guanzhu_btn")));
     }
 }
 

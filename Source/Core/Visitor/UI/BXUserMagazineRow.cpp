@@ -4,6 +4,17 @@
 #include "Platform/UI/UIImage.h"
 #include "Platform/UI/UIImageCache.h"
 
+// Outside any namespace, as resource initialisation requires.
+static void initUsersImagesRow()
+{
+    Q_INIT_RESOURCE(users);
+}
+
+namespace {
+[[maybe_unused]] const bool kUsersImagesLoaded = (initUsersImagesRow(), true);
+}
+
+
 BXUserMagazineRow::BXUserMagazineRow(UITableViewCell::Style style, const QString &reuseIdentifier, QWidget *parent)
     : BXBindableCell(style, reuseIdentifier, parent)
 {
@@ -74,10 +85,10 @@ void BXUserMagazineRow::fill()
     m_subscribe->setSelected(subscribed);
     m_subscribe->setTitle(QStringLiteral("订阅"), UIButton::Normal);
     m_subscribe->setTitleColor(QColor(255, 70, 70), UIButton::Normal);
-    m_subscribe->setBackgroundImage(UIImage::named(QStringLiteral("icon_user_guanzhu")), UIButton::Normal);
+    m_subscribe->setBackgroundImage(UIImage::named(QStringLiteral("icon_user_guanzhu_btn")), UIButton::Normal);
     m_subscribe->setTitle(QStringLiteral("已订阅"), UIButton::Selected);
     m_subscribe->setTitleColor(Qt::white, UIButton::Selected);
-    m_subscribe->setBackgroundImage(UIImage::named(QStringLiteral("icon_user_follow")), UIButton::Selected);
+    m_subscribe->setBackgroundImage(UIImage::named(QStringLiteral("icon_user_follow_btn")), UIButton::Selected);
     m_subscribe->setHidden(!m_magazine);
 }
 
