@@ -21,7 +21,7 @@
 
 namespace {
 // The header as designed for a 320-point screen.
-const double kHeaderHeight = 196;
+const double kHeaderHeight = 176;
 const char *const kCaptions[5] = {"荟页", "文章", "订阅", "关注", "粉丝"};
 const char *const kCellNames[5] = {"huiyeCell", "wenzhangCell", "dingyueCell", "guanzhuCell", "fensiCell"};
 
@@ -41,7 +41,6 @@ BXFangKeMineViewController::~BXFangKeMineViewController() = default;
 void BXFangKeMineViewController::viewDidLoad()
 {
     BXCustomViewController::viewDidLoad();
-    hideNaviBar(true);
     const double W = UI::screenWidth();
     const double H = UI::screenHeight();
     const double s = W / 320.0;
@@ -50,41 +49,36 @@ void BXFangKeMineViewController::viewDidLoad()
     m_page->setBackgroundColor(Qt::white);
     m_page->show();
 
-    m_header = new UIView(QRectF(0, 0, W, kHeaderHeight * s), m_page);
+    // The header lies under the bar, in the bar's colour.
+    m_header = new UIView(QRectF(0, 64, W, kHeaderHeight * s), m_page);
     m_header->setObjectName(QStringLiteral("headerView"));
     m_header->setBackgroundColor(QColor(0xEB, 0xEB, 0xEB));
     m_header->show();
 
-    auto *back = new UIButton(m_header);
-    back->setObjectName(QStringLiteral("backButton"));
-    back->setImage(UIImage::named(QStringLiteral("icon_fanhui")));
-    back->setFrame(QRectF(0, 20, 50, 44));
-    back->addAction([this] { BXleftNavButtonClicked(nullptr); });
-    back->show();
 
     m_head = new BXRoundImageView(m_header);
     m_head->setObjectName(QStringLiteral("headImg"));
     m_head->setContentMode(UIViewContentMode::ScaleAspectFill);
-    m_head->setFrame(QRectF(130 * s, 26 * s, 60 * s, 60 * s));
+    m_head->setFrame(QRectF(130 * s, 6 * s, 60 * s, 60 * s));
     m_head->setCornerRadius(30 * s);
     m_head->setBorder(2, Qt::white);
     m_head->setImage(UIImage::named(QStringLiteral("icon_touxiang")));
     m_head->show();
     m_badge = new UIImageView(UIImage::named(QStringLiteral("icon_v")), m_header);
     m_badge->setObjectName(QStringLiteral("icon_V"));
-    m_badge->setFrame(QRectF(174 * s, 70 * s, 16 * s, 16 * s));
+    m_badge->setFrame(QRectF(174 * s, 50 * s, 16 * s, 16 * s));
     m_badge->hide();
 
     m_name = new UILabel(m_header);
     m_name->setObjectName(QStringLiteral("nameLabel"));
-    UI::setFrame(m_name, QRectF(20 * s, 92 * s, 280 * s, 18 * s));
+    UI::setFrame(m_name, QRectF(20 * s, 72 * s, 280 * s, 18 * s));
     m_name->setFont(UIFont::systemFont(13 * s));
     m_name->setTextAlignment(Qt::AlignHCenter);
     m_name->setTextColor(QColor(51, 51, 51));
     m_name->show();
     m_des = new UILabel(m_header);
     m_des->setObjectName(QStringLiteral("desLabel"));
-    UI::setFrame(m_des, QRectF(20 * s, 110 * s, 280 * s, 16 * s));
+    UI::setFrame(m_des, QRectF(20 * s, 90 * s, 280 * s, 16 * s));
     m_des->setFont(UIFont::systemFont(11 * s));
     m_des->setTextAlignment(Qt::AlignHCenter);
     m_des->setTextColor(QColor(0x42, 0x42, 0x42));
@@ -92,7 +86,7 @@ void BXFangKeMineViewController::viewDidLoad()
 
     m_follow = new UIButton(m_header);
     m_follow->setObjectName(QStringLiteral("followButton"));
-    m_follow->setFrame(QRectF(139 * s, 130 * s, 42 * s, 19 * s));
+    m_follow->setFrame(QRectF(139 * s, 110 * s, 42 * s, 19 * s));
     m_follow->setTitleFont(UIFont::systemFont(9 * s));
     m_follow->setTitle(QStringLiteral("关注"));
     m_follow->setTitleColor(QColor(255, 70, 70));
@@ -102,7 +96,7 @@ void BXFangKeMineViewController::viewDidLoad()
 
     // Five count cells along the header's bottom, each under a button of its own.
     const double cellW = 64 * s;
-    const double cellY = 155 * s;
+    const double cellY = 135 * s;
     const double cellH = kHeaderHeight * s - cellY - 1;
     const std::function<void()> actions[5] = {[this] { HuiYebtnClick(); }, [this] { WenzhangbtnClick(); },
                                               [this] { DingyuebtnClick(); }, [this] { GuanZhubtnClick(); },
@@ -147,6 +141,16 @@ void BXFangKeMineViewController::viewDidLoad()
     m_table = new BXMagazineTableView(QRectF(0, top, W, H - top), this, m_page);
     m_table->setObjectName(QStringLiteral("magazineTable"));
     m_table->show();
+
+    // The bar stays, in the header's colour, so that its back button is the one
+    // every way back (button, mouse, Alt+Left) presses.
+    hideNaviBar(false);
+    setNarBarviewColorbg(QColor(0xEB, 0xEB, 0xEB));
+    setNarLineLabelColor(Qt::transparent);
+    setNaviBarLeftBtn(BXCustomNaviBarView::createLeftNavViewNormal(QStringLiteral("icon_fanhui"), nullptr,
+                                                                    "BXleftNavButtonClicked"),
+                      nullptr);
+    bringNaviBarToTopmost();
 }
 
 void BXFangKeMineViewController::viewHasBeenLoad() {}
