@@ -1,12 +1,24 @@
 #pragma once
+#include "BaseLib/BXModel/BXPageRecords.h"
 #include "BaseLib/BXModel/BXUser.h"
 #include "Source/Views/BXBaseView.h"
 #include "Source/Views/Navigation/BXCustomNaviBarView.h"
 #include "Source/Views/PublicController/BXCustomViewController.h"
 
+#include <QPointer>
+#include <QSet>
 #include <QVariantMap>
 
-// A user's home page, opened with the user and the user.home action.
+class BXRoundImageView;
+class UIButton;
+class UIImageView;
+class UILabel;
+class UIPullingTableView;
+class UIView;
+
+// A user's home page, opened with the user and the user.home action: profile,
+// five counts, follow button and the user's magazines. Every appearance asks
+// for the page again.
 class BXFangKeMineViewController : public BXCustomViewController
 {
     Q_OBJECT
@@ -15,10 +27,53 @@ public:
     ~BXFangKeMineViewController() override;
     BXUserPtr bxUser() const { return m_bxUser; }
     void setBxUser(const BXUserPtr &u) { m_bxUser = u; }
+    BXMyHomeModelPtr bxMyHomeModel() const { return m_model; }
+    void setBxMyHomeModel(const BXMyHomeModelPtr &m) { m_model = m; }
+
+    void LoadFangkeData();
+    void configCurrentView();
+    void setguanzhustatus();
+    void BangdinTableview();
+    void OnFollowClick();
+    void doFollowWith(const BXUserPtr &user);
+    void doNotFollowWith(const BXUserPtr &user);
+    void DingyueBtnClick(const BXActionPtr &action, const BXParamDic &params, const BXMagazineModelPtr &magazine);
+    void HuiYebtnClick();
+    void WenzhangbtnClick();
+    void DingyuebtnClick();
+    void GuanZhubtnClick();
+    void FenSibtnClick();
+    void btnOnClickMagazine(int tag);
+    void nologinSwitchView();
+
+    UIPullingTableView *tableView() const { return m_table; }
+    UIButton *followButton() const { return m_follow; }
+
+    void configureCell(BXBindableCell *cell, const IndexPath &indexPath, UITableView *table) override;
+    void requestInTable(UIPullingTableView *, bool) override {}
 
 protected:
     void viewDidLoad() override;
+    void viewHasBeenLoad() override;
+    void viewWillAppear(bool animated) override;
 
 private:
+    QList<BXActionPtr> answerActions() const { return m_model ? m_model->actions() : QList<BXActionPtr>(); }
+    void subscribeTapped(const BXMagazineModelPtr &magazine);
+    void openMagazine(const BXMagazineModelPtr &magazine, bool visitor);
+    void sendFollow(const BXUserPtr &user, bool follow);
+
     BXUserPtr m_bxUser;
+    BXMyHomeModelPtr m_model;
+    QPointer<UIView> m_page;
+    QPointer<UIView> m_header;
+    QPointer<BXRoundImageView> m_head;
+    QPointer<UIImageView> m_badge;
+    QPointer<UILabel> m_name;
+    QPointer<UILabel> m_des;
+    QList<QPointer<UILabel>> m_counts;
+    QPointer<UIButton> m_follow;
+    QPointer<UIPullingTableView> m_table;
+    QSet<const BXModel *> m_sending;
+    bool m_following = false;
 };

@@ -5,6 +5,17 @@
 #include "Platform/UI/UIImageCache.h"
 #include "Source/Core/TakeMain/UI/BXSearchViews.h"
 
+// Outside any namespace, as resource initialisation requires.
+static void initUsersImagesUser()
+{
+    Q_INIT_RESOURCE(users);
+}
+
+namespace {
+[[maybe_unused]] const bool kUsersImagesLoaded = (initUsersImagesUser(), true);
+}
+
+
 namespace {
 // The badge's place in the 320-point design, scaled once per layout from these values.
 const QRectF kBadgeFrame(51, 46, 16, 16);
@@ -72,11 +83,11 @@ void BXInterestOrFansTableCell::fill()
     m_des->setText(m_user ? m_user->base_description() : QString());
     m_btn->setTitle(QStringLiteral("关注"), UIButton::Normal);
     m_btn->setTitleColor(QColor(255, 70, 70), UIButton::Normal);
-    m_btn->setBackgroundImage(UIImage::named(QStringLiteral("icon_user_guanzhu")), UIButton::Normal);
+    m_btn->setBackgroundImage(UIImage::named(QStringLiteral("icon_user_guanzhu_btn")), UIButton::Normal);
     const bool followsMe = m_user && m_user->follower_status().longLongValue() != 0;
     m_btn->setTitle(followsMe ? QStringLiteral("相互关注") : QStringLiteral("已关注"), UIButton::Selected);
     m_btn->setTitleColor(Qt::white, UIButton::Selected);
-    m_btn->setBackgroundImage(UIImage::named(QStringLiteral("icon_user_follow")), UIButton::Selected);
+    m_btn->setBackgroundImage(UIImage::named(QStringLiteral("icon_user_follow_btn")), UIButton::Selected);
     m_btn->setSelected(m_user && m_user->following_status().longLongValue() != 0);
     m_btn->setHidden(!m_user || BXSearchViews::isSignedInUser(m_user->base_id().longLongValue()));
 }

@@ -1,0 +1,277 @@
+#include "tests/users/UsersFixture.h"
+
+#include "Platform/Services/AnalyticsClient.h"
+#include "Source/Core/EditMagazine/Controller/BXMagazineCoverViewController.h"
+#include "Source/Core/Visitor/Controller/BXFangKeMineViewController.h"
+#include "Source/Core/Visitor/Controller/BXInterestOrFansViewController.h"
+#include "Source/Core/Visitor/Controller/BXMyArticleListViewController.h"
+#include "Source/Core/Visitor/UI/BXUserMagazineRow.h"
+
+// Another user's home page: what it shows, follow and unfollow, magazine
+// subscriptions and the ways to the user's lists.
+class TestUserHome : public QObject
+{
+    Q_OBJECT
+    AccountsFixture f;
+    std::shared_ptr<UsersWorld> world;
+
+    BXFangKeMineViewController *open(int id = 7)
+    {
+        auto *s = new BXFangKeMineViewController();
+        const BXLunchPtr launch = BXApiHelper::defaultBXApiHelper()->bxLunch();
+        s->setM_action(BXApiHelper::actionWithRel("user.home", launch->actions()));
+        s->setBxUser(BXUser::fromJson(QJsonObject{{"id", id}}));
+        const int before = f.server->requestCount("/api.php/user/home");
+        f.push(s);
+        [&] { QVERIFY(waitFor(before + 1)); }();
+        f.settle();
+        return s;
+    }
+    bool waitFor(int n, const QString &path = "/api.php/user/home")
+    {
+        QElapsedTimer t;
+        t.start();
+        while (f.server->requestCount(path) < n && t.elapsed() < 5000)
+            QTest::qWait(5);
+        QTest::qWait(40);
+        return f.server->requestCount(path) >= n;
+    }
+    static QString count(BXFangKeMineViewController *s, const char *cell)
+    {
+        return s->view()->findChild<QWidget *>(cell)->findChild<UILabel *>("countLabel")->text();
+    }
+    BXUserMagazineRow *magazineRow(BXFangKeMineViewController *s, int row)
+    {
+        s->tableView()->layoutIfNeeded();
+        return qobject_cast<BXUserMagazineRow *>(s->tableView()->cellForRowAtIndexPath({0, row}));
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        f.setUp();
+        world = std::make_shared<UsersWorld>();
+        world->homeUser = person(7, 0, 0, 1);
+        world->magazines = QJsonArray{QJsonObject{{"id", 71}, {"title", "城市观察"}, {"is_subscribed", 0}},
+                                      QJsonObject{{"id", 72}, {"title", "咖啡与书"}, {"is_subscribed", 1}}};
+        serveUsers(*f.server, world);
+        setUsersLaunch(*f.server);
+        AnalyticsClient::resetForTests();
+    }
+    void cleanup()
+    {
+        for (UIAlertView *a : UIAlertView::visibleAlerts())
+            a->dismissWithClickedButtonIndex(0, false);
+        f.tearDown();
+    }
+
+    void showsTheUserAndTheirMagazines()
+    {
+        f.signIn(1001);
+        auto *s = open();
+        QCOMPARE(f.server->lastRequest().queryValue("id"), QString("7"));
+        QCOMPARE(s->view()->findChild<UILabel *>("nameLabel")->text(), QString("用户7"));
+        QCOMPARE(s->view()->findChild<UILabel *>("desLabel")->text(), QString("简介7"));
+        QCOMPARE((QStringList{count(s, "huiyeCell"), count(s, "wenzhangCell"), count(s, "dingyueCell"), count(s, "guanzhuCell"),
+                              count(s, "fensiCell")}),
+                 (QStringList{"3", "12", "4", "5", "6"}));
+        QVERIFY(!s->view()->findChild<QWidget *>("icon_V")->isHidden());
+        QCOMPARE(rowsIn(s->tableView(), "1"), 2);
+        QCOMPARE(magazineRow(s, 0)->titleLabel_()->text(), QString("城市观察"));
+        QVERIFY(!magazineRow(s, 0)->dingyueBtn_()->isSelected());
+        QVERIFY(magazineRow(s, 1)->dingyueBtn_()->isSelected());
+        QVERIFY(!s->followButton()->isHidden());
+        QCOMPARE(s->followButton()->currentTitle(), QString("关注"));
+        // The header sits over the table; nothing is cut at the narrow screen.
+        QVERIFY(UI::frame(s->tableView()).top() >= UI::frame(s->view()->findChild<QWidget *>("headerView")).bottom() - 0.5);
+    }
+
+    void ownPageHasNoFollowButton()
+    {
+        world->homeUser = person(1001);
+        f.signIn(1001);
+        auto *s = open(1001);
+        QVERIFY(s->followButton()->isHidden());
+    }
+
+    void signedOutFollowShowsTheLoginGate()
+    {
+        auto *s = open();
+        QVERIFY(!s->followButton()->isHidden());
+        f.tap(s->followButton());
+        QTRY_COMPARE(UIAlertView::visibleAlerts().size(), 1);
+        QCOMPARE(f.server->requestCount("/api.php/user/follow"), 0);
+    }
+
+    void followAndUnfollow_data()
+    {
+        QTest::addColumn<int>("follower");
+        QTest::addColumn<int>("following");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("neither") << 0 << 0 << "关注" << "/api.php/user/follow" << "已关注";
+        QTest::newRow("follows me") << 1 << 0 << "关注" << "/api.php/user/follow" << "相互关注";
+        QTest::newRow("mutual") << 1 << 1 << "相互关注" << "/api.php/user/unfollow" << "关注";
+        QTest::newRow("I follow") << 0 << 1 << "已关注" << "/api.php/user/unfollow" << "关注";
+    }
+    void followAndUnfollow()
+    {
+        QFETCH(int, follower);
+        QFETCH(int, following);
+        QFETCH(QString, before);
+        QFETCH(QString, path);
+        QFETCH(QString, after);
+        world->homeUser = person(7, following, follower);
+        world->toggleInfo = "好的";
+        f.signIn(1001);
+        auto *s = open();
+        QCOMPARE(s->followButton()->currentTitle(), before);
+        f.tap(s->followButton());
+        QVERIFY(waitFor(1, path));
+        QCOMPARE(requestValue(f.server->lastRequest(), "id"), QString("7"));
+        QTRY_COMPARE(s->followButton()->currentTitle(), after);
+        QVERIFY(f.hudTexts().contains("好的"));
+        // The fans count waits for the next load.
+        QCOMPARE(count(s, "fensiCell"), QString("6"));
+    }
+
+    void refusedFollowKeepsTheButton()
+    {
+        world->toggleStatus = 0;
+        world->toggleInfo = "对方已设置隐私，无法关注";
+        f.signIn(1001);
+        auto *s = open();
+        f.tap(s->followButton());
+        QVERIFY(waitFor(1, "/api.php/user/follow"));
+        QTRY_VERIFY(f.hudTexts().contains("对方已设置隐私，无法关注"));
+        QCOMPARE(s->followButton()->currentTitle(), QString("关注"));
+    }
+
+    void unknownStatusDoesNothing()
+    {
+        world->homeUser = person(7, 2, 0);
+        f.signIn(1001);
+        auto *s = open();
+        const QString title = s->followButton()->currentTitle();
+        f.tap(s->followButton());
+        QTest::qWait(50);
+        QCOMPARE(f.server->requestCount("/api.php/user/follow") + f.server->requestCount("/api.php/user/unfollow"), 0);
+        QCOMPARE(s->followButton()->currentTitle(), title);
+    }
+
+    void missingFollowActionEndsInNetworkError()
+    {
+        world->homeRels.removeAll("user.follow");
+        f.signIn(1001);
+        auto *s = open();
+        f.tap(s->followButton());
+        QTRY_VERIFY(f.hudTexts().contains("网络异常"));
+        QCOMPARE(s->followButton()->currentTitle(), QString("关注"));
+    }
+
+    void subscribeAndUnsubscribe()
+    {
+        f.signIn(1001);
+        auto *s = open();
+        f.tap(magazineRow(s, 0)->dingyueBtn_());
+        QVERIFY(waitFor(1, "/api.php/magazine/subscribe"));
+        QCOMPARE(requestValue(f.server->lastRequest(), "id"), QString("71"));
+        QTRY_VERIFY(magazineRow(s, 0)->dingyueBtn_()->isSelected());
+        // Unsubscribing asks first; "放弃" sends nothing, "确定" sends.
+        f.tap(magazineRow(s, 1)->dingyueBtn_());
+        QTRY_COMPARE(UIAlertView::visibleAlerts().size(), 1);
+        QCOMPARE(UIAlertView::visibleAlerts().first()->message(), QString("是否取消订阅"));
+        UIAlertView::visibleAlerts().first()->dismissWithClickedButtonIndex(0, false);
+        QTest::qWait(30);
+        QCOMPARE(f.server->requestCount("/api.php/magazine/unsubscribe"), 0);
+        f.tap(magazineRow(s, 1)->dingyueBtn_());
+        QTRY_COMPARE(UIAlertView::visibleAlerts().size(), 1);
+        UIAlertView::visibleAlerts().first()->dismissWithClickedButtonIndex(1, false);
+        QVERIFY(waitFor(1, "/api.php/magazine/unsubscribe"));
+        QTRY_VERIFY(!magazineRow(s, 1)->dingyueBtn_()->isSelected());
+    }
+
+    void signedOutSubscribeShowsTheLoginGate()
+    {
+        auto *s = open();
+        f.tap(magazineRow(s, 0)->dingyueBtn_());
+        QTRY_COMPARE(UIAlertView::visibleAlerts().size(), 1);
+        QCOMPARE(f.server->requestCount("/api.php/magazine/subscribe"), 0);
+    }
+
+    void rowOpensTheMagazine()
+    {
+        auto *s = open();
+        f.tap(magazineRow(s, 0)->listBtn_());
+        f.settle();
+        auto *cover = qobject_cast<BXMagazineCoverViewController *>(f.top());
+        QVERIFY(cover);
+        QCOMPARE(cover->params().value("id").toString(), QString("71"));
+    }
+
+    void headerButtonsOpenTheLists_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("following") << "guanzhuCellButton" << "TA的关注";
+        QTest::newRow("fans") << "fensiCellButton" << "TA的粉丝";
+    }
+    void headerButtonsOpenTheLists()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, title);
+        auto *s = open();
+        f.tap(s->view()->findChild<UIButton *>(button));
+        f.settle();
+        auto *list = qobject_cast<BXInterestOrFansViewController *>(f.top());
+        QVERIFY(list);
+        QCOMPARE(list->titleString(), title);
+        // Coming back loads the whole page again.
+        const int before = f.server->requestCount("/api.php/user/home");
+        f.nav->popViewController(false);
+        f.settle();
+        QVERIFY(waitFor(before + 1));
+    }
+
+    void articlesButtonOpensTheArticleList()
+    {
+        auto *s = open();
+        f.tap(s->view()->findChild<UIButton *>("wenzhangCellButton"));
+        f.settle();
+        QVERIFY(qobject_cast<BXMyArticleListViewController *>(f.top()));
+    }
+
+    void missingListActionOpensNothing()
+    {
+        world->homeRels.removeAll("user.following");
+        auto *s = open();
+        f.tap(s->view()->findChild<UIButton *>("guanzhuCellButton"));
+        f.settle();
+        QCOMPARE(f.top(), static_cast<UIViewController *>(s));
+        QVERIFY(f.log.contains("关注点击"));
+    }
+
+    void emptyMagazineListClearsEarlierRows()
+    {
+        auto *s = open();
+        QCOMPARE(rowsIn(s->tableView(), "1"), 2);
+        world->magazines = QJsonArray();
+        s->LoadFangkeData();
+        QVERIFY(waitFor(2));
+        QTRY_COMPARE(rowsIn(s->tableView(), "1"), 0);
+    }
+
+    void refusedPageKeepsWhatIsShown()
+    {
+        auto *s = open();
+        world->homeStatus = 0;
+        s->LoadFangkeData();
+        QVERIFY(waitFor(2));
+        QCOMPARE(rowsIn(s->tableView(), "1"), 2);
+        QCOMPARE(s->view()->findChild<UILabel *>("nameLabel")->text(), QString("用户7"));
+    }
+};
+
+QTEST_MAIN(TestUserHome)
+#include "tst_user_home.moc"
