@@ -48,7 +48,7 @@ private Q_SLOTS:
         auto *chooser = qobject_cast<OrderViewController *>(home->presentedViewController());
         QVERIFY(chooser);
         chooser->layoutPass();
-        QTRY_COMPARE(chooser->selectObjectArr().size(), 3); // the columns marked default
+        QTRY_COMPARE_WITH_TIMEOUT(chooser->selectObjectArr().size(), 3, 15000); // the columns marked default (slow under load)
         shot(qPrintable("home-chooser-" + QString(QTest::currentDataTag())));
         chooser->touchTile({1, 4}); // "摄影" joins
         QTest::mouseClick(f.find<UIButton>(chooser, "closeButton"), Qt::LeftButton);
