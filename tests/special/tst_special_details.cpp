@@ -331,8 +331,11 @@ private Q_SLOTS:
         c->searchBar()->insert("c");
         QVERIFY(f.waitFor("/api.php/article/quick_search", 3));
         const QList<TestRequest> sent = f.server->requests("/api.php/article/quick_search");
-        QCOMPARE(sent[1].queryValue("keyword"), QString("ab"));
-        QCOMPARE(sent[2].queryValue("keyword"), QString("abc"));
+        // Three connections: the service may receive them in any order.
+        QStringList keywords;
+        for (const TestRequest &r : sent)
+            keywords << r.queryValue("keyword");
+        QVERIFY2(keywords.contains("ab") && keywords.contains("abc"), qPrintable(keywords.join('|')));
         QTest::qWait(400);
         QCOMPARE(SpecialFixture::rowCount(c->tableView()), 3);
         QCOMPARE(c->model()->article_list().first()->title(), QString("abc-1"));
