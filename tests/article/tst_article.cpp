@@ -116,14 +116,17 @@ private Q_SLOTS:
         Scheduler::instance().setTimeScale(1); // the brief message stays long enough to be read
         auto *s = open(f.own("/a/7.html"));
         QTRY_VERIFY_WITH_TIMEOUT(f.server->requestCount("/api.php/article/detail") == 1, 10000);
-        QTRY_VERIFY(f.find<QWidget>(s, "MainView_")->isVisible());
-        f.settle();
         if (apiStatus != 1) {
-            QVERIFY(!s->bxArticleDetailModel());
+            // Read while it is up: the page may take longer to finish than the message stays.
             QTRY_VERIFY(f.hudTexts().contains("文章已删除"));
+            QTRY_VERIFY(f.find<QWidget>(s, "MainView_")->isVisible());
+            f.settle();
+            QVERIFY(!s->bxArticleDetailModel());
             QVERIFY(!s->view()->findChild<UIButton *>("readtype_btn"));
             return;
         }
+        QTRY_VERIFY(f.find<QWidget>(s, "MainView_")->isVisible());
+        f.settle();
         QTRY_COMPARE(f.find<UILabel>(s, "titleLab1_")->text(), QString("转自阿遥《山野来信》"));
         QTRY_COMPARE(f.find<UILabel>(s, "Header_WenZhang_label_")->text(), QString("转自 阿遥 的《山野来信》"));
         QVERIFY(!s->view()->findChild<UIButton *>("labelButton0"));
