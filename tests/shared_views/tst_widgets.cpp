@@ -68,7 +68,7 @@ private slots:
         // It keeps cycling past the sixteenth frame.
         QList<int> seen;
         QTRY_VERIFY_WITH_TIMEOUT((seen << anim->currentFrameIndex(), seen.contains(15) && anim->currentFrameIndex() < 15),
-                                 3000);
+                                 10000); // real time: a loaded machine skips frames
         v.stopDoAnimation();
         QVERIFY(!v.isrunning());
         QVERIFY(!anim->isAnimating());

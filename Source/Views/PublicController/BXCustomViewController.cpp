@@ -406,6 +406,18 @@ BXHttpFailureBlock BXCustomViewController::httpFailureMessage(const QString &fix
     };
 }
 
+namespace {
+// The loading message is a spinner; brief text messages (a refusal's info, "删除成功") keep their time.
+void hideSpinners(QWidget *view)
+{
+    if (!view)
+        return;
+    for (UIProgressHUD *h : view->findChildren<UIProgressHUD *>(Qt::FindDirectChildrenOnly))
+        if (h->mode() != UIProgressHUD::Mode::Text)
+            h->hide(true);
+}
+}
+
 void BXCustomViewController::removLoadingMessage()
 {
     UIView *v = view();
@@ -424,14 +436,14 @@ void BXCustomViewController::removLoadingMessage()
                     return;
                 if (self->m_cover == cover)
                     self->m_cover = nullptr;
-                UIProgressHUD::hideHUDForView(self->view(), true);
+                hideSpinners(self->view());
             });
         return;
     }
     if (cover)
         UI::removeFromSuperview(cover);
     m_cover = nullptr;
-    UIProgressHUD::hideHUDForView(v, true);
+    hideSpinners(v);
 }
 
 // ---------------------------------------------------------------- overlays
