@@ -3,11 +3,9 @@
 #include "Platform/UI/UIImage.h"
 #include "Source/Core/EditMagazine/UI/BXStripParts.h"
 
-namespace {
-const double kThumbW = 70;
-const double kThumbH = 90;
-double thumbY(UIScrollView *row) { return (UI::frame(row).height() - kThumbH) / 2; }
-}
+using BXStripParts::kThumbH;
+using BXStripParts::kThumbW;
+using BXStripParts::thumbY;
 
 BXSelectView::BXSelectView(const QRectF &frame, QWidget *parent)
     : UIView(frame, parent)

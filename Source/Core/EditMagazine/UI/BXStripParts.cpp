@@ -35,6 +35,11 @@ private:
 
 namespace BXStripParts {
 
+double thumbY(UIScrollView *row)
+{
+    return (UI::frame(row).height() - kThumbH) / 2;
+}
+
 UILabel *addTitle(UIView *strip, const QRectF &frame, double fontSize)
 {
     auto *title = new UILabel(frame, strip);

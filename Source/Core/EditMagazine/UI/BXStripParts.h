@@ -11,6 +11,10 @@ class UIImageView;
 // Pieces the picker strips share: the frame rules, thumbnails with a button over them, and
 // the chosen mark (a dim veil and a check mark found again by their tags).
 namespace BXStripParts {
+// The picture thumbnails, centred in the height of their row.
+constexpr double kThumbW = 70;
+constexpr double kThumbH = 90;
+double thumbY(UIScrollView *row);
 // Frame rules in e8e8e8 (top, bottom, right) and the red bar at the left.
 void addFrameRules(UIView *strip);
 // A plain coloured view.
