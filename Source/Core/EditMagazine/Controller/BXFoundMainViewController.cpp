@@ -70,6 +70,20 @@ UIView *line(QWidget *parent, const QString &name, double y, double w)
     v->setBackgroundColor(QColor(156, 156, 156));
     return v;
 }
+
+// A white band with a caption and a framed box under it that holds one field of the form.
+BorderBox *fieldBand(QWidget *parent, const QString &key, const QString &caption, double y, double h, double w)
+{
+    auto *band = new UIView(QRectF(0, y, w, h), parent);
+    band->setObjectName(QStringLiteral("header_%1_View_").arg(key));
+    band->setBackgroundColor(Qt::white);
+    line(band, QStringLiteral("header_%1_label_line1_").arg(key), 0, w);
+    line(band, QStringLiteral("header_%1_label_line2_").arg(key), h - 0.5, w);
+    infoLabel(band, QStringLiteral("header_%1_info_lable_").arg(key), caption, QRectF(15, 5, 200, 30));
+    auto *box = new BorderBox(QRectF(15, 38, w - 30, h - 50), band);
+    box->setObjectName(QStringLiteral("header_%1_edit_view_").arg(key));
+    return box;
+}
 }
 
 BXFoundMainViewController::BXFoundMainViewController(QObject *parent)
@@ -131,14 +145,7 @@ void BXFoundMainViewController::initUI()
     UI::setFrame(bgBtn, QRectF(0, 0, W, 70));
     bgBtn->addAction([this] { OnclickUpdateBgImage(); });
 
-    auto *titleView = new UIView(QRectF(0, 90, W, 90), m_headerView);
-    titleView->setObjectName(QStringLiteral("header_title_View_"));
-    titleView->setBackgroundColor(Qt::white);
-    line(titleView, QStringLiteral("header_title_label_line1_"), 0, W);
-    line(titleView, QStringLiteral("header_title_label_line2_"), 89.5, W);
-    infoLabel(titleView, QStringLiteral("header_title_info_lable_"), QStringLiteral("荟页名称"), QRectF(15, 5, 200, 30));
-    auto *titleBox = new BorderBox(QRectF(15, 38, W - 30, 40), titleView);
-    titleBox->setObjectName(QStringLiteral("header_title_edit_view_"));
+    auto *titleBox = fieldBand(m_headerView, QStringLiteral("title"), QStringLiteral("荟页名称"), 90, 90, W);
     m_titleField = new UITextField(titleBox);
     m_titleField->setObjectName(QStringLiteral("titleTextField_"));
     UI::setFrame(m_titleField, QRectF(8, 4, W - 46, 32));
@@ -148,14 +155,7 @@ void BXFoundMainViewController::initUI()
     connect(m_titleField, &QLineEdit::textChanged, this, [this](const QString &t) { setSaveColor(!t.isEmpty()); });
     connect(m_titleField, &QLineEdit::returnPressed, this, [this] { m_titleField->clearFocus(); });
 
-    auto *descView = new UIView(QRectF(0, 190, W, 140), m_headerView);
-    descView->setObjectName(QStringLiteral("header_desc_View_"));
-    descView->setBackgroundColor(Qt::white);
-    line(descView, QStringLiteral("header_desc_label_line1_"), 0, W);
-    line(descView, QStringLiteral("header_desc_label_line2_"), 139.5, W);
-    infoLabel(descView, QStringLiteral("header_desc_info_lable_"), QStringLiteral("荟页简介"), QRectF(15, 5, 200, 30));
-    auto *descBox = new BorderBox(QRectF(15, 38, W - 30, 90), descView);
-    descBox->setObjectName(QStringLiteral("header_desc_edit_view_"));
+    auto *descBox = fieldBand(m_headerView, QStringLiteral("desc"), QStringLiteral("荟页简介"), 190, 140, W);
     m_descView = new UITextView(descBox);
     m_descView->setObjectName(QStringLiteral("descriptionTextView_"));
     UI::setFrame(m_descView, QRectF(4, 4, W - 38, 82));

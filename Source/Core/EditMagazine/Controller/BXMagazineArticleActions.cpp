@@ -13,6 +13,7 @@
 #include "Source/Core/PublishArticle/Controller/QVReleaseArticleViewController.h"
 #include "Source/Views/Collect/BXAlertCancelKey.h"
 #include "Source/Views/Collect/BXCollectRoutine.h"
+#include "Source/Views/PullingTableKit/PullingTableKit.h"
 #include "Source/Views/PublicController/BXCustomViewController.h"
 #include "Source/Views/Share/BXShareRoutine.h"
 #include "Source/Views/Share/BXShareView.h"
@@ -288,4 +289,15 @@ void BXMagazineArticleActions::openShareSheet(BXCustomViewController *screen, co
     sheet->show();
     sheet->raise();
     sheet->openview();
+}
+
+void BXMagazineArticleActions::bindGroups(UIPullingTableView *table, const QList<BXMyArticleModelPtr> &groups)
+{
+    PullingTable kit(table);
+    kit.reInitAllData();
+    for (int i = 0; i < groups.size(); ++i)
+        kit.bindCell(&BXMagazineInfoArticleCell::cellClass(), BXModelAryMake(groups.at(i)->article_list()), groups.at(i),
+                     QString::number(i));
+    table->setReachedTheEnd(groups.isEmpty());
+    table->reloadData();
 }

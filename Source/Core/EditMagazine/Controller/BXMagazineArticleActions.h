@@ -11,6 +11,7 @@ class BXCollectRoutine;
 class BXCustomViewController;
 class BXMagazineInfoArticleCell;
 class BXSwipeMenuHost;
+class UIPullingTableView;
 class UITableView;
 
 // The article actions of the magazine lists (detail screen, category list):
@@ -49,6 +50,10 @@ public:
     // Clears the marks and reloads (the menu host's close report).
     void timerScrollview();
     std::function<void()> clearMarks;
+
+    // Binds one section of rows per group (tag "i" for group i) and reloads; the end is reached
+    // when there are no groups.
+    static void bindGroups(UIPullingTableView *table, const QList<BXMyArticleModelPtr> &groups);
 
     // The share and report sheet over the window for a share record; a share or a
     // copied link then sends `shareRel`, a confirmed report `reportRel`, each with {"id": id}.

@@ -205,14 +205,7 @@ void BXMagazineCoverViewController::bindSections()
 {
     if (!m_table || !m_model)
         return;
-    PullingTable kit(m_table);
-    kit.reInitAllData();
-    const QList<BXMyArticleModelPtr> groups = m_model->article_group();
-    for (int i = 0; i < groups.size(); ++i)
-        kit.bindCell(&BXMagazineInfoArticleCell::cellClass(), BXModelAryMake(groups.at(i)->article_list()), groups.at(i),
-                     QString::number(i));
-    m_table->setReachedTheEnd(groups.isEmpty());
-    m_table->reloadData();
+    BXMagazineArticleActions::bindGroups(m_table, m_model->article_group());
 }
 
 QWidget *BXMagazineCoverViewController::LoadHeaderData()

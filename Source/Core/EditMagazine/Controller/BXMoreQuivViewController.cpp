@@ -124,14 +124,7 @@ void BXMoreQuivViewController::bindSections()
 {
     if (!m_table || !m_model)
         return;
-    PullingTable kit(m_table);
-    kit.reInitAllData();
-    const QList<BXMyArticleModelPtr> groups = m_model->list();
-    for (int i = 0; i < groups.size(); ++i)
-        kit.bindCell(&BXMagazineInfoArticleCell::cellClass(), BXModelAryMake(groups.at(i)->article_list()), groups.at(i),
-                     QString::number(i));
-    m_table->setReachedTheEnd(groups.isEmpty());
-    m_table->reloadData();
+    BXMagazineArticleActions::bindGroups(m_table, m_model->list());
 }
 
 void BXMoreQuivViewController::clearmenuscroll()

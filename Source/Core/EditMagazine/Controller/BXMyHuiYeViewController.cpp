@@ -42,6 +42,19 @@ QPointer<BXMyHuiYeViewController> &lastLoaded()
     return p;
 }
 
+// A page request that failed: stop the spinner and drop the empty view.
+std::function<void(const QString &)> loadingFailed(const QPointer<BXMyHuiYeViewController> &self,
+                                                   const QPointer<UIPullingTableView> &t)
+{
+    return [self, t](const QString &) {
+        if (!self)
+            return;
+        if (t)
+            t->tableViewDidFinishedLoading();
+        self->RemoveListNullview();
+    };
+}
+
 double tabBarHeight()
 {
     return UI::screenHeight() / 568 * 39;
@@ -460,13 +473,7 @@ void BXMyHuiYeViewController::requestHuiYeData(UIPullingTableView *table, bool i
     const int generation = first ? ++m_magGeneration : m_magGeneration;
     QPointer<BXMyHuiYeViewController> self(this);
     QPointer<UIPullingTableView> t(table);
-    auto failed = [self, t](const QString &) {
-        if (!self)
-            return;
-        if (t)
-            t->tableViewDidFinishedLoading();
-        self->RemoveListNullview();
-    };
+    auto failed = loadingFailed(self, t);
     BXApiHelper::defaultBXApiHelper()->apiMymagazineRequest(
         action, BXParamDic(), BXParamDic(),
         [self, t, first, generation](int status, const QString &info, const BXData &data) {
@@ -525,13 +532,7 @@ void BXMyHuiYeViewController::requestWenZhangData(UIPullingTableView *table, boo
     const int generation = first ? ++m_wzGeneration : m_wzGeneration;
     QPointer<BXMyHuiYeViewController> self(this);
     QPointer<UIPullingTableView> t(table);
-    auto failed = [self, t](const QString &) {
-        if (!self)
-            return;
-        if (t)
-            t->tableViewDidFinishedLoading();
-        self->RemoveListNullview();
-    };
+    auto failed = loadingFailed(self, t);
     BXApiHelper::defaultBXApiHelper()->apiMyArticle(
         action, params, BXParamDic(),
         [self, t, first, generation](int status, const QString &info, const BXData &data) {

@@ -4,7 +4,7 @@
 #include "Platform/UI/UIControls.h"
 #include "Platform/UI/UIGesture.h"
 #include "Platform/UI/UIImage.h"
-#include "Source/Category/NSStringSizeCalculate.h"
+#include "Source/Core/EditMagazine/UI/BXRowMenuParts.h"
 #include "Source/Views/SwipeMenu/BXSwipeMenu.h"
 
 // Outside any namespace, as resource initialisation requires.
@@ -14,6 +14,9 @@ static void initMagazineImages()
 }
 
 namespace {
+using BXRowMenuParts::label;
+using BXRowMenuParts::multiLineTitle;
+
 // The magazine screens' images are there before the first row or guide asks for them.
 [[maybe_unused]] const bool kImagesLoaded = (initMagazineImages(), true);
 
@@ -27,23 +30,6 @@ const char *kPanelNames[5][3] = {
 const char *kCaptions[5] = {"推荐", "收入", "分享", "编辑", "删除"};
 const QColor kPanelColors[5] = {QColor(255, 177, 64), QColor(91, 160, 235), QColor(64, 190, 140),
                                 QColor(150, 150, 160), QColor(240, 80, 70)};
-
-UILabel *label(QWidget *parent, const char *name, double pt, const QColor &color)
-{
-    auto *l = new UILabel(parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setFont(UIFont::systemFont(pt));
-    l->setTextColor(color);
-    return l;
-}
-
-// A title that wraps. One line of the CJK font at 16 points is already taller than
-// 20 points, so the wrap is told by comparing with one line's height.
-bool multiLineTitle(const QString &title)
-{
-    static const double oneLine = SizeCalculate::sc_calculateHeightInFontSize(QStringLiteral("字"), 16, 1000);
-    return SizeCalculate::sc_calculateHeightInFontSize(title, 16, UI::screenWidth() - 30) > std::max(20.0, oneLine * 1.5);
-}
 }
 
 BXMagazineInfoArticleCell::BXMagazineInfoArticleCell(UITableViewCell::Style style, const QString &reuseIdentifier)
@@ -77,17 +63,7 @@ BXMagazineInfoArticleCell::BXMagazineInfoArticleCell(UITableViewCell::Style styl
     m_menu->setObjectName(QStringLiteral("Menuview_"));
     m_menu->setBackgroundColor(QColor(245, 245, 245));
     for (int i = 0; i < 5; ++i) {
-        Panel &p = m_panels[i];
-        p.view = new UIView(m_menu);
-        p.view->setObjectName(QString::fromLatin1(kPanelNames[i][0]));
-        p.view->setBackgroundColor(kPanelColors[i]);
-        p.image = new UIImageView(p.view);
-        p.image->setObjectName(QString::fromLatin1(kPanelNames[i][1]));
-        p.caption = label(p.view, "caption", 12, Qt::white);
-        p.caption->setText(QString::fromUtf8(kCaptions[i]));
-        p.caption->setTextAlignment(Qt::AlignHCenter);
-        p.button = new UIButton(p.view);
-        p.button->setObjectName(QString::fromLatin1(kPanelNames[i][2]));
+        m_panels[i] = BXRowMenuParts::addPanel(m_menu, kPanelNames[i], kPanelColors[i], kCaptions[i]);
     }
     m_panels[1].image->setImage(UIImage::named(QStringLiteral("icon_wz_menu_shouru")));
     m_panels[2].image->setImage(UIImage::named(QStringLiteral("icon_wz_menu_share")));
@@ -225,14 +201,7 @@ void BXMagazineInfoArticleCell::layoutMenu()
     for (int i = 0; i < 5; ++i)
         m_panels[i].view->setVisible(shown.contains(i));
     for (int n = 0; n < shown.size(); ++n) {
-        Panel &p = m_panels[shown.at(n)];
-        UI::setFrame(p.view, QRectF(n * pw, 0, pw, h));
-        const QSize is = p.image->image().size().boundedTo(QSize(28, 28));
-        const double blockH = is.height() + 4 + 16;
-        UI::setFrame(p.image, QRectF((pw - is.width()) / 2, (h - blockH) / 2, is.width(), is.height()));
-        UI::setFrame(p.caption, QRectF(0, (h - blockH) / 2 + is.height() + 4, pw, 16));
-        UI::setFrame(p.button, QRectF(0, 0, pw, h));
-        p.button->raise();
+        BXRowMenuParts::placePanel(m_panels[shown.at(n)], n * pw, pw, h, h);
     }
     UI::setFrame(m_menuLine, QRectF(0, h - 0.5, W, 0.5));
 }

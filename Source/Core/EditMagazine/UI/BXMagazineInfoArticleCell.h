@@ -1,5 +1,6 @@
 #pragma once
 #include "BaseLib/BXModel/BXContentRecords.h"
+#include "Source/Core/EditMagazine/UI/BXRowMenuParts.h"
 #include "Source/Views/PullingTableKit/PullingTableKit.h"
 
 #include <QPointer>
@@ -82,12 +83,7 @@ private:
     UIImageView *m_star = nullptr;
     UILabel *m_moreLabel = nullptr;
     UIView *m_moreLine = nullptr;
-    struct Panel {
-        UIView *view = nullptr;
-        UIImageView *image = nullptr;
-        UILabel *caption = nullptr;
-        UIButton *button = nullptr;
-    };
+    using Panel = BXRowMenuParts::Panel;
     Panel m_panels[5]; // star, collect, share, edit, delete
     UIView *m_menuLine = nullptr;
     BXSwipeRecognizer *m_mainSwipe = nullptr;

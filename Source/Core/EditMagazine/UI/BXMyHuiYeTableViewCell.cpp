@@ -3,6 +3,7 @@
 #include "Platform/UI/UIControls.h"
 #include "Platform/UI/UIImage.h"
 #include "Platform/UI/UIImageCache.h"
+#include "Source/Core/EditMagazine/UI/BXRowMenuParts.h"
 #include "Source/Views/SwipeMenu/BXSwipeMenu.h"
 
 namespace {
@@ -15,14 +16,7 @@ const char *kCaptions[3] = {"分享", "编辑", "删除"};
 const char *kImages[3] = {"icon_wz_menu_share", "icon_wz_menu_edit", "icon_wz_menu_delete"};
 const QColor kColors[3] = {QColor(64, 190, 140), QColor(150, 150, 160), QColor(240, 80, 70)};
 
-UILabel *label(QWidget *parent, const char *name, double pt, const QColor &color)
-{
-    auto *l = new UILabel(parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setFont(UIFont::systemFont(pt));
-    l->setTextColor(color);
-    return l;
-}
+using BXRowMenuParts::label;
 }
 
 BXMyHuiYeTableViewCell::BXMyHuiYeTableViewCell(UITableViewCell::Style style, const QString &reuseIdentifier)
@@ -49,18 +43,8 @@ BXMyHuiYeTableViewCell::BXMyHuiYeTableViewCell(UITableViewCell::Style style, con
     m_menu->setObjectName(QStringLiteral("Menuview_"));
     m_menu->setBackgroundColor(QColor(245, 245, 245));
     for (int i = 0; i < 3; ++i) {
-        Item &it = m_items[i];
-        it.view = new UIView(m_menu);
-        it.view->setObjectName(QString::fromLatin1(kItemNames[i][0]));
-        it.view->setBackgroundColor(kColors[i]);
-        it.image = new UIImageView(it.view);
-        it.image->setObjectName(QString::fromLatin1(kItemNames[i][1]));
-        it.image->setImage(UIImage::named(QString::fromLatin1(kImages[i])));
-        it.caption = label(it.view, "caption", 12, Qt::white);
-        it.caption->setText(QString::fromUtf8(kCaptions[i]));
-        it.caption->setTextAlignment(Qt::AlignHCenter);
-        it.button = new UIButton(it.view);
-        it.button->setObjectName(QString::fromLatin1(kItemNames[i][2]));
+        m_items[i] = BXRowMenuParts::addPanel(m_menu, kItemNames[i], kColors[i], kCaptions[i]);
+        m_items[i].image->setImage(UIImage::named(QString::fromLatin1(kImages[i])));
     }
     m_items[0].button->addAction([this] { call(m_onShare); });
     m_items[1].button->addAction([this] { call(m_onEdit); });
@@ -123,14 +107,7 @@ void BXMyHuiYeTableViewCell::layoutForRecord()
     m_listBtn->raise();
     const double iw = W / 3;
     for (int i = 0; i < 3; ++i) {
-        Item &it = m_items[i];
-        UI::setFrame(it.view, QRectF(i * iw, 0, iw, h + 1));
-        const QSize is = it.image->image().size().boundedTo(QSize(28, 28));
-        const double blockH = is.height() + 4 + 16;
-        UI::setFrame(it.image, QRectF((iw - is.width()) / 2, (h - blockH) / 2, is.width(), is.height()));
-        UI::setFrame(it.caption, QRectF(0, (h - blockH) / 2 + is.height() + 4, iw, 16));
-        UI::setFrame(it.button, QRectF(0, 0, iw, h + 1));
-        it.button->raise();
+        BXRowMenuParts::placePanel(m_items[i], i * iw, iw, h, h + 1);
     }
     UI::setFrame(m_menuLine, QRectF(0, h - 0.5, W, 0.5));
     if (!m_magazine)

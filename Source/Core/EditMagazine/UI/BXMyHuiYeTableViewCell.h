@@ -1,5 +1,6 @@
 #pragma once
 #include "BaseLib/BXModel/BXContentRecords.h"
+#include "Source/Core/EditMagazine/UI/BXRowMenuParts.h"
 #include "Source/Views/PullingTableKit/PullingTableKit.h"
 
 #include <QPointer>
@@ -62,12 +63,7 @@ private:
     UILabel *m_count = nullptr;
     UIButton *m_listBtn = nullptr;
     UIView *m_line = nullptr;
-    struct Item {
-        UIView *view = nullptr;
-        UIImageView *image = nullptr;
-        UILabel *caption = nullptr;
-        UIButton *button = nullptr;
-    };
+    using Item = BXRowMenuParts::Panel;
     Item m_items[3]; // share, edit, delete
     UIView *m_menuLine = nullptr;
     BXSwipeRecognizer *m_mainSwipe = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 #include "BaseLib/BXModel/BXContentRecords.h"
+#include "Source/Core/EditMagazine/UI/BXRowMenuParts.h"
 #include "Source/Views/PullingTableKit/PullingTableKit.h"
 
 #include <QPointer>
@@ -74,12 +75,7 @@ private:
     UIButton *m_listBtn = nullptr;
     UIView *m_line = nullptr;
     UIImageView *m_star = nullptr;
-    struct Panel {
-        UIView *view = nullptr;
-        UIImageView *image = nullptr;
-        UILabel *caption = nullptr;
-        UIButton *button = nullptr;
-    };
+    using Panel = BXRowMenuParts::Panel;
     Panel m_panels[5]; // star, collect, share, edit, delete
     UIView *m_menuLine = nullptr;
     BXSwipeRecognizer *m_mainSwipe = nullptr;

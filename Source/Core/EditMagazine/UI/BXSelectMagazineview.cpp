@@ -16,17 +16,9 @@ void BXSelectMagazineview::loadView()
     QVPublishImages::load();
     const double w = UI::frame(this).width();
     const double h = UI::frame(this).height();
-    auto *title = new UILabel(QRectF(10, 0, w - 20, 33), this);
-    title->setObjectName(QStringLiteral("titleLab"));
-    title->setTextColor(Qt::black);
-    title->setFont(UIFont::systemFont(16));
-    m_titleLab = title;
+    m_titleLab = BXStripParts::addTitle(this, QRectF(10, 0, w - 20, 33), 16);
     BXStripParts::addRule(this, QRectF(0, 33, w, 1), QColor(255, 70, 70), QStringLiteral("titleRule"));
-    auto *row = new UIScrollView(QRectF(0, 34, w, h - 34), this);
-    row->setObjectName(QStringLiteral("scrollView"));
-    row->setBackgroundColor(Qt::transparent);
-    row->setShowsScrollIndicators(false);
-    m_scrollView = row;
+    m_scrollView = BXStripParts::addRow(this, QRectF(0, 34, w, h - 34));
 }
 
 QRectF BXSelectMagazineview::tileFrame(int i) const
@@ -45,10 +37,7 @@ void BXSelectMagazineview::loadViewWithList(const QList<BXMagazineModelPtr> &lis
         m_titleLab->setText(title);
     if (!m_scrollView)
         return;
-    for (QWidget *w : m_scrollView->contentView()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
-        UI::setTag(w, 0);
-        UI::removeFromSuperview(w);
-    }
+    BXStripParts::emptyRow(m_scrollView);
     const double k = UI::designScale();
     const int n = int(m_array.size());
     for (int i = 0; i <= n; ++i) {

@@ -3,11 +3,9 @@
 #include "Platform/UI/UIImage.h"
 #include "Source/Core/EditMagazine/UI/BXStripParts.h"
 
-namespace {
-const double kThumbW = 70;
-const double kThumbH = 90;
-double thumbY(UIScrollView *row) { return (UI::frame(row).height() - kThumbH) / 2; }
-}
+using BXStripParts::kThumbH;
+using BXStripParts::kThumbW;
+using BXStripParts::thumbY;
 
 BXSelectView::BXSelectView(const QRectF &frame, QWidget *parent)
     : UIView(frame, parent)
@@ -21,11 +19,7 @@ void BXSelectView::loadView()
     const double W = UI::frame(this).width();
     const double H = UI::frame(this).height();
     BXStripParts::addFrameRules(this);
-    auto *title = new UILabel(QRectF(15, 0, W - 20, 33), this);
-    title->setObjectName(QStringLiteral("titleLab"));
-    title->setTextColor(Qt::black);
-    title->setFont(UIFont::systemFont(14));
-    m_titleLab = title;
+    m_titleLab = BXStripParts::addTitle(this, QRectF(15, 0, W - 20, 33), 14);
     BXStripParts::addRule(this, QRectF(0, 33, W, 1), QColor(222, 0, 35), QStringLiteral("titleRule"));
 
     const double tileY = (H - 55) / 2;
@@ -34,20 +28,11 @@ void BXSelectView::loadView()
     add->setFrame(QRectF(17, tileY, 70, 90));
     add->setBackgroundImage(UIImage::named(QStringLiteral("添加框")));
     add->addAction([this]() { onClickAddBackGroundImg(); });
-    auto *next = new UIButton(this);
-    next->setObjectName(QStringLiteral("nextPageButton"));
-    next->setFrame(QRectF(W - 44, tileY, 70, 90));
-    next->addAction([this]() { onClicKNextPage(); });
-    auto *arrow = new UIImageView(UIImage::named(QStringLiteral("右翻页")), this);
-    arrow->setObjectName(QStringLiteral("nextPageArrow"));
-    arrow->setFrame(QRectF(W - 26, tileY + 38.5, 7, 13));
-    arrow->setAttribute(Qt::WA_TransparentForMouseEvents);
+    UIImageView *arrow = nullptr;
+    UIButton *next = BXStripParts::addNextPage(this, QRectF(W - 44, tileY, 70, 90), QRectF(W - 26, tileY + 38.5, 7, 13),
+                                               [this]() { onClicKNextPage(); }, &arrow);
 
-    auto *row = new UIScrollView(QRectF(87, 34, W - 131, H - 34), this);
-    row->setObjectName(QStringLiteral("scrollView"));
-    row->setBackgroundColor(Qt::transparent);
-    row->setShowsScrollIndicators(false);
-    m_scrollView = row;
+    m_scrollView = BXStripParts::addRow(this, QRectF(87, 34, W - 131, H - 34));
     // The next-page button lies over the row's right end; it stays on top.
     next->raise();
     arrow->raise();
@@ -60,10 +45,7 @@ void BXSelectView::loadViewWithList(const QList<BXPicturePtr> &list, const QStri
         m_titleLab->setText(title);
     if (!m_scrollView)
         return;
-    for (QWidget *w : m_scrollView->contentView()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
-        UI::setTag(w, 0);
-        UI::removeFromSuperview(w);
-    }
+    BXStripParts::emptyRow(m_scrollView);
     const double y = thumbY(m_scrollView);
     for (int i = 0; i < m_array.size(); ++i) {
         const QRectF f(30 + 100 * i, y, kThumbW, kThumbH);

@@ -35,6 +35,53 @@ private:
 
 namespace BXStripParts {
 
+double thumbY(UIScrollView *row)
+{
+    return (UI::frame(row).height() - kThumbH) / 2;
+}
+
+UILabel *addTitle(UIView *strip, const QRectF &frame, double fontSize)
+{
+    auto *title = new UILabel(frame, strip);
+    title->setObjectName(QStringLiteral("titleLab"));
+    title->setTextColor(Qt::black);
+    title->setFont(UIFont::systemFont(fontSize));
+    return title;
+}
+
+UIScrollView *addRow(UIView *strip, const QRectF &frame)
+{
+    auto *row = new UIScrollView(frame, strip);
+    row->setObjectName(QStringLiteral("scrollView"));
+    row->setBackgroundColor(Qt::transparent);
+    row->setShowsScrollIndicators(false);
+    return row;
+}
+
+void emptyRow(UIScrollView *row)
+{
+    for (QWidget *w : row->contentView()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        UI::setTag(w, 0);
+        UI::removeFromSuperview(w);
+    }
+}
+
+UIButton *addNextPage(UIView *strip, const QRectF &button, const QRectF &arrow, std::function<void()> onTap,
+                      UIImageView **arrowOut)
+{
+    auto *next = new UIButton(strip);
+    next->setObjectName(QStringLiteral("nextPageButton"));
+    next->setFrame(button);
+    next->addAction(std::move(onTap));
+    auto *image = new UIImageView(UIImage::named(QStringLiteral("右翻页")), strip);
+    image->setObjectName(QStringLiteral("nextPageArrow"));
+    image->setFrame(arrow);
+    image->setAttribute(Qt::WA_TransparentForMouseEvents);
+    if (arrowOut)
+        *arrowOut = image;
+    return next;
+}
+
 UIView *addRule(QWidget *parent, const QRectF &frame, const QColor &color, const QString &name)
 {
     auto *v = new UIView(frame, parent);

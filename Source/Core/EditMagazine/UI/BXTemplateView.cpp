@@ -3,11 +3,9 @@
 #include "Platform/UI/UIImage.h"
 #include "Source/Core/EditMagazine/UI/BXStripParts.h"
 
-namespace {
-const double kThumbW = 70;
-const double kThumbH = 90;
-double thumbY(UIScrollView *row) { return (UI::frame(row).height() - kThumbH) / 2; }
-}
+using BXStripParts::kThumbH;
+using BXStripParts::kThumbW;
+using BXStripParts::thumbY;
 
 BXTemplateView::BXTemplateView(const QRectF &frame, QWidget *parent)
     : UIView(frame, parent)
@@ -21,27 +19,13 @@ void BXTemplateView::loadView()
     const double W = UI::frame(this).width();
     const double H = UI::frame(this).height();
     BXStripParts::addFrameRules(this);
-    auto *title = new UILabel(QRectF(15, 0, W - 20, 33), this);
-    title->setObjectName(QStringLiteral("titleLab"));
-    title->setTextColor(Qt::black);
-    title->setFont(UIFont::systemFont(16));
-    m_titleLab = title;
+    m_titleLab = BXStripParts::addTitle(this, QRectF(15, 0, W - 20, 33), 16);
     BXStripParts::addRule(this, QRectF(0, 33, W, 1), QColor(222, 0, 35), QStringLiteral("titleRule"));
 
-    auto *row = new UIScrollView(QRectF(3, 34, W - 43, H - 35), this);
-    row->setObjectName(QStringLiteral("scrollView"));
-    row->setBackgroundColor(Qt::transparent);
-    row->setShowsScrollIndicators(false);
-    m_scrollView = row;
+    m_scrollView = BXStripParts::addRow(this, QRectF(3, 34, W - 43, H - 35));
 
-    auto *next = new UIButton(this);
-    next->setObjectName(QStringLiteral("nextPageButton"));
-    next->setFrame(QRectF(W - 30, 56, 35, 90));
-    next->addAction([this]() { onClicKNextPage(); });
-    auto *arrow = new UIImageView(UIImage::named(QStringLiteral("右翻页")), this);
-    arrow->setObjectName(QStringLiteral("nextPageArrow"));
-    arrow->setFrame(QRectF(W - 28, 94.5, 7, 13));
-    arrow->setAttribute(Qt::WA_TransparentForMouseEvents);
+    BXStripParts::addNextPage(this, QRectF(W - 30, 56, 35, 90), QRectF(W - 28, 94.5, 7, 13),
+                              [this]() { onClicKNextPage(); });
 }
 
 void BXTemplateView::loadTemplateViewWithList(const QList<BXTemplateModelPtr> &list, const QString &title)
@@ -51,10 +35,7 @@ void BXTemplateView::loadTemplateViewWithList(const QList<BXTemplateModelPtr> &l
         m_titleLab->setText(title);
     if (!m_scrollView)
         return;
-    for (QWidget *w : m_scrollView->contentView()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
-        UI::setTag(w, 0);
-        UI::removeFromSuperview(w);
-    }
+    BXStripParts::emptyRow(m_scrollView);
     const double y = thumbY(m_scrollView);
     for (int i = 0; i < m_array.size(); ++i) {
         const QRectF f(15 + 100 * i, y, kThumbW, kThumbH);

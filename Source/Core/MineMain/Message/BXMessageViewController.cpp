@@ -19,6 +19,18 @@ namespace {
 const QString kRecommendTag = QStringLiteral("1");
 const QString kSystemTag = QStringLiteral("2");
 const double kHeaderHeight = 44;
+
+// A request that brought no page: stop the spinner, drop the empty view, show any text.
+void endWithoutPage(const QPointer<BXMessageViewController> &self, const QPointer<UIPullingTableView> &t,
+                    const QString &text)
+{
+    if (!self || !t)
+        return;
+    t->tableViewDidFinishedLoading();
+    self->RemoveListNullview();
+    if (!text.isEmpty())
+        self->showProgressHUDString(text);
+}
 }
 
 BXMessageViewController::BXMessageViewController(QObject *parent)
@@ -220,20 +232,8 @@ void BXMessageViewController::requestZhuanfaMessagedata(UIPullingTableView *tabl
             if (!info.isEmpty())
                 self->showProgressHUDString(info);
         },
-        [self, t](int, const QString &) {
-            if (!self || !t)
-                return;
-            t->tableViewDidFinishedLoading();
-            self->RemoveListNullview();
-        },
-        [self, t](const QString &text) {
-            if (!self || !t)
-                return;
-            t->tableViewDidFinishedLoading();
-            self->RemoveListNullview();
-            if (!text.isEmpty())
-                self->showProgressHUDString(text);
-        });
+        [self, t](int, const QString &) { endWithoutPage(self, t, QString()); },
+        [self, t](const QString &text) { endWithoutPage(self, t, text); });
 }
 
 void BXMessageViewController::requestSystemMessagedata(UIPullingTableView *table, bool isReStartLoading)
@@ -274,20 +274,8 @@ void BXMessageViewController::requestSystemMessagedata(UIPullingTableView *table
             if (!info.isEmpty())
                 self->showProgressHUDString(info);
         },
-        [self, t](int, const QString &) {
-            if (!self || !t)
-                return;
-            t->tableViewDidFinishedLoading();
-            self->RemoveListNullview();
-        },
-        [self, t](const QString &text) {
-            if (!self || !t)
-                return;
-            t->tableViewDidFinishedLoading();
-            self->RemoveListNullview();
-            if (!text.isEmpty())
-                self->showProgressHUDString(text);
-        });
+        [self, t](int, const QString &) { endWithoutPage(self, t, QString()); },
+        [self, t](const QString &text) { endWithoutPage(self, t, text); });
 }
 
 void BXMessageViewController::configureCell(BXBindableCell *cell, const IndexPath &, UITableView *)

@@ -192,13 +192,7 @@ void BXWenZhangInfoViewController::onClickSubmitComment()
     params.insert(QStringLiteral("content"), text);
     m_submitBtn->setEnabled(false);
     QPointer<BXWenZhangInfoViewController> self(this);
-    auto done = [self](const QString &text) {
-        if (!self)
-            return;
-        if (self->m_submitBtn)
-            self->m_submitBtn->setEnabled(true);
-        self->say(text);
-    };
+    auto done = buttonDone(&BXWenZhangInfoViewController::m_submitBtn);
     BXApiHelper::defaultBXApiHelper()->apiArticleCommentAddRequest(
         action, params, {},
         [done](int, const QString &info, const BXData &) {
@@ -206,6 +200,20 @@ void BXWenZhangInfoViewController::onClickSubmitComment()
             done(info);
         },
         [done](int, const QString &info) { done(info); }, [done](const QString &text) { done(text); });
+}
+
+// Re-enables the button when the request ends and shows the server's text.
+std::function<void(const QString &)> BXWenZhangInfoViewController::buttonDone(
+    QPointer<UIButton> BXWenZhangInfoViewController::*button)
+{
+    QPointer<BXWenZhangInfoViewController> self(this);
+    return [self, button](const QString &text) {
+        if (!self)
+            return;
+        if (self->*button)
+            (self->*button)->setEnabled(true);
+        self->say(text);
+    };
 }
 
 // ---------------------------------------------------------------- like
@@ -221,13 +229,7 @@ void BXWenZhangInfoViewController::likeRequest(bool like)
     if (m_likeBtn)
         m_likeBtn->setEnabled(false);
     QPointer<BXWenZhangInfoViewController> self(this);
-    auto done = [self](const QString &text) {
-        if (!self)
-            return;
-        if (self->m_likeBtn)
-            self->m_likeBtn->setEnabled(true);
-        self->say(text);
-    };
+    auto done = buttonDone(&BXWenZhangInfoViewController::m_likeBtn);
     BXApiHelper::defaultBXApiHelper()->apiMagazineSubscribe(
         action, articleIdParams(), {},
         [self, done, like](int status, const QString &info, const BXData &) {
@@ -452,13 +454,7 @@ void BXWenZhangInfoViewController::onClickRecommendToFans()
     if (m_fansBtn)
         m_fansBtn->setEnabled(false);
     QPointer<BXWenZhangInfoViewController> self(this);
-    auto done = [self](const QString &text) {
-        if (!self)
-            return;
-        if (self->m_fansBtn)
-            self->m_fansBtn->setEnabled(true);
-        self->say(text);
-    };
+    auto done = buttonDone(&BXWenZhangInfoViewController::m_fansBtn);
     BXApiHelper::defaultBXApiHelper()->apiPublicRequest(
         action, articleIdParams(), {},
         [self, done](int status, const QString &info, const BXData &) {
@@ -722,13 +718,7 @@ void BXWenZhangInfoViewController::onClickSpecialDone()
     params.insert(QStringLiteral("id"), chosen->base_id().json().toVariant());
     m_specialDoneBtn->setEnabled(false);
     QPointer<BXWenZhangInfoViewController> self(this);
-    auto done = [self](const QString &text) {
-        if (!self)
-            return;
-        if (self->m_specialDoneBtn)
-            self->m_specialDoneBtn->setEnabled(true);
-        self->say(text);
-    };
+    auto done = buttonDone(&BXWenZhangInfoViewController::m_specialDoneBtn);
     BXApiHelper::defaultBXApiHelper()->apiSpecialCommitRequest(
         action, params, {},
         [self, done](int status, const QString &info, const BXData &) {

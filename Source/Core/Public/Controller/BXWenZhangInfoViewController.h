@@ -145,6 +145,7 @@ private:
     void closeRecommendView();
     void likeRequest(bool like);
     void say(const QString &text);
+    std::function<void(const QString &)> buttonDone(QPointer<UIButton> BXWenZhangInfoViewController::*button);
 
     QVariantMap m_params;
     QString m_magazineTitle;

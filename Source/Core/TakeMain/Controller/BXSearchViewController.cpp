@@ -305,37 +305,23 @@ void BXSearchViewController::selectOnswitchClass(UIButton *button)
     const int tag = UI::tag(button);
     if (tag < 0 || tag > 3)
         return;
-    for (int t = 0; t < 4; ++t) {
-        if (m_tabButtons[t])
-            m_tabButtons[t]->setSelected(t == tag);
-        if (m_tabTitles[t])
-            m_tabTitles[t]->setTextColor(t == tag ? kChosenTitleColor : kTitleColor);
-    }
-    m_selectTabindex = pageOfTag(tag);
-    m_searchType = tag + 1;
-    RemoveListNullview();
+    markTab(tag);
     const double W = UI::screenWidth();
     if (mainScrollView)
         mainScrollView->setContentOffset(QPointF(m_selectTabindex * W, 0), true);
-    QPointer<UIView> indicator = tab_Select_label_;
-    const QRectF from = indicator ? UI::frame(indicator) : QRectF();
-    const double toX = m_tabViews[tag] ? UI::frame(m_tabViews[tag]).x() : from.x();
-    QPointer<BXSearchViewController> self(this);
-    UI::animate(
-        this, 0.1,
-        [indicator, from, toX](double t) {
-            if (indicator)
-                UI::setFrame(indicator, QRectF(from.x() + (toX - from.x()) * t, from.y(), from.width(), from.height()));
-        },
-        [self, tag]() {
-            if (self)
-                self->afterSelect(tag);
-        });
+    slideIndicatorTo(tag);
 }
 
 void BXSearchViewController::scrollTableviewLoading()
 {
     const int tag = tagOfPage(std::clamp(m_selectTabindex, 0, 3));
+    markTab(tag);
+    slideIndicatorTo(tag);
+}
+
+// Shows the tab of this tag as chosen and makes it the page searched.
+void BXSearchViewController::markTab(int tag)
+{
     for (int t = 0; t < 4; ++t) {
         if (m_tabButtons[t])
             m_tabButtons[t]->setSelected(t == tag);
@@ -345,6 +331,11 @@ void BXSearchViewController::scrollTableviewLoading()
     m_selectTabindex = pageOfTag(tag);
     m_searchType = tag + 1;
     RemoveListNullview();
+}
+
+// Slides the bar under the tabs to this tag, then loads its page.
+void BXSearchViewController::slideIndicatorTo(int tag)
+{
     QPointer<UIView> indicator = tab_Select_label_;
     const QRectF from = indicator ? UI::frame(indicator) : QRectF();
     const double toX = m_tabViews[tag] ? UI::frame(m_tabViews[tag]).x() : from.x();

@@ -64,6 +64,8 @@ private:
     void buildTabs(double k);
     int tagOfTable(UITableView *table) const;
     void afterSelect(int tag);
+    void markTab(int tag);
+    void slideIndicatorTo(int tag);
     void showTabs();
     QString keyword() const;
     void magazineSubscribeTapped(BXMagazineModelPtr magazine);

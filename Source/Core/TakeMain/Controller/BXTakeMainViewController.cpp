@@ -45,6 +45,34 @@ int rowsIn(UITableView *table, const QString &tag)
     BXModelAryPtr a = kit.getDataAryInSectionTag(tag);
     return a ? a->count() : 0;
 }
+
+// A later page's rows, added under the section they continue.
+void appendPage(UIPullingTableView *table, const QList<BXMagazineModelPtr> &more, const QString &tag, bool hasNext)
+{
+    PullingTable kit(table);
+    if (more.isEmpty() || !kit.isIncludeSectionTag(tag)) {
+        table->setReachedTheEnd(true);
+        return;
+    }
+    kit.addCellModelAry(BXModelAryMake(more), tag);
+    table->setReachedTheEnd(!hasNext);
+}
+
+// A first page that did not arrive: stop the spinners, drop the empty view, show any text.
+template <class Current>
+std::function<void(const QString &)> firstPageFailed(const QPointer<BXTakeMainViewController> &self,
+                                                     const QPointer<UIPullingTableView> &guard, Current current)
+{
+    return [self, guard, current](const QString &text) {
+        if (!current())
+            return;
+        guard->tableViewDidFinishedLoading();
+        self->removLoadingMessage();
+        self->RemoveListNullview();
+        if (!text.isEmpty())
+            self->showProgressHUDString(text);
+    };
+}
 }
 
 BXTakeMainViewController::BXTakeMainViewController(QObject *parent)
@@ -202,15 +230,7 @@ void BXTakeMainViewController::loadLoginData(UIPullingTableView *table)
             showNoActionOverlay(table);
             return;
         }
-        auto failed = [self, guard, current](const QString &text) {
-            if (!current())
-                return;
-            guard->tableViewDidFinishedLoading();
-            self->removLoadingMessage();
-            self->RemoveListNullview();
-            if (!text.isEmpty())
-                self->showProgressHUDString(text);
-        };
+        auto failed = firstPageFailed(self, guard, current);
         BXApiHelper::defaultBXApiHelper()->apiSubscribeHome(
             m_loginTakeAction, {}, {},
             [self, guard, current](int apiStatus, const QString &info, const BXData &data) {
@@ -253,13 +273,7 @@ void BXTakeMainViewController::loadLoginData(UIPullingTableView *table)
                     self->applyFeedFirstPage(guard, page);
                 } else {
                     const QList<BXMagazineModelPtr> more = page->magazine_list();
-                    PullingTable kit(guard);
-                    if (more.isEmpty() || !kit.isIncludeSectionTag(kFeed)) {
-                        guard->setReachedTheEnd(true);
-                    } else {
-                        kit.addCellModelAry(BXModelAryMake(more), kFeed);
-                        guard->setReachedTheEnd(!page->next_page());
-                    }
+                    appendPage(guard, more, kFeed, page->next_page() != nullptr);
                 }
             }
             guard->tableViewDidFinishedLoading();
@@ -309,15 +323,7 @@ void BXTakeMainViewController::Takerequesthttp(UIPullingTableView *table)
             showNoActionOverlay(table);
             return;
         }
-        auto failed = [self, guard, current](const QString &text) {
-            if (!current())
-                return;
-            guard->tableViewDidFinishedLoading();
-            self->removLoadingMessage();
-            self->RemoveListNullview();
-            if (!text.isEmpty())
-                self->showProgressHUDString(text);
-        };
+        auto failed = firstPageFailed(self, guard, current);
         BXApiHelper::defaultBXApiHelper()->apiSubscribeRecommend(
             launchRecommend, {}, {},
             [self, guard, current](int apiStatus, const QString &info, const BXData &data) {
@@ -360,13 +366,7 @@ void BXTakeMainViewController::Takerequesthttp(UIPullingTableView *table)
                     self->bindRecommend(guard, page, false);
                 } else {
                     const QList<BXMagazineModelPtr> more = page->recommend();
-                    PullingTable kit(guard);
-                    if (more.isEmpty() || !kit.isIncludeSectionTag(kRecommend)) {
-                        guard->setReachedTheEnd(true);
-                    } else {
-                        kit.addCellModelAry(BXModelAryMake(more), kRecommend);
-                        guard->setReachedTheEnd(!page->next_page());
-                    }
+                    appendPage(guard, more, kRecommend, page->next_page() != nullptr);
                 }
             }
             guard->tableViewDidFinishedLoading();

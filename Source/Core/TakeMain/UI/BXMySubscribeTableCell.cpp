@@ -4,6 +4,7 @@
 #include "Platform/UI/UIImage.h"
 #include "Platform/UI/UIImageCache.h"
 #include "Source/Category/NSStringSizeCalculate.h"
+#include "Source/Core/TakeMain/UI/BXRowParts.h"
 #include "Source/Core/TakeMain/UI/BXSearchViews.h"
 #include "Source/Core/TakeMain/UI/BXSubscribeViews.h"
 
@@ -47,11 +48,7 @@ BXMySubscribeTableCell::BXMySubscribeTableCell(UITableViewCell::Style style, con
     m_subscribe->setObjectName(QStringLiteral("subscribeBtn_"));
     m_subscribe->setTitleFont(UIFont::systemFont(13));
     BXSubscribeViews::styleToggle(m_subscribe);
-    m_line = new UIView(contentView());
-    m_line->setObjectName(QStringLiteral("line_"));
-    QColor lc(177, 177, 177);
-    lc.setAlphaF(0.4);
-    m_line->setBackgroundColor(lc);
+    m_line = BXRowParts::addRowLine(contentView(), QStringLiteral("line_"));
     m_subscribe->addAction([this]() { onClickSubscribe(); });
     m_list->addAction([this]() { onClickMagazine(); });
     for (QWidget *w : std::initializer_list<QWidget *>{m_img, m_title, m_number, m_kind, m_list, m_subscribe, m_line})

@@ -3,6 +3,7 @@
 #include "Platform/UI/UIControls.h"
 #include "Platform/UI/UIImage.h"
 #include "Source/Category/NSStringSizeCalculate.h"
+#include "Source/Core/TakeMain/UI/BXRowParts.h"
 #include "Source/Core/TakeMain/UI/BXSearchViews.h"
 
 #include <cmath>
@@ -22,9 +23,7 @@ BXSearchArticleTableCell::BXSearchArticleTableCell(UITableViewCell::Style style,
     : BXBindableCell(style, reuseIdentifier, parent)
 {
     setSelectionStyleNone(true);
-    m_main = new UIView(contentView());
-    m_main->setObjectName(QStringLiteral("mainview_"));
-    m_main->setBackgroundColor(Qt::white);
+    m_main = BXRowParts::addRowMain(contentView());
     m_title = new UILabel(m_main);
     m_title->setObjectName(QStringLiteral("title_label_"));
     m_title->setNumberOfLines(0);
@@ -41,11 +40,7 @@ BXSearchArticleTableCell::BXSearchArticleTableCell(UITableViewCell::Style style,
         if (a && m_onArticle)
             m_onArticle(a);
     });
-    m_line = new UIView(contentView());
-    m_line->setObjectName(QStringLiteral("line_label_"));
-    QColor lc(177, 177, 177);
-    lc.setAlphaF(0.4);
-    m_line->setBackgroundColor(lc);
+    m_line = BXRowParts::addRowLine(contentView());
     for (QWidget *w : std::initializer_list<QWidget *>{m_main, m_title, m_source, m_list, m_line})
         w->show();
 }

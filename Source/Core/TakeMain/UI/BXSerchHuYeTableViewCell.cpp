@@ -3,7 +3,11 @@
 #include "Platform/UI/UIControls.h"
 #include "Platform/UI/UIImage.h"
 #include "Platform/UI/UIImageCache.h"
+#include "Source/Core/TakeMain/UI/BXRowParts.h"
 #include "Source/Core/TakeMain/UI/BXSearchViews.h"
+#include "Source/Core/TakeMain/UI/BXSubscribeViews.h"
+
+using BXSubscribeViews::scaled;
 
 namespace {
 // The row as drawn for a 320-point-wide screen.
@@ -13,7 +17,6 @@ const QRectF kTitle(80, 9, 165, 20);
 const QRectF kCounts(80, 31, 165, 16);
 const QRectF kDesc(80, 31, 165, 36);
 const QRectF kSubscribe(255, 26, 55, 26);
-QRectF scaled(const QRectF &r, double k) { return QRectF(r.x() * k, r.y() * k, r.width() * k, r.height() * k); }
 }
 
 BXSerchHuYeTableViewCell::BXSerchHuYeTableViewCell(UITableViewCell::Style style, const QString &reuseIdentifier,
@@ -21,9 +24,7 @@ BXSerchHuYeTableViewCell::BXSerchHuYeTableViewCell(UITableViewCell::Style style,
     : BXBindableCell(style, reuseIdentifier, parent)
 {
     setSelectionStyleNone(true);
-    m_main = new UIView(contentView());
-    m_main->setObjectName(QStringLiteral("mainview_"));
-    m_main->setBackgroundColor(Qt::white);
+    m_main = BXRowParts::addRowMain(contentView());
     m_cover = new BXRoundImageView(m_main);
     m_cover->setObjectName(QStringLiteral("hunye_imageview_"));
     m_cover->setContentMode(UIViewContentMode::ScaleAspectFill);
@@ -42,11 +43,7 @@ BXSerchHuYeTableViewCell::BXSerchHuYeTableViewCell(UITableViewCell::Style style,
     m_subscribe = new UIButton(m_main);
     m_subscribe->setObjectName(QStringLiteral("take_dingyue_btn_"));
     m_subscribe->setTitleFont(UIFont::systemFont(13));
-    m_line = new UIView(contentView());
-    m_line->setObjectName(QStringLiteral("line_label_"));
-    QColor lc(177, 177, 177);
-    lc.setAlphaF(0.4);
-    m_line->setBackgroundColor(lc);
+    m_line = BXRowParts::addRowLine(contentView());
     m_list->addAction([this]() {
         const BXMagazineModelPtr m = m_magazine; // a copy: the row may be reused while the callback runs
         if (m && m_onList)

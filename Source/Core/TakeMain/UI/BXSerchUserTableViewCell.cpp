@@ -3,7 +3,11 @@
 #include "Platform/UI/UIControls.h"
 #include "Platform/UI/UIImage.h"
 #include "Platform/UI/UIImageCache.h"
+#include "Source/Core/TakeMain/UI/BXRowParts.h"
 #include "Source/Core/TakeMain/UI/BXSearchViews.h"
+#include "Source/Core/TakeMain/UI/BXSubscribeViews.h"
+
+using BXSubscribeViews::scaled;
 
 namespace {
 const double kHeight = 78;
@@ -11,7 +15,6 @@ const QRectF kHead(10, 9, 60, 60);
 const QRectF kTitle(80, 9, 225, 20);
 const QRectF kCount(80, 30, 225, 16);
 const QRectF kDesc(80, 48, 225, 20);
-QRectF scaled(const QRectF &r, double k) { return QRectF(r.x() * k, r.y() * k, r.width() * k, r.height() * k); }
 }
 
 BXSerchUserTableViewCell::BXSerchUserTableViewCell(UITableViewCell::Style style, const QString &reuseIdentifier,
@@ -19,9 +22,7 @@ BXSerchUserTableViewCell::BXSerchUserTableViewCell(UITableViewCell::Style style,
     : BXBindableCell(style, reuseIdentifier, parent)
 {
     setSelectionStyleNone(true);
-    m_main = new UIView(contentView());
-    m_main->setObjectName(QStringLiteral("mainview_"));
-    m_main->setBackgroundColor(Qt::white);
+    m_main = BXRowParts::addRowMain(contentView());
     m_head = new BXRoundImageView(m_main);
     m_head->setObjectName(QStringLiteral("user_imageview_"));
     m_head->setCornerRadius(6);
@@ -38,11 +39,7 @@ BXSerchUserTableViewCell::BXSerchUserTableViewCell(UITableViewCell::Style style,
         if (u && m_onUser)
             m_onUser(u);
     });
-    m_line = new UIView(contentView());
-    m_line->setObjectName(QStringLiteral("line_label_"));
-    QColor lc(177, 177, 177);
-    lc.setAlphaF(0.4);
-    m_line->setBackgroundColor(lc);
+    m_line = BXRowParts::addRowLine(contentView());
     for (QWidget *w : std::initializer_list<QWidget *>{m_main, m_head, m_title, m_count, m_desc, m_list, m_line})
         w->show();
 }

@@ -3,6 +3,7 @@
 #include "Platform/UI/UIControls.h"
 #include "Platform/UI/UIImage.h"
 #include "Platform/UI/UIImageCache.h"
+#include "Source/Core/TakeMain/UI/BXRowParts.h"
 #include "Source/Core/TakeMain/UI/BXSearchViews.h"
 #include "Source/Core/TakeMain/UI/BXSubscribeViews.h"
 
@@ -41,11 +42,7 @@ BXTakeRecommendTableViewCell::BXTakeRecommendTableViewCell(UITableViewCell::Styl
     m_subscribe = new UIButton(m_main);
     m_subscribe->setObjectName(QStringLiteral("take_dingyue_btn_"));
     m_subscribe->setTitleFont(UIFont::systemFont(13));
-    m_line = new UIView(contentView());
-    m_line->setObjectName(QStringLiteral("line_label_"));
-    QColor lc(177, 177, 177);
-    lc.setAlphaF(0.4);
-    m_line->setBackgroundColor(lc);
+    m_line = BXRowParts::addRowLine(contentView());
     m_list->addAction([this]() { onClickRecommendBtn(); });
     m_subscribe->addAction([this]() { onClickDingYueBtn(); });
     for (QWidget *w : std::initializer_list<QWidget *>{m_main, m_cover, m_title, m_desc, m_list, m_subscribe, m_line})
