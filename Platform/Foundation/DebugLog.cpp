@@ -37,18 +37,7 @@ QString redact(const QString &text)
     return out;
 }
 
-void writeLine(const char *file, const char *method, int line, const QString &rawText);
-
-void write(const char *file, const char *method, int line, const QString &rawText) noexcept
-{
-    // Destructors log too, some after the sink's owner is gone at exit: the log never ends the program.
-    try {
-        writeLine(file, method, line, rawText);
-    } catch (...) {
-    }
-}
-
-void writeLine(const char *file, const char *method, int line, const QString &rawText)
+void write(const char *file, const char *method, int line, const QString &rawText)
 {
     if (!console() && !sink())
         return; // nobody reads it: every request logs its address, so this path stays free

@@ -5,7 +5,7 @@
 // The one debug-log call of the application: file, method, line and text.
 // Mobile numbers never reach the log, whichever field or text carries them.
 namespace DebugLog {
-void write(const char *file, const char *method, int line, const QString &text) noexcept;
+void write(const char *file, const char *method, int line, const QString &text);
 // Tests watch what was logged; pass an empty function to stop.
 using Sink = std::function<void(const QString &file, const QString &method, int line, const QString &text)>;
 void setSink(Sink sink);
