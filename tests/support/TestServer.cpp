@@ -246,12 +246,17 @@ TestServer::TestServer(QObject *parent)
 }
 
 TestServer::TestServer(quint16 port, QObject *parent)
-    : QAbstractHttpServer(parent)
+    : TestServer(QHostAddress(QHostAddress::LocalHost), port, parent)
 {
-    m_port = listen(QHostAddress::LocalHost, port);
 }
 
-QString TestServer::baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
+TestServer::TestServer(const QHostAddress &address, quint16 port, QObject *parent)
+    : QAbstractHttpServer(parent), m_host(address.toString())
+{
+    m_port = listen(address, port);
+}
+
+QString TestServer::baseUrl() const { return QStringLiteral("http://%1:%2").arg(m_host).arg(m_port); }
 
 QString TestServer::url(const QString &pathAndQuery) const
 {

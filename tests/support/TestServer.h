@@ -10,6 +10,7 @@
 #include <functional>
 
 class QTcpSocket;
+class QHostAddress;
 
 using TestHeaderList = QList<QPair<QByteArray, QByteArray>>;
 using TestPairs = QList<QPair<QString, QString>>;
@@ -93,10 +94,12 @@ public:
     explicit TestServer(QObject *parent = nullptr);
     // Listens on the given port instead (0: a free one).
     TestServer(quint16 port, QObject *parent);
+    // Listens on another loopback address (127.0.0.2 stands for a foreign host in tests).
+    TestServer(const QHostAddress &address, quint16 port, QObject *parent);
 
     bool isListening() const { return m_port != 0; }
     quint16 port() const { return m_port; }
-    QString baseUrl() const; // "http://127.0.0.1:<port>"
+    QString baseUrl() const; // "http://<address>:<port>"
     QString url(const QString &pathAndQuery) const;
 
     // A route is a path, optionally with "?k=v&..." pairs that the request's query must hold;
@@ -142,6 +145,7 @@ private:
     void write(QTcpSocket *socket, const TestRequest &req, const TestReply &reply);
 
     quint16 m_port = 0;
+    QString m_host;
     QList<Route> m_routes;
     QHash<QString, int> m_failLeft;
     QHash<QString, TestReply> m_failReply;
