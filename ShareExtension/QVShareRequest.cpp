@@ -2,10 +2,12 @@
 
 #include "ShareExtension/QVShareRecords.h"
 
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QThreadPool>
 #include <QTimer>
 
 namespace {
@@ -148,24 +150,37 @@ void QVShareRequest::start(QNetworkReply *reply, Handler handler)
             reply->abort();
     });
     // The reply belongs to this object, so a closed sheet drops its answer unheard.
-    connect(reply, &QNetworkReply::finished, this, [reply, handler = std::move(handler)]() {
+    connect(reply, &QNetworkReply::finished, this, [this, reply, handler = std::move(handler)]() {
         reply->deleteLater();
         QVShareAnswer a;
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         a.answered = status.isValid() && reply->error() != QNetworkReply::OperationCanceledError
                      && reply->error() != QNetworkReply::TimeoutError;
         a.httpStatus = status.toInt();
-        if (a.answered) {
-            const QByteArray body = reply->readAll();
+        if (!a.answered) {
+            a.errorText = kLoadFailed;
+            if (handler)
+                handler(a);
+            return;
+        }
+        // A large answer is read off the UI thread, so the sheet (and its close button) keeps answering.
+        const QByteArray body = reply->readAll();
+        QPointer<QVShareRequest> self(this);
+        QThreadPool::globalInstance()->start([self, body, a, handler]() {
+            QVShareAnswer parsed = a;
             QJsonParseError err;
             const QJsonDocument doc = QJsonDocument::fromJson(body, &err);
-            a.isJson = err.error == QJsonParseError::NoError && doc.isObject();
-            if (a.isJson)
-                a.json = doc.object();
-        } else {
-            a.errorText = kLoadFailed;
-        }
-        if (handler)
-            handler(a);
+            parsed.isJson = err.error == QJsonParseError::NoError && doc.isObject();
+            if (parsed.isJson)
+                parsed.json = doc.object();
+            // Back on the UI thread; the request may be gone by then, the application is not.
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [self, parsed, handler] {
+                    if (self && handler)
+                        handler(parsed);
+                },
+                Qt::QueuedConnection);
+        });
     });
 }
