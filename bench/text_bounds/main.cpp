@@ -5,6 +5,7 @@
 #include "Platform/Foundation/Scheduler.h"
 #include "Platform/UI/UIControls.h"
 #include "Platform/UI/UIGeometry.h"
+#include "Platform/UI/UIImage.h"
 #include "Platform/UI/UIViewController.h"
 #include "Source/Core/Public/UI/BXArticleCommentCell.h"
 #include "Source/Views/Emoticon/AssembleeMsgTool.h"
