@@ -20,7 +20,7 @@ using Handler = std::function<void(const Bytes &bytes)>; // null or empty on any
 // Largest body taken for one picture.
 constexpr qint64 kPictureCap = 20ll << 20;
 // What all bodies held at once may add up to.
-constexpr qint64 kDefaultBudget = 48ll << 20;
+constexpr qint64 kDefaultBudget = 32ll << 20;
 
 // Starts the GET; handler runs once on the reply's thread, unless context is gone by then.
 QNetworkReply *get(QNetworkAccessManager *nam, const QNetworkRequest &request, qint64 cap, QObject *context,
