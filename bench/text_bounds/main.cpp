@@ -2,6 +2,7 @@
 // stay linear), the UI-thread time one label repaint costs, a comment row bound to a text
 // of megabytes, and the longest UI-thread block while an article strip of 200,000 labels and a
 // share sheet of 100,000 categories open and close. Offscreen by default: bench_text_bounds
+#include "BaseLib/Tool/DataStore/BXCDataHelper.h"
 #include "Platform/Foundation/Scheduler.h"
 #include "Platform/UI/UIControls.h"
 #include "Platform/UI/UIGeometry.h"
@@ -117,6 +118,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     Scheduler::instance().setTimeScale(0);
     UI::setScreenSize(QSize(375, 667));
+    BXCDataHelper::sharedInstance()->saveAccountStaticInfo(); // rows ask whether a comment is the user's own
     splitter();
     labelRepaint();
     hugeComment();
