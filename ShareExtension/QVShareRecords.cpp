@@ -2,18 +2,53 @@
 
 #include <QJsonArray>
 
+#include <cmath>
+#include <limits>
+
 namespace QVShareValue {
+namespace {
+// Whether d is a whole number that a 64-bit integer holds (converting it is then defined).
+bool fitsInteger(double d)
+{
+    return std::isfinite(d) && d >= -9223372036854775808.0 && d < 9223372036854775808.0 && d == std::trunc(d);
+}
+}
+
 QString text(const QJsonValue &v)
 {
     if (v.isString())
         return v.toString();
     if (v.isDouble()) {
         const double d = v.toDouble();
-        if (d == double(qint64(d)))
+        if (fitsInteger(d))
             return QString::number(qint64(d));
         return QString::number(d, 'g', 17);
     }
     return QString();
+}
+
+int toInt(const QJsonValue &v)
+{
+    double d = 0;
+    if (v.isDouble()) {
+        d = v.toDouble();
+    } else if (v.isString()) {
+        bool ok = false;
+        d = v.toString().trimmed().toDouble(&ok);
+        if (!ok)
+            return 0;
+    } else if (v.isBool()) {
+        return v.toBool() ? 1 : 0;
+    }
+    if (!std::isfinite(d))
+        return 0;
+    // Out of range clamps: a huge number is not wrapped into a small one.
+    d = std::trunc(d);
+    if (d <= double(std::numeric_limits<int>::min()))
+        return std::numeric_limits<int>::min();
+    if (d >= double(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    return int(d);
 }
 
 bool isId(const QJsonValue &v)

@@ -59,4 +59,6 @@ QString text(const QJsonValue &v);
 // Whether an id is usable (a number or a non-empty text).
 bool isId(const QJsonValue &v);
 bool sameId(const QJsonValue &a, const QJsonValue &b);
+// A number (or a number's text) as an int, truncated and clamped to the int range; anything else 0.
+int toInt(const QJsonValue &v);
 }

@@ -1,9 +1,13 @@
 #include "ShareExtension/QVShareRequest.h"
 
+#include "ShareExtension/QVShareRecords.h"
+
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QThreadPool>
 #include <QTimer>
 
 namespace {
@@ -12,11 +16,23 @@ int &timeoutSetting()
     static int ms = 20000;
     return ms;
 }
+int &deadlineSetting()
+{
+    static int ms = 60000;
+    return ms;
+}
+
+bool sameOrigin(const QUrl &a, const QUrl &b)
+{
+    const auto port = [](const QUrl &u) { return u.port(u.scheme() == QLatin1String("https") ? 443 : 80); };
+    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0
+           && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && port(a) == port(b);
+}
 const QString kLoadFailed = QStringLiteral("加载失败");
 }
 
-int QVShareAnswer::sysStatus() const { return json.value(QStringLiteral("sys_status")).toVariant().toInt(); }
-int QVShareAnswer::apiStatus() const { return json.value(QStringLiteral("api_status")).toVariant().toInt(); }
+int QVShareAnswer::sysStatus() const { return QVShareValue::toInt(json.value(QStringLiteral("sys_status"))); }
+int QVShareAnswer::apiStatus() const { return QVShareValue::toInt(json.value(QStringLiteral("api_status"))); }
 QString QVShareAnswer::info() const
 {
     const QJsonValue v = json.value(QStringLiteral("info"));
@@ -67,6 +83,38 @@ QByteArray QVShareRequest::formBody(const QList<QPair<QString, QString>> &fields
 
 void QVShareRequest::setTimeoutMs(int ms) { timeoutSetting() = ms; }
 int QVShareRequest::timeoutMs() { return timeoutSetting(); }
+void QVShareRequest::setDeadlineMs(int ms) { deadlineSetting() = ms > 0 ? ms : 60000; }
+int QVShareRequest::deadlineMs() { return deadlineSetting(); }
+
+bool QVShareRequest::usableToken(const QString &token)
+{
+    if (token.isEmpty())
+        return false;
+    for (const QChar c : token) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || (u >= 0x7f && u <= 0x9f) || u == 0x2028 || u == 0x2029)
+            return false;
+    }
+    return true;
+}
+
+bool QVShareRequest::prepare(QNetworkRequest *req, const QString &token, Handler &handler)
+{
+    // The token goes to the base address's host alone, and only as one clean header line.
+    if (!m_base.isValid() || !sameOrigin(req->url(), m_base) || !usableToken(token)) {
+        QVShareAnswer a;
+        a.errorText = kLoadFailed;
+        QTimer::singleShot(0, this, [a, handler = std::move(handler)] {
+            if (handler)
+                handler(a);
+        });
+        return false;
+    }
+    req->setRawHeader("Token", token.toUtf8());
+    req->setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    req->setTransferTimeout(timeoutMs());
+    return true;
+}
 
 void QVShareRequest::get(const QUrl &url, const QList<QPair<QString, QString>> &query, const QString &token,
                          Handler handler)
@@ -75,9 +123,8 @@ void QVShareRequest::get(const QUrl &url, const QList<QPair<QString, QString>> &
     if (!query.isEmpty())
         target.setQuery(QString::fromLatin1(formBody(query)), QUrl::StrictMode);
     QNetworkRequest req(target);
-    req.setRawHeader("Token", token.toUtf8());
-    req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    req.setTransferTimeout(timeoutMs());
+    if (!prepare(&req, token, handler))
+        return;
     start(m_nam->get(req), std::move(handler));
 }
 
@@ -85,38 +132,55 @@ void QVShareRequest::postForm(const QUrl &url, const QList<QPair<QString, QStrin
                               Handler handler)
 {
     QNetworkRequest req(url);
-    req.setRawHeader("Token", token.toUtf8());
+    if (!prepare(&req, token, handler))
+        return;
     req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
-    req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    req.setTransferTimeout(timeoutMs());
     start(m_nam->post(req, formBody(fields)), std::move(handler));
 }
 
 void QVShareRequest::start(QNetworkReply *reply, Handler handler)
 {
+    // However slowly an answer trickles in, it ends by the deadline.
+    auto *deadline = new QTimer(reply);
+    deadline->setSingleShot(true);
+    connect(deadline, &QTimer::timeout, reply, &QNetworkReply::abort);
+    deadline->start(deadlineMs());
     connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
         if (received > kMaxAnswerBytes)
             reply->abort();
     });
     // The reply belongs to this object, so a closed sheet drops its answer unheard.
-    connect(reply, &QNetworkReply::finished, this, [reply, handler = std::move(handler)]() {
+    connect(reply, &QNetworkReply::finished, this, [this, reply, handler = std::move(handler)]() {
         reply->deleteLater();
         QVShareAnswer a;
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         a.answered = status.isValid() && reply->error() != QNetworkReply::OperationCanceledError
                      && reply->error() != QNetworkReply::TimeoutError;
         a.httpStatus = status.toInt();
-        if (a.answered) {
-            const QByteArray body = reply->readAll();
+        if (!a.answered) {
+            a.errorText = kLoadFailed;
+            if (handler)
+                handler(a);
+            return;
+        }
+        // A large answer is read off the UI thread, so the sheet (and its close button) keeps answering.
+        const QByteArray body = reply->readAll();
+        QPointer<QVShareRequest> self(this);
+        QThreadPool::globalInstance()->start([self, body, a, handler]() {
+            QVShareAnswer parsed = a;
             QJsonParseError err;
             const QJsonDocument doc = QJsonDocument::fromJson(body, &err);
-            a.isJson = err.error == QJsonParseError::NoError && doc.isObject();
-            if (a.isJson)
-                a.json = doc.object();
-        } else {
-            a.errorText = kLoadFailed;
-        }
-        if (handler)
-            handler(a);
+            parsed.isJson = err.error == QJsonParseError::NoError && doc.isObject();
+            if (parsed.isJson)
+                parsed.json = doc.object();
+            // Back on the UI thread; the request may be gone by then, the application is not.
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [self, parsed, handler] {
+                    if (self && handler)
+                        handler(parsed);
+                },
+                Qt::QueuedConnection);
+        });
     });
 }

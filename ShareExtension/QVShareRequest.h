@@ -11,6 +11,7 @@
 
 class QNetworkAccessManager;
 class QNetworkReply;
+class QNetworkRequest;
 
 // How one request of the extension ended.
 struct QVShareAnswer {
@@ -38,6 +39,12 @@ public:
 
     explicit QVShareRequest(QObject *parent = nullptr);
 
+    // The service's base address: the token is sent to its scheme, host and port alone.
+    void setBaseUrl(const QUrl &base) { m_base = base; }
+    QUrl baseUrl() const { return m_base; }
+    // Whether a stored token can travel as a header value (no control characters, not empty).
+    static bool usableToken(const QString &token);
+
     // UTF-8 percent escapes of everything but the unreserved characters (A-Z a-z 0-9 - . _ ~).
     static QByteArray encode(const QString &value);
     // base + "/" + path, joined on the address's path; the base's own query and fragment go.
@@ -51,10 +58,15 @@ public:
     // Gives up on an attempt that has seen nothing for this long (default 20 s).
     static void setTimeoutMs(int ms);
     static int timeoutMs();
+    // Gives up on an attempt that has not ended this long after it started (default 60 s).
+    static void setDeadlineMs(int ms);
+    static int deadlineMs();
     // Answers larger than this are cut off as failures.
     static constexpr qint64 kMaxAnswerBytes = 8 * 1024 * 1024;
 
 private:
+    bool prepare(QNetworkRequest *req, const QString &token, Handler &handler);
     void start(QNetworkReply *reply, Handler handler);
     QNetworkAccessManager *m_nam;
+    QUrl m_base;
 };

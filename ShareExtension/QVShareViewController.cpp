@@ -25,6 +25,8 @@ static void initShareImages() { Q_INIT_RESOURCE(accounts); }
 
 namespace {
 const int kItemTagBase = 8200;
+// Items laid out at most: the first ones of a longer list; the sheet stays quick to open and close.
+const int kMaxCategoryItems = 300;
 const double kBarHeight = 64;
 const QColor kRed(0xFF, 0x46, 0x46);
 const QString kLoadFailed = QStringLiteral("加载失败");
@@ -93,7 +95,8 @@ void QVShareViewController::viewDidLoad()
         return;
     }
     _launchURL = state.launchURL;
-    if (state.token.isEmpty()) {
+    // A token that cannot travel as a header line is no token, as in Quiv.
+    if (state.token.isEmpty() || !QVShareRequest::usableToken(state.token)) {
         refuse(HudKind::Error, QStringLiteral("用户信息错误，请到客户端重新登录"));
         return;
     }
@@ -271,6 +274,7 @@ void QVShareViewController::requestReleasehttpdata()
 {
     if (!m_request)
         m_request = new QVShareRequest(this);
+    m_request->setBaseUrl(m_baseUrl);
     const QUrl url = QVShareRequest::join(m_baseUrl, QStringLiteral("article/add_prepare"));
     m_request->get(url, {{QStringLiteral("url"), _base_url}}, _user_Token, [this](const QVShareAnswer &a) {
         // A failure is never read as "no magazines": it shows and the sheet stays open.
@@ -441,7 +445,8 @@ void QVShareViewController::settingView()
     auto *area = new UIView(QRectF(15, 46, areaWidth, 10), bottom);
     area->setObjectName(QStringLiteral("_middleCollection"));
     _middleCollection = area;
-    const QList<QVCategoryPtr> categories = m_addPrepare ? m_addPrepare->category_list : QList<QVCategoryPtr>();
+    const QList<QVCategoryPtr> categories =
+        m_addPrepare ? m_addPrepare->category_list.mid(0, kMaxCategoryItems) : QList<QVCategoryPtr>();
     QList<QSizeF> sizes;
     for (const QVCategoryPtr &c : categories)
         sizes << QVReleaseShareViewItem::sizeForName(c->name);
@@ -453,7 +458,8 @@ void QVShareViewController::settingView()
         item->setObjectName(QStringLiteral("categoryItem_%1").arg(QVShareValue::text(c->base_id)));
         item->setTitleText(c->name);
         item->setSelected(false);
-        UI::setTag(item, int(c->base_id.toVariant().toLongLong() + kItemTagBase));
+        const int id = QVShareValue::toInt(c->base_id);
+        UI::setTag(item, id > std::numeric_limits<int>::max() - kItemTagBase ? id : id + kItemTagBase);
         item->setProperty("categoryId", c->base_id.toVariant());
         QPointer<QVReleaseShareViewItem> weak(item);
         item->addAction([this, weak]() {

@@ -253,6 +253,8 @@ void SysInfoManager::locationManagerDidFailWithError(LocationManager *, const QS
         m_finishLocation(std::nullopt);
 }
 
+bool SysInfoManager::isUsableToken(const QString &token) { return usableToken(token); }
+
 bool SysInfoManager::setZbToken(const QString &token)
 {
     if (!token.isEmpty() && !usableToken(token)) {

@@ -2,12 +2,16 @@
 
 #include "Platform/Foundation/Scheduler.h"
 #include "Platform/UI/UIImage.h"
+#include "Platform/UI/UILabelLayout.h"
 #include "Platform/UI/UIViewController.h"
 
 #include <QHash>
 #include <QMetaMethod>
 #include <QPainter>
+#include <QStaticText>
+#include <QStyle>
 #include <QStyleOptionButton>
+#include <QTextOption>
 
 // ---------------------------------------------------------------- responder chain
 
@@ -180,9 +184,14 @@ void UIImageView::paintEvent(QPaintEvent *e)
 
 // ---------------------------------------------------------------- UILabel
 
+namespace {
+void forgetLayoutOnDestruction(UILabel *label);
+}
+
 UILabel::UILabel(QWidget *parent)
     : QLabel(parent)
 {
+    forgetLayoutOnDestruction(this);
     setTextColor(Qt::black);
     setFont(UIFont::systemFont(17));
     setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -219,26 +228,117 @@ void UILabel::setNumberOfLines(int n)
     update();
 }
 
+namespace {
+// No label shows more characters than this in its box; longer texts are cut first, so a huge
+// text costs no more to fit and elide than a screenful (never inside a surrogate pair).
+qsizetype shownCharacterBound(const QSize &box, int lines)
+{
+    const qint64 area = qint64(std::max(1, box.width())) * (lines == 1 ? 16 : std::max(1, box.height()));
+    return qsizetype(std::max<qint64>(512, area / 16));
+}
+
+QString cutForShowing(const QString &text, qsizetype bound)
+{
+    if (text.size() <= bound)
+        return text;
+    qsizetype n = bound;
+    if (n > 0 && text.at(n - 1).isHighSurrogate())
+        --n;
+    return text.left(n) + QChar(0x2026);
+}
+
+// A label's drawn text, laid out once for the text, font, size and options it was made for.
+struct LabelLayout {
+    QString source;
+    QFont font;
+    QSize size;
+    int lines = 1;
+    bool adjust = false;
+    double minScale = 0;
+    Qt::Alignment alignment;
+    QFont fitted;
+    QString visible;
+    QStaticText staticText;
+    bool plain = true; // drawn from staticText; else through drawText
+    int count = 0;     // layouts made so far
+};
+
+// Labels live on the UI thread; each keeps its layout here until it is destroyed.
+QHash<const QObject *, LabelLayout> &labelLayouts()
+{
+    static QHash<const QObject *, LabelLayout> table;
+    return table;
+}
+
+void forgetLayoutOnDestruction(UILabel *label)
+{
+    QObject::connect(label, &QObject::destroyed, [](QObject *o) { labelLayouts().remove(o); });
+}
+
+const LabelLayout &layoutOf(const UILabel *label, int lines, bool adjust, double minScale)
+{
+    auto it = labelLayouts().find(label);
+    if (it == labelLayouts().end())
+        it = labelLayouts().insert(label, LabelLayout{});
+    LabelLayout &l = *it;
+    const QString t = label->text();
+    const QSize size = label->size();
+    if (l.count > 0 && l.size == size && l.lines == lines && l.adjust == adjust && l.minScale == minScale
+        && l.alignment == label->alignment() && l.font == label->font() && l.source == t)
+        return l;
+    ++l.count;
+    l.source = t;
+    l.font = label->font();
+    l.size = size;
+    l.lines = lines;
+    l.adjust = adjust;
+    l.minScale = minScale;
+    l.alignment = label->alignment();
+    const QString shown = cutForShowing(t, shownCharacterBound(size, lines));
+
+    QFont f = label->font();
+    if (adjust && lines == 1) {
+        const int full = f.pixelSize() > 0 ? f.pixelSize() : 17;
+        const int min = std::max(1, int(full * (minScale > 0 ? minScale : 1.0) + 0.5));
+        for (int px = full; px >= min; --px) {
+            f.setPixelSize(px);
+            if (QFontMetricsF(f).horizontalAdvance(shown) <= size.width())
+                break;
+        }
+    }
+    l.fitted = f;
+    l.visible = lines == 1 ? QFontMetrics(f).elidedText(shown, Qt::ElideRight, size.width()) : shown;
+    // Line breaks and tabs are laid out by drawText; everything else is shaped once and kept.
+    l.plain = !l.visible.contains(QLatin1Char('\n')) && !l.visible.contains(QLatin1Char('\t'))
+              && !l.visible.contains(QChar::LineSeparator);
+    l.staticText = QStaticText();
+    if (l.plain) {
+        l.staticText.setTextFormat(Qt::PlainText);
+        l.staticText.setText(l.visible);
+        QTextOption option(label->alignment() & Qt::AlignHorizontal_Mask);
+        option.setWrapMode(lines == 1 ? QTextOption::NoWrap : QTextOption::WordWrap);
+        l.staticText.setTextOption(option);
+        l.staticText.setTextWidth(lines == 1 ? -1 : size.width());
+        l.staticText.prepare(QTransform(), f);
+    }
+    return l;
+}
+}
+
+int UILabelLayout::layoutCount(const UILabel *label)
+{
+    const auto it = labelLayouts().constFind(label);
+    return it == labelLayouts().constEnd() ? 0 : it->count;
+}
+
 QFont UILabel::fittedFont() const
 {
-    QFont f = font();
-    if (!m_adjust || m_lines != 1)
-        return f;
-    const int full = f.pixelSize() > 0 ? f.pixelSize() : 17;
-    const int min = std::max(1, int(full * (m_minScale > 0 ? m_minScale : 1.0) + 0.5));
-    for (int px = full; px >= min; --px) {
-        f.setPixelSize(px);
-        if (QFontMetricsF(f).horizontalAdvance(text()) <= width())
-            break;
-    }
-    return f;
+    return layoutOf(this, m_lines, m_adjust, m_minScale).fitted;
 }
 
 QString UILabel::visibleText() const
 {
-    if (m_lines != 1)
-        return text();
-    return QFontMetrics(fittedFont()).elidedText(text(), Qt::ElideRight, width());
+    return layoutOf(this, m_lines, m_adjust, m_minScale).visible;
 }
 
 void UILabel::paintEvent(QPaintEvent *)
@@ -251,12 +351,30 @@ void UILabel::paintEvent(QPaintEvent *)
         p.drawPixmap(rect(), pixmap());
         return;
     }
-    p.setFont(fittedFont());
+    const LabelLayout &l = layoutOf(this, m_lines, m_adjust, m_minScale);
+    p.setFont(l.fitted);
     p.setPen(textColor());
-    if (m_lines == 1)
-        p.drawText(rect(), int(alignment()), visibleText());
-    else
-        p.drawText(rect(), int(alignment()) | Qt::TextWordWrap, text());
+    if (!l.plain) {
+        p.drawText(rect(), int(alignment()) | (m_lines == 1 ? 0 : int(Qt::TextWordWrap)), l.visible);
+        return;
+    }
+    // Placed as drawText would place it: aligned in the box, centred on the line height.
+    const QSizeF sz = l.staticText.size();
+    const Qt::Alignment a = QStyle::visualAlignment(layoutDirection(), alignment());
+    double x = 0;
+    if (m_lines == 1) {
+        if (a & Qt::AlignRight)
+            x = width() - sz.width();
+        else if (a & Qt::AlignHCenter)
+            x = (width() - sz.width()) / 2;
+    }
+    double y = 0;
+    if (a & Qt::AlignBottom)
+        y = height() - sz.height();
+    else if (a & Qt::AlignVCenter)
+        y = (height() - sz.height()) / 2;
+    p.setClipRect(rect());
+    p.drawStaticText(QPointF(x, y), l.staticText);
 }
 
 // ---------------------------------------------------------------- UIButton

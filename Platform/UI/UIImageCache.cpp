@@ -1,6 +1,7 @@
 #include "Platform/UI/UIImageCache.h"
 
 #include "Platform/Foundation/AppPaths.h"
+#include "Platform/Network/BoundedDownload.h"
 #include "Platform/UI/UIControls.h"
 
 #include <QBuffer>
@@ -14,8 +15,10 @@
 
 namespace {
 const char kBoundURL[] = "_img_url";
-// What the network may hand us for one picture.
-constexpr qint64 kMaxDownloadBytes = 32ll << 20;
+// What the network (or the disk copy) may hand us for one picture.
+constexpr qint64 kMaxDownloadBytes = BoundedDownload::kPictureCap;
+// Decoding one picture may take this much (MiB); a picture that needs more shows the placeholder.
+constexpr int kDecodeAllocationMiB = 64;
 
 int costOf(const QPixmap &pm)
 {
@@ -28,6 +31,7 @@ QImage decodeBytes(const QByteArray &bytes)
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
+    reader.setAllocationLimit(kDecodeAllocationMiB);
     reader.setAutoTransform(true);
     const QSize size = reader.size();
     if (size.isValid() && (size.width() > UIImageCache::kMaxDecodeSide || size.height() > UIImageCache::kMaxDecodeSide))
@@ -79,7 +83,8 @@ void UIImageCache::keep(const QString &url, const QPixmap &pm)
 
 void UIImageCache::load(const QString &url, QObject *owner, std::function<void(const QPixmap &)> fn)
 {
-    const QUrl u(url);
+    // An address past the bound is bad input: never parsed, never asked for.
+    const QUrl u = BoundedDownload::addressLengthOk(url) ? QUrl(url) : QUrl();
     if (url.isEmpty() || !u.isValid() || (u.scheme() != QLatin1String("http") && u.scheme() != QLatin1String("https")
                                           && u.scheme() != QLatin1String("file"))) {
         if (fn)
@@ -101,18 +106,20 @@ void UIImageCache::load(const QString &url, QObject *owner, std::function<void(c
 void UIImageCache::fetch(const QString &url)
 {
     // The disk copy first (on a worker); the network when there is none.
-    decode(url, {}, fileFor(url), true, {});
+    decode(url, nullptr, fileFor(url), true, {});
 }
 
-void UIImageCache::decode(const QString &url, const QByteArray &bytes, const QString &file, bool fallBackToNetwork,
-                          const QString &writeTo)
+void UIImageCache::decode(const QString &url, const std::shared_ptr<const QByteArray> &bytes, const QString &file,
+                          bool fallBackToNetwork, const QString &writeTo)
 {
     QPointer<UIImageCache> self(this);
     m_workers.start([self, url, bytes, file, fallBackToNetwork, writeTo] {
-        QByteArray data = bytes;
+        // The downloaded bytes count against the budget until this task is done and gone.
+        QByteArray data = bytes ? *bytes : QByteArray();
         if (data.isEmpty() && !file.isEmpty()) {
             QFile f(file);
-            if (f.open(QIODevice::ReadOnly))
+            // A copy past the cap is not ours: it is read as missing.
+            if (f.open(QIODevice::ReadOnly) && f.size() <= kMaxDownloadBytes)
                 data = f.read(kMaxDownloadBytes);
         }
         const QImage image = data.isEmpty() ? QImage() : decodeBytes(data);
@@ -140,15 +147,8 @@ void UIImageCache::download(const QString &url)
     QNetworkRequest req{QUrl(url)};
     req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     req.setTransferTimeout(30000);
-    QNetworkReply *reply = m_net->get(req);
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
-        if (received > kMaxDownloadBytes)
-            reply->abort();
-    });
-    connect(reply, &QNetworkReply::finished, this, [this, reply, url] {
-        reply->deleteLater();
-        const QByteArray bytes = reply->error() == QNetworkReply::NoError ? reply->readAll() : QByteArray();
-        if (bytes.isEmpty() || bytes.size() > kMaxDownloadBytes) {
+    BoundedDownload::get(m_net, req, kMaxDownloadBytes, this, [this, url](const BoundedDownload::Bytes &bytes) {
+        if (!bytes || bytes->isEmpty()) {
             deliver(url, QImage());
             return;
         }

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QThreadPool>
 #include <functional>
+#include <memory>
 
 class QNetworkAccessManager;
 class UIImageView;
@@ -65,8 +66,8 @@ private:
     void fetch(const QString &url);
     void download(const QString &url);
     // Worker side: bytes (or the file, when bytes is empty) to a picture; writes the disk copy when asked.
-    void decode(const QString &url, const QByteArray &bytes, const QString &file, bool fallBackToNetwork,
-                const QString &writeTo);
+    void decode(const QString &url, const std::shared_ptr<const QByteArray> &bytes, const QString &file,
+                bool fallBackToNetwork, const QString &writeTo);
     void deliver(const QString &url, const QImage &image);
     void keep(const QString &url, const QPixmap &pm);
 

@@ -22,9 +22,17 @@
 #include <QThread>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <unistd.h>
 
 namespace {
+double threadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
 double residentMegabytes()
 {
     QFile f(QStringLiteral("/proc/self/statm"));
@@ -146,14 +154,17 @@ int main(int argc, char **argv)
     const double step = 3000.0 / 60.0;
     QElapsedTimer wall;
     wall.start();
+    double scrollCpuMs = 0; // the frames' own work; the pacing wait below spins and is left out
     for (double y = 0; y <= end; y += step) {
         QElapsedTimer f;
         f.start();
+        const double cpuFrame = threadCpuMs();
         QCoreApplication::processEvents();
         const double eventsMs = f.nsecsElapsed() / 1e6;
         table->setContentOffset(QPointF(0, y));
         (void)window.grab();
         const double ms = f.nsecsElapsed() / 1e6;
+        scrollCpuMs += threadCpuMs() - cpuFrame;
         frames.push_back(ms);
         drawing.push_back(ms - eventsMs);
         // Keep the pace: the rest of the 16.7 ms frame is idle time for arriving answers.
@@ -172,6 +183,8 @@ int main(int argc, char **argv)
                 *std::max_element(frames.begin(), frames.end()));
     std::printf("of which layout and painting: median %.3f ms, 99th percentile %.3f ms, worst %.3f ms\n",
                 percentile(drawing, 0.5), percentile(drawing, 0.99), *std::max_element(drawing.begin(), drawing.end()));
+    std::printf("UI-thread CPU of the frames: %.1f ms per second of scrolling\n",
+                scrollCpuMs / (wall.elapsed() / 1000.0));
     std::printf("frames over 16 ms: %ld\n", long(std::count_if(frames.begin(), frames.end(), [](double v) { return v > 16; })));
     std::printf("resident memory: %.1f MB before binding, %.1f MB after scrolling, growth %.1f MB (target <= 40)\n",
                 rssBefore, rssAfter, rssAfter - rssBefore);

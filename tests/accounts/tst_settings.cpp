@@ -256,6 +256,8 @@ private Q_SLOTS:
         QTest::newRow("no token") << 1 << QJsonValue(QJsonObject{}) << true;
         QTest::newRow("empty token") << 1 << QJsonValue(QJsonObject{{"token", ""}}) << true;
         QTest::newRow("data not an object") << 1 << QJsonValue(QJsonArray{}) << true;
+        QTest::newRow("token with a line break")
+            << 1 << QJsonValue(QJsonObject{{"token", "anon\r\nX-Injected: 1"}}) << true;
         QTest::newRow("-9") << -9 << QJsonValue(QJsonObject{}) << false;
     }
     void logOutTokenFallbacks()

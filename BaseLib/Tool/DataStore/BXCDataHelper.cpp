@@ -1,6 +1,7 @@
 #include "BaseLib/Tool/DataStore/BXCDataHelper.h"
 
 #include "BaseLib/BXModel/BXValue.h"
+#include "BaseLib/BaseModle/SysInfoManager.h"
 #include "BaseLib/Tool/DataStore/BXSQLiteDB.h"
 #include "Platform/Foundation/AppConfig.h"
 #include "Platform/Foundation/AppPaths.h"
@@ -238,7 +239,9 @@ bool BXCDataHelper::saveuserdata(const QJsonObject &dic)
     const QJsonObject imgInfo = img.isObject() ? img.toObject() : QJsonObject();
     row->setHead_url(textForm(imgInfo.value(QStringLiteral("src"))));
     row->setFile_id(numberForm(imgInfo.value(QStringLiteral("file_id"))));
-    row->setToken(textForm(key("token")));
+    // A token with control characters is never kept (it could not be sent as a header).
+    const QString token = textForm(key("token"));
+    row->setToken(token.isEmpty() || SysInfoManager::isUsableToken(token) ? token : QString());
     row->setNickname(textForm(key("nickname")));
     row->setStatus(BXValue(key("status")).longLongValue());
     row->setStatus_text(textForm(key("status_text")));

@@ -34,6 +34,16 @@ BXAttributedText BXAttributedLabel::assembleText(const QString &text)
     return out;
 }
 
+QString BXAttributedLabel::cutText(const QString &text, qsizetype max)
+{
+    if (max < 1 || text.size() <= max)
+        return text;
+    qsizetype n = max;
+    if (text.at(n - 1).isHighSurrogate() && text.at(n).isLowSurrogate())
+        --n;
+    return text.left(n) + QChar(0x2026);
+}
+
 void BXAttributedLabel::setText(const QString &text)
 {
     setAssembleText(text);
@@ -47,6 +57,7 @@ void BXAttributedLabel::setAssembleText(const QString &text)
 void BXAttributedLabel::setAttributedText(const BXAttributedText &text)
 {
     m_text = text;
+    m_linesWidth = -1;
     updateGeometry();
     update();
 }
@@ -68,6 +79,7 @@ void BXAttributedLabel::setTextColor(const QColor &c)
 void BXAttributedLabel::setNumberOfLines(int n)
 {
     m_lines = std::max(0, n);
+    m_linesWidth = -1;
     updateGeometry();
     update();
 }
@@ -186,11 +198,28 @@ QList<BXAttributedLabel::Line> BXAttributedLabel::breakLines(double width) const
     return lines;
 }
 
+const QList<BXAttributedLabel::Line> &BXAttributedLabel::linesFor(double width) const
+{
+    if (m_linesWidth != width || m_linesFont != font()) {
+        m_lineCache = breakLines(width);
+        m_linesWidth = width;
+        m_linesFont = font();
+    }
+    return m_lineCache;
+}
+
+void BXAttributedLabel::changeEvent(QEvent *e)
+{
+    if (e->type() == QEvent::FontChange)
+        m_linesWidth = -1;
+    QWidget::changeEvent(e);
+}
+
 BXAttributedLabel::Layout BXAttributedLabel::layoutForWidth(double width) const
 {
     Layout out;
     double y = 0;
-    for (const Line &l : breakLines(width)) {
+    for (const Line &l : linesFor(width)) {
         const double baseline = y + l.ascent;
         out.baselines.append(baseline);
         double x = 0;
@@ -211,9 +240,12 @@ BXAttributedLabel::Layout BXAttributedLabel::layoutForWidth(double width) const
 QSize BXAttributedLabel::sizeHint() const
 {
     double w = 0;
-    for (const Line &l : breakLines(1e9))
+    double h = 0;
+    for (const Line &l : breakLines(1e9)) {
         w = std::max(w, l.width);
-    return QSize(int(std::ceil(w)), int(std::ceil(layoutForWidth(1e9).height)));
+        h += l.ascent + l.descent;
+    }
+    return QSize(int(std::ceil(w)), int(std::ceil(h)));
 }
 
 int BXAttributedLabel::heightForWidth(int w) const
@@ -229,7 +261,7 @@ void BXAttributedLabel::paintEvent(QPaintEvent *)
     p.setFont(font());
     p.setPen(m_color);
     double y = 0;
-    for (const Line &l : breakLines(width())) {
+    for (const Line &l : linesFor(width())) {
         const double baseline = y + l.ascent;
         double x = 0;
         for (const Item &it : l.items) {

@@ -37,6 +37,9 @@ public:
     const BXAttributedText &attributedText() const { return m_text; }
     QString plainText() const;
 
+    // The text cut after max characters with "…" (never inside a surrogate pair); shorter texts as they are.
+    static QString cutText(const QString &text, qsizetype max);
+
     // Builds the attributed text of a plain text, known codes as face slots.
     static BXAttributedText assembleText(const QString &text);
 
@@ -64,6 +67,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *) override;
+    void changeEvent(QEvent *e) override;
 
 private:
     struct Item {
@@ -81,8 +85,13 @@ private:
     };
     QList<Item> items() const;
     QList<Line> breakLines(double width) const;
+    // The lines for a width, broken once while text, font and width stay the same.
+    const QList<Line> &linesFor(double width) const;
 
     BXAttributedText m_text;
+    mutable QList<Line> m_lineCache;
+    mutable double m_linesWidth = -1;
+    mutable QFont m_linesFont;
     QColor m_color = Qt::black;
     int m_lines = 0;
 };

@@ -1,5 +1,6 @@
 #include "Source/Core/HomeMain/UI/BXHomeImages.h"
 
+#include "Platform/Network/BoundedDownload.h"
 #include "Platform/Network/HttpClient.h"
 #include "Platform/UI/UIControls.h"
 #include "Platform/UI/UIImage.h"
@@ -26,6 +27,8 @@ namespace {
 const char kAddressProperty[] = "_home_img_url";
 const int kLimitKB = 12 * 1024;
 const int kMaxSide = 480; // pixels; rows show pictures well under this
+// Decoding one picture may take this much (MiB); one that needs more shows the placeholder.
+const int kDecodeAllocationMiB = 64;
 
 // The pixels a view needs: its laid-out size (device pixels), within kMaxSide. A view not
 // laid out yet gets the bound, since its size is not known.
@@ -82,11 +85,9 @@ public:
         req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
         req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
         req.setTransferTimeout(30000);
-        QNetworkReply *reply = nam->get(req);
-        QObject::connect(reply, &QNetworkReply::finished, this, [this, reply, url] {
-            reply->deleteLater();
-            const QByteArray bytes = reply->error() == QNetworkReply::NoError ? reply->readAll() : QByteArray();
-            if (bytes.isEmpty()) {
+        BoundedDownload::get(nam, req, BoundedDownload::kPictureCap, this, [this, url](const BoundedDownload::Bytes &bytes) {
+            if (!bytes || bytes->isEmpty()) {
+                // Nothing (or too much) came: the views keep their placeholder.
                 waiting.remove(url);
                 settled();
                 return;
@@ -95,11 +96,13 @@ public:
             const QSize box = waiting.value(url).need.isValid() ? waiting.value(url).need : QSize(kMaxSide, kMaxSide);
             QPointer<Loader> self(this);
             // Decoding happens on a worker thread, straight to the size the views show
-            // (JPEG scales while decoding); only the finished image comes back.
-            QThreadPool::globalInstance()->start([self, bytes, url, box] {
+            // (JPEG scales while decoding); only the finished image comes back. Two at a time:
+            // each holds its bytes until it is done.
+            decoders().start([self, bytes, url, box] {
                 QBuffer buf;
-                buf.setData(bytes);
+                buf.setData(*bytes);
                 QImageReader reader(&buf);
+                reader.setAllocationLimit(kDecodeAllocationMiB);
                 const QSize size = reader.size();
                 bool whole = true;
                 if (size.isValid()) {
@@ -143,13 +146,25 @@ public:
     }
 
 private:
+    static QThreadPool &decoders()
+    {
+        static QThreadPool *pool = [] {
+            auto *p = new QThreadPool;
+            p->setMaxThreadCount(2);
+            return p;
+        }();
+        return *pool;
+    }
     QNetworkAccessManager *m_ownNam = nullptr;
 };
 
 bool fetchable(const QString &url)
 {
+    // An address past the bound is bad input: never parsed, never asked for.
+    if (url.isEmpty() || !BoundedDownload::addressLengthOk(url))
+        return false;
     const QUrl u(url);
-    return !url.isEmpty() && u.isValid()
+    return u.isValid()
            && (u.scheme() == QLatin1String("http") || u.scheme() == QLatin1String("https") || u.scheme() == QLatin1String("file"));
 }
 }

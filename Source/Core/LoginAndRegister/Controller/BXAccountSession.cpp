@@ -72,12 +72,15 @@ void reregisterPush(const QByteArray &token, const QString &account, std::functi
                            [push, registration]() { push->initForReregister(registration); });
 }
 
-void storeRequestToken(const QString &token)
+bool storeRequestToken(const QString &token)
 {
+    // Neither store gets a token that cannot travel as a header line.
+    if (!SysInfoManager::isUsableToken(token))
+        return false;
     UserDefaults &group = UserDefaults::suite(AppConfig::groupIdentifier());
     group.setObject(token, QStringLiteral("User_Token_String"));
     group.synchronize();
-    SysInfoManager::defaultSysManager()->setZbToken(token);
+    return SysInfoManager::defaultSysManager()->setZbToken(token);
 }
 
 void saveToken(const QString &token)

@@ -12,8 +12,8 @@ namespace BXAccountSession {
 void rerunPushSetup();
 // The token where requests read it (device-information store) and where the
 // share extension and web pages read it (application group), without the
-// settings row.
-void storeRequestToken(const QString &token);
+// settings row. A token with control characters is stored nowhere (false).
+bool storeRequestToken(const QString &token);
 // The push account name: "00000" followed by the signed-in user's id, or "00000".
 QString pushAccountName();
 // Registers the push token with the push client again (unregistering first unless it

@@ -22,7 +22,11 @@
 #include "Source/Views/Collect/BXCollectRoutine.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QFontMetrics>
+
+#include <algorithm>
+#include <memory>
 
 namespace {
 constexpr double kStatusBar = 20;
@@ -484,6 +488,11 @@ void BXWenZhangInfoViewController::showPageLoading()
                              QRectF(0, 64, UI::screenWidth(), UI::screenHeight() - 64));
 }
 
+namespace {
+// Labels placed in the strip at most; an answer with more shows the first ones.
+constexpr int kMaxStripLabels = 1000;
+}
+
 void BXWenZhangInfoViewController::Headersetlabel()
 {
     if (!m_detail || m_detail->label().isEmpty() || !m_headerContent)
@@ -491,29 +500,70 @@ void BXWenZhangInfoViewController::Headersetlabel()
     const QSizeF area = UI::bounds(m_headerContent).size();
     auto *strip = new UIScrollView(QRectF(0, 0, area.width(), area.height()), m_headerContent);
     strip->setObjectName(QStringLiteral("labelStrip"));
-    double x = 20;
+    // Every label is measured, but a button is made only for those in (or near) sight: a strip
+    // of thousands opens and scrolls as quickly as one of ten.
+    struct Placed {
+        QString title;
+        double x;
+        double w;
+    };
+    auto placed = std::make_shared<QList<Placed>>();
     const QList<BXLabelPtr> labels = m_detail->label();
-    for (int i = 0; i < labels.size(); ++i) {
-        auto *b = new UIButton();
-        b->setObjectName(QStringLiteral("labelButton%1").arg(i));
+    const int count = int(std::min<qsizetype>(labels.size(), kMaxStripLabels));
+    const QFontMetrics fm(UIFont::systemFont(12));
+    double x = 20;
+    for (int i = 0; i < count; ++i) {
         const QString title = QStringLiteral("#%1#").arg(labels[i]->name());
-        b->setTitle(title);
-        b->setTitleColor(Qt::white);
-        b->setTitleFont(UIFont::systemFont(12));
-        UI::setBackgroundColor(b, QColor(234, 159, 130));
-        b->setStyleSheet(QStringLiteral("border: 1px solid rgb(234,159,130); border-radius: 10px;"));
-        const double w = QFontMetrics(UIFont::systemFont(12)).horizontalAdvance(title) + 13;
-        b->setFrame(QRectF(x, 6, w, 20));
-        UI::setTag(b, i);
-        QPointer<BXWenZhangInfoViewController> self(this);
-        b->addAction([self, i] {
-            if (self)
-                self->BiaoqianClickbutton(i);
-        });
-        strip->addSubview(b);
+        const double w = fm.horizontalAdvance(title) + 13;
+        placed->append({title, x, w});
         x += w + 13;
     }
     strip->setContentSize(QSizeF(x, 0));
+    auto made = std::make_shared<QHash<int, QPointer<UIButton>>>();
+    QPointer<BXWenZhangInfoViewController> self(this);
+    QPointer<UIScrollView> weakStrip(strip);
+    auto fill = [self, weakStrip, placed, made] {
+        if (!weakStrip)
+            return;
+        const double span = std::max<double>(weakStrip->width(), UI::screenWidth());
+        const double from = weakStrip->contentOffset().x() - span;
+        const double to = weakStrip->contentOffset().x() + 2 * span;
+        for (auto it = made->begin(); it != made->end();) {
+            const Placed &p = placed->at(it.key());
+            if (p.x + p.w < from || p.x > to) {
+                delete it.value().data();
+                it = made->erase(it);
+            } else {
+                ++it;
+            }
+        }
+        // The first label in reach, found by halving: the places grow from left to right.
+        const auto first = std::lower_bound(placed->cbegin(), placed->cend(), from,
+                                            [](const Placed &p, double v) { return p.x + p.w < v; });
+        for (int i = int(first - placed->cbegin()); i < placed->size() && placed->at(i).x <= to; ++i) {
+            if (made->contains(i))
+                continue;
+            const Placed &p = placed->at(i);
+            auto *b = new UIButton();
+            b->setObjectName(QStringLiteral("labelButton%1").arg(i));
+            b->setTitle(p.title);
+            b->setTitleColor(Qt::white);
+            b->setTitleFont(UIFont::systemFont(12));
+            UI::setBackgroundColor(b, QColor(234, 159, 130));
+            b->setStyleSheet(QStringLiteral("border: 1px solid rgb(234,159,130); border-radius: 10px;"));
+            b->setFrame(QRectF(p.x, 6, p.w, 20));
+            UI::setTag(b, i);
+            b->addAction([self, i] {
+                if (self)
+                    self->BiaoqianClickbutton(i);
+            });
+            weakStrip->addSubview(b);
+            b->show();
+            made->insert(i, b);
+        }
+    };
+    fill();
+    connect(strip, &UIScrollView::didScroll, strip, fill);
     strip->show();
 }
 

@@ -9,12 +9,21 @@
 #include "Source/Views/Emoticon/BXAttributedLabel.h"
 
 #include <QApplication>
+#include <QCache>
 #include <QClipboard>
 #include <QMenu>
 #include <cmath>
 
 namespace {
 double contentWidth() { return UI::screenWidth() - 71; }
+
+// More than a screenful of comment is cut with "…": a row never lays out megabytes.
+constexpr qsizetype kMaxShownCharacters = 2000;
+
+QString shownContent(const QString &content)
+{
+    return BXAttributedLabel::cutText(content, kMaxShownCharacters);
+}
 
 // The time shown: the 11 characters after the first 5 ("MM-dd HH:mm"); a shorter text shows nothing.
 QString shownTime(const QString &t)
@@ -53,16 +62,18 @@ BXArticleCommentCell::BXArticleCommentCell(UITableViewCell::Style style, const Q
     m_content->setObjectName(QStringLiteral("contentLab"));
     m_content->setFont(UIFont::systemFont(kContentFontSize));
     m_content->setTextColor(QColor(99, 99, 99));
-    // A long press offers copying the text.
+    // A long press offers copying the text (the whole comment, also when the row shows it cut).
     QPointer<BXAttributedLabel> label = m_content;
-    new UILongPressGestureRecognizer(m_content, [label](UILongPressGestureRecognizer *) {
+    QPointer<BXArticleCommentCell> cell(this);
+    new UILongPressGestureRecognizer(m_content, [label, cell](UILongPressGestureRecognizer *) {
         if (!label)
             return;
         auto *menu = new QMenu(label);
         menu->setAttribute(Qt::WA_DeleteOnClose);
-        menu->addAction(QStringLiteral("复制"), label, [label] {
+        menu->addAction(QStringLiteral("复制"), label, [label, cell] {
+            const BXCommentModelPtr c = cell ? cell->comment() : nullptr;
             if (label)
-                QGuiApplication::clipboard()->setText(label->plainText());
+                QGuiApplication::clipboard()->setText(c ? c->content() : label->plainText());
         });
         menu->popup(label->mapToGlobal(QPoint(0, 0)));
     });
@@ -81,11 +92,18 @@ BXArticleCommentCell::BXArticleCommentCell(UITableViewCell::Style style, const Q
 
 double BXArticleCommentCell::contentHeight(const QString &content)
 {
-    // The same label, font and width as the row draws it.
+    // The same label, font and width as the row draws it; each text is measured once per width.
+    static QCache<QPair<QString, double>, double> measured(512);
+    const QString shown = shownContent(content);
+    const QPair<QString, double> key(shown, contentWidth());
+    if (const double *h = measured.object(key))
+        return *h;
     BXAttributedLabel probe;
     probe.setFont(UIFont::systemFont(kContentFontSize));
-    probe.setText(content);
-    return std::ceil(probe.layoutForWidth(contentWidth()).height);
+    probe.setText(shown);
+    const double h = std::ceil(probe.layoutForWidth(contentWidth()).height);
+    measured.insert(key, new double(h));
+    return h;
 }
 
 bool BXArticleCommentCell::isOwnComment(const BXCommentModelPtr &comment)
@@ -120,7 +138,7 @@ void BXArticleCommentCell::setModel_source(const BXModelPtr &model)
     UIImageCache::shared().setImage(m_head, src, UIImage::named(QStringLiteral("icon_touxiang")));
     m_time->setText(c ? shownTime(c->create_time()) : QString());
     m_nickname->setText(user ? user->nickname() : QString());
-    const QString text = c ? c->content() : QString();
+    const QString text = shownContent(c ? c->content() : QString());
     m_content->setText(text);
     const double h = contentHeight(text);
     UI::setFrame(m_content, QRectF(51, 36, contentWidth(), h));

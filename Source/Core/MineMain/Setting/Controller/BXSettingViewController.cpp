@@ -345,9 +345,8 @@ void BXSettingViewController::afterLogout(int apiStatus, const QJsonValue &data)
     if (apiStatus != 1)
         return;
     const QJsonValue token = data.toObject().value(QStringLiteral("token"));
-    if (token.isString() && !token.toString().isEmpty())
-        BXAccountSession::storeRequestToken(token.toString());
-    else
+    // A token that cannot be kept is as good as none: a fresh one is asked for.
+    if (!token.isString() || !BXAccountSession::storeRequestToken(token.toString()))
         refetchToken();
     BXCDataHelper::sharedInstance()->saveAccountStaticInfo();
     BXAccountSession::rerunPushSetup();
