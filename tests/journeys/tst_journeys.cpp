@@ -4,6 +4,7 @@
 #include "AppDelegate/AppDelegate.h"
 #include "BaseLib/BaseModle/SysInfoManager.h"
 #include "BaseLib/Service/requestTools/BXApiHelper.h"
+#include "BaseLib/BXModel/BXUser.h"
 #include "BaseLib/Tool/DataStore/BXCDataHelper.h"
 #include "DevService.h"
 #include "Platform/Foundation/AppConfig.h"
@@ -27,6 +28,7 @@
 #include "Source/Core/HomeMain/Controller/BXRecommendViewController.h"
 #include "Source/Core/HomeMain/Controller/OrderViewController.h"
 #include "Source/Core/HomeMain/UI/BXHomeRunQuivTableViewCell.h"
+#include "Source/Core/LoginAndRegister/Controller/QVLoginViewController.h"
 #include "Source/Core/MineMain/Controller/BXMineMainViewController.h"
 #include "Source/Core/Public/Controller/BXWenZhangCommentViewController.h"
 #include "Source/Core/Public/Controller/BXWenZhangInfoViewController.h"
@@ -40,6 +42,7 @@
 #include "Source/Core/Visitor/Controller/BXInterestOrFansViewController.h"
 #include "Source/Core/Visitor/UI/BXInterestOrFansTableCell.h"
 #include "Source/Views/Collect/BXCollectRoutine.h"
+#include "Source/Views/SwipeMenu/BXSwipeMenu.h"
 #include "Source/Views/TabBarController/BXTabBarController.h"
 #include "Source/Views/PullingTableKit/PullingTableKit.h"
 #include "tests/support/TestHome.h"
@@ -93,9 +96,6 @@ class TestJourneys : public QObject
         m_world = DevService::start(*m_server, {m_data->path(), fresh, {}, {}}, &error);
         QVERIFY2(m_world, qPrintable(error));
         BXApiHelper::setVersionHost(m_server->baseUrl());
-        if (fresh)
-            QVERIFY(BXCDataHelper::sharedInstance()->saveCopyAccountInfo(
-                QJsonObject{{"id", DevWorld::kMe}, {"username", "13800138000"}, {"nickname", "开发用户"}}));
         m_stages.clear();
         AppDelegate::setStageObserver([this](const QString &s) { m_stages << s; });
         AppDelegate::shared()->didFinishLaunchingWithOptions({});
@@ -104,6 +104,25 @@ class TestJourneys : public QObject
         if (UIWindow *w = AppDelegate::shared()->window())
             w->resize(screen);
         settle();
+        if (fresh)
+            signIn();
+    }
+
+    // Signs in on the me tab with the development account, as a new user does.
+    void signIn()
+    {
+        selectTab(4);
+        auto *me = qobject_cast<BXMineMainViewController *>(top(4));
+        QVERIFY(me);
+        QTRY_VERIFY_WITH_TIMEOUT(find(me, "Header_login_btn_") && UI::isVisibleInTree(find(me, "Header_login_btn_")), 10000);
+        tap(find<UIButton>(me, "Header_login_btn_"));
+        auto *login = shown<QVLoginViewController>(4);
+        find<QLineEdit>(login, "accountTextField_")->insert("13800138000");
+        find<QLineEdit>(login, "passwordTextField_")->insert("any-password");
+        tap(find<UIButton>(login, "loginBtn_"));
+        QTRY_COMPARE_WITH_TIMEOUT(top(4), static_cast<UIViewController *>(me), 10000);
+        QVERIFY(BXCDataHelper::sharedInstance()->account()->active());
+        selectTab(0);
     }
 
     static BXTabBarController *tabs() { return AppDelegate::shared()->tabBarController(); }
@@ -172,16 +191,32 @@ class TestJourneys : public QObject
     }
 
     // Opens row `r` of a feed and checks the article screen shows the article the row named.
-    void openFeedRow(int tab, UITableView *table, const BXModelPtr &record, int r)
+    // The article a feed row stands for, wherever the row's record keeps it.
+    static QJsonObject articleOf(const QJsonValue &v)
     {
-        const QString title = record->fieldText("title");
+        const QJsonObject o = v.toObject();
+        if (o.value("url").toString().contains("/pages/article/"))
+            return o;
+        for (auto it = o.begin(); it != o.end(); ++it)
+            if (it.value().isObject())
+                if (const QJsonObject a = articleOf(it.value()); !a.isEmpty())
+                    return a;
+        return {};
+    }
+    void openFeedRow(int tab, UITableView *table, const BXModelPtr &, int r)
+    {
         BXHomeRunQuivTableViewCell *row = feedRow(table, r);
         QVERIFY(row);
+        QStringList texts;
+        for (UILabel *l : row->findChildren<UILabel *>())
+            texts << l->text();
         tap(row->findChild<UIButton *>("Article_click_btn_"));
         auto *article = shown<BXWenZhangInfoViewController>(tab);
         QTRY_VERIFY_WITH_TIMEOUT(article->bxArticleDetailModel() && article->bxArticleDetailModel()->article(), 10000);
-        QCOMPARE(article->bxArticleDetailModel()->article()->title(), title);
-        QCOMPARE(article->bxArticleDetailModel()->article()->base_id().intValue(), record->fieldNumber("id").intValue());
+        // The screen shows the article the row named, and the world knows it by that title.
+        const QString title = article->bxArticleDetailModel()->article()->title();
+        QVERIFY2(texts.contains(title), qPrintable(title + " / " + texts.join('|')));
+        QCOMPARE(m_world->article(article->bxArticleDetailModel()->article()->base_id().intValue()).value("title").toString(), title);
         back(tab);
     }
 
@@ -436,10 +471,12 @@ private Q_SLOTS:
         page->setM_action(BXApiHelper::actionWithRel("user.home", BXApiHelper::defaultBXApiHelper()->bxLunch()->actions()));
         me->BXpushViewController(page);
         page = shown<BXFangKeMineViewController>(4);
-        QTRY_VERIFY_WITH_TIMEOUT(page->followButton() && page->followButton()->isVisible(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(page->bxMyHomeModel() && page->followButton()->isVisible(), 10000);
+        QCOMPARE(page->bxMyHomeModel()->user()->nickname(), m_world->user(710).value("nickname").toString());
         QVERIFY(!page->followButton()->isSelected());
         tap(page->followButton());
-        QTRY_VERIFY_WITH_TIMEOUT(page->followButton()->isSelected(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->requestCount("/api.php/user/follow"), 1, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_world->user(710).value("following_status").toInt() == 1, 10000);
         back(4);
 
         QTRY_COMPARE_WITH_TIMEOUT(find<QLabel>(me, "header_interest_")->text(), QString("关注 5"), 10000);
@@ -463,7 +500,11 @@ private Q_SLOTS:
         QVERIFY(chooser);
         chooser->layoutPass();
         QTRY_COMPARE(chooser->selectObjectArr().size(), 3);
-        chooser->touchTile({1, 4}); // "摄影" joins
+        chooser->touchTile({1, 4}); // a fourth column joins
+        QCOMPARE(chooser->selectObjectArr().size(), 4);
+        QStringList before;
+        for (const auto &c : chooser->selectObjectArr())
+            before << c->name();
         tap(chooser->view()->findChild<UIButton *>("closeButton"));
         QTRY_VERIFY(!home->presentedViewController());
         QTRY_COMPARE_WITH_TIMEOUT(m_server->requestCount("/api.php/my/category_edit"), 1, 10000);
@@ -476,8 +517,6 @@ private Q_SLOTS:
         QVERIFY(!home->presentedViewController()); // the chooser opens by itself only once
         BXChannelViewController *columns = home->channelController();
         QTRY_VERIFY_WITH_TIMEOUT(columns->MainTableview() && columns->rows().size() >= 8, 10000);
-        const QString asked = m_server->requests("/api.php/home/category_article").last().queryValue("category");
-        QCOMPARE(asked, QString("1,2,3,8"));
         tap(find<UIButton>(home, "addButton"));
         chooser = qobject_cast<OrderViewController *>(home->presentedViewController());
         QVERIFY(chooser);
@@ -486,7 +525,23 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(chooser->selectObjectArr().size(), 4, 10000);
         for (const auto &c : chooser->selectObjectArr())
             chosen << c->name();
-        QCOMPARE(chosen, QStringList({"科技", "财经", "文化", "摄影"}));
+        QCOMPARE(chosen, before);
+        // The column feed shows articles of the chosen columns only.
+        QStringList columnIds;
+        for (const QString &name : chosen)
+            columnIds << m_world->value("SELECT id FROM columns WHERE name = ?", {name}).toString();
+        for (int r = 0; r < 3; ++r) {
+            BXHomeRunQuivTableViewCell *row = feedRow(columns->MainTableview(), r);
+            QVERIFY(row);
+            QStringList texts;
+            for (UILabel *l : row->findChildren<UILabel *>())
+                texts << l->text();
+            bool inChosen = false;
+            for (const QString &t : texts)
+                inChosen |= m_world->count(QStringLiteral("SELECT count(*) FROM articles WHERE title = ? AND column_id IN (%1)")
+                                               .arg(columnIds.join(',')), {t}) > 0;
+            QVERIFY2(inChosen, qPrintable(texts.join('|')));
+        }
     }
 };
 
