@@ -3,7 +3,9 @@
 #include "BaseLib/BXModel/BXPageRecords.h"
 #include "Source/Core/LoginAndRegister/Controller/QVLoginViewController.h"
 #include "Source/Core/MineMain/Setting/Controller/BXSettingViewController.h"
-#include "tests/support/FixtureWorld.h"
+#include "DevService.h"
+
+#include <QTemporaryDir>
 
 // Against the development service's own fixture world: sign in, read the me
 // tab's answer, open the settings with its actions and log out.
@@ -11,6 +13,8 @@ class TestAccountWalk : public QObject
 {
     Q_OBJECT
     AccountsFixture f;
+    std::unique_ptr<QTemporaryDir> data;
+    std::unique_ptr<DevWorld> world;
 
     template<class T> std::shared_ptr<T> fetch(const QString &path, bool launch)
     {
@@ -36,7 +40,9 @@ private Q_SLOTS:
     {
         f.setUp();
         QString error;
-        QVERIFY2(FixtureWorld::load(*f.server, QUIV_FIXTURE_DIR, &error), qPrintable(error));
+        data = std::make_unique<QTemporaryDir>();
+        world = DevService::start(*f.server, {data->path(), true, {}, {}}, &error);
+        QVERIFY2(world, qPrintable(error));
         auto lunch = fetch<BXLunch>("/api.php/launch", true);
         QVERIFY(lunch);
         BXApiHelper::defaultBXApiHelper()->setBxLunch(lunch);

@@ -4,7 +4,7 @@
 // QUIV_HOME_SHOTS=<folder> it keeps a picture of each step.
 #include "tests/home/HomeFixture.h"
 
-#include "DevRoutes.h"
+#include "DevService.h"
 #include "Source/Core/Public/Controller/BXWenZhangInfoViewController.h"
 
 class TestHomeWalk : public QObject
@@ -33,7 +33,10 @@ private Q_SLOTS:
         QFETCH(QSize, screen);
         UI::setScreenSize(screen);
         f.setUpHome();
-        DevRoutes::installAll(*f.server);
+        QTemporaryDir data;
+        QString error;
+        const auto world = DevService::start(*f.server, {data.path(), true, {}, {}}, &error);
+        QVERIFY2(world, qPrintable(error));
         QJsonArray actions{f.act("home.category_article"), f.act("home.category_list")};
         BXApiHelper::defaultBXApiHelper()->setBxLunch(
             BXLunch::fromJson(QJsonObject{{"menu", QJsonArray{f.act("home.home")}}, {"actions", actions}}));

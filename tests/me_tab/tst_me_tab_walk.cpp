@@ -17,13 +17,14 @@
 #include "Source/Core/MineMain/Controller/BXMineMainViewController.h"
 #include "Source/Core/MineMain/Setting/Controller/BXSettingViewController.h"
 #include "Source/Views/TabBarController/BXTabBarController.h"
-#include "tests/support/FixtureWorld.h"
+#include "DevService.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/TestServer.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QNetworkAccessManager>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
 
@@ -34,6 +35,8 @@ class TestMeTabWalk : public QObject
     Q_OBJECT
     std::unique_ptr<TestHome> home;
     std::unique_ptr<TestServer> server;
+    std::unique_ptr<QTemporaryDir> data;
+    std::unique_ptr<DevWorld> world;
     QStringList stages;
 
     void forget()
@@ -77,7 +80,9 @@ private Q_SLOTS:
         Scheduler::instance().setAnimationsEnabled(false);
         server = std::make_unique<TestServer>();
         QString error;
-        QVERIFY2(FixtureWorld::load(*server, QUIV_FIXTURE_DIR, &error), qPrintable(error));
+        data = std::make_unique<QTemporaryDir>();
+        world = DevService::start(*server, {data->path(), true, {}, {}}, &error);
+        QVERIFY2(world, qPrintable(error));
         BXApiHelper::setVersionHost(server->baseUrl());
         forget();
         AppDelegate::setStageObserver([this](const QString &s) { stages << s; });
@@ -87,6 +92,7 @@ private Q_SLOTS:
         AppDelegate::setStageObserver({});
         forget();
         BXApiHelper::setVersionHost(QString());
+        world.reset();
         server.reset();
     }
 

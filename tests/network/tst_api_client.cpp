@@ -513,8 +513,14 @@ private slots:
         QCOMPARE(second.kind(), ApiOutcome::Success);
         const BXLunchPtr lunch = api->bxLunch();
         QVERIFY(lunch);
-        QCOMPARE(lunch->actions().size(), 86);
-        QVERIFY(!lunch->menu().isEmpty());
+        QCOMPARE(lunch->actions().size(), 81);
+        QStringList menu;
+        for (const BXActionPtr &a : lunch->menu())
+            menu << a->rel();
+        // The screens look these up in the menu, and only there.
+        QCOMPARE(menu, QStringList({"home.home", "discovery.home", "my.magazine", "my.home", "article.add_prepare"}));
+        for (const QString &rel : menu)
+            QVERIFY2(!BXApiHelper::actionWithRel(rel, lunch->actions()), qPrintable(rel));
         QCOMPARE(lunch->ios().keys(), QStringList({"check_version", "qq", "wechat", "weibo"}));
         for (const BXActionPtr &a : lunch->actions()) {
             QCOMPARE(a->href(), m_server->url("/api.php/" + QString(a->rel()).replace('.', '/')));

@@ -1,12 +1,11 @@
 #include "tests/subscriptions/SubscriptionsFixture.h"
 
-#include "DevRoutes.h"
+#include "DevService.h"
 #include "Source/Core/TakeMain/Controller/BXMyRecommendViewController.h"
 #include "Source/Core/TakeMain/Controller/BXMySubscribeViewController.h"
 #include "Source/Core/TakeMain/Controller/BXTakeMainViewController.h"
 #include "Source/Core/TakeMain/UI/BXMySubscribeTableCell.h"
 #include "Source/Core/TakeMain/UI/BXTakeMainTableCell.h"
-#include "tests/support/FixtureWorld.h"
 
 // A user's walk over the development service's subscription world at both phone sizes: my
 // subscriptions paged to the end with a refused and a done unsubscribe, another user's list,
@@ -50,8 +49,10 @@ private Q_SLOTS:
         QFETCH(QSize, screen);
         UI::setScreenSize(screen);
         f.setUp();
-        QVERIFY(FixtureWorld::load(*f.server, QStringLiteral(QUIV_FIXTURE_DIR)));
-        DevRoutes::installAll(*f.server);
+        QTemporaryDir data;
+        QString error;
+        const auto world = DevService::start(*f.server, {data.path(), true, {}, {}}, &error);
+        QVERIFY2(world, qPrintable(error));
         BXApiHelper::defaultBXApiHelper()->setBxLunch(
             BXLunch::fromJson(QJsonObject{{"actions", QJsonArray{subAction(*f.server, "subscribe.recommend", "GET")}}}));
         f.signIn(1001);
@@ -60,22 +61,23 @@ private Q_SLOTS:
         mine->setM_action(BXAction::fromJson(subAction(*f.server, "my.subscribe", "GET")));
         f.push(mine);
         UIPullingTableView *t = mine->tableView();
-        QTRY_COMPARE(rowCount(t, "1"), 11);
-        for (int n = 2; n <= 3; ++n) {
-            t->launchLoadingMore();
-            QVERIFY(waitFor(*f.server, "/api.php/my/subscribe", n));
-            QTRY_VERIFY(!t->isLoadingMore());
-        }
-        QCOMPARE(rowCount(t, "1"), 23);
+        // Five special topics and eight magazines, then the other eight magazines.
+        QTRY_COMPARE(rowCount(t, "1"), 13);
+        t->launchLoadingMore();
+        QVERIFY(waitFor(*f.server, "/api.php/my/subscribe", 2));
+        QTRY_VERIFY(!t->isLoadingMore());
+        QCOMPARE(rowCount(t, "1"), 21);
         QVERIFY(t->reachedTheEnd());
         // "城市观察" refuses; "咖啡与书" unsubscribes.
+        QCOMPARE(cellAt<BXMySubscribeTableCell>(t, 0, 5)->titleLab_()->text(), QString("城市观察"));
+        QCOMPARE(cellAt<BXMySubscribeTableCell>(t, 0, 6)->titleLab_()->text(), QString("咖啡与书"));
         AccountsFixture::clearHuds();
-        f.tap(cellAt<BXMySubscribeTableCell>(t, 0, 3)->subscribeBtn_());
+        f.tap(cellAt<BXMySubscribeTableCell>(t, 0, 5)->subscribeBtn_());
         QTRY_VERIFY(AccountsFixture::hudTexts().contains("官方推荐荟页暂时不能取消订阅"));
-        QVERIFY(!cellAt<BXMySubscribeTableCell>(t, 0, 3)->subscribeBtn_()->isSelected());
-        f.tap(cellAt<BXMySubscribeTableCell>(t, 0, 4)->subscribeBtn_());
-        QTRY_VERIFY(cellAt<BXMySubscribeTableCell>(t, 0, 4)->subscribeBtn_()->isSelected());
-        QCOMPARE(cellAt<BXMySubscribeTableCell>(t, 0, 4)->subscribeBtn_()->currentTitle(), QString("订阅"));
+        QVERIFY(!cellAt<BXMySubscribeTableCell>(t, 0, 5)->subscribeBtn_()->isSelected());
+        f.tap(cellAt<BXMySubscribeTableCell>(t, 0, 6)->subscribeBtn_());
+        QTRY_VERIFY(cellAt<BXMySubscribeTableCell>(t, 0, 6)->subscribeBtn_()->isSelected());
+        QCOMPARE(cellAt<BXMySubscribeTableCell>(t, 0, 6)->subscribeBtn_()->currentTitle(), QString("订阅"));
         t->scrollToRowAtIndexPath({0, 0}, UITableView::ScrollPosition::Top, false);
         shot("my-subscriptions");
 
@@ -84,7 +86,10 @@ private Q_SLOTS:
                                                           {"href", f.server->url("/api.php/user/subscribe?id=701")}}));
         f.push(other);
         QTRY_COMPARE(rowCount(other->tableView(), "1"), 6);
-        QVERIFY(cellAt<BXMySubscribeTableCell>(other->tableView(), 0, 1)->subscribeBtn_()->isHidden()); // my own
+        const QStringList titles = rowTitles(other->tableView(), 6);
+        const int own = int(titles.indexOf("开发者的读书笔记"));
+        QVERIFY2(own >= 0, qPrintable(titles.join(',')));
+        QVERIFY(cellAt<BXMySubscribeTableCell>(other->tableView(), 0, own)->subscribeBtn_()->isHidden()); // my own
         shot("user-subscriptions");
 
         auto *home = new BXTakeMainViewController();

@@ -44,7 +44,7 @@ namespace FixtureWorld {
 
 QString placeholder() { return QStringLiteral("{{base}}"); }
 
-bool load(TestServer &server, const QString &dir, QString *error)
+bool load(TestServer &server, const QString &dir, QString *error, Mode mode)
 {
     const QDir d(dir);
     if (!d.exists())
@@ -86,7 +86,12 @@ bool load(TestServer &server, const QString &dir, QString *error)
             }
             reply.status = r.value(QStringLiteral("status")).toInt(200);
             reply.delayMs = r.value(QStringLiteral("delay_ms")).toInt(0);
-            server.setReply(route, reply);
+            if (mode == Mode::Once) {
+                if (!server.addHandler(route, [reply](const TestRequest &) { return reply; }))
+                    return fail(error, QStringLiteral("%1: a second handler for %2").arg(name, route));
+            } else {
+                server.setReply(route, reply);
+            }
         }
     }
     return true;

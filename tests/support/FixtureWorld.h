@@ -7,9 +7,12 @@ class TestServer;
 // Loads the development service's fixture files (every *.json of a folder, in name order)
 // into a server's routes. Format: see tools/devserver/README.md.
 namespace FixtureWorld {
-// Routes of later files win over earlier ones for the same path and query.
+enum class Mode {
+    Replace, // routes of later files win over earlier ones for the same path and query
+    Once,    // a path and query that already has a route is an error
+};
 // Unknown paths answer an empty successful envelope. False with *error on a bad file.
-bool load(TestServer &server, const QString &dir, QString *error = nullptr);
+bool load(TestServer &server, const QString &dir, QString *error = nullptr, Mode mode = Mode::Replace);
 // "{{base}}" in every string becomes the server's base address.
 QString placeholder();
 }

@@ -276,6 +276,25 @@ void TestServer::setHandler(const QString &route, Handler handler)
     m_routes.append(std::move(r));
 }
 
+bool TestServer::hasRoute(const QString &route) const
+{
+    const int q = route.indexOf(QLatin1Char('?'));
+    const QString path = q < 0 ? route : route.left(q);
+    const TestPairs needs = q < 0 ? TestPairs() : decodePairs(route.mid(q + 1).toUtf8());
+    for (const Route &existing : m_routes)
+        if (existing.path == path && existing.needs == needs)
+            return true;
+    return false;
+}
+
+bool TestServer::addHandler(const QString &route, Handler handler)
+{
+    if (hasRoute(route))
+        return false;
+    setHandler(route, std::move(handler));
+    return true;
+}
+
 void TestServer::setReply(const QString &route, const TestReply &reply)
 {
     setHandler(route, [reply](const TestRequest &) { return reply; });

@@ -108,6 +108,10 @@ public:
     void setReply(const QString &route, const TestReply &reply);
     void setJson(const QString &route, const QJsonValue &value, int status = 200);
     void setHandler(const QString &route, Handler handler);
+    // Registers a route that must be the only handler of its path and query: false, and the
+    // route is left as it was, when one is already registered (setHandler replaces instead).
+    bool addHandler(const QString &route, Handler handler);
+    bool hasRoute(const QString &route) const;
     // Answers for paths without a route (default: 404 with an empty body).
     void setFallback(Handler handler);
     // The first n requests of a path get `failure` (a hang unless told), the later ones their route.

@@ -1,8 +1,9 @@
 #include "DevRoutes.h"
 
+#include "tests/support/TestServer.h"
+
 #include <QList>
 #include <QPair>
-#include <QString>
 #include <algorithm>
 
 namespace DevRoutes {
@@ -19,12 +20,52 @@ Register::Register(const char *name, Installer installer)
     registry().append({QString::fromUtf8(name), std::move(installer)});
 }
 
-void installAll(TestServer &server)
+QString apiPath(const QString &rel)
+{
+    return QStringLiteral("/api.php/") + QString(rel).replace(QLatin1Char('.'), QLatin1Char('/'));
+}
+
+void Context::route(const QString &r, Handler handler)
+{
+    if (!server.addHandler(r, std::move(handler)))
+        errors << QStringLiteral("a second handler for %1").arg(r);
+}
+
+void Context::api(const QString &rel, Handler handler) { route(apiPath(rel), std::move(handler)); }
+
+bool installAll(Context &context)
 {
     // Name order, so the outcome does not depend on link order.
     auto list = registry();
     std::sort(list.begin(), list.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     for (const auto &entry : list)
-        entry.second(server);
+        entry.second(context);
+    return context.errors.isEmpty();
 }
+}
+
+#include "DevWorld.h"
+
+#include <QUrlQuery>
+
+TestReply devOk(const QJsonValue &data, const QString &info) { return TestReply::json(envelope(data, 1, 1, info)); }
+
+TestReply devRefuse(const QString &info) { return TestReply::json(envelope(QJsonObject(), 1, 0, info)); }
+
+QList<qint64> devSlice(const QList<qint64> &all, int page, int size, bool *more)
+{
+    const qsizetype from = qsizetype(page - 1) * size;
+    if (more)
+        *more = from + size < all.size();
+    return from >= all.size() ? QList<qint64>() : all.mid(from, size);
+}
+
+void devNext(QJsonObject &data, const DevWorld &world, const QString &rel, const QString &query, int page, bool more)
+{
+    if (!more)
+        return;
+    QUrlQuery q(query);
+    q.removeAllQueryItems(QStringLiteral("page"));
+    q.addQueryItem(QStringLiteral("page"), QString::number(page + 1));
+    data.insert("next_page", world.action(rel, QStringLiteral("GET"), q.toString(QUrl::FullyEncoded)));
 }

@@ -1,15 +1,10 @@
-// quiv-devserver: the local development service. Serves the fixture world on 127.0.0.1.
-#include "DevRoutes.h"
-#include "tests/support/FixtureWorld.h"
+// quiv-devserver: the local development service. Serves the development world on 127.0.0.1.
+#include "DevService.h"
 #include "tests/support/TestServer.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
 #include <cstdio>
-
-#ifndef QUIV_FIXTURE_DIR
-#define QUIV_FIXTURE_DIR "fixtures"
-#endif
 
 int main(int argc, char **argv)
 {
@@ -25,9 +20,15 @@ int main(int argc, char **argv)
     QCommandLineOption portOpt(QStringLiteral("port"), QStringLiteral("Port on 127.0.0.1 (default 8642)."),
                                QStringLiteral("N"), QStringLiteral("8642"));
     QCommandLineOption dirOpt(QStringLiteral("fixtures"), QStringLiteral("Fixture folder."), QStringLiteral("DIR"),
-                              QStringLiteral(QUIV_FIXTURE_DIR));
-    parser.addOption(portOpt);
-    parser.addOption(dirOpt);
+                              DevService::bundledFixtures());
+    QCommandLineOption dataOpt(QStringLiteral("data"),
+                               QStringLiteral("Folder the world is kept in (default %1).").arg(DevService::defaultDataDir()),
+                               QStringLiteral("DIR"), DevService::defaultDataDir());
+    QCommandLineOption resetOpt(QStringLiteral("reset"), QStringLiteral("Start the world again from its seed."));
+    QCommandLineOption refuseOpt(QStringLiteral("refuse"),
+                                 QStringLiteral("Refuse the action REL with the text INFO (repeatable)."),
+                                 QStringLiteral("REL[:INFO]"));
+    parser.addOptions({portOpt, dirOpt, dataOpt, resetOpt, refuseOpt});
     parser.process(app);
 
     bool ok = false;
@@ -41,18 +42,22 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "quiv-devserver: cannot listen on 127.0.0.1:%u\n", port);
         return 1;
     }
+    DevService::Options options;
+    options.dataDir = parser.value(dataOpt);
+    options.reset = parser.isSet(resetOpt);
+    options.fixtures = parser.value(dirOpt);
+    options.refusals = parser.values(refuseOpt);
     QString error;
-    if (!FixtureWorld::load(server, parser.value(dirOpt), &error)) {
+    const std::unique_ptr<DevWorld> world = DevService::start(server, options, &error);
+    if (!world) {
         std::fprintf(stderr, "quiv-devserver: %s\n", qPrintable(error));
         return 1;
     }
-    DevRoutes::installAll(server);
     server.setAnswerLog([](const TestRequest &req, int status) {
         std::printf("%s %s %d\n", req.method.constData(), req.path.toUtf8().constData(), status);
         std::fflush(stdout);
     });
-    std::printf("quiv-devserver listening on %s (fixtures: %s)\n", qPrintable(server.baseUrl()),
-                qPrintable(parser.value(dirOpt)));
+    std::printf("quiv-devserver listening on %s (world: %s)\n", qPrintable(server.baseUrl()), qPrintable(world->file()));
     std::fflush(stdout);
     return app.exec();
 }

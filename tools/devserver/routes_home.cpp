@@ -1,189 +1,189 @@
-// The home tab of the development service: the recommend feed (banner, special tiles,
-// four pages of articles), the column feed (by the chosen columns, with the
-// "猜你喜欢" strip until it is closed), the column list and the column chooser.
+// The home tab and the discovery tab: the recommend feed (banner, special tiles, pages of the
+// other users' articles), the column feed over the chosen columns (with the "猜你喜欢" strip until
+// it is closed), the columns and the user's choice of them, and the discovery lists.
 #include "DevRoutes.h"
+#include "DevWorld.h"
 #include "tests/support/TestServer.h"
 
-#include <QDateTime>
-#include <QJsonArray>
-#include <QJsonObject>
-#include <QSet>
-#include <QStringList>
+#include <QUrlQuery>
 
 namespace {
-struct Column {
-    int id;
-    const char *name;
-    bool isDefault;
-};
-const Column kColumns[] = {{1, "科技", true},  {2, "财经", true}, {3, "文化", true}, {4, "旅行", false},
-                           {5, "美食", false}, {6, "设计", false}, {7, "读书", false}, {8, "摄影", false},
-                           {9, "健康", false}, {10, "职场", false}};
+const QString kOthersArticles = QStringLiteral(
+    "SELECT a.id FROM articles a JOIN magazines m ON a.magazine = m.id WHERE a.deleted = 0 AND m.owner != %1"
+    " ORDER BY a.created DESC, a.id DESC").arg(DevWorld::kMe);
 
-const char *kTitles[] = {
-    "一位老编辑的三十年：纸张、排版与读者之间的距离",
-    "周末去哪儿｜城市边缘的五座小众博物馆",
-    "为什么我们越来越难读完一本书？",
-    "手冲咖啡入门：从磨豆到萃取的七个细节",
-    "在云南的雨季里，慢慢走完一条老茶马古道",
-    "一张图看懂今年的消费电子新品",
-    "设计师的工作台：十件让人效率翻倍的小工具",
-    "家常菜里的时间：一锅红烧肉要炖多久才算刚好",
-    "从零开始学摄影：光线比器材更重要",
-    "远程办公两年后，我总结出的五条经验",
-    "这座小城的早餐，值得你专程坐一趟绿皮车",
-    "读《百年孤独》之前，你可以先知道这些",
-};
-const char *kNicknames[] = {"林间小鹿", "阿木", "慢半拍的猫", "周末编辑部", "山那边", "橘子汽水"};
-const char *kMagazines[] = {"午后阅读", "城市漫游指南", "厨房日记", "科技早知道", "光影笔记", "职场充电站"};
-const char *kTags[] = {"原创", "热门", "", "精选", "", ""};
-const char *kDescriptions[] = {"值得收藏的一篇，作者写得很真诚。", "", "推荐给每一个爱读书的人。", "", "",
-                               "图片很美，文字也很克制。"};
-
-QString img(const QString &base, const QString &name, int w, int h)
+QJsonObject column(DevWorld &w, const QJsonObject &c)
 {
-    return QStringLiteral("%1/img/%2.png?w=%3&h=%4").arg(base, name).arg(w).arg(h);
+    return QJsonObject{{"id", c.value("id")}, {"name", c.value("name")}, {"is_default", c.value("is_default").toInteger() != 0},
+                       {"img_info", QJsonObject{{"src", w.img(QStringLiteral("column%1").arg(c.value("id").toInteger()), 160, 160)}}}};
 }
 
-QJsonObject article(const QString &base, int id)
-{
-    const int k = id % 12;
-    // Times spread from a few minutes to several days back.
-    const qint64 ago = qint64(id % 7) * 1800 + qint64((id % 100) / 7) * 5400 + 90;
-    const QString created = QDateTime::currentDateTime().addSecs(-ago).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    QJsonObject a{{"id", id},
-                  {"title", QString::fromUtf8(kTitles[k])},
-                  {"url", QStringLiteral("%1/article/%2").arg(base).arg(id)},
-                  {"view_count", 120 + id * 37 % 2000},
-                  {"like_count", id * 13 % 300},
-                  {"create_time", created},
-                  {"tag", QString::fromUtf8(kTags[id % 6])},
-                  {"description", QString::fromUtf8(kDescriptions[id % 6])},
-                  {"user", QJsonObject{{"id", 100 + id % 6},
-                                       {"nickname", QString::fromUtf8(kNicknames[id % 6])},
-                                       {"title", id % 3 == 0 ? 1 : 0},
-                                       {"img_info", QJsonObject{{"src", img(base, QStringLiteral("u%1").arg(id % 6), 80, 80)}}}}},
-                  {"magazine", QJsonObject{{"id", 500 + id % 6}, {"title", QString::fromUtf8(kMagazines[id % 6])}}}};
-    if (id % 3 != 2)
-        a.insert("img_url", img(base, QStringLiteral("a%1").arg(id), 240, 188));
-    return a;
-}
-
-QJsonObject suggestRow(const QString &base)
-{
-    QJsonArray list;
-    for (int i = 0; i < 3; ++i)
-        list.append(QJsonObject{{"id", 500 + i},
-                                {"title", QString::fromUtf8(kMagazines[i])},
-                                {"img_info", QJsonObject{{"src", img(base, QStringLiteral("m%1").arg(i), 200, 200)}}}});
-    return QJsonObject{{"id", 0}, {"_type", "suguest_magazine"}, {"list", list}};
-}
-
-QJsonObject action(const QString &base, const QString &rel, const QString &method = QStringLiteral("GET"),
-                   const QString &query = QString())
-{
-    QString href = base + QStringLiteral("/api.php/") + QString(rel).replace('.', '/');
-    if (!query.isEmpty())
-        href += QLatin1Char('?') + query;
-    return QJsonObject{{"rel", rel}, {"method", method}, {"href", href}};
-}
-
-QJsonArray columnsJson(const QString &base)
+QJsonArray columns(DevWorld &w, const QString &sql, const QVariantList &args = {})
 {
     QJsonArray out;
-    for (const Column &c : kColumns)
-        out.append(QJsonObject{{"id", c.id},
-                               {"name", QString::fromUtf8(c.name)},
-                               {"is_default", c.isDefault},
-                               {"img_info", QJsonObject{{"src", img(base, QString::fromUtf8(c.name), 160, 160)}}}});
+    for (const QJsonObject &c : w.rows(sql, args))
+        out.append(column(w, c));
     return out;
 }
 
-int pageOf(const TestRequest &req)
+QJsonArray myColumns(DevWorld &w)
 {
-    return qBound(1, req.queryValue(QStringLiteral("page")).toInt() ?: 1, 99);
+    QJsonArray mine = columns(w, QStringLiteral("SELECT c.* FROM my_columns m JOIN columns c ON c.id = m.column_id"
+                                                " WHERE m.user = ? ORDER BY m.sort"), {DevWorld::kMe});
+    if (mine.isEmpty())
+        mine = columns(w, QStringLiteral("SELECT * FROM columns WHERE is_default = 1 ORDER BY id"));
+    return mine;
+}
+
+TestReply recommend(DevWorld &w, const TestRequest &r)
+{
+    const int page = devPage(r);
+    bool more = false;
+    const QList<qint64> ids = devSlice(w.ids(kOthersArticles), page, 10, &more);
+    QJsonObject data{{"article_list", w.articles(ids)},
+                     {"actions", w.actions({"special.detail", "special.recommend"})}};
+    devNext(data, w, QStringLiteral("home.home"), QString(), page, more);
+    if (page == 1) {
+        const QJsonObject m = w.magazine(502), a = w.article(3016), s = w.special(300);
+        QJsonArray ads;
+        if (!m.isEmpty())
+            ads.append(QJsonObject{{"id", 1}, {"name", m.value("title")}, {"img_info", QJsonObject{{"src", w.img("banner1", 640, 260)}}},
+                                   {"action", w.action("magazine.detail", "GET", "id=502")}});
+        if (!a.isEmpty())
+            ads.append(QJsonObject{{"id", 2}, {"name", a.value("title")}, {"img_info", QJsonObject{{"src", w.img("banner2", 640, 260)}}},
+                                   {"action", w.action("article.detail", "GET", "id=3016")}});
+        ads.append(QJsonObject{{"id", 3}, {"name", s.value("name")}, {"img_info", QJsonObject{{"src", w.img("banner3", 640, 260)}}},
+                               {"action", w.action("special.detail", "GET", "id=300")}});
+        data.insert("ad_list", ads);
+        QJsonArray tiles;
+        for (const QJsonValue &v : w.specials(w.ids("SELECT id FROM specials WHERE offline = 0 ORDER BY id LIMIT 3"))) {
+            QJsonObject t = v.toObject();
+            t.insert("img_info", QJsonObject{{"src", w.img(QStringLiteral("special%1").arg(t.value("id").toInteger()), 200, 200)}});
+            tiles.append(t);
+        }
+        data.insert("recommend_special", tiles);
+    }
+    return devOk(data);
+}
+
+TestReply columnFeed(DevWorld &w, const TestRequest &r)
+{
+    const int page = devPage(r);
+    QString chosen = devParam(r, "category");
+    QStringList ids;
+    if (chosen.isEmpty())
+        for (const QJsonValue &c : myColumns(w))
+            ids << QString::number(c.toObject().value("id").toInteger());
+    else
+        for (const QString &part : chosen.split(QLatin1Char(','), Qt::SkipEmptyParts))
+            if (part.toInt() > 0)
+                ids << QString::number(part.toInt());
+    QList<qint64> all;
+    if (!ids.isEmpty())
+        all = w.ids(QStringLiteral("SELECT id FROM articles WHERE deleted = 0 AND column_id IN (%1)"
+                                   " ORDER BY created DESC, id DESC").arg(ids.join(QLatin1Char(','))));
+    bool more = false;
+    const QJsonArray rows = w.articles(devSlice(all, page, 8, &more));
+    QJsonArray list;
+    for (int i = 0; i < rows.size(); ++i) {
+        if (page == 1 && i == 3 && devParam(r, "close_guess") != QLatin1String("1")) {
+            QJsonArray strip;
+            for (const QJsonValue &m : w.magazines(w.ids(QStringLiteral(
+                     "SELECT id FROM magazines WHERE owner != ? AND id NOT IN (SELECT target FROM subscriptions"
+                     " WHERE user = ? AND kind = 'magazine') AND id IN (SELECT magazine FROM articles) ORDER BY id LIMIT 3"),
+                     {DevWorld::kMe, DevWorld::kMe})))
+                strip.append(m);
+            list.append(QJsonObject{{"id", 0}, {"_type", "suguest_magazine"}, {"list", strip}});
+        }
+        list.append(rows.at(i));
+    }
+    QJsonObject data{{"article_list", list}, {"actions", w.actions({"my.category"})}};
+    QUrlQuery q;
+    if (!chosen.isEmpty())
+        q.addQueryItem(QStringLiteral("category"), chosen);
+    devNext(data, w, QStringLiteral("home.category_article"), q.toString(QUrl::FullyEncoded), page, more);
+    return devOk(data);
+}
+
+TestReply chooseColumns(DevWorld &w, const TestRequest &r)
+{
+    QList<qint64> ids;
+    for (const QString &part : devParam(r, "ids").split(QLatin1Char(','), Qt::SkipEmptyParts))
+        if (!ids.contains(part.toLongLong()))
+            ids << part.toLongLong();
+    if (ids.size() > 8)
+        return devRefuse(QStringLiteral("最多选择8个栏目"));
+    for (qint64 id : ids)
+        if (!w.count("SELECT count(*) FROM columns WHERE id = ?", {id}))
+            return devRefuse(QStringLiteral("栏目不存在"));
+    w.begin();
+    w.exec("DELETE FROM my_columns WHERE user = ?", {DevWorld::kMe});
+    for (int i = 0; i < ids.size(); ++i)
+        w.exec("INSERT INTO my_columns VALUES (?,?,?)", {DevWorld::kMe, ids.at(i), i});
+    w.commit();
+    return devOk(QJsonObject(), QStringLiteral("栏目已保存"));
+}
+
+QList<qint64> listedSpecials(DevWorld &w) { return w.ids("SELECT id FROM specials WHERE offline = 0 ORDER BY id"); }
+QList<qint64> listedUsers(DevWorld &w)
+{
+    return w.ids("SELECT u.id FROM users u WHERE u.id != ? ORDER BY (SELECT count(*) FROM follows f WHERE f.followee = u.id) DESC,"
+                 " u.id", {DevWorld::kMe});
+}
+QList<qint64> listedMagazines(DevWorld &w)
+{
+    return w.ids("SELECT m.id FROM magazines m WHERE m.owner != ? AND EXISTS (SELECT 1 FROM articles a WHERE a.magazine = m.id"
+                 " AND a.deleted = 0) ORDER BY m.base_subscribers DESC, m.id", {DevWorld::kMe});
+}
+
+TestReply discoveryList(DevWorld &w, const TestRequest &r, const QString &rel, const QString &key, const QList<qint64> &all,
+                        const QStringList &actions)
+{
+    const int page = devPage(r);
+    bool more = false;
+    const QList<qint64> ids = devSlice(all, page, 10, &more);
+    const QJsonArray rows = key == QLatin1String("special_list") ? w.specials(ids)
+                            : key == QLatin1String("user_list")  ? w.users(ids)
+                                                                 : w.magazines(ids);
+    QJsonObject data{{key, rows}, {"actions", w.actions(actions)}};
+    devNext(data, w, rel, QString(), page, more);
+    return devOk(data);
 }
 }
 
 QUIV_DEV_ROUTES(home)
 {
-    TestServer *s = &server;
-    const int kLastPage = 4;
-
-    server.setHandler(QStringLiteral("/api.php/home/home"), [s, kLastPage](const TestRequest &req) {
-        const QString base = s->baseUrl();
-        const int page = pageOf(req);
-        QJsonArray articles;
-        for (int i = 0; i < 10; ++i)
-            articles.append(article(base, page * 100 + i));
-        QJsonObject data{{"article_list", articles},
-                         {"actions", QJsonArray{action(base, "special.detail"), action(base, "special.recommend")}}};
-        if (page < kLastPage)
-            data.insert("next_page", action(base, "home.home", "GET", QStringLiteral("page=%1").arg(page + 1)));
-        if (page == 1) {
-            data.insert("ad_list",
-                        QJsonArray{QJsonObject{{"id", 1}, {"name", "年度好书"},
-                                               {"img_info", QJsonObject{{"src", img(base, "年度好书", 640, 260)}}},
-                                               {"action", action(base, "magazine.detail", "GET", "id=501")}},
-                                   QJsonObject{{"id", 2}, {"name", "春日出行"},
-                                               {"img_info", QJsonObject{{"src", img(base, "春日出行", 640, 260)}}},
-                                               {"action", action(base, "article.detail", "GET", "id=103")}},
-                                   QJsonObject{{"id", 3}, {"name", "咖啡专题"},
-                                               {"img_info", QJsonObject{{"src", img(base, "咖啡专题", 640, 260)}}},
-                                               {"action", action(base, "special.detail", "GET", "id=31")}}});
-            QJsonArray specials;
-            const char *names[] = {"城市漫步", "一人食", "胶片时代"};
-            for (int i = 0; i < 3; ++i)
-                specials.append(QJsonObject{{"id", 31 + i}, {"name", QString::fromUtf8(names[i])},
-                                            {"img_info", QJsonObject{{"src", img(base, QString::fromUtf8(names[i]), 200, 200)}}}});
-            data.insert("recommend_special", specials);
-        }
-        return TestReply::json(envelope(data));
+    DevWorld &w = c.world;
+    c.api("home.home", [&w](const TestRequest &r) { return recommend(w, r); });
+    c.api("home.category_article", [&w](const TestRequest &r) { return columnFeed(w, r); });
+    c.api("home.category_list", [&w](const TestRequest &) {
+        return devOk(QJsonObject{{"category", columns(w, "SELECT * FROM columns ORDER BY id")}});
     });
-
-    server.setHandler(QStringLiteral("/api.php/home/category_article"), [s](const TestRequest &req) {
-        const QString base = s->baseUrl();
-        const int page = pageOf(req);
-        QString chosen = req.queryValue(QStringLiteral("category"));
-        if (chosen.isEmpty())
-            chosen = req.formValue(QStringLiteral("category"));
-        // A choice of only "摄影" has nothing yet: an empty column feed.
-        if (chosen == QLatin1String("8"))
-            return TestReply::json(envelope(QJsonObject{{"article_list", QJsonArray()},
-                                                        {"actions", QJsonArray{action(base, "my.category")}}}));
-        int seed = 0;
-        for (const QString &part : chosen.split(',', Qt::SkipEmptyParts))
-            seed += part.toInt();
-        QJsonArray articles;
-        for (int i = 0; i < 8; ++i) {
-            if (page == 1 && i == 3 && req.queryValue(QStringLiteral("close_guess")) != QLatin1String("1"))
-                articles.append(suggestRow(base));
-            articles.append(article(base, 2000 + seed * 50 + page * 10 + i));
-        }
-        QJsonObject data{{"article_list", articles}, {"actions", QJsonArray{action(base, "my.category")}}};
-        if (page < 3) {
-            QString next = QStringLiteral("page=%1").arg(page + 1);
-            if (!chosen.isEmpty())
-                next += QStringLiteral("&category=") + chosen;
-            data.insert("next_page", action(base, "home.category_article", "GET", next));
-        }
-        return TestReply::json(envelope(data));
+    c.api("my.category", [&w](const TestRequest &) {
+        return devOk(QJsonObject{{"category", columns(w, "SELECT * FROM columns ORDER BY id")},
+                                 {"my_category", myColumns(w)},
+                                 {"actions", w.actions({"my.category_edit"})}});
     });
+    c.api("my.category_edit", [&w](const TestRequest &r) { return chooseColumns(w, r); });
 
-    server.setHandler(QStringLiteral("/api.php/my/category"), [s](const TestRequest &) {
-        const QString base = s->baseUrl();
-        const QJsonArray all = columnsJson(base);
-        QJsonArray mine;
-        for (int i = 0; i < 4; ++i)
-            mine.append(all.at(i));
-        return TestReply::json(envelope(QJsonObject{
-            {"category", all}, {"my_category", mine}, {"actions", QJsonArray{action(base, "my.category_edit", "POST")}}}));
+    c.api("discovery.home", [&w](const TestRequest &) {
+        return devOk(QJsonObject{{"special_list", w.specials(listedSpecials(w).mid(0, 8))},
+                                 {"user_list", w.users(listedUsers(w).mid(0, 6))},
+                                 {"magazine_list", w.magazines(listedMagazines(w).mid(0, 5))},
+                                 {"actions", w.actions({"discovery.special", "discovery.user", "discovery.magazine", "special.detail"})}});
     });
-
-    server.setHandler(QStringLiteral("/api.php/my/category_edit"), [](const TestRequest &req) {
-        const QStringList ids = req.formValue(QStringLiteral("ids")).split(',', Qt::SkipEmptyParts);
-        if (ids.size() > 8)
-            return TestReply::json(envelope(QJsonObject(), 1, 0, QStringLiteral("最多选择8个栏目")));
-        return TestReply::json(envelope(QJsonObject(), 1, 1, QStringLiteral("栏目已保存")));
+    c.api("discovery.special", [&w](const TestRequest &r) {
+        return discoveryList(w, r, "discovery.special", "special_list", listedSpecials(w),
+                             {"special.subscribe", "special.unsubscribe", "special.detail"});
+    });
+    c.api("discovery.user", [&w](const TestRequest &r) {
+        return discoveryList(w, r, "discovery.user", "user_list", listedUsers(w), {"user.follow", "user.unfollow"});
+    });
+    c.api("discovery.magazine", [&w](const TestRequest &r) {
+        return discoveryList(w, r, "discovery.magazine", "magazine_list", listedMagazines(w),
+                             {"magazine.subscribe", "magazine.unsubscribe"});
+    });
+    c.api("search.home", [&w](const TestRequest &) {
+        return devOk(QJsonObject{{"magazine_list", w.magazines(listedMagazines(w).mid(0, 7))}});
     });
 }

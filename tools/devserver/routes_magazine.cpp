@@ -1,218 +1,224 @@
-// Magazines of the development world: the detail answer and the category lists
-// depend on the magazine and category asked for, so they are computed here.
-// Magazines 2001 and 2004 belong to the signed-in development user (1001);
-// 2002 and 2003 to other users (2003 has no categories yet).
+// Magazines: the detail answer (articles grouped by column), one group's list by day, the
+// subscribers, subscribing, and the signed-in user's own magazines and articles with the editor,
+// creating and deleting.
 #include "DevRoutes.h"
+#include "DevWorld.h"
 #include "tests/support/TestServer.h"
 
-#include <QHash>
-#include <QJsonArray>
-#include <QJsonObject>
+#include <QUrlQuery>
 
 namespace {
-struct Art {
-    int id;
-    const char *title;
-    const char *desc;   // "" none
-    const char *source; // "" none
-    const char *time;
-    int views;
-    int star;
-};
-struct Cat {
-    int id;
-    const char *name;
-    QList<Art> articles;
-};
-struct Mag {
-    int id;
-    int owner;
-    const char *owner_name;
-    const char *title;
-    const char *desc;
-    int subscribers;
-    int subscribed;
-    QList<Cat> cats;
-};
+qint64 idOf(const TestRequest &r) { return devParam(r, "id").toLongLong(); }
 
-const QList<Mag> &world()
-{
-    static const QList<Mag> w = {
-        {2001, 1001, "开发用户", "开发者的读书笔记", "记录每天读到的好文章，技术、阅读与生活。", 128, 0,
-         {{301, "科技前沿",
-           {{3101, "新一代芯片如何改变我们的手机", "值得一读的深度分析", "", "2026-12-12 09:30:00", 1520, 1},
-            {3102, "开源社区十年：从边缘到主流的变迁与未来的机会", "", "硅谷观察", "2026-12-12 08:10:00", 860, 0},
-            {3103, "一文读懂大模型的推理成本", "写得很清楚", "硅谷观察", "2026-12-11 21:45:00", 2301, 0},
-            {3104, "量子计算离我们还有多远", "", "", "2026-12-11 10:00:00", 432, 0},
-            {3105, "卫星互联网的商业逻辑", "", "", "2026-12-08 16:20:00", 301, 0},
-            {3106, "数据库的下一个十年", "推荐给后端同学", "", "2026-12-08 09:05:00", 977, 1}}},
-          {302, "读书笔记",
-           {{3201, "《百年孤独》里的时间", "重读的感受", "", "2026-12-10 22:00:00", 640, 0},
-            {3202, "如何坚持每天阅读一小时", "", "阅读者", "2026-12-09 07:30:00", 1890, 0}}},
-          {303, "旅行", {{3301, "冬天去哈尔滨要准备什么", "", "", "2026-12-05 12:00:00", 210, 0}}}}},
-        {2002, 1002, "城市漫游者", "城市漫游指南", "走街串巷，发现城市里被忽略的角落。", 3560, 0,
-         {{401, "城市故事",
-           {{4101, "老城区的一百种早餐", "清晨的烟火气", "", "2026-12-12 07:00:00", 5210, 1},
-            {4102, "地铁末班车上的人们", "", "", "2026-12-11 23:40:00", 3120, 0},
-            {4103, "一条街道的三十年", "", "城市记忆", "2026-12-10 18:00:00", 2750, 0},
-            {4104, "旧书店还能撑多久", "", "", "2026-12-09 14:30:00", 1600, 0},
-            {4105, "夜市里的手艺人", "很温暖的故事", "", "2026-12-07 20:15:00", 990, 0}}},
-          {402, "美食",
-           {{4201, "一碗牛肉面的讲究", "", "", "2026-12-11 11:11:00", 4300, 0},
-            {4202, "在家做出餐厅味道的红烧肉，关键在于火候与耐心的平衡", "", "", "2026-12-10 17:45:00", 2100, 0},
-            {4203, "南北方饺子的区别", "", "", "2026-12-06 12:30:00", 870, 0}}}}},
-        {2003, 1003, "新手作者", "刚刚创建的荟页", "", 0, 0, {}},
-        {2004, 1001, "开发用户", "随手收藏", "", 3, 0,
-         {{501, "未分类", {{5101, "今天看到的一篇好文章", "", "", "2026-12-12 13:00:00", 12, 0}}}}},
-    };
-    return w;
-}
+const QStringList kRowActions{"article.author_recommend", "article.author_not_recommend", "article.delete",
+                              "article.add_to_magazine", "article.share", "article.report", "article.edit_prepare",
+                              "magazine.user_magazine_list", "article.like", "article.unlike"};
 
-QJsonObject action(const QString &base, const QString &rel, const char *method)
+// Articles grouped by the day they were added, newest first.
+QJsonArray byDay(DevWorld &w, const QList<qint64> &ids)
 {
-    return QJsonObject{{"rel", rel}, {"method", QString::fromLatin1(method)},
-                       {"href", base + "/api.php/" + QString(rel).replace('.', '/')}};
-}
-
-QJsonObject article(const QString &base, const Art &a, const Mag &m)
-{
-    QJsonObject o{{"id", a.id},
-                  {"title", QString::fromUtf8(a.title)},
-                  {"description", QString::fromUtf8(a.desc)},
-                  {"url", base + "/page/article/" + QString::number(a.id)},
-                  {"create_time", QString::fromLatin1(a.time)},
-                  {"view_count", a.views},
-                  {"like_count", a.views / 20},
-                  {"author_recommend", a.star},
-                  {"magazine_id", m.id},
-                  {"magazine", QJsonObject{{"id", m.id}, {"title", QString::fromUtf8(m.title)}}},
-                  {"share", QJsonObject{{"title", QString::fromUtf8(a.title)},
-                                        {"desc", QString::fromUtf8(a.desc)},
-                                        {"url", base + "/page/article/" + QString::number(a.id)},
-                                        {"picUrl", base + "/img/article" + QString::number(a.id) + ".png?w=200&h=200"}}}};
-    if (*a.source)
-        o.insert("source_magazine", QJsonObject{{"id", 2900 + a.id % 7}, {"title", QString::fromUtf8(a.source)}});
-    return o;
-}
-
-const Mag *findMag(int id)
-{
-    for (const Mag &m : world())
-        if (m.id == id)
-            return &m;
-    // Magazines named by the feeds and lists elsewhere in the fixture world: another user's
-    // magazine with the same content. Ids from 9000 on stay unknown, for the refusal.
-    static QHash<int, Mag> others;
-    if (id <= 0 || id >= 9000)
-        return nullptr;
-    auto it = others.find(id);
-    if (it == others.end()) {
-        // 2005–2099 are more of the development user's own (the my-magazines tab lists them).
-        Mag m = *findMag(id > 2004 && id < 2100 ? 2001 : 2002);
-        m.id = id;
-        it = others.insert(id, m);
-    }
-    return &it.value();
-}
-
-QJsonArray rowActions(const QString &base)
-{
-    QJsonArray a;
-    for (const char *rel : {"article.author_recommend", "article.author_not_recommend", "article.delete",
-                            "article.add_to_magazine", "article.share", "article.report", "article.edit_prepare",
-                            "magazine.user_magazine_list", "article.like", "article.unlike"})
-        a.append(action(base, QString::fromLatin1(rel), "POST"));
-    return a;
-}
-
-TestReply envelopeReply(const QJsonValue &data, int apiStatus = 1, const QString &info = QString())
-{
-    return TestReply::json(envelope(data, 1, apiStatus, info));
-}
-
-TestReply detail(TestServer &server, const TestRequest &req)
-{
-    const QString base = server.baseUrl();
-    const QString idText = req.queryValue("id").isEmpty() ? req.formValue("id") : req.queryValue("id");
-    const Mag *m = findMag(idText.toInt());
-    if (!m)
-        return envelopeReply(QJsonObject(), 0, QStringLiteral("荟页不存在或已删除"));
-    int total = 0;
-    QJsonArray groups;
-    for (const Cat &c : m->cats) {
-        QJsonArray list;
-        for (int i = 0; i < c.articles.size() && i < 3; ++i)
-            list.append(article(base, c.articles.at(i), *m));
-        if (c.articles.size() > 3)
-            list.append(QJsonObject()); // the expand row
-        total += c.articles.size();
-        groups.append(QJsonObject{{"id", c.id}, {"name", QString::fromUtf8(c.name)},
-                                  {"article_count", int(c.articles.size())}, {"article_list", list}});
-    }
-    QJsonArray actions = rowActions(base);
-    for (const char *rel : {"magazine.subscribe", "magazine.unsubscribe", "magazine.share", "magazine.report",
-                            "magazine.subscribe_user", "magazine.category_article", "magazine.edit_config"})
-        actions.append(action(base, QString::fromLatin1(rel), "POST"));
-    const QString title = QString::fromUtf8(m->title);
-    const QJsonObject data{
-        {"magazine", QJsonObject{{"id", m->id}, {"title", title}, {"description", QString::fromUtf8(m->desc)},
-                                 {"img_info", QJsonObject{{"src", base + "/img/cover" + QString::number(m->id) + ".png?w=240&h=240"}}},
-                                 {"subscribe_count", m->subscribers}, {"article_count", total},
-                                 {"is_subscribed", m->subscribed}, {"user_id", m->owner}}},
-        {"user", QJsonObject{{"id", m->owner}, {"nickname", QString::fromUtf8(m->owner_name)}}},
-        {"article_group", groups},
-        {"actions", actions},
-        {"share", QJsonObject{{"title", title}, {"desc", QString::fromUtf8(m->desc)},
-                              {"url", base + "/page/magazine/" + QString::number(m->id)},
-                              {"picUrl", base + "/img/cover" + QString::number(m->id) + ".png?w=200&h=200"}}}};
-    return envelopeReply(data);
-}
-
-TestReply categoryArticles(TestServer &server, const TestRequest &req)
-{
-    const QString base = server.baseUrl();
-    auto value = [&req](const char *k) {
-        const QString q = req.queryValue(QString::fromLatin1(k));
-        return q.isEmpty() ? req.formValue(QString::fromLatin1(k)) : q;
-    };
-    const Mag *m = findMag(value("id").toInt());
-    if (!m)
-        return envelopeReply(QJsonObject(), 0, QStringLiteral("荟页不存在或已删除"));
-    QJsonArray groups;
-    for (const Cat &c : m->cats) {
-        if (c.id != value("category").toInt())
-            continue;
-        QString day;
-        QJsonArray current;
-        auto flush = [&] {
-            if (!current.isEmpty())
-                groups.append(QJsonObject{{"date", day}, {"article_list", current}});
+    QJsonArray groups, current;
+    QString day;
+    for (const QJsonValue &v : w.articles(ids)) {
+        const QString d = v.toObject().value("create_time").toString().left(10);
+        if (d != day && !current.isEmpty()) {
+            groups.append(QJsonObject{{"date", day}, {"article_list", current}});
             current = QJsonArray();
-        };
-        for (const Art &a : c.articles) {
-            const QString d = QString::fromLatin1(a.time).left(10);
-            if (d != day) {
-                flush();
-                day = d;
-            }
-            current.append(article(base, a, *m));
         }
-        flush();
+        day = d;
+        current.append(v);
     }
-    return envelopeReply(QJsonObject{{"list", groups}, {"actions", rowActions(base)}});
+    if (!current.isEmpty())
+        groups.append(QJsonObject{{"date", day}, {"article_list", current}});
+    return groups;
+}
+
+TestReply detail(DevWorld &w, const TestRequest &r)
+{
+    const qint64 id = idOf(r);
+    const QJsonObject m = w.magazine(id);
+    if (m.isEmpty())
+        return devRefuse(QStringLiteral("荟页不存在或已删除"));
+    QJsonArray groups;
+    for (const QJsonObject &col : w.rows("SELECT DISTINCT c.id, c.name FROM articles a JOIN columns c ON c.id = a.column_id"
+                                         " WHERE a.magazine = ? AND a.deleted = 0 ORDER BY c.id", {id})) {
+        const QList<qint64> ids = w.ids("SELECT id FROM articles WHERE magazine = ? AND column_id = ? AND deleted = 0"
+                                        " ORDER BY created DESC, id DESC", {id, col.value("id").toInteger()});
+        QJsonArray list = w.articles(ids.mid(0, 3));
+        if (ids.size() > 3)
+            list.append(QJsonObject()); // the expand row
+        groups.append(QJsonObject{{"id", col.value("id")}, {"name", col.value("name")},
+                                  {"article_count", int(ids.size())}, {"article_list", list}});
+    }
+    QJsonObject magazine = m;
+    magazine.remove("user");
+    return devOk(QJsonObject{
+        {"magazine", magazine},
+        {"user", m.value("user")},
+        {"article_group", groups},
+        {"actions", w.actions(kRowActions + QStringList{"magazine.subscribe", "magazine.unsubscribe", "magazine.share",
+                                                        "magazine.report", "magazine.subscribe_user",
+                                                        "magazine.category_article", "magazine.edit_config"})},
+        {"share", m.value("share")}});
+}
+
+TestReply groupList(DevWorld &w, const TestRequest &r)
+{
+    const qint64 id = idOf(r);
+    if (!w.magazineExists(id))
+        return devRefuse(QStringLiteral("荟页不存在或已删除"));
+    const QList<qint64> ids = w.ids("SELECT id FROM articles WHERE magazine = ? AND column_id = ? AND deleted = 0"
+                                    " ORDER BY created DESC, id DESC", {id, devParam(r, "category").toLongLong()});
+    return devOk(QJsonObject{{"list", byDay(w, ids)}, {"actions", w.actions(kRowActions)}});
+}
+
+TestReply subscribe(DevWorld &w, const TestRequest &r, bool on)
+{
+    const QJsonObject m = w.row("SELECT * FROM magazines WHERE id = ?", {idOf(r)});
+    if (m.isEmpty())
+        return devRefuse(QStringLiteral("荟页不存在或已删除"));
+    if (!on && m.value("official").toInteger())
+        return devRefuse(QStringLiteral("官方推荐荟页暂时不能取消订阅"));
+    if (on)
+        w.exec("INSERT OR IGNORE INTO subscriptions (user, kind, target, created) VALUES (?, 'magazine', ?, ?)",
+               {DevWorld::kMe, idOf(r), DevWorld::now()});
+    else
+        w.exec("DELETE FROM subscriptions WHERE user = ? AND kind = 'magazine' AND target = ?", {DevWorld::kMe, idOf(r)});
+    return devOk(QJsonObject(), on ? QStringLiteral("订阅成功") : QStringLiteral("已取消订阅"));
+}
+
+TestReply subscribers(DevWorld &w, const TestRequest &r)
+{
+    const qint64 id = idOf(r);
+    const int page = devPage(r);
+    bool more = false;
+    const QList<qint64> ids = devSlice(w.ids("SELECT user FROM subscriptions WHERE kind = 'magazine' AND target = ?"
+                                             " ORDER BY created DESC, user", {id}), page, 10, &more);
+    QJsonObject data{{"user_list", w.users(ids)}, {"actions", w.actions({"user.follow", "user.unfollow"})}};
+    devNext(data, w, "magazine.subscribe_user", QStringLiteral("id=%1").arg(id), page, more);
+    return devOk(data);
+}
+
+bool mine(DevWorld &w, qint64 magazine)
+{
+    return w.value("SELECT owner FROM magazines WHERE id = ?", {magazine}).toLongLong() == DevWorld::kMe;
+}
+
+QJsonObject me(DevWorld &w)
+{
+    const QJsonObject u = w.user(DevWorld::kMe);
+    return QJsonObject{{"id", DevWorld::kMe}, {"nickname", u.value("nickname")},
+                       {"magazine_count", u.value("magazine_count")}, {"article_count", u.value("article_count")}};
+}
+
+TestReply myMagazines(DevWorld &w, const TestRequest &r)
+{
+    const int page = devPage(r);
+    bool more = false;
+    const QList<qint64> ids = devSlice(w.ids("SELECT id FROM magazines WHERE owner = ? ORDER BY is_default DESC, created DESC, id DESC",
+                                             {DevWorld::kMe}), page, 4, &more);
+    QJsonObject data{{"magazine_list", w.magazines(ids)},
+                     {"actions", w.actions({"magazine.share", "magazine.edit_config", "magazine.delete"})},
+                     {"menu", w.actions({"my.article"})},
+                     {"user", me(w)}};
+    devNext(data, w, "my.magazine", QString(), page, more);
+    return devOk(data);
+}
+
+TestReply myArticles(DevWorld &w, const TestRequest &r)
+{
+    const int page = devPage(r);
+    const QString keyword = devParam(r, "keyword").trimmed();
+    bool more = false;
+    const QList<qint64> ids = devSlice(w.ids("SELECT a.id FROM articles a JOIN magazines m ON a.magazine = m.id"
+                                             " WHERE m.owner = ? AND a.deleted = 0 AND a.title LIKE ?"
+                                             " ORDER BY a.created DESC, a.id DESC",
+                                             {DevWorld::kMe, QLatin1Char('%') + keyword + QLatin1Char('%')}),
+                                       page, 6, &more);
+    const QJsonArray groups = byDay(w, ids);
+    QJsonObject data{{"list", groups},
+                     {"actions", w.actions({"article.author_recommend", "article.author_not_recommend", "article.delete",
+                                            "article.add_to_magazine", "article.share", "article.edit_prepare",
+                                            "magazine.user_magazine_list"})},
+                     {"user", me(w)}};
+    QUrlQuery q;
+    if (!keyword.isEmpty())
+        q.addQueryItem("keyword", keyword);
+    devNext(data, w, "my.article", q.toString(QUrl::FullyEncoded), page, more);
+    return devOk(data, groups.isEmpty() && !keyword.isEmpty() ? QStringLiteral("没有找到相关文章") : QString());
+}
+
+QString titleProblem(const QString &title, const QString &what)
+{
+    if (title.trimmed().isEmpty())
+        return what + QStringLiteral("不能为空");
+    if (title.size() > 20)
+        return what + QStringLiteral("不能超过20个字");
+    return QString();
+}
+
+TestReply edit(DevWorld &w, const TestRequest &r)
+{
+    if (!mine(w, idOf(r)))
+        return devRefuse(QStringLiteral("荟页不存在或已删除"));
+    const QString title = devParam(r, "title");
+    const QString problem = titleProblem(title, QStringLiteral("标题"));
+    if (!problem.isEmpty())
+        return devRefuse(problem);
+    const qint64 img = devParam(r, "img_id").toLongLong();
+    w.exec("UPDATE magazines SET title = ?, description = ?, cover_file = CASE WHEN ? > 0 THEN ? ELSE cover_file END WHERE id = ?",
+           {title, devParam(r, "description"), img, img, idOf(r)});
+    return devOk(w.magazine(idOf(r)), QStringLiteral("修改成功"));
+}
+
+TestReply remove(DevWorld &w, const TestRequest &r)
+{
+    const QJsonObject m = w.row("SELECT * FROM magazines WHERE id = ?", {idOf(r)});
+    if (m.isEmpty() || m.value("owner").toInteger() != DevWorld::kMe)
+        return devRefuse(QStringLiteral("荟页不存在或已删除"));
+    if (m.value("is_default").toInteger())
+        return devRefuse(QStringLiteral("默认荟页不能删除"));
+    w.begin();
+    w.exec("UPDATE articles SET deleted = 1 WHERE magazine = ?", {idOf(r)});
+    w.exec("DELETE FROM subscriptions WHERE kind = 'magazine' AND target = ?", {idOf(r)});
+    w.exec("DELETE FROM magazines WHERE id = ?", {idOf(r)});
+    w.commit();
+    return devOk(QJsonObject(), QStringLiteral("删除成功"));
+}
+
+TestReply add(DevWorld &w, const TestRequest &r)
+{
+    const QString title = devParam(r, "title");
+    const QString problem = titleProblem(title, QStringLiteral("荟页标题"));
+    if (!problem.isEmpty())
+        return devRefuse(problem);
+    if (w.count("SELECT count(*) FROM magazines WHERE owner = ? AND title = ?", {DevWorld::kMe, title.trimmed()}))
+        return devRefuse(QStringLiteral("已有同名的荟页"));
+    const qint64 img = devParam(r, "img_id").toLongLong();
+    const qint64 id = w.insert("INSERT INTO magazines (owner, title, description, cover, cover_file, created) VALUES (?,?,?,1,?,?)",
+                               {DevWorld::kMe, title.trimmed(), devParam(r, "description"), img > 0 ? img : 0, DevWorld::now()});
+    return devOk(w.magazine(id), QStringLiteral("荟页创建成功"));
 }
 }
 
 QUIV_DEV_ROUTES(magazine)
 {
-    TestServer *s = &server;
-    server.setHandler(QStringLiteral("/api.php/magazine/detail"), [s](const TestRequest &r) { return detail(*s, r); });
-    server.setHandler(QStringLiteral("/api.php/magazine/category_article"),
-                      [s](const TestRequest &r) { return categoryArticles(*s, r); });
-    // The second magazine already holds every article offered to it.
-    server.setHandler(QStringLiteral("/api.php/article/add_to_magazine"), [](const TestRequest &r) {
-        if (r.formValue(QStringLiteral("magazine")) == QLatin1String("2004"))
-            return envelopeReply(QJsonObject(), 0, QStringLiteral("该文章已在此荟页中"));
-        return envelopeReply(QJsonObject(), 1, QStringLiteral("收入成功"));
+    DevWorld &w = c.world;
+    c.api("magazine.detail", [&w](const TestRequest &r) { return detail(w, r); });
+    c.api("magazine.category_article", [&w](const TestRequest &r) { return groupList(w, r); });
+    c.api("magazine.subscribe", [&w](const TestRequest &r) { return subscribe(w, r, true); });
+    c.api("magazine.unsubscribe", [&w](const TestRequest &r) { return subscribe(w, r, false); });
+    c.api("magazine.subscribe_user", [&w](const TestRequest &r) { return subscribers(w, r); });
+    c.api("magazine.share", [](const TestRequest &) { return devOk(); });
+    c.api("magazine.report", [](const TestRequest &) { return devOk(QJsonObject(), QStringLiteral("举报已提交，我们会尽快审核")); });
+    c.api("my.magazine", [&w](const TestRequest &r) { return myMagazines(w, r); });
+    c.api("my.article", [&w](const TestRequest &r) { return myArticles(w, r); });
+    c.api("magazine.edit_config", [&w](const TestRequest &r) {
+        if (!mine(w, idOf(r)))
+            return devRefuse(QStringLiteral("荟页不存在或已删除"));
+        return devOk(QJsonObject{{"magazine", w.magazine(idOf(r))}, {"actions", w.actions({"magazine.edit"})}});
     });
+    c.api("magazine.edit", [&w](const TestRequest &r) { return edit(w, r); });
+    c.api("magazine.delete", [&w](const TestRequest &r) { return remove(w, r); });
+    c.api("magazine.add", [&w](const TestRequest &r) { return add(w, r); });
 }

@@ -1,78 +1,28 @@
-// Web pages of the fixture world: articles (own host 127.0.0.1) with links to an own page and a
-// foreign page (the same service reached as "localhost", which is not an own host), reading-mode
-// pages, the agreement and an activity page whose script talks to the application, and the
-// article.detail answers that point at them.
+// Pages and pictures of the development world, all served here: each article's page and its
+// reading-mode page, pages of magazines, special topics, users and labels, the activity page
+// whose script talks to the application, the agreement, and the pictures (calm gradients drawn
+// from the name, nothing written on them) and uploaded images.
 #include "DevRoutes.h"
+#include "DevWorld.h"
 #include "tests/support/TestServer.h"
 
-#include <QJsonArray>
-#include <QJsonObject>
+#include <QBuffer>
+#include <QColor>
+#include <QCryptographicHash>
+#include <QImage>
+#include <QPainter>
 
 namespace {
-struct Article {
-    const char *title;
-    const char *magazine;
-    const char *author;
-    const char *paragraphs[3];
+const char *kParagraphs[] = {
+    "清晨六点，城市还没有完全醒来。街角的早点铺已经支起了锅，第一笼包子冒着热气，等着赶早班的人。",
+    "我们总以为要走很远才能看到风景，其实只要慢下来，身边的一条街、一棵树，都有说不完的故事。",
+    "这件事说起来简单，做起来却要花很多心思：选材、火候、时间，哪一样都马虎不得。",
+    "作者用了三年时间，走访了几十位受访者，把他们的经历一点一点整理成文字。",
+    "读完这篇文章，你也许会重新想一想：什么才是真正值得花时间去做的事情。",
+    "文中的数据来自公开资料，图片由作者拍摄。欢迎在评论里分享你的看法。",
 };
 
-const Article kArticles[] = {
-    {"城市里的慢生活：周末去菜市场", "生活家", "林小满",
-     {"菜市场是一座城市最有烟火气的地方。清晨六点，卖豆腐的阿姨已经把第一板豆腐端上了案台。",
-      "挑菜的老人们不急不慢，一把青菜要翻来覆去看上好几遍，价钱倒是很少问。",
-      "在这里，时间好像被拉长了。买完菜，去隔壁的早点铺要一碗豆浆，一天就这样开始。"}},
-    {"一杯手冲咖啡的十个细节", "咖啡笔记", "周一杯",
-     {"水温、研磨度、粉水比，是手冲咖啡绕不开的三件事。",
-      "九十二度左右的水温适合大多数中浅烘焙的豆子，太烫会带出苦味。",
-      "慢一点注水，让咖啡粉充分闷蒸三十秒，香气会完全不同。"}},
-    {"徒步川西：在海拔四千米看日出", "在路上", "远山",
-     {"凌晨四点出发，头灯照着脚下的碎石路，呼吸在冷空气里变成白雾。",
-      "到达垭口的时候，东边的天空刚刚泛起一点橘红。",
-      "太阳跳出云海的那一刻，所有的疲惫都值得了。"}},
-    {"读书札记：《人间草木》里的四季", "书房一角", "苏拾",
-     {"汪曾祺写草木，从不写得很满，总留一点空白给读者。",
-      "他写栀子花“香得掸都掸不开”，一句话就把夏天写活了。",
-      "读这样的文字，像在雨后的院子里慢慢走一圈。"}},
-};
-constexpr int kFirstId = 101;
-
-QString base(const TestRequest &req)
-{
-    const QByteArray host = req.header("Host");
-    return QStringLiteral("http://") + QString::fromLatin1(host.isEmpty() ? QByteArray("127.0.0.1") : host);
-}
-
-QString foreignBase(const TestRequest &req)
-{
-    QString host = QString::fromLatin1(req.header("Host"));
-    const int colon = host.lastIndexOf(QLatin1Char(':'));
-    return QStringLiteral("http://localhost") + (colon >= 0 ? host.mid(colon) : QString());
-}
-
-// Every article id of the fixture world (feeds, magazines, search) has a page: the texts repeat.
-const Article *articleFor(int id)
-{
-    if (id <= 0)
-        return nullptr;
-    const int n = int(std::size(kArticles));
-    return &kArticles[((id - kFirstId) % n + n) % n];
-}
-
-int indexFor(int id)
-{
-    const int n = int(std::size(kArticles));
-    return ((id - kFirstId) % n + n) % n;
-}
-
-int idFromPath(const QString &path)
-{
-    QString name = path.section(QLatin1Char('/'), -1);
-    if (name.endsWith(QLatin1String(".html")))
-        name.chop(5);
-    return name.toInt();
-}
-
-TestReply html(const QString &body, const QString &title, const QString &style = QString())
+TestReply html(const QString &title, const QString &body, const QString &style = QString())
 {
     const QString page = QStringLiteral(
         "<!DOCTYPE html><html lang=\"zh-CN\"><head><meta charset=\"utf-8\">"
@@ -83,155 +33,223 @@ TestReply html(const QString &body, const QString &title, const QString &style =
         "border:0;border-radius:6px;background:#4479fa;color:#fff;font-size:15px}%2</style></head>"
         "<body>%3</body></html>")
                              .arg(title.toHtmlEscaped(), style, body);
-    TestReply r = TestReply::raw(page.toUtf8(), "text/html; charset=utf-8");
+    return TestReply::raw(page.toUtf8(), "text/html; charset=utf-8");
+}
+
+TestReply missing(const QString &what)
+{
+    TestReply r = html(what + QStringLiteral("不存在"), QStringLiteral("<h1>%1不存在</h1><p>它可能已被删除。</p>").arg(what));
+    r.status = 404;
     return r;
 }
 
-TestReply articlePage(const TestRequest &req)
+qint64 idFromPath(const QString &path)
 {
-    const int id = idFromPath(req.path);
-    const Article *a = articleFor(id);
-    if (!a)
-        return html(QStringLiteral("<h1>文章不存在</h1><p>这篇文章已被删除。</p>"), QStringLiteral("文章不存在"));
-    const int next = articleFor(id + 1) ? id + 1 : kFirstId;
-    QString body = QStringLiteral("<h1>%1</h1><div class=\"meta\">%2 · 原文</div>")
-                       .arg(QString::fromUtf8(a->title), QString::fromUtf8(a->author));
-    body += QStringLiteral("<img src=\"%1/img/article%2.png?w=640&h=360\" alt=\"\">").arg(base(req)).arg(id);
-    for (const char *p : a->paragraphs)
-        body += QStringLiteral("<p>%1</p>").arg(QString::fromUtf8(p));
-    for (int i = 0; i < 6; ++i)
-        body += QStringLiteral("<p>%1</p>").arg(QString::fromUtf8(a->paragraphs[i % 3]));
-    body += QStringLiteral("<p><a id=\"own\" href=\"%1/pages/article/%2.html\">下一篇：%3</a></p>")
-                .arg(base(req)).arg(next).arg(QString::fromUtf8(articleFor(next)->title));
-    body += QStringLiteral("<p><a id=\"foreign\" href=\"%1/pages/foreign.html\">相关阅读（外站）</a></p>").arg(foreignBase(req));
-    body += QStringLiteral("<p><a id=\"blank\" target=\"_blank\" href=\"%1/pages/article/%2.html\">在新窗口打开下一篇</a></p>")
-                .arg(base(req)).arg(next);
-    body += QStringLiteral("<p><a id=\"tel\" href=\"tel:10086\">联系我们</a></p>");
-    return html(body, QString::fromUtf8(a->title));
+    QString name = path.section(QLatin1Char('/'), -1);
+    if (name.endsWith(QLatin1String(".html")))
+        name.chop(5);
+    return name.toLongLong();
 }
 
-TestReply readPage(const TestRequest &req)
+QString paragraphs(qint64 id, int n)
 {
-    const int id = idFromPath(req.path);
-    const Article *a = articleFor(id);
-    if (!a)
-        return html(QStringLiteral("<h1>文章不存在</h1>"), QStringLiteral("文章不存在"));
-    QString body = QStringLiteral("<h1>%1</h1><div class=\"meta\">阅读模式 · %2</div>")
-                       .arg(QString::fromUtf8(a->title), QString::fromUtf8(a->author));
-    for (int i = 0; i < 9; ++i)
-        body += QStringLiteral("<p>%1</p>").arg(QString::fromUtf8(a->paragraphs[i % 3]));
-    return html(body, QString::fromUtf8(a->title),
+    QString out;
+    for (int i = 0; i < n; ++i)
+        out += QStringLiteral("<p>%1</p>").arg(QString::fromUtf8(kParagraphs[(id + i) % std::size(kParagraphs)]));
+    return out;
+}
+
+TestReply articlePage(DevWorld &w, const TestRequest &r)
+{
+    const qint64 id = idFromPath(r.path);
+    const QJsonObject a = w.article(id);
+    if (a.isEmpty())
+        return missing(QStringLiteral("文章"));
+    const QString title = a.value("title").toString();
+    QString body = QStringLiteral("<h1>%1</h1><div class=\"meta\">%2 · %3</div>")
+                       .arg(title.toHtmlEscaped(), a.value("user").toObject().value("nickname").toString().toHtmlEscaped(),
+                            a.value("magazine").toObject().value("title").toString().toHtmlEscaped());
+    if (a.contains("img_url"))
+        body += QStringLiteral("<img src=\"%1\" alt=\"\">").arg(w.img(QStringLiteral("article%1").arg(id), 640, 360));
+    if (!a.value("description").toString().isEmpty())
+        body += QStringLiteral("<p><b>%1</b></p>").arg(a.value("description").toString().toHtmlEscaped());
+    body += paragraphs(id, 9);
+    const QString link = w.value("SELECT link FROM articles WHERE id = ?", {id}).toString();
+    if (!link.isEmpty())
+        body += QStringLiteral("<p class=\"meta\">原文：%1</p>").arg(link.toHtmlEscaped());
+    const qint64 next = w.value("SELECT id FROM articles WHERE deleted = 0 AND id > ? ORDER BY id LIMIT 1", {id}).toLongLong();
+    if (next)
+        body += QStringLiteral("<p><a id=\"own\" href=\"%1\">下一篇：%2</a></p>")
+                    .arg(w.page("article", next), w.article(next).value("title").toString().toHtmlEscaped());
+    // The same service under another name: a page of another site for the page screen.
+    QString foreign = w.base();
+    foreign.replace(QStringLiteral("127.0.0.1"), QStringLiteral("localhost"));
+    body += QStringLiteral("<p><a id=\"foreign\" href=\"%1/pages/foreign.html\">相关阅读（外站）</a></p>").arg(foreign);
+    if (next)
+        body += QStringLiteral("<p><a id=\"blank\" target=\"_blank\" href=\"%1\">在新窗口打开下一篇</a></p>").arg(w.page("article", next));
+    body += QStringLiteral("<p><a id=\"tel\" href=\"tel:10086\">联系我们</a></p>");
+    return html(title, body);
+}
+
+TestReply readPage(DevWorld &w, const TestRequest &r)
+{
+    const qint64 id = idFromPath(r.path);
+    const QJsonObject a = w.article(id);
+    if (a.isEmpty() || !a.contains("read_url"))
+        return missing(QStringLiteral("文章"));
+    const QString title = a.value("title").toString();
+    return html(title,
+                QStringLiteral("<h1>%1</h1><div class=\"meta\">阅读模式 · %2</div>")
+                        .arg(title.toHtmlEscaped(), a.value("user").toObject().value("nickname").toString().toHtmlEscaped())
+                    + paragraphs(id, 9),
                 QStringLiteral("body{background:#f7f3ea;font-size:17px}p{font-size:17px;text-indent:2em}"));
 }
 
-TestReply foreignPage(const TestRequest &)
+QString articleLinks(DevWorld &w, const QList<qint64> &ids)
 {
-    return html(QStringLiteral("<h1>外站页面</h1><p>这是一个其他网站的页面。</p>"
-                               "<script>window.webkit.messageHandlers.IntentRedirectInterface.postMessage("
-                               "JSON.stringify({action:{rel:'redirect.url',href:'http://127.0.0.1/'}}));</script>"),
-                QStringLiteral("外站"));
+    QString out = QStringLiteral("<ul>");
+    for (const QJsonValue &v : w.articles(ids))
+        out += QStringLiteral("<li><a href=\"%1\">%2</a></li>")
+                   .arg(v.toObject().value("url").toString(), v.toObject().value("title").toString().toHtmlEscaped());
+    return out + QStringLiteral("</ul>");
 }
 
-TestReply activityPage(const TestRequest &req)
+TestReply magazinePage(DevWorld &w, const TestRequest &r)
 {
-    const QString b = base(req);
-    QString body = QStringLiteral(
+    const qint64 id = idFromPath(r.path);
+    const QJsonObject m = w.magazine(id);
+    if (m.isEmpty())
+        return missing(QStringLiteral("荟页"));
+    const QString title = m.value("title").toString();
+    return html(title, QStringLiteral("<h1>%1</h1><div class=\"meta\">%2 · %3 人订阅</div><p>%4</p>")
+                               .arg(title.toHtmlEscaped(), m.value("user").toObject().value("nickname").toString().toHtmlEscaped())
+                               .arg(m.value("subscribe_count").toInteger())
+                               .arg(m.value("description").toString().toHtmlEscaped())
+                           + articleLinks(w, w.ids("SELECT id FROM articles WHERE magazine = ? AND deleted = 0 ORDER BY created DESC", {id})));
+}
+
+TestReply specialPage(DevWorld &w, const TestRequest &r)
+{
+    const qint64 id = idFromPath(r.path);
+    const QJsonObject s = w.special(id);
+    if (s.isEmpty())
+        return missing(QStringLiteral("专题"));
+    const QString name = s.value("name").toString();
+    return html(QStringLiteral("专题｜%1").arg(name),
+                QStringLiteral("<h1>专题｜%1</h1><p>%2</p>").arg(name.toHtmlEscaped(), s.value("describe").toString().toHtmlEscaped())
+                    + articleLinks(w, w.ids("SELECT article FROM special_articles WHERE special = ? ORDER BY created DESC", {id})));
+}
+
+TestReply userPage(DevWorld &w, const TestRequest &r)
+{
+    const qint64 id = idFromPath(r.path);
+    const QJsonObject u = w.user(id);
+    if (u.isEmpty())
+        return missing(QStringLiteral("用户"));
+    const QString name = u.value("nickname").toString();
+    return html(name + QStringLiteral("的荟页"),
+                QStringLiteral("<h1>%1的荟页</h1><p>%2</p>").arg(name.toHtmlEscaped(), u.value("description").toString().toHtmlEscaped())
+                    + articleLinks(w, w.ids("SELECT a.id FROM articles a JOIN magazines m ON a.magazine = m.id WHERE m.owner = ?"
+                                            " AND a.deleted = 0 ORDER BY a.created DESC LIMIT 20", {id})));
+}
+
+TestReply labelPage(DevWorld &w, const TestRequest &r)
+{
+    const qint64 id = idFromPath(r.path);
+    const QString name = w.value("SELECT name FROM labels WHERE id = ?", {id}).toString();
+    if (name.isEmpty())
+        return missing(QStringLiteral("标签"));
+    return html(name, QStringLiteral("<h1>%1</h1>").arg(name.toHtmlEscaped())
+                          + articleLinks(w, w.ids("SELECT article FROM article_labels WHERE label = ? ORDER BY article", {id})));
+}
+
+TestReply activityPage(DevWorld &w, const TestRequest &)
+{
+    const QString b = w.base();
+    const QString body = QStringLiteral(
         "<h1>夏日阅读季</h1><img src=\"%1/img/activity.png?w=640&h=300\" alt=\"\">"
         "<p>七月一日至八月三十一日，每天收入一篇好文章到你的荟页，即可参与抽奖。</p>"
         "<button id=\"share\" onclick=\"send({action:{rel:'share_content'},data:{title:'夏日阅读季',"
         "desc:'每天收入一篇好文章，赢取精美礼品',url:'%1/pages/activity.html',picUrl:'%1/img/activity.png?w=200&h=200'}})\">"
         "分享这个活动</button>"
-        "<button id=\"article\" onclick=\"send({action:{rel:'article.detail'},base_id:%2})\">看看活动文章</button>"
-        "<button id=\"magazine\" onclick=\"send({action:{rel:'magazine.detail',href:'%1/api.php/magazine/detail'},base_id:201})\">"
+        "<button id=\"article\" onclick=\"send({action:{rel:'article.detail'},base_id:3016})\">看看活动文章</button>"
+        "<button id=\"magazine\" onclick=\"send({action:{rel:'magazine.detail',href:'%1/api.php/magazine/detail'},base_id:501})\">"
         "去活动荟页</button>"
         "<button id=\"rules\" onclick=\"send({action:{rel:'redirect.url',href:'%1/pages/rules.html',page_title:'活动规则'}})\">"
         "活动规则</button>"
         "<script>function send(m){window.webkit.messageHandlers.IntentRedirectInterface.postMessage(JSON.stringify(m));}"
         "send({action:{rel:'share_content'},data:{title:'夏日阅读季',desc:'每天收入一篇好文章，赢取精美礼品',"
-        "url:'%1/pages/activity.html',picUrl:''}});</script>")
-                       .arg(b)
-                       .arg(kFirstId);
-    return html(body, QStringLiteral("夏日阅读季"));
+        "url:'%1/pages/activity.html',picUrl:''}});</script>").arg(b);
+    return html(QStringLiteral("夏日阅读季"), body);
 }
 
-TestReply rulesPage(const TestRequest &)
+TestReply picture(const TestRequest &req)
 {
-    return html(QStringLiteral("<h1>活动规则</h1><p>1. 活动时间：7月1日—8月31日。</p><p>2. 每个账号每天可抽奖一次。</p>"
-                               "<p>3. 奖品将在活动结束后十五个工作日内寄出。</p>"),
-                QStringLiteral("活动规则"));
-}
-
-TestReply agreementPage(const TestRequest &req)
-{
-    return html(QStringLiteral("<h1>荟页用户协议</h1>"
-                               "<p>欢迎使用荟页。在使用本服务前，请仔细阅读并同意本协议。</p>"
-                               "<p>一、用户在荟页发布和收入的内容，应遵守国家法律法规。</p>"
-                               "<p>二、用户对自己的账号和密码负责，不得转让或出借。</p>"
-                               "<p>三、荟页尊重并保护用户的个人信息，详见隐私政策。</p>"
-                               "<p><a id=\"activity\" href=\"%1/pages/activity.html\">正在进行的活动</a></p>")
-                    .arg(base(req)),
-                QStringLiteral("用户协议"));
-}
-
-QJsonObject action(const QString &b, const QString &rel, const QString &method = QStringLiteral("GET"))
-{
-    QString path = rel;
-    path.replace(QLatin1Char('.'), QLatin1Char('/'));
-    return QJsonObject{{"rel", rel}, {"method", method}, {"href", b + QStringLiteral("/api.php/") + path}};
-}
-
-TestReply articleDetail(const TestRequest &req)
-{
-    const int id = req.queryValue(QStringLiteral("id")).toInt();
-    const Article *a = articleFor(id);
-    if (!a) {
-        return TestReply::json(envelope(QJsonObject(), 1, 0, QStringLiteral("这篇文章已被作者删除")));
+    QString name = req.path.mid(5); // after "/img/"
+    if (name.endsWith(QLatin1String(".png")))
+        name.chop(4);
+    const int w = qBound(8, req.queryValue(QStringLiteral("w")).toInt() ?: 320, 1600);
+    const int h = qBound(8, req.queryValue(QStringLiteral("h")).toInt() ?: 180, 1600);
+    const QByteArray hash = QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Md5);
+    const QColor base = QColor::fromHsv(quint8(hash[0]) * 360 / 256, 70 + quint8(hash[1]) % 70, 180 + quint8(hash[2]) % 50);
+    QImage img(w, h, QImage::Format_RGB32);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient g(0, 0, w, h);
+    g.setColorAt(0, base.lighter(120));
+    g.setColorAt(1, base.darker(115));
+    p.fillRect(img.rect(), g);
+    // Two soft circles, placed by the name, so pictures differ without any text on them.
+    p.setPen(Qt::NoPen);
+    for (int i = 0; i < 2; ++i) {
+        const int d = qMax(w, h) * (40 + quint8(hash[3 + i]) % 40) / 100;
+        const int x = w * (quint8(hash[5 + i]) % 100) / 100 - d / 2;
+        const int y = h * (quint8(hash[7 + i]) % 100) / 100 - d / 2;
+        p.setBrush(QColor(255, 255, 255, 28 + 14 * i));
+        p.drawEllipse(x, y, d, d);
     }
-    const QString b = base(req);
-    const int i = indexFor(id);
-    QJsonObject article{{"id", id}, {"title", QString::fromUtf8(a->title)},
-                        {"url", b + QStringLiteral("/pages/article/%1.html").arg(id)},
-                        {"is_like", 0}, {"is_recommend", i == 1 ? 1 : 0}};
-    // Every other article has a reading-mode page.
-    if (i % 2 == 0)
-        article.insert("read_url", b + QStringLiteral("/pages/read/%1.html").arg(id));
-    QJsonObject data{
-        {"article", article},
-        {"magazine", QJsonObject{{"id", 200 + i}, {"title", QString::fromUtf8(a->magazine)}, {"is_subscribed", 0}}},
-        {"user", QJsonObject{{"id", 300 + i}, {"nickname", QString::fromUtf8(a->author)}}},
-        {"share", QJsonObject{{"title", QString::fromUtf8(a->title)}, {"desc", QString::fromUtf8(a->paragraphs[0])},
-                              {"url", b + QStringLiteral("/pages/article/%1.html").arg(id)}, {"picUrl", ""}}},
-    };
-    // The third article was taken over from another magazine.
-    if (i == 2) {
-        data.insert("source_magazine", QJsonObject{{"id", 250}, {"title", QStringLiteral("山野来信")}});
-        data.insert("source_user", QJsonObject{{"id", 350}, {"nickname", QStringLiteral("背包客阿遥")}});
-    }
-    QJsonArray labels;
-    const QStringList names = i == 3 ? QStringList() : QStringList{QStringLiteral("生活"), QStringLiteral("城市漫步"), QStringLiteral("周末去哪儿"), QStringLiteral("慢生活方式")};
-    for (int n = 0; n < names.size(); ++n)
-        labels.append(QJsonObject{{"id", 400 + n}, {"name", names[n]}});
-    data.insert("label", labels);
-    QJsonArray actions;
-    for (const char *rel : {"article.comments", "article.label_article", "article.log_access", "article.like",
-                            "article.unlike", "article.comment_add", "article.share", "article.report",
-                            "article.recommend", "magazine.user_magazine_list", "article.add_to_magazine"})
-        actions.append(action(b, QString::fromLatin1(rel)));
-    data.insert("actions", actions);
-    return TestReply::json(envelope(data));
+    p.end();
+    QByteArray png;
+    QBuffer buf(&png);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
+    TestReply r = TestReply::raw(png, "image/png");
+    r.withHeader("Cache-Control", "max-age=86400");
+    return r;
 }
 }
 
 QUIV_DEV_ROUTES(pages)
 {
-    server.setHandler(QStringLiteral("/pages/article/*"), articlePage);
-    // The feeds' and magazines' own address forms for the same pages.
-    server.setHandler(QStringLiteral("/article/*"), articlePage);
-    server.setHandler(QStringLiteral("/page/article/*"), articlePage);
-    server.setHandler(QStringLiteral("/pages/read/*"), readPage);
-    server.setHandler(QStringLiteral("/pages/foreign.html"), foreignPage);
-    server.setHandler(QStringLiteral("/pages/activity.html"), activityPage);
-    server.setHandler(QStringLiteral("/pages/rules.html"), rulesPage);
-    server.setHandler(QStringLiteral("/api.php/agreement"), agreementPage);
-    server.setHandler(QStringLiteral("/api.php/article/detail"), articleDetail);
+    DevWorld &w = c.world;
+    c.route("/img/*", picture);
+    c.route("/pages/article/*", [&w](const TestRequest &r) { return articlePage(w, r); });
+    c.route("/pages/read/*", [&w](const TestRequest &r) { return readPage(w, r); });
+    c.route("/pages/magazine/*", [&w](const TestRequest &r) { return magazinePage(w, r); });
+    c.route("/pages/special/*", [&w](const TestRequest &r) { return specialPage(w, r); });
+    c.route("/pages/user/*", [&w](const TestRequest &r) { return userPage(w, r); });
+    c.route("/pages/label/*", [&w](const TestRequest &r) { return labelPage(w, r); });
+    c.route("/pages/activity.html", [&w](const TestRequest &r) { return activityPage(w, r); });
+    c.route("/pages/foreign.html", [](const TestRequest &) {
+        return html(QStringLiteral("外站"),
+                    QStringLiteral("<h1>外站页面</h1><p>这是一个其他网站的页面。</p>"
+                                   "<script>window.webkit.messageHandlers.IntentRedirectInterface.postMessage("
+                                   "JSON.stringify({action:{rel:'redirect.url',href:'http://127.0.0.1/'}}));</script>"));
+    });
+    c.route("/pages/rules.html", [](const TestRequest &) {
+        return html(QStringLiteral("活动规则"),
+                    QStringLiteral("<h1>活动规则</h1><p>1. 活动时间：7月1日—8月31日。</p><p>2. 每个账号每天可抽奖一次。</p>"
+                                   "<p>3. 奖品将在活动结束后十五个工作日内寄出。</p>"));
+    });
+    c.route("/pages/update.html", [](const TestRequest &) {
+        return html(QStringLiteral("荟页"), QStringLiteral("<h1>荟页</h1><p>当前已是最新版本。</p>"));
+    });
+    c.api("agreement", [&w](const TestRequest &) {
+        return html(QStringLiteral("用户协议"),
+                    QStringLiteral("<h1>荟页用户协议</h1><p>欢迎使用荟页。在使用本服务前，请仔细阅读并同意本协议。</p>"
+                                   "<p>一、用户在荟页发布和收入的内容，应遵守国家法律法规。</p>"
+                                   "<p>二、用户对自己的账号和密码负责，不得转让或出借。</p>"
+                                   "<p>三、荟页尊重并保护用户的个人信息，详见隐私政策。</p>"
+                                   "<p><a id=\"activity\" href=\"%1/pages/activity.html\">正在进行的活动</a></p>").arg(w.base()));
+    });
 }

@@ -1,223 +1,194 @@
-// Special topics of the development service, computed from the request:
-// /api.php/special/detail?id=&page= (three pages of articles; even ids take contributions and
-// reports, odd ones do not; 33 and 307 hold no articles, 305 is refused),
-// /api.php/special/recommend?page= (the home feed's "more" list), /api.php/magazine/subscribe_user?id=&page=
-// (a magazine's subscribers), /api.php/article/quick_search?keyword= (the user's own articles whose
-// title holds the keyword; "拒绝" is refused) and /api.php/special/commit.
+// Special topics and subscriptions: a topic's page of articles and contributions, the
+// recommended topics, subscribing to topics, the user's and other users' subscriptions, the
+// recommended magazines and the feed of the subscribed magazines.
 #include "DevRoutes.h"
+#include "DevWorld.h"
 #include "tests/support/TestServer.h"
 
-#include <QJsonArray>
-#include <QJsonObject>
-#include <QStringList>
+#include <QDateTime>
 
 namespace {
-const int kPages = 3;
-const int kPageSize = 8;
+qint64 idOf(const TestRequest &r) { return devParam(r, "id").toLongLong(); }
 
-const QStringList &topicNames()
+const QStringList kToggles{"magazine.subscribe", "magazine.unsubscribe", "special.subscribe", "special.unsubscribe",
+                           "special.detail", "subscribe.viewed"};
+
+TestReply detail(DevWorld &w, const TestRequest &r)
 {
-    static const QStringList names{"城市漫步", "咖啡地图", "独立书店", "周末露营", "设计灵感", "纪录片推荐",
-                                   "手冲咖啡", "旧物改造", "家常菜谱", "摄影入门", "城市骑行", "博物馆日"};
-    return names;
-}
-
-QString img(const QString &base, const QString &name, int w, int h)
-{
-    return QStringLiteral("%1/img/%2.png?w=%3&h=%4").arg(base, name).arg(w).arg(h);
-}
-
-QJsonObject act(const QString &base, const QString &rel, const QString &method = QStringLiteral("GET"),
-                const QString &query = QString(), const QString &params = QString())
-{
-    QString href = base + QStringLiteral("/api.php/") + QString(rel).replace('.', '/');
-    if (!query.isEmpty())
-        href += QLatin1Char('?') + query;
-    QJsonObject a{{"rel", rel}, {"method", method}, {"href", href}};
-    if (!params.isEmpty())
-        a.insert("params", params);
-    return a;
-}
-
-int pageOf(const TestRequest &r) { return std::max(1, r.queryValue(QStringLiteral("page")).toInt()); }
-
-QString topicName(int id)
-{
-    if (id == 31)
-        return QStringLiteral("城市漫步");
-    if (id == 32)
-        return QStringLiteral("一人食");
-    if (id == 33)
-        return QStringLiteral("胶片时代");
-    if (id >= 300 && id < 300 + topicNames().size())
-        return topicNames()[id - 300];
-    return topicNames()[std::abs(id) % topicNames().size()];
-}
-
-const char *kHeads[] = {"在城市里慢慢走：一条适合周末的散步路线", "手冲咖啡入门：从磨豆到萃取的十个细节",
-                        "独立书店还能活下去吗？我们走访了六家店", "周末露营装备清单，新手也能轻松出发",
-                        "设计灵感从哪里来：一位设计师的日常观察", "十部值得反复看的纪录片",
-                        "旧物改造：把一张老木桌变成书架", "家常菜谱：一碗好吃的番茄鸡蛋面",
-                        "摄影入门：如何拍好城市夜景", "城市骑行：沿河骑行的三条路线推荐"};
-const char *kNicknames[] = {"林小满", "陈默", "王一一", "周游", "苏打水", "阿青"};
-const char *kMagazines[] = {"城市观察", "咖啡与书", "设计日常", "旅行手记", "厨房故事", "摄影笔记"};
-const char *kRecommends[] = {"这一篇把细节写得很到位，推荐给专题里的每一位读者。", "", "读完想马上出门走一走。",
-                             "", "图片很美，文字也很克制。", ""};
-
-QJsonObject row(const QString &base, int specialId, int n)
-{
-    const int articleId = 20000 + specialId * 100 + n;
-    const int k = n % 10;
-    QString title = QString::fromUtf8(kHeads[k]);
-    if (n >= 10)
-        title += QStringLiteral("（续%1）").arg(n / 10);
-    const int m = n % 6;
-    QJsonObject article{{"id", articleId},
-                        {"title", title},
-                        {"url", QStringLiteral("%1/article/%2").arg(base).arg(articleId)},
-                        {"description", QString::fromUtf8(kRecommends[m])},
-                        {"view_count", 80 + articleId * 37 % 3000},
-                        {"magazine_id", 500 + m},
-                        {"magazine", QJsonObject{{"id", 500 + m}, {"title", QString::fromUtf8(kMagazines[m])}}}};
-    if (n % 3 != 2)
-        article.insert("img_url", img(base, QStringLiteral("sa%1").arg(articleId), 240, 188));
-    QJsonObject r{{"id", specialId * 1000 + n},
-                  {"special_id", specialId},
-                  {"article_id", articleId},
-                  {"title", title},
-                  {"sort", n},
-                  {"article", article}};
-    if (n % 2 == 0) {
-        r.insert("is_commit", true);
-        r.insert("commit_user_id", 700 + m);
-        r.insert("commit_user", QJsonObject{{"id", 700 + m}, {"nickname", QString::fromUtf8(kNicknames[m])},
-                                            {"img_info", QJsonObject{{"src", img(base, QStringLiteral("user%1").arg(m), 120, 120)}}}});
-    }
-    return r;
-}
-
-QJsonObject detail(const QString &base, const TestRequest &req)
-{
-    const int id = req.queryValue(QStringLiteral("id")).toInt();
-    if (id == 0)
-        return envelope(QJsonObject(), 1, 0, QStringLiteral("专题不存在"));
-    if (id == 305)
-        return envelope(QJsonObject(), 1, 0, QStringLiteral("该专题已下线"));
-    const int page = pageOf(req);
-    const bool empty = id == 33 || id == 307;
-    const bool allowCommit = id % 2 == 0;
-    const QString name = topicName(id);
+    const qint64 id = idOf(r);
+    const QJsonObject s = w.row("SELECT * FROM specials WHERE id = ?", {id});
+    if (s.isEmpty())
+        return devRefuse(QStringLiteral("专题不存在"));
+    if (s.value("offline").toInteger())
+        return devRefuse(QStringLiteral("该专题已下线"));
+    const int page = devPage(r);
+    bool more = false;
+    const QList<qint64> ids = devSlice(w.ids("SELECT sa.article FROM special_articles sa JOIN articles a ON a.id = sa.article"
+                                             " WHERE sa.special = ? AND a.deleted = 0 ORDER BY sa.created DESC, sa.article",
+                                             {id}), page, 8, &more);
     QJsonArray rows;
-    if (!empty && page <= kPages)
-        for (int i = 0; i < kPageSize; ++i)
-            rows.append(row(base, id, (page - 1) * kPageSize + i));
-    QJsonArray actions{act(base, "special.subscribe", "POST", QString(), "id"),
-                       act(base, "special.unsubscribe", "POST", QString(), "id")};
-    if (allowCommit) {
-        actions.append(act(base, "special.commit", "POST"));
-        actions.append(act(base, "article.quick_search", "GET"));
-        actions.append(act(base, "special.report", "POST"));
+    for (qint64 articleId : ids) {
+        const QJsonObject a = w.article(articleId);
+        const qint64 by = w.value("SELECT commit_user FROM special_articles WHERE special = ? AND article = ?", {id, articleId}).toLongLong();
+        QJsonObject row{{"id", articleId}, {"special_id", id}, {"article_id", articleId}, {"title", a.value("title")},
+                        {"sort", int(rows.size())}, {"article", a}};
+        if (by) {
+            const QJsonObject u = w.user(by);
+            row.insert("is_commit", true);
+            row.insert("commit_user_id", by);
+            row.insert("commit_user", QJsonObject{{"id", by}, {"nickname", u.value("nickname")}, {"img_info", u.value("img_info")}});
+        }
+        rows.append(row);
     }
-    QJsonObject data{
-        {"special", QJsonObject{{"id", id},
-                                {"name", name},
-                                {"describe", QStringLiteral("关于%1的好文章都收在这里。欢迎把你读到的好内容投稿进来，编辑会每周挑选更新。").arg(name)},
-                                {"allow_commit", allowCommit ? 1 : 0},
-                                {"article_count", empty ? 0 : kPages * kPageSize},
-                                {"subscribe_count", 100 + id * 7 % 900},
-                                {"is_subscribed", id % 3 == 0},
-                                {"img_info", QJsonObject{{"src", img(base, QStringLiteral("special-%1").arg(id), 520, 250)}}}}},
-        {"list", rows},
-        {"actions", actions},
-        {"share", QJsonObject{{"title", QStringLiteral("专题｜%1").arg(name)},
-                              {"desc", QStringLiteral("关于%1的好文章合集").arg(name)},
-                              {"url", QStringLiteral("%1/special/%2").arg(base).arg(id)},
-                              {"picUrl", id % 2 ? QString() : img(base, QStringLiteral("special-%1").arg(id), 200, 200)}}}};
-    if (!empty && page < kPages)
-        data.insert("next_page", act(base, "special.detail", "GET", QStringLiteral("id=%1&page=%2").arg(id).arg(page + 1)));
-    return envelope(data);
+    QStringList actions{"special.subscribe", "special.unsubscribe"};
+    if (s.value("allow_commit").toInteger())
+        actions << "special.commit" << "article.quick_search" << "special.report";
+    const QJsonObject special = w.special(id);
+    const QString name = s.value("name").toString();
+    QJsonObject data{{"special", special},
+                     {"list", rows},
+                     {"actions", w.actions(actions)},
+                     {"share", QJsonObject{{"title", QStringLiteral("专题｜%1").arg(name)},
+                                           {"desc", QStringLiteral("关于%1的好文章合集").arg(name)},
+                                           {"url", w.page("special", id)},
+                                           {"picUrl", w.img(QStringLiteral("special%1").arg(id), 200, 200)}}}};
+    devNext(data, w, "special.detail", QStringLiteral("id=%1").arg(id), page, more);
+    return devOk(data);
 }
 
-QJsonObject recommend(const QString &base, const TestRequest &req)
+TestReply subscribe(DevWorld &w, const TestRequest &r, bool on)
 {
-    const int page = pageOf(req);
-    QJsonArray specials;
-    for (int i = 0; i < 6 && page <= 2; ++i) {
-        const int id = 300 + (page - 1) * 6 + i;
-        specials.append(QJsonObject{{"id", id},
-                                    {"name", topicName(id)},
-                                    {"describe", QStringLiteral("关于%1的好文章，大家一起来收集。").arg(topicName(id))},
-                                    {"is_subscribed", id % 3 == 0 ? 1 : 0},
-                                    {"img_info", QJsonObject{{"src", img(base, QStringLiteral("special%1").arg(id - 300), 200, 200)}}}});
-    }
-    QJsonObject data{{"special_list", specials},
-                     {"actions", QJsonArray{act(base, "special.detail"), act(base, "special.subscribe", "POST", QString(), "id"),
-                                            act(base, "special.unsubscribe", "POST", QString(), "id")}}};
-    if (page < 2)
-        data.insert("next_page", act(base, "special.recommend", "GET", QStringLiteral("page=%1").arg(page + 1)));
-    return envelope(data);
+    const QJsonObject s = w.row("SELECT * FROM specials WHERE id = ?", {idOf(r)});
+    if (s.isEmpty())
+        return devRefuse(QStringLiteral("专题不存在"));
+    if (on && s.value("offline").toInteger())
+        return devRefuse(QStringLiteral("该专题已下线"));
+    if (on && s.value("closed").toInteger())
+        return devRefuse(QStringLiteral("该专题已停止更新，无法订阅"));
+    if (on)
+        w.exec("INSERT OR IGNORE INTO subscriptions (user, kind, target, created) VALUES (?, 'special', ?, ?)",
+               {DevWorld::kMe, idOf(r), DevWorld::now()});
+    else
+        w.exec("DELETE FROM subscriptions WHERE user = ? AND kind = 'special' AND target = ?", {DevWorld::kMe, idOf(r)});
+    return devOk(QJsonObject(), on ? QStringLiteral("订阅成功") : QStringLiteral("已取消订阅"));
 }
 
-QJsonObject subscribers(const QString &base, const TestRequest &req)
+TestReply commit(DevWorld &w, const TestRequest &r)
 {
-    const int page = pageOf(req);
-    const QString magazine = req.queryValue(QStringLiteral("id"));
-    static const char *names[] = {"林小满", "陈默", "王一一", "周游", "苏打水", "阿青", "木子", "南风", "半夏", "小舟"};
-    QJsonArray users;
-    for (int i = 0; i < 10 && page <= 2; ++i) {
-        const int n = (page - 1) * 10 + i;
-        users.append(QJsonObject{{"id", 700 + n},
-                                 {"nickname", QString::fromUtf8(names[n % 10]) + (n >= 10 ? QString::number(n) : QString())},
-                                 {"description", QStringLiteral("喜欢读书、散步和收集好文章。")},
-                                 {"title", n % 4 == 0 ? 1 : 0},
-                                 {"following_status", n % 3 == 0 ? 1 : 0},
-                                 {"follower_status", n % 5 == 0 ? 1 : 0},
-                                 {"img_info", QJsonObject{{"src", img(base, QStringLiteral("user%1").arg(n % 6), 120, 120)}}}});
-    }
-    QJsonObject data{{"user_list", users},
-                     {"actions", QJsonArray{act(base, "user.follow", "POST"), act(base, "user.unfollow", "POST")}}};
-    if (page < 2)
-        data.insert("next_page", act(base, "magazine.subscribe_user", "GET", QStringLiteral("id=%1&page=%2").arg(magazine).arg(page + 1)));
-    return envelope(data);
+    const QJsonObject s = w.row("SELECT * FROM specials WHERE id = ?", {idOf(r)});
+    if (s.isEmpty() || s.value("offline").toInteger())
+        return devRefuse(QStringLiteral("专题不存在"));
+    if (s.value("paused").toInteger())
+        return devRefuse(QStringLiteral("该专题暂停投稿"));
+    if (!s.value("allow_commit").toInteger())
+        return devRefuse(QStringLiteral("该专题暂不接受投稿"));
+    const qint64 article = devParam(r, "article_id").toLongLong();
+    if (!w.articleExists(article))
+        return devRefuse(QStringLiteral("文章不存在"));
+    if (w.count("SELECT count(*) FROM special_articles WHERE special = ? AND article = ?", {idOf(r), article}))
+        return devRefuse(QStringLiteral("这篇文章已经投稿过了"));
+    w.exec("INSERT INTO special_articles VALUES (?,?,?,?)", {idOf(r), article, DevWorld::kMe, DevWorld::now()});
+    return devOk(QJsonObject(), QStringLiteral("投稿成功，等待专题审核"));
 }
 
-QJsonObject quickSearch(const QString &base, const TestRequest &req)
+TestReply recommend(DevWorld &w, const TestRequest &r)
 {
-    const QString keyword = req.queryValue(QStringLiteral("keyword"));
-    if (keyword.contains(QStringLiteral("拒绝")))
-        return envelope(QJsonObject(), 1, 0, QStringLiteral("搜索太频繁，请稍后再试"));
-    QJsonArray articles;
-    for (int i = 0; i < 10; ++i) {
-        const QString title = QString::fromUtf8(kHeads[i]);
-        if (!keyword.isEmpty() && !title.contains(keyword, Qt::CaseInsensitive))
-            continue;
-        articles.append(QJsonObject{{"id", 9100 + i},
-                                    {"title", title},
-                                    {"url", QStringLiteral("%1/article/%2").arg(base).arg(9100 + i)}});
+    const int page = devPage(r);
+    bool more = false;
+    const QList<qint64> ids = devSlice(w.ids("SELECT id FROM specials WHERE offline = 0 ORDER BY id"), page, 6, &more);
+    QJsonObject data{{"special_list", w.specials(ids)},
+                     {"actions", w.actions({"special.detail", "special.subscribe", "special.unsubscribe"})}};
+    devNext(data, w, "special.recommend", QString(), page, more);
+    return devOk(data);
+}
+
+TestReply mySubscriptions(DevWorld &w, const TestRequest &r)
+{
+    const int page = devPage(r);
+    bool more = false;
+    const QList<qint64> magazines = devSlice(w.ids("SELECT target FROM subscriptions WHERE user = ? AND kind = 'magazine'"
+                                                   " ORDER BY target", {DevWorld::kMe}), page, 8, &more);
+    const QJsonArray specials = page == 1 ? w.specials(w.ids("SELECT target FROM subscriptions WHERE user = ? AND kind = 'special'"
+                                                             " ORDER BY target", {DevWorld::kMe}))
+                                          : QJsonArray();
+    QJsonObject data{{"special_list", specials}, {"magazine_list", w.magazines(magazines)}, {"actions", w.actions(kToggles)}};
+    devNext(data, w, "my.subscribe", QString(), page, more);
+    return devOk(data);
+}
+
+TestReply userSubscriptions(DevWorld &w, const TestRequest &r)
+{
+    const int page = devPage(r);
+    bool more = false;
+    const QList<qint64> ids = devSlice(w.ids("SELECT target FROM subscriptions WHERE user = ? AND kind = 'magazine'"
+                                             " ORDER BY created DESC, target", {idOf(r)}), page, 6, &more);
+    QJsonObject data{{"magazine_list", w.magazines(ids)}, {"actions", w.actions(kToggles)}};
+    devNext(data, w, "user.subscribe", QStringLiteral("id=%1").arg(idOf(r)), page, more);
+    return devOk(data);
+}
+
+TestReply recommendedMagazines(DevWorld &w, const TestRequest &r)
+{
+    const int page = devPage(r);
+    bool more = false;
+    const QList<qint64> ids = devSlice(w.ids("SELECT m.id FROM magazines m WHERE m.owner != ? AND m.id NOT IN"
+                                             " (SELECT target FROM subscriptions WHERE user = ? AND kind = 'magazine')"
+                                             " AND EXISTS (SELECT 1 FROM articles a WHERE a.magazine = m.id AND a.deleted = 0)"
+                                             " ORDER BY m.id", {DevWorld::kMe, DevWorld::kMe}), page, 8, &more);
+    QJsonObject data{{"recommend", w.magazines(ids)}, {"actions", w.actions(kToggles)}};
+    devNext(data, w, "subscribe.recommend", QString(), page, more);
+    return devOk(data);
+}
+
+TestReply feed(DevWorld &w, const TestRequest &r)
+{
+    const int page = devPage(r);
+    bool more = false;
+    const QList<qint64> ids = devSlice(w.ids("SELECT s.target FROM subscriptions s WHERE s.user = ? AND s.kind = 'magazine'"
+                                             " ORDER BY (SELECT max(created) FROM articles a WHERE a.magazine = s.target) DESC,"
+                                             " s.target", {DevWorld::kMe}), page, 8, &more);
+    QJsonArray rows;
+    for (qint64 id : ids) {
+        QJsonObject m = w.magazine(id);
+        const QString viewed = w.value("SELECT viewed FROM subscriptions WHERE user = ? AND kind = 'magazine' AND target = ?",
+                                       {DevWorld::kMe, id}).toString();
+        const QList<qint64> fresh = w.ids("SELECT id FROM articles WHERE magazine = ? AND deleted = 0 AND created > ?"
+                                          " ORDER BY created DESC, id DESC", {id, viewed});
+        m.insert("update_time", w.value("SELECT max(created) FROM articles WHERE magazine = ? AND deleted = 0", {id}).toString());
+        m.insert("update_count", int(fresh.size()));
+        m.insert("article_list", w.articles(fresh.mid(0, 3)));
+        rows.append(m);
     }
-    return envelope(QJsonObject{{"article_list", articles}});
+    QJsonObject data{{"magazine_list", rows}, {"actions", w.actions(kToggles)}};
+    devNext(data, w, "subscribe.home", QString(), page, more);
+    return devOk(data);
 }
 }
 
 QUIV_DEV_ROUTES(special)
 {
-    TestServer *s = &server;
-    server.setHandler(QStringLiteral("/api.php/special/detail"), [s](const TestRequest &r) {
-        return TestReply::json(detail(s->baseUrl(), r));
+    DevWorld &w = c.world;
+    c.api("special.detail", [&w](const TestRequest &r) { return detail(w, r); });
+    c.api("special.recommend", [&w](const TestRequest &r) { return recommend(w, r); });
+    c.api("special.subscribe", [&w](const TestRequest &r) { return subscribe(w, r, true); });
+    c.api("special.unsubscribe", [&w](const TestRequest &r) { return subscribe(w, r, false); });
+    c.api("special.commit", [&w](const TestRequest &r) { return commit(w, r); });
+    c.api("special.report", [](const TestRequest &) { return devOk(QJsonObject(), QStringLiteral("举报成功，我们会尽快审核")); });
+    c.api("special.allow_commit_list", [&w](const TestRequest &) {
+        QJsonArray list;
+        for (const QJsonObject &s : w.rows("SELECT id, name FROM specials WHERE allow_commit = 1 AND offline = 0 ORDER BY id"))
+            list.append(QJsonObject{{"id", s.value("id")}, {"name", s.value("name")},
+                                    {"img_info", QJsonObject{{"src", w.img(QStringLiteral("special%1").arg(s.value("id").toInteger()), 120, 80)},
+                                                             {"file_id", 0}}}});
+        return devOk(QJsonObject{{"special_list", list}});
     });
-    server.setHandler(QStringLiteral("/api.php/special/recommend"), [s](const TestRequest &r) {
-        return TestReply::json(recommend(s->baseUrl(), r));
-    });
-    server.setHandler(QStringLiteral("/api.php/magazine/subscribe_user"), [s](const TestRequest &r) {
-        return TestReply::json(subscribers(s->baseUrl(), r));
-    });
-    server.setHandler(QStringLiteral("/api.php/article/quick_search"), [s](const TestRequest &r) {
-        return TestReply::json(quickSearch(s->baseUrl(), r));
-    });
-    server.setHandler(QStringLiteral("/api.php/special/commit"), [](const TestRequest &r) {
-        // An article already in the special is refused.
-        if (r.formValue(QStringLiteral("article_id")).toInt() % 5 == 0)
-            return TestReply::json(envelope(QJsonObject(), 1, 0, QStringLiteral("这篇文章已经投稿过了")));
-        return TestReply::json(envelope(QJsonObject(), 1, 1, QStringLiteral("投稿成功，等待编辑审核")));
+    c.api("my.subscribe", [&w](const TestRequest &r) { return mySubscriptions(w, r); });
+    c.api("user.subscribe", [&w](const TestRequest &r) { return userSubscriptions(w, r); });
+    c.api("subscribe.recommend", [&w](const TestRequest &r) { return recommendedMagazines(w, r); });
+    c.api("subscribe.home", [&w](const TestRequest &r) { return feed(w, r); });
+    c.api("subscribe.viewed", [&w](const TestRequest &r) {
+        w.exec("UPDATE subscriptions SET viewed = ? WHERE user = ? AND kind = 'magazine' AND target = ?",
+               {DevWorld::now(), DevWorld::kMe, idOf(r)});
+        return devOk();
     });
 }

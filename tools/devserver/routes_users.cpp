@@ -1,236 +1,263 @@
-// Users' pages of the development service, computed from the request:
-// /api.php/user/home?id=, /api.php/user/article?id=&keyword=&page=,
-// /api.php/user/following?id=&page=, /api.php/user/follower?id=&page=, and
-// /api.php/user/follow and /api.php/user/unfollow with "id" (remembered while
-// the service runs). Any id is a user: ids ending in 9 have no magazines, no
-// articles and no fans; id 404 is refused; following an id ending in 7 is refused.
+// People: users' home pages, articles, follows and fans, following; the signed-in user's own
+// page, profile, head image, recommendations and messages; the address-book match; signing in.
 #include "DevRoutes.h"
+#include "DevWorld.h"
 #include "tests/support/TestServer.h"
 
-#include <QHash>
-#include <QJsonArray>
-#include <QJsonObject>
-#include <QStringList>
-#include <QUrl>
+#include <QJsonDocument>
 #include <QUrlQuery>
 
 namespace {
-const int kUsersPageSize = 10;
-const int kGroupsPerPage = 3;
+qint64 idOf(const TestRequest &r) { return devParam(r, "id").toLongLong(); }
 
-QHash<qint64, int> &followState()
+TestReply home(DevWorld &w, const TestRequest &r)
 {
-    static QHash<qint64, int> state;
-    return state;
+    const qint64 id = idOf(r);
+    const QJsonObject u = w.user(id);
+    if (u.isEmpty())
+        return devRefuse(QStringLiteral("该用户不存在"));
+    const QString q = QStringLiteral("id=%1").arg(id);
+    QJsonArray actions = w.actions({"user.follow", "user.unfollow", "magazine.subscribe", "magazine.unsubscribe"});
+    for (const char *rel : {"user.article", "user.subscribe", "user.following", "user.follower"})
+        actions.append(w.action(QString::fromLatin1(rel), "GET", q));
+    return devOk(QJsonObject{{"user", u},
+                             {"magazine_list", w.magazines(w.ids("SELECT id FROM magazines WHERE owner = ? ORDER BY created DESC, id DESC", {id}))},
+                             {"actions", actions},
+                             {"share", QJsonObject{{"title", u.value("nickname").toString() + QStringLiteral("的荟页")},
+                                                   {"desc", u.value("description")}, {"url", w.page("user", id)}, {"picUrl", ""}}}});
 }
 
-QString img(const QString &base, const QString &name, int w, int h)
+TestReply articles(DevWorld &w, const TestRequest &r)
 {
-    return QStringLiteral("%1/img/%2.png?w=%3&h=%4").arg(base, name).arg(w).arg(h);
-}
-
-QJsonObject action(const QString &base, const QString &rel, const QString &method, const QString &query = QString())
-{
-    QString href = base + "/api.php/" + QString(rel).replace('.', '/');
-    if (!query.isEmpty())
-        href += "?" + query;
-    return QJsonObject{{"rel", rel}, {"method", method}, {"href", href}};
-}
-
-QString param(const TestRequest &r, const QString &key)
-{
-    const QString q = r.queryValue(key);
-    return q.isEmpty() ? r.formValue(key) : q;
-}
-
-const QStringList &names()
-{
-    static const QStringList n{"林小溪", "周末读书人", "阿飞的咖啡馆", "城市漫游者", "陈一鸣", "山野徒步客",
-                               "设计师小王", "夜跑的猫", "纸上旅行家", "老城记忆", "厨房里的诗", "胶片时光"};
-    return n;
-}
-const QStringList &descriptions()
-{
-    static const QStringList d{"喜欢收集好文章，也喜欢分享。", "每周读一本书，写一篇笔记。", "咖啡、书和猫。",
-                               "用脚步丈量城市。", "", "走过很多山，也想走更多的路。", "设计是一种生活方式。",
-                               "夜跑十公里，然后读一篇长文。", "在纸上去往远方。", "记录老城的每一条巷子。",
-                               "把日常做成一道好菜。", "用胶片记录生活。"};
-    return d;
-}
-
-bool emptyUser(qint64 id) { return id % 10 == 9; }
-
-int followingStatus(qint64 id)
-{
-    return followState().value(id, id % 3 == 1 ? 1 : 0);
-}
-
-QJsonObject user(const QString &base, qint64 id)
-{
-    const int i = int(id % names().size());
-    const bool empty = emptyUser(id);
-    return QJsonObject{{"id", id},
-                       {"nickname", names()[i]},
-                       {"description", descriptions()[i]},
-                       {"img_info", QJsonObject{{"src", img(base, "user" + QString::number(id), 120, 120)}}},
-                       {"title", id % 4 == 0 ? 1 : 0},
-                       {"magazine_count", empty ? 0 : 3 + i % 3},
-                       {"article_count", empty ? 0 : 27},
-                       {"subscribe_count", 4 + i},
-                       {"following_count", 23},
-                       {"follower_count", empty ? 0 : 14 + followingStatus(id)},
-                       {"following_status", followingStatus(id)},
-                       {"follower_status", id % 2 == 0 ? 1 : 0}};
-}
-
-QJsonArray magazines(const QString &base, qint64 id)
-{
-    static const QStringList titles{"城市观察", "咖啡与书", "设计日常", "旅行手记", "厨房故事", "摄影笔记"};
-    QJsonArray out;
-    if (emptyUser(id))
-        return out;
-    const int n = 3 + int(id % names().size()) % 3;
-    for (int k = 0; k < n; ++k) {
-        const int m = int(id * 10 + k);
-        out.append(QJsonObject{{"id", m},
-                               {"title", titles[(id + k) % titles.size()]},
-                               {"description", QStringLiteral("收集%1相关的好文章，每周更新。").arg(titles[(id + k) % titles.size()])},
-                               {"subscribe_count", 8 + k * 5},
-                               {"article_count", 4 + k * 3},
-                               {"user_id", id},
-                               {"is_subscribed", k == 1 ? 1 : 0},
-                               {"img_info", QJsonObject{{"src", img(base, "magazine" + QString::number(m), 160, 160)}}}});
-    }
-    return out;
-}
-
-// Nine date groups of three articles each, filtered by keyword.
-QJsonArray articleGroups(const QString &base, qint64 id, const QString &keyword)
-{
-    static const QStringList heads{"在城市里慢慢走：一条适合周末的散步路线", "手冲咖啡入门：从磨豆到萃取的十个细节",
-                                   "独立书店还能活下去吗？我们走访了六家店", "周末露营装备清单，新手也能轻松出发",
-                                   "设计灵感从哪里来：一位设计师的日常观察", "十部值得反复看的纪录片",
-                                   "旧物改造：把一张老木桌变成书架", "家常菜谱：一碗好吃的番茄鸡蛋面",
-                                   "摄影入门：如何拍好城市夜景"};
-    QJsonArray groups;
-    if (emptyUser(id))
-        return groups;
-    const QJsonArray mags = magazines(base, id);
-    for (int g = 0; g < 9; ++g) {
-        QJsonArray list;
-        for (int k = 0; k < 3; ++k) {
-            const int n = g * 3 + k;
-            const QString title = heads[n % heads.size()] + (n >= heads.size() ? QStringLiteral("（续%1）").arg(n / heads.size()) : QString());
-            if (!keyword.isEmpty() && !title.contains(keyword))
-                continue;
-            const qint64 aid = id * 100 + n;
-            const QString url = QStringLiteral("%1/pages/article/%2").arg(base).arg(aid);
-            list.append(QJsonObject{
-                {"id", aid},
-                {"title", title},
-                {"url", url},
-                {"description", QStringLiteral("这是一篇关于生活的好文章。")},
-                {"view_count", 120 + n * 7},
-                {"create_time", QStringLiteral("2026-12-%1 09:30").arg(12 - g, 2, 10, QChar('0'))},
-                {"img_info", QJsonObject{{"src", img(base, "article" + QString::number(aid), 200, 150)}}},
-                {"magazine", mags[n % mags.size()]},
-                {"share", QJsonObject{{"title", title}, {"content", QStringLiteral("来自荟页的好文章")}, {"url", url}}}});
+    const qint64 id = idOf(r);
+    const QString keyword = devParam(r, "keyword").trimmed();
+    if (keyword.contains(QStringLiteral("拒绝")))
+        return devRefuse(QStringLiteral("搜索太频繁，请稍后再试"));
+    const int page = devPage(r);
+    bool more = false;
+    const QList<qint64> ids = devSlice(w.ids("SELECT a.id FROM articles a JOIN magazines m ON a.magazine = m.id WHERE m.owner = ?"
+                                             " AND a.deleted = 0 AND a.title LIKE ? ORDER BY a.created DESC, a.id DESC",
+                                             {id, QLatin1Char('%') + keyword + QLatin1Char('%')}), page, 6, &more);
+    QJsonArray groups, current;
+    QString day;
+    for (const QJsonValue &v : w.articles(ids)) {
+        const QString d = v.toObject().value("create_time").toString().left(10);
+        if (d != day && !current.isEmpty()) {
+            groups.append(QJsonObject{{"date", day}, {"article_list", current}});
+            current = QJsonArray();
         }
-        if (!list.isEmpty())
-            groups.append(QJsonObject{{"date", QStringLiteral("2026年12月%1日").arg(12 - g)}, {"article_list", list}});
+        day = d;
+        current.append(v);
     }
-    return groups;
+    if (!current.isEmpty())
+        groups.append(QJsonObject{{"date", day}, {"article_list", current}});
+    QJsonObject data{{"list", groups},
+                     {"actions", w.actions({"magazine.user_magazine_list", "article.add_to_magazine", "article.share",
+                                            "article.report", "article.like", "article.unlike"})}};
+    QUrlQuery q;
+    q.addQueryItem("id", QString::number(id));
+    if (!keyword.isEmpty())
+        q.addQueryItem("keyword", keyword);
+    devNext(data, w, "user.article", q.toString(QUrl::FullyEncoded), page, more);
+    return devOk(data);
 }
 
-QJsonArray userList(const QString &base, qint64 id, bool fans)
+TestReply people(DevWorld &w, const TestRequest &r, const QString &rel, qint64 id, bool fans)
 {
+    const int page = devPage(r);
+    bool more = false;
+    const QList<qint64> ids = devSlice(fans ? w.ids("SELECT follower FROM follows WHERE followee = ? ORDER BY follower", {id})
+                                            : w.ids("SELECT followee FROM follows WHERE follower = ? ORDER BY followee", {id}),
+                                       page, 10, &more);
+    QJsonObject data{{"user_list", w.users(ids)}, {"actions", w.actions({"user.follow", "user.unfollow"})}};
+    devNext(data, w, rel, rel.startsWith(QLatin1String("my.")) ? QString() : QStringLiteral("id=%1").arg(id), page, more);
+    return devOk(data);
+}
+
+TestReply follow(DevWorld &w, const TestRequest &r, bool on)
+{
+    const QJsonObject u = w.row("SELECT * FROM users WHERE id = ?", {idOf(r)});
+    if (u.isEmpty())
+        return devRefuse(QStringLiteral("该用户不存在"));
+    if (idOf(r) == DevWorld::kMe)
+        return devRefuse(QStringLiteral("不能关注自己"));
+    if (on && u.value("private").toInteger())
+        return devRefuse(QStringLiteral("对方已设置隐私，无法关注"));
+    if (on)
+        w.exec("INSERT OR IGNORE INTO follows VALUES (?,?)", {DevWorld::kMe, idOf(r)});
+    else
+        w.exec("DELETE FROM follows WHERE follower = ? AND followee = ?", {DevWorld::kMe, idOf(r)});
+    return devOk(QJsonObject(), on ? QStringLiteral("关注成功") : QStringLiteral("已取消关注"));
+}
+
+TestReply myHome(DevWorld &w)
+{
+    const QJsonObject u = w.user(DevWorld::kMe);
+    auto counter = [&](const char *key, const char *rel) {
+        return QJsonObject{{"count", u.value(QString::fromLatin1(key))}, {"action", w.action(QString::fromLatin1(rel))}};
+    };
+    return devOk(QJsonObject{
+        {"user", u},
+        {"menu", QJsonObject{{"magazine", counter("magazine_count", "my.magazine")},
+                             {"article", counter("article_count", "my.article")},
+                             {"subscribe", counter("subscribe_count", "my.subscribe")}}},
+        {"actions", w.actions({"my.subscribe", "my.following", "my.follower", "my.user_recommend", "my.message_sys",
+                               "article.report"})},
+        {"message_group", w.actions({"my.message_sys"})},
+        {"setting", w.actions({"my.edit", "account.change_pwd"})},
+        {"magazine_list", QJsonArray()},
+        {"message_count", w.count("SELECT count(*) FROM messages WHERE user = ?", {DevWorld::kMe}) > 0 ? 3 : 0},
+        {"share", QJsonObject{{"title", u.value("nickname").toString() + QStringLiteral("的荟页")},
+                              {"desc", QStringLiteral("来荟页看看我收集的好文章")},
+                              {"url", w.page("user", DevWorld::kMe)}, {"picUrl", ""}}}});
+}
+
+TestReply editProfile(DevWorld &w, const TestRequest &r)
+{
+    const QString nickname = devParam(r, "nickname").trimmed();
+    if (nickname.isEmpty())
+        return devRefuse(QStringLiteral("昵称不能为空"));
+    if (nickname.size() > 16)
+        return devRefuse(QStringLiteral("昵称不能超过16个字"));
+    const qint64 head = devParam(r, "head_img").toLongLong();
+    if (head > 0 && !w.count("SELECT count(*) FROM uploads WHERE id = ?", {head}))
+        return devRefuse(QStringLiteral("头像图片不存在，请重新上传"));
+    const QString sex = devParam(r, "sex");
+    w.exec("UPDATE users SET nickname = ?, description = ?, sex = CASE WHEN ? = '' THEN sex ELSE ? END,"
+           " head_file = CASE WHEN ? > 0 THEN ? ELSE head_file END WHERE id = ?",
+           {nickname, devParam(r, "description"), sex, sex.toInt(), head, head, DevWorld::kMe});
+    QJsonObject u = w.user(DevWorld::kMe);
+    return devOk(u, QStringLiteral("修改成功"));
+}
+
+TestReply upload(DevWorld &w, const TestRequest &r)
+{
+    QJsonArray imgs;
+    for (const TestFilePart &f : r.files) {
+        if (f.data.isEmpty())
+            continue;
+        const qint64 id = w.insert("INSERT INTO uploads (data, type) VALUES (?,?)",
+                                   {f.data, f.contentType.isEmpty() ? QStringLiteral("image/png") : f.contentType});
+        imgs.append(QJsonObject{{"src", QStringLiteral("%1/upload/%2.png").arg(w.base()).arg(id)}, {"file_id", id}});
+    }
+    if (imgs.isEmpty())
+        return devRefuse(QStringLiteral("请选择要上传的图片"));
+    return devOk(QJsonObject{{"imgs", imgs}}, QStringLiteral("上传成功"));
+}
+
+TestReply recommendations(DevWorld &w, const TestRequest &r)
+{
+    const int page = devPage(r);
+    bool more = false;
+    const QList<qint64> ids = devSlice(w.ids("SELECT a.id FROM articles a JOIN magazines m ON a.magazine = m.id"
+                                             " WHERE a.deleted = 0 AND m.owner IN (SELECT followee FROM follows WHERE follower = ?)"
+                                             " ORDER BY a.created DESC, a.id DESC LIMIT 25", {DevWorld::kMe}), page, 10, &more);
+    QJsonArray list;
+    for (const QJsonValue &v : w.articles(ids)) {
+        const QJsonObject a = v.toObject();
+        const qint64 by = a.value("user_id").toInteger();
+        list.append(QJsonObject{{"article_id", a.value("id")}, {"user_id", by},
+                                {"create_time", a.value("create_time").toString().mid(5, 11)},
+                                {"user", w.user(by)}, {"article", a}});
+    }
+    QJsonObject data{{"list", list}};
+    devNext(data, w, "my.user_recommend", QString(), page, more);
+    return devOk(data);
+}
+
+TestReply messages(DevWorld &w, const TestRequest &r)
+{
+    const int page = devPage(r);
+    bool more = false;
+    const QList<qint64> ids = devSlice(w.ids("SELECT id FROM messages WHERE user = ? ORDER BY created DESC, id", {DevWorld::kMe}),
+                                       page, 10, &more);
+    QJsonArray list;
+    for (qint64 id : ids) {
+        const QJsonObject m = w.row("SELECT * FROM messages WHERE id = ?", {id});
+        QJsonObject o{{"id", id}, {"type", "system"}, {"status", 0}, {"content", m.value("content")},
+                      {"create_time", m.value("created")}};
+        if (const qint64 sender = m.value("sender").toInteger())
+            o.insert("send_user", w.user(sender));
+        if (!m.value("rel").toString().isEmpty())
+            o.insert("action", QJsonObject{{"rel", m.value("rel")}, {"method", "GET"}, {"href", w.base() + m.value("href").toString()}});
+        list.append(o);
+    }
+    QJsonObject data{{"message_list", list}, {"actions", w.action("my.message_delete", "POST")}};
+    devNext(data, w, "my.message_sys", QString(), page, more);
+    return devOk(data);
+}
+
+TestReply deleteMessage(DevWorld &w, const TestRequest &r)
+{
+    const QJsonObject m = w.row("SELECT * FROM messages WHERE id = ? AND user = ?", {idOf(r), DevWorld::kMe});
+    if (m.isEmpty())
+        return devRefuse(QStringLiteral("消息不存在"));
+    if (m.value("locked").toInteger())
+        return devRefuse(QStringLiteral("这条消息暂时不能删除"));
+    w.exec("DELETE FROM messages WHERE id = ?", {idOf(r)});
+    return devOk(QJsonObject(), QStringLiteral("已删除"));
+}
+
+TestReply contacts(DevWorld &w, const TestRequest &r)
+{
+    const QJsonArray entries = QJsonDocument::fromJson(devParam(r, "data").toUtf8()).array();
+    if (entries.isEmpty())
+        return devRefuse(QStringLiteral("通讯录数据有误"));
     QJsonArray out;
-    if (fans && emptyUser(id))
-        return out;
-    const int n = fans ? 14 : 23;
-    for (int k = 0; k < n; ++k)
-        out.append(user(base, 700 + (id * 3 + k * (fans ? 5 : 7)) % 97));
-    return out;
+    w.begin();
+    w.exec("DELETE FROM contacts WHERE user = ?", {DevWorld::kMe});
+    for (const QJsonValue &v : entries) {
+        const QJsonObject e = v.toObject();
+        const QString mobile = e.value("mobile").toString();
+        w.exec("INSERT INTO contacts VALUES (?,?,?)", {DevWorld::kMe, e.value("name").toString(), mobile});
+        QJsonObject row{{"name", e.value("name").toString()}, {"mobile", mobile}};
+        const qint64 id = w.value("SELECT id FROM users WHERE mobile = ? AND id != ?", {mobile, DevWorld::kMe}).toLongLong();
+        if (id)
+            row.insert("user", w.user(id));
+        out.append(row);
+    }
+    w.commit();
+    return devOk(QJsonObject{{"data", out}, {"actions", w.actions({"user.follow", "user.unfollow"})}});
 }
 
-QJsonObject nextPage(const QString &href, const QUrlQuery &q)
+TestReply signIn(DevWorld &w, const TestRequest &r, const QString &key)
 {
-    QUrl u(href);
-    u.setQuery(q);
-    return QJsonObject{{"rel", "next_page"}, {"method", "GET"}, {"href", u.toString(QUrl::FullyEncoded)}};
+    const QString mobile = devParam(r, "mobile").isEmpty() ? devParam(r, "username") : devParam(r, "mobile");
+    if (key == QLatin1String("user") && !mobile.isEmpty() && mobile != w.value("SELECT mobile FROM users WHERE id = ?", {DevWorld::kMe}).toString())
+        return devRefuse(QStringLiteral("账号或密码错误"));
+    return devOk(QJsonObject{{key, w.user(DevWorld::kMe)}}, key == QLatin1String("account") ? QStringLiteral("注册成功")
+                                                                                               : QStringLiteral("登录成功"));
 }
 }
 
 QUIV_DEV_ROUTES(users)
 {
-    const QString base = server.baseUrl();
-    server.setHandler(QStringLiteral("/api.php/user/home"), [base](const TestRequest &r) {
-        const qint64 id = param(r, "id").toLongLong();
-        if (id <= 0 || id == 404)
-            return TestReply::json(envelope(QJsonObject(), 1, 0, QStringLiteral("该用户不存在")));
-        const QString q = QStringLiteral("id=%1").arg(id);
-        const QJsonArray actions{action(base, "user.follow", "POST"), action(base, "user.unfollow", "POST"),
-                                 action(base, "magazine.subscribe", "POST"), action(base, "magazine.unsubscribe", "POST"),
-                                 action(base, "user.article", "GET", q), action(base, "user.subscribe", "GET", q),
-                                 action(base, "user.following", "GET", q), action(base, "user.follower", "GET", q)};
-        return TestReply::json(envelope(QJsonObject{{"user", user(base, id)},
-                                                    {"magazine_list", magazines(base, id)},
-                                                    {"actions", actions}}));
+    DevWorld &w = c.world;
+    c.api("user.home", [&w](const TestRequest &r) { return home(w, r); });
+    c.api("user.article", [&w](const TestRequest &r) { return articles(w, r); });
+    c.api("user.following", [&w](const TestRequest &r) { return people(w, r, "user.following", idOf(r), false); });
+    c.api("user.follower", [&w](const TestRequest &r) { return people(w, r, "user.follower", idOf(r), true); });
+    c.api("my.following", [&w](const TestRequest &r) { return people(w, r, "my.following", DevWorld::kMe, false); });
+    c.api("my.follower", [&w](const TestRequest &r) { return people(w, r, "my.follower", DevWorld::kMe, true); });
+    c.api("user.follow", [&w](const TestRequest &r) { return follow(w, r, true); });
+    c.api("user.unfollow", [&w](const TestRequest &r) { return follow(w, r, false); });
+    c.api("my.home", [&w](const TestRequest &) { return myHome(w); });
+    c.api("my.edit", [&w](const TestRequest &r) { return editProfile(w, r); });
+    c.api("main.upload_img", [&w](const TestRequest &r) { return upload(w, r); });
+    c.api("my.user_recommend", [&w](const TestRequest &r) { return recommendations(w, r); });
+    c.api("my.message_sys", [&w](const TestRequest &r) { return messages(w, r); });
+    c.api("my.message_delete", [&w](const TestRequest &r) { return deleteMessage(w, r); });
+    c.api("contacts.check_data", [&w](const TestRequest &r) { return contacts(w, r); });
+    c.api("account.login", [&w](const TestRequest &r) { return signIn(w, r, "user"); });
+    c.api("account.login_by_open", [&w](const TestRequest &) { return devOk(QJsonObject{{"user", w.user(DevWorld::kMe)}}, QStringLiteral("登录成功")); });
+    c.api("account.register", [&w](const TestRequest &r) { return signIn(w, r, "account"); });
+    c.route("/upload/*", [&w](const TestRequest &r) {
+        QString name = r.path.mid(8);
+        name.chop(name.endsWith(QLatin1String(".png")) ? 4 : 0);
+        const QJsonObject u = w.row("SELECT type FROM uploads WHERE id = ?", {name.toLongLong()});
+        if (u.isEmpty())
+            return TestReply::raw(QByteArray(), "text/plain", 404);
+        return TestReply::raw(w.blob("SELECT data FROM uploads WHERE id = ?", {name.toLongLong()}),
+                              u.value("type").toString().toUtf8());
     });
-    server.setHandler(QStringLiteral("/api.php/user/article"), [base](const TestRequest &r) {
-        const qint64 id = param(r, "id").toLongLong();
-        const QString keyword = param(r, "keyword");
-        if (keyword.contains(QStringLiteral("拒绝")))
-            return TestReply::json(envelope(QJsonObject(), 1, 0, QStringLiteral("搜索太频繁，请稍后再试")));
-        const int pageNo = std::max(1, param(r, "page").toInt());
-        const QJsonArray all = articleGroups(base, id, keyword);
-        QJsonArray groups;
-        for (int g = (pageNo - 1) * kGroupsPerPage; g < all.size() && g < pageNo * kGroupsPerPage; ++g)
-            groups.append(all[g]);
-        QJsonObject data{{"list", groups},
-                         {"actions", QJsonArray{action(base, "magazine.user_magazine_list", "GET"),
-                                                action(base, "article.add_to_magazine", "POST"),
-                                                action(base, "article.share", "POST"), action(base, "article.report", "POST"),
-                                                action(base, "article.like", "POST"), action(base, "article.unlike", "POST")}}};
-        if (pageNo * kGroupsPerPage < all.size()) {
-            QUrlQuery q;
-            q.addQueryItem("id", QString::number(id));
-            q.addQueryItem("page", QString::number(pageNo + 1));
-            data.insert("next_page", nextPage(base + "/api.php/user/article", q));
-        }
-        return TestReply::json(envelope(data));
-    });
-    for (const bool fans : {false, true}) {
-        const QString path = fans ? QStringLiteral("/api.php/user/follower") : QStringLiteral("/api.php/user/following");
-        server.setHandler(path, [base, fans, path](const TestRequest &r) {
-            const qint64 id = param(r, "id").toLongLong();
-            const int pageNo = std::max(1, param(r, "page").toInt());
-            const QJsonArray all = userList(base, id, fans);
-            QJsonArray rows;
-            for (int k = (pageNo - 1) * kUsersPageSize; k < all.size() && k < pageNo * kUsersPageSize; ++k)
-                rows.append(all[k]);
-            QJsonObject data{{"user_list", rows},
-                             {"actions", QJsonArray{action(base, "user.follow", "POST"), action(base, "user.unfollow", "POST")}}};
-            if (pageNo * kUsersPageSize < all.size()) {
-                QUrlQuery q;
-                q.addQueryItem("id", QString::number(id));
-                q.addQueryItem("page", QString::number(pageNo + 1));
-                data.insert("next_page", nextPage(base + path, q));
-            }
-            return TestReply::json(envelope(data));
-        });
-    }
-    for (const bool follow : {true, false}) {
-        server.setHandler(follow ? QStringLiteral("/api.php/user/follow") : QStringLiteral("/api.php/user/unfollow"),
-                          [follow](const TestRequest &r) {
-                              const qint64 id = param(r, "id").toLongLong();
-                              if (id <= 0)
-                                  return TestReply::json(envelope(QJsonObject(), 1, 0, QStringLiteral("参数错误")));
-                              if (follow && id % 10 == 7)
-                                  return TestReply::json(envelope(QJsonObject(), 1, 0, QStringLiteral("对方已设置隐私，无法关注")));
-                              followState()[id] = follow ? 1 : 0;
-                              return TestReply::json(envelope(QJsonObject(), 1, 1,
-                                                              follow ? QStringLiteral("关注成功") : QStringLiteral("已取消关注")));
-                          });
-    }
 }

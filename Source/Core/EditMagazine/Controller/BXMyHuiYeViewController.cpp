@@ -65,10 +65,7 @@ BXActionPtr launchMenuAction(const QString &rel)
     BXLunchPtr lunch = BXApiHelper::defaultBXApiHelper()->bxLunch();
     if (!lunch)
         return nullptr;
-    if (BXActionPtr a = BXApiHelper::actionWithRel(rel, lunch->menu()))
-        return a;
-    // Some launch documents list it among the actions only.
-    return BXApiHelper::actionWithRel(rel, lunch->actions());
+    return BXApiHelper::actionWithRel(rel, lunch->menu());
 }
 
 UIButton *headerButton(QWidget *parent, const QString &name, const QString &title)

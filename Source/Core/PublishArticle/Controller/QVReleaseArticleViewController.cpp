@@ -160,11 +160,7 @@ BXActionPtr QVReleaseArticleViewController::prepareAction() const
     BXLunchPtr lunch = BXApiHelper::defaultBXApiHelper()->bxLunch();
     if (!lunch)
         return nullptr;
-    // The launch record names it in its menu; a record that lists it among its actions works too.
-    const QString rel = QStringLiteral("article.add_prepare");
-    if (BXActionPtr a = BXApiHelper::actionWithRel(rel, lunch->menu()))
-        return a;
-    return BXApiHelper::actionWithRel(rel, lunch->actions());
+    return BXApiHelper::actionWithRel(QStringLiteral("article.add_prepare"), lunch->menu());
 }
 
 // ---------------------------------------------------------------- prepare

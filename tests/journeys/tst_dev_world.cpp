@@ -1,0 +1,434 @@
+// The development world as the application meets it: every article, magazine, user and special
+// topic that any list names opens as itself, no answer names a host outside this machine, a
+// subscription made through one answer shows in the others, writes survive a restart of the
+// service, refusals can be asked for, and a path never gets a second handler.
+#include "BaseLib/Service/requestTools/BXApiHelper.h"
+#include "BaseLib/BXModel/BXBaseRecords.h"
+#include "DevRoutes.h"
+#include "DevService.h"
+#include "tests/support/TestServer.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+struct Answer {
+    bool done = false;
+    bool ok = false; // a successful envelope
+    int apiStatus = 0;
+    QString info;
+    QJsonObject data;
+};
+
+enum class Kind { Article, Magazine, User, Special };
+const char *kindName(Kind k)
+{
+    switch (k) {
+    case Kind::Article: return "article";
+    case Kind::Magazine: return "magazine";
+    case Kind::User: return "user";
+    case Kind::Special: return "special";
+    }
+    return "";
+}
+}
+
+class TestDevWorld : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TestServer> m_server;
+    std::unique_ptr<DevWorld> m_world;
+    BXLunchPtr m_lunch;
+    QNetworkAccessManager m_net;
+    QMap<QPair<int, qint64>, QString> m_names; // what the lists call each thing
+    QMap<QPair<int, qint64>, QString> m_whereSeen;
+    QStringList m_faults;
+    int m_requests = 0;
+
+    bool start(const QStringList &refusals = {}, bool reset = true, QString *error = nullptr)
+    {
+        m_world.reset();
+        m_server = std::make_unique<TestServer>();
+        QString why;
+        m_world = DevService::start(*m_server, {m_dir->path(), reset, {}, refusals}, &why);
+        if (error)
+            *error = why;
+        if (!m_world)
+            return false;
+        BXApiHelper::setVersionHost(m_server->baseUrl());
+        m_lunch = BXLunch::fromJson(get(m_server->url("/api.php/launch")).object().value("data").toObject());
+        return m_lunch && !m_lunch->actions().isEmpty();
+    }
+
+    QJsonDocument get(const QString &url, QByteArray *raw = nullptr, int *status = nullptr)
+    {
+        QNetworkReply *reply = m_net.get(QNetworkRequest(QUrl(url)));
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 10000); }();
+        const QByteArray body = reply->readAll();
+        if (status)
+            *status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        reply->deleteLater();
+        checkHosts(url, QString::fromUtf8(body));
+        if (raw)
+            *raw = body;
+        return QJsonDocument::fromJson(body);
+    }
+
+    BXActionPtr launchAction(const QString &rel) const
+    {
+        if (BXActionPtr a = BXApiHelper::actionWithRel(rel, m_lunch->menu()))
+            return a;
+        return BXApiHelper::actionWithRel(rel, m_lunch->actions());
+    }
+
+    // One request as the application sends it: the action's method and address, the parameters.
+    Answer call(const BXActionPtr &action, const BXParamDic &params = {})
+    {
+        auto out = std::make_shared<Answer>();
+        if (!action) {
+            m_faults << QStringLiteral("no action to send");
+            return *out;
+        }
+        ++m_requests;
+        BXApiHelper::defaultBXApiHelper()->requestWithBXAction(
+            action, params, {},
+            [out](int apiStatus, const QString &info, const BXData &data) {
+                *out = {true, true, apiStatus, info, data.json().toObject()};
+            },
+            [out](int, const QString &info) { *out = {true, false, 0, info, {}}; },
+            [out](const QString &text) { *out = {true, false, 0, text, {}}; });
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(out->done, 10000); }();
+        checkHosts(action->href(), QString::fromUtf8(QJsonDocument(out->data).toJson(QJsonDocument::Compact)));
+        return *out;
+    }
+    Answer call(const QString &rel, const BXParamDic &params = {}) { return call(launchAction(rel), params); }
+
+    void checkHosts(const QString &where, const QString &text)
+    {
+        static const QRegularExpression address(QStringLiteral("(?:https?|wss?)://([^/:\"'\\s<>]+)"));
+        for (auto it = address.globalMatch(text); it.hasNext();) {
+            const QString host = it.next().captured(1);
+            if (host != QLatin1String("127.0.0.1") && host != QLatin1String("localhost"))
+                m_faults << QStringLiteral("%1 names the outside host %2").arg(where, host);
+        }
+    }
+
+    // Every article, magazine, user and special topic an answer names, by the key it stands under.
+    void collect(const QJsonValue &v, const QString &key, const QString &where)
+    {
+        static const QHash<QString, Kind> kinds{
+            {"article_list", Kind::Article}, {"article", Kind::Article},
+            {"magazine_list", Kind::Magazine}, {"magazine", Kind::Magazine}, {"source_magazine", Kind::Magazine},
+            {"recommend", Kind::Magazine},
+            {"user_list", Kind::User}, {"user", Kind::User}, {"send_user", Kind::User}, {"commit_user", Kind::User},
+            {"source_user", Kind::User},
+            {"special_list", Kind::Special}, {"special", Kind::Special}, {"recommend_special", Kind::Special}};
+        if (v.isArray()) {
+            for (const QJsonValue &e : v.toArray())
+                collect(e, key, where);
+            return;
+        }
+        if (!v.isObject())
+            return;
+        const QJsonObject o = v.toObject();
+        if (kinds.contains(key) && o.value("id").toInteger() > 0) {
+            const Kind k = kinds.value(key);
+            const char *field = k == Kind::User ? "nickname" : k == Kind::Special ? "name" : "title";
+            if (o.contains(QLatin1String(field)))
+                note(k, o.value("id").toInteger(), o.value(QLatin1String(field)).toString(), where);
+        }
+        for (auto it = o.begin(); it != o.end(); ++it)
+            if (it.key() != QLatin1String("actions") && it.key() != QLatin1String("next_page"))
+                collect(it.value(), it.key(), where);
+    }
+
+    void note(Kind k, qint64 id, const QString &name, const QString &where)
+    {
+        const auto key = qMakePair(int(k), id);
+        if (!m_names.contains(key)) {
+            m_names.insert(key, name);
+            m_whereSeen.insert(key, where);
+        } else if (m_names.value(key) != name) {
+            m_faults << QStringLiteral("%1 %2 is \"%3\" in %4 but \"%5\" in %6")
+                            .arg(kindName(k)).arg(id).arg(m_names.value(key), m_whereSeen.value(key), name, where);
+        }
+    }
+
+    // A list and all its later pages.
+    void walk(const BXActionPtr &first, const BXParamDic &params, const QString &where)
+    {
+        BXActionPtr action = first;
+        BXParamDic p = params;
+        for (int page = 1; action && page <= 20; ++page) {
+            const Answer a = call(action, p);
+            if (!a.ok || a.apiStatus != 1) {
+                m_faults << QStringLiteral("%1 page %2 refused: %3").arg(where).arg(page).arg(a.info);
+                return;
+            }
+            collect(a.data, QString(), where);
+            const QJsonObject next = a.data.value("next_page").toObject();
+            action = next.isEmpty() ? nullptr : BXAction::fromJson(next);
+            p = BXParamDic();
+        }
+    }
+    void walk(const QString &rel, const BXParamDic &params = {}) { walk(launchAction(rel), params, rel); }
+
+    QList<qint64> idsOf(Kind k) const
+    {
+        QList<qint64> out;
+        for (auto it = m_names.begin(); it != m_names.end(); ++it)
+            if (it.key().first == int(k))
+                out << it.key().second;
+        return out;
+    }
+
+    static BXParamDic id(qint64 v) { return BXParamDic{{"id", QString::number(v)}}; }
+
+    bool listed(const QString &rel, const QString &key, qint64 want, int *subscribed)
+    {
+        BXActionPtr action = launchAction(rel);
+        for (int page = 1; action && page <= 20; ++page) {
+            const Answer a = call(action);
+            for (const QJsonValue &v : a.data.value(key).toArray())
+                if (v.toObject().value("id").toInteger() == want) {
+                    *subscribed = v.toObject().value("is_subscribed").toInt();
+                    return true;
+                }
+            const QJsonObject next = a.data.value("next_page").toObject();
+            action = next.isEmpty() ? nullptr : BXAction::fromJson(next);
+        }
+        return false;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_names.clear();
+        m_whereSeen.clear();
+        m_faults.clear();
+    }
+    void cleanup()
+    {
+        m_world.reset();
+        m_server.reset();
+        BXApiHelper::setVersionHost(QString());
+    }
+
+    void everyListedThingOpensAsItself()
+    {
+        QVERIFY(start());
+        for (const char *rel : {"home.home", "discovery.home", "discovery.special", "discovery.user", "discovery.magazine",
+                                "search.home", "my.subscribe", "my.magazine", "my.article", "my.following", "my.follower",
+                                "my.user_recommend", "my.message_sys", "subscribe.recommend", "special.recommend",
+                                "magazine.user_magazine_list", "special.allow_commit_list", "my.home"})
+            walk(QString::fromLatin1(rel));
+        for (int column = 1; column <= 10; ++column)
+            walk("home.category_article", {{"category", QString::number(column)}});
+        for (int type = 1; type <= 4; ++type)
+            walk("search.search", {{"keyword", ""}, {"type", QString::number(type)}});
+        // What the detail pages list in turn, until nothing new turns up.
+        QSet<QPair<int, qint64>> expanded;
+        for (bool grew = true; grew;) {
+            grew = false;
+            for (auto key : m_names.keys()) {
+                if (expanded.contains(key))
+                    continue;
+                expanded.insert(key);
+                grew = true;
+                const qint64 v = key.second;
+                switch (Kind(key.first)) {
+                case Kind::Magazine: {
+                    const Answer d = call("magazine.detail", id(v));
+                    collect(d.data, QString(), QStringLiteral("magazine.detail %1").arg(v));
+                    for (const QJsonValue &g : d.data.value("article_group").toArray())
+                        walk(BXApiHelper::actionWithRel("magazine.category_article", BXAction::listFromJson(d.data.value("actions"))),
+                             {{"id", QString::number(v)}, {"category", QString::number(g.toObject().value("id").toInteger())}},
+                             QStringLiteral("magazine.category_article %1").arg(v));
+                    walk(launchAction("magazine.subscribe_user"), id(v), QStringLiteral("magazine.subscribe_user %1").arg(v));
+                    break;
+                }
+                case Kind::User:
+                    for (const char *rel : {"user.home", "user.article", "user.following", "user.follower", "user.subscribe"})
+                        walk(launchAction(QString::fromLatin1(rel)), id(v), QStringLiteral("%1 %2").arg(rel).arg(v));
+                    break;
+                case Kind::Special:
+                    if (v != 305) // offline: it refuses, checked below
+                        walk(launchAction("special.detail"), id(v), QStringLiteral("special.detail %1").arg(v));
+                    break;
+                case Kind::Article: {
+                    const Answer d = call("article.detail", id(v));
+                    collect(d.data, QString(), QStringLiteral("article.detail %1").arg(v));
+                    for (const QJsonValue &l : d.data.value("label").toArray())
+                        walk(launchAction("article.label_article"), {{"label_id", QString::number(l.toObject().value("id").toInteger())}},
+                             QStringLiteral("article.label_article"));
+                    walk(launchAction("article.comments"), id(v), QStringLiteral("article.comments %1").arg(v));
+                    break;
+                }
+                }
+            }
+        }
+        QVERIFY2(m_faults.isEmpty(), qPrintable(m_faults.mid(0, 20).join('\n')));
+        QVERIFY(idsOf(Kind::Article).size() > 100);
+        QVERIFY(idsOf(Kind::Magazine).size() > 25);
+        QVERIFY(idsOf(Kind::User).size() > 15);
+        QVERIFY(idsOf(Kind::Special).size() >= 10);
+
+        // Each one opens as the lists call it.
+        for (qint64 v : idsOf(Kind::Article)) {
+            const Answer d = call("article.detail", id(v));
+            QCOMPARE(d.data.value("article").toObject().value("title").toString(), m_names.value({int(Kind::Article), v}));
+            const QJsonObject a = d.data.value("article").toObject();
+            for (const char *page : {"url", "read_url"}) {
+                if (!a.contains(QLatin1String(page)))
+                    continue;
+                QByteArray html;
+                int status = 0;
+                get(a.value(QLatin1String(page)).toString(), &html, &status);
+                QCOMPARE(status, 200);
+                QVERIFY2(QString::fromUtf8(html).contains("<title>" + m_names.value({int(Kind::Article), v}).toHtmlEscaped() + "</title>"),
+                         qPrintable(a.value(QLatin1String(page)).toString()));
+            }
+        }
+        for (qint64 v : idsOf(Kind::Magazine))
+            QCOMPARE(call("magazine.detail", id(v)).data.value("magazine").toObject().value("title").toString(),
+                     m_names.value({int(Kind::Magazine), v}));
+        for (qint64 v : idsOf(Kind::User))
+            QCOMPARE(call("user.home", id(v)).data.value("user").toObject().value("nickname").toString(),
+                     m_names.value({int(Kind::User), v}));
+        for (qint64 v : idsOf(Kind::Special)) {
+            const Answer d = call("special.detail", id(v));
+            if (v == 305) {
+                QCOMPARE(d.info, QString("该专题已下线"));
+                continue;
+            }
+            QCOMPARE(d.data.value("special").toObject().value("name").toString(), m_names.value({int(Kind::Special), v}));
+            int status = 0;
+            get(d.data.value("share").toObject().value("url").toString(), nullptr, &status);
+            QCOMPARE(status, 200);
+        }
+        QVERIFY2(m_faults.isEmpty(), qPrintable(m_faults.mid(0, 20).join('\n')));
+    }
+
+    void subscriptionShowsEverywhere()
+    {
+        QVERIFY(start());
+        // A magazine the user has not subscribed to, as the discovery list offers it.
+        const QJsonArray offered = call("discovery.magazine").data.value("magazine_list").toArray();
+        qint64 pick = 0;
+        QString title;
+        for (const QJsonValue &v : offered)
+            if (!v.toObject().value("is_subscribed").toInt()) {
+                pick = v.toObject().value("id").toInteger();
+                title = v.toObject().value("title").toString();
+                break;
+            }
+        QVERIFY(pick);
+        const Answer detail = call("magazine.detail", id(pick));
+        const int before = detail.data.value("magazine").toObject().value("subscribe_count").toInt();
+        const Answer done = call(BXApiHelper::actionWithRel("magazine.subscribe", BXAction::listFromJson(detail.data.value("actions"))),
+                                 id(pick));
+        QCOMPARE(done.apiStatus, 1);
+
+        int subscribed = 0;
+        QVERIFY(listed("my.subscribe", "magazine_list", pick, &subscribed));
+        QCOMPARE(subscribed, 1);
+        QVERIFY(listed("discovery.magazine", "magazine_list", pick, &subscribed));
+        QCOMPARE(subscribed, 1);
+        const QJsonObject again = call("magazine.detail", id(pick)).data.value("magazine").toObject();
+        QCOMPARE(again.value("is_subscribed").toInt(), 1);
+        QCOMPARE(again.value("subscribe_count").toInt(), before + 1);
+        const QJsonArray found = call("search.search", {{"keyword", title}, {"type", "1"}}).data.value("magazine_list").toArray();
+        QVERIFY(!found.isEmpty());
+        QCOMPARE(found.first().toObject().value("is_subscribed").toInt(), 1);
+
+        // A special topic subscribed from the recommended list shows in my subscriptions.
+        QCOMPARE(call("special.subscribe", id(301)).apiStatus, 1);
+        QVERIFY(listed("my.subscribe", "special_list", 301, &subscribed));
+        QCOMPARE(call("special.detail", id(301)).data.value("special").toObject().value("is_subscribed").toInt(), 1);
+        QVERIFY2(m_faults.isEmpty(), qPrintable(m_faults.join('\n')));
+    }
+
+    // What the user did is kept in the data folder until the world is reset.
+    void writesSurviveARestart()
+    {
+        QVERIFY(start());
+        QCOMPARE(call("magazine.add", {{"title", "旅行的意义"}}).apiStatus, 1);
+        QCOMPARE(call("user.follow", id(710)).apiStatus, 1);
+        int subscribed = 0;
+        QVERIFY(!listed("my.subscribe", "magazine_list", 502, &subscribed));
+        QCOMPARE(call("magazine.subscribe", id(502)).apiStatus, 1);
+
+        QVERIFY(start({}, false));
+        QVERIFY(listed("my.subscribe", "magazine_list", 502, &subscribed));
+        QVERIFY(call("user.home", id(710)).data.value("user").toObject().value("following_status").toInt());
+        QStringList mine;
+        for (const QJsonValue &m : call("magazine.user_magazine_list").data.value("magazine_list").toArray())
+            mine << m.toObject().value("title").toString();
+        QVERIFY2(mine.contains(QStringLiteral("旅行的意义")), qPrintable(mine.join(',')));
+
+        QVERIFY(start({}, true));
+        QVERIFY(!listed("my.subscribe", "magazine_list", 502, &subscribed));
+        QVERIFY(!call("user.home", id(710)).data.value("user").toObject().value("following_status").toInt());
+    }
+
+    void refusalsOnRequest_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("rel");
+        QTest::addColumn<QString>("info");
+        QTest::newRow("with a text") << "magazine.subscribe:订阅功能维护中" << "magazine.subscribe" << "订阅功能维护中";
+        QTest::newRow("the default text") << "special.commit" << "special.commit" << "服务暂时不可用，请稍后再试";
+        QTest::newRow("a read") << "my.magazine:荟页加载失败" << "my.magazine" << "荟页加载失败";
+    }
+    void refusalsOnRequest()
+    {
+        QFETCH(QString, option);
+        QFETCH(QString, rel);
+        QFETCH(QString, info);
+        QVERIFY(start({option}));
+        const Answer a = call(rel, {{"id", "502"}, {"article_id", "3016"}});
+        QVERIFY(a.ok);
+        QCOMPARE(a.apiStatus, 0);
+        QCOMPARE(a.info, info);
+        // Other actions are not touched.
+        QCOMPARE(call("magazine.detail", id(502)).apiStatus, 1);
+    }
+
+    void badStartsAreErrors()
+    {
+        QString error;
+        QVERIFY(!start({"not an action"}, true, &error));
+        QVERIFY2(error.contains("--refuse"), qPrintable(error));
+
+        // A path that already has a handler gets no second one.
+        m_server = std::make_unique<TestServer>();
+        m_server->setJson("/api.php/article/detail", envelope());
+        QVERIFY(!DevService::start(*m_server, {m_dir->path(), true, {}, {}}, &error));
+        QCOMPARE(error, QString("a second handler for /api.php/article/detail"));
+        DevWorld world;
+        TestServer other;
+        DevRoutes::Context context{other, world, {}};
+        context.api("my.home", [](const TestRequest &) { return devOk(); });
+        context.api("my.home", [](const TestRequest &) { return devOk(); });
+        QCOMPARE(context.errors, QStringList{"a second handler for /api.php/my/home"});
+        // A fixture file naming a computed path is caught the same way.
+        QTemporaryDir fixtures;
+        QFile f(fixtures.filePath("extra.json"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(R"({"routes":[{"path":"/api.php/my/home","data":{}}]})");
+        f.close();
+        TestServer third;
+        QVERIFY(!DevService::start(third, {m_dir->path(), true, fixtures.path(), {}}, &error));
+        QCOMPARE(error, QString("a second handler for /api.php/my/home"));
+    }
+};
+
+QTEST_MAIN(TestDevWorld)
+#include "tst_dev_world.moc"

@@ -1,0 +1,549 @@
+// Users' journeys through the whole application (real start-up, tab bar, pushes and pops, real
+// widgets) against the development world, at both phone sizes: what a user does on one screen
+// shows on the next.
+#include "AppDelegate/AppDelegate.h"
+#include "BaseLib/BaseModle/SysInfoManager.h"
+#include "BaseLib/Service/requestTools/BXApiHelper.h"
+#include "BaseLib/BXModel/BXUser.h"
+#include "BaseLib/Tool/DataStore/BXCDataHelper.h"
+#include "DevService.h"
+#include "Platform/Foundation/AppConfig.h"
+#include "Platform/Foundation/AppPaths.h"
+#include "Platform/Foundation/DebugLog.h"
+#include "Platform/Foundation/Scheduler.h"
+#include "Platform/Foundation/UserDefaults.h"
+#include "Platform/Network/HttpClient.h"
+#include "Platform/Services/AnalyticsClient.h"
+#include "Platform/Services/PushClient.h"
+#include "Platform/UI/UIAlertView.h"
+#include "Platform/UI/UIControls.h"
+#include "Platform/UI/UIExtras.h"
+#include "Platform/UI/UIViewController.h"
+#include "Source/Core/EditMagazine/Controller/BXCreateHuiYeViewController.h"
+#include "Source/Core/EditMagazine/Controller/BXMagazineCoverViewController.h"
+#include "Source/Core/EditMagazine/Controller/BXMyHuiYeViewController.h"
+#include "Source/Core/EditMagazine/UI/BXMyWenZhangTableViewCell.h"
+#include "Source/Core/HomeMain/Controller/BXChannelViewController.h"
+#include "Source/Core/HomeMain/Controller/BXHomeMainViewController.h"
+#include "Source/Core/HomeMain/Controller/BXRecommendViewController.h"
+#include "Source/Core/HomeMain/Controller/OrderViewController.h"
+#include "Source/Core/HomeMain/UI/BXHomeRunQuivTableViewCell.h"
+#include "Source/Core/LoginAndRegister/Controller/QVLoginViewController.h"
+#include "Source/Core/MineMain/Controller/BXMineMainViewController.h"
+#include "Source/Core/Public/Controller/BXWenZhangCommentViewController.h"
+#include "Source/Core/Public/Controller/BXWenZhangInfoViewController.h"
+#include "Source/Core/Public/UI/BXArticleCommentCell.h"
+#include "Source/Core/PublishArticle/Controller/QVReleaseArticleViewController.h"
+#include "Source/Shared/QVReleaseArticleCell.h"
+#include "Source/Shared/QVReleaseArticleViewItem.h"
+#include "Source/Core/TakeMain/Controller/BXMyRecommendViewController.h"
+#include "Source/Core/TakeMain/UI/BXMySubscribeTableCell.h"
+#include "Source/Core/Visitor/Controller/BXFangKeMineViewController.h"
+#include "Source/Core/Visitor/Controller/BXInterestOrFansViewController.h"
+#include "Source/Core/Visitor/UI/BXInterestOrFansTableCell.h"
+#include "Source/Views/Collect/BXCollectRoutine.h"
+#include "Source/Views/SwipeMenu/BXSwipeMenu.h"
+#include "Source/Views/TabBarController/BXTabBarController.h"
+#include "Source/Views/PullingTableKit/PullingTableKit.h"
+#include "tests/support/TestHome.h"
+#include "tests/support/TestServer.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QNetworkAccessManager>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+class TestJourneys : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestHome> m_home;
+    std::unique_ptr<QTemporaryDir> m_data;
+    std::unique_ptr<TestServer> m_server;
+    std::unique_ptr<DevWorld> m_world;
+    QStringList m_stages;
+
+    // Drops the running application (its files stay), as when it quits.
+    void quitApp()
+    {
+        for (UIAlertView *a : UIAlertView::visibleAlerts())
+            a->dismissWithClickedButtonIndex(0, false);
+        AppDelegate::setStageObserver({});
+        AppDelegate::resetForTests();
+        QCoreApplication::processEvents();
+        UserDefaults::resetForTests();
+        BXCDataHelper::resetForTests();
+        SysInfoManager::resetForTests();
+        PushClient::defaultService()->resetForTests();
+        AnalyticsClient::resetForTests();
+        BXApiHelper::defaultBXApiHelper()->setBxLunch(nullptr);
+        if (QNetworkAccessManager *nam = HttpClient::shared()->networkAccessManager())
+            nam->setCache(nullptr);
+    }
+
+    // Starts the service on the world's folder (from the seed when `fresh`) and the application
+    // signed in as the development account.
+    void launch(bool fresh)
+    {
+        QFETCH(QSize, screen);
+        UI::setScreenSize(screen);
+        m_world.reset();
+        m_server = std::make_unique<TestServer>();
+        QString error;
+        m_world = DevService::start(*m_server, {m_data->path(), fresh, {}, {}}, &error);
+        QVERIFY2(m_world, qPrintable(error));
+        BXApiHelper::setVersionHost(m_server->baseUrl());
+        m_stages.clear();
+        AppDelegate::setStageObserver([this](const QString &s) { m_stages << s; });
+        AppDelegate::shared()->didFinishLaunchingWithOptions({});
+        QTRY_VERIFY_WITH_TIMEOUT(m_stages.contains("root"), 15000);
+        QVERIFY(tabs());
+        if (UIWindow *w = AppDelegate::shared()->window())
+            w->resize(screen);
+        settle();
+        if (fresh)
+            signIn();
+    }
+
+    // Signs in on the me tab with the development account, as a new user does.
+    void signIn()
+    {
+        selectTab(4);
+        auto *me = qobject_cast<BXMineMainViewController *>(top(4));
+        QVERIFY(me);
+        QTRY_VERIFY_WITH_TIMEOUT(find(me, "Header_login_btn_") && UI::isVisibleInTree(find(me, "Header_login_btn_")), 10000);
+        tap(find<UIButton>(me, "Header_login_btn_"));
+        auto *login = shown<QVLoginViewController>(4);
+        find<QLineEdit>(login, "accountTextField_")->insert("13800138000");
+        find<QLineEdit>(login, "passwordTextField_")->insert("any-password");
+        tap(find<UIButton>(login, "loginBtn_"));
+        QTRY_COMPARE_WITH_TIMEOUT(top(4), static_cast<UIViewController *>(me), 10000);
+        QVERIFY(BXCDataHelper::sharedInstance()->account()->active());
+        selectTab(0);
+    }
+
+    static BXTabBarController *tabs() { return AppDelegate::shared()->tabBarController(); }
+    static UINavigationController *nav(int i) { return qobject_cast<UINavigationController *>(tabs()->viewControllers().value(i)); }
+    static UIViewController *top(int i) { return nav(i) ? nav(i)->topViewController() : nullptr; }
+    static void settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        for (int t = 0; t < 5; ++t)
+            if (UIViewController *vc = top(t))
+                vc->layoutPass();
+        QCoreApplication::processEvents();
+    }
+    static void selectTab(int i)
+    {
+        tabs()->tabBarDidSelectItemAtIndex(tabs()->tabBar(), i);
+        settle();
+    }
+    static void tap(QWidget *w)
+    {
+        QVERIFY(w);
+        QTest::mouseClick(w, Qt::LeftButton, {}, QRect(QPoint(), w->size()).center());
+        settle();
+    }
+    template<class T> static T *shown(int tab)
+    {
+        T *vc = nullptr;
+        [&] { QTRY_VERIFY_WITH_TIMEOUT((vc = qobject_cast<T *>(top(tab))), 10000); }();
+        settle();
+        return vc;
+    }
+    static void back(int tab)
+    {
+        UIViewController *was = top(tab);
+        nav(tab)->popViewController(false);
+        settle();
+        QVERIFY(top(tab) != was);
+    }
+    template<class W = QWidget> static W *find(UIViewController *vc, const char *name)
+    {
+        return vc ? vc->view()->findChild<W *>(QString::fromLatin1(name)) : nullptr;
+    }
+    static BXHomeRunQuivTableViewCell *feedRow(UITableView *t, int r)
+    {
+        t->scrollToRowAtIndexPath({0, r}, UITableView::ScrollPosition::Top, false);
+        QCoreApplication::processEvents();
+        return qobject_cast<BXHomeRunQuivTableViewCell *>(t->cellForRowAtIndexPath({0, r}));
+    }
+    template<class C> static C *cell(UITableView *t, int section, int row)
+    {
+        t->scrollToRowAtIndexPath({section, row}, UITableView::ScrollPosition::Top, false);
+        t->layoutIfNeeded();
+        QCoreApplication::processEvents();
+        return qobject_cast<C *>(t->cellForRowAtIndexPath({section, row}));
+    }
+    static QStringList subscriptionTitles(BXMyRecommendViewController *s)
+    {
+        QStringList out;
+        PullingTable kit(s->tableView());
+        if (BXModelAryPtr rows = kit.getDataAryInSectionTag("1"))
+            for (int i = 0; i < rows->count(); ++i)
+                if (auto *c = cell<BXMySubscribeTableCell>(s->tableView(), 0, i))
+                    out << c->titleLab_()->text();
+        return out;
+    }
+
+    // Opens row `r` of a feed and checks the article screen shows the article the row named.
+    // The article a feed row stands for, wherever the row's record keeps it.
+    static QJsonObject articleOf(const QJsonValue &v)
+    {
+        const QJsonObject o = v.toObject();
+        if (o.value("url").toString().contains("/pages/article/"))
+            return o;
+        for (auto it = o.begin(); it != o.end(); ++it)
+            if (it.value().isObject())
+                if (const QJsonObject a = articleOf(it.value()); !a.isEmpty())
+                    return a;
+        return {};
+    }
+    void openFeedRow(int tab, UITableView *table, const BXModelPtr &, int r)
+    {
+        BXHomeRunQuivTableViewCell *row = feedRow(table, r);
+        QVERIFY(row);
+        QStringList texts;
+        for (UILabel *l : row->findChildren<UILabel *>())
+            texts << l->text();
+        tap(row->findChild<UIButton *>("Article_click_btn_"));
+        auto *article = shown<BXWenZhangInfoViewController>(tab);
+        QTRY_VERIFY_WITH_TIMEOUT(article->bxArticleDetailModel() && article->bxArticleDetailModel()->article(), 10000);
+        // The screen shows the article the row named, and the world knows it by that title.
+        const QString title = article->bxArticleDetailModel()->article()->title();
+        QVERIFY2(texts.contains(title), qPrintable(title + " / " + texts.join('|')));
+        QCOMPARE(m_world->article(article->bxArticleDetailModel()->article()->base_id().intValue()).value("title").toString(), title);
+        back(tab);
+    }
+
+    BXHomeMainViewController *homeScreen()
+    {
+        selectTab(0);
+        auto *home = qobject_cast<BXHomeMainViewController *>(nav(0)->viewControllers().value(0));
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(home && home->recommendController() && home->channelController(), 10000); }();
+        return home;
+    }
+
+    // Opens the first article of the recommend feed.
+    BXWenZhangInfoViewController *openFirstArticle()
+    {
+        BXHomeMainViewController *home = homeScreen();
+        BXRecommendViewController *feed = home->recommendController();
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(feed->rows().size() >= 10, 10000); }();
+        BXHomeRunQuivTableViewCell *row = feedRow(feed->tableView(), 0);
+        if (!row)
+            return nullptr;
+        tap(row->findChild<UIButton *>("Article_click_btn_"));
+        auto *article = shown<BXWenZhangInfoViewController>(0);
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(article && article->bxArticleDetailModel(), 10000); }();
+        return article;
+    }
+
+    static QStringList pickerTitles(BXCollectRoutine *collect)
+    {
+        QStringList out;
+        if (collect && collect->bxMagazine_list())
+            for (const auto &m : collect->bxMagazine_list()->magazine_list())
+                out << m->title();
+        return out;
+    }
+
+    void sizes()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::newRow("375x667") << QSize(375, 667);
+        QTest::newRow("320x480") << QSize(320, 480);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_home = std::make_unique<TestHome>();
+        AppPaths::resetForTests();
+        AppConfig::clearOverrides();
+        DebugLog::setConsoleEnabled(false);
+        Scheduler::instance().setTimeScale(0);
+        Scheduler::instance().setAnimationsEnabled(false);
+        m_data = std::make_unique<QTemporaryDir>();
+        quitApp();
+    }
+    void cleanup()
+    {
+        quitApp();
+        BXApiHelper::setVersionHost(QString());
+        m_world.reset();
+        m_server.reset();
+        m_home.reset();
+    }
+
+    void feedRowsOpenAsThemselves_data() { sizes(); }
+    void feedRowsOpenAsThemselves()
+    {
+        launch(true);
+        BXHomeMainViewController *home = homeScreen();
+        BXRecommendViewController *feed = home->recommendController();
+        QTRY_VERIFY_WITH_TIMEOUT(feed->rows().size() >= 10, 10000);
+        QTRY_VERIFY(!feed->tableView()->isRefreshing());
+        for (int r : {0, 7})
+            openFeedRow(0, feed->tableView(), feed->rows().at(r), r);
+
+        // The column feed: the chooser opens once, then the rows of the chosen columns.
+        f_segment(home, 1);
+        if (auto *chooser = qobject_cast<OrderViewController *>(home->presentedViewController())) {
+            chooser->layoutPass();
+            tap(chooser->view()->findChild<UIButton *>("closeButton"));
+            QTRY_VERIFY(!home->presentedViewController());
+        }
+        BXChannelViewController *columns = home->channelController();
+        QTRY_VERIFY_WITH_TIMEOUT(columns->MainTableview() && columns->rows().size() >= 8, 10000);
+        QTRY_VERIFY(!columns->MainTableview()->isRefreshing());
+        for (int r = 0; r < 2; ++r)
+            openFeedRow(0, columns->MainTableview(), columns->rows().at(r), r);
+    }
+    static void f_segment(BXHomeMainViewController *home, int i)
+    {
+        home->view()->findChild<UISegmentedControl *>("segmented")->tapSegment(i);
+        settle();
+    }
+
+    void subscriptionShowsOnEveryScreen_data() { sizes(); }
+    void subscriptionShowsOnEveryScreen()
+    {
+        launch(true);
+        BXRecommendViewController *feed = homeScreen()->recommendController();
+        QTRY_VERIFY_WITH_TIMEOUT(feed->adView(), 10000);
+        feed->adView()->loopScrollViewClickedAtIndex(feed->adView()->scrollView(), 0); // the magazine's banner
+        auto *magazine = shown<BXMagazineCoverViewController>(0);
+        QTRY_VERIFY_WITH_TIMEOUT(magazine->bxMagazineCoverListModel(), 10000);
+        const QString title = magazine->bxMagazineCoverListModel()->magazine()->title();
+        QCOMPARE(title, QString("设计日常"));
+        auto *button = find<UIButton>(magazine, "actionBtn");
+        QVERIFY(button);
+        QCOMPARE(button->currentTitle(), QString("订阅"));
+        tap(button);
+        QTRY_COMPARE(find<UIButton>(magazine, "actionBtn")->currentTitle(), QString("已订阅"));
+        back(0);
+
+        // "我的订阅" on the me tab lists it.
+        selectTab(4);
+        auto *me = qobject_cast<BXMineMainViewController *>(top(4));
+        QVERIFY(me);
+        QTRY_VERIFY_WITH_TIMEOUT(me->bxMyHomeModel(), 10000);
+        tap(find<UIButton>(me, "edit_userinfo_btn_"));
+        auto *mine = shown<BXMyRecommendViewController>(4);
+        QTRY_VERIFY_WITH_TIMEOUT(subscriptionTitles(mine).contains(title), 10000);
+        back(4);
+
+        // Opened again, the magazine says it is subscribed.
+        selectTab(0);
+        feed->adView()->loopScrollViewClickedAtIndex(feed->adView()->scrollView(), 0);
+        magazine = shown<BXMagazineCoverViewController>(0);
+        QTRY_VERIFY_WITH_TIMEOUT(magazine->bxMagazineCoverListModel() && find<UIButton>(magazine, "actionBtn"), 10000);
+        QCOMPARE(find<UIButton>(magazine, "actionBtn")->currentTitle(), QString("已订阅"));
+    }
+
+    void createdMagazineIsOffered_data() { sizes(); }
+    void createdMagazineIsOffered()
+    {
+        launch(true);
+        const QString name = QStringLiteral("周末读的书");
+        BXWenZhangInfoViewController *article = openFirstArticle();
+        QVERIFY(article);
+        tap(find<UIButton>(article, "Nav_shouru_btn_"));
+        QTRY_VERIFY_WITH_TIMEOUT(article->collectRoutine() && article->collectRoutine()->isOpen(), 10000);
+        QVERIFY(!pickerTitles(article->collectRoutine()).contains(name));
+        tap(article->collectRoutine()->picker()->newMagazineButton());
+        auto *create = shown<BXCreateHuiYeViewController>(0);
+        create->Textfield_title_()->insert(name);
+        tap(create->createButton());
+        QTRY_COMPARE_WITH_TIMEOUT(top(0), static_cast<UIViewController *>(article), 10000);
+        settle();
+        // The picker asks again when it opens next, and offers the new magazine.
+        if (article->collectRoutine()->isOpen())
+            article->collectRoutine()->CloseWzMagazinelistview();
+        settle();
+        tap(find<UIButton>(article, "Nav_shouru_btn_"));
+        QTRY_VERIFY_WITH_TIMEOUT(pickerTitles(article->collectRoutine()).contains(name), 10000);
+        article->collectRoutine()->CloseWzMagazinelistview();
+        back(0);
+
+        // The publish form offers it among the user's own magazines.
+        const QString link = QStringLiteral("https://blog.example.com/first-post");
+        QGuiApplication::clipboard()->setText(link);
+        AppDelegate::shared()->setPasteboardStr(link);
+        selectTab(2);
+        auto *publish = qobject_cast<QVReleaseArticleViewController *>(top(2));
+        QVERIFY(publish);
+        QTRY_VERIFY_WITH_TIMEOUT(publish->bxAddPrepare(), 10000);
+        settle();
+        QStringList offered;
+        for (int i = 0; auto *row = find<QVReleaseArticleCell>(publish, qPrintable(QStringLiteral("magazineRow_%1").arg(i))); ++i)
+            offered << row->titleLabel()->text();
+        QVERIFY2(offered.contains(name), qPrintable(offered.join(',')));
+        QVERIFY(!offered.contains(QStringLiteral("城市观察"))); // only the user's own
+
+        // The collect picker of "我的文章", after another tab was visited, offers it too.
+        selectTab(4);
+        selectTab(3);
+        auto *mine = qobject_cast<BXMyHuiYeViewController *>(top(3));
+        QVERIFY(mine);
+        QTRY_VERIFY_WITH_TIMEOUT(mine->bxMymagazine(), 10000);
+        tap(find<UIButton>(mine, "mywenzhang_btn_"));
+        QTRY_VERIFY_WITH_TIMEOUT(!mine->getwenzhangSectionTableview().isEmpty(), 10000);
+        auto *row = cell<BXMyWenZhangTableViewCell>(mine->tableView_wenzhang(), 0, 0);
+        QVERIFY(row);
+        row->mainSwipe()->simulateSwipe(BXSwipeRecognizer::Left);
+        settle();
+        tap(row->findChild<UIButton *>("Menuv_shouru_btn_"));
+        QTRY_VERIFY_WITH_TIMEOUT(pickerTitles(mine->collectRoutine()).contains(name), 10000);
+    }
+
+    void publishedLinkShowsInMyArticles_data() { sizes(); }
+    void publishedLinkShowsInMyArticles()
+    {
+        launch(true);
+        const QString link = QStringLiteral("https://blog.example.com/first-post");
+        QGuiApplication::clipboard()->setText(link);
+        AppDelegate::shared()->setPasteboardStr(link);
+        selectTab(2);
+        auto *publish = qobject_cast<QVReleaseArticleViewController *>(top(2));
+        QVERIFY(publish);
+        QTRY_VERIFY_WITH_TIMEOUT(publish->bxAddPrepare(), 10000);
+        settle();
+        const QString title = find<QLineEdit>(publish, "_titleField")->text();
+        QCOMPARE(title, QString("我的第一篇博客：从零开始学摄影"));
+        tap(find<QVReleaseArticleCell>(publish, "magazineRow_0"));
+        tap(find<QVReleaseArticleViewItem>(publish, "categoryItem_8"));
+        QVERIFY(publish->doneButton()->isEnabled());
+        tap(publish->doneButton());
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->requestCount("/api.php/article/add"), 1, 10000);
+
+        selectTab(3);
+        auto *mine = qobject_cast<BXMyHuiYeViewController *>(top(3));
+        QVERIFY(mine);
+        QTRY_VERIFY_WITH_TIMEOUT(mine->bxMymagazine(), 10000);
+        tap(find<UIButton>(mine, "mywenzhang_btn_"));
+        QTRY_VERIFY_WITH_TIMEOUT(!mine->getwenzhangSectionTableview().isEmpty(), 10000);
+        QCOMPARE(mine->getwenzhangSectionTableview().first()->title(), title);
+        QTRY_COMPARE(find<QLabel>(mine, "mywenzhang_label_")->text(), QString("我的文章(15)"));
+    }
+
+    void commentShowsWhenReopened_data() { sizes(); }
+    void commentShowsWhenReopened()
+    {
+        launch(true);
+        const QString words = QStringLiteral("周末就按这条路线走一走 [微笑]");
+        BXWenZhangInfoViewController *article = openFirstArticle();
+        QVERIFY(article);
+        tap(find<UIButton>(article, "btnComment_"));
+        QTRY_VERIFY(find(article, "commentBarView_")->isVisible());
+        find<UITextView>(article, "textViewComment_")->insertPlainText(words);
+        tap(find<UIButton>(article, "btnSubmitCommemt_"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->requestCount("/api.php/article/comment_add"), 1, 10000);
+        back(0);
+
+        article = openFirstArticle();
+        tap(find<UIButton>(article, "Nav_dianzan_btn_"));
+        auto *comments = shown<BXWenZhangCommentViewController>(0);
+        QTRY_VERIFY_WITH_TIMEOUT(comments->commentsModel(), 10000);
+        auto *first = cell<BXArticleCommentCell>(comments->tableView(), 0, 0);
+        QTRY_VERIFY(first = cell<BXArticleCommentCell>(comments->tableView(), 0, 0));
+        QCOMPARE(first->comment()->content(), words);
+        QVERIFY(first->deleteButton()->isVisible()); // the user's own
+    }
+
+    void followShowsInMyFollowing_data() { sizes(); }
+    void followShowsInMyFollowing()
+    {
+        launch(true);
+        selectTab(4);
+        auto *me = qobject_cast<BXMineMainViewController *>(top(4));
+        QVERIFY(me);
+        QTRY_COMPARE_WITH_TIMEOUT(find<QLabel>(me, "header_interest_")->text(), QString("关注 4"), 10000);
+
+        // Another user's page, opened as the screens open it.
+        auto *page = new BXFangKeMineViewController();
+        page->setBxUser(BXUser::fromJson(QJsonObject{{"id", 710}}));
+        page->setM_action(BXApiHelper::actionWithRel("user.home", BXApiHelper::defaultBXApiHelper()->bxLunch()->actions()));
+        me->BXpushViewController(page);
+        page = shown<BXFangKeMineViewController>(4);
+        QTRY_VERIFY_WITH_TIMEOUT(page->bxMyHomeModel() && page->followButton()->isVisible(), 10000);
+        QCOMPARE(page->bxMyHomeModel()->user()->nickname(), m_world->user(710).value("nickname").toString());
+        QVERIFY(!page->followButton()->isSelected());
+        tap(page->followButton());
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->requestCount("/api.php/user/follow"), 1, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_world->user(710).value("following_status").toInt() == 1, 10000);
+        back(4);
+
+        QTRY_COMPARE_WITH_TIMEOUT(find<QLabel>(me, "header_interest_")->text(), QString("关注 5"), 10000);
+        tap(find<UIButton>(me, "header_interest_btn_"));
+        auto *list = shown<BXInterestOrFansViewController>(4);
+        QStringList names;
+        QTRY_VERIFY_WITH_TIMEOUT(list->bxFollowModel(), 10000);
+        for (int i = 0; i < 5; ++i)
+            if (auto *c = cell<BXInterestOrFansTableCell>(list->tableView(), 0, i))
+                names << c->userName_()->text();
+        QVERIFY2(names.contains(m_world->user(710).value("nickname").toString()), qPrintable(names.join(',')));
+    }
+
+    void columnChoiceSurvivesRestart_data() { sizes(); }
+    void columnChoiceSurvivesRestart()
+    {
+        launch(true);
+        BXHomeMainViewController *home = homeScreen();
+        f_segment(home, 1);
+        auto *chooser = qobject_cast<OrderViewController *>(home->presentedViewController());
+        QVERIFY(chooser);
+        chooser->layoutPass();
+        QTRY_COMPARE(chooser->selectObjectArr().size(), 3);
+        chooser->touchTile({1, 4}); // a fourth column joins
+        QCOMPARE(chooser->selectObjectArr().size(), 4);
+        QStringList before;
+        for (const auto &c : chooser->selectObjectArr())
+            before << c->name();
+        tap(chooser->view()->findChild<UIButton *>("closeButton"));
+        QTRY_VERIFY(!home->presentedViewController());
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->requestCount("/api.php/my/category_edit"), 1, 10000);
+
+        // Quit; start the service and the application again on the same folders.
+        quitApp();
+        launch(false);
+        home = homeScreen();
+        f_segment(home, 1);
+        QVERIFY(!home->presentedViewController()); // the chooser opens by itself only once
+        BXChannelViewController *columns = home->channelController();
+        QTRY_VERIFY_WITH_TIMEOUT(columns->MainTableview() && columns->rows().size() >= 8, 10000);
+        tap(find<UIButton>(home, "addButton"));
+        chooser = qobject_cast<OrderViewController *>(home->presentedViewController());
+        QVERIFY(chooser);
+        chooser->layoutPass();
+        QStringList chosen;
+        QTRY_COMPARE_WITH_TIMEOUT(chooser->selectObjectArr().size(), 4, 10000);
+        for (const auto &c : chooser->selectObjectArr())
+            chosen << c->name();
+        QCOMPARE(chosen, before);
+        // The column feed shows articles of the chosen columns only.
+        QStringList columnIds;
+        for (const QString &name : chosen)
+            columnIds << m_world->value("SELECT id FROM columns WHERE name = ?", {name}).toString();
+        for (int r = 0; r < 3; ++r) {
+            BXHomeRunQuivTableViewCell *row = feedRow(columns->MainTableview(), r);
+            QVERIFY(row);
+            QStringList texts;
+            for (UILabel *l : row->findChildren<UILabel *>())
+                texts << l->text();
+            bool inChosen = false;
+            for (const QString &t : texts)
+                inChosen |= m_world->count(QStringLiteral("SELECT count(*) FROM articles WHERE title = ? AND column_id IN (%1)")
+                                               .arg(columnIds.join(',')), {t}) > 0;
+            QVERIFY2(inChosen, qPrintable(texts.join('|')));
+        }
+    }
+};
+
+QTEST_MAIN(TestJourneys)
+#include "tst_journeys.moc"

@@ -1,0 +1,60 @@
+#include "DevService.h"
+
+#include "DevRoutes.h"
+#include "tests/support/FixtureWorld.h"
+#include "tests/support/TestServer.h"
+
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+#ifndef QUIV_FIXTURE_DIR
+#define QUIV_FIXTURE_DIR "fixtures"
+#endif
+
+namespace DevService {
+
+QString defaultDataDir()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Quiv/devserver");
+}
+
+QString bundledFixtures() { return QStringLiteral(QUIV_FIXTURE_DIR); }
+
+std::unique_ptr<DevWorld> start(TestServer &server, const Options &options, QString *error)
+{
+    auto fail = [error](const QString &text) {
+        if (error)
+            *error = text;
+        return std::unique_ptr<DevWorld>();
+    };
+    // Refusals are checked first, so a mistyped switch never starts a half-refusing service.
+    static const QRegularExpression relPattern(QStringLiteral("^[a-z0-9_]+(\\.[a-z0-9_]+)+$"));
+    QList<QPair<QString, QString>> refusals;
+    for (const QString &r : options.refusals) {
+        const int colon = r.indexOf(QLatin1Char(':'));
+        const QString rel = colon < 0 ? r : r.left(colon);
+        if (!relPattern.match(rel).hasMatch())
+            return fail(QStringLiteral("--refuse %1: not an action name such as magazine.subscribe").arg(r));
+        const QString info = colon < 0 ? QString() : r.mid(colon + 1);
+        refusals.append({rel, info.isEmpty() ? QStringLiteral("服务暂时不可用，请稍后再试") : info});
+    }
+
+    auto world = std::make_unique<DevWorld>();
+    world->setBase(server.baseUrl());
+    QString why;
+    if (!world->open(options.dataDir.isEmpty() ? defaultDataDir() : options.dataDir, options.reset, &why))
+        return fail(why);
+    if (!FixtureWorld::load(server, options.fixtures.isEmpty() ? bundledFixtures() : options.fixtures, &why,
+                            FixtureWorld::Mode::Once))
+        return fail(why);
+    DevRoutes::Context context{server, *world, {}};
+    if (!DevRoutes::installAll(context))
+        return fail(context.errors.join(QStringLiteral("; ")));
+    // A refused action answers with the service's refusal wherever the screens send it.
+    for (const auto &r : refusals) {
+        const TestReply reply = TestReply::json(envelope(QJsonObject(), 1, 0, r.second));
+        server.setReply(DevRoutes::apiPath(r.first), reply);
+    }
+    return world;
+}
+}

@@ -1,0 +1,81 @@
+#pragma once
+// The development world: users, magazines, articles, special topics and everything users do to
+// them, kept in one SQLite file. Every route of the development service is a view of it, so an id
+// names the same thing on every screen and every write shows wherever it is read.
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+#include <QVariant>
+
+struct sqlite3;
+class TestServer;
+struct TestRequest;
+
+class DevWorld
+{
+public:
+    static constexpr qint64 kMe = 1001; // the signed-in development account
+
+    DevWorld() = default;
+    ~DevWorld();
+    DevWorld(const DevWorld &) = delete;
+    DevWorld &operator=(const DevWorld &) = delete;
+
+    // Opens (or creates from the seed) the world in `dir`; `reset` starts again from the seed.
+    bool open(const QString &dir, bool reset, QString *error);
+    QString file() const { return m_file; }
+
+    void setBase(const QString &base) { m_base = base; }
+    QString base() const { return m_base; }
+
+    // SQL with bound parameters.
+    bool exec(const QString &sql, const QVariantList &args = {});
+    QList<QJsonObject> rows(const QString &sql, const QVariantList &args = {});
+    QJsonObject row(const QString &sql, const QVariantList &args = {});
+    QVariant value(const QString &sql, const QVariantList &args = {});
+    QByteArray blob(const QString &sql, const QVariantList &args = {});
+    qint64 insert(const QString &sql, const QVariantList &args = {});
+    qint64 count(const QString &sql, const QVariantList &args = {}) { return value(sql, args).toLongLong(); }
+    void begin() { exec(QStringLiteral("BEGIN")); }
+    void commit() { exec(QStringLiteral("COMMIT")); }
+    QString lastError() const { return m_error; }
+
+    // Records as the screens read them.
+    QJsonObject article(qint64 id);
+    QJsonObject magazine(qint64 id);
+    QJsonObject user(qint64 id);
+    QJsonObject special(qint64 id);
+    QJsonArray articles(const QList<qint64> &ids);
+    QJsonArray magazines(const QList<qint64> &ids);
+    QJsonArray users(const QList<qint64> &ids);
+    QJsonArray specials(const QList<qint64> &ids);
+    QList<qint64> ids(const QString &sql, const QVariantList &args = {});
+
+    bool articleExists(qint64 id);
+    bool magazineExists(qint64 id);
+    bool userExists(qint64 id);
+    bool specialExists(qint64 id);
+
+    // Addresses of the world's pages and pictures on this service.
+    QString img(const QString &name, int w, int h) const;
+    QString page(const QString &kind, qint64 id) const;
+    QJsonObject action(const QString &rel, const QString &method = QStringLiteral("GET"),
+                       const QString &query = QString()) const;
+    QJsonArray actions(const QStringList &rels) const; // reads GET, writes POST as in the launch document
+    static QString now();
+
+private:
+    bool createSchema();
+    bool seed();
+    QJsonObject picture(const QString &name, int w, int h, qint64 fileId = 0) const;
+
+    sqlite3 *m_db = nullptr;
+    QString m_file;
+    QString m_base;
+    QString m_error;
+};
+
+// A request's parameter, whether it came in the query or the form.
+QString devParam(const TestRequest &r, const QString &key);
+int devPage(const TestRequest &r);
