@@ -2,6 +2,8 @@
 
 #include <QUrl>
 
+#include <algorithm>
+
 namespace QVLinkText {
 
 bool isLinkCharacter(QChar c)
@@ -57,7 +59,7 @@ QString encoded(const QString &link)
             QString host = link.mid(hostStart, hostEnd - hostStart);
             // The user and port stay as written; only the name goes to ACE.
             const qsizetype at = host.lastIndexOf(u'@');
-            const QString user = at >= 0 ? host.left(at + 1) : QString();
+            const QString user = at >= 0 ? host.left(at) : QString();
             QString name = at >= 0 ? host.mid(at + 1) : host;
             QString port;
             const qsizetype colon = name.lastIndexOf(u':');
@@ -66,7 +68,9 @@ QString encoded(const QString &link)
                 name = name.left(colon);
             }
             const QByteArray ace = QUrl::toAce(name);
-            out += QString::fromUtf8(QUrl::toPercentEncoding(user, "!$&'()*+,;=:%")) + (ace.isEmpty() ? name : QString::fromLatin1(ace)) + port;
+            if (at >= 0)
+                out += QString::fromUtf8(QUrl::toPercentEncoding(user, "!$&'()*+,;=:%")) + QLatin1Char('@');
+            out += (ace.isEmpty() ? name : QString::fromLatin1(ace)) + port;
             i = hostEnd;
             continue;
         }

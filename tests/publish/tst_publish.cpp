@@ -760,7 +760,7 @@ private Q_SLOTS:
     // click adds nothing.
     void addWithoutRecordIsDone()
     {
-        serveAdd(1, QString(), false);
+        f.server->setJson("/api.php/article/add", envelope(QJsonValue()));
         auto *s = openPublish();
         choose(s);
         PublishFixture::tap(s->doneButton());
