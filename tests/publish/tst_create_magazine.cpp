@@ -203,7 +203,7 @@ private Q_SLOTS:
         QTRY_VERIFY(f.spinnerShown());
         clickOnScreen(f.find<QWidget>(c, "backItem"));
         QTRY_COMPARE(f.top(2), static_cast<UIViewController *>(f.publish));
-        QCOMPARE(f.server->requestCount("/api.php/magazine/add"), 1);
+        QTRY_COMPARE(f.server->requestCount("/api.php/magazine/add"), 1);
         f.settle();
         // The answer comes after the screen has gone: the form takes the new magazine in.
         QTRY_COMPARE(f.publish->bxAddPrepare()->magazine_list().size(), 2);
