@@ -3,6 +3,7 @@
 #include "BaseLib/BXModel/BXValue.h"
 #include "Platform/Foundation/DebugLog.h"
 #include "Platform/UI/UIViewController.h"
+#include "Source/Shared/QVLinkText.h"
 #include "Source/Views/BXShellHooks.h"
 
 #include <QClipboard>
@@ -97,8 +98,13 @@ std::optional<QString> AppDelegate::linkFromPasteboardText(const QString &text)
     const qsizetype at = text.indexOf(QLatin1String("http"));
     if (at < 0)
         return std::nullopt;
-    const QString link = text.mid(at);
-    // Only what forms a URL as it stands: ASCII URL characters, nothing to repair.
+    const QString copied = text.mid(at);
+    // The whole rest must be link characters; Chinese letters in a path are, full-width
+    // punctuation and spaces are not.
+    if (QVLinkText::linkEnd(copied, 0) != copied.size())
+        return std::nullopt;
+    // What is sent and shown is the link in ASCII (percent escapes, ACE host).
+    const QString link = QVLinkText::encoded(copied);
     static const QString allowed = QStringLiteral(
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~:/?#[]@!$&'()*+,;=%");
     for (QChar c : link)
@@ -115,6 +121,21 @@ std::optional<QString> AppDelegate::linkFromPasteboardText(const QString &text)
     return link;
 }
 
+void AppDelegate::setPasteboardStr(const QString &s)
+{
+    if (s == m_pasteboardStr)
+        return;
+    m_pasteboardStr = s;
+    emit pasteboardStrChanged();
+}
+
+void AppDelegate::setAddmagazineModel(std::shared_ptr<BXMagazineModel> m)
+{
+    m_addmagazineModel = std::move(m);
+    if (m_addmagazineModel)
+        emit addmagazineModelChanged();
+}
+
 bool AppDelegate::SetpastBoardStr()
 {
     const QClipboard *clip = QGuiApplication::clipboard();
@@ -124,9 +145,12 @@ bool AppDelegate::SetpastBoardStr()
     const QString tail = text.mid(text.indexOf(QLatin1String("http")));
     BXLog(tail);
     const std::optional<QString> link = linkFromPasteboardText(text);
-    if (!link)
+    if (!link) {
+        // The user copied a link we cannot take: an older one must not be published in its place.
+        setPasteboardStr(QString());
         return false;
-    m_pasteboardStr = *link;
+    }
+    setPasteboardStr(*link);
     return true;
 }
 

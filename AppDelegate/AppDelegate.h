@@ -5,6 +5,7 @@
 #include <QJsonValue>
 #include <QList>
 #include <QObject>
+#include <QTimer>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -44,6 +45,9 @@ public:
     bool didFinishLaunchingWithOptions(const QVariantMap &launchOptions);
     // The launch step: launch list (cache or two-stage launch document), then the token step.
     void requestHttpSwitchMain();
+    // How long the launch step may take before the network-error view shows: 60 s.
+    static void setLaunchStepDeadlineMs(int ms);
+    static int launchStepDeadlineMs();
     // The token step.
     void installview();
     // Stores the request token in the application group and the settings row.
@@ -119,12 +123,13 @@ public:
     bool checkReadflage(const QJsonValue &articleId) const;
 
     QString pasteboardStr() const { return m_pasteboardStr; }
-    void setPasteboardStr(const QString &s) { m_pasteboardStr = s; }
-    // Reads the copied link from the clipboard; keeps the earlier one on NO.
+    void setPasteboardStr(const QString &s);
+    // Reads the copied link from the clipboard. A text without "http" keeps the earlier link;
+    // a refused link forgets it.
     bool SetpastBoardStr();
 
     std::shared_ptr<BXMagazineModel> addmagazineModel() const { return m_addmagazineModel; }
-    void setAddmagazineModel(std::shared_ptr<BXMagazineModel> m) { m_addmagazineModel = std::move(m); }
+    void setAddmagazineModel(std::shared_ptr<BXMagazineModel> m);
 
     bool viewwillAppearbool() const { return m_viewwillAppearbool; }
     void setViewwillAppearbool(bool on) { m_viewwillAppearbool = on; }
@@ -164,6 +169,14 @@ public:
     static bool openExternalLink(const QString &link);
 
     static constexpr int kAppVersion = 5;
+
+signals:
+    // The copied link changed (a newer link, or none).
+    void pasteboardStrChanged();
+    // A created magazine waits in addmagazineModel for the screen that asked for it.
+    void addmagazineModelChanged();
+
+public:
     static constexpr int kIntroVersion = 5;
 
 private:
@@ -184,6 +197,8 @@ private:
     void launchStage1();
     void launchStage2(const BXActionPtr &launch);
     void launchDocumentFailed(const QString &text);
+    void armLaunchDeadline();
+    void launchDeadlinePassed();
     void sendMainConfig();
     void presentVersionPrompt(const VersionPrompt &prompt);
     void showObject(UIViewController *screen);
@@ -198,6 +213,10 @@ private:
     QPointer<UINavigationController> m_viewController;
     QPointer<BXTabBarController> m_tabBarController;
     bool m_errorRetriesLaunch = false;
+    // One deadline for the whole launch step, every retry of its requests included; answers
+    // of an earlier run of the step (one the deadline ended) are dropped by their number.
+    QTimer *m_launchDeadline = nullptr;
+    int m_launchRun = 0;
     // A "重新载入" whose launch or token step has not ended yet.
     bool m_retryInFlight = false;
     // Push messages and opened URLs that came before the tabs were the root, in order.

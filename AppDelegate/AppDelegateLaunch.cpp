@@ -44,6 +44,7 @@ const QString kUserTokenString = QStringLiteral("User_Token_String");
 // The version host whose launch document filled the launch cache.
 const QString kLaunchCacheHost = QStringLiteral("Launch_Cache_Host");
 constexpr int kLaunchViewTag = 1000;
+int g_launchStepDeadlineMs = 60000;
 constexpr int kIntroTag = 999;
 
 // Runs a step once, after the window's first paint has reached the screen, or earlier when
@@ -196,9 +197,38 @@ bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap &launchOptions
     return true;
 }
 
+void AppDelegate::setLaunchStepDeadlineMs(int ms) { g_launchStepDeadlineMs = ms > 0 ? ms : 60000; }
+int AppDelegate::launchStepDeadlineMs() { return g_launchStepDeadlineMs; }
+
+void AppDelegate::armLaunchDeadline()
+{
+    ++m_launchRun;
+    if (!m_launchDeadline) {
+        m_launchDeadline = new QTimer(this);
+        m_launchDeadline->setSingleShot(true);
+        connect(m_launchDeadline, &QTimer::timeout, this, &AppDelegate::launchDeadlinePassed);
+    }
+    m_launchDeadline->start(g_launchStepDeadlineMs);
+}
+
+// A service that answers too slowly (a byte at a time, say) would keep each request alive up
+// to its own deadline and then its retry: the step as a whole gives up instead.
+void AppDelegate::launchDeadlinePassed()
+{
+    ++m_launchRun; // late answers of this run build nothing
+    BXLog(QStringLiteral("launch step: no answer in time"));
+    if (launchListUsable(BXApiHelper::defaultBXApiHelper()->bxLunch())) {
+        createhttperrorview(HttpClient::timeoutText());
+    } else {
+        BXApiHelper::defaultBXApiHelper()->setBxLunch(nullptr);
+        launchDocumentFailed(HttpClient::timeoutText());
+    }
+}
+
 void AppDelegate::requestHttpSwitchMain()
 {
     stage(QStringLiteral("launch step"));
+    armLaunchDeadline();
     if (!m_lunchDB)
         m_lunchDB = std::make_shared<BXLunchDatabase>();
     // Asked before the file is opened: a damaged cache is dropped by this check, and the
@@ -226,10 +256,12 @@ void AppDelegate::requestHttpSwitchMain()
 void AppDelegate::launchStage1()
 {
     QPointer<AppDelegate> self(this);
+    const int run = m_launchRun;
+    auto current = [self, run]() { return self && self->m_launchRun == run; };
     BXApiHelper::defaultBXApiHelper()->apiLunchWithBXAction(
         nullptr, {}, {},
-        [self](int, const QString &info, const BXData &data) {
-            if (!self)
+        [self, current](int, const QString &info, const BXData &data) {
+            if (!current())
                 return;
             self->stage(QStringLiteral("launch stage 1"));
             BXLunchPtr first = BXLunch::fromJson(data.json());
@@ -247,14 +279,14 @@ void AppDelegate::launchStage1()
                 self->launchDocumentFailed(info);
             }
         },
-        [self](int, const QString &info) {
+        [self, current](int, const QString &info) {
             BXLog(QStringLiteral("error=%1").arg(info));
-            if (self)
+            if (current())
                 self->launchDocumentFailed(info);
         },
-        [self](const QString &text) {
+        [self, current](const QString &text) {
             BXLog(QStringLiteral("error=%1").arg(text));
-            if (self)
+            if (current())
                 self->launchDocumentFailed(text);
         });
 }
@@ -262,10 +294,12 @@ void AppDelegate::launchStage1()
 void AppDelegate::launchStage2(const BXActionPtr &launch)
 {
     QPointer<AppDelegate> self(this);
+    const int run = m_launchRun;
+    auto current = [self, run]() { return self && self->m_launchRun == run; };
     BXApiHelper::defaultBXApiHelper()->apiLunchWithBXAction(
         launch, {}, {},
-        [self](int apiStatus, const QString &info, const BXData &) {
-            if (!self)
+        [self, current](int apiStatus, const QString &info, const BXData &) {
+            if (!current())
                 return;
             self->stage(QStringLiteral("launch stage 2"));
             BXApiHelper *api = BXApiHelper::defaultBXApiHelper();
@@ -283,16 +317,16 @@ void AppDelegate::launchStage2(const BXActionPtr &launch)
             }
             self->installview();
         },
-        [self](int, const QString &info) {
+        [self, current](int, const QString &info) {
             BXLog(QStringLiteral("error=%1").arg(info));
-            if (self) {
+            if (current()) {
                 BXApiHelper::defaultBXApiHelper()->setBxLunch(nullptr);
                 self->launchDocumentFailed(info);
             }
         },
-        [self](const QString &text) {
+        [self, current](const QString &text) {
             BXLog(QStringLiteral("error=%1").arg(text));
-            if (self) {
+            if (current()) {
                 BXApiHelper::defaultBXApiHelper()->setBxLunch(nullptr);
                 self->launchDocumentFailed(text);
             }
@@ -321,10 +355,12 @@ void AppDelegate::installview()
                                                        lunch ? lunch->actions() : QList<BXActionPtr>());
     const QString href = getToken ? getToken->href() : QString();
     QPointer<AppDelegate> self(this);
+    const int run = m_launchRun;
+    auto current = [self, run]() { return self && self->m_launchRun == run; };
     SysInfoManager::defaultSysManager()->applyZBTokenFromBEXOCenter(
         href,
-        [self](const QString &token) {
-            if (!self)
+        [self, current](const QString &token) {
+            if (!current())
                 return;
             if (token.isEmpty()) {
                 self->createhttperrorview(QString());
@@ -337,8 +373,8 @@ void AppDelegate::installview()
             self->sendMainConfig();
             self->removelaunchviewSwitchRootview();
         },
-        [self] {
-            if (self)
+        [self, current] {
+            if (current())
                 self->createhttperrorview(QString());
         });
 }
@@ -441,6 +477,8 @@ void AppDelegate::setrootview()
     m_window->setRootViewController(m_viewController);
     m_window->makeKeyAndVisible();
     m_retryInFlight = false;
+    if (m_launchDeadline)
+        m_launchDeadline->stop();
     stage(QStringLiteral("root"));
     deliverPending();
 }
@@ -465,6 +503,8 @@ void AppDelegate::deliverPending()
 void AppDelegate::createhttperrorview(const QString &text)
 {
     stage(QStringLiteral("network-error view"));
+    if (m_launchDeadline)
+        m_launchDeadline->stop();
     m_errorRetriesLaunch = false;
     m_retryInFlight = false;
     if (!m_window)

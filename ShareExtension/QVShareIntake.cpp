@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/AppConfig.h"
 #include "Platform/Foundation/UserDefaults.h"
+#include "Source/Shared/QVLinkText.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -43,10 +44,9 @@ QString linkRun(const QString &text)
     const qsizetype start = text.indexOf(QLatin1String("http"));
     if (start < 0)
         return QString();
-    qsizetype end = start;
-    while (end < text.size() && !text.at(end).isSpace())
-        ++end;
-    return text.mid(start, end - start);
+    // A link in a Chinese text ends where the text goes on: at a space, or at a character
+    // that cannot stand in a link (full-width punctuation such as "，。）】").
+    return text.mid(start, QVLinkText::linkEnd(text, start) - start);
 }
 
 QVShareLink findLink(const QList<QVShareItem> &items)
@@ -59,7 +59,7 @@ QVShareLink findLink(const QList<QVShareItem> &items)
         // script address is no article.
         const QString link = item.value.trimmed();
         if (isWebUrl(link))
-            out.link = link;
+            out.link = QVLinkText::encoded(link);
         else
             out.refusal = QVShareLink::Refusal::BadUrl;
         return out;
@@ -72,10 +72,10 @@ QVShareLink findLink(const QList<QVShareItem> &items)
         } else if (!item.value.contains(QLatin1String("http"))) {
             out.refusal = QVShareLink::Refusal::NoLink;
         } else {
-            // Words after the link do not spoil it: it ends at the first whitespace.
+            // Words after the link do not spoil it.
             const QString run = linkRun(item.value);
             if (isWebUrl(run))
-                out.link = run;
+                out.link = QVLinkText::encoded(run);
             else
                 out.refusal = QVShareLink::Refusal::BadUrl;
         }

@@ -30,12 +30,13 @@ struct QVShareLink {
 
 namespace QVShareIntake {
 // The link of the items: the first address item wins over any text, whatever the order;
-// otherwise the first text item, from its first "http" to the first whitespace.
+// otherwise the first text item, from its first "http" to the first character that cannot
+// stand in a link. The link comes back in ASCII (percent escapes for Chinese characters).
 QVShareLink findLink(const QList<QVShareItem> &items);
 // An http or https address with a host (the only links the service can prepare).
 bool isWebUrl(const QString &text);
-// The run of a text that starts at its first "http" and ends before the first whitespace;
-// empty when the text holds no "http".
+// The run of a text that starts at its first "http" and ends before the first character that
+// cannot stand in a link (a space, full-width punctuation); empty without "http".
 QString linkRun(const QString &text);
 
 // Reads a text file of at most 1 MiB; an item that is no readable text file is unsupported.

@@ -50,12 +50,11 @@ int main(int argc, char **argv)
 {
     QElapsedTimer clock;
     clock.start();
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("sendToQuiv"));
-    QApplication::setApplicationVersion(QStringLiteral(QUIV_SHORT_VERSION));
-
-    QStringList args = QApplication::arguments();
-    args.removeFirst();
+    // The command line is read before the display is opened: help, the version and a bad
+    // option need none.
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
     QVShareCommandLine cmd;
     QString error;
     if (!QVShareCommandLine::parse(args, &cmd, &error, readStdin)) {
@@ -71,6 +70,9 @@ int main(int argc, char **argv)
         std::printf("sendToQuiv %s\n", QUIV_SHORT_VERSION);
         return 0;
     }
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("sendToQuiv"));
+    QApplication::setApplicationVersion(QStringLiteral(QUIV_SHORT_VERSION));
     if (!UIApplication::setUp(QApplication::arguments(), &error)) {
         say(error);
         return 2;

@@ -54,27 +54,101 @@ QStringList components(const QString &v)
 }
 }
 
+namespace {
+bool isQuotedPrintable(const QByteArray &head)
+{
+    // "ENCODING=QUOTED-PRINTABLE" (version 2.1), or the bare "QUOTED-PRINTABLE" parameter.
+    for (const QByteArray &param : head.split(';'))
+        if (param.trimmed().toUpper().endsWith("QUOTED-PRINTABLE"))
+            return true;
+    return false;
+}
+
+QByteArray decodeQuotedPrintable(const QByteArray &in)
+{
+    QByteArray out;
+    out.reserve(in.size());
+    auto hex = [](char c) -> int {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        return -1;
+    };
+    for (int i = 0; i < in.size(); ++i) {
+        if (in[i] == '=' && i + 2 < in.size() && hex(in[i + 1]) >= 0 && hex(in[i + 2]) >= 0) {
+            out += char(hex(in[i + 1]) * 16 + hex(in[i + 2]));
+            i += 2;
+        } else {
+            out += in[i];
+        }
+    }
+    return out;
+}
+
+// Logical lines of the file, still as bytes: a line break followed by a space or a tab
+// continues the line (a fold may fall inside a character's UTF-8 bytes, so folds are
+// joined before anything is decoded), and a quoted-printable line that ends in "=" goes on
+// in the next line.
+QList<QByteArray> logicalLines(const QByteArray &raw)
+{
+    QByteArray text = raw;
+    text.replace("\r\n", "\n");
+    text.replace('\r', '\n');
+    const QList<QByteArray> physical = text.split('\n');
+    QList<QByteArray> lines;
+    bool softBreak = false;
+    for (const QByteArray &line : physical) {
+        if (!lines.isEmpty() && !line.isEmpty() && (line[0] == ' ' || line[0] == '\t')) {
+            lines.last() += line.mid(1);
+        } else if (!lines.isEmpty() && softBreak) {
+            lines.last() += line;
+        } else {
+            lines << line;
+        }
+        const QByteArray &cur = lines.last();
+        const int colon = cur.indexOf(':');
+        softBreak = colon > 0 && cur.endsWith('=') && isQuotedPrintable(cur.left(colon));
+        if (softBreak)
+            lines.last().chop(1);
+    }
+    return lines;
+}
+}
+
 Result parse(const QByteArray &raw)
 {
     Result r;
-    QString text = QString::fromUtf8(raw);
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(u'\r', u'\n');
-    // Unfold: a line break followed by a space or a tab continues the line.
-    text.replace(QStringLiteral("\n "), QString());
-    text.replace(QStringLiteral("\n\t"), QString());
+    QByteArray bytes = raw;
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    if (bytes.trimmed().isEmpty()) {
+        // Read, but nothing in it: the screen says so instead of asking for access again.
+        r.ok = true;
+        r.error = QStringLiteral("通讯录文件是空的");
+        return r;
+    }
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")
+        || (bytes.size() >= 2 && (bytes[0] == '\0' || bytes[1] == '\0'))) {
+        r.ok = true;
+        r.error = QStringLiteral("通讯录文件是UTF-16编码，请导出为UTF-8编码的vCard文件");
+        return r;
+    }
     bool inCard = false;
     bool sawCard = false;
     Person p;
-    const QStringList lines = text.split(u'\n');
-    for (const QString &line : lines) {
-        const int colon = line.indexOf(u':');
+    for (const QByteArray &line : logicalLines(bytes)) {
+        const int colon = line.indexOf(':');
         if (colon <= 0)
             continue;
-        QString head = line.left(colon);
-        const QString value = line.mid(colon + 1);
+        const QByteArray headBytes = line.left(colon);
+        QByteArray valueBytes = line.mid(colon + 1);
+        if (isQuotedPrintable(headBytes))
+            valueBytes = decodeQuotedPrintable(valueBytes);
+        const QString head = QString::fromUtf8(headBytes);
+        const QString value = QString::fromUtf8(valueBytes);
         QString name = head.section(u';', 0, 0).trimmed().toUpper();
         const int dot = name.lastIndexOf(u'.');
         if (dot >= 0)

@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <functional>
 
-// The desktop address book: a vCard file (versions 3 and 4) as desktop contact
+// The desktop address book: a vCard file (versions 2.1, 3 and 4) as desktop contact
 // programs and phones export it.
 namespace AddressBook {
 
@@ -25,12 +25,15 @@ struct Entry {
 };
 
 struct Result {
-    bool ok = false;
-    QString error;        // why the file could not be read
+    bool ok = false;      // the file was read (it may still hold no one: see error)
+    // Why the file could not be read; with ok, the text for the user when it was read but
+    // holds no address book to take (an empty file, one in UTF-16).
+    QString error;
     QList<Person> people;
 };
 
-// Parses vCard text: folded lines, escapes, N/FN/TEL with or without groups and parameters.
+// Parses vCard text: folded lines, escapes, quoted-printable values (2.1), N/FN/TEL with or
+// without groups and parameters.
 Result parse(const QByteArray &data);
 // Reads and parses a file; a missing, unreadable or non-vCard file gives ok false.
 Result readFile(const QString &path);
@@ -50,7 +53,7 @@ public:
     explicit Reader(QObject *parent = nullptr);
     ~Reader() override;
     // Starts a reading; `done` runs on the main thread unless a newer read() came first
-    // or the reader is gone.
+    // or the reader is gone. ok with an error text: read, and the text says why it gave no one.
     void read(const QString &path, Done done);
     int generation() const { return m_generation; }
 

@@ -64,3 +64,18 @@ QString Pinyin::ofText(const QString &text)
         out += ofCharacter(c);
     return out;
 }
+
+QString Pinyin::ofSurnameName(const QString &name)
+{
+    // The surnames whose reading differs from the character's everyday one.
+    static const QHash<char16_t, QString> surnames{
+        {u'曾', QStringLiteral("zeng")}, {u'解', QStringLiteral("xie")}, {u'仇', QStringLiteral("qiu")},
+        {u'朴', QStringLiteral("piao")}, {u'查', QStringLiteral("zha")}, {u'能', QStringLiteral("nai")},
+        {u'乐', QStringLiteral("le")},   {u'单', QStringLiteral("shan")}};
+    if (name.isEmpty())
+        return QString();
+    const auto it = surnames.constFind(name.at(0).unicode());
+    if (it == surnames.constEnd())
+        return QString();
+    return it.value() + ofText(name.mid(1));
+}

@@ -1,5 +1,7 @@
 #include "Source/Shared/QVReleaseCategoryItem.h"
 
+#include <cmath>
+
 #include "Platform/UI/UIImage.h"
 
 #include <QFontMetricsF>
@@ -19,8 +21,11 @@ QFont QVReleaseCategoryItem::itemFont() { return UIFont::systemFont(13); }
 QSizeF QVReleaseCategoryItem::sizeForName(const QString &name)
 {
     const QFontMetricsF fm(itemFont());
-    // One line: the advance of the whole name and the font's line height.
-    return QSizeF(fm.horizontalAdvance(name) + 25, fm.height() + 15);
+    // One line: the advance of the whole name (or its ink, when a glyph reaches beyond it)
+    // and the font's line height, rounded up to whole points: frames are whole points, and
+    // one rounded down would cut the name's last letter.
+    const double width = std::max(fm.horizontalAdvance(name), fm.boundingRect(name).width());
+    return QSizeF(std::ceil(width) + 25, std::ceil(fm.height()) + 15);
 }
 
 void QVReleaseCategoryItem::settingView()

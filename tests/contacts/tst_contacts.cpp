@@ -47,6 +47,19 @@ private Q_SLOTS:
                                                           << QStringList{"Amy|13500007772"};
         QTest::newRow("name without number") << QByteArray("BEGIN:VCARD\nVERSION:3.0\nN:李;四;;;\nEND:VCARD\n")
                                              << QStringList{};
+        // A fold may fall inside a character's UTF-8 bytes: joined before decoding.
+        QTest::newRow("fold inside a character") << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nN:\xE6\xAC\r\n \xA7;\xE9\x98\xB3;;;\r\n"
+                                                               "TEL:13800138001\r\nEND:VCARD\r\n")
+                                                 << QStringList{"欧阳|13800138001"};
+        QTest::newRow("version 2.1, quoted-printable") << QByteArray(
+            "BEGIN:VCARD\r\nVERSION:2.1\r\nN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=E5=BC=A0;=E4=B8=89;;;\r\n"
+            "FN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=E5=BC=A0=E4=B8=89\r\n"
+            "TEL;CELL;ENCODING=QUOTED-PRINTABLE:=31=33=38=30=30=31=33=38=30=30=32\r\nEND:VCARD\r\n")
+                                                       << QStringList{"张三|13800138002"};
+        QTest::newRow("version 2.1, soft line break and bare parameters") << QByteArray(
+            "BEGIN:VCARD\r\nVERSION:2.1\r\nN;QUOTED-PRINTABLE;CHARSET=UTF-8:=E6=AC=A7=E9=98=B3;=E4=\r\n"
+            "=BF=AE;;;\r\nTEL;CELL;PREF:139-0000-0003\r\nEND:VCARD\r\n")
+                                                                          << QStringList{"欧阳修|13900000003"};
         QTest::newRow("escaped and empty number") << QByteArray(
             "BEGIN:VCARD\nVERSION:3.0\nN:O\\;Brien;Tom;;;\nTEL:\nTEL:15000000000\nEND:VCARD\n")
                                                   << QStringList{"O;BrienTom|15000000000"};
@@ -194,13 +207,18 @@ private Q_SLOTS:
         QTest::newRow("initials") << "zs" << QStringList{"张三"};
         QTest::newRow("latin name") << "am" << QStringList{"Amy"};
         QTest::newRow("nothing") << "xyzq" << QStringList{};
+        QTest::newRow("surname reading") << "shan" << QStringList{"单丽"};
+        QTest::newRow("surname initials") << "sl" << QStringList{"单丽"};
+        QTest::newRow("everyday reading still") << "danl" << QStringList{"单丽"};
+        QTest::newRow("曾 as a surname") << "zengxiao" << QStringList{"曾小明"};
     }
     void search()
     {
         QFETCH(QString, q);
         QFETCH(QStringList, found);
         BXAddressBookSections::SearchIndex index;
-        index.reset({contact("张三", "13800138000"), contact("李四", "13912313800"), contact("Amy", "15000000000")});
+        index.reset({contact("张三", "13800138000"), contact("李四", "13912313800"), contact("Amy", "15000000000"),
+                     contact("单丽", "15800003331"), contact("曾小明", "13700002220")});
         QStringList got;
         for (const auto &m : index.search(q))
             got << m->name();

@@ -153,6 +153,10 @@ private Q_SLOTS:
         QTest::newRow("pinyin") << "zhang" << QStringList{"张三", "张三"};
         QTest::newRow("initials") << "zs" << QStringList{"张三", "张三"};
         QTest::newRow("name") << "小明" << QStringList{"曾小明"};
+        // A surname is found by its surname reading as well as by its everyday one.
+        QTest::newRow("surname reading") << "shan" << QStringList{"单丽"};
+        QTest::newRow("surname initials") << "sl" << QStringList{"单丽"};
+        QTest::newRow("another surname") << "zengx" << QStringList{"曾小明"};
         QTest::newRow("none") << "qqqq" << QStringList{};
     }
     void searching()
@@ -204,6 +208,37 @@ private Q_SLOTS:
         cell.loadCellDataWith(s->sectionDic().value("S").at(0));
         QVERIFY(cell.actionButton()->isHidden());
         QCOMPARE(cell.findChild<QLabel *>("descLab_")->text(), QString("未注册荟页"));
+    }
+
+    // An empty file, or one in UTF-16, says so: no access refusal, nothing uploaded.
+    void fileThatHoldsNoOne_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty") << QByteArray() << "通讯录文件是空的";
+        QTest::newRow("blank lines") << QByteArray("\r\n\r\n") << "通讯录文件是空的";
+        QString card = QStringLiteral("BEGIN:VCARD\r\nVERSION:3.0\r\nN:张;三;;;\r\nTEL:13800138000\r\nEND:VCARD\r\n");
+        QByteArray utf16("\xFF\xFE");
+        utf16.append(reinterpret_cast<const char *>(card.utf16()), card.size() * 2);
+        QTest::newRow("UTF-16") << utf16 << "通讯录文件是UTF-16编码，请导出为UTF-8编码的vCard文件";
+    }
+    void fileThatHoldsNoOne()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        writeCard(bytes);
+        auto *s = open();
+        auto overlayTexts = [s] {
+            QStringList out;
+            if (QWidget *overlay = UI::viewWithTag(s->view(), 1000))
+                for (QLabel *l : overlay->findChildren<QLabel *>())
+                    out << l->text();
+            return out;
+        };
+        QTRY_VERIFY2(overlayTexts().contains(text), qPrintable(overlayTexts().join('|')));
+        QTest::qWait(50);
+        QVERIFY(!UIAlertView::topAlert() || UIAlertView::topAlert()->title() != "温馨提示");
+        QCOMPARE(f.server->requestCount("/api.php/contacts/check_data"), 0);
     }
 
     // Refusing consent, cancelling the file, or an unreadable file: the overlay and the alert.

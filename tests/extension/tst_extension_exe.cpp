@@ -2,8 +2,11 @@
 // input and text files, and that the token never reaches its output.
 #include "ExtensionFixture.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 using namespace ExtensionFixture;
 
@@ -20,12 +23,20 @@ class tst_extension_exe : public QObject
         QString err;
         qint64 ms = 0;
     };
-    Run run(const QStringList &args, const QByteArray &input = QByteArray(), double timeScale = 0)
+    Run run(const QStringList &args, const QByteArray &input = QByteArray(), double timeScale = 0,
+            bool withDisplay = true)
     {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QUIV_HOME", home->path());
-        env.insert("QT_QPA_PLATFORM", "offscreen");
+        if (withDisplay) {
+            env.insert("QT_QPA_PLATFORM", "offscreen");
+        } else {
+            // A terminal without any display: opening one would end the program.
+            env.insert("QT_QPA_PLATFORM", "xcb");
+            env.remove("DISPLAY");
+            env.remove("WAYLAND_DISPLAY");
+        }
         env.insert("QUIV_TIME_SCALE", QString::number(timeScale));
         p.setProcessEnvironment(env);
         QElapsedTimer t;
@@ -150,12 +161,114 @@ private slots:
         QCOMPARE(QFileInfo(file).permissions() & 0x0077, QFileDevice::Permissions());
     }
 
+    // Help, the version and a bad option are answered on a terminal without a display.
+    void helpAndBadOptions_data()
+    {
+        QTest::addColumn<bool>("withDisplay");
+        QTest::newRow("with a display") << true;
+        QTest::newRow("without a display") << false;
+    }
     void helpAndBadOptions()
     {
-        QCOMPARE(run({"--help"}).exitCode, 0);
-        const Run bad = run({"--bogus"});
+        QFETCH(bool, withDisplay);
+        const Run help = run({"--help"}, QByteArray(), 0, withDisplay);
+        QCOMPARE(help.exitCode, 0);
+        QVERIFY2(help.out.startsWith("Usage: sendToQuiv"), qPrintable(help.err));
+        const Run version = run({"--version"}, QByteArray(), 0, withDisplay);
+        QCOMPARE(version.exitCode, 0);
+        QVERIFY(version.out.startsWith("sendToQuiv "));
+        const Run bad = run({"--bogus"}, QByteArray(), 0, withDisplay);
         QCOMPARE(bad.exitCode, 2);
         QVERIFY(bad.err.contains("--bogus"));
+        QVERIFY(bad.err.contains("Usage: sendToQuiv"));
+    }
+
+    // Installing the desktop entries never makes sendToQuiv the default program for text
+    // files or links, alone or beside an editor and a browser; the file manager's "send to"
+    // menus offer it. Checked with the desktop's own tools in a scratch data folder.
+    void desktopEntriesNeverTakeTheDefault_data()
+    {
+        QTest::addColumn<bool>("others");
+        QTest::newRow("the only program") << false;
+        QTest::newRow("beside an editor and a browser") << true;
+    }
+    void desktopEntriesNeverTakeTheDefault()
+    {
+        QFETCH(bool, others);
+        const QString gio = QStandardPaths::findExecutable("gio");
+        const QString xdgMime = QStandardPaths::findExecutable("xdg-mime");
+        const QString update = QStandardPaths::findExecutable("update-desktop-database");
+        if (gio.isEmpty() || xdgMime.isEmpty() || update.isEmpty())
+            QSKIP("gio, xdg-mime and update-desktop-database are not installed (scripts/setup installs them)");
+        QTemporaryDir scratch;
+        QVERIFY(scratch.isValid());
+        const QString root = scratch.path();
+        for (const char *d : {"home/applications", "home/Thunar/sendto", "home/kio/servicemenus", "system/applications",
+                              "config", "bin"})
+            QVERIFY(QDir().mkpath(root + "/" + d));
+        auto write = [](const QString &path, const QByteArray &text, bool executable = false) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(text);
+            f.close();
+            if (executable)
+                f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+        };
+        for (const char *program : {"sendToQuiv", "editor", "browser"})
+            write(root + "/bin/" + program, "#!/bin/sh\n", true);
+        // Installed as a user installs them: the entries into the data folder's own places.
+        const QString packaging = QStringLiteral(QUIV_PACKAGING_DIR);
+        const QList<QPair<QString, QString>> entries{
+            {"sendtoquiv.desktop", "applications/sendtoquiv.desktop"},
+            {"Thunar/sendto/sendtoquiv.desktop", "Thunar/sendto/sendtoquiv.desktop"},
+            {"kio/servicemenus/sendtoquiv.desktop", "kio/servicemenus/sendtoquiv.desktop"}};
+        for (const auto &e : entries)
+            QVERIFY2(QFile::copy(packaging + "/" + e.first, root + "/home/" + e.second), qPrintable(e.first));
+        if (others) {
+            write(root + "/system/applications/editor.desktop",
+                  "[Desktop Entry]\nType=Application\nName=Editor\nExec=editor %f\nMimeType=text/plain;text/uri-list;\n");
+            write(root + "/system/applications/browser.desktop",
+                  "[Desktop Entry]\nType=Application\nName=Browser\nExec=browser %u\n"
+                  "MimeType=x-scheme-handler/http;x-scheme-handler/https;\n");
+        }
+        QProcessEnvironment env;
+        env.insert("PATH", root + "/bin:" + qEnvironmentVariable("PATH"));
+        env.insert("HOME", root);
+        env.insert("XDG_DATA_HOME", root + "/home");
+        env.insert("XDG_DATA_DIRS", root + "/system");
+        env.insert("XDG_CONFIG_HOME", root + "/config");
+        env.insert("XDG_CONFIG_DIRS", root + "/config");
+        auto tool = [&](const QString &program, const QStringList &args) {
+            QProcess p;
+            p.setProcessEnvironment(env);
+            p.start(program, args);
+            const bool done = p.waitForFinished(30000);
+            return done ? QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError())
+                        : QStringLiteral("(did not finish)");
+        };
+        // The folders' caches brought up to date, as a package or the user's desktop does.
+        tool(update, {root + "/home/applications"});
+        tool(update, {root + "/system/applications"});
+        for (const QString &type : {QString("text/plain"), QString("text/uri-list"), QString("text/x-uri"),
+                                    QString("application/x-mswinurl"), QString("x-scheme-handler/http"),
+                                    QString("x-scheme-handler/https")}) {
+            const QString byGio = tool(gio, {"mime", type});
+            QVERIFY2(!byGio.contains("sendtoquiv") && !byGio.contains("did not finish"), qPrintable(type + ": " + byGio));
+            const QString byXdg = tool(xdgMime, {"query", "default", type}).trimmed();
+            QVERIFY2(!byXdg.contains("sendtoquiv") && !byXdg.contains("did not finish"), qPrintable(type + ": " + byXdg));
+            if (others && type == "text/plain")
+                QCOMPARE(byXdg, QString("editor.desktop"));
+            if (others && type == "x-scheme-handler/https")
+                QCOMPARE(byXdg, QString("browser.desktop"));
+        }
+        // Offered for text and link files in the "send to" menus, running the share target.
+        for (const auto &e : entries.mid(1)) {
+            QFile f(root + "/home/" + e.second);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const QByteArray text = f.readAll();
+            QVERIFY2(text.contains("MimeType=text/plain;text/uri-list;"), qPrintable(e.second));
+            QVERIFY2(text.contains("Exec=sendToQuiv --text-file %f"), qPrintable(e.second));
+        }
     }
 };
 

@@ -173,6 +173,18 @@ private slots:
         QTest::newRow("address after text") << Items{QVShareItem::text("https://t.example.com/2"), QVShareItem::url("http://u.example.com/1")}
                                             << "http://u.example.com/1";
         QTest::newRow("address with spaces around") << Items{QVShareItem::url("  https://u.example.com/3 ")} << "https://u.example.com/3";
+        // In a Chinese text the link ends at the first character that cannot stand in one.
+        QTest::newRow("full-width comma") << Items{QVShareItem::text(QStringLiteral("看看https://a.example.com/x，写得真好"))}
+                                          << "https://a.example.com/x";
+        QTest::newRow("full-width stop") << Items{QVShareItem::text(QStringLiteral("原文：https://a.example.com/x?id=2。"))}
+                                         << "https://a.example.com/x?id=2";
+        QTest::newRow("full-width parenthesis") << Items{QVShareItem::text(QStringLiteral("（见https://a.example.com/y）"))}
+                                                << "https://a.example.com/y";
+        QTest::newRow("lenticular bracket") << Items{QVShareItem::text(QStringLiteral("【https://a.example.com/z】荐读"))}
+                                            << "https://a.example.com/z";
+        QTest::newRow("chinese path, percent-encoded")
+            << Items{QVShareItem::text(QStringLiteral("https://zh.example.com/wiki/北京，首都"))}
+            << "https://zh.example.com/wiki/%E5%8C%97%E4%BA%AC";
     }
     void linkIntake()
     {

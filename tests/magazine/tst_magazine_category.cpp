@@ -123,6 +123,50 @@ private Q_SLOTS:
         QCOMPARE(s->listModel()->list().size(), 1);
     }
 
+    // Deleting an article, the category's last one included, leaves the list where it was:
+    // it neither jumps to its top nor leaves a blank page below its end.
+    void deletionKeepsTheListWhereItWas_data()
+    {
+        QTest::addColumn<int>("deleted");
+        QTest::newRow("the last article") << 12;
+        QTest::newRow("one above the end") << 10;
+        QTest::newRow("the only one of the last day") << 13;
+    }
+    void deletionKeepsTheListWhereItWas()
+    {
+        QFETCH(int, deleted);
+        f.signIn(1001);
+        QJsonArray days;
+        int id = 1;
+        for (const QString &date : {QString("2026-12-12"), QString("2026-12-11"), QString("2026-12-10")}) {
+            QJsonArray arts;
+            for (int i = 0; i < 4; ++i)
+                arts.append(MagazineFixture::art(id++));
+            days.append(day(date, arts));
+        }
+        days.append(day("2026-12-09", {MagazineFixture::art(13)}));
+        auto *s = openList(0, 1, page(days));
+        UITableView *table = s->tableView();
+        table->setContentOffset(QPointF(0, 1e6), false); // to the end, as the wheel takes it
+        f.wait();
+        const double atEnd = table->contentOffset().y();
+        QVERIFY(atEnd > 0);
+        BXMagazineInfoArticleCell *cell = MagazineFixture::row(table, deleted);
+        QVERIFY(cell);
+        const double before = table->contentOffset().y();
+        MagazineFixture::drag(cell->mainview_(), -60);
+        QTest::mouseClick(cell->findChild<UIButton *>("Menu_delete_btn_"), Qt::LeftButton);
+        MagazineFixture::clickAlert(1);
+        QTRY_COMPARE(f.server->requestCount("/api.php/article/delete"), 1);
+        f.wait();
+        QVERIFY(!MagazineFixture::visibleRow(table, deleted, -1));
+        const double maxOffset = std::max(0.0, table->contentSize().height() - table->bounds().height());
+        // Where it was, unless the end came up to meet it.
+        QCOMPARE(table->contentOffset().y(), std::min(before, maxOffset));
+        QVERIFY(table->contentOffset().y() > 0);
+        QCOMPARE(f.top(), static_cast<UIViewController *>(s));
+    }
+
     void actionMissingFromTheAnswerSendsNothing()
     {
         f.signIn(1001);

@@ -12,14 +12,15 @@ class TestMagazineEditor : public QObject
     MyMagazinesFixture f;
     QTemporaryDir pictures;
 
-    QJsonObject config(const QJsonObject &img) const
+    QJsonObject config(const QJsonObject &img, const QString &description) const
     {
-        return QJsonObject{{"magazine", QJsonObject{{"id", 2005}, {"title", "周末厨房"}, {"description", "一周一道家常菜。"}, {"img_info", img}}},
+        return QJsonObject{{"magazine", QJsonObject{{"id", 2005}, {"title", "周末厨房"}, {"description", description}, {"img_info", img}}},
                            {"actions", QJsonArray{f.act("magazine.edit")}}};
     }
-    BXFoundMainViewController *open(const QJsonObject &img = QJsonObject{{"src", ""}, {"file_id", 77}})
+    BXFoundMainViewController *open(const QJsonObject &img = QJsonObject{{"src", ""}, {"file_id", 77}},
+                                    const QString &description = QStringLiteral("一周一道家常菜。"))
     {
-        f.server->setJson("/api.php/magazine/edit_config", envelope(config(img)));
+        f.server->setJson("/api.php/magazine/edit_config", envelope(config(img, description)));
         auto *s = new BXFoundMainViewController();
         s->setMagazineid("2005");
         s->setM_action(BXAction::fromJson(f.act("magazine.edit_config")));
@@ -136,6 +137,35 @@ private Q_SLOTS:
         save(s); // a second press while the first save ends sends nothing
         QTRY_VERIFY(f.top() != guard.data());
         QCOMPARE(f.count("/api.php/magazine/edit"), 1);
+    }
+
+    // The description goes back as the user left it: untouched, byte for byte (no-break
+    // spaces and line separators included); edited, with those characters where they stand.
+    void descriptionSentAsLeft_data()
+    {
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QString>("typed"); // appended at the end; empty: untouched
+        QTest::addColumn<QString>("sent");
+        const QString nbsp = QStringLiteral("一周\u00A0一道\u2028家常菜\n每周五更新");
+        QTest::newRow("untouched") << nbsp << QString() << nbsp;
+        QTest::newRow("edited at the end") << nbsp << QString("!") << nbsp + "!";
+        QTest::newRow("carriage return untouched") << QString("第一行\r\n第二行") << QString() << QString("第一行\r\n第二行");
+    }
+    void descriptionSentAsLeft()
+    {
+        QFETCH(QString, given);
+        QFETCH(QString, typed);
+        QFETCH(QString, sent);
+        auto *s = open(QJsonObject{{"src", ""}, {"file_id", 77}}, given);
+        if (!typed.isEmpty()) {
+            UITextView *desc = s->descriptionTextView_();
+            desc->setFocus();
+            desc->moveCursor(QTextCursor::End);
+            QTest::keyClicks(desc, typed);
+        }
+        save(s);
+        QTRY_COMPARE(f.count("/api.php/magazine/edit"), 1);
+        QCOMPARE(f.server->requests("/api.php/magazine/edit").last().formValue("description"), sent);
     }
 
     void refusedSaveStays()

@@ -166,6 +166,54 @@ private Q_SLOTS:
         QTRY_VERIFY(f.hudTexts().contains("创建成功"));
         QCOMPARE(f.server->requestCount("/api.php/magazine/add"), 1);
     }
+
+    // A click where the user clicks: whatever lies on top at that point of the window gets it.
+    static void clickOnScreen(QWidget *w)
+    {
+        QWidget *top = w->window();
+        const QPoint p = w->mapTo(top, QRect(QPoint(0, 0), w->size()).center());
+        QWidget *hit = top->childAt(p);
+        QVERIFY(hit);
+        QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(top, p));
+    }
+
+    // The back button works while "荟页创建中..." spins, and a magazine created after the user
+    // went back still reaches the publish form that asked for it.
+    void backWhileCreatingStillHandsTheMagazineBack()
+    {
+        f.server->setJson("/api.php/article/add_prepare",
+                          envelope(QJsonObject{{"url_content", QJsonObject{{"title", "一篇文章"}, {"url", "https://example.com/a"}}},
+                                               {"magazine_list", QJsonArray{QJsonObject{{"id", 3001}, {"title", "旧荟页"}}}},
+                                               {"category_list", QJsonArray{QJsonObject{{"id", 101}, {"name", "科技"}}}},
+                                               {"actions", QJsonArray{f.action("article.add")}}}));
+        f.server->setReply("/api.php/magazine/add",
+                           TestReply::json(envelope(QJsonObject{{"id", 3200}, {"title", "新荟页"}})).delayed(400));
+        PublishFixture::signIn();
+        AppDelegate::shared()->setPasteboardStr("https://example.com/a");
+        f.openTabs();
+        f.selectPublishTab();
+        QTRY_VERIFY(f.publish->bxAddPrepare());
+        f.settle();
+        PublishFixture::tap(f.find<QWidget>(f.publish, "_newQuivBtn"));
+        f.settle();
+        auto *c = qobject_cast<BXCreateHuiYeViewController *>(f.top(2));
+        QVERIFY(c);
+        type(c, "新荟页");
+        PublishFixture::tap(c->createButton());
+        QTRY_VERIFY(f.spinnerShown());
+        clickOnScreen(f.find<QWidget>(c, "backItem"));
+        QTRY_COMPARE(f.top(2), static_cast<UIViewController *>(f.publish));
+        QTRY_COMPARE(f.server->requestCount("/api.php/magazine/add"), 1);
+        f.settle();
+        // The answer comes after the screen has gone: the form takes the new magazine in.
+        QTRY_COMPARE(f.publish->bxAddPrepare()->magazine_list().size(), 2);
+        QCOMPARE(f.publish->bxAddPrepare()->magazine_list().first()->title(), QString("新荟页"));
+        QVERIFY(!AppDelegate::shared()->addmagazineModel());
+        f.settle();
+        auto *row0 = f.publish->view()->findChild<QWidget *>("magazineRow_0");
+        QVERIFY(row0);
+        QVERIFY(row0->findChild<QLabel *>() != nullptr);
+    }
 };
 
 QTEST_MAIN(TestCreateMagazine)

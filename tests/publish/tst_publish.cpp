@@ -7,6 +7,8 @@
 #include "Platform/UI/UIImage.h"
 #include "Source/Views/BXLaunchView.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QPlainTextEdit>
 
 // The publish tab and the edit-article screen against the loopback service: prepare, the
@@ -624,6 +626,152 @@ private Q_SLOTS:
         s->onClickDone();
         QTest::qWait(50);
         QCOMPARE(f.server->requestCount("/api.php/article/add"), 0);
+    }
+
+    // The user copies another text while the tab shows, and the application reads the
+    // clipboard as it does on becoming active.
+    static void copy(const QString &text)
+    {
+        QGuiApplication::clipboard()->setText(text);
+        AppDelegate::shared()->SetpastBoardStr();
+    }
+    void choose(QVReleaseArticleViewController *s)
+    {
+        tapRow(s, 0);
+        PublishFixture::tap(item(s, 101));
+        QVERIFY(doneEnabled(s));
+    }
+    QString linkShown(QVReleaseArticleViewController *s) { return f.find<QLineEdit>(s, "_URLField")->placeholderText(); }
+
+    // Confirm adds the link the form was prepared with and shows, even while a newer copied
+    // link is being prepared; once its form is up, that one is added.
+    void confirmAddsThePreparedLink()
+    {
+        auto *s = openPublish("https://example.com/a");
+        choose(s);
+        f.server->setHandler("/api.php/article/add_prepare", [this](const TestRequest &req) {
+            return TestReply::json(envelope(QJsonObject{
+                                       {"url_content", QJsonObject{{"title", "第二篇"}, {"url", req.queryValue("url")}}},
+                                       {"magazine_list", magazines(2)},
+                                       {"category_list", categories(someCategories())},
+                                       {"actions", QJsonArray{f.action("article.add")}}}))
+                .delayed(300);
+        });
+        copy("https://example.com/b");
+        // Prepared again in front of the user.
+        QTRY_COMPARE(f.server->requestCount("/api.php/article/add_prepare"), 2);
+        QCOMPARE(f.server->lastRequest().queryValue("url"), QString("https://example.com/b"));
+        QVERIFY(f.spinnerShown());
+        QCOMPARE(linkShown(s), QString("https://example.com/a"));
+        PublishFixture::tap(s->doneButton());
+        QTRY_COMPARE(f.server->requestCount("/api.php/article/add"), 1);
+        QCOMPARE(f.server->requests("/api.php/article/add").last().formValue("url"), QString("https://example.com/a"));
+
+        QTRY_COMPARE(linkShown(s), QString("https://example.com/b"));
+        // The added article opens over the form; back to the form.
+        QTRY_VERIFY(qobject_cast<BXWenZhangInfoViewController *>(f.top(2)));
+        f.tab(2)->popToRootViewController(false);
+        f.settle();
+        QCOMPARE(f.find<QLineEdit>(s, "_titleField")->text(), QString("第二篇"));
+        choose(s);
+        PublishFixture::tap(s->doneButton());
+        QTRY_COMPARE(f.server->requestCount("/api.php/article/add"), 2);
+        QCOMPARE(f.server->requests("/api.php/article/add").last().formValue("url"), QString("https://example.com/b"));
+    }
+
+    // A link with Chinese characters is taken and goes out percent-encoded; a copied text
+    // that is refused takes the older link's form away, so nothing old is added in its place.
+    void copiedLinksWithChineseText_data()
+    {
+        QTest::addColumn<QString>("copied");
+        QTest::addColumn<QString>("link"); // empty: refused
+        QTest::newRow("chinese path") << QString("看看 https://example.com/文章/一") << "https://example.com/%E6%96%87%E7%AB%A0/%E4%B8%80";
+        QTest::newRow("chinese query") << QString("https://s.example.com/q?k=荟页") << "https://s.example.com/q?k=%E8%8D%9F%E9%A1%B5";
+        QTest::newRow("full-width comma after the link") << QString("https://example.com/x，好文") << "";
+        QTest::newRow("words after a space") << QString("https://example.com/x 好文") << "";
+    }
+    void copiedLinksWithChineseText()
+    {
+        QFETCH(QString, copied);
+        QFETCH(QString, link);
+        auto *s = openPublish("https://example.com/old");
+        choose(s);
+        copy(copied);
+        if (!link.isEmpty()) {
+            QCOMPARE(AppDelegate::shared()->pasteboardStr(), link);
+            QTRY_COMPARE(f.server->requestCount("/api.php/article/add_prepare"), 2);
+            QCOMPARE(f.server->lastRequest().queryValue("url"), link);
+            QVERIFY(f.server->lastRequest().rawQuery.contains("%25E6") || f.server->lastRequest().rawQuery.contains("%25E8"));
+            QTRY_COMPARE(linkShown(s), link);
+            choose(s);
+            PublishFixture::tap(s->doneButton());
+            QTRY_COMPARE(f.server->requestCount("/api.php/article/add"), 1);
+            QCOMPARE(f.server->lastRequest().formValue("url"), link);
+        } else {
+            QCOMPARE(AppDelegate::shared()->pasteboardStr(), QString());
+            QTRY_VERIFY(f.hudTexts().contains("请复制或者编写一个文章连接"));
+            QVERIFY(!doneEnabled(s));
+            s->onClickDone();
+            QTest::qWait(50);
+            QCOMPARE(f.server->requestCount("/api.php/article/add"), 0);
+            QCOMPARE(s->preparedLink(), QString());
+            // The tab now asks for a link before it opens again.
+            f.tabs->tabBarDidSelectItemAtIndex(f.tabs->tabBar(), 0);
+            f.settle();
+            QVERIFY(!f.tabs->tabBarShouldSelectItemAtIndex(f.tabs->tabBar(), 2));
+        }
+    }
+
+    // Leaving the tab and coming back keeps what the user typed while the link is the same;
+    // a new link starts a new form.
+    void typedTextSurvivesLeavingTheTab_data()
+    {
+        QTest::addColumn<bool>("newLink");
+        QTest::newRow("same link") << false;
+        QTest::newRow("another link copied meanwhile") << true;
+    }
+    void typedTextSurvivesLeavingTheTab()
+    {
+        QFETCH(bool, newLink);
+        auto *s = openPublish("https://example.com/a");
+        auto *title = f.find<QLineEdit>(s, "_titleField");
+        auto *rec = f.find<QPlainTextEdit>(s, "_recommendTextView");
+        title->setFocus();
+        title->selectAll();
+        QTest::keyClicks(title, "My title");
+        rec->setFocus();
+        QTest::keyClicks(rec, "worth reading");
+        f.tabs->tabBarDidSelectItemAtIndex(f.tabs->tabBar(), 0);
+        f.settle();
+        if (newLink)
+            copy("https://example.com/other");
+        f.selectPublishTab();
+        QTRY_COMPARE(f.server->requestCount("/api.php/article/add_prepare"), 2);
+        QTRY_VERIFY(!f.spinnerShown());
+        f.settle();
+        title = f.find<QLineEdit>(s, "_titleField");
+        rec = f.find<QPlainTextEdit>(s, "_recommendTextView");
+        QCOMPARE(title->text(), newLink ? QString("如何在一年里读完五十本书？") : QString("My title"));
+        QCOMPARE(rec->toPlainText(), newLink ? QString() : QString("worth reading"));
+        QCOMPARE(f.find<QWidget>(s, "_recommendPlaceHolder")->isVisible(), newLink);
+    }
+
+    // An add answered with api_status 1 but no record is done: the choice goes, and a second
+    // click adds nothing.
+    void addWithoutRecordIsDone()
+    {
+        f.server->setJson("/api.php/article/add", envelope(QJsonValue()));
+        auto *s = openPublish();
+        choose(s);
+        PublishFixture::tap(s->doneButton());
+        QTRY_VERIFY(f.hudTexts().contains("添加文章成功"));
+        QVERIFY(!doneEnabled(s));
+        PublishFixture::tap(s->doneButton());
+        s->onClickDone();
+        QTest::qWait(50);
+        QCOMPARE(f.server->requestCount("/api.php/article/add"), 1);
+        QCOMPARE(markedRows(s), 0);
+        QCOMPARE(f.top(2), static_cast<UIViewController *>(s));
     }
 };
 

@@ -136,6 +136,31 @@ private Q_SLOTS:
         QCOMPARE(item->titleLable()->textColor(), QColor(Qt::black));
     }
 
+    // Names of any script show whole in their items, in both forms: the frame is rounded up
+    // to whole points, never narrower than the text.
+    void categoryNamesShowWhole_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const char *n : {"AI", "Android", "Web前端", "iOS", "Python", "UI/UX", "科技", "健康养生", "Java后端", "ML"})
+            QTest::newRow(n) << QString::fromUtf8(n);
+    }
+    void categoryNamesShowWhole()
+    {
+        QFETCH(QString, name);
+        for (bool share : {false, true}) {
+            const QSizeF size = QVReleaseCategoryItem::sizeForName(name);
+            QVReleaseCategoryItem *item = share ? static_cast<QVReleaseCategoryItem *>(new QVReleaseShareViewItem(QRectF(QPointF(5, 5), size)))
+                                                : new QVReleaseArticleViewItem(QRectF(QPointF(5, 5), size));
+            place(item);
+            item->setTitleText(name);
+            UILabel *label = item->titleLable();
+            QCOMPARE(label->visibleText(), name);
+            QVERIFY(label->width() >= QFontMetrics(label->font()).horizontalAdvance(name));
+            QVERIFY(label->height() >= QFontMetrics(label->font()).height());
+            QCOMPARE(QSizeF(item->size()), size);
+        }
+    }
+
     void relatedArticles()
     {
         auto *v = place(new BXRecommendArticlesView(QRectF(0, 0, 320, 250)));

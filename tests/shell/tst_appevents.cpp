@@ -41,7 +41,14 @@ private Q_SLOTS:
         QTest::newRow("capital scheme") << "HTTP://A.COM" << false << "";
         QTest::newRow("capital after http") << "Https://a.com" << false << "";
         QTest::newRow("words after a space") << "http://a.com/x more words" << false << "";
-        QTest::newRow("chinese after link") << QString::fromUtf8("http://a.com/x复制打开") << false << "";
+        // Chinese characters can stand in a link: taken, and written in percent escapes.
+        QTest::newRow("chinese path") << QString::fromUtf8("看 https://a.com/文章/1") << true
+                                      << "https://a.com/%E6%96%87%E7%AB%A0/1";
+        QTest::newRow("chinese after link") << QString::fromUtf8("http://a.com/x复制打开") << true
+                                            << "http://a.com/x%E5%A4%8D%E5%88%B6%E6%89%93%E5%BC%80";
+        QTest::newRow("chinese host") << QString::fromUtf8("http://例子.中国/a") << true << "http://xn--fsqu00a.xn--fiqs8s/a";
+        QTest::newRow("full-width comma") << QString::fromUtf8("http://a.com/x，好") << false << "";
+        QTest::newRow("ideographic space") << QString::fromUtf8("http://a.com/x\u3000好") << false << "";
         QTest::newRow("no http") << "ftp://a.com" << false << "";
         QTest::newRow("empty") << "" << false << "";
         QTest::newRow("bad escape") << "http://a.com/%zz" << false << "";
@@ -58,12 +65,14 @@ private Q_SLOTS:
         if (taken)
             QCOMPARE(*got, link);
 
-        // Through the clipboard: a NO keeps the earlier link.
+        // Through the clipboard: a text without "http" keeps the earlier link; a link that is
+        // refused forgets it, so the older one is never published in its place.
         AppDelegate *d = AppDelegate::shared();
         d->setPasteboardStr("http://earlier.com/");
         QGuiApplication::clipboard()->setText(text);
         QCOMPARE(d->SetpastBoardStr(), taken);
-        QCOMPARE(d->pasteboardStr(), taken ? link : QStringLiteral("http://earlier.com/"));
+        const QString after = taken ? link : text.contains("http") ? QString() : QStringLiteral("http://earlier.com/");
+        QCOMPARE(d->pasteboardStr(), after);
     }
 
     void readList()

@@ -33,6 +33,9 @@
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
 #include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
 #include <QtTest>
 #include <memory>
 
@@ -64,6 +67,29 @@ UIButton *buttonTitled(QWidget *root, const QString &title)
     return nullptr;
 }
 }
+
+// A service that accepts any request and then trickles its answer, a byte at a time, so
+// that no idle time-out ever fires.
+class TrickleServer : public QTcpServer
+{
+public:
+    TrickleServer()
+    {
+        listen(QHostAddress::LocalHost, 0);
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = nextPendingConnection()) {
+                socket->setParent(this);
+                ++requests;
+                socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 1000000\r\n\r\n{");
+                auto *drip = new QTimer(socket);
+                connect(drip, &QTimer::timeout, socket, [socket] { socket->write(" "); });
+                drip->start(50);
+            }
+        });
+    }
+    QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(serverPort()); }
+    int requests = 0;
+};
 
 // Stands in for the desktop browser.
 class UrlCatcher : public QObject
@@ -154,6 +180,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
+        AppDelegate::setLaunchStepDeadlineMs(60000);
         Reachability::useSystemNetwork();
         restart();
         AppDelegate::setStageObserver({});
@@ -378,6 +405,47 @@ private Q_SLOTS:
         QVERIFY(waitForStage("root"));
         QVERIFY(AppDelegate::shared()->tabBarController());
         QCOMPARE(group().stringForKey("Main_Launch_URL"), base());
+    }
+
+    // A launch answer that trickles in ends on the network-error view once the launch step's
+    // one deadline has passed, retries included; a late answer changes nothing, and
+    // "重新载入" runs the step again.
+    void tricklingLaunchAnswerEndsOnTheErrorView_data()
+    {
+        QTest::addColumn<int>("stage");
+        QTest::newRow("launch document") << 1;
+        QTest::newRow("launch list") << 2;
+    }
+    void tricklingLaunchAnswerEndsOnTheErrorView()
+    {
+        QFETCH(int, stage);
+        TrickleServer trickle;
+        QVERIFY(trickle.isListening());
+        serveWorld();
+        if (stage == 1)
+            BXApiHelper::setVersionHost(trickle.base());
+        else
+            server->setJson("/api.php/launch?test=1",
+                            envelope(QJsonObject{{"launch", action("launch", "GET", trickle.base() + "/api.php/launch")}}));
+        AppDelegate::setLaunchStepDeadlineMs(1500);
+        launch();
+        QVERIFY(waitForStage("network-error view", 30000));
+        QVERIFY(!stages.contains("token step"));
+        QVERIFY(trickle.requests >= 1);
+        QWidget *view = launchView();
+        QVERIFY(view);
+        QVERIFY2(visibleTexts(view).contains(HttpClient::timeoutText()), qPrintable(visibleTexts(view).join('|')));
+        QVERIFY(!BXApiHelper::defaultBXApiHelper()->bxLunch());
+
+        // The service recovers: the retry runs the whole step again, up to the tabs.
+        BXApiHelper::setVersionHost(server->baseUrl());
+        serveWorld();
+        UIButton *reload = buttonTitled(view, "重新载入");
+        QVERIFY(reload);
+        reload->click();
+        QVERIFY(waitForStage("root", 10000));
+        QVERIFY(AppDelegate::shared()->tabBarController());
+        AppDelegate::setLaunchStepDeadlineMs(60000);
     }
 
     void versionCheckFromConfig()

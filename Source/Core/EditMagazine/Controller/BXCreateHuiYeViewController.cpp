@@ -159,6 +159,8 @@ void BXCreateHuiYeViewController::PostCreateMaganine()
     BXParamDic params;
     params.insert(QStringLiteral("title"), m_title ? m_title->text() : QString());
     showLoadingClearcolorWithTitle(QString(), QStringLiteral("荟页创建中..."));
+    // The spinner covers the form, never the bar: the user can still go back.
+    bringNaviBarToTopmost();
     m_creating = true;
     if (m_createButton)
         m_createButton->setEnabled(false);
@@ -174,9 +176,16 @@ void BXCreateHuiYeViewController::PostCreateMaganine()
         if (self->m_createButton)
             self->m_createButton->setEnabled(true);
     };
+    // Whether the asker wants the magazine back is fixed now: a magazine created after the
+    // user went back still reaches the screen that asked for it.
+    const bool handBack = m_addMagazineSucess;
     BXApiHelper::defaultBXApiHelper()->apiAddMagazine(
         action, params, {},
-        [self, finished, again](int apiStatus, const QString &info, const BXData &data) {
+        [self, finished, again, handBack](int apiStatus, const QString &info, const BXData &data) {
+            if (apiStatus == 1 && handBack) {
+                if (BXMagazineModelPtr magazine = data.as<BXMagazineModel>())
+                    AppDelegate::shared()->setAddmagazineModel(magazine);
+            }
             if (!finished())
                 return;
             if (apiStatus != 1) {
@@ -185,11 +194,8 @@ void BXCreateHuiYeViewController::PostCreateMaganine()
                     self->showProgressHUDString(info);
                 return;
             }
-            if (self->m_addMagazineSucess) {
-                if (BXMagazineModelPtr magazine = data.as<BXMagazineModel>())
-                    AppDelegate::shared()->setAddmagazineModel(magazine);
+            if (handBack)
                 self->m_addMagazineSucess = false;
-            }
             self->showSynProgressHUDString(info.isEmpty() ? QStringLiteral("创建成功") : info, 2.0, [self]() {
                 if (self)
                     self->BXleftNavButtonClicked();

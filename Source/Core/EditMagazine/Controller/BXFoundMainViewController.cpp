@@ -254,6 +254,8 @@ void BXFoundMainViewController::configCurrentViewWith(const BXMagazineCreatePtr 
         m_filling = true;
         m_titleField->setText(m->title());
         m_descView->setText(m->base_description());
+        m_givenDescription = m->base_description();
+        m_shownDescription = m_descView->text();
         m_filling = false;
         LoadingDefaultImage();
     }
@@ -418,6 +420,20 @@ void BXFoundMainViewController::onClickDone()
     PostCreateMaganine();
 }
 
+// The text view shows no-break spaces and line separators as plain spaces and line breaks
+// in its plain text: a description the user did not touch goes back exactly as it came, and
+// an edited one keeps those characters where they still stand.
+QString BXFoundMainViewController::descriptionAsLeft() const
+{
+    if (!m_descView)
+        return QString();
+    if (m_descView->text() == m_shownDescription)
+        return m_givenDescription;
+    QString raw = m_descView->document()->toRawText();
+    raw.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return raw;
+}
+
 void BXFoundMainViewController::PostCreateMaganine()
 {
     BXParamDic params;
@@ -425,7 +441,7 @@ void BXFoundMainViewController::PostCreateMaganine()
         params.insert(QStringLiteral("id"), m_magazineid);
     params.insert(QStringLiteral("img_id"), m_bg ? m_bg->file_id().stringValue() : QString());
     params.insert(QStringLiteral("title"), m_titleField ? m_titleField->text() : QString());
-    params.insert(QStringLiteral("description"), m_descView ? m_descView->text() : QString());
+    params.insert(QStringLiteral("description"), descriptionAsLeft());
     const BXActionPtr action = !m_magazineid.isEmpty() && m_create
                                    ? BXApiHelper::actionWithRel(QStringLiteral("magazine.edit"), m_create->actions())
                                    : nullptr;

@@ -77,5 +77,8 @@ private:
     QPointer<UIImageView> m_thumb;
     QPointer<UITextField> m_titleField;
     QPointer<UITextView> m_descView;
+    QString m_givenDescription; // as the editor data gave it
+    QString m_shownDescription; // as the text view gave it back right after
+    QString descriptionAsLeft() const;
     QPointer<UILabel> m_editLabel;
 };

@@ -1,5 +1,7 @@
 #include "Source/Core/EditMagazine/Controller/BXMoreQuivViewController.h"
 
+#include <algorithm>
+
 #include "BaseLib/Service/requestTools/BXApiHelper.h"
 #include "Platform/Foundation/Scheduler.h"
 #include "Platform/UI/UIControls.h"
@@ -198,8 +200,12 @@ void BXMoreQuivViewController::removeArticle(const QJsonValue &id)
                 groups.removeAt(i);
                 m_model->setList(groups);
             }
-            // Sections are bound again from the groups, so section i, tag "i" and group i agree.
+            // Sections are bound again from the groups, so section i, tag "i" and group i agree;
+            // the list stays where it was (or at its new end when that came up to meet it).
+            const double y = m_table->contentOffset().y();
             bindSections();
+            const double end = std::max(0.0, m_table->contentSize().height() - m_table->bounds().height());
+            m_table->setContentOffset(QPointF(0, std::clamp(y, 0.0, end)), false);
             return;
         }
     }

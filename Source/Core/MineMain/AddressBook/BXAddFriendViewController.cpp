@@ -226,7 +226,8 @@ void BXAddFriendViewController::readFile(const QString &path)
         self->RemoveListNullview();
         if (entries.isEmpty()) {
             self->endLoading();
-            self->showOverlay(QStringLiteral("无通讯录"), false);
+            // An empty file or one in another encoding says what it is, not "no access".
+            self->showOverlay(error.isEmpty() ? QStringLiteral("无通讯录") : error, false);
             return;
         }
         self->loadHuiYeAddressBook();

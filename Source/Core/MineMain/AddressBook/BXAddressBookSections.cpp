@@ -86,14 +86,18 @@ QList<BXAddressBookModelPtr> SearchIndex::search(const QString &q)
         m_keys.reserve(m_data.size());
         for (const auto &m : m_data) {
             const QString name = m ? m->name() : QString();
-            m_keys.append({Pinyin::ofText(name), initials(name)});
+            const QString surname = Pinyin::ofSurnameName(name);
+            const QString surnameInitials = surname.isEmpty() ? QString() : surname.left(1) + initials(name).mid(1);
+            m_keys.append({Pinyin::ofText(name), initials(name), surname, surnameInitials});
         }
     }
     for (int i = 0; i < m_data.size(); ++i) {
         const auto &m = m_data.at(i);
         if (!m)
             continue;
-        if (searchResult(m->name(), q) || searchResult(m_keys.at(i).pinyin, q) || searchResult(m_keys.at(i).initials, q))
+        const Keys &k = m_keys.at(i);
+        if (searchResult(m->name(), q) || searchResult(k.pinyin, q) || searchResult(k.initials, q)
+            || (!k.surnamePinyin.isEmpty() && (searchResult(k.surnamePinyin, q) || searchResult(k.surnameInitials, q))))
             out << m;
     }
     return out;

@@ -30,6 +30,8 @@ private:
     struct Keys {
         QString pinyin;
         QString initials;
+        QString surnamePinyin;   // with the first character read as a surname ("单" shan)
+        QString surnameInitials;
     };
     QList<BXAddressBookModelPtr> m_data;
     QList<Keys> m_keys;

@@ -83,6 +83,21 @@ QVReleaseArticleViewController::QVReleaseArticleViewController(QObject *parent)
     : BXCustomViewController(parent)
 {
     setTitle(QStringLiteral("发文"));
+    // A link copied while the tab shows prepares the form again in front of the user; one
+    // that was refused takes the form of the older link away.
+    connect(AppDelegate::shared(), &AppDelegate::pasteboardStrChanged, this, [this]() {
+        if (m_controllerStyle == 0 && isVisible() && signedIn())
+            followCopiedLink();
+    });
+    // A magazine created after its screen was left reaches this one while it shows.
+    connect(AppDelegate::shared(), &AppDelegate::addmagazineModelChanged, this, [this]() {
+        if (!isVisible() || !signedIn())
+            return;
+        if (BXMagazineModelPtr created = AppDelegate::shared()->addmagazineModel()) {
+            insertHuiYeView(created);
+            AppDelegate::shared()->setAddmagazineModel(nullptr);
+        }
+    });
 }
 
 QVReleaseArticleViewController::~QVReleaseArticleViewController()
@@ -139,12 +154,19 @@ void QVReleaseArticleViewController::viewWillAppear(bool animated)
         return;
     AppDelegate *app = AppDelegate::shared();
     if (m_controllerStyle == 0) {
-        if (app->viewwillAppearbool())
+        bool prepared = false;
+        if (app->viewwillAppearbool()) {
             MainQueue::after(0.1, this, [this]() { requestReleasehttpdata(); });
+            prepared = true;
+        }
         if (app->viewwillRefreshWenZhangView()) {
             MainQueue::after(0.1, this, [this]() { requestReleasehttpdata(); });
             app->setViewwillRefreshWenZhangView(false);
+            prepared = true;
         }
+        // Back from a pushed screen: the link may have changed meanwhile.
+        if (!prepared)
+            followCopiedLink();
     }
     updateDoneButton();
     if (BXMagazineModelPtr created = app->addmagazineModel()) {
@@ -171,8 +193,8 @@ void QVReleaseArticleViewController::requestReleasehttpdata()
     if (!action)
         return;
     BXParamDic params;
+    const QString link = m_controllerStyle == 0 ? AppDelegate::shared()->pasteboardStr() : QString();
     if (m_controllerStyle == 0) {
-        const QString link = AppDelegate::shared()->pasteboardStr();
         if (link.isEmpty())
             return;
         // The request road encodes every value once; the link goes as it was copied.
@@ -182,11 +204,21 @@ void QVReleaseArticleViewController::requestReleasehttpdata()
             params.insert(it.key(), it.value());
     }
     showLoadingClearcolorWithTitle(QString(), QStringLiteral("加载中..."));
+    // Only the answer of the latest prepare builds the form: an older link's answer that
+    // arrives late is dropped.
+    const int generation = ++m_prepareGeneration;
+    m_requestedLink = link;
     QPointer<QVReleaseArticleViewController> self(this);
+    auto current = [self, generation]() {
+        if (!self || self->m_prepareGeneration != generation)
+            return false;
+        self->m_requestedLink.clear();
+        return true;
+    };
     BXApiHelper::defaultBXApiHelper()->apiArticle_Add_prepare(
         action, params, {},
-        [self](int apiStatus, const QString &info, const BXData &data) {
-            if (!self)
+        [self, current, link](int apiStatus, const QString &info, const BXData &data) {
+            if (!current())
                 return;
             if (apiStatus != 1) {
                 self->removLoadingMessage();
@@ -200,13 +232,30 @@ void QVReleaseArticleViewController::requestReleasehttpdata()
             // confirm finds no action until a later prepare succeeds.
             if (!self->m_bxAddPrepare)
                 return;
+            // The same link prepared again (the tab shown again): what the user typed stays.
+            QString keptTitle;
+            QString keptRecommendation;
+            const bool sameLink = self->m_controllerStyle == 0 && self->m_form && link == self->m_preparedLink;
+            if (sameLink && self->_titleField && self->_recommendTextView) {
+                BXUrlcontenPtr before = self->m_form->url_content();
+                if (self->_titleField->text() != (before ? before->title() : QString()))
+                    keptTitle = self->_titleField->text();
+                keptRecommendation = self->_recommendTextView->text();
+            }
             self->m_form = self->m_bxAddPrepare;
+            self->m_preparedLink = link;
             // A new form starts with no choice; the edit style then applies the article's own.
             self->forgetChoice();
             if (self->_mainScrollView)
                 UI::removeFromSuperview(self->_mainScrollView);
             self->settingView();
             self->loadHeaderdata();
+            if (!keptTitle.isEmpty())
+                self->_titleField->setText(keptTitle);
+            if (!keptRecommendation.isEmpty()) {
+                self->_recommendTextView->setText(keptRecommendation);
+                self->textViewDidChange();
+            }
             if (!self->magazines().isEmpty()) {
                 if (self->m_controllerStyle == 1)
                     self->settingSelcetData();
@@ -217,18 +266,46 @@ void QVReleaseArticleViewController::requestReleasehttpdata()
             }
             self->updateDoneButton();
         },
-        [self](int, const QString &info) {
-            if (!self)
+        [self, current](int, const QString &info) {
+            if (!current())
                 return;
             self->removLoadingMessage();
             self->prepareFailed(info);
         },
-        [self](const QString &text) {
-            if (!self)
+        [self, current](const QString &text) {
+            if (!current())
                 return;
             self->removLoadingMessage();
             self->prepareFailed(text);
         });
+}
+
+void QVReleaseArticleViewController::followCopiedLink()
+{
+    const QString link = AppDelegate::shared()->pasteboardStr();
+    if (link.isEmpty()) {
+        if (m_form || m_bxAddPrepare)
+            dropForm();
+        return;
+    }
+    // Prepared, or being prepared, for this link already.
+    if (link == m_preparedLink || link == m_requestedLink)
+        return;
+    requestReleasehttpdata();
+}
+
+void QVReleaseArticleViewController::dropForm()
+{
+    ++m_prepareGeneration; // an answer still under way builds nothing
+    m_requestedLink.clear();
+    m_preparedLink.clear();
+    m_bxAddPrepare = nullptr;
+    m_form = nullptr;
+    forgetChoice();
+    removLoadingMessage();
+    if (_mainScrollView)
+        UI::removeFromSuperview(_mainScrollView);
+    showProgressHUDString(QStringLiteral("请复制或者编写一个文章连接"));
 }
 
 void QVReleaseArticleViewController::prepareFailed(const QString &text)
@@ -711,7 +788,8 @@ void QVReleaseArticleViewController::onClickDone()
     const BXActionPtr action = BXApiHelper::actionWithRel(rel, m_bxAddPrepare->actions());
     if (!action)
         return;
-    const QString link = AppDelegate::shared()->pasteboardStr();
+    // The link the form was prepared with and shows, never one copied since.
+    const QString link = m_controllerStyle == 0 ? m_preparedLink : QString();
     if (m_controllerStyle == 0 && link.isEmpty()) {
         showProgressHUDString(QStringLiteral("请复制或者编写一个文章连接"));
         return;
@@ -781,12 +859,9 @@ void QVReleaseArticleViewController::onClickDone()
                 });
                 return;
             }
+            // Added, with or without the record: the choice goes, so a second tap cannot add
+            // the link again.
             BXArticleModelPtr added = data.as<BXArticleModel>();
-            if (!added) {
-                self->updateDoneButton();
-                return;
-            }
-            // Added: the choice goes, so a second tap cannot add the link again.
             self->forgetChoice();
             for (const BXMagazineModelPtr &m : self->magazines())
                 m->setIsSelected(false);
@@ -805,7 +880,7 @@ void QVReleaseArticleViewController::onClickDone()
             }
             self->showSynProgressHUDString(info.isEmpty() ? QStringLiteral("添加文章成功") : info, 2.0,
                                            [self, added, magazineTitle]() {
-                if (!self || added->base_id().isNull())
+                if (!self || !added || added->base_id().isNull())
                     return;
                 auto *detail = new BXWenZhangInfoViewController();
                 detail->setSelectTabHomeBack(true);

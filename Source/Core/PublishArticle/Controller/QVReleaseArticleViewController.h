@@ -43,6 +43,8 @@ public:
     QJsonValue chosenCategoryId() const { return m_channel_id; }
     bool isBeforChannel() const { return m_isBeforChannel; }
     bool isSending() const { return m_sending; }
+    // The link the form on screen was prepared with; confirm adds this one.
+    QString preparedLink() const { return m_preparedLink; }
 
     void requestReleasehttpdata();
     Q_INVOKABLE void onClickDone();
@@ -78,6 +80,10 @@ private:
     void settingSelcetData();
     void showNoMagazines();
     void prepareFailed(const QString &text);
+    // Prepares again when the copied link is not the one the form shows; forgets the form
+    // when there is no link any more.
+    void followCopiedLink();
+    void dropForm();
     void updateDoneButton();
     void forgetChoice();
     void endEditing();
@@ -90,6 +96,9 @@ private:
     QVariantMap m_params;
     BXAddPreparePtr m_bxAddPrepare;
     BXAddPreparePtr m_form; // the record the form on screen was built from
+    QString m_preparedLink;  // the link m_form was prepared with (style 0)
+    QString m_requestedLink; // the link of the prepare under way
+    int m_prepareGeneration = 0;
     QPointer<UIButton> m_doneButton;
     QJsonValue m_base_id = QJsonValue(QJsonValue::Null);
     QJsonValue m_channel_id = QJsonValue(QJsonValue::Null);
