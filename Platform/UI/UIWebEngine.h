@@ -17,8 +17,7 @@ public:
     using Headers = QMap<QByteArray, QByteArray>;
     virtual ~UIWebEngine() = default;
     virtual QWidget *widget() = 0;
-    // Headers are not passed here: every request (main frame, later navigations,
-    // redirects, sub-resources) asks requestHeaders for its own.
+    // Headers are not passed here: each main-frame navigation asks requestHeaders for its own.
     virtual void load(const QUrl &url) = 0;
     virtual void setHtml(const QString &html, const QUrl &baseUrl) = 0;
     virtual QUrl url() const = 0;
@@ -43,11 +42,15 @@ public:
 
     // Asked before every main-frame load (navigation types: 0 link, 1 form, 2 back/forward, 3 reload, 5 other).
     std::function<bool(const QUrl &url, int navigationType)> acceptNavigation;
-    // Asked for every request the page makes; the answer is added to it.
-    std::function<Headers(const QUrl &url)> requestHeaders;
+    // Asked for each main-frame navigation (never for redirects, frames or sub-resources, whose
+    // headers the engine could not take back when a redirect leaves the host). `startedBy` is
+    // empty for a load the application itself started (load, reload, back/forward), otherwise
+    // the address of the document that started it. The answer is added to the request.
+    std::function<Headers(const QUrl &url, const QUrl &startedBy)> requestHeaders;
     std::function<void()> loadStarted;
     std::function<void(bool ok)> loadFinished;
-    // A mouse drag on the page began / ended (scroll position at that moment).
+    // A scroll by the user began / ended (scroll position at that moment): a mouse drag (scroll
+    // bar included), or a run of wheel, touchpad or scrolling-key input.
     std::function<void(QPointF)> dragBegan;
     std::function<void(QPointF)> dragEnded;
     // The page's renderer ended (crash, or it could not start).

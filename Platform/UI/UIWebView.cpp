@@ -195,8 +195,8 @@ bool UIWebView::ensureEngine()
         }
         return !shouldStartLoad || shouldStartLoad(url, type);
     };
-    m_engine->requestHeaders = [this](const QUrl &url) {
-        return headersForRequest ? headersForRequest(url) : Headers();
+    m_engine->requestHeaders = [this](const QUrl &url, const QUrl &startedBy) {
+        return headersForRequest ? headersForRequest(url, startedBy) : Headers();
     };
     m_engine->loadStarted = [this] {
         m_loading = true;

@@ -47,9 +47,12 @@ public:
     // Navigation types as on the phone: 0 link clicked, 1 form submitted, 2 back/forward, 3 reload,
     // 4 form resubmitted, 5 other.
     std::function<bool(const QUrl &url, int navigationType)> shouldStartLoad;
-    // Headers for each request of the page (main frame, navigations, redirects, sub-resources).
-    std::function<Headers(const QUrl &url)> headersForRequest;
-    // A mouse drag on the page began / ended, with the scroll position at that moment.
+    // Headers for each main-frame navigation: `startedBy` is empty when the application started
+    // it (a load, reload, back or forward), otherwise the address of the document that did.
+    // Redirects, frames and sub-resources never get any.
+    std::function<Headers(const QUrl &url, const QUrl &startedBy)> headersForRequest;
+    // A scroll by the user began / ended, with the scroll position at that moment: a mouse drag
+    // (the scroll bar included), or a run of wheel, touchpad or scrolling-key input.
     std::function<void(QPointF)> dragBegan;
     std::function<void(QPointF)> dragEnded;
 

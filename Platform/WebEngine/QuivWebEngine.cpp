@@ -3,6 +3,8 @@
 
 #include <QEvent>
 #include <QFile>
+#include <QKeyEvent>
+#include <QTimer>
 #include <QPointer>
 #include <QWebChannel>
 #include <QWebEngineHistory>
@@ -12,6 +14,7 @@
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInfo>
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
 
@@ -38,28 +41,6 @@ private:
     std::function<void(const QString &, const QString &)> m_post;
 };
 
-// Every request of one page, redirects and sub-resources included, gets the headers
-// its own address earns; nothing is carried over from the request that led to it.
-class Interceptor : public QWebEngineUrlRequestInterceptor
-{
-public:
-    Interceptor(UIWebEngine *engine, QObject *parent)
-        : QWebEngineUrlRequestInterceptor(parent)
-        , m_engine(engine)
-    {
-    }
-    void interceptRequest(QWebEngineUrlRequestInfo &info) override
-    {
-        if (!m_engine || !m_engine->requestHeaders)
-            return;
-        const QUrl url = info.requestUrl();
-        const UIWebEngine::Headers headers = m_engine->requestHeaders(url);
-        for (auto it = headers.constBegin(); it != headers.constEnd(); ++it)
-            info.setHttpHeader(it.key(), it.value());
-    }
-    UIWebEngine *m_engine;
-};
-
 int phoneNavigationType(QWebEnginePage::NavigationType type)
 {
     switch (type) {
@@ -71,6 +52,9 @@ int phoneNavigationType(QWebEnginePage::NavigationType type)
     }
 }
 
+// Stands for a starting document that has no address of its own (an opaque origin).
+QUrl unknownStarter() { return QUrl(QStringLiteral("about:opaque")); }
+
 class Page : public QWebEnginePage
 {
 public:
@@ -81,8 +65,65 @@ public:
     }
     // setHtml navigates to a data address of our own making; let exactly that one through.
     bool m_htmlPending = false;
-    // The main frame's request under way carries own-host headers.
-    bool m_headered = false;
+
+    // Only main-frame navigations carry headers. Sub-resources and frames never do: when one of
+    // them is redirected, the engine follows with the headers it started with before anyone is
+    // asked, so headers put on them could not be kept off a foreign host.
+    void interceptRequest(QWebEngineUrlRequestInfo &info)
+    {
+        const QUrl url = info.requestUrl();
+        if (info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeSubFrame) {
+            // Once a frame of another host has been shown here, a new-window request may be its
+            // own: from then on, until the engine is recycled, new windows load bare.
+            if (m_foreignFrame.isEmpty() && !earns(url, QUrl()))
+                m_foreignFrame = url;
+            return;
+        }
+        if (info.resourceType() != QWebEngineUrlRequestInfo::ResourceTypeMainFrame)
+            return;
+        if (!m_hopTarget.isEmpty() && url == m_hopTarget) {
+            // A redirect keeps what its first request carried; acceptNavigationRequest has
+            // stopped a carrying one that leaves the own hosts.
+            m_hopTarget.clear();
+            return;
+        }
+        QUrl startedBy = info.initiator();
+        if (!m_opened.isEmpty() && url == m_opened) {
+            startedBy = m_openedBy;
+            m_opened.clear();
+        } else if (startedBy.isEmpty()) {
+            const auto type = info.navigationType();
+            const bool ours = type == QWebEngineUrlRequestInfo::NavigationTypeTyped
+                || type == QWebEngineUrlRequestInfo::NavigationTypeBackForward
+                || type == QWebEngineUrlRequestInfo::NavigationTypeReload;
+            if (!ours)
+                startedBy = unknownStarter();
+        }
+        const UIWebEngine::Headers headers = m_engine->requestHeaders ? m_engine->requestHeaders(url, startedBy)
+                                                                      : UIWebEngine::Headers();
+        m_headered = !headers.isEmpty();
+        for (auto it = headers.constBegin(); it != headers.constEnd(); ++it)
+            info.setHttpHeader(it.key(), it.value());
+    }
+
+    // A new-window link loads here; it is started by this page, or by one of its frames of
+    // another host.
+    void openHere(const QUrl &url)
+    {
+        m_opened = url;
+        m_openedBy = m_foreignFrame.isEmpty() ? QWebEnginePage::url() : m_foreignFrame;
+        if (m_openedBy.isEmpty())
+            m_openedBy = unknownStarter();
+        load(url);
+    }
+
+    void forget()
+    {
+        m_headered = false;
+        m_hopTarget.clear();
+        m_opened.clear();
+        m_foreignFrame.clear();
+    }
 
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override
@@ -93,12 +134,11 @@ protected:
             m_htmlPending = false;
             return true;
         }
-        const bool earnsHeaders = m_engine->requestHeaders && !m_engine->requestHeaders(url).isEmpty();
         if (type == NavigationTypeRedirect) {
             // A redirect keeps the headers of the request it follows, and they cannot be taken
-            // off: a redirect from a page that carried them to one that earns none is stopped
-            // here and the target requested afresh.
-            if (m_headered && !earnsHeaders) {
+            // off: a redirect from a request that carried them to a host that earns none is
+            // stopped here and the target requested afresh.
+            if (m_headered && !earns(url, QUrl())) {
                 m_headered = false;
                 QPointer<Page> self(this);
                 QMetaObject::invokeMethod(this, [self, url] {
@@ -107,17 +147,41 @@ protected:
                 }, Qt::QueuedConnection);
                 return false;
             }
-            m_headered = earnsHeaders;
+            m_hopTarget = url;
             return true;
         }
-        const bool accepted = !m_engine->acceptNavigation || m_engine->acceptNavigation(url, phoneNavigationType(type));
-        if (accepted)
-            m_headered = earnsHeaders;
-        return accepted;
+        return !m_engine->acceptNavigation || m_engine->acceptNavigation(url, phoneNavigationType(type));
     }
 
 private:
+    bool earns(const QUrl &url, const QUrl &startedBy) const
+    {
+        return m_engine->requestHeaders && !m_engine->requestHeaders(url, startedBy).isEmpty();
+    }
+
     UIWebEngine *m_engine;
+    // The main frame's request under way carries own-host headers.
+    bool m_headered = false;
+    QUrl m_hopTarget;
+    QUrl m_opened;
+    QUrl m_openedBy;
+    QUrl m_foreignFrame;
+};
+
+class Interceptor : public QWebEngineUrlRequestInterceptor
+{
+public:
+    Interceptor(Page *page)
+        : QWebEngineUrlRequestInterceptor(page)
+        , m_page(page)
+    {
+    }
+    void interceptRequest(QWebEngineUrlRequestInfo &info) override
+    {
+        if (m_page)
+            m_page->interceptRequest(info);
+    }
+    QPointer<Page> m_page;
 };
 
 const char kHandlersScript[] = R"JS(
@@ -140,8 +204,16 @@ public:
         : m_view(new QWebEngineView(parent))
     {
         m_page = new Page(this, m_view);
-        m_page->setUrlRequestInterceptor(new Interceptor(this, m_page));
+        m_page->setUrlRequestInterceptor(new Interceptor(m_page));
         m_view->setPage(m_page);
+        m_scrollIdle.setSingleShot(true);
+        m_scrollIdle.setInterval(250);
+        QObject::connect(&m_scrollIdle, &QTimer::timeout, this, [this] { endScroll(); });
+        // Wheel and key scrolling goes on (smoothly) after the input: the run lasts while the page moves.
+        QObject::connect(m_page, &QWebEnginePage::scrollPositionChanged, this, [this] {
+            if (m_scrolling)
+                m_scrollIdle.start();
+        });
         QObject::connect(m_page, &QWebEnginePage::loadStarted, this, [this] {
             if (loadStarted)
                 loadStarted();
@@ -161,7 +233,7 @@ public:
         QObject::connect(m_page, &QWebEnginePage::newWindowRequested, this, [this](QWebEngineNewWindowRequest &request) {
             const QUrl target = request.requestedUrl();
             if (!acceptNavigation || acceptNavigation(target, 0))
-                m_page->load(target);
+                m_page->openHere(target);
         });
         QObject::connect(m_page, &QWebEnginePage::renderProcessTerminated, this,
                          [this](QWebEnginePage::RenderProcessTerminationStatus status, int code) {
@@ -238,23 +310,80 @@ public:
     {
         if (m_bridge)
             m_bridge->setPost({});
-        m_page->m_headered = false;
+        m_page->forget();
+        m_scrollIdle.stop();
+        m_scrolling = false;
+        m_dragging = false;
         m_page->triggerAction(QWebEnginePage::Stop);
         m_forgetPrevious = true;
     }
     bool isIdle() const override { return true; }
 
 protected:
+    // A scroll by the user: a mouse drag (the page's scroll bar included), or a run of wheel,
+    // touchpad or scrolling-key input that ends once the page has been still for a moment.
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::MouseButtonPress && dragBegan)
-            dragBegan(m_page->scrollPosition());
-        else if (event->type() == QEvent::MouseButtonRelease && dragEnded)
-            dragEnded(m_page->scrollPosition());
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            endScroll();
+            m_dragging = true;
+            if (dragBegan)
+                dragBegan(m_page->scrollPosition());
+            break;
+        case QEvent::MouseButtonRelease:
+            if (m_dragging && dragEnded)
+                dragEnded(m_page->scrollPosition());
+            m_dragging = false;
+            break;
+        case QEvent::Wheel:
+            beginScroll();
+            break;
+        case QEvent::KeyPress:
+            if (isScrollKey(static_cast<QKeyEvent *>(event)->key()))
+                beginScroll();
+            break;
+        case QEvent::KeyRelease:
+            if (m_scrolling)
+                m_scrollIdle.start();
+            break;
+        default:
+            break;
+        }
         return QObject::eventFilter(watched, event);
     }
 
 private:
+    static bool isScrollKey(int key)
+    {
+        switch (key) {
+        case Qt::Key_Up: case Qt::Key_Down: case Qt::Key_PageUp: case Qt::Key_PageDown:
+        case Qt::Key_Home: case Qt::Key_End: case Qt::Key_Space:
+            return true;
+        default:
+            return false;
+        }
+    }
+    void beginScroll()
+    {
+        if (m_dragging)
+            return;
+        if (!m_scrolling) {
+            m_scrolling = true;
+            if (dragBegan)
+                dragBegan(m_page->scrollPosition());
+        }
+        m_scrollIdle.start();
+    }
+    void endScroll()
+    {
+        m_scrollIdle.stop();
+        if (!m_scrolling)
+            return;
+        m_scrolling = false;
+        if (dragEnded)
+            dragEnded(m_page->scrollPosition());
+    }
     // The widget that takes the mouse exists only once a page is shown.
     void watchDrags()
     {
@@ -269,6 +398,9 @@ private:
     QPointer<QWidget> m_watched;
     QPointer<Bridge> m_bridge;
     bool m_forgetPrevious = false;
+    bool m_dragging = false;
+    bool m_scrolling = false;
+    QTimer m_scrollIdle;
 };
 
 }

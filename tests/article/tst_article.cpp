@@ -223,6 +223,47 @@ private Q_SLOTS:
         QCOMPARE(r.formValue("final_url"), f.own("/a/7.html"));
     }
 
+    // Wheel and key scrolling count as a drag does: one count per run of input that moved the page.
+    void logCountsWheelAndKeyScrolling_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::newRow("wheel") << "wheel";
+        QTest::newRow("keys") << "keys";
+    }
+    void logCountsWheelAndKeyScrolling()
+    {
+        QFETCH(QString, input);
+        auto *s = open(f.own("/a/7.html"));
+        QTRY_VERIFY_WITH_TIMEOUT(finished(s), 30000);
+        UIWebView *web = s->bxwebView()->realWebView();
+        QWidget *surface = web->engineView()->focusProxy();
+        QVERIFY(surface);
+        surface->activateWindow();
+        surface->setFocus();
+        const QPoint at(50, 50);
+        auto scrollDown = [&] {
+            if (input == "wheel") {
+                for (int i = 0; i < 3; ++i) {
+                    QWheelEvent wheel(at, surface->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                                      Qt::NoModifier, Qt::NoScrollPhase, false);
+                    QApplication::sendEvent(surface, &wheel);
+                }
+            } else {
+                QTest::keyClick(surface, Qt::Key_PageDown);
+            }
+        };
+        scrollDown();
+        QTRY_VERIFY_WITH_TIMEOUT(web->scrollPosition().y() > 0, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(s->scrollCount(), 1, 20000);
+        const double first = web->scrollPosition().y();
+        scrollDown();
+        QTRY_VERIFY_WITH_TIMEOUT(web->scrollPosition().y() > first, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(s->scrollCount(), 2, 20000);
+        f.tap(f.find<UIButton>(s, "backButton"));
+        QTRY_COMPARE_WITH_TIMEOUT(logs().size(), 1, 10000);
+        QCOMPARE(logs().first().formValue("scroll_count"), QString("2"));
+    }
+
     // A closed article's engine serves the next one: the next page starts with no history,
     // counts its own loads, and never reports the old page's events.
     void theNextArticleStartsAfresh()

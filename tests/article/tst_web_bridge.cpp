@@ -41,8 +41,8 @@ private Q_SLOTS:
     void init() { f.setUp(); }
     void cleanup() { f.tearDown(); }
 
-    // Each request gets the headers its own parsed host earns: main frame, sub-resources,
-    // links, redirects and new-window links alike.
+    // Main-frame loads get the headers their own parsed host earns: loads, links, redirects and
+    // new-window links alike.
     void headersOnlyForOwnHosts()
     {
         f.server->setReply("/pic.png", TestReply::raw("x", "image/png"));
@@ -65,7 +65,8 @@ private Q_SLOTS:
         const TestRequest start = f.server->requests("/start").first();
         QCOMPARE(start.header("quiv-app"), QByteArray("api_version=v1.4.0,token=tok-9"));
         QVERIFY(start.hasHeader("X-Device-Info"));
-        QVERIFY(carriesHeaders(f.server->requests("/own.png").first()));
+        // Sub-resources never carry them, own or not: a redirect could take them anywhere.
+        QVERIFY(!carriesHeaders(f.server->requests("/own.png").first()));
         QVERIFY(!carriesHeaders(f.server->requests("/pic.png").first()));
 
         // A link that asks for a new window opens in this view, with the own host's headers.

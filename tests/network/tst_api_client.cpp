@@ -11,6 +11,7 @@
 #include "tests/support/TestServer.h"
 
 #include <QDateTime>
+#include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QtTest>
@@ -179,6 +180,56 @@ private slots:
         const BXActionPtr missing = BXApiHelper::actionWithRel("article.detail", {});
         QCOMPARE(request(missing).info(), QString::fromUtf8("网络异常"));
         QCOMPARE(m_server->requestCount(), 0);
+    }
+
+    // The token and device facts go only to the service: the launch base address's host, or the
+    // version host while the base is not known. Any other address is refused before sending.
+    void headersGoOnlyToTheService_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<bool>("baseKnown");
+        QTest::addColumn<bool>("versionIsForeign");
+        QTest::addColumn<QString>("target"); // "own" or "foreign", then the path and query
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("own base host") << "GET" << true << false << "own/api.php/x" << true;
+        QTest::newRow("own base host, POST") << "POST" << true << false << "own/api.php/x" << true;
+        QTest::newRow("foreign host") << "GET" << true << false << "foreign/api.php/x" << false;
+        QTest::newRow("foreign host, POST") << "POST" << true << false << "foreign/api.php/x" << false;
+        QTest::newRow("own host only in the query") << "GET" << true << false
+                                                    << "foreign/api.php/x?next=http://127.0.0.1/&host=127.0.0.1" << false;
+        QTest::newRow("version host before the base is known") << "GET" << false << true << "foreign/api.php/x" << true;
+        QTest::newRow("no base, not the version host") << "GET" << false << true << "own/api.php/x" << false;
+    }
+    void headersGoOnlyToTheService()
+    {
+        QFETCH(QString, method);
+        QFETCH(bool, baseKnown);
+        QFETCH(bool, versionIsForeign);
+        QFETCH(QString, target);
+        QFETCH(bool, sent);
+        TestServer foreign(QHostAddress(QStringLiteral("127.0.0.2")), 0, nullptr);
+        QVERIFY(foreign.isListening());
+        UserDefaults &group = UserDefaults::suite(AppConfig::groupIdentifier());
+        if (baseKnown)
+            group.setObject(m_server->url("/api.php"), QStringLiteral("Main_Launch_URL"));
+        BXApiHelper::setVersionHost(versionIsForeign ? foreign.baseUrl() : QStringLiteral("http://version.invalid"));
+        m_server->setJson("/api.php/x", envelope());
+        foreign.setJson("/api.php/x", envelope());
+        TestServer *to = target.startsWith("own") ? m_server : &foreign;
+        const QString href = to->url(target.mid(target.indexOf('/')));
+
+        const ApiOutcome out = request(makeAction(method, href));
+        QCOMPARE(out.calls(), 1);
+        QVERIFY(!out.offMainThread());
+        if (sent) {
+            QCOMPARE(out.kind(), ApiOutcome::Success);
+            QCOMPARE(to->requestCount("/api.php/x"), 1);
+        } else {
+            QCOMPARE(out.kind(), ApiOutcome::HttpFailure);
+            QCOMPARE(out.info(), QString::fromUtf8("网络异常"));
+        }
+        QCOMPARE(m_server->requestCount() + foreign.requestCount(), sent ? 1 : 0);
+        group.removeObjectForKey(QStringLiteral("Main_Launch_URL"));
     }
 
     void transportTextsPassUnchanged()

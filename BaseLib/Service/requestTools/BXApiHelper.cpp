@@ -3,6 +3,7 @@
 #include "BaseLib/Service/requestTools/JHttpRequest.h"
 #include "BaseLib/Service/requestTools/RequestNewService.h"
 #include "Platform/Foundation/AppConfig.h"
+#include "Platform/Foundation/UserDefaults.h"
 
 #include <QDateTime>
 #include <QJsonDocument>
@@ -29,6 +30,20 @@ QString &versionHostOverride()
 }
 
 QString fixed(double v) { return QString::asprintf("%f", v); }
+
+bool webScheme(const QUrl &url)
+{
+    return url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
+}
+
+// Compared on the parsed host: the host itself or a dot-bounded subdomain of it.
+bool underHost(const QUrl &url, const QString &own)
+{
+    const QString host = url.host().toLower();
+    if (!webScheme(url) || host.isEmpty() || own.isEmpty())
+        return false;
+    return host == own || host.endsWith(QLatin1Char('.') + own);
+}
 }
 
 BXApiHelper::BXApiHelper() = default;
@@ -39,6 +54,7 @@ BXApiHelper *BXApiHelper::defaultBXApiHelper()
     static BXApiHelper *instance = [] {
         auto *h = new BXApiHelper();
         JHttpRequest::defaultJHttpRequest()->setJhttpRequestDataSourceBlock([] { return httpHederDic(); });
+        JHttpRequest::defaultJHttpRequest()->setHeaderHostCheck([](const QUrl &url) { return isServiceAddress(url); });
         return h;
     }();
     return instance;
@@ -179,3 +195,14 @@ QString BXApiHelper::versionHost()
 }
 
 void BXApiHelper::setVersionHost(const QString &host) { versionHostOverride() = host; }
+
+bool BXApiHelper::isOwnHost(const QUrl &url)
+{
+    UserDefaults &group = UserDefaults::suite(AppConfig::groupIdentifier());
+    return underHost(url, QUrl(group.stringForKey(QStringLiteral("Main_Launch_URL"))).host().toLower());
+}
+
+bool BXApiHelper::isServiceAddress(const QUrl &url)
+{
+    return isOwnHost(url) || underHost(url, QUrl(versionHost()).host().toLower());
+}

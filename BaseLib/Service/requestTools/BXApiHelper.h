@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
+#include <QUrl>
 #include <QVariantMap>
 #include <functional>
 
@@ -62,6 +63,13 @@ public:
     // The host of the first launch stage, e.g. "http://127.0.0.1:8642".
     static QString versionHost();
     static void setVersionHost(const QString &host);
+
+    // True for http or https addresses whose parsed host is the launch base address's host or
+    // a dot-bounded subdomain of it. An own host named only in the path or query does not count.
+    static bool isOwnHost(const QUrl &url);
+    // Where the request headers may go: an own host, or the version host that serves the launch
+    // document before the base address is known.
+    static bool isServiceAddress(const QUrl &url);
 
 private:
     BXApiHelper();

@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/DebugLog.h"
 
+#include <QCoreApplication>
 #include <QJsonValue>
 #include <QUrl>
 #include <algorithm>
@@ -35,6 +36,21 @@ JHttpRequest *JHttpRequest::defaultJHttpRequest()
 }
 
 void JHttpRequest::setJhttpRequestDataSourceBlock(HeaderSource source) { m_source = std::move(source); }
+
+void JHttpRequest::setHeaderHostCheck(std::function<bool(const QUrl &)> check) { m_hostCheck = std::move(check); }
+
+bool JHttpRequest::refused(const QUrl &url, const Failed &failed) const
+{
+    // The token and device facts go to the service only, whoever built the action.
+    if (!m_source || !m_hostCheck || m_hostCheck(url))
+        return false;
+    BXLog(QStringLiteral("request refused: %1 is not a host of the service").arg(url.host()));
+    QMetaObject::invokeMethod(qApp, [failed] {
+        if (failed)
+            failed(QStringLiteral("网络异常"));
+    }, Qt::QueuedConnection);
+    return true;
+}
 
 void JHttpRequest::addHeadersInRequest(HttpHeaderList &headers) const
 {
@@ -85,6 +101,8 @@ HttpRequest *JHttpRequest::asyncGetRequest(const QString &url, Complete complete
 {
     const QString escaped = escapedUrl(url);
     BXLog(escaped);
+    if (refused(QUrl(escaped), failed))
+        return nullptr;
     HttpHeaderList headers;
     addHeadersInRequest(headers);
     return HttpClient::shared()->get(QUrl(escaped), headers, reduce(std::move(complete), std::move(failed)));
@@ -95,6 +113,8 @@ HttpRequest *JHttpRequest::asyncPostRequest(const QString &url, const OrderedMap
 {
     const QString escaped = escapedUrl(url);
     BXLog(escaped);
+    if (refused(QUrl(escaped), failed))
+        return nullptr;
     QList<QPair<QString, QString>> fields;
     for (const auto &p : parameters.items())
         fields.append({p.first, paramText(p.second)});

@@ -19,8 +19,12 @@ public:
 
     static JHttpRequest *defaultJHttpRequest();
     void setJhttpRequestDataSourceBlock(HeaderSource source);
+    // Where the headers may go. A request to any other address is not sent: it fails with
+    // "网络异常".
+    void setHeaderHostCheck(std::function<bool(const QUrl &)> check);
 
-    // Both return the started request (owned by the HTTP client; valid until it finishes).
+    // Both return the started request (owned by the HTTP client; valid until it finishes), or
+    // null when the address was refused (`failed` then runs on a later turn of the event loop).
     HttpRequest *asyncGetRequest(const QString &url, Complete complete, Failed failed);
     HttpRequest *asyncPostRequest(const QString &url, const OrderedMap &parameters, const OrderedMap &filePaths,
                                   Complete complete, Failed failed);
@@ -36,5 +40,7 @@ public:
 
 private:
     JHttpRequest();
+    bool refused(const QUrl &url, const Failed &failed) const;
     HeaderSource m_source;
+    std::function<bool(const QUrl &)> m_hostCheck;
 };

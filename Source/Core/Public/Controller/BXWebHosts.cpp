@@ -5,14 +5,6 @@
 #include "Platform/Foundation/UserDefaults.h"
 
 namespace {
-QStringList ownHosts()
-{
-    // The base address of the launch document names the service's host.
-    UserDefaults &group = UserDefaults::suite(AppConfig::groupIdentifier());
-    const QString host = QUrl(group.stringForKey(QStringLiteral("Main_Launch_URL"))).host().toLower();
-    return host.isEmpty() ? QStringList() : QStringList{host};
-}
-
 bool headerSafe(const QByteArray &v)
 {
     for (char c : v)
@@ -27,18 +19,7 @@ bool BXWebHosts::isWebScheme(const QUrl &url)
     return url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
 }
 
-bool BXWebHosts::isOwnHost(const QUrl &url)
-{
-    if (!isWebScheme(url))
-        return false;
-    const QString host = url.host().toLower();
-    if (host.isEmpty())
-        return false;
-    for (const QString &own : ownHosts())
-        if (host == own || host.endsWith(QLatin1Char('.') + own))
-            return true;
-    return false;
-}
+bool BXWebHosts::isOwnHost(const QUrl &url) { return BXApiHelper::isOwnHost(url); }
 
 QByteArray BXWebHosts::webPageHeaderValue()
 {
@@ -64,4 +45,11 @@ QMap<QByteArray, QByteArray> BXWebHosts::headersForURL(const QUrl &url)
     }
     headers.insert("quiv-app", webPageHeaderValue());
     return headers;
+}
+
+QMap<QByteArray, QByteArray> BXWebHosts::headersForRequest(const QUrl &url, const QUrl &startedBy)
+{
+    if (!startedBy.isEmpty() && !isOwnHost(startedBy))
+        return {};
+    return headersForURL(url);
 }

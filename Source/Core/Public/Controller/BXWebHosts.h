@@ -10,6 +10,9 @@ namespace BXWebHosts {
 bool isOwnHost(const QUrl &url);
 // The API headers ("Token", "X-Device-Info"…) and "quiv-app" for an own host; nothing otherwise.
 QMap<QByteArray, QByteArray> headersForURL(const QUrl &url);
+// The one rule of every web view: the headers of headersForURL, only when the document that
+// started the request (`startedBy`; empty when the application itself did) is on an own host too.
+QMap<QByteArray, QByteArray> headersForRequest(const QUrl &url, const QUrl &startedBy);
 // "api_version=v1.4.0,token=…"; a stored token holding control characters is left out.
 QByteArray webPageHeaderValue();
 bool isWebScheme(const QUrl &url);

@@ -38,7 +38,7 @@ void BXWebViewController::ensureWebView()
         return;
     m_webView = new UIWebView(view());
     m_webView->setObjectName(QStringLiteral("webView"));
-    m_webView->headersForRequest = [](const QUrl &u) { return BXWebHosts::headersForURL(u); };
+    m_webView->headersForRequest = BXWebHosts::headersForRequest;
     QPointer<BXWebViewController> self(this);
     connect(m_webView, &UIWebView::didStartLoad, this, [this] { webViewDidStartLoad(); });
     connect(m_webView, &UIWebView::didFinishLoad, this, [this] { webViewDidFinishLoad(); });

@@ -69,9 +69,15 @@ void COActivityCenterController::getMethodFromJs(const QJsonObject &message)
         m_bxShare = BXShare::fromJson(message.value(QStringLiteral("data")).toObject());
         return;
     }
-    // A page may only hand on web addresses.
-    if (action->rel() == QLatin1String("redirect.url") && !BXWebHosts::isWebScheme(QUrl(action->href()))) {
-        BXLog(QStringLiteral("bridge message dropped: redirect to a non-web address"));
+    // A page may only hand on web addresses to show, and API actions of the service's own hosts.
+    if (action->rel() == QLatin1String("redirect.url")) {
+        if (!BXWebHosts::isWebScheme(QUrl(action->href()))) {
+            BXLog(QStringLiteral("bridge message dropped: redirect to a non-web address"));
+            return;
+        }
+    } else if (!action->href().isEmpty() && !BXWebHosts::isOwnHost(QUrl(action->href()))) {
+        BXLog(QStringLiteral("bridge message dropped: action %1 names a host that is not the service's")
+                  .arg(action->rel()));
         return;
     }
     // The page names the object under "base_id"; the router reads it under "id".

@@ -33,7 +33,7 @@ void DualWebView::setUp()
     m_web = new UIWebView(this);
     m_web->setObjectName(QStringLiteral("realWebView"));
     m_web->setGeometry(rect());
-    m_web->headersForRequest = [](const QUrl &u) { return BXWebHosts::headersForURL(u); };
+    m_web->headersForRequest = BXWebHosts::headersForRequest;
     m_web->shouldStartLoad = [this](const QUrl &url, int type) {
         const bool ok = !m_delegate || m_delegate->webViewShouldStartLoadWithRequest(this, url, type);
         if (ok)
