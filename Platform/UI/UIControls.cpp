@@ -1,5 +1,7 @@
 #include "Platform/UI/UIControls.h"
 
+#include <QRegularExpression>
+
 #include "Platform/Foundation/Scheduler.h"
 #include "Platform/UI/UIImage.h"
 #include "Platform/UI/UIViewController.h"
@@ -238,7 +240,13 @@ QString UILabel::visibleText() const
 {
     if (m_lines != 1)
         return text();
-    return QFontMetrics(fittedFont()).elidedText(text(), Qt::ElideRight, width());
+    // One line: the text's first line, marked as cut when more follows.
+    static const QRegularExpression breaks(QStringLiteral("[\\r\\n\\x{2028}\\x{2029}]"));
+    QString line = text();
+    const qsizetype cut = line.indexOf(breaks);
+    if (cut >= 0)
+        line = line.left(cut) + (line.mid(cut).trimmed().isEmpty() ? QString() : QStringLiteral("…"));
+    return QFontMetrics(fittedFont()).elidedText(line, Qt::ElideRight, width());
 }
 
 void UILabel::paintEvent(QPaintEvent *)

@@ -279,6 +279,13 @@ void BXAddFriendViewController::loadHuiYeAddressBook()
             if (!self)
                 return;
             auto list = d.as<BXAddressBookList>();
+            if (apiStatus != 1 || !list) {
+                // A refusal keeps the list kept from an earlier upload, and its time.
+                self->endLoading();
+                if (!info.isEmpty())
+                    self->showProgressHUDString(info);
+                return;
+            }
             self->_bxAddressBookList = list;
             UserDefaults::standard().removeObjectForKey(kLoadTime);
             UserDefaults::standard().setObject(QDateTime::currentDateTimeUtc(), kLoadTime);
