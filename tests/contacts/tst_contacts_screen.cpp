@@ -228,11 +228,13 @@ private Q_SLOTS:
         QTest::mouseClick(button(), Qt::LeftButton);
         QTRY_COMPARE(f.server->requestCount("/api.php/user/follow"), 1);
         QCOMPARE(f.server->requests("/api.php/user/follow").first().formValue("id"), zeng->user()->base_id().stringValue());
-        QTRY_VERIFY(button() && button()->isEnabled() && button()->title() == QString("相互关注"));
+        QTRY_COMPARE(button()->title(), QString("相互关注"));
+        QTRY_VERIFY(button()->isEnabled());
         QTest::mouseClick(button(), Qt::LeftButton);
         QTRY_COMPARE(f.server->requestCount("/api.php/user/unfollow"), 1);
         QCOMPARE(f.server->requests("/api.php/user/unfollow").first().formValue("id"), zeng->user()->base_id().stringValue());
-        QTRY_VERIFY(button() && button()->isEnabled() && button()->title() == QString("关注"));
+        QTRY_COMPARE(button()->title(), QString("关注"));
+        QTRY_VERIFY(button()->isEnabled());
         QCOMPARE(zhang->user()->following_status().intValue(), 0);
     }
 

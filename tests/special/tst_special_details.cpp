@@ -191,7 +191,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("how");
         QTest::newRow("refused") << "refused";
-        QTest::newRow("dropped") << "dropped";
+        QTest::newRow("server error") << "server error";
     }
     void failedFirstLoadOffersAReload()
     {
@@ -200,7 +200,7 @@ private Q_SLOTS:
             f.world->apiStatus = 0;
             f.world->info = "专题维护中";
         } else {
-            f.server->failFirst(detailPath, 1, TestReply::drop());
+            f.server->failFirst(detailPath, 1, TestReply::raw("oops", "text/plain", 500));
         }
         auto *s = new QVSpecialDetailsController();
         s->setAction(f.detailAction());

@@ -161,7 +161,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("viewType");
         QTest::addColumn<QString>("how");
         QTest::addColumn<QString>("title");
-        for (const char *how : {"refused", "dropped"}) {
+        for (const char *how : {"refused", "server error"}) {
             QTest::newRow(qPrintable(QString("special topics, ") + how)) << 0 << QString(how) << "专题";
             QTest::newRow(qPrintable(QString("users, ") + how)) << 1 << QString(how) << "用户";
             QTest::newRow(qPrintable(QString("magazines, ") + how)) << 2 << QString(how) << "荟页";
@@ -175,7 +175,7 @@ private Q_SLOTS:
         if (how == "refused")
             apiStatus = 0;
         else
-            f.server->failFirst(listPath, 1, TestReply::drop());
+            f.server->failFirst(listPath, 1, TestReply::raw("oops", "text/plain", 500));
         auto *l = new BXSpecialListController();
         l->setViewType(viewType);
         l->setAction(BXAction::fromJson(QJsonObject{{"rel", "discovery.special"}, {"method", "GET"}, {"href", f.server->url(listPath)}}));

@@ -149,12 +149,12 @@ double BXMessageSysTableCell::textX(const BXModelPtr &model)
     return m && m->send_user() ? 35 : 10;
 }
 
-// One line: 70; two: 81; each further line makes the row taller, so no text is cut.
+// One line: 70; more: at least 81, and as tall as the text needs, so no text is cut.
 double BXMessageSysTableCell::heightWithModel(const BXModelPtr &model)
 {
     auto m = std::dynamic_pointer_cast<BXMessageContent>(model);
     const double h = textHeight(m ? m->content() : QString(), UI::screenWidth() - textX(model) - 10);
-    if (h <= 21)
+    if (h <= 34)
         return 70;
     return std::max(81.0, 8 + h + 1 + 16 + 10 + 10);
 }
@@ -185,7 +185,7 @@ void BXMessageSysTableCell::setModel_source(const BXModelPtr &model)
     m_rowHeight = heightWithModel(model);
     const double cardH = m_rowHeight - 10; // 60 or 71 and more
     const double timeY = cardH - 26;       // 34 or 45 and more
-    UI::setFrame(contentLab_, QRectF(x, 8, W - x - 10, timeY - 8 - (m_rowHeight > 70 ? 1 : 5)));
+    UI::setFrame(contentLab_, QRectF(x, 8, W - x - 10, std::max(21.0, textHeight(text, W - x - 10))));
     UI::setFrame(timeLab_, QRectF(10, timeY, W - 20, 16));
     timeLab_->setText(m ? shortTime(m->create_time()) : QString());
     line_label_->setFrame(QRectF(0, cardH - 0.5, W, 0.5));
