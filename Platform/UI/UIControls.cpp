@@ -1,5 +1,7 @@
 #include "Platform/UI/UIControls.h"
 
+#include <QRegularExpression>
+
 #include "Platform/Foundation/Scheduler.h"
 #include "Platform/UI/UIImage.h"
 #include "Platform/UI/UILabelLayout.h"
@@ -294,7 +296,14 @@ const LabelLayout &layoutOf(const UILabel *label, int lines, bool adjust, double
     l.adjust = adjust;
     l.minScale = minScale;
     l.alignment = label->alignment();
-    const QString shown = cutForShowing(t, shownCharacterBound(size, lines));
+    QString shown = cutForShowing(t, shownCharacterBound(size, lines));
+    if (lines == 1) {
+        // One line: the text's first line, marked as cut when more follows.
+        static const QRegularExpression breaks(QStringLiteral("[\\r\\n\\x{2028}\\x{2029}]"));
+        const qsizetype cut = shown.indexOf(breaks);
+        if (cut >= 0)
+            shown = shown.left(cut) + (shown.mid(cut).trimmed().isEmpty() ? QString() : QStringLiteral("…"));
+    }
 
     QFont f = label->font();
     if (adjust && lines == 1) {

@@ -1,5 +1,6 @@
 #include "tests/article/ArticleFixture.h"
 
+#include "Platform/Foundation/UserDefaults.h"
 #include "Platform/UI/UIWebView.h"
 #include "Source/Core/EditMagazine/Controller/BXMagazineCoverViewController.h"
 #include "Source/Core/Public/Controller/BXWenZhangInfoViewController.h"
@@ -90,6 +91,10 @@ private Q_SLOTS:
         QCOMPARE(s->view()->findChild<UIButton *>("labelButton0")->title(), QString("#生活#"));
         QCOMPARE(s->view()->findChild<UIButton *>("labelButton1")->title(), QString("#城市漫步#"));
         QVERIFY(!s->view()->findChild<UIButton *>("labelButton2"));
+        // Pills: the corners are cut.
+        auto *pill = s->view()->findChild<UIButton *>("labelButton0");
+        QVERIFY(!pill->mask().isEmpty() && !pill->mask().contains(QPoint(0, 0)));
+        QVERIFY(pill->mask().contains(pill->rect().center()));
         // The bottom bar's buttons are there for the article actions.
         for (const char *name : {"Nav_share_btn_", "Nav_shouru_btn_", "Nav_dianzan_btn_", "btnComment_"})
             QVERIFY2(f.find<UIButton>(s, name)->isVisible(), name);
@@ -121,6 +126,11 @@ private Q_SLOTS:
             f.settle();
             QVERIFY(!s->bxArticleDetailModel());
             QVERIFY(!s->view()->findChild<UIButton *>("readtype_btn"));
+            // Once the page is in, no empty header band lies between the bar and the page.
+            QTRY_VERIFY_WITH_TIMEOUT(finished(s), 20000);
+            f.settle();
+            QVERIFY(!f.find<QWidget>(s, "HeaderView_")->isVisible());
+            QCOMPARE(UI::frame(f.find<QWidget>(s, "bxwebView")).top(), 0.0);
             return;
         }
         QTRY_VERIFY(f.find<QWidget>(s, "MainView_")->isVisible());
@@ -136,6 +146,39 @@ private Q_SLOTS:
     }
 
     // The button carries exactly the action of the image it shows.
+    // The first-visit guide marks the bar's button at the top and the bottom bar at the
+    // bottom edge, on a short screen as on a tall one.
+    void guidePointsAtTheButtons_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::newRow("320x480") << QSize(320, 480);
+        QTest::newRow("375x667") << QSize(375, 667);
+    }
+    void guidePointsAtTheButtons()
+    {
+        QFETCH(QSize, screen);
+        const QSize before = UI::screenSize();
+        UI::setScreenSize(screen);
+        UserDefaults::standard().setBool(false, "wenzhang_yindao_image");
+        open(f.own("/a/7.html"));
+        UIImageView *guide = nullptr;
+        QTRY_VERIFY((guide = f.window->findChild<UIImageView *>("wenzhangGuide")) != nullptr);
+        const QImage shot = guide->grab().toImage().scaled(screen);
+        UI::setScreenSize(before);
+        auto whiteIn = [&](int x0, int x1, int y0, int y1) {
+            for (int y = y0; y <= y1; ++y)
+                for (int x = x0; x <= x1; ++x)
+                    if (shot.pixelColor(x, y).lightness() > 200)
+                        return true;
+            return false;
+        };
+        const double k = screen.width() / 320.0;
+        // The ring around the bar's button, 20 points under the top edge.
+        QVERIFY(whiteIn(int(282 * k), int(302 * k), int(19 * k), int(25 * k)));
+        // The frame around the bottom bar, just above the bottom edge.
+        QVERIFY(whiteIn(int(10 * k), int(60 * k), screen.height() - 7, screen.height() - 2));
+    }
+
     void readingModeSwitch()
     {
         auto *s = open(f.own("/a/7.html"));

@@ -213,6 +213,41 @@ private Q_SLOTS:
         QTRY_VERIFY(f.hudTexts().contains("删除成功"));
     }
 
+    // Whose comment a row is follows the whole id; without an account row no row is own.
+    void ownCommentByTheWholeId_data()
+    {
+        QTest::addColumn<qint64>("me");
+        QTest::newRow("id past 2^31") << qint64(2147483653LL);
+        QTest::newRow("id past 2^32") << qint64(4294968297LL);
+        QTest::newRow("no account row") << qint64(-1);
+    }
+    void ownCommentByTheWholeId()
+    {
+        QFETCH(qint64, me);
+        if (me > 0) {
+            QVERIFY(BXCDataHelper::sharedInstance()->saveCopyAccountInfo(QJsonObject{{"id", me}, {"username", "u"}}));
+        } else {
+            BXCDataHelper::resetForTests();
+            QFile::remove(BXCDataHelper::storePath());
+            BXCDataHelper::resetForTests();
+            QVERIFY(!BXCDataHelper::sharedInstance()->account());
+        }
+        serve(0);
+        const qint64 owner = me > 0 ? me : 1001;
+        for (const qint64 uid : {owner, owner & 0xffffffffLL, qint64(1001)})
+            m_comments.append(QJsonObject{{"id", m_nextId++}, {"user_id", uid}, {"content", "评论"},
+                                          {"create_time", "2026-12-12 09:30:00"},
+                                          {"user", QJsonObject{{"id", uid}, {"nickname", "用户"}}}});
+        auto *s = open();
+        QTRY_COMPARE(rows(s), 3);
+        for (int r = 0; r < 3; ++r) {
+            auto *cell = qobject_cast<BXArticleCommentCell *>(s->tableView()->cellForRowAtIndexPath({0, r}));
+            QVERIFY(cell);
+            const bool own = me > 0 && m_comments.at(r).value("user_id").toInteger() == me;
+            QCOMPARE(cell->deleteButton()->isVisible(), own);
+        }
+    }
+
     // Long comments of Chinese, emoji and faces: each row is as tall as its text drawn in
     // the row's own font, and the next row starts below it.
     void longMixedCommentsAreNotClipped()

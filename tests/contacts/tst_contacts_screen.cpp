@@ -1,6 +1,7 @@
 #include "tests/accounts/AccountsFixture.h"
 
 #include "Source/Core/MineMain/AddressBook/BXAddFriendViewController.h"
+#include "Source/Core/MineMain/AddressBook/BXAddressBookSections.h"
 #include "Source/Core/MineMain/AddressBook/BXAddressBookTableCell.h"
 #include "Source/Core/MineMain/AddressBook/BXOpenAddressBookViewController.h"
 #include "Platform/UI/UITableView.h"
@@ -241,6 +242,54 @@ private Q_SLOTS:
         QCOMPARE(f.server->requestCount("/api.php/contacts/check_data"), 0);
     }
 
+    // The row's own button follows and unfollows the contact it shows, and answers again
+    // after each reload; the other registered contact is left alone.
+    void followByTheRowsButton()
+    {
+        auto *s = open();
+        QTRY_VERIFY(!s->sectionDic().isEmpty());
+        const int z = int(BXAddressBookSections::keys().indexOf("Z"));
+        const auto zhang = s->sectionDic().value("Z").at(0);
+        const auto zeng = s->sectionDic().value("Z").at(2);
+        QVERIFY(zhang->user() && zeng->user());
+        auto button = [&]() -> UIButton * {
+            s->tableView()->scrollToRowAtIndexPath({z, 2}, UITableView::ScrollPosition::Top, false);
+            QCoreApplication::processEvents();
+            auto *cell = qobject_cast<BXAddressBookTableCell *>(s->tableView()->cellForRowAtIndexPath({z, 2}));
+            return cell ? cell->actionButton() : nullptr;
+        };
+        QTRY_VERIFY(button() && button()->isEnabled());
+        QCOMPARE(button()->title(), QString("关注"));
+        QTest::mouseClick(button(), Qt::LeftButton);
+        QTRY_COMPARE(f.server->requestCount("/api.php/user/follow"), 1);
+        QCOMPARE(f.server->requests("/api.php/user/follow").first().formValue("id"), zeng->user()->base_id().stringValue());
+        QTRY_COMPARE(button()->title(), QString("相互关注"));
+        QTRY_VERIFY(button()->isEnabled());
+        QTest::mouseClick(button(), Qt::LeftButton);
+        QTRY_COMPARE(f.server->requestCount("/api.php/user/unfollow"), 1);
+        QCOMPARE(f.server->requests("/api.php/user/unfollow").first().formValue("id"), zeng->user()->base_id().stringValue());
+        QTRY_COMPARE(button()->title(), QString("关注"));
+        QTRY_VERIFY(button()->isEnabled());
+        QCOMPARE(zhang->user()->following_status().intValue(), 0);
+    }
+
+    // A refused upload keeps the list kept from an earlier one.
+    void refusedUploadKeepsTheKeptList()
+    {
+        UserDefaults::standard().setObject(QStringLiteral("granted"), "AddressBookAccess");
+        const auto kept = BXAddressBookList::fromJson(
+            QJsonObject{{"data", QJsonArray{QJsonObject{{"name", "李四"}, {"mobile", "13900000000"}}}}});
+        AppDelegate::shared()->setBxAddressBookList(kept);
+        const QDateTime when = QDateTime::currentDateTimeUtc().addSecs(-2 * 86400);
+        UserDefaults::standard().setObject(when, "AddressBookLoadTime");
+        f.server->setJson("/api.php/contacts/check_data", envelope(QJsonObject(), 1, 0, "稍后再试"));
+        open();
+        QTRY_COMPARE(f.server->requestCount("/api.php/contacts/check_data"), 1);
+        QTRY_VERIFY(f.hudTexts().contains("稍后再试"));
+        QCOMPARE(AppDelegate::shared()->bxAddressBookList(), kept);
+        QCOMPARE(UserDefaults::standard().objectForKey("AddressBookLoadTime").toDateTime().toSecsSinceEpoch(), when.toSecsSinceEpoch());
+    }
+
     // Refusing consent, cancelling the file, or an unreadable file: the overlay and the alert.
     void refusals_data()
     {
@@ -298,6 +347,9 @@ private Q_SLOTS:
     void optInPage()
     {
         auto *page = f.push(new BXOpenAddressBookViewController());
+        auto *picture = f.find<UIImageView>(page, "add_friend_mobile");
+        QVERIFY(picture && !picture->image().isNull());
+        QVERIFY(UI::frame(picture).width() > 0);
         f.tap(f.find<UIButton>(page, "openAddressBookBtn"));
         f.settle();
         QVERIFY(qobject_cast<BXAddFriendViewController *>(f.top()));

@@ -161,6 +161,55 @@ private Q_SLOTS:
         }
     }
 
+    // Signed in, the chosen columns (listed twice by the server here) are not offered again;
+    // taking every offered column saves each id once.
+    void signedInChosenColumnsAreNotOfferedAgain()
+    {
+        f.signIn(42);
+        f.server->setJson("/api.php/my/category",
+                          envelope(QJsonObject{{"category", QJsonArray{QJsonObject{{"id", 1}}, QJsonObject{{"id", 3}},
+                                                                        QJsonObject{{"id", 7}}, QJsonObject{{"id", 9}}}},
+                                               {"my_category", QJsonArray{QJsonObject{{"id", 9}}, QJsonObject{{"id", 3}},
+                                                                          QJsonObject{{"id", 9}}}},
+                                               {"actions", QJsonArray{f.act("my.category_edit", QString(), "POST")}}}));
+        openColumns();
+        OrderViewController *chooser = openChooser();
+        QTRY_COMPARE(ids(chooser->selectObjectArr()), (QList<qint64>{9, 3}));
+        QCOMPARE(ids(chooser->unselectObjectArr()), (QList<qint64>{1, 7}));
+        QCOMPARE(chooser->channelsList()->numberOfItemsInSection(1), 2);
+        while (chooser->channelsList()->numberOfItemsInSection(1) > 0) {
+            QTRY_VERIFY(chooser->channelsList()->cellForItemAtIndexPath({1, 0}));
+            QTest::mouseClick(chooser->channelsList()->cellForItemAtIndexPath({1, 0}), Qt::LeftButton);
+        }
+        QTest::mouseClick(f.find<UIButton>(chooser, "closeButton"), Qt::LeftButton);
+        QTRY_COMPARE(f.server->requestCount("/api.php/my/category_edit"), 1);
+        QCOMPARE(f.server->requests("/api.php/my/category_edit").first().formValue("ids"), QString("9,3,1,7"));
+    }
+
+    // The strip's close button draws a cross; the strip and the chooser's tiles are rounded.
+    void stripAndTilesShowWhatTheyAre()
+    {
+        BXChannelViewController *c = openColumns();
+        BXHomeRunQuivTableViewCell *strip = f.row(c->MainTableview(), 0);
+        QVERIFY(strip && strip->guessView());
+        QWidget *guess = strip->guessView();
+        QVERIFY(!guess->mask().isEmpty());
+        QVERIFY(!guess->mask().contains(QPoint(0, 0)));
+        QVERIFY(guess->mask().contains(guess->rect().center()));
+        const QImage cross = strip->guessView()->closeBtn()->backgroundImage().toImage();
+        QVERIFY(!cross.isNull());
+        const QColor centre = cross.pixelColor(cross.width() / 2, cross.height() / 2);
+        QVERIFY2(centre.alpha() > 128 && centre.lightness() < 200, qPrintable(centre.name(QColor::HexArgb)));
+        QCOMPARE(cross.pixelColor(1, 1).alpha(), 0); // the corners stay clear: no box drawn
+
+        OrderViewController *chooser = openChooser();
+        QTRY_VERIFY(chooser->channelsList() && chooser->channelsList()->cellForItemAtIndexPath({0, 0}));
+        QWidget *tile = chooser->channelsList()->cellForItemAtIndexPath({0, 0});
+        QVERIFY(!tile->mask().isEmpty());
+        QVERIFY(!tile->mask().contains(QPoint(0, 0)));
+        QVERIFY(tile->mask().contains(tile->rect().center()));
+    }
+
     void closingWithoutAMoveSavesNothingButShowsTheGuideOnce()
     {
         openColumns();

@@ -1,5 +1,7 @@
 #include "tests/accounts/AccountsFixture.h"
 
+#include <QFontMetricsF>
+
 #include "Source/Core/MineMain/Message/BXMessageCells.h"
 #include "Source/Core/MineMain/Message/BXMessageViewController.h"
 #include "Source/Core/Public/Controller/BXWenZhangInfoViewController.h"
@@ -233,7 +235,7 @@ private Q_SLOTS:
         QTest::addColumn<double>("height");
         QTest::addColumn<QString>("shown");
         QTest::newRow("one line") << "你好" << "2026-12-01 09:30:00" << 70.0 << "12-01 09:30";
-        QTest::newRow("long") << QString(80, QChar(u'长')) << "2026-12-01 09:30:00" << 81.0 << "12-01 09:30";
+        QTest::newRow("two lines") << QString(30, QChar(u'长')) << "2026-12-01 09:30:00" << 81.0 << "12-01 09:30";
         QTest::newRow("short time") << "你好" << "2026-12" << 70.0 << "";
         QTest::newRow("unreadable") << "你好" << "昨天下午三点钟左右吧" << 70.0 << "";
     }
@@ -244,12 +246,69 @@ private Q_SLOTS:
         QFETCH(double, height);
         QFETCH(QString, shown);
         auto m = BXMessageContent::fromJson(QJsonObject{{"content", content}, {"create_time", time}});
-        QCOMPARE(BXMessageSysTableCell::heightWithModel(m), height);
+        if (height > 70) // more lines: at least this tall, as tall as the text needs (see below)
+            QVERIFY(BXMessageSysTableCell::heightWithModel(m) >= height);
+        else
+            QCOMPARE(BXMessageSysTableCell::heightWithModel(m), height);
         QCOMPARE(BXMessageSysTableCell::shortTime(time), shown);
         BXMessageSysTableCell cell(UITableViewCell::Style::Default, "c");
         cell.setModel_source(m);
         QVERIFY(cell.findChild<QWidget *>("headImg_")->isHidden());
         QCOMPARE(UI::frame(cell.findChild<QWidget *>("contentLab_")).x(), 10.0);
+    }
+
+    // A row is as tall as its text at the label's own width, on a narrow and a wide screen,
+    // with and without the sender's picture; the time sits under the text.
+    void systemRowFitsItsText_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<bool>("sender");
+        for (const QSize size : {QSize(320, 480), QSize(375, 667)})
+            for (const bool sender : {false, true})
+                QTest::newRow(qPrintable(QString("%1 wide%2").arg(size.width()).arg(sender ? ", sender" : "")))
+                    << size << sender;
+    }
+    void systemRowFitsItsText()
+    {
+        QFETCH(QSize, screen);
+        QFETCH(bool, sender);
+        const QSize before = UI::screenSize();
+        UI::setScreenSize(screen);
+        for (int chars : {4, 40, 60, 200}) {
+            QJsonObject o{{"content", QString(chars, QChar(u'长'))}, {"create_time", "2026-12-01 09:30:00"}};
+            if (sender)
+                o.insert("send_user", AccountsFixture::user(3));
+            auto m = BXMessageContent::fromJson(o);
+            BXMessageSysTableCell cell(UITableViewCell::Style::Default, "c");
+            cell.setModel_source(m);
+            auto *label = cell.findChild<UILabel *>("contentLab_");
+            const QRectF lf = UI::frame(label);
+            const QFontMetricsF fm(label->font());
+            const double needed = fm.boundingRect(QRectF(0, 0, lf.width(), 10000), Qt::TextWordWrap, label->text()).height();
+            QVERIFY2(lf.height() >= needed - 0.5, qPrintable(QString("%1 chars: %2 < %3").arg(chars).arg(lf.height()).arg(needed)));
+            QVERIFY(UI::frame(cell.findChild<QWidget *>("timeLab_")).top() >= lf.bottom());
+            QVERIFY(UI::frame(cell.findChild<QWidget *>("MainView_")).bottom()
+                    <= BXMessageSysTableCell::heightWithModel(m) + 0.5);
+        }
+        UI::setScreenSize(before);
+    }
+
+    // A swiped message moves aside by the button's width: its text stays in view beside "删除".
+    void swipedMessageKeepsItsText()
+    {
+        auto *s = open("1");
+        QTRY_COMPARE(rows(s->systemTable(), "2"), 2);
+        auto *cell = s->systemTable()->findChild<BXMessageSysTableCell *>();
+        QVERIFY(cell);
+        cell->openMenu();
+        const double W = UI::screenWidth();
+        QTRY_COMPARE(UI::frame(cell->deleteButton()).right(), W);
+        QTRY_VERIFY(UI::frame(cell->deleteButton()).left() < W);
+        const QRectF card = UI::frame(cell->findChild<QWidget *>("MainView_"));
+        const QRectF text = UI::frame(cell->findChild<QWidget *>("contentLab_")).translated(card.topLeft());
+        QVERIFY(card.right() <= UI::frame(cell->deleteButton()).left() + 0.5);
+        QVERIFY2(text.right() > W / 2, qPrintable(QString::number(text.right())));
+        QVERIFY(cell->findChild<QWidget *>("contentLab_")->isVisible());
     }
 };
 

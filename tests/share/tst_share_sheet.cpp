@@ -30,40 +30,73 @@ private slots:
     }
     void cleanup() { m_home.reset(); }
 
+    // The sheet rests whole on the bottom edge; a report row shows only when someone answers
+    // it, so a sheet without one has no blank row; the captions keep their colours.
     void openPosition_data()
     {
         QTest::addColumn<QSize>("screen");
         QTest::addColumn<int>("type");
-        QTest::addColumn<double>("y");
-        QTest::newRow("568, with report") << QSize(320, 568) << 0 << 389.0;
-        QTest::newRow("568, cancel only") << QSize(320, 568) << 1 << 441.0;
-        QTest::newRow("480, with report") << QSize(320, 480) << 0 << 480 - 140 - 39.0 * 480 / 568;
-        QTest::newRow("667, cancel only") << QSize(375, 667) << 1 << 667 - 132 - 39.0 * 667 / 568 + 44;
+        QTest::addColumn<bool>("reportAnswered");
+        QTest::addColumn<int>("height");
+        QTest::newRow("568, with report") << QSize(320, 568) << 0 << true << 182;
+        QTest::newRow("568, cancel only") << QSize(320, 568) << 1 << false << 138;
+        QTest::newRow("480, with report") << QSize(320, 480) << 0 << true << 182;
+        QTest::newRow("480, report unanswered") << QSize(320, 480) << 0 << false << 138;
+        QTest::newRow("667, cancel only") << QSize(375, 667) << 1 << false << 138;
     }
     void openPosition()
     {
         QFETCH(QSize, screen);
         QFETCH(int, type);
-        QFETCH(double, y);
+        QFETCH(bool, reportAnswered);
+        QFETCH(int, height);
         QWidget window;
         window.resize(screen);
         auto *sheet = new BXShareView(QRect(QPoint(0, 0), screen), type, &window);
+        if (reportAnswered)
+            sheet->setOnClickJuBaoCallBack([] {});
         window.show();
-        QCOMPARE(sheet->sheetHeight(), type == 1 ? 132 : 140);
         QCOMPARE(sheet->sheet()->y(), screen.height()); // starts below the screen
         QCOMPARE(sheet->backdropLevel(), 0.0);
         sheet->openview();
-        QCOMPARE(sheet->openSheetY(), y);
-        QCOMPARE(sheet->sheet()->y(), qRound(y));
-        QCOMPARE(sheet->sheet()->width(), screen.width());
+        QCOMPARE(sheet->sheetHeight(), height);
+        QCOMPARE(sheet->openSheetY(), double(screen.height() - height));
+        QCOMPARE(sheet->sheet()->geometry(), QRect(0, screen.height() - height, screen.width(), height));
         QCOMPARE(sheet->backdropLevel(), 1.0);
         QCOMPARE(sheet->backdrop()->geometry(), QRect(QPoint(0, 0), screen));
-        // Rows: title, targets, report (type 0), cancel.
+        // Rows: title, targets, report (when answered), cancel; the last one ends the sheet.
         QCOMPARE(child(sheet, "titleRow")->geometry(), QRect(0, 0, screen.width(), 34));
         QCOMPARE(child(sheet, "targetRow")->geometry(), QRect(0, 34, screen.width(), 60));
-        QCOMPARE(child(sheet, "reportRow") != nullptr, type == 0);
-        QCOMPARE(child(sheet, "cancelRow")->y(), type == 0 ? 138 : 94);
+        QWidget *report = child(sheet, "reportRow");
+        QCOMPARE(report && report->isVisibleTo(sheet), reportAnswered);
+        QCOMPARE(child(sheet, "cancelRow")->geometry().bottom() + 1, height);
         QCOMPARE(sheet->findChild<QLabel *>("titleLabel")->text(), QString("分享内容到"));
+        // The captions as drawn.
+        const QImage shot = sheet->sheet()->grab().toImage();
+        auto hasColour = [&](QWidget *row, const QColor &c) {
+            const QRect r = row->geometry();
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x)
+                    if (shot.pixelColor(x * shot.width() / sheet->sheet()->width(), y * shot.height() / height) == c)
+                        return true;
+            return false;
+        };
+        QVERIFY(hasColour(child(sheet, "cancelRow"), QColor(220, 61, 52)));
+        if (reportAnswered)
+            QVERIFY(hasColour(report, QColor(68, 121, 250)));
+    }
+
+    // Without a share record the row offers no targets and says why.
+    void nothingToShare()
+    {
+        QWidget window;
+        window.resize(320, 480);
+        auto *sheet = new BXShareView(QRect(0, 0, 320, 480), 1, &window);
+        sheet->setShareAvailable(false);
+        window.show();
+        sheet->openview();
+        QVERIFY(!sheet->findChild<QScrollArea *>("shareTargetScroll")->isVisibleTo(sheet));
+        QVERIFY(sheet->findChild<QLabel *>("nothingToShare")->isVisibleTo(sheet));
     }
 
     void targetRow_data()
@@ -128,7 +161,7 @@ private slots:
         const QPoint at = target == "backdrop" ? QPoint(160, 100) : w->rect().center();
         QTest::mouseClick(w, Qt::LeftButton, {}, at);
         QCOMPARE(seen, events);
-        QCOMPARE(sheet->sheet()->y(), events.isEmpty() ? 389 : 568);
+        QCOMPARE(sheet->sheet()->y(), events.isEmpty() ? 568 - 182 : 568);
     }
 
     void ownerMayDropTheSheetOnClose()

@@ -4,6 +4,7 @@
 #include "Platform/UI/UITextInput.h"
 #include "Source/Core/Public/Controller/BXWenZhangInfoViewController.h"
 #include "Source/Core/EditMagazine/Controller/BXMagazineCoverViewController.h"
+#include "Platform/Network/HttpClient.h"
 #include "Source/Core/TakeMain/Controller/QVSpecialContributeController.h"
 #include "Source/Core/TakeMain/Controller/QVSpecialDetailsController.h"
 #include "Source/Core/TakeMain/UI/QVSpecialContributeCell.h"
@@ -183,6 +184,39 @@ private Q_SLOTS:
         QVERIFY(f.waitFor(detailPath, 2));
         QTRY_COMPARE(SpecialFixture::rowCount(s->tableView()), 2);
         QVERIFY(!SpecialFixture::showsText(s, "暂无数据"));
+    }
+
+    // A refused or lost first load shows the load-failed view with "重新载入", which loads the special.
+    void failedFirstLoadOffersAReload_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("refused") << "refused";
+        QTest::newRow("server error") << "server error";
+    }
+    void failedFirstLoadOffersAReload()
+    {
+        QFETCH(QString, how);
+        if (how == "refused") {
+            f.world->apiStatus = 0;
+            f.world->info = "专题维护中";
+        } else {
+            f.server->failFirst(detailPath, 1, TestReply::raw("oops", "text/plain", 500));
+        }
+        auto *s = new QVSpecialDetailsController();
+        s->setAction(f.detailAction());
+        s->setBase_id(7);
+        f.push(s);
+        QVERIFY(f.waitFor(detailPath, 1));
+        QTRY_VERIFY(UI::viewWithTag(s->view(), 2234) && UI::viewWithTag(s->view(), 2234)->isVisibleTo(s->view()));
+        auto *reload = UI::viewWithTag(s->view(), 2234)->findChild<UIButton *>("reloadButton");
+        QVERIFY(reload && reload->isVisibleTo(s->view()));
+        QCOMPARE(reload->currentTitle(), QString("重新载入"));
+        f.world->apiStatus = 1;
+        f.tap(reload);
+        QVERIFY(f.waitFor(detailPath, 2));
+        QTRY_COMPARE(SpecialFixture::rowCount(s->tableView()), 2);
+        QVERIFY(SpecialFixture::showsText(s, "城市漫步"));
+        QTRY_VERIFY(!UI::viewWithTag(s->view(), 2234) || !UI::viewWithTag(s->view(), 2234)->isVisibleTo(s->view()));
     }
 
     // A refused refresh or page keeps what is on screen and shows the info; failures their text.
@@ -396,9 +430,57 @@ private Q_SLOTS:
 
         auto *none = new QVSpecialContributeController();
         f.push(none);
+        QVERIFY(SpecialFixture::showsText(none, "该专题暂不接受投稿"));
         none->searchBar()->insert("abc");
         QTest::qWait(50);
         QCOMPARE(f.server->requestCount("/api.php/article/quick_search"), 1);
+    }
+
+    // The return key asks nothing again and keeps the choice; a keyword of spaces drops
+    // the answer still on its way.
+    void contributeKeepsTheChoiceAndDropsStaleAnswers()
+    {
+        f.server->setHandler("/api.php/article/quick_search", [](const TestRequest &r) {
+            const QString k = r.queryValue("keyword");
+            const QJsonArray list{QJsonObject{{"id", 1}, {"title", k + "-1"}}, QJsonObject{{"id", 2}, {"title", k + "-2"}}};
+            return TestReply::json(envelope(QJsonObject{{"article_list", list}})).delayed(k == "slow" ? 300 : 0);
+        });
+        auto *c = new QVSpecialContributeController();
+        c->setM_action(BXAction::fromJson(f.act("article.quick_search", "GET")));
+        f.push(c);
+        c->searchBar()->setFocus();
+        QTest::keyClicks(c->searchBar(), "ab");
+        QVERIFY(f.waitFor("/api.php/article/quick_search", 2));
+        QTRY_VERIFY(c->model() && c->model()->article_list().first()->title() == "ab-1");
+        c->tableView()->layoutIfNeeded();
+        QTest::mouseClick(c->tableView()->cellForRowAtIndexPath({0, 1}), Qt::LeftButton);
+        QCOMPARE(c->base_id().toInt(), 2);
+        QTest::keyClick(c->searchBar(), Qt::Key_Return);
+        QTest::keyClick(c->searchBar(), Qt::Key_Space);
+        QTest::keyClick(c->searchBar(), Qt::Key_Return);
+        // A request would start at once: none is on its way.
+        QVERIFY(HttpClient::shared()->findChildren<HttpRequest *>().isEmpty());
+        QCOMPARE(f.server->requestCount("/api.php/article/quick_search"), 2);
+        QCOMPARE(c->base_id().toInt(), 2);
+        QVERIFY(!c->doneButton()->isHidden());
+
+        c->searchBar()->selectAll();
+        QTest::keyClicks(c->searchBar(), "slow");
+        const int sent = f.server->requestCount("/api.php/article/quick_search");
+        QVERIFY(f.waitFor("/api.php/article/quick_search", sent));
+        c->searchBar()->selectAll();
+        QTest::keyClicks(c->searchBar(), "  ");
+        // The slow answer's handler has run once its request is gone from the client.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [] {
+                for (HttpRequest *r : HttpClient::shared()->findChildren<HttpRequest *>())
+                    if (r->url().toString().contains("slow"))
+                        return false;
+                return true;
+            }(),
+            10000);
+        QCoreApplication::processEvents();
+        QVERIFY(!c->model() || !c->model()->article_list().first()->title().startsWith("slow"));
     }
 
     // The share sheet slides up and down; targets share the special's record; the report

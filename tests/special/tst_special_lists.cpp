@@ -154,6 +154,47 @@ private Q_SLOTS:
         QVERIFY(ok->data()->next_page());
     }
 
+    // A first page that is refused or does not come shows the load-failed view under the
+    // title, and its "重新载入" loads the list.
+    void failedFirstPageOffersAReload_data()
+    {
+        QTest::addColumn<int>("viewType");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("title");
+        for (const char *how : {"refused", "server error"}) {
+            QTest::newRow(qPrintable(QString("special topics, ") + how)) << 0 << QString(how) << "专题";
+            QTest::newRow(qPrintable(QString("users, ") + how)) << 1 << QString(how) << "用户";
+            QTest::newRow(qPrintable(QString("magazines, ") + how)) << 2 << QString(how) << "荟页";
+        }
+    }
+    void failedFirstPageOffersAReload()
+    {
+        QFETCH(int, viewType);
+        QFETCH(QString, how);
+        QFETCH(QString, title);
+        if (how == "refused")
+            apiStatus = 0;
+        else
+            f.server->failFirst(listPath, 1, TestReply::raw("oops", "text/plain", 500));
+        auto *l = new BXSpecialListController();
+        l->setViewType(viewType);
+        l->setAction(BXAction::fromJson(QJsonObject{{"rel", "discovery.special"}, {"method", "GET"}, {"href", f.server->url(listPath)}}));
+        f.push(l);
+        QVERIFY(f.waitFor(listPath, 1));
+        QTRY_VERIFY(UI::viewWithTag(l->view(), 2234));
+        QWidget *overlay = UI::viewWithTag(l->view(), 2234);
+        QTRY_VERIFY(overlay->isVisibleTo(l->view()));
+        auto *reload = overlay->findChild<UIButton *>("reloadButton");
+        QVERIFY(reload && reload->isVisibleTo(l->view()));
+        QCOMPARE(reload->currentTitle(), QString("重新载入"));
+        QVERIFY(SpecialFixture::showsText(l, title));
+        apiStatus = 1;
+        f.tap(reload);
+        QVERIFY(f.waitFor(listPath, 2));
+        QTRY_COMPARE(SpecialFixture::rowCount(l->mainView()), 3);
+        QTRY_VERIFY(!UI::viewWithTag(l->view(), 2234) || !UI::viewWithTag(l->view(), 2234)->isVisibleTo(l->view()));
+    }
+
     // Toggles ask for sign-in first, send the action's parameter, flip the row and its record,
     // and are disabled while waiting.
     void toggles_data()

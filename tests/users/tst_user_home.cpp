@@ -94,6 +94,22 @@ private Q_SLOTS:
         QVERIFY(s->followButton()->isHidden());
     }
 
+    // The signed-in user's own magazines have no subscribe button; another's keep it.
+    void ownMagazinesHaveNoSubscribeButton()
+    {
+        world->homeUser = person(1001);
+        world->magazines = QJsonArray{QJsonObject{{"id", 81}, {"title", "我的荟页"}, {"user_id", 1001},
+                                                  {"description", "第一行\n第二行\n第三行"}},
+                                      QJsonObject{{"id", 82}, {"title", "别人的"}, {"user_id", "7"}}};
+        f.signIn(1001);
+        auto *s = open(1001);
+        QTRY_COMPARE(rowsIn(s->tableView(), "1"), 2);
+        QVERIFY(magazineRow(s, 0)->dingyueBtn_()->isHidden());
+        QVERIFY(!magazineRow(s, 1)->dingyueBtn_()->isHidden());
+        // A description of several lines shows its first, cut, over the counts.
+        QCOMPARE(magazineRow(s, 0)->findChild<UILabel *>("desLabel_")->visibleText(), QString("第一行…"));
+    }
+
     void signedOutFollowShowsTheLoginGate()
     {
         auto *s = open();

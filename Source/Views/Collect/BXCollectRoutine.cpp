@@ -249,7 +249,9 @@ void BXCollectRoutine::moveTo(bool up)
     if (!m_picker || !m_dim)
         return;
     const double H = UI::screenHeight();
-    const double toY = up ? H - BXCollectPickerPanel::kHeight - m_containerY : H;
+    // The open picker rests on its container's bottom edge, whole, whatever the container's height.
+    const double containerH = m_container ? UI::frame(m_container).height() : H - m_containerY;
+    const double toY = up ? containerH - BXCollectPickerPanel::kHeight : H;
     const double fromY = UI::frame(m_picker).y();
     QPointer<BXCollectPickerPanel> picker = m_picker;
     QPointer<QWidget> dim = m_dim;

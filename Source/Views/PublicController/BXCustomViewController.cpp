@@ -95,7 +95,12 @@ void BXCustomViewController::viewDidLoad()
 
 void BXCustomViewController::viewWillLayoutSubviews()
 {
-    // A layout pass caused by the build itself does not start a second build.
+    // A layout pass caused by the build itself does not start a second build. A screen
+    // inside a container is built when it starts to appear, after its viewWillAppear, so
+    // that screen sees no view yet on its first appearance and sends its first load once.
+    const bool contained = parentViewController() || presentingViewController();
+    if (contained && appearance() == Appearance::Disappeared)
+        return;
     if (!m_hasBeenAppear && !m_building) {
         m_building = true;
         viewHasBeenLoad();

@@ -129,8 +129,7 @@ BXShareView::BXShareView(const QRect &frame, int bxShareViewType, QWidget *paren
     backdrop->fillAlpha = 0;
     m_backdrop = backdrop;
 
-    // Qt clips children to their parent, so the sheet is as tall as its rows;
-    // its resting place still follows the declared height.
+    // Qt clips children to their parent, so the sheet is as tall as its rows.
     const int contentH = 34 + 60 + (m_type == 0 ? 44 : 0) + 44;
     auto *sheet = new TapArea(this);
     sheet->setObjectName(QStringLiteral("sheet"));
@@ -146,7 +145,11 @@ BXShareView::BXShareView(const QRect &frame, int bxShareViewType, QWidget *paren
     auto *targets = new TapArea(sheet);
     targets->setObjectName(QStringLiteral("targetRow"));
     targets->setGeometry(0, 34, W, 60);
-    createTargetRow(W, targets, [this](int tag) { tapTarget(tag); });
+    m_targetScroll = createTargetRow(W, targets, [this](int tag) { tapTarget(tag); });
+    m_nothingLabel = centredLabel(targets, QStringLiteral("暂无可分享的内容"), 14, false, QColor(153, 153, 153));
+    m_nothingLabel->setObjectName(QStringLiteral("nothingToShare"));
+    m_nothingLabel->hide();
+    m_targets = targets;
     addBottomLine(targets);
 
     int y = 94;
@@ -154,28 +157,57 @@ BXShareView::BXShareView(const QRect &frame, int bxShareViewType, QWidget *paren
         auto *report = new TapArea(sheet, [this] { tapReport(); });
         report->setObjectName(QStringLiteral("reportRow"));
         report->setGeometry(0, y, W, 44);
-        centredLabel(report, QStringLiteral("举报"), 16, true, QColor(68, 121, 250));
+        centredLabel(report, QStringLiteral("举报"), 16, true, QColor(68, 121, 250))->setObjectName(QStringLiteral("reportLabel"));
         addBottomLine(report);
+        m_report = report;
         y += 44;
     }
     auto *cancel = new TapArea(sheet, [this] { CloseShareview(); });
     cancel->setObjectName(QStringLiteral("cancelRow"));
     cancel->setGeometry(0, y, W, 44);
-    centredLabel(cancel, QStringLiteral("取消"), 16, true, QColor(220, 61, 52));
+    centredLabel(cancel, QStringLiteral("取消"), 16, true, QColor(220, 61, 52))->setObjectName(QStringLiteral("cancelLabel"));
+    m_cancel = cancel;
+}
+
+void BXShareView::setShareAvailable(bool available)
+{
+    m_shareAvailable = available;
+    if (m_targetScroll)
+        m_targetScroll->setVisible(available);
+    if (m_nothingLabel)
+        m_nothingLabel->setVisible(!available);
+}
+
+bool BXShareView::showsReport() const
+{
+    return m_report && bool(m_onJuBao);
+}
+
+// The rows that are shown, stacked: a report row only when someone answers it.
+void BXShareView::layoutRows()
+{
+    int y = 94;
+    if (m_report) {
+        m_report->setVisible(showsReport());
+        if (showsReport())
+            y += 44;
+    }
+    if (m_cancel) {
+        m_cancel->move(0, y);
+        y += 44;
+    }
+    m_sheet->resize(m_sheet->width(), y);
 }
 
 int BXShareView::sheetHeight() const
 {
-    return m_type == 1 ? 132 : 140;
+    return m_sheet->height();
 }
 
+// The sheet rests on the bottom edge, whole, whatever the screen's height.
 double BXShareView::openSheetY() const
 {
-    const double S = m_screenH;
-    double y = S - sheetHeight() - 39.0 * S / 568.0;
-    if (m_type == 1)
-        y += 44;
-    return y;
+    return m_screenH - sheetHeight();
 }
 
 void BXShareView::applyBackdrop(double level)
@@ -212,6 +244,7 @@ void BXShareView::animateTo(double sheetY, double level)
 
 void BXShareView::openview()
 {
+    layoutRows();
     animateTo(openSheetY(), 1.0);
 }
 

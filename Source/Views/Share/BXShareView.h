@@ -27,7 +27,13 @@ public:
     void openview();
     void CloseShareview();
 
-    // The declared sheet height (132 for type 1, 140 otherwise) and where the open sheet rests.
+    // Without a share record the targets would do nothing: the row says so instead.
+    void setShareAvailable(bool available);
+    bool shareAvailable() const { return m_shareAvailable; }
+    // The report row shows for type 0 when a report callback is set.
+    bool showsReport() const;
+
+    // The height of the rows shown and where the open sheet rests.
     int sheetHeight() const;
     double openSheetY() const;
 
@@ -45,12 +51,19 @@ private:
     void tapReport();
     void animateTo(double sheetY, double backdropLevel);
     void applyBackdrop(double level);
+    void layoutRows();
 
     int m_type;
     int m_screenW;
     int m_screenH;
     QWidget *m_backdrop = nullptr;
     QWidget *m_sheet = nullptr;
+    QWidget *m_targets = nullptr;
+    QScrollArea *m_targetScroll = nullptr;
+    QLabel *m_nothingLabel = nullptr;
+    QWidget *m_report = nullptr;
+    QWidget *m_cancel = nullptr;
+    bool m_shareAvailable = true;
     double m_backdropLevel = 0;
     QPointer<QVariantAnimation> m_anim;
     std::function<void(int)> m_onShare;

@@ -2,12 +2,23 @@
 
 #include "AppDelegate/AppDelegate.h"
 #include "Source/Views/PublicController/UIViewControllerNavigation.h"
+#include "Source/Views/PublicController/BXCustomViewController.h"
 #include "BaseLib/Tool/DataStore/BXCDataHelper.h"
 #include "Platform/UI/UIAlertView.h"
 #include "Platform/UI/UIGeometry.h"
 #include "Source/Category/BXLocalized.h"
 #include "Source/Category/UIViewBUIView.h"
 #include "Source/Core/LoginAndRegister/Controller/QVLoginViewController.h"
+
+namespace {
+// A screen still to be built takes its frame as it appears; a resize now would build it
+// before its viewWillAppear is over.
+bool built(UIViewController *vc)
+{
+    auto *screen = qobject_cast<BXCustomViewController *>(vc);
+    return !screen || screen->hasBeenAppear();
+}
+}
 
 const QString BXTabBarController::kNoCopiedLinkText = QStringLiteral("请先复制想要的文章链接~");
 
@@ -54,6 +65,11 @@ void BXTabBarController::viewDidLoad()
 void BXTabBarController::setViewControllers(const QList<UIViewController *> &list)
 {
     UITabBarController::setViewControllers(list);
+    // A screen shown after a push or a pop takes the height the tab has now, not the one
+    // the stack had when the move began.
+    for (UIViewController *vc : list)
+        if (auto *nav = qobject_cast<UINavigationController *>(vc))
+            connect(nav, &UINavigationController::didShowViewController, this, [this] { layoutBar(); });
     if (!m_bar)
         return;
     QList<BXTabBarItem *> items;
@@ -115,8 +131,17 @@ void BXTabBarController::layoutBar()
     }
     m_bar->setFrame(QRectF(0, top, bounds.width(), barHeight));
     if (UIViewController *selected = selectedViewController())
-        if (selected->isViewLoaded())
+        if (selected->isViewLoaded()) {
             UI::setFrame(selected->view(), QRectF(0, 0, bounds.width(), contentHeight));
+            // The stack does not follow its own size: its top screen keeps the tab's full
+            // height (its place across a sliding move is left as it is).
+            if (auto *nav = qobject_cast<UINavigationController *>(selected))
+                if (UIViewController *top = nav->topViewController(); top && top->isViewLoaded() && built(top)) {
+                    QRectF f = UI::frame(top->view());
+                    f.setSize(QSizeF(bounds.width(), contentHeight));
+                    UI::setFrame(top->view(), f);
+                }
+        }
     m_bar->raiseWithItems();
 }
 

@@ -242,6 +242,7 @@ void BXMagazineArticleActions::openShareSheet(BXCustomViewController *screen, co
         return;
     auto *sheet = new BXShareView(QRect(QPoint(0, 0), UI::screenSize()), 0);
     sheet->setObjectName(QStringLiteral("ShareView_"));
+    sheet->setShareAvailable(bool(share));
     UI::addSubview(window, sheet);
     QPointer<BXShareView> guard(sheet);
     sheet->setOnClickCloseViewCallBack([guard] {

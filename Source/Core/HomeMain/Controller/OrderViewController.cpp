@@ -86,7 +86,13 @@ void OrderViewController::loadData()
             const QList<BXCategoryModelPtr> all = model->category();
             QList<BXCategoryModelPtr> chosen;
             if (signedIn()) {
-                chosen = model->my_category();
+                // A column the server lists twice is chosen once.
+                QSet<qint64> seen;
+                for (const BXCategoryModelPtr &c : model->my_category())
+                    if (c && !seen.contains(idOf(c))) {
+                        seen.insert(idOf(c));
+                        chosen.append(c);
+                    }
             } else {
                 const QString stored = UserDefaults::standard().objectForKey(QStringLiteral("category")).toString();
                 if (!stored.isEmpty()) {
@@ -105,17 +111,16 @@ void OrderViewController::loadData()
                         chosen = all;
                 }
             }
+            // A chosen column is never offered again, whoever is signed in.
             QList<BXCategoryModelPtr> others;
-            if (signedIn()) {
-                others = all;
-            } else {
-                QSet<qint64> taken;
-                for (const BXCategoryModelPtr &c : chosen)
+            QSet<qint64> taken;
+            for (const BXCategoryModelPtr &c : chosen)
+                taken.insert(idOf(c));
+            for (const BXCategoryModelPtr &c : all)
+                if (c && !taken.contains(idOf(c))) {
                     taken.insert(idOf(c));
-                for (const BXCategoryModelPtr &c : all)
-                    if (c && !taken.contains(idOf(c)))
-                        others.append(c);
-            }
+                    others.append(c);
+                }
             self->m_selected = chosen;
             self->m_unselected = others;
             self->loadCurrentView();
@@ -218,7 +223,8 @@ void OrderViewController::orderViewBack()
     m_model->setCategory(m_selected);
     QStringList parts;
     for (const BXCategoryModelPtr &c : m_selected)
-        parts << QString::number(idOf(c));
+        if (!parts.contains(QString::number(idOf(c))))
+            parts << QString::number(idOf(c));
     const QString ids = parts.join(QLatin1Char(','));
     UserDefaults::standard().setObject(ids, QStringLiteral("category"));
     UserDefaults::standard().synchronize();

@@ -6,6 +6,7 @@
 #include "Source/Core/HomeMain/Controller/BXHomeMainViewController.h"
 #include "Source/Core/EditMagazine/Controller/BXMagazineCoverViewController.h"
 #include "Source/Core/HomeMain/UI/BXHomeImages.h"
+#include "Source/Core/LoginAndRegister/UI/BXAccountViews.h"
 
 #include <QGraphicsDropShadowEffect>
 
@@ -18,6 +19,7 @@ QVGuessULikeView::QVGuessULikeView(QWidget *parent)
 {
     setObjectName(QStringLiteral("guessView"));
     UI::setBackgroundColor(this, Qt::white);
+    BXAccountViews::roundCorners(this, 5);
     m_titleLabel->setObjectName(QStringLiteral("titleLabel"));
     m_titleLabel->setText(QStringLiteral("猜你喜欢"));
     m_titleLabel->setFont(UIFont::systemFont(14));

@@ -3,6 +3,7 @@
 #include "Platform/UI/UIControls.h"
 #include "Platform/UI/UIImage.h"
 #include "Source/Core/HomeMain/UI/BXHomeImages.h"
+#include "Source/Core/LoginAndRegister/UI/BXAccountViews.h"
 
 WQChannelCell::WQChannelCell(const QString &reuseIdentifier, QWidget *parent)
     : UICollectionViewCell(reuseIdentifier, parent)
@@ -12,6 +13,7 @@ WQChannelCell::WQChannelCell(const QString &reuseIdentifier, QWidget *parent)
     m_imgView->setContentMode(UIViewContentMode::ScaleAspectFill);
     UI::setUserInteractionEnabled(m_imgView, false);
     m_imgView->show();
+    BXAccountViews::roundCorners(this, 8);
 }
 
 void WQChannelCell::setModel(const BXCategoryModelPtr &model)

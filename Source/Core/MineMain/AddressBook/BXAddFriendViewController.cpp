@@ -280,6 +280,13 @@ void BXAddFriendViewController::loadHuiYeAddressBook()
             if (!self)
                 return;
             auto list = d.as<BXAddressBookList>();
+            if (apiStatus != 1 || !list) {
+                // A refusal keeps the list kept from an earlier upload, and its time.
+                self->endLoading();
+                if (!info.isEmpty())
+                    self->showProgressHUDString(info);
+                return;
+            }
             self->_bxAddressBookList = list;
             UserDefaults::standard().removeObjectForKey(kLoadTime);
             UserDefaults::standard().setObject(QDateTime::currentDateTimeUtc(), kLoadTime);
@@ -499,8 +506,18 @@ void BXAddFriendViewController::doFollow(const BXAddressBookModelPtr &m, bool fo
     auto success = [self, m, follow, done](int apiStatus, const QString &info, const BXData &) {
         if (!self)
             return;
-        if (apiStatus == 1 && m->user())
+        if (apiStatus == 1 && m->user()) {
+            // Every record of that user that the screen holds now (lists may have been rebuilt
+            // since the tap) shows the new state.
+            const QString id = m->user()->base_id().stringValue();
             m->user()->setFollowing_status(follow ? 1 : 0);
+            QList<BXAddressBookModelPtr> held = self->iSerchABRecordRefListArray;
+            for (const auto &section : std::as_const(self->_sectionDic))
+                held += section;
+            for (const BXAddressBookModelPtr &r : held)
+                if (r && r->user() && r->user()->base_id().stringValue() == id)
+                    r->user()->setFollowing_status(follow ? 1 : 0);
+        }
         done();
         if (!info.isEmpty())
             self->showProgressHUDString(info);

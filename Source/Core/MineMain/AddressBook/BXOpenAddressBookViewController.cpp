@@ -6,9 +6,18 @@
 #include "Source/Core/LoginAndRegister/UI/BXAccountViews.h"
 #include "Source/Core/MineMain/AddressBook/BXAddFriendViewController.h"
 
+// The page's picture lives in a resource of the static library: it is registered before use.
+// Outside any namespace, as resource initialisation requires.
+static void initMeResources()
+{
+    Q_INIT_RESOURCE(me);
+}
+
 BXOpenAddressBookViewController::BXOpenAddressBookViewController(QObject *parent)
     : BXCustomViewController(parent)
 {
+    static const bool registered = (initMeResources(), true);
+    Q_UNUSED(registered);
 }
 
 void BXOpenAddressBookViewController::viewDidLoad()

@@ -480,6 +480,7 @@ void BXMineMainViewController::onClickShare()
     // No report row: the report would name the user's own id as an article.
     auto *sheet = new BXShareView(QRect(QPoint(0, 0), UI::screenSize()), 1);
     sheet->setObjectName(QStringLiteral("ShareView_"));
+    sheet->setShareAvailable(m_bxMyHomeModel && m_bxMyHomeModel->share());
     UI::addSubview(window, sheet);
     QPointer<BXShareView> guard(sheet);
     sheet->setOnClickCloseViewCallBack([guard]() {

@@ -10,6 +10,7 @@
 
 #include <QFontMetricsF>
 #include <QRegularExpression>
+#include <cmath>
 
 namespace {
 const double kDeleteWidth = 70;
@@ -95,6 +96,14 @@ BXMessageSysTableCell::BXMessageSysTableCell(UITableViewCell::Style style, const
     timeLab_->setObjectName(QStringLiteral("timeLab_"));
     line_label_ = new UIView(QRectF(0, 59.5, W, 0.5), MainView_);
     line_label_->setBackgroundColor(QColor(177, 177, 177, 102));
+    m_slideCard = new QWidget(this);
+    m_slideCard->setGeometry(0, 0, int(kDeleteWidth), 0);
+    m_slideMenu = new QWidget(this);
+    m_slideMenu->setGeometry(int(kDeleteWidth), 0, int(kDeleteWidth), 0);
+    for (QWidget *w : {m_slideCard.data(), m_slideMenu.data()}) {
+        w->installEventFilter(this);
+        w->show();
+    }
     new BXSwipeRecognizer(MainView_, [this](BXSwipeRecognizer::Direction d) {
         if (d == BXSwipeRecognizer::Left)
             openMenu();
@@ -108,20 +117,46 @@ BXMessageSysTableCell::BXMessageSysTableCell(UITableViewCell::Style style, const
 void BXMessageSysTableCell::openMenu()
 {
     if (m_host)
-        m_host->requestOpen(model_source(), MainView_, m_delete);
+        m_host->requestOpen(model_source(), m_slideCard, m_slideMenu);
+}
+
+bool BXMessageSysTableCell::eventFilter(QObject *o, QEvent *e)
+{
+    if ((o == m_slideCard || o == m_slideMenu) && (e->type() == QEvent::Move || e->type() == QEvent::Resize))
+        placeSlid();
+    return BXBindableCell::eventFilter(o, e);
+}
+
+void BXMessageSysTableCell::placeSlid()
+{
+    const double W = UI::screenWidth();
+    const double cardH = m_rowHeight - 10;
+    if (MainView_ && m_slideCard)
+        MainView_->setFrame(QRectF(m_slideCard->x(), 0, W, cardH + 1));
+    if (m_delete && m_slideMenu)
+        UI::setFrame(m_delete, QRectF(W - kDeleteWidth + m_slideMenu->x(), 0, kDeleteWidth, cardH + 1));
 }
 
 double BXMessageSysTableCell::textHeight(const QString &text, double width)
 {
     const QFontMetricsF fm(UIFont::systemFont(15));
-    return fm.boundingRect(QRectF(0, 0, width, 10000), Qt::TextWordWrap, text).height();
+    return std::ceil(fm.boundingRect(QRectF(0, 0, width, 10000), Qt::TextWordWrap, text).height());
 }
 
+double BXMessageSysTableCell::textX(const BXModelPtr &model)
+{
+    auto m = std::dynamic_pointer_cast<BXMessageContent>(model);
+    return m && m->send_user() ? 35 : 10;
+}
+
+// One line: 70; more: at least 81, and as tall as the text needs, so no text is cut.
 double BXMessageSysTableCell::heightWithModel(const BXModelPtr &model)
 {
     auto m = std::dynamic_pointer_cast<BXMessageContent>(model);
-    const double h = textHeight(m ? m->content() : QString(), UI::screenWidth() - 20);
-    return h <= 34 ? 70 : 81;
+    const double h = textHeight(m ? m->content() : QString(), UI::screenWidth() - textX(model) - 10);
+    if (h <= 34)
+        return 70;
+    return std::max(81.0, 8 + h + 1 + 16 + 10 + 10);
 }
 
 QString BXMessageSysTableCell::shortTime(const QString &createTime)
@@ -147,16 +182,18 @@ void BXMessageSysTableCell::setModel_source(const BXModelPtr &model)
     }
     const QString text = m ? m->content() : QString();
     contentLab_->setText(text);
-    const bool tall = heightWithModel(model) > 70;
-    const double rowH = tall ? 81 : 70;
-    UI::setFrame(contentLab_, QRectF(x, 8, W - x - 10, tall ? 36 : 21));
-    UI::setFrame(timeLab_, QRectF(10, tall ? 45 : 34, W - 20, 16));
+    m_rowHeight = heightWithModel(model);
+    const double cardH = m_rowHeight - 10; // 60 or 71 and more
+    const double timeY = cardH - 26;       // 34 or 45 and more
+    UI::setFrame(contentLab_, QRectF(x, 8, W - x - 10, std::max(21.0, textHeight(text, W - x - 10))));
+    UI::setFrame(timeLab_, QRectF(10, timeY, W - 20, 16));
     timeLab_->setText(m ? shortTime(m->create_time()) : QString());
-    MainView_->setFrame(QRectF(0, 0, W, tall ? 71 : 60));
-    line_label_->setFrame(QRectF(0, tall ? 70.5 : 59.5, W, 0.5));
-    if (!(m_host && m_host->isOpen(model_source().get())))
-        UI::setFrame(m_delete, QRectF(W, 0, kDeleteWidth, tall ? 71 : 60));
-    Q_UNUSED(rowH);
+    line_label_->setFrame(QRectF(0, cardH - 0.5, W, 0.5));
+    if (!(m_host && m_host->isOpen(model_source().get()))) {
+        m_slideCard->setGeometry(0, 0, int(kDeleteWidth), 0);
+        m_slideMenu->setGeometry(int(kDeleteWidth), 0, int(kDeleteWidth), 0);
+    }
+    placeSlid();
     if (m_host)
-        m_host->rowWillShow(model_source(), MainView_, m_delete);
+        m_host->rowWillShow(model_source(), m_slideCard, m_slideMenu);
 }

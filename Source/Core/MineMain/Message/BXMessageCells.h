@@ -42,6 +42,8 @@ public:
     // "MM-DD HH:MM" of "YYYY-MM-DD HH:MM:SS"; empty for a short or unreadable time.
     static QString shortTime(const QString &createTime);
     static double textHeight(const QString &text, double width);
+    // Where the text starts: after the sender's picture when there is one.
+    static double textX(const BXModelPtr &model);
 
     void setSwipeHost(BXSwipeMenuHost *host) { m_host = host; }
     void setOnDelete(std::function<void(const BXMessageContentPtr &)> cb) { m_onDelete = std::move(cb); }
@@ -55,6 +57,13 @@ private:
     QPointer<UILabel> timeLab_;
     QPointer<UIView> line_label_;
     QPointer<UIButton> m_delete;
+    // What the swipe host slides: two lines of no height, whose moves place the card and
+    // the delete button, so the card moves aside by the button's width only.
+    QPointer<QWidget> m_slideCard;
+    QPointer<QWidget> m_slideMenu;
+    double m_rowHeight = 70;
+    void placeSlid();
+    bool eventFilter(QObject *o, QEvent *e) override;
     QPointer<BXSwipeMenuHost> m_host;
     std::function<void(const BXMessageContentPtr &)> m_onDelete;
 };

@@ -170,7 +170,8 @@ void BXWenZhangCommentViewController::keyboardChanged(bool showing, double durat
 {
     const double H = UI::screenHeight();
     const double keyboardY = showing ? H - UIKeyboard::height() : H;
-    if (showing && !BXCDataHelper::sharedInstance()->account()->active()) {
+    const ATAccountPtr account = BXCDataHelper::sharedInstance()->account();
+    if (showing && !(account && account->active())) {
         if (duration > 0) {
             finishEdit();
             QPointer<BXWenZhangCommentViewController> self(this);

@@ -96,7 +96,8 @@ BXParamDic BXWenZhangInfoViewController::articleIdParams() const
 
 bool BXWenZhangInfoViewController::signedIn() const
 {
-    return BXCDataHelper::sharedInstance()->account()->active();
+    const ATAccountPtr account = BXCDataHelper::sharedInstance()->account();
+    return account && account->active();
 }
 
 void BXWenZhangInfoViewController::say(const QString &text)
@@ -327,8 +328,9 @@ void BXWenZhangInfoViewController::OnShouRuQuedingClick()
                 const auto article = detail ? detail->article() : nullptr;
                 const auto owner = article && article->user() ? article->user() : (detail ? detail->user() : nullptr);
                 const auto magazine = detail ? detail->magazine() : nullptr;
-                const qint64 me = BXCDataHelper::sharedInstance()->account()->base_id();
-                const bool mine = owner && owner->base_id().intValue() == me;
+                const ATAccountPtr account = BXCDataHelper::sharedInstance()->account();
+                const qint64 me = account ? account->base_id() : 0;
+                const bool mine = owner && me != 0 && owner->base_id().longLongValue() == me;
                 if (magazine && !mine && !magazine->is_subscribed().boolValue()) {
                     auto *alert = new UIAlertView(QString(),
                                                   QStringLiteral("是否订阅%1的荟页《%2》")

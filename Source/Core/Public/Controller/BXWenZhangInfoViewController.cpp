@@ -1,6 +1,9 @@
 #include "Source/Core/Public/Controller/BXWenZhangInfoViewController.h"
+#include "Source/Core/LoginAndRegister/UI/BXAccountViews.h"
 
 #include "BaseLib/Service/requestTools/BXApiHelper.h"
+#include <QPainter>
+#include <cmath>
 #include "BaseLib/Tool/QVSpeedTestTool.h"
 #include "Platform/Foundation/DebugLog.h"
 #include "Platform/Foundation/Scheduler.h"
@@ -379,6 +382,8 @@ void BXWenZhangInfoViewController::detailArrived(int apiStatus, const QString &i
         }
         MainQueue::after(0.1, this, [this] { sethttpvalue(); });
         MainQueue::after(0.1, this, [this] { NotifMyWenZhangYinDao(); });
+    } else if (!m_detail) {
+        placeHeader();
     }
     if (!info.isEmpty())
         showProgressHUDString(info);
@@ -552,6 +557,7 @@ void BXWenZhangInfoViewController::Headersetlabel()
             UI::setBackgroundColor(b, QColor(234, 159, 130));
             b->setStyleSheet(QStringLiteral("border: 1px solid rgb(234,159,130); border-radius: 10px;"));
             b->setFrame(QRectF(p.x, 6, p.w, 20));
+            BXAccountViews::roundCorners(b, 10); // a pill: the style sheet's radius is not drawn by the button
             UI::setTag(b, i);
             b->addAction([self, i] {
                 if (self)
@@ -665,6 +671,30 @@ void BXWenZhangInfoViewController::TapGestureRecognizer()
     finishEdit();
 }
 
+// The guide points at the bar's button at the top and at the reading and bottom-bar
+// buttons, which sit a fixed distance above the bottom: its upper half stays on the top
+// edge and its lower half on the bottom edge, at any screen height.
+QPixmap BXWenZhangInfoViewController::guideImage(const QSizeF &screen)
+{
+    const QPixmap source = UIImage::named(QStringLiteral("home_yindao_4"));
+    const double W = screen.width(), H = screen.height();
+    const double scale = W / 320.0;
+    const double srcH = 568.0 * scale;
+    const qreal dpr = 2;
+    QPixmap out(QSize(int(std::ceil(W * dpr)), int(std::ceil(H * dpr))));
+    out.setDevicePixelRatio(dpr);
+    out.fill(Qt::transparent);
+    QPainter p(&out);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    const double half = std::min(H / 2, srcH / 2);
+    const double sx = source.width() / W, sy = source.height() / srcH;
+    p.drawPixmap(QRectF(0, 0, W, half), source, QRectF(0, 0, W * sx, half * sy));
+    p.drawPixmap(QRectF(0, H - half, W, half), source, QRectF(0, (srcH - half) * sy, W * sx, half * sy));
+    if (H > 2 * half) // a screen taller than the picture: the dimming goes on between the halves
+        p.fillRect(QRectF(0, half, W, H - 2 * half), QColor(0, 0, 0, int(0.7 * 255)));
+    return out;
+}
+
 void BXWenZhangInfoViewController::NotifMyWenZhangYinDao()
 {
     UserDefaults &defaults = UserDefaults::standard();
@@ -675,11 +705,10 @@ void BXWenZhangInfoViewController::NotifMyWenZhangYinDao()
         window = UIApplication::firstWindow();
     if (!window)
         return;
-    auto *guide = new UIImageView(UIImage::named(QStringLiteral("home_yindao_4")), window);
+    auto *guide = new UIImageView(guideImage(UI::screenBounds().size()), window);
     guide->setObjectName(QStringLiteral("wenzhangGuide"));
     guide->setFrame(QRectF(QPointF(0, 0), UI::screenBounds().size()));
-    const double H = UI::screenHeight();
-    guide->setContentMode(H <= 480 || H == 568 ? UIViewContentMode::ScaleAspectFill : UIViewContentMode::ScaleToFill);
+    guide->setContentMode(UIViewContentMode::ScaleToFill);
     QPointer<UIImageView> g(guide);
     new UITapGestureRecognizer(guide, [g](UITapGestureRecognizer *) {
         if (!g)
@@ -731,8 +760,7 @@ void BXWenZhangInfoViewController::webViewDidFinishLoad(DualWebView *web)
     QVSpeedTestTool::analyticsEndRecordWithEvent(QStringLiteral("article_request_time"), QStringLiteral("文章加载时长"));
     QVSpeedTestTool::analyticsBeginRecord();
     removePageLoading();
-    if (m_headerView)
-        m_headerView->show();
+    placeHeader();
     if (m_notClickNavView)
         m_notClickNavView->hide();
     if (m_isFirst) {
@@ -749,8 +777,20 @@ void BXWenZhangInfoViewController::webViewDidFinishLoad(DualWebView *web)
 void BXWenZhangInfoViewController::webViewDidFailLoadWithError(DualWebView *, const QString &)
 {
     removePageLoading();
+    placeHeader();
+}
+
+// The header shows what the detail says; without a detail (refused) there is nothing to
+// show, and the page takes its place instead of a blank band under the bar.
+void BXWenZhangInfoViewController::placeHeader()
+{
+    const bool shown = m_detail != nullptr;
     if (m_headerView)
-        m_headerView->show();
+        m_headerView->setVisible(shown);
+    if (m_webView && m_mainView) {
+        const double top = shown ? kHeaderHeight : 0;
+        UI::setFrame(m_webView, QRectF(0, top, UI::screenWidth(), UI::frame(m_mainView).height() - top - kBottomBarHeight));
+    }
 }
 
 void BXWenZhangInfoViewController::scrollViewWillBeginDragging(DualWebView *, double y) { m_beforScrollY = int(y); }

@@ -127,6 +127,9 @@ private:
     void sethttpvalue();
     void Headersetlabel();
     void loadwebview();
+    // The first-visit guide drawn for a screen of that size.
+    void placeHeader();
+    static QPixmap guideImage(const QSizeF &screen);
     void NotifMyWenZhangYinDao();
     void setReadButton(const QString &image, void (BXWenZhangInfoViewController::*action)());
     void showPageLoading();

@@ -109,8 +109,8 @@ double BXArticleCommentCell::contentHeight(const QString &content)
 bool BXArticleCommentCell::isOwnComment(const BXCommentModelPtr &comment)
 {
     const ATAccountPtr account = BXCDataHelper::sharedInstance()->account();
-    return comment && account->active() && !comment->user_id().isNull()
-        && comment->user_id().intValue() == account->base_id();
+    return comment && account && account->active() && !comment->user_id().isNull()
+        && comment->user_id().longLongValue() == account->base_id();
 }
 
 double BXArticleCommentCell::heightWithModel(const BXModelPtr &model)

@@ -92,9 +92,7 @@ void BXSpecialListController::firstPage()
             return;
         self->m_loading = false;
         self->m_mainView->tableViewDidFinishedLoading();
-        self->Removehttperrorview();
-        if (!text.isEmpty())
-            self->showProgressHUDString(text);
+        self->showLoadFailed(text);
     };
     BXApiHelper::defaultBXApiHelper()->apiDiscoverySpecialRequest(
         m_listAction, {}, {},
@@ -103,6 +101,7 @@ void BXSpecialListController::firstPage()
                 return;
             self->m_loading = false;
             self->RemoveListNullview();
+            self->Removehttperrorview();
             const QVSpecialListModelPtr m = data.as<QVSpecialListModel>();
             if (apiStatus == 1 && m) {
                 self->m_data = m;
@@ -115,12 +114,31 @@ void BXSpecialListController::firstPage()
                                              UIImage::named(QStringLiteral("icon_jiazai_logo")));
                     self->m_mainView->setReachedTheEnd(true);
                 }
-            } else if (!info.isEmpty()) {
-                self->showProgressHUDString(info);
+            } else {
+                if (!PullingTable(self->m_mainView).isAnySection())
+                    self->showLoadFailed(info);
+                else if (!info.isEmpty())
+                    self->showProgressHUDString(info);
             }
             self->m_mainView->tableViewDidFinishedLoading();
         },
         [failed](int, const QString &info) { failed(info); }, failed);
+}
+
+// A first page that did not come: the load-failed view with its reload button instead of
+// an empty list.
+void BXSpecialListController::showLoadFailed(const QString &text)
+{
+    if (PullingTable(m_mainView).isAnySection()) {
+        if (!text.isEmpty())
+            showProgressHUDString(text);
+        return;
+    }
+    QPointer<BXSpecialListController> self(this);
+    Loadinghttperrorview(text, UI::frame(m_mainView), [self] {
+        if (self)
+            self->firstPage();
+    });
 }
 
 void BXSpecialListController::requestInTable(UIPullingTableView *table, bool isReStartLoading)

@@ -34,6 +34,7 @@ protected:
 
 private:
     BXModelList rowsOf(const QVSpecialListModelPtr &m) const;
+    void showLoadFailed(const QString &text);
     void firstPage();
     void loadPage(bool restart);
     void bindRows(const BXModelList &rows);

@@ -110,6 +110,12 @@ void QVSpecialContributeController::viewHasBeenLoad()
     // Every change of the text searches, as the return key does.
     connect(m_searchBar, &QLineEdit::textChanged, this, [this] { textFieldShouldReturn(); });
     connect(m_searchBar, &QLineEdit::returnPressed, this, [this] { textFieldShouldReturn(); });
+    if (!m_action()) {
+        // This special topic takes no contributions: say so rather than show an empty list.
+        m_searchBar->setEnabled(false);
+        createListNullview(QStringLiteral("该专题暂不接受投稿"), QRectF(0, 64, W, H - 64),
+                           UIImage::named(QStringLiteral("icon_jiazai_logo")));
+    }
 }
 
 void QVSpecialContributeController::viewDidAppear(bool animated)
@@ -138,6 +144,7 @@ bool QVSpecialContributeController::textFieldShouldReturn()
         m_lineView->hide();
         // Answers still on their way belong to a keyword that is gone.
         ++m_searchSeq;
+        m_lastKeyword.clear();
         m_model = nullptr;
         clearChoice();
         RemoveListNullview();
@@ -157,13 +164,24 @@ void QVSpecialContributeController::search(const QString &text)
     }
     QString keyword = text;
     keyword.remove(QLatin1Char(' '));
-    if (keyword.isEmpty())
+    if (keyword.isEmpty()) {
+        // Nothing to look for: an answer still on its way is for a keyword that is gone.
+        ++m_searchSeq;
+        m_lastKeyword.clear();
+        m_tableView->tableViewDidFinishedLoading();
         return;
+    }
+    // The return key after typing, or a space added, asks the same again: the list and
+    // the choice on screen stay.
+    if (keyword == m_lastKeyword)
+        return;
+    m_lastKeyword = keyword;
     const quint64 seq = ++m_searchSeq;
     QPointer<QVSpecialContributeController> self(this);
     auto failed = [self, seq](const QString &text) {
         if (!self || seq != self->m_searchSeq)
             return;
+        self->m_lastKeyword.clear(); // the same keyword may be tried again
         self->m_tableView->tableViewDidFinishedLoading();
         self->Removehttperrorview();
         if (!text.isEmpty())
@@ -177,10 +195,13 @@ void QVSpecialContributeController::search(const QString &text)
                 return;
             self->RemoveListNullview();
             const BXCategoryArticleModelPtr m = data.as<BXCategoryArticleModel>();
-            if (apiStatus == 1 && m)
+            if (apiStatus == 1 && m) {
                 self->showResult(m);
-            else if (!info.isEmpty())
-                self->showProgressHUDString(info);
+            } else {
+                self->m_lastKeyword.clear(); // a refused keyword may be asked again
+                if (!info.isEmpty())
+                    self->showProgressHUDString(info);
+            }
             self->m_tableView->tableViewDidFinishedLoading();
         },
         [failed](int, const QString &info) { failed(info); }, failed);

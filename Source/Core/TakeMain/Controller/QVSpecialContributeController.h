@@ -67,6 +67,7 @@ private:
     QJsonValue m_baseId = QJsonValue(QJsonValue::Undefined);
     int m_beforRow = -1;
     quint64 m_searchSeq = 0;
+    QString m_lastKeyword; // the keyword of the search on screen or on its way
     QPointer<UIPullingTableView> m_tableView;
     QPointer<UIButton> m_doneButton;
     QPointer<UITextField> m_searchBar;

@@ -186,6 +186,7 @@ void QVSpecialDetailsController::firstLoad()
             if (!self)
                 return;
             self->RemoveListNullview();
+            self->Removehttperrorview();
             const QVSpecialDetailsModelPtr m = data.as<QVSpecialDetailsModel>();
             if (apiStatus == 1 && m) {
                 self->m_detailsModel = m;
@@ -206,26 +207,38 @@ void QVSpecialDetailsController::firstLoad()
                 self->requestEnded();
             } else {
                 self->requestEnded();
-                if (!info.isEmpty())
-                    self->showProgressHUDString(info);
+                self->showLoadFailed(info);
             }
         },
         [self](int, const QString &info) {
             if (!self)
                 return;
             self->requestEnded();
-            self->Removehttperrorview();
-            if (!info.isEmpty())
-                self->showProgressHUDString(info);
+            self->showLoadFailed(info);
         },
         [self](const QString &text) {
             if (!self)
                 return;
             self->requestEnded();
-            self->Removehttperrorview();
-            if (!text.isEmpty())
-                self->showProgressHUDString(text);
+            self->showLoadFailed(text);
         });
+}
+
+// A first load that did not come: the load-failed view with its reload button rather
+// than an empty, untitled page.
+void QVSpecialDetailsController::showLoadFailed(const QString &text)
+{
+    if (m_detailsModel) {
+        if (!text.isEmpty())
+            showProgressHUDString(text);
+        return;
+    }
+    QPointer<QVSpecialDetailsController> self(this);
+    Loadinghttperrorview(text, UI::frame(m_tableView), [self] {
+        if (self && !self->m_loading)
+            self->firstLoad();
+    });
+    bringNaviBarToTopmost();
 }
 
 void QVSpecialDetailsController::requestEnded()

@@ -64,6 +64,7 @@ private:
     QList<BXActionPtr> answerActions() const;
     QJsonValue specialId() const;
     static QList<QVSpecialDetailsItemFrameModelPtr> framesOf(const QVSpecialDetailsModelPtr &m);
+    void showLoadFailed(const QString &text);
     void firstLoad();
     void loadPage(bool restart);
     void settingHeaderView();

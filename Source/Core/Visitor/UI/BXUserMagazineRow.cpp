@@ -3,6 +3,7 @@
 #include "Platform/UI/UIControls.h"
 #include "Platform/UI/UIImage.h"
 #include "Platform/UI/UIImageCache.h"
+#include "Source/Core/TakeMain/UI/BXSubscribeViews.h"
 
 // Outside any namespace, as resource initialisation requires.
 static void initUsersImagesRow()
@@ -89,7 +90,8 @@ void BXUserMagazineRow::fill()
     m_subscribe->setTitle(QStringLiteral("已订阅"), UIButton::Selected);
     m_subscribe->setTitleColor(Qt::white, UIButton::Selected);
     m_subscribe->setBackgroundImage(UIImage::named(QStringLiteral("icon_user_follow_btn")), UIButton::Selected);
-    m_subscribe->setHidden(!m_magazine);
+    // No subscribe button on the signed-in user's own magazines.
+    m_subscribe->setHidden(!m_magazine || BXSubscribeViews::isOwnMagazine(m_magazine->user_id().json()));
 }
 
 void BXUserMagazineRow::layoutSubviews()
