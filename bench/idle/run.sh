@@ -2,8 +2,9 @@
 # Quiv left alone on the home tab, on a real X display (its own Xvfb): CPU used and thread
 # wake-ups per second over a window of seconds, next to a bare Qt Widgets window.
 #   CPU: the time every thread ran (/proc/<pid>/task/*/schedstat, nanoseconds) over the window.
-#   Wake-ups: the growth of voluntary + involuntary context switches of every thread
-#   (/proc/<pid>/task/*/status) over the window; each wake of a sleeping thread ends in one.
+#   Wake-ups: the growth of voluntary context switches of every thread (/proc/<pid>/task/*/status)
+#   over the window: each time a thread sleeps (and is woken again) counts one; involuntary
+#   switches are other programs taking the core, not wake-ups.
 #   Threads that start or end inside the window are counted from zero or up to their last sample.
 # It also checks that the banner keeps turning meanwhile: the banner strip of the screen is
 # sampled once a second and its changes are counted (a turn every 5 s).
@@ -29,12 +30,12 @@ trap cleanup EXIT
 sleep 0.5
 HOST="http://127.0.0.1:$PORT"
 
-# Per thread "tid name cpu-ns switches", switches = voluntary + involuntary.
+# Per thread "tid name cpu-ns switches", switches = voluntary ones.
 threads() {
   local pid=$1 t
   for t in /proc/"$pid"/task/*; do
     awk -v tid="${t##*/}" -v name="$(tr ' ' _ < "$t/comm" 2>/dev/null)" -v ns="$(cut -d' ' -f1 "$t/schedstat" 2>/dev/null)" \
-      '/^voluntary_ctxt_switches|^nonvoluntary_ctxt_switches/ {s += $2} END {if (NR) print tid, name, ns, s}' \
+      '/^voluntary_ctxt_switches/ {s += $2} END {if (NR) print tid, name, ns, s}' \
       "$t/status" 2>/dev/null || true
   done
 }
