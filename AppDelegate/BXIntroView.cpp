@@ -38,15 +38,31 @@ void BXIntroView::setCurrentPage(int index)
     if (m_pages.isEmpty())
         return;
     m_current = qBound(0, index, int(m_pages.size()) - 1);
-    // Only the page on screen holds its picture: full-window pictures are large.
-    for (int i = 0; i < m_pages.size(); ++i) {
-        if (i == m_current && m_pages[i]->image().isNull())
-            m_pages[i]->setImage(UIImage::named(m_names.value(i)));
-        else if (i != m_current)
-            m_pages[i]->setImage(QPixmap());
-        m_pages[i]->setVisible(i == m_current);
-    }
     layoutSubviews();
+}
+
+void BXIntroView::showPictures()
+{
+    // Only the page on screen holds its picture, made at the pixels it is shown at:
+    // full-window pictures are large.
+    const QSize pixels = (QSizeF(bounds().size()) * devicePixelRatioF()).toSize();
+    for (int i = 0; i < m_pages.size(); ++i) {
+        UIImageView *page = m_pages[i];
+        if (i == m_current && !m_closed && !pixels.isEmpty()) {
+            if (page->image().isNull() || m_pictureSize != pixels)
+                page->setImage(UIImage::named(m_names.value(i), pixels, Qt::KeepAspectRatioByExpanding));
+        } else {
+            page->setImage(QPixmap());
+        }
+        page->setVisible(i == m_current);
+    }
+    m_pictureSize = pixels;
+}
+
+void BXIntroView::releasePictures()
+{
+    for (UIImageView *page : std::as_const(m_pages))
+        page->setImage(QPixmap());
 }
 
 void BXIntroView::nextPage()
@@ -65,8 +81,13 @@ void BXIntroView::fadeOut(double seconds)
     UI::animate(
         this, seconds, [self](double t) { if (self) UI::setAlpha(self, 1.0 - t); },
         [self] {
-            if (self)
-                UI::removeFromSuperview(self);
+            if (!self)
+                return;
+            // Closed: its picture goes now, not whenever the view itself is deleted.
+            self->m_closed = true;
+            self->releasePictures();
+            UI::removeFromSuperview(self);
+            Q_EMIT self->closed();
         });
 }
 
@@ -77,6 +98,7 @@ void BXIntroView::layoutSubviews()
         page->setFrame(QRectF(0, 0, b.width(), b.height()));
     if (m_lastButton)
         m_lastButton->setFrame(QRectF(0, 0, b.width(), b.height()));
+    showPictures();
 }
 
 void BXIntroView::mousePressEvent(QMouseEvent *e)

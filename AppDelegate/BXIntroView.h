@@ -23,12 +23,14 @@ public:
     // Moves one page on; past the last page the intro is finished.
     void nextPage();
     UIButton *lastPageButton() const { return m_lastButton; }
-    // Fades out and removes itself.
+    // Fades out, lets go of its pictures and removes itself.
     void fadeOut(double seconds);
 
 Q_SIGNALS:
     void lastPageTapped();
     void swipedPastEnd();
+    // Off the screen for good (the end of fadeOut).
+    void closed();
 
 protected:
     void layoutSubviews() override;
@@ -37,10 +39,14 @@ protected:
     void keyPressEvent(QKeyEvent *e) override;
 
 private:
+    void showPictures();
+    void releasePictures();
     QStringList m_names;
+    QSize m_pictureSize;
     QList<UIImageView *> m_pages;
     QPointer<UIButton> m_lastButton;
     int m_current = 0;
     double m_pressX = 0;
     bool m_finished = false;
+    bool m_closed = false;
 };

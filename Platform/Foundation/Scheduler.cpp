@@ -100,6 +100,12 @@ bool Scheduler::isPending(quint64 ticket) const
     return std::any_of(m_tasks.begin(), m_tasks.end(), [ticket](const Task &t) { return t.id == ticket; });
 }
 
+double Scheduler::remaining(quint64 ticket) const
+{
+    const auto it = std::find_if(m_tasks.begin(), m_tasks.end(), [ticket](const Task &t) { return t.id == ticket; });
+    return it == m_tasks.end() ? -1.0 : std::max(0.0, it->due - now());
+}
+
 int Scheduler::pendingCount() const
 {
     int n = 0;

@@ -27,6 +27,8 @@ public:
     quint64 every(double seconds, QObject *owner, std::function<void()> fn);
     void cancel(quint64 ticket);
     bool isPending(quint64 ticket) const;
+    // App-time seconds until a pending task runs; negative when it is not pending.
+    double remaining(quint64 ticket) const;
     // Number of tasks waiting (tests use it to wait for quiet).
     int pendingCount() const;
 

@@ -102,6 +102,9 @@ UIImageView::UIImageView(const QPixmap &image, QWidget *parent)
 void UIImageView::setImage(const QPixmap &image)
 {
     m_image = image;
+    // A copy fitted to the view belongs to the picture it was made from.
+    if (m_fittedFrom != image.cacheKey())
+        m_fitted = QPixmap();
     update();
 }
 
@@ -151,37 +154,61 @@ void UIImageView::stopAnimating()
     update();
 }
 
+namespace {
+quint64 g_scaledCopies = 0;
+}
+
+quint64 UIImageView::scaledCopiesMade() { return g_scaledCopies; }
+
 void UIImageView::paintEvent(QPaintEvent *e)
 {
     UIView::paintEvent(e);
     const QPixmap pm = displayedImage();
     if (pm.isNull())
         return;
-    QPainter p(this);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRectF r = rect();
-    const QSizeF s = pm.size();
+    const qreal dpr = devicePixelRatioF();
+    const QSizeF s = pm.deviceIndependentSize();
+    QRectF target(QPointF(0, 0), s);
     switch (m_mode) {
     case UIViewContentMode::ScaleToFill:
-        p.drawPixmap(r, pm, QRectF(QPointF(0, 0), s));
+        target = r;
         break;
     case UIViewContentMode::ScaleAspectFit:
-    case UIViewContentMode::ScaleAspectFill: {
-        const QSizeF scaled = s.scaled(r.size(), m_mode == UIViewContentMode::ScaleAspectFit ? Qt::KeepAspectRatio
-                                                                                              : Qt::KeepAspectRatioByExpanding);
-        QRectF target(QPointF(0, 0), scaled);
+    case UIViewContentMode::ScaleAspectFill:
+        target.setSize(s.scaled(r.size(), m_mode == UIViewContentMode::ScaleAspectFit ? Qt::KeepAspectRatio
+                                                                                       : Qt::KeepAspectRatioByExpanding));
         target.moveCenter(r.center());
+        break;
+    case UIViewContentMode::Center:
+        target.moveCenter(r.center());
+        break;
+    }
+    QPainter p(this);
+    const QSize targetPx = (target.size() * dpr).toSize();
+    if (targetPx == pm.size()) {
+        // Already the size it is shown at: no scaling.
         p.setClipRect(r);
-        p.drawPixmap(target, pm, QRectF(QPointF(0, 0), s));
-        break;
-    }
-    case UIViewContentMode::Center: {
-        QRectF target(QPointF(0, 0), s);
-        target.moveCenter(r.center());
         p.drawPixmap(target.topLeft(), pm);
-        break;
+        return;
     }
+    // Scaled (smoothly, which is costly) once for this view's size and kept: a banner that
+    // moves or a window that repaints draws the kept copy.
+    const QRect visible = target.toAlignedRect() & r.toRect();
+    if (visible.isEmpty())
+        return;
+    if (m_fittedFrom != pm.cacheKey() || m_fittedFor != size() || m_fittedMode != int(m_mode) || m_fitted.isNull()
+        || !qFuzzyCompare(m_fitted.devicePixelRatio(), dpr)) {
+        ++g_scaledCopies;
+        const QPixmap whole = pm.scaled(targetPx.expandedTo(QSize(1, 1)), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QPoint offset = ((QPointF(visible.topLeft()) - target.topLeft()) * dpr).toPoint();
+        m_fitted = whole.copy(QRect(offset, (QSizeF(visible.size()) * dpr).toSize()));
+        m_fitted.setDevicePixelRatio(dpr);
+        m_fittedFrom = pm.cacheKey();
+        m_fittedFor = size();
+        m_fittedMode = int(m_mode);
     }
+    p.drawPixmap(visible.topLeft(), m_fitted);
 }
 
 // ---------------------------------------------------------------- UILabel

@@ -47,6 +47,9 @@ public:
     int currentFrameIndex() const { return m_frameIndex; }
     // The pixmap on screen right now (a frame while animating, else the image).
     QPixmap displayedImage() const;
+    // How many scaled copies image views have made since start (each picture is scaled
+    // once for its view's size and kept, not on every paint).
+    static quint64 scaledCopiesMade();
 
 protected:
     void paintEvent(QPaintEvent *e) override;
@@ -54,6 +57,11 @@ protected:
 private:
     void tick();
     QPixmap m_image;
+    // The displayed picture fitted to the view (its visible part), made when first needed.
+    QPixmap m_fitted;
+    qint64 m_fittedFrom = 0;
+    QSize m_fittedFor;
+    int m_fittedMode = -1;
     UIViewContentMode m_mode = UIViewContentMode::ScaleToFill;
     QList<QPixmap> m_frames;
     double m_duration = 0;

@@ -1,6 +1,7 @@
 #include "Platform/UI/UIImage.h"
 
 #include <QFile>
+#include <QImageReader>
 #include <QFontDatabase>
 #include <QCache>
 #include <QHash>
@@ -92,6 +93,37 @@ QPixmap named(const QString &name)
     if (bytes <= kKeptBytesMax)
         cache().insert(name, new QPixmap(pm), qMax(1, bytes / 1024));
     return pm;
+}
+
+QPixmap named(const QString &name, const QSize &pixels, Qt::AspectRatioMode mode)
+{
+    if (!pixels.isValid() || pixels.isEmpty())
+        return named(name);
+    const QString path = resolve(name);
+    if (path.endsWith(QLatin1String(".svg"))) {
+        QSvgRenderer r(path);
+        if (r.isValid()) {
+            const QSize own = r.defaultSize().isEmpty() ? pixels : r.defaultSize();
+            QImage img(own.scaled(pixels, mode).expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+            img.fill(Qt::transparent);
+            QPainter p(&img);
+            r.render(&p);
+            p.end();
+            return QPixmap::fromImage(img);
+        }
+    } else if (!path.isEmpty()) {
+        QImageReader reader(path);
+        const QSize own = reader.size();
+        if (own.isValid()) {
+            const QSize fitted = own.scaled(pixels, mode).expandedTo(QSize(1, 1));
+            if (fitted.width() <= own.width() && fitted.height() <= own.height())
+                reader.setScaledSize(fitted);
+        }
+        const QImage img = reader.read();
+        if (!img.isNull())
+            return QPixmap::fromImage(img);
+    }
+    return named(name);
 }
 
 qint64 keptBytes() { return qint64(cache().totalCost()) * 1024; }

@@ -25,7 +25,8 @@ int costOf(const QPixmap &pm)
     return int(qMax<qint64>(1, qint64(pm.width()) * pm.height() * qMax(1, pm.depth() / 8) / 1024));
 }
 
-QImage decodeBytes(const QByteArray &bytes)
+// `fit`: the pixels the picture is shown at and how its shape meets them; never enlarged.
+QImage decodeBytes(const QByteArray &bytes, const QSize &fitPixels, Qt::AspectRatioMode fitMode)
 {
     QBuffer buffer;
     buffer.setData(bytes);
@@ -34,10 +35,27 @@ QImage decodeBytes(const QByteArray &bytes)
     reader.setAllocationLimit(kDecodeAllocationMiB);
     reader.setAutoTransform(true);
     const QSize size = reader.size();
+    QSize target = size;
     if (size.isValid() && (size.width() > UIImageCache::kMaxDecodeSide || size.height() > UIImageCache::kMaxDecodeSide))
-        reader.setScaledSize(size.scaled(UIImageCache::kMaxDecodeSide, UIImageCache::kMaxDecodeSide, Qt::KeepAspectRatio));
+        target = size.scaled(UIImageCache::kMaxDecodeSide, UIImageCache::kMaxDecodeSide, Qt::KeepAspectRatio);
+    // Fitted only when stored upright: the stored sizes are those the view sees.
+    if (size.isValid() && fitPixels.isValid() && !fitPixels.isEmpty()
+        && !reader.transformation().testFlag(QImageIOHandler::TransformationRotate90)) {
+        const QSize fitted = size.scaled(fitPixels, fitMode).expandedTo(QSize(1, 1));
+        if (fitted.width() <= target.width() && fitted.height() <= target.height())
+            target = fitted;
+    }
+    if (size.isValid() && target != size)
+        reader.setScaledSize(target);
     return reader.read();
 }
+}
+
+QString UIImageCache::keyFor(const QString &url, const Fit &fit)
+{
+    if (!fit.pixels.isValid())
+        return url;
+    return url + QStringLiteral("\n%1x%2/%3").arg(fit.pixels.width()).arg(fit.pixels.height()).arg(int(fit.mode));
 }
 
 UIImageCache &UIImageCache::shared()
@@ -83,6 +101,11 @@ void UIImageCache::keep(const QString &url, const QPixmap &pm)
 
 void UIImageCache::load(const QString &url, QObject *owner, std::function<void(const QPixmap &)> fn)
 {
+    loadFitted(url, Fit{}, owner, std::move(fn));
+}
+
+void UIImageCache::loadFitted(const QString &url, const Fit &fit, QObject *owner, std::function<void(const QPixmap &)> fn)
+{
     // An address past the bound is bad input: never parsed, never asked for.
     const QUrl u = BoundedDownload::addressLengthOk(url) ? QUrl(url) : QUrl();
     if (url.isEmpty() || !u.isValid() || (u.scheme() != QLatin1String("http") && u.scheme() != QLatin1String("https")
@@ -91,29 +114,31 @@ void UIImageCache::load(const QString &url, QObject *owner, std::function<void(c
             fn(QPixmap());
         return;
     }
-    const QPixmap hit = cachedImage(url);
+    const QString key = keyFor(url, fit);
+    const QPixmap hit = cachedImage(key);
     if (!hit.isNull()) {
         if (fn)
             fn(hit);
         return;
     }
-    const bool inFlight = m_waiting.contains(url);
-    m_waiting[url].append({QPointer<QObject>(owner), std::move(fn)});
+    const bool inFlight = m_waiting.contains(key);
+    m_waiting[key].append({QPointer<QObject>(owner), std::move(fn)});
     if (!inFlight)
-        fetch(url);
+        fetch(key, url, fit);
 }
 
-void UIImageCache::fetch(const QString &url)
+void UIImageCache::fetch(const QString &key, const QString &url, const Fit &fit)
 {
     // The disk copy first (on a worker); the network when there is none.
-    decode(url, nullptr, fileFor(url), true, {});
+    decode(key, url, fit, nullptr, fileFor(url), true, {});
 }
 
-void UIImageCache::decode(const QString &url, const std::shared_ptr<const QByteArray> &bytes, const QString &file,
+void UIImageCache::decode(const QString &key, const QString &url, const Fit &fit,
+                          const std::shared_ptr<const QByteArray> &bytes, const QString &file,
                           bool fallBackToNetwork, const QString &writeTo)
 {
     QPointer<UIImageCache> self(this);
-    m_workers.start([self, url, bytes, file, fallBackToNetwork, writeTo] {
+    m_workers.start([self, key, url, fit, bytes, file, fallBackToNetwork, writeTo] {
         // The downloaded bytes count against the budget until this task is done and gone.
         QByteArray data = bytes ? *bytes : QByteArray();
         if (data.isEmpty() && !file.isEmpty()) {
@@ -122,49 +147,49 @@ void UIImageCache::decode(const QString &url, const std::shared_ptr<const QByteA
             if (f.open(QIODevice::ReadOnly) && f.size() <= kMaxDownloadBytes)
                 data = f.read(kMaxDownloadBytes);
         }
-        const QImage image = data.isEmpty() ? QImage() : decodeBytes(data);
+        const QImage image = data.isEmpty() ? QImage() : decodeBytes(data, fit.pixels, fit.mode);
         if (!image.isNull() && !writeTo.isEmpty() && AppPaths::ensurePrivateDir(QFileInfo(writeTo).path()))
             AppPaths::writePrivateFile(writeTo, data);
         QMetaObject::invokeMethod(
             self.data(),
-            [self, url, image, fallBackToNetwork] {
+            [self, key, url, fit, image, fallBackToNetwork] {
                 if (!self)
                     return;
                 if (image.isNull() && fallBackToNetwork) {
-                    self->download(url);
+                    self->download(key, url, fit);
                     return;
                 }
-                self->deliver(url, image);
+                self->deliver(key, image);
             },
             Qt::QueuedConnection);
     });
 }
 
-void UIImageCache::download(const QString &url)
+void UIImageCache::download(const QString &key, const QString &url, const Fit &fit)
 {
     if (!m_net)
         m_net = new QNetworkAccessManager(this);
     QNetworkRequest req{QUrl(url)};
     req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     req.setTransferTimeout(30000);
-    BoundedDownload::get(m_net, req, kMaxDownloadBytes, this, [this, url](const BoundedDownload::Bytes &bytes) {
+    BoundedDownload::get(m_net, req, kMaxDownloadBytes, this, [this, key, url, fit](const BoundedDownload::Bytes &bytes) {
         if (!bytes || bytes->isEmpty()) {
-            deliver(url, QImage());
+            deliver(key, QImage());
             return;
         }
         // Decoded (and kept on disk) off the main thread.
-        decode(url, bytes, {}, false, fileFor(url));
+        decode(key, url, fit, bytes, {}, false, fileFor(url));
     });
 }
 
-void UIImageCache::deliver(const QString &url, const QImage &image)
+void UIImageCache::deliver(const QString &key, const QImage &image)
 {
     QPixmap pm;
     if (!image.isNull()) {
         pm = QPixmap::fromImage(image);
-        keep(url, pm);
+        keep(key, pm);
     }
-    const auto waiting = m_waiting.take(url);
+    const auto waiting = m_waiting.take(key);
     for (const auto &[owner, cb] : waiting)
         if (owner && cb)
             cb(pm);
@@ -183,17 +208,39 @@ void UIImageCache::cancel(QObject *view)
         view->setProperty(kBoundURL, QVariant());
 }
 
-void UIImageCache::setImage(UIImageView *view, const QString &url, const QPixmap &placeholder)
+void UIImageCache::setImage(UIImageView *view, const QString &url, const QPixmap &placeholder, Decode decode)
 {
     if (!view)
         return;
     view->setProperty(kBoundURL, url.isEmpty() ? QVariant() : QVariant(url));
-    const QPixmap hit = cachedImage(url);
+    // A view laid out already gets the picture at the pixels it shows; the whole picture
+    // would be scaled down on screen anyway and hold several times the memory.
+    Fit fit;
+    if (decode == Decode::ForView && view->testAttribute(Qt::WA_Resized) && !view->size().isEmpty()) {
+        switch (view->contentMode()) {
+        case UIViewContentMode::ScaleToFill:
+            fit.mode = Qt::IgnoreAspectRatio;
+            break;
+        case UIViewContentMode::ScaleAspectFit:
+            fit.mode = Qt::KeepAspectRatio;
+            break;
+        case UIViewContentMode::ScaleAspectFill:
+            fit.mode = Qt::KeepAspectRatioByExpanding;
+            break;
+        case UIViewContentMode::Center:
+            break; // shown at its own size
+        }
+        if (view->contentMode() != UIViewContentMode::Center)
+            fit.pixels = (QSizeF(view->size()) * view->devicePixelRatioF()).toSize();
+    }
+    QPixmap hit = cachedImage(keyFor(url, fit));
+    if (hit.isNull() && fit.pixels.isValid())
+        hit = cachedImage(url); // the whole picture serves as well
     view->setImage(hit.isNull() ? placeholder : hit);
     if (!hit.isNull() || url.isEmpty())
         return;
     QPointer<UIImageView> v(view);
-    load(url, view, [v, url](const QPixmap &pm) {
+    loadFitted(url, fit, view, [v, url](const QPixmap &pm) {
         if (v && !pm.isNull() && boundURL(v) == url)
             v->setImage(pm);
     });

@@ -27,8 +27,12 @@ class UIImageCache : public QObject
 public:
     static UIImageCache &shared();
 
+    // How a bound view's picture is decoded: at the size the view shows it (a view laid out
+    // before binding; its content mode decides the shape), or whole, for views that zoom.
+    enum class Decode { ForView, Whole };
     // Binds the view to url (see above); an empty url shows the placeholder and binds nothing.
-    void setImage(UIImageView *view, const QString &url, const QPixmap &placeholder = QPixmap());
+    void setImage(UIImageView *view, const QString &url, const QPixmap &placeholder = QPixmap(),
+                  Decode decode = Decode::ForView);
     // The same for a button's background image.
     void setButtonImage(UIButton *button, const QString &url, const QPixmap &placeholder = QPixmap());
     // A reused row: forgets the view's pending picture; a picture arriving later is not shown there.
@@ -63,16 +67,24 @@ public:
 private:
     UIImageCache();
     QString fileFor(const QString &url) const;
-    void fetch(const QString &url);
-    void download(const QString &url);
+    // What a decode aims at: a size in pixels and how the picture's shape meets it
+    // (an invalid size: the whole picture, within kMaxDecodeSide).
+    struct Fit {
+        QSize pixels;
+        Qt::AspectRatioMode mode = Qt::IgnoreAspectRatio;
+    };
+    static QString keyFor(const QString &url, const Fit &fit);
+    void loadFitted(const QString &url, const Fit &fit, QObject *owner, std::function<void(const QPixmap &)> fn);
+    void fetch(const QString &key, const QString &url, const Fit &fit);
+    void download(const QString &key, const QString &url, const Fit &fit);
     // Worker side: bytes (or the file, when bytes is empty) to a picture; writes the disk copy when asked.
-    void decode(const QString &url, const std::shared_ptr<const QByteArray> &bytes, const QString &file,
-                bool fallBackToNetwork, const QString &writeTo);
-    void deliver(const QString &url, const QImage &image);
+    void decode(const QString &key, const QString &url, const Fit &fit, const std::shared_ptr<const QByteArray> &bytes,
+                const QString &file, bool fallBackToNetwork, const QString &writeTo);
+    void deliver(const QString &key, const QImage &image);
     void keep(const QString &url, const QPixmap &pm);
 
     QNetworkAccessManager *m_net = nullptr;
     QThreadPool m_workers;
-    QCache<QString, QPixmap> m_memory; // cost in KiB
+    QCache<QString, QPixmap> m_memory; // by keyFor(); cost in KiB
     QHash<QString, QList<std::pair<QPointer<QObject>, std::function<void(const QPixmap &)>>>> m_waiting;
 };

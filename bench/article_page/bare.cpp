@@ -42,7 +42,7 @@ int main(int argc, char **argv)
         return app.exec();
     }
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
+    TracingApplication app(argc, argv);
     QWidget window;
     window.resize(375, 667);
     window.show();
@@ -53,6 +53,7 @@ int main(int argc, char **argv)
     std::function<void()> finished;
     auto open = [&](const QString &url) {
         t.start();
+        app.arm();
         if (!view) {
             view = new QWebEngineView(&window);
             view->setGeometry(0, 64, 375, 667 - 108);
@@ -62,16 +63,20 @@ int main(int argc, char **argv)
         view->load(QUrl(url));
     };
     finished = [&] {
-        // The next frame after the load shows the page.
-        QTimer::singleShot(0, &app, [&] {
-            std::printf("page %d %.1f ms\n", page + 1, t.nsecsElapsed() / 1e6);
+        // The page's first painted frame once it is in.
+        auto *frame = new FirstPaintAfter(view, [&] {
+            // The first page counts from the launch, later ones from the tap.
+            const double ms = page == 0 ? msSinceLaunch() : t.nsecsElapsed() / 1e6;
+            std::printf("page %d %.1f ms\n", page + 1, ms);
+            std::printf("longest-block %d %.1f ms\n", page + 1, app.longest);
             if (page == 0)
                 std::printf("resident %.1f MB\n", residentMegabytes());
             if (++page < args.size())
-                open(args[page]);
+                QTimer::singleShot(50, &app, [&] { open(args[page]); });
             else
-                app.quit();
+                QTimer::singleShot(0, &app, &QCoreApplication::quit);
         });
+        frame->arm();
     };
     QTimer::singleShot(300, &app, [&] { open(args.value(0)); });
     return app.exec();

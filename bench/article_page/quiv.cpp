@@ -23,7 +23,7 @@ int main(int argc, char **argv)
     sinceMain().start();
     QTemporaryDir home;
     qputenv("QUIV_HOME", home.path().toUtf8());
-    QApplication app(argc, argv); // as the application: nothing set up front for the engine
+    TracingApplication app(argc, argv); // as the application: nothing set up front for the engine
     UIApplication::setUp(app.arguments());
     const QStringList args = app.arguments().mid(1);
     const QString base = args.value(0);
@@ -46,6 +46,7 @@ int main(int argc, char **argv)
         screen->setParams({{"id", url.section('/', -1).section('.', 0, 0)}});
         screen->setUrl(url);
         t.start();
+        app.arm();
         nav->pushViewController(screen, false);
         UIWebView *web = screen->bxwebView()->realWebView();
         if (qEnvironmentVariableIsSet("BENCH_DETAIL"))
@@ -54,18 +55,29 @@ int main(int argc, char **argv)
             if (qEnvironmentVariableIsSet("BENCH_DETAIL"))
                 std::printf("  start %.1f ms\n", t.nsecsElapsed() / 1e6);
         }, Qt::SingleShotConnection);
-        QObject::connect(web, &UIWebView::didFinishLoad, &app, [&, screen] {
-            QTimer::singleShot(0, &app, [&, screen] {
-                std::printf("page %d %.1f ms\n", page + 1, t.nsecsElapsed() / 1e6);
+        QObject::connect(web, &UIWebView::didFinishLoad, &app, [&, web] {
+            if (qEnvironmentVariableIsSet("BENCH_DETAIL"))
+                std::printf("  finished %.1f ms\n", t.nsecsElapsed() / 1e6);
+            // The page's first painted frame once it is in.
+            auto *frame = new FirstPaintAfter(web->engineView(), [&] {
+                // The first page counts from the launch, later ones from the tap.
+                const double ms = page == 0 ? msSinceLaunch() : t.nsecsElapsed() / 1e6;
+                std::printf("page %d %.1f ms\n", page + 1, ms);
+                std::printf("longest-block %d %.1f ms\n", page + 1, app.longest);
+                if (qEnvironmentVariableIsSet("BENCH_DETAIL"))
+                    std::printf("  longest: %s\n", qPrintable(app.longestWhat));
                 if (page == 0)
                     std::printf("resident %.1f MB\n", residentMegabytes());
                 ++page;
-                nav->popViewController(false);
-                if (1 + page < args.size())
-                    QTimer::singleShot(50, &app, open);
-                else
-                    app.quit();
+                QTimer::singleShot(0, &app, [&] {
+                    nav->popViewController(false);
+                    if (1 + page < args.size())
+                        QTimer::singleShot(50, &app, open);
+                    else
+                        app.quit();
+                });
             });
+            frame->arm();
         }, Qt::SingleShotConnection);
     };
     QTimer::singleShot(300, &app, open);

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Article page against a bare QWebEngineView program, on a real X display (Xvfb), the two
-# run alternately in one run: first page of a process and later pages (push to the page's
-# load and the next frame), resident memory with one page open; then Quiv's start-up on X
+# run alternately in one run: first page of a process (from the launch to the page's first
+# painted frame once loaded) and later pages (from the tap to that frame), resident memory
+# with one page open, and Quiv's longest UI-thread block (an event-loop trace: every event
+# delivery timed); then Quiv's start-up on X
 # (first frame, resident memory with the tabs and no web page), and an older build's with QUIV_BEFORE.
 # Usage: bench/article_page/run.sh [build-dir] [runs]   (QUIV_BEFORE=<older Quiv> to compare)
 set -euo pipefail
@@ -25,20 +27,27 @@ PAGES="$BASE/pages/article/101.html $BASE/pages/article/102.html $BASE/pages/art
 
 median() { sort -n | awk '{a[NR]=$1} END {if (NR==0) print 0; else if (NR%2) print a[(NR+1)/2]; else print (a[NR/2]+a[NR/2+1])/2}'; }
 
+# The first page counts from the launch (BENCH_LAUNCH_NS, the wall clock just before the
+# program starts), later pages from the tap; each figure is the page's first painted frame.
 for i in $(seq "$RUNS"); do
-  env "${BARE_ENV[@]}" HOME="$WORK/bare$i" "$BUILD/bench/article_page/bench_article_bare" $PAGES 2>/dev/null >> "$WORK/bare.txt"
-  "$BUILD/bench/article_page/bench_article_quiv" "$BASE" $PAGES 2>/dev/null >> "$WORK/quiv.txt"
+  env "${BARE_ENV[@]}" HOME="$WORK/bare$i" BENCH_LAUNCH_NS="$(date +%s%N)" \
+    "$BUILD/bench/article_page/bench_article_bare" $PAGES 2>/dev/null >> "$WORK/bare.txt"
+  BENCH_LAUNCH_NS="$(date +%s%N)" "$BUILD/bench/article_page/bench_article_quiv" "$BASE" $PAGES 2>/dev/null >> "$WORK/quiv.txt"
 done
 pick() { awk -v k="$2" -v f="$3" '$1==k && (f=="" || $2==f) {print $(NF-1)}' "$1"; }
 bare1=$(pick "$WORK/bare.txt" page 1 | median); quiv1=$(pick "$WORK/quiv.txt" page 1 | median)
 bareN=$( (pick "$WORK/bare.txt" page 2; pick "$WORK/bare.txt" page 3) | median)
 quivN=$( (pick "$WORK/quiv.txt" page 2; pick "$WORK/quiv.txt" page 3) | median)
 bareM=$(pick "$WORK/bare.txt" resident "" | median); quivM=$(pick "$WORK/quiv.txt" resident "" | median)
+quivB1=$(pick "$WORK/quiv.txt" longest-block 1 | median)
+quivBN=$( (pick "$WORK/quiv.txt" longest-block 2; pick "$WORK/quiv.txt" longest-block 3) | median)
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
 echo "article page, medians of $RUNS runs (Quiv / bare QWebEngineView):"
 printf "  first page  %7.1f / %7.1f ms  ratio %s (goal <= 1.30)\n" "$quiv1" "$bare1" "$(ratio "$quiv1" "$bare1")"
 printf "  later pages %7.1f / %7.1f ms  ratio %s (goal <= 1.20)\n" "$quivN" "$bareN" "$(ratio "$quivN" "$bareN")"
 printf "  resident    %7.1f / %7.1f MB  ratio %s (goal <= 1.20)\n" "$quivM" "$bareM" "$(ratio "$quivM" "$bareM")"
+printf "  Quiv's longest UI-thread block from the tap to the page's first frame: first page %.1f ms, later %.1f ms (goal <= 50)\n" \
+  "$quivB1" "$quivBN"
 
 quiv_start() {
   local bin=$1 label=$2 out

@@ -200,19 +200,117 @@ private Q_SLOTS:
         QVERIFY(anim->framesDrawn() <= 22);
         QCOMPARE(anim->grab().toImage().pixelColor(anim->width() / 2, 1), QColor(Qt::white));
 
-        BXIntroView intro({"引导1", "引导2", "引导3", "引导4"});
-        intro.resize(375, 667);
+        // It deletes itself once it has faded out.
+        QPointer<BXIntroView> intro = new BXIntroView({"引导1", "引导2", "引导3", "引导4"});
+        intro->resize(320, 480);
+        intro->show();
+        QList<QPointer<UIImageView>> pages;
+        for (UIImageView *v : intro->findChildren<UIImageView *>())
+            pages << v;
         auto held = [&] {
             int n = 0;
-            for (UIImageView *v : intro.findChildren<UIImageView *>())
-                n += v->image().isNull() ? 0 : 1;
+            for (const QPointer<UIImageView> &v : pages)
+                n += v && !v->image().isNull() ? 1 : 0;
             return n;
         };
+        QTRY_COMPARE(held(), 1);
+        intro->nextPage();
+        QCOMPARE(intro->currentPage(), 1);
         QCOMPARE(held(), 1);
-        intro.nextPage();
-        QCOMPARE(intro.currentPage(), 1);
-        QCOMPARE(held(), 1);
-        QVERIFY(!intro.findChild<UIImageView *>("introPage_引导2")->image().isNull());
+        // Made at the pixels it is shown at, not at its own (larger) size.
+        const QPixmap page = intro->findChild<UIImageView *>("introPage_引导2")->image();
+        const QSize pixels = (QSizeF(320, 480) * intro->devicePixelRatioF()).toSize();
+        QVERIFY(page.width() == pixels.width() || page.height() == pixels.height());
+        QVERIFY(page.width() >= pixels.width() && page.height() >= pixels.height());
+        QVERIFY(page.width() * page.height() < 375 * 667);
+        // Closed: no picture is held, even before the view itself is deleted.
+        QSignalSpy closed(intro.data(), &BXIntroView::closed);
+        intro->fadeOut(0.01);
+        QTRY_COMPARE(closed.size(), 1);
+        QCOMPARE(held(), 0);
+        QTRY_VERIFY(!intro);
+    }
+
+    // A bound view that is laid out gets its picture decoded at the pixels it shows, in the
+    // shape its content mode draws; a view that zooms, or has no size yet, gets the whole picture.
+    void boundViewsDecodedAtTheirSize_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QSize>("view");
+        QTest::addColumn<bool>("whole");
+        QTest::addColumn<QSize>("expected");
+        const QSize banner(640, 260);
+        QTest::newRow("banner, scale to fill") << int(UIViewContentMode::ScaleToFill) << QSize(320, 130) << false << QSize(320, 130);
+        QTest::newRow("tile, aspect fill") << int(UIViewContentMode::ScaleAspectFill) << QSize(100, 100) << false << QSize(246, 100);
+        QTest::newRow("aspect fit") << int(UIViewContentMode::ScaleAspectFit) << QSize(100, 100) << false << QSize(100, 40);
+        QTest::newRow("view larger than the picture") << int(UIViewContentMode::ScaleToFill) << QSize(800, 400) << false << banner;
+        QTest::newRow("centred at its own size") << int(UIViewContentMode::Center) << QSize(100, 100) << false << banner;
+        QTest::newRow("not laid out") << int(UIViewContentMode::ScaleToFill) << QSize() << false << banner;
+        QTest::newRow("zooming view") << int(UIViewContentMode::ScaleAspectFit) << QSize(100, 100) << true << banner;
+    }
+    void boundViewsDecodedAtTheirSize()
+    {
+        QFETCH(int, mode);
+        QFETCH(QSize, view);
+        QFETCH(bool, whole);
+        QFETCH(QSize, expected);
+        const QString url = serve("wide", png(QSize(640, 260), Qt::red));
+        UIImageView v;
+        v.setContentMode(UIViewContentMode(mode));
+        if (view.isValid())
+            v.resize(view);
+        const qreal dpr = v.devicePixelRatioF();
+        cache.setImage(&v, url, placeholder, whole ? UIImageCache::Decode::Whole : UIImageCache::Decode::ForView);
+        QTRY_COMPARE(shown(v), QColor(Qt::red));
+        QCOMPARE(v.image().size(), dpr == 1 ? expected : v.image().size());
+        // A second view of the same size is served from memory, without another decode.
+        UIImageView again;
+        again.setContentMode(UIViewContentMode(mode));
+        if (view.isValid())
+            again.resize(view);
+        cache.setImage(&again, url, placeholder, whole ? UIImageCache::Decode::Whole : UIImageCache::Decode::ForView);
+        QCOMPARE(again.image().cacheKey(), v.image().cacheKey());
+    }
+
+    // Painting draws a copy scaled once for the view's size: repaints (a banner that moves,
+    // a window exposed again) scale nothing; a new size or a new picture scales once more.
+    void pictureScaledOncePerViewSize_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<int>("scalings");     // at the first size
+        QTest::addColumn<int>("afterResize");  // in all, after a new size
+        QTest::newRow("fill, larger picture") << int(UIViewContentMode::ScaleToFill) << QSize(640, 260) << 1 << 2;
+        QTest::newRow("aspect fill") << int(UIViewContentMode::ScaleAspectFill) << QSize(640, 260) << 1 << 2;
+        QTest::newRow("aspect fit") << int(UIViewContentMode::ScaleAspectFit) << QSize(640, 260) << 1 << 2;
+        QTest::newRow("already at the view's size") << int(UIViewContentMode::ScaleToFill) << QSize(320, 130) << 0 << 1;
+        QTest::newRow("centred") << int(UIViewContentMode::Center) << QSize(640, 260) << 0 << 0;
+    }
+    void pictureScaledOncePerViewSize()
+    {
+        QFETCH(int, mode);
+        QFETCH(QSize, picture);
+        QFETCH(int, scalings);
+        QFETCH(int, afterResize);
+        QImage img(picture, QImage::Format_RGB32);
+        img.fill(Qt::blue);
+        UIImageView v;
+        v.setContentMode(UIViewContentMode(mode));
+        v.resize(320, 130);
+        v.setImage(QPixmap::fromImage(img));
+        if (!qFuzzyCompare(v.devicePixelRatioF(), 1.0))
+            QSKIP("sizes in this table are for one pixel per point");
+        const quint64 before = UIImageView::scaledCopiesMade();
+        v.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&v));
+        for (int i = 0; i < 5; ++i)
+            v.repaint();
+        QCOMPARE(int(UIImageView::scaledCopiesMade() - before), scalings);
+        QCOMPARE(v.grab().toImage().pixelColor(160, 65), QColor(Qt::blue));
+        v.resize(300, 120);
+        v.repaint();
+        v.repaint();
+        QCOMPARE(int(UIImageView::scaledCopiesMade() - before), afterResize);
     }
 };
 

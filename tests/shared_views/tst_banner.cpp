@@ -264,6 +264,8 @@ private slots:
         } pages;
         LoopScrollView pager(QRect(0, 0, 320, 130));
         pager.setDelegate(&pages);
+        pager.show(); // it turns only where it can be seen
+        QVERIFY(QTest::qWaitForWindowActive(&pager));
         pager.reloadData();
         QVERIFY(!pager.hasPendingTurn());
         pager.setautoPlay(true);

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QVariantAnimation>
 #include <cmath>
+#include <utility>
 
 LoopScrollView::LoopScrollView(const QRect &frame, QWidget *parent)
     : QWidget(parent)
@@ -249,7 +250,7 @@ void LoopScrollView::startAutoPlay()
 {
     if (!m_autoPlay)
         return;
-    m_tickets.append(Scheduler::instance().after(m_autoInterval, this, [this] { showNextPage(); }));
+    scheduleTurn(m_autoInterval);
 }
 
 void LoopScrollView::stopAutoPlay()
@@ -257,6 +258,88 @@ void LoopScrollView::stopAutoPlay()
     for (quint64 t : std::as_const(m_tickets))
         Scheduler::instance().cancel(t);
     m_tickets.clear();
+    m_pausedTurns.clear();
+}
+
+bool LoopScrollView::isOnScreen() const
+{
+    if (!isVisible())
+        return false;
+    const QWidget *w = window();
+    return !w->isMinimized() && w->isActiveWindow();
+}
+
+void LoopScrollView::scheduleTurn(double seconds)
+{
+    if (isOnScreen())
+        m_tickets.append(Scheduler::instance().after(seconds, this, [this] { showNextPage(); }));
+    else
+        m_pausedTurns.append(seconds);
+}
+
+void LoopScrollView::pauseTurning()
+{
+    Scheduler &s = Scheduler::instance();
+    for (quint64 t : std::as_const(m_tickets)) {
+        const double left = s.remaining(t);
+        if (left >= 0)
+            m_pausedTurns.append(left);
+        s.cancel(t);
+    }
+    m_tickets.clear();
+    if (m_anim && m_anim->state() == QAbstractAnimation::Running)
+        m_anim->pause();
+}
+
+void LoopScrollView::resumeTurning()
+{
+    if (!isOnScreen())
+        return;
+    const QList<double> paused = std::exchange(m_pausedTurns, {});
+    for (double left : paused)
+        m_tickets.append(Scheduler::instance().after(left, this, [this] { showNextPage(); }));
+    if (m_anim && m_anim->state() == QAbstractAnimation::Paused)
+        m_anim->resume();
+}
+
+bool LoopScrollView::event(QEvent *e)
+{
+    const bool done = QWidget::event(e);
+    switch (e->type()) {
+    case QEvent::Hide: // hidden, covered by another screen, or the window minimised
+    case QEvent::WindowDeactivate:
+        pauseTurning();
+        break;
+    case QEvent::Show:
+    case QEvent::WindowActivate:
+        resumeTurning();
+        break;
+    default:
+        break;
+    }
+    return done;
+}
+
+bool LoopScrollView::turnIsRunning() const
+{
+    for (quint64 t : m_tickets)
+        if (Scheduler::instance().isPending(t))
+            return true;
+    return false;
+}
+
+double LoopScrollView::nextTurnIn() const
+{
+    double next = -1;
+    for (quint64 t : m_tickets) {
+        const double left = Scheduler::instance().remaining(t);
+        if (left >= 0 && (next < 0 || left < next))
+            next = left;
+    }
+    for (double left : m_pausedTurns)
+        if (next < 0 || left < next)
+            next = left;
+    return next;
 }
 
 void LoopScrollView::reStartAutoPlay()
@@ -267,10 +350,7 @@ void LoopScrollView::reStartAutoPlay()
 
 bool LoopScrollView::hasPendingTurn() const
 {
-    for (quint64 t : m_tickets)
-        if (Scheduler::instance().isPending(t))
-            return true;
-    return false;
+    return turnIsRunning() || !m_pausedTurns.isEmpty();
 }
 
 void LoopScrollView::animateOffset(double to, double seconds, std::function<void()> done)
@@ -307,7 +387,7 @@ void LoopScrollView::showNextPage()
         return;
     const int j = pageIndexAfterIndex(m_currentIndex);
     animateOffset(2.0 * width(), 0.25, [this, j] { scrollToViewAtIndex(j); });
-    m_tickets.append(Scheduler::instance().after(m_autoInterval, this, [this] { showNextPage(); }));
+    scheduleTurn(m_autoInterval);
 }
 
 void LoopScrollView::scrollToViewAtIndex(int j)

@@ -62,7 +62,14 @@ public:
     void reStartAutoPlay();
     void showNextPage();
     void scrollToViewAtIndex(int j);
+    // A turn is due (counting down, or paused while the pager is out of sight).
     bool hasPendingTurn() const;
+    // The turn counts down only while the pager can be seen: shown, in a window that is
+    // neither minimised nor inactive. Out of sight it pauses, with the page and the rest
+    // of the period kept.
+    bool turnIsRunning() const;
+    // App-time seconds until the next turn, running or paused; negative when none is due.
+    double nextTurnIn() const;
 
     // The inner paging scroll view.
     QWidget *scrollView() const { return m_scrollView; }
@@ -84,6 +91,7 @@ public:
     void tap();
 
 protected:
+    bool event(QEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
     void mousePressEvent(QMouseEvent *e) override;
     void mouseMoveEvent(QMouseEvent *e) override;
@@ -96,6 +104,10 @@ private:
     QWidget *viewAtIndex(int index);
     void clear();
     void animateOffset(double to, double seconds, std::function<void()> done);
+    bool isOnScreen() const;
+    void scheduleTurn(double seconds);
+    void pauseTurning();
+    void resumeTurning();
 
     QWidget *m_scrollView;
     QWidget *m_content;
@@ -113,6 +125,7 @@ private:
     bool m_autoPlay = false;
     double m_autoInterval = 5;
     QList<quint64> m_tickets;
+    QList<double> m_pausedTurns; // app-time seconds left of turns paused out of sight
     double m_offset = 0;
     QPointer<QVariantAnimation> m_anim;
     // Drag state.

@@ -44,7 +44,8 @@ ImageScrollViewDelegate *MyScrollView::scr_delegate() const
 void MyScrollView::setImagepath(const QString &url)
 {
     m_imagePath = url;
-    UIImageCache::shared().setImage(m_imageView, url);
+    // Zoomed in, the picture needs its own pixels.
+    UIImageCache::shared().setImage(m_imageView, url, QPixmap(), UIImageCache::Decode::Whole);
 }
 
 void MyScrollView::layoutSubviews()

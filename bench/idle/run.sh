@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# Quiv left alone on the home tab, on a real X display (its own Xvfb): CPU used and thread
+# wake-ups per second over a window of seconds, next to a bare Qt Widgets window.
+#   CPU: the time every thread ran (/proc/<pid>/task/*/schedstat, nanoseconds) over the window.
+#   Wake-ups: the growth of voluntary context switches of every thread (/proc/<pid>/task/*/status)
+#   over the window: each time a thread sleeps (and is woken again) counts one; involuntary
+#   switches are other programs taking the core, not wake-ups.
+#   Threads that start or end inside the window are counted from zero or up to their last sample.
+# It also checks that the banner keeps turning meanwhile: the banner strip of the screen is
+# sampled once a second and its changes are counted (a turn every 5 s).
+# Usage: bench/idle/run.sh [build-dir] [seconds] [screen WxH]
+# (build first: cmake --build build --target Quiv quiv-devserver bench_startup_bare)
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+BUILD="$(realpath "${1:-build}")"
+SECONDS_IDLE="${2:-30}"
+SCREEN="${3:-375x667}"
+if [ -z "${DISPLAY:-}" ]; then
+  exec xvfb-run -a -s "-screen 0 480x720x24 -nolisten tcp" "$0" "$@"
+fi
+export QT_QPA_PLATFORM=xcb
+unset QUIV_TIME_SCALE QUIV_NO_ANIMATIONS
+WORK=$(mktemp -d)
+PORT=$(( 20000 + RANDOM % 20000 ))
+"$BUILD/tools/devserver/quiv-devserver" --port "$PORT" >/dev/null 2>&1 &
+DEV=$!
+PIDS=()
+cleanup() { for p in "${PIDS[@]}" "$DEV"; do kill "$p" 2>/dev/null || true; done; rm -rf "$WORK"; }
+trap cleanup EXIT
+sleep 0.5
+HOST="http://127.0.0.1:$PORT"
+
+# Per thread "tid name cpu-ns switches", switches = voluntary ones.
+threads() {
+  local pid=$1 t
+  for t in /proc/"$pid"/task/*; do
+    awk -v tid="${t##*/}" -v name="$(tr ' ' _ < "$t/comm" 2>/dev/null)" -v ns="$(cut -d' ' -f1 "$t/schedstat" 2>/dev/null)" \
+      '/^voluntary_ctxt_switches/ {s += $2} END {if (NR) print tid, name, ns, s}' \
+      "$t/status" 2>/dev/null || true
+  done
+}
+
+# A hash of the screen strip where the banner sits (below the home's bar), for counting turns.
+banner_hash() { import -silent -window root -crop "$1" rgb:- 2>/dev/null | md5sum | cut -c1-12; }
+
+measure() {
+  local label=$1 pid=$2 crop=$3
+  local before turns=0 last h
+  before=$(threads "$pid")
+  last=$( [ -n "$crop" ] && banner_hash "$crop" || echo "")
+  for _ in $(seq "$SECONDS_IDLE"); do
+    sleep 1
+    # Thread samples every second: a thread that ends inside the window keeps its count.
+    threads "$pid" >> "$WORK/$label.samples"
+    if [ -n "$crop" ]; then
+      h=$(banner_hash "$crop")
+      [ "$h" != "$last" ] && turns=$((turns + 1))
+      last=$h
+    fi
+  done
+  # For each thread: the last figures seen minus those at the start (0 for threads born inside).
+  local sums
+  sums=$(awk 'FNR==NR {ns0[$1] = $3; sw0[$1] = $4; next} {ns[$1] = $3; sw[$1] = $4; name[$1] = $2}
+              END {for (t in sw) { d = sw[t] - sw0[t]; c = ns[t] - ns0[t]; wakes += d; cpu += c;
+                     if (d > 0) printf "%s:%d wakes %.1f ms, ", name[t], d, c / 1e6 > "/dev/stderr" }
+                   print cpu, wakes }' \
+          <(echo "$before") "$WORK/$label.samples" 2>"$WORK/$label.threads")
+  awk -v l="$label" -v c="${sums% *}" -v s="$SECONDS_IDLE" -v w="${sums#* }" -v turns="$turns" -v crop="$crop" 'BEGIN {
+    printf "%-12s CPU %.3f%% of a core | %.2f thread wake-ups/s", l, 100 * c / 1e9 / s, w / s
+    if (crop != "") printf " | banner changed %d times in %d s", turns, s
+    printf "\n" }'
+  echo "             per thread over ${SECONDS_IDLE} s: $(cat "$WORK/$label.threads")"
+}
+
+# The window's place on the root window, as "WxH+X+Y".
+window_of() {
+  local pid=$1 id geo
+  for _ in $(seq 100); do
+    id=$(xdotool search --pid "$pid" --onlyvisible 2>/dev/null | tail -1 || true)
+    [ -n "$id" ] && break
+    sleep 0.1
+  done
+  [ -n "$id" ] || { echo "no window for $pid" >&2; return 1; }
+  eval "$(xdotool getwindowgeometry --shell "$id")"
+  echo "$id $X $Y"
+}
+
+# No window manager here: give the window the input focus as one would, so it is active.
+focus() { xdotool windowfocus "$1" 2>/dev/null || true; }
+
+W=${SCREEN%x*}; H=${SCREEN#*x}
+
+# The bare window.
+"$BUILD/bench/startup/bench_startup_bare" "$W" "$H" >/dev/null 2>&1 &
+BARE=$!; PIDS+=("$BARE")
+read -r id _ _ < <(window_of "$BARE"); focus "$id"
+sleep 3
+measure "bare window" "$BARE" ""
+kill "$BARE"; wait "$BARE" 2>/dev/null || true
+
+# Quiv: a first start fills the home (launch cache, intro seen), the second is measured.
+HOMEDIR="$WORK/home"; mkdir -p "$HOMEDIR"
+QUIV_HOME="$HOMEDIR" "$BUILD/app/Quiv" --version-host "$HOST" --screen "$SCREEN" --screenshot "$WORK/warm.png" \
+  >/dev/null 2>&1 || true
+QUIV_HOME="$HOMEDIR" "$BUILD/app/Quiv" --version-host "$HOST" --screen "$SCREEN" --startup-trace > "$WORK/trace.txt" 2>/dev/null &
+QUIV=$!; PIDS+=("$QUIV")
+for _ in $(seq 200); do grep -q " root$" "$WORK/trace.txt" 2>/dev/null && break; sleep 0.1; done
+read -r id x y < <(window_of "$QUIV"); focus "$id"
+# Home feed, pictures and the start-up trims settle first.
+sleep 5
+# The banner: full width under the home's 64-point bar, width x 130/320 high; a strip of it.
+CROP="$((W - 20))x20+$((x + 10))+$((y + 64 + W * 130 / 320 / 2))"
+measure "Quiv home" "$QUIV" "$CROP"
+echo "goals: Quiv at most 0.1% of a core and 8 wake-ups/s, with the banner still turning"
