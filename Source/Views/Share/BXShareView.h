@@ -52,6 +52,7 @@ private:
     QWidget *m_backdrop = nullptr;
     QWidget *m_sheet = nullptr;
     double m_backdropLevel = 0;
+    bool m_open = false;
     QPointer<QVariantAnimation> m_anim;
     std::function<void(int)> m_onShare;
     std::function<void()> m_onJuBao;
