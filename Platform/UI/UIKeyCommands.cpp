@@ -112,25 +112,29 @@ template<class List> List *pickList(QWidget *window, const std::function<bool(Li
     if (under && under->window() == window)
         if (List *l = listAbove<List>(under, window, fits))
             return l;
+    // Lists whose middle nothing covers come first; a guide or dim layer over all of
+    // them leaves the largest one.
     List *best = nullptr;
     qint64 bestArea = 0;
+    bool bestUncovered = false;
     const QRect windowRect = window->rect();
     for (List *l : window->findChildren<List *>()) {
         if (!l->isVisible() || !fits(l))
             continue;
-        const QRect seen = QRect(l->mapTo(window, l->visibleRegion().boundingRect().topLeft()),
-                                 l->visibleRegion().boundingRect().size())
-                               .intersected(windowRect);
+        // The part of the list that its ancestors do not clip away, in window coordinates.
+        QRect seen(l->mapTo(window, QPoint(0, 0)), l->size());
+        for (QWidget *p = l->parentWidget(); p && p != window; p = p->parentWidget())
+            seen = seen.intersected(QRect(p->mapTo(window, QPoint(0, 0)), p->size()));
+        seen = seen.intersected(windowRect);
         if (seen.isEmpty())
             continue;
-        // Covered by another screen or an overlay: not in view.
         QWidget *atCentre = window->childAt(seen.center());
-        if (atCentre != l && !l->isAncestorOf(atCentre))
-            continue;
+        const bool uncovered = atCentre == l || l->isAncestorOf(atCentre);
         const qint64 area = qint64(seen.width()) * seen.height();
-        if (area > bestArea) {
+        if ((uncovered && !bestUncovered) || (uncovered == bestUncovered && area > bestArea)) {
             bestArea = area;
             best = l;
+            bestUncovered = uncovered;
         }
     }
     return best;
