@@ -7,18 +7,16 @@
 namespace {
 enum class Device { Wheel, Touchpad };
 
-// One scroll step over the list, delivered to the widget under the pointer as the
-// windowing system does (dy > 0: towards the end).
+// One scroll step on the list (dy > 0: towards the end). A synthetic wheel event is
+// not handed on to parents, so it goes to the list itself.
 void scroll(UIScrollView *list, double dy, Device device)
 {
-    const QPoint at(list->width() / 2, list->height() / 2);
-    QWidget *target = list->childAt(at) ? list->childAt(at) : list;
-    const QPointF local = target->mapFrom(list, QPointF(at));
+    const QPointF at(list->width() / 2.0, list->height() / 2.0);
     const QPoint pixels(0, device == Device::Touchpad ? int(-dy) : 0);
     const QPoint angle(0, int(-dy * 3));
-    QWheelEvent e(local, target->mapToGlobal(local), pixels, angle, Qt::NoButton, Qt::NoModifier,
+    QWheelEvent e(at, list->mapToGlobal(at), pixels, angle, Qt::NoButton, Qt::NoModifier,
                   device == Device::Touchpad ? Qt::ScrollUpdate : Qt::NoScrollPhase, false);
-    QApplication::sendEvent(target, &e);
+    QApplication::sendEvent(list, &e);
 }
 }
 
