@@ -22,6 +22,23 @@
 #include <QtTest>
 #include <memory>
 
+// Notes the text of every brief message that was up, however briefly: a busy machine may
+// look only after it is gone. Any event the message gets (its hiding included) counts.
+class HudRecorder : public QObject
+{
+public:
+    QStringList seen;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *) override
+    {
+        if (auto *h = qobject_cast<UIProgressHUD *>(o))
+            if (!h->labelText().isEmpty() && !seen.contains(h->labelText()))
+                seen << h->labelText();
+        return false;
+    }
+};
+
 class ArticleFixture
 {
 public:
@@ -31,9 +48,12 @@ public:
     QPointer<UINavigationController> nav;
     QPointer<BXCustomViewController> root;
     QStringList log;
+    std::unique_ptr<HudRecorder> huds;
 
     void setUp()
     {
+        huds = std::make_unique<HudRecorder>();
+        qApp->installEventFilter(huds.get());
         home = std::make_unique<TestHome>();
         AppPaths::resetForTests();
         UserDefaults::resetForTests();
@@ -75,6 +95,7 @@ public:
         BXApiHelper::defaultBXApiHelper()->setBxLunch(nullptr);
         for (int i = 0; i < 3; ++i)
             QCoreApplication::processEvents();
+        huds.reset();
     }
 
     QJsonObject action(const QString &rel, const QString &method = "GET") const

@@ -113,12 +113,10 @@ private Q_SLOTS:
         QFETCH(int, apiStatus);
         QFETCH(bool, source);
         serveDetail(detail(true, source, 0), apiStatus, apiStatus == 1 ? QString() : QString("文章已删除"));
-        Scheduler::instance().setTimeScale(1); // the brief message stays long enough to be read
         auto *s = open(f.own("/a/7.html"));
         QTRY_VERIFY_WITH_TIMEOUT(f.server->requestCount("/api.php/article/detail") == 1, 10000);
         if (apiStatus != 1) {
-            // Read while it is up: the page may take longer to finish than the message stays.
-            QTRY_VERIFY(f.hudTexts().contains("文章已删除"));
+            QTRY_VERIFY(f.huds->seen.contains("文章已删除"));
             QTRY_VERIFY(f.find<QWidget>(s, "MainView_")->isVisible());
             f.settle();
             QVERIFY(!s->bxArticleDetailModel());

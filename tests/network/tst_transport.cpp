@@ -43,12 +43,12 @@ ServiceOutcome run(const BXActionPtr &action, const BXParamDic &params = {}, con
     RequestNewService::defaultService()->doRequestWithBXAction(
         action, params, files,
         [out](const QJsonValue &v) {
-            out->offMainThread |= QThread::currentThread() != qApp->thread();
+            out->offMainThread |= QThread::currentThread() != QCoreApplication::instance()->thread();
             ++out->successes;
             out->value = v;
         },
         [out](const QString &t) {
-            out->offMainThread |= QThread::currentThread() != qApp->thread();
+            out->offMainThread |= QThread::currentThread() != QCoreApplication::instance()->thread();
             ++out->failures;
             out->text = t;
         });

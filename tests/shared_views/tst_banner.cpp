@@ -301,16 +301,26 @@ private slots:
         banner.reloadData();
         banner.setautoPlay(true);
         LoopScrollView *pager = banner.scrollView();
-        QTest::qWait(300);
-        // A short drag that springs back to the middle slot.
-        QTest::mousePress(pager, Qt::LeftButton, {}, QPoint(200, 60));
-        QTest::mouseMove(pager, QPoint(180, 60));
-        QTest::mouseRelease(pager, Qt::LeftButton, {}, QPoint(180, 60));
-        QCOMPARE(pager->currentIndex(), 0);
-        QCOMPARE(pager->contentOffsetX(), 320.0);
-        // The turn that was due at 500 ms now comes a full period after the swipe.
-        QTest::qWait(300);
-        QCOMPARE(pager->currentIndex(), 0);
+        // The steps run as tasks at moments of app time: due tasks keep their order however
+        // late a busy machine gets to them.
+        QObject steps;
+        int indexAtSwipe = -1;
+        double offsetAfterSwipe = -1;
+        int indexPastFirstTurn = -1;
+        MainQueue::after(3.0, &steps, [&] {
+            indexAtSwipe = pager->currentIndex();
+            // A short drag that springs back to the middle slot.
+            QTest::mousePress(pager, Qt::LeftButton, {}, QPoint(200, 60));
+            QTest::mouseMove(pager, QPoint(180, 60));
+            QTest::mouseRelease(pager, Qt::LeftButton, {}, QPoint(180, 60));
+            offsetAfterSwipe = pager->contentOffsetX();
+            // Past the turn that was due at 5 s, before the one a full period after the swipe.
+            MainQueue::after(3.0, &steps, [&] { indexPastFirstTurn = pager->currentIndex(); });
+        });
+        QTRY_VERIFY(indexPastFirstTurn != -1);
+        QCOMPARE(indexAtSwipe, 0);
+        QCOMPARE(offsetAfterSwipe, 320.0);
+        QCOMPARE(indexPastFirstTurn, 0);
         QTRY_COMPARE(pager->currentIndex(), 1);
     }
 

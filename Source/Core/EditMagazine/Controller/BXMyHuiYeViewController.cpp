@@ -300,7 +300,8 @@ void BXMyHuiYeViewController::viewWillDisappear(bool animated)
 
 bool BXMyHuiYeViewController::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_collect && watched == m_collect->picker() && event->type() == QEvent::Move && m_wzView) {
+    // The event's type first: while the picker is being destroyed, it must not be read.
+    if (event->type() == QEvent::Move && m_collect && watched == m_collect->picker() && m_wzView) {
         // The picker is up while any of it stands inside the page.
         const bool up = UI::frame(m_collect->picker()).y() < UI::frame(m_wzView).height() - 1;
         if (up != m_tabBarHiddenByPicker) {

@@ -151,7 +151,8 @@ void BXWenZhangCommentViewController::viewWillDisappear(bool animated)
 
 bool BXWenZhangCommentViewController::eventFilter(QObject *o, QEvent *e)
 {
-    if (o == view() && e->type() == QEvent::MouseButtonPress)
+    // The event's type first: while the view is being destroyed, it must not be read.
+    if (e->type() == QEvent::MouseButtonPress && o == view())
         UIKeyboardWatcher::resignFirstResponder(m_text);
     return BXCustomViewController::eventFilter(o, e);
 }

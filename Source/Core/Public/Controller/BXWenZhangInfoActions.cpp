@@ -112,11 +112,13 @@ void BXWenZhangInfoViewController::finishEdit()
 
 bool BXWenZhangInfoViewController::eventFilter(QObject *o, QEvent *e)
 {
-    if (o == view() && e->type() == QEvent::MouseButtonPress) {
+    // The event's type first: while a watched widget is being destroyed, its pointers
+    // must not be read.
+    if (e->type() == QEvent::MouseButtonPress && o == view()) {
         UIKeyboardWatcher::resignFirstResponder(m_commentText);
         if (m_recommendView && m_recommendView->isVisible())
             closeRecommendView();
-    } else if (m_collect && o == m_collect->dimLayer() && (e->type() == QEvent::Show || e->type() == QEvent::Hide)) {
+    } else if ((e->type() == QEvent::Show || e->type() == QEvent::Hide) && m_collect && o == m_collect->dimLayer()) {
         // The magazine sheet is up while its backdrop shows.
         if (e->type() == QEvent::Show) {
             if (m_readBtn)

@@ -631,7 +631,8 @@ void QVReleaseArticleViewController::tableViewDidSelectRowAtIndexPath(UITableVie
 bool QVReleaseArticleViewController::eventFilter(QObject *o, QEvent *e)
 {
     // A typed return ends editing instead of adding a line.
-    if (o == _recommendTextView && e->type() == QEvent::KeyPress) {
+    // The event's type first: while the text view is being destroyed, it must not be read.
+    if (e->type() == QEvent::KeyPress && o == _recommendTextView) {
         auto *key = static_cast<QKeyEvent *>(e);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             _recommendTextView->clearFocus();
