@@ -8,6 +8,7 @@
 #include "Platform/UI/UIGeometry.h"
 #include "Platform/UI/UIImage.h"
 #include "Platform/UI/UIImageCache.h"
+#include "Platform/UI/UITranslations.h"
 #include "Source/Core/HomeMain/UI/BXHomeImages.h"
 #include "Platform/UI/UIViewController.h"
 #include "Source/Views/PublicController/JumpHelper.h"
@@ -274,6 +275,8 @@ int main(int argc, char **argv)
     marks.append({"application object", clock.nsecsElapsed()});
     QApplication::setApplicationName(QStringLiteral("Quiv"));
     QApplication::setApplicationVersion(QStringLiteral(QUIV_SHORT_VERSION));
+    // Qt's own dialogs and menus speak the interface's language.
+    UITranslations::installQtTranslations();
     if (!parsedEarly) {
         if (!parser.parse(QApplication::arguments())) {
             fail(parser.errorText());

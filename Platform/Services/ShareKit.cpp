@@ -5,6 +5,10 @@
 
 #include <QDesktopServices>
 #include <QPointer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTimer>
+#include <memory>
 
 const QString ShareKit::WechatSession = QStringLiteral("wxsession");
 const QString ShareKit::WechatTimeline = QStringLiteral("wxtimeline");
@@ -16,6 +20,8 @@ const QString ShareKit::Sms = QStringLiteral("sms");
 const QString ShareKit::Twitter = QStringLiteral("twitter");
 
 namespace {
+const int kMailOpenerPatienceMs = 3000;
+
 QPointer<ShareKit> &installed()
 {
     static QPointer<ShareKit> k;
@@ -30,11 +36,20 @@ bool isKnownPlatform(const QString &p)
 }
 }
 
+namespace {
+// The kit of a desktop: no WeChat, QQ or Weibo client to hand a share to.
+class DesktopShareKit : public ShareKit
+{
+public:
+    bool hasClient(const QString &platform) const override { return platform == Email; }
+};
+}
+
 ShareKit &ShareKit::instance()
 {
     if (installed())
         return *installed();
-    static ShareKit *desktop = new ShareKit();
+    static ShareKit *desktop = new DesktopShareKit();
     return *desktop;
 }
 
@@ -82,11 +97,21 @@ void ShareKit::postShare(const QStringList &platforms, const QString &text, cons
     ShareKitResponse r;
     r.platform = platform;
     if (platform == Email) {
-        const bool opened = QDesktopServices::openUrl(mailUrl());
-        r.responseCode = opened ? Success : Failed;
-        if (!opened)
-            r.message = QStringLiteral("no mail composer");
-    } else if (isKnownPlatform(platform)) {
+        QPointer<QObject> guard(presenter);
+        const bool guarded = presenter != nullptr;
+        openMail(mailUrl(), [this, r, guard, guarded, completion = std::move(completion)](bool opened) mutable {
+            r.responseCode = opened ? Success : Failed;
+            if (!opened)
+                r.message = QStringLiteral("no mail program");
+            if (m_logEnabled)
+                BXLog(QStringLiteral("share to %1: %2").arg(r.platform).arg(r.responseCode));
+            if (guarded && !guard)
+                return;
+            finish(guard, std::move(completion), r);
+        });
+        return;
+    }
+    if (isKnownPlatform(platform)) {
         r.responseCode = NotInstalled;
         r.message = QStringLiteral("client not installed");
     } else {
@@ -96,6 +121,53 @@ void ShareKit::postShare(const QStringList &platforms, const QString &text, cons
     if (m_logEnabled)
         BXLog(QStringLiteral("share to %1: %2").arg(platform).arg(r.responseCode));
     finish(presenter, std::move(completion), r);
+}
+
+void ShareKit::openMail(const QUrl &url, std::function<void(bool)> done)
+{
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty()) {
+        done(QDesktopServices::openUrl(url));
+        return;
+    }
+    // The opener ends with an error when no mail program takes the link; when one
+    // does, it may wait for that program to close, so a run that is still going
+    // after a short while counts as opened.
+    auto *proc = new QProcess(this);
+    auto answered = std::make_shared<bool>(false);
+    auto answer = [answered, done](bool opened) {
+        if (*answered)
+            return;
+        *answered = true;
+        done(opened);
+    };
+    connect(proc, &QProcess::finished, proc, [proc, answer](int code, QProcess::ExitStatus status) {
+        answer(status == QProcess::NormalExit && code == 0);
+        proc->deleteLater();
+    });
+    connect(proc, &QProcess::errorOccurred, proc, [proc, answer](QProcess::ProcessError e) {
+        if (e == QProcess::FailedToStart) {
+            answer(false);
+            proc->deleteLater();
+        }
+    });
+    // Wall-clock time of an outside program, not an application delay.
+    auto *patience = new QTimer(proc);
+    patience->setSingleShot(true);
+    connect(patience, &QTimer::timeout, proc, [proc, answer] {
+        if (proc->state() != QProcess::NotRunning)
+            answer(true);
+    });
+    proc->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    proc->setStandardOutputFile(QProcess::nullDevice());
+    proc->start(opener, {QString::fromLatin1(url.toEncoded())});
+    patience->start(kMailOpenerPatienceMs);
+}
+
+bool ShareKit::hasClient(const QString &platform) const
+{
+    Q_UNUSED(platform);
+    return true;
 }
 
 void ShareKit::login(const QString &platform, QObject *presenter, Completion completion)

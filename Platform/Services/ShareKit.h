@@ -51,8 +51,9 @@ public:
 // The social share kit: keys and registrations, the content of the next
 // share, posting to one target, platform logins and their accounts, and the
 // URLs that platforms call back with. The desktop has none of the platform
-// clients, so those targets answer "not installed"; e-mail goes to the
-// desktop's mail composer through a mailto: link.
+// clients (hasClient is false for them), so those targets answer "not
+// installed"; e-mail goes to the desktop's mail program through a mailto: link
+// and succeeds only when one could be opened.
 class ShareKit : public QObject
 {
     Q_OBJECT
@@ -115,6 +116,9 @@ public:
     void setAccount(const QString &platform, const ShareKitAccount &account) { m_accounts.insert(platform, account); }
     bool isOauthAndTokenNotExpired(const QString &platform) const;
 
+    // Whether the platform's client is there to post to (the desktop kit: e-mail only).
+    virtual bool hasClient(const QString &platform) const;
+
     // Whether a URL that opened the application belongs to the kit.
     virtual bool handleOpenURL(const QUrl &url);
 
@@ -123,6 +127,8 @@ public:
 
 protected:
     void finish(QObject *presenter, Completion completion, ShareKitResponse response);
+    // Opens the mailto: link with the desktop's opener; `done` hears whether a mail program took it.
+    void openMail(const QUrl &url, std::function<void(bool opened)> done);
 
     QHash<QString, ShareKitAccount> m_accounts;
     ShareKitContent m_content;

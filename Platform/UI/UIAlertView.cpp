@@ -2,6 +2,7 @@
 
 #include "Platform/UI/UIControls.h"
 #include "Platform/UI/UIImage.h"
+#include "Platform/UI/UIKeyCommands.h"
 #include "Platform/UI/UIViewController.h"
 
 #include <QFontMetrics>
@@ -43,6 +44,31 @@ int UIButtonPanel::addButtonWithTitle(const QString &t)
 
 QWidget *UIButtonPanel::panelView() const { return m_card; }
 
+int UIButtonPanel::escapeButtonIndex() const
+{
+    if (m_escape >= 0 && m_escape < m_buttons.size())
+        return m_escape;
+    const int cancelTitled = int(m_buttons.indexOf(QStringLiteral("取消")));
+    if (cancelTitled >= 0)
+        return cancelTitled;
+    if (m_cancel >= 0 && m_cancel != m_destructive)
+        return m_cancel;
+    if (m_buttons.size() == 1 && m_destructive != 0)
+        return 0;
+    return -1;
+}
+
+int UIAlertView::defaultButtonIndex() const
+{
+    if (m_buttons.size() == 1)
+        return 0;
+    const int esc = escapeButtonIndex();
+    for (int i = 0; i < m_buttons.size(); ++i)
+        if (i != esc)
+            return i;
+    return -1;
+}
+
 QList<UIButtonPanel *> UIButtonPanel::visiblePanels()
 {
     QList<UIButtonPanel *> out;
@@ -71,6 +97,19 @@ void UIButtonPanel::showOn(QWidget *host)
     overlay->raise();
     overlay->show();
     registry().append(this);
+    // Escape answers with the cancel choice, Enter with the default one.
+    QPointer<UIButtonPanel> self(this);
+    UIKeyCommands::Actions keys;
+    keys.escape = [self] {
+        if (self && self->isVisible() && self->escapeButtonIndex() >= 0)
+            self->dismissWithClickedButtonIndex(self->escapeButtonIndex(), false);
+    };
+    keys.enter = [self] {
+        if (self && self->isVisible() && self->defaultButtonIndex() >= 0)
+            self->dismissWithClickedButtonIndex(self->defaultButtonIndex(), false);
+    };
+    keys.isOpen = [self] { return self && self->isVisible(); };
+    UIKeyCommands::setEscapeAction(overlay, std::move(keys));
 }
 
 void UIButtonPanel::dismissWithClickedButtonIndex(int index, bool)

@@ -37,6 +37,13 @@ public:
     QStringList buttonTitles() const { return m_buttons; }
     int addButtonWithTitle(const QString &t);
     int cancelButtonIndex() const { return m_cancel; }
+    // What Escape presses: the button set here, else the one reading "取消", else
+    // the cancel button, else an only button; -1: none (Escape does nothing).
+    int escapeButtonIndex() const;
+    void setEscapeButtonIndex(int index) { m_escape = index; }
+    // What Enter presses (alerts only): an only button, else the first that is not
+    // Escape's; -1: none.
+    virtual int defaultButtonIndex() const { return -1; }
     bool isVisible() const { return m_card != nullptr; }
     // The card on screen (nullptr while not shown).
     QWidget *panelView() const;
@@ -61,6 +68,7 @@ protected:
     QStringList m_buttons;
     int m_cancel = -1;
     int m_destructive = -1;
+    int m_escape = -1;
     QPointer<QWidget> m_overlay;
     QPointer<QWidget> m_card;
     bool m_closing = false;
@@ -79,6 +87,8 @@ public:
     void setDelegate(UIAlertViewDelegate *d) { m_delegate = d; }
     // On the key window, over everything.
     void show();
+
+    int defaultButtonIndex() const override;
 
     static QList<UIAlertView *> visibleAlerts();
     static UIAlertView *topAlert();

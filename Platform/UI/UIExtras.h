@@ -38,8 +38,9 @@ private:
 };
 
 // The desktop has no on-screen keyboard: a text input taking the focus stands for
-// the keyboard rising (216 points at the bottom of the window, 0.25 s), losing
-// it for the keyboard going down. Observers of the notifications
+// the keyboard rising, losing it for the keyboard going down. The keyboard takes
+// no room (height 0, at the window's bottom edge), so bars that ride on top of
+// it sit on the bottom edge and nothing waits for space that never comes. Observers of the notifications
 // UIKeyboardWillShowNotification / UIKeyboardWillHideNotification get userInfo
 // {"frame": QRectF of the keyboard, "duration": seconds}.
 inline const char *const UIKeyboardWillShowNotification = "UIKeyboardWillShowNotification";
@@ -51,7 +52,7 @@ public:
     static UIKeyboard &shared();
     bool isShowing() const { return m_showing; }
     QRectF frame() const;
-    static double height() { return 216; }
+    static double height() { return 0; }
     static double animationDuration() { return 0.25; }
     // Ends editing under a view: the focused input inside it gives up the keyboard.
     static void endEditing(QWidget *view);

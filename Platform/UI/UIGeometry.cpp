@@ -21,12 +21,23 @@ const char *kTag = "_ui_tag";
 const char *kBg = "_ui_bg";
 const char *kAlpha = "_ui_alpha";
 
+// One edge of a frame in whole pixels. A thin but not empty extent (a 0.5-point
+// hairline) keeps one pixel, the one its middle falls in, wherever it lies.
+void roundSpan(double from, double extent, int *start, int *length)
+{
+    *start = int(std::lround(from));
+    *length = std::max(0, int(std::lround(from + extent)) - *start);
+    if (*length == 0 && extent > 0) {
+        *start = int(std::floor(from + extent / 2));
+        *length = 1;
+    }
+}
+
 QRect rounded(const QRectF &r)
 {
-    const int x = int(std::lround(r.x()));
-    const int y = int(std::lround(r.y()));
-    const int w = std::max(0, int(std::lround(r.x() + r.width())) - x);
-    const int h = std::max(0, int(std::lround(r.y() + r.height())) - y);
+    int x, y, w, h;
+    roundSpan(r.x(), r.width(), &x, &w);
+    roundSpan(r.y(), r.height(), &y, &h);
     return QRect(x, y, w, h);
 }
 }

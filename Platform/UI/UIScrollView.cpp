@@ -1,5 +1,7 @@
 #include "Platform/UI/UIScrollView.h"
 
+#include "Platform/UI/UIKeyCommands.h"
+
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -106,6 +108,7 @@ UIScrollView::UIScrollView(QWidget *parent)
 {
     m_content->setObjectName(QStringLiteral("scrollContent"));
     UIScrollDragFilter::ensure();
+    UIKeyCommands::install();
 }
 
 UIScrollView::UIScrollView(const QRectF &frame, QWidget *parent)
@@ -309,21 +312,66 @@ void UIScrollView::simulateDrag(const QPointF &delta)
 
 void UIScrollView::wheelEvent(QWheelEvent *e)
 {
-    if (!m_scrollEnabled) {
-        e->ignore();
-        return;
-    }
     const QPoint px = e->pixelDelta();
     const QPointF d = !px.isNull() ? QPointF(px) : QPointF(e->angleDelta()) / 120.0 * 40.0;
-    QPointF target = m_offset - QPointF(canScrollHorizontally() ? d.x() : 0, canScrollVertically() ? d.y() : 0);
-    const QPointF lo = minimumOffset(), hi = maximumOffset();
-    target = QPointF(std::clamp(target.x(), lo.x(), hi.x()), std::clamp(target.y(), lo.y(), hi.y()));
-    if (target == m_offset) {
+    // Content follows the fingers: a positive delta shows earlier content.
+    if (!scrollByUser(-d, e->phase(), false)) {
         e->ignore();
         return;
     }
-    setContentOffset(target, false);
     e->accept();
+}
+
+bool UIScrollView::scrollByUser(const QPointF &delta, Qt::ScrollPhase phase, bool fromKeys)
+{
+    if (!m_scrollEnabled || m_dragging)
+        return false;
+    if (delta.isNull()) {
+        if (phase == Qt::ScrollBegin || phase == Qt::ScrollEnd)
+            overscroll(0, phase, fromKeys);
+        return false;
+    }
+    const bool vertical = canScrollVertically();
+    const QPointF lo = minimumOffset(), hi = maximumOffset();
+    const QPointF want = m_offset + QPointF(canScrollHorizontally() ? delta.x() : 0, vertical ? delta.y() : 0);
+    const QPointF target(std::clamp(want.x(), lo.x(), std::max(lo.x(), hi.x())),
+                         std::clamp(want.y(), lo.y(), std::max(lo.y(), hi.y())));
+    if (target != m_offset) {
+        setContentOffset(target, false);
+        return true;
+    }
+    // Already at the edge: the scroll goes past it, as a drag that pulls beyond it.
+    if ((vertical || m_alwaysV) && std::abs(delta.y()) > std::abs(delta.x()))
+        return overscroll(delta.y(), phase, fromKeys);
+    return false;
+}
+
+bool UIScrollView::scrollForKey(int key)
+{
+    const double line = 40;
+    const double page = std::max(line, bounds().height() - line);
+    switch (key) {
+    case Qt::Key_Up:
+        return scrollByUser(QPointF(0, -line), Qt::NoScrollPhase, true);
+    case Qt::Key_Down:
+        return scrollByUser(QPointF(0, line), Qt::NoScrollPhase, true);
+    case Qt::Key_PageUp:
+        return scrollByUser(QPointF(0, -page), Qt::NoScrollPhase, true);
+    case Qt::Key_PageDown:
+        return scrollByUser(QPointF(0, page), Qt::NoScrollPhase, true);
+    case Qt::Key_Home:
+        if (!m_scrollEnabled || m_dragging)
+            return false;
+        setContentOffset(QPointF(m_offset.x(), minimumOffset().y()), false);
+        return true;
+    case Qt::Key_End:
+        if (!m_scrollEnabled || m_dragging)
+            return false;
+        setContentOffset(QPointF(m_offset.x(), maximumOffset().y()), false);
+        return true;
+    default:
+        return false;
+    }
 }
 
 void UIScrollView::mousePressEvent(QMouseEvent *e) { e->accept(); }

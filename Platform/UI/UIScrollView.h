@@ -63,6 +63,13 @@ public:
     void dragBy(const QPointF &fingerDelta);
     void endDrag();
 
+    // A scroll by the wheel, the touchpad or the keys (offset delta: positive y shows
+    // later content). The offset stays within the content; a scroll that starts at an
+    // edge and goes past it is handed to overscroll(). Returns whether it was used.
+    bool scrollByUser(const QPointF &delta, Qt::ScrollPhase phase = Qt::NoScrollPhase, bool fromKeys = false);
+    // The keys of a list: arrows, Page Up/Down, Home/End. False for any other key.
+    bool scrollForKey(int key);
+
 signals:
     void didScroll();
 
@@ -71,12 +78,23 @@ protected:
     virtual void contentOffsetChanged() {}
     virtual void didBeginDragging() {}
     virtual void didEndDragging() {}
+    // A user scroll at an edge went dy past it (dy > 0: past the end); dy 0 with the
+    // touchpad's begin or end phase. Returns whether the scroll was taken.
+    virtual bool overscroll(double dy, Qt::ScrollPhase phase, bool fromKeys)
+    {
+        Q_UNUSED(dy);
+        Q_UNUSED(phase);
+        Q_UNUSED(fromKeys);
+        return false;
+    }
     void layoutSubviews() override;
     void wheelEvent(QWheelEvent *e) override;
     void mousePressEvent(QMouseEvent *e) override;
     void mouseMoveEvent(QMouseEvent *e) override;
     void mouseReleaseEvent(QMouseEvent *e) override;
     void paintEvent(QPaintEvent *e) override;
+
+public:
     bool canScrollVertically() const;
     bool canScrollHorizontally() const;
 

@@ -2,6 +2,7 @@
 
 #include "Platform/UI/UIControls.h"
 #include "Platform/UI/UIImage.h"
+#include "Platform/Foundation/Scheduler.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -475,6 +476,11 @@ void UIPullingTableView::updateHeaderFooter()
 void UIPullingTableView::contentOffsetChanged()
 {
     UITableView::contentOffsetChanged();
+    // Leaving an edge lets the wheel use it again.
+    if (contentOffset().y() > minimumOffset().y() + 0.5)
+        m_topPull = 0;
+    if (contentOffset().y() < maximumOffset().y() - 0.5)
+        m_endUsed = false;
     if (isDragging() && m_headerOn && m_headerState != State::Loading) {
         m_headerState = contentOffset().y() < -kThreshold ? State::Pulling : State::Normal;
     }
@@ -497,6 +503,40 @@ void UIPullingTableView::didEndDragging()
     }
 }
 
+bool UIPullingTableView::overscroll(double dy, Qt::ScrollPhase phase, bool fromKeys)
+{
+    if (phase == Qt::ScrollBegin || phase == Qt::ScrollEnd) {
+        m_topPull = 0;
+        return false;
+    }
+    // The glide after the fingers leave only scrolls, as after a drag.
+    if (phase == Qt::ScrollMomentum)
+        return false;
+    if (dy > 0) {
+        if (!m_footerOn || m_reachedEnd || extraContentHeight() <= 0)
+            return false;
+        const double end = maximumOffset().y();
+        if (isLoadingMore() || isRefreshing() || (m_endUsed && m_endUsedAt == end))
+            return true;
+        m_endUsed = true;
+        m_endUsedAt = end;
+        launchLoadingMore();
+        return true;
+    }
+    if (dy < 0) {
+        // Keys only scroll; F5 refreshes.
+        if (fromKeys || !m_headerOn || isRefreshing())
+            return false;
+        m_topPull += -dy;
+        if (m_topPull >= kThreshold) {
+            m_topPull = 0;
+            launchRefreshing();
+        }
+        return true;
+    }
+    return false;
+}
+
 void UIPullingTableView::launchRefreshing()
 {
     if (!m_headerOn || m_headerState == State::Loading)
@@ -506,6 +546,15 @@ void UIPullingTableView::launchRefreshing()
     if (!isDragging())
         setContentOffset(QPointF(0, -kThreshold), false);
     updateHeaderFooter();
+    if (m_footerState == State::Loading) {
+        m_refreshWaiting = true;
+        return;
+    }
+    startRefreshRequest();
+}
+
+void UIPullingTableView::startRefreshRequest()
+{
     if (m_pulling)
         m_pulling->pullingTableViewDidStartRefreshing(this);
 }
@@ -522,6 +571,20 @@ void UIPullingTableView::launchLoadingMore()
 
 void UIPullingTableView::tableViewDidFinishedLoading()
 {
+    if (m_refreshWaiting) {
+        // The later page has answered; the refresh that waited for it goes out now,
+        // after the owner has finished handling that answer.
+        m_refreshWaiting = false;
+        if (m_footerState == State::Loading)
+            m_footerState = State::Normal;
+        updateHeaderFooter();
+        QPointer<UIPullingTableView> self(this);
+        MainQueue::async(this, [self] {
+            if (self && self->m_headerState == State::Loading)
+                self->startRefreshRequest();
+        });
+        return;
+    }
     const bool wasRefreshing = m_headerState == State::Loading;
     m_headerState = State::Normal;
     if (m_footerState == State::Loading)

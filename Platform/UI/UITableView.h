@@ -185,6 +185,10 @@ public:
 // Pull down past the threshold and let go: refresh. Pull up at the end of the
 // list: load more. The owner ends either with tableViewDidFinishedLoading and marks
 // the end of the list with setReachedTheEnd (which stops load-more).
+// The wheel, touchpad and keys do the same: scrolling on past the end loads more
+// (once per end reached), scrolling on past the top by the threshold refreshes.
+// One load at a time: a refresh started while a later page loads waits for that
+// page's answer, so an older page never lands under a fresh first page.
 class UIPullingTableView : public UITableView
 {
     Q_OBJECT
@@ -218,9 +222,11 @@ protected:
     void didEndDragging() override;
     double extraContentHeight() const override;
     void didLayoutContent() override;
+    bool overscroll(double dy, Qt::ScrollPhase phase, bool fromKeys) override;
 
 private:
     void updateHeaderFooter();
+    void startRefreshRequest();
     PullingRefreshTableViewDelegate *m_pulling;
     UILabel *m_header;
     UILabel *m_footer;
@@ -229,4 +235,8 @@ private:
     bool m_reachedEnd = false;
     bool m_headerOn = true;
     bool m_footerOn = true;
+    bool m_refreshWaiting = false;
+    double m_topPull = 0;
+    bool m_endUsed = false;
+    double m_endUsedAt = 0;
 };

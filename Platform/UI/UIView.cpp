@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPainter>
+#include <algorithm>
 
 namespace {
 const QEvent::Type kLayoutEvent = QEvent::Type(QEvent::registerEventType());
@@ -33,7 +34,15 @@ void UIView::paintEvent(QPaintEvent *)
     if (m_bg.alpha() == 0)
         return;
     QPainter p(this);
-    p.fillRect(rect(), m_bg);
+    // A frame thinner than a point (a hairline) is one device pixel thick at any scale.
+    const QRectF f = UI::frame(this);
+    const double px = 1.0 / std::max(1.0, devicePixelRatioF());
+    QRectF area = rect();
+    if (f.height() > 0 && f.height() < 1)
+        area.setHeight(px);
+    if (f.width() > 0 && f.width() < 1)
+        area.setWidth(px);
+    p.fillRect(area, m_bg);
 }
 
 void UIView::resizeEvent(QResizeEvent *e)

@@ -171,6 +171,41 @@ private Q_SLOTS:
         QCOMPARE(text->text(), QString("写得真好")); // kept until the box opens again
     }
 
+    // The desktop's keys: the comment box sits on the window's bottom edge and Escape
+    // closes it as a tap on the dimmed page does; Escape closes the share sheet, and
+    // answers the report question with "取消".
+    void escapeClosesTheCommentBoxAndTheSheets()
+    {
+        signIn();
+        auto *s = open(detail(allRels()));
+        f.window->activateWindow();
+        f.tap(w<UIButton>(s, "btnComment_"));
+        auto *text = w<UITextView>(s, "textViewComment_");
+        QTRY_VERIFY(text->hasFocus());
+        QWidget *bar = w(s, "commentBarView_");
+        QTRY_VERIFY(bar->isVisible());
+        QCOMPARE(UI::frame(bar).bottom(), UI::screenHeight());
+        QTest::keyClick(text, Qt::Key_Escape);
+        QTRY_VERIFY(!bar->isVisible());
+        QVERIFY(!w(s, "bgview")->isVisible());
+        QVERIFY(!text->hasFocus());
+
+        f.tap(w<UIButton>(s, "Nav_share_btn_"));
+        QWidget *sheet = s->shareSheet();
+        QTRY_COMPARE(UI::frame(sheet).bottom() + UI::frame(w(s, "MainView_")).y(), UI::screenHeight());
+        QTest::keyClick(f.window.get(), Qt::Key_Escape);
+        QTRY_VERIFY(UI::frame(sheet).y() >= UI::screenHeight());
+        QTRY_VERIFY(!w(s, "bgview")->isVisible());
+
+        f.tap(w<UIButton>(s, "Nav_share_btn_"));
+        f.tap(sheet->findChild<UIButton *>("shareReportBtn"));
+        QTRY_VERIFY(alert("reportAlert"));
+        QTest::keyClick(f.window.get(), Qt::Key_Escape);
+        QVERIFY(!alert("reportAlert"));
+        f.settle();
+        QCOMPARE(count("article.report"), 0);
+    }
+
     // Collect: the magazine sheet, the add, and the subscribe offer for another user's magazine.
     void collectAndSubscribe_data()
     {

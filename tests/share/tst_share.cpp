@@ -16,6 +16,7 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QGuiApplication>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -55,16 +56,6 @@ public:
         }
         finish(presenter, std::move(completion), ShareKitResponse{answer, platform, QString()});
     }
-};
-
-// Receives the mailto: links that the desktop kit opens.
-class MailCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl &url) { urls << url; }
 };
 
 BXSharePtr makeShare(const QJsonObject &o)
@@ -355,30 +346,61 @@ private slots:
         QCOMPARE(m_server->requestCount(), 0);
     }
 
+    // The desktop kit: e-mail goes to the desktop's opener program, which fails when no
+    // mail program takes the link; WeChat, QQ and Weibo have no client there.
+    void desktopKit_data()
+    {
+        QTest::addColumn<int>("tag");
+        QTest::addColumn<QString>("opener"); // the opener program's exit code; empty: none on PATH
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("reports");
+        QTest::newRow("mail program opened") << 4 << "0" << "分享成功" << 1;
+        QTest::newRow("no mail program") << 4 << "3" << "分享失败" << 0;
+        QTest::newRow("no opener at all") << 4 << "" << "分享失败" << 0;
+        QTest::newRow("WeChat chat") << 0 << "0" << "未安装客户端" << 0;
+        QTest::newRow("WeChat timeline") << 1 << "0" << "未安装客户端" << 0;
+        QTest::newRow("QQ") << 2 << "0" << "未安装客户端" << 0;
+        QTest::newRow("Weibo: silent") << 3 << "0" << "" << 0;
+    }
     void desktopKit()
     {
+        QFETCH(int, tag);
+        QFETCH(QString, opener);
+        QFETCH(QString, message);
+        QFETCH(int, reports);
         ShareKit::setInstance(nullptr); // the desktop kit
-        ShareKitHelper::defaultShareKitHelper();
-        MailCatcher catcher;
-        QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &catcher, "open");
+        ShareKitHelper::defaultShareKitHelper(); // every switch on
+        QTemporaryDir bin;
+        const QString seen = bin.filePath("seen.txt");
+        if (!opener.isEmpty()) {
+            QFile script(bin.filePath("xdg-open"));
+            QVERIFY(script.open(QIODevice::WriteOnly));
+            script.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1'\nexit %2\n").arg(seen, opener).toUtf8());
+            script.close();
+            script.setPermissions(QFile::ExeOwner | QFile::ReadOwner | QFile::WriteOwner);
+        }
+        const QByteArray oldPath = qgetenv("PATH");
+        qputenv("PATH", bin.path().toLocal8Bit());
         BXShareRoutine::fasongshare(
-            makeShare({{"title", "荟 & 页"}, {"desc", "a=b&c"}, {"url", "http://s/x?y=1&z=2"}}),
-            BXShareRoutine::Email, host(false));
-        QTRY_COMPARE(m_messages, QStringList{"分享成功"});
-        QCOMPARE(catcher.urls.size(), 1);
-        const QUrlQuery q(catcher.urls[0]);
-        QCOMPARE(catcher.urls[0].scheme(), QString("mailto"));
-        QCOMPARE(q.queryItemValue("subject", QUrl::FullyDecoded), QString("荟 & 页"));
-        QCOMPARE(q.queryItemValue("body", QUrl::FullyDecoded), QString("a=b&c\nhttp://s/x?y=1&z=2"));
-
-        // No WeChat client on the desktop: the share fails and nothing is reported.
-        m_messages.clear();
-        BXShareRoutine::fasongshare(makeShare({{"title", "T"}, {"url", "http://l"}}),
-                                    BXShareRoutine::WechatTimeline, host());
-        QTRY_COMPARE(m_messages, QStringList{"分享失败"});
+            makeShare({{"title", "荟 & 页"}, {"desc", "a=b&c"}, {"url", "http://s/x?y=1&z=2"}}), tag, host());
+        if (!message.isEmpty())
+            QTRY_COMPARE(m_messages, QStringList{message});
+        if (reports)
+            QVERIFY(m_server->waitForRequests(1));
         settle();
-        QCOMPARE(m_server->requestCount(), 0);
-        QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
+        qputenv("PATH", oldPath);
+        QCOMPARE(m_messages, message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(m_server->requestCount("/api/article/share"), reports);
+        QCOMPARE(QFile::exists(seen), tag == 4 && !opener.isEmpty());
+        if (tag == 4 && opener == "0") {
+            QFile f(seen);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const QUrl url = QUrl::fromEncoded(f.readAll());
+            QCOMPARE(url.scheme(), QString("mailto"));
+            const QUrlQuery q(url);
+            QCOMPARE(q.queryItemValue("subject", QUrl::FullyDecoded), QString("荟 & 页"));
+            QCOMPARE(q.queryItemValue("body", QUrl::FullyDecoded), QString("a=b&c\nhttp://s/x?y=1&z=2"));
+        }
     }
 
     void kitSetupFromSettings()

@@ -389,7 +389,7 @@ private slots:
         field->setFocus();
         QTRY_COMPARE(seen.size(), 1);
         QCOMPARE(seen.first().first, QString(UIKeyboardWillShowNotification));
-        QCOMPARE(seen.first().second, QRectF(0, 667 - 216, 375, 216));
+        QCOMPARE(seen.first().second, QRectF(0, 667, 375, 0)); // no room taken: bars stay on the bottom edge
         QVERIFY(UIKeyboard::shared().isShowing());
         UIKeyboard::endEditing(&window);
         QTRY_COMPARE(seen.size(), 2);

@@ -3,6 +3,7 @@
 #include "BaseLib/Service/requestTools/BXApiHelper.h"
 #include "BaseLib/Tool/DataStore/BXCDataHelper.h"
 #include "Platform/UI/UIAlertView.h"
+#include "Platform/UI/UIKeyCommands.h"
 #include "Platform/UI/UIControls.h"
 #include "Platform/UI/UIGesture.h"
 #include "Platform/UI/UIImage.h"
@@ -114,7 +115,7 @@ void BXCollectRoutine::createShouruMagazinelist()
     dim->setObjectName(QStringLiteral("collectDim"));
     dim->setBackgroundColor(QColor(0, 0, 0, int(0.6 * 255)));
     dim->hide();
-    new UITapGestureRecognizer(dim, [this](UITapGestureRecognizer *) { CloseWzMagazinelistview(); });
+    UIKeyCommands::escapeTaps(new UITapGestureRecognizer(dim, [this](UITapGestureRecognizer *) { CloseWzMagazinelistview(); }));
     m_dim = dim;
 
     m_picker = new BXCollectPickerPanel(m_options.newMagazineButton && !m_options.newMagazineRow, m_container);

@@ -123,21 +123,25 @@ void BXShareRoutine::fasongshare(const BXSharePtr &share, int tag, const Host &h
     c.sinaText = t.weiboText;
 
     const UserDefaults &defaults = UserDefaults::standard();
+    // A target whose client is missing acts as one switched off.
+    auto switchOn = [&](const QString &key) {
+        return defaults.boolForKey(key) && kit.hasClient(platformForTag(tag));
+    };
     bool allowed = true;
     switch (tag) {
     case WechatSession:
     case WechatTimeline:
-        allowed = defaults.boolForKey(QStringLiteral("allowWX"));
+        allowed = switchOn(QStringLiteral("allowWX"));
         if (!allowed)
             show(host, QStringLiteral("未安装客户端"));
         break;
     case QQ:
-        allowed = defaults.boolForKey(QStringLiteral("allowQQ"));
+        allowed = switchOn(QStringLiteral("allowQQ"));
         if (!allowed)
             show(host, QStringLiteral("未安装客户端"));
         break;
     case Sina:
-        allowed = defaults.boolForKey(QStringLiteral("allowSINA"));
+        allowed = switchOn(QStringLiteral("allowSINA"));
         break;
     case Email:
         break;

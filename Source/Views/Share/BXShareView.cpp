@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/Scheduler.h"
 #include "Platform/UI/UIGeometry.h"
+#include "Platform/UI/UIKeyCommands.h"
 #include "Source/Views/Widgets/BXBundleImage.h"
 
 #include <QLabel>
@@ -128,6 +129,10 @@ BXShareView::BXShareView(const QRect &frame, int bxShareViewType, QWidget *paren
     backdrop->fill = QColor(0, 0, 0, int(0.6 * 255));
     backdrop->fillAlpha = 0;
     m_backdrop = backdrop;
+    UIKeyCommands::Actions keys;
+    keys.escape = [this] { CloseShareview(); };
+    keys.isOpen = [this] { return m_open; };
+    UIKeyCommands::setEscapeAction(this, std::move(keys));
 
     // Qt clips children to their parent, so the sheet is as tall as its rows.
     const int contentH = 34 + 60 + (m_type == 0 ? 44 : 0) + 44;
@@ -244,12 +249,14 @@ void BXShareView::animateTo(double sheetY, double level)
 
 void BXShareView::openview()
 {
+    m_open = true;
     layoutRows();
     animateTo(openSheetY(), 1.0);
 }
 
 void BXShareView::CloseShareview()
 {
+    m_open = false;
     animateTo(m_screenH, 0.0);
     const auto onClose = m_onClose;
     if (onClose)

@@ -65,6 +65,7 @@ private:
     QWidget *m_cancel = nullptr;
     bool m_shareAvailable = true;
     double m_backdropLevel = 0;
+    bool m_open = false;
     QPointer<QVariantAnimation> m_anim;
     std::function<void(int)> m_onShare;
     std::function<void()> m_onJuBao;

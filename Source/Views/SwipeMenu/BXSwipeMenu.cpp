@@ -146,6 +146,11 @@ bool BXSwipeRecognizer::eventFilter(QObject *o, QEvent *e)
     }
     case QEvent::MouseButtonPress: {
         auto *me = static_cast<QMouseEvent *>(e);
+        // A right click opens the row's menu, as a leftward swipe does.
+        if (!m_synthetic && me->button() == Qt::RightButton) {
+            fire(Left);
+            return true;
+        }
         if (m_synthetic || me->button() != Qt::LeftButton)
             return false;
         // The press reaches the widget under the pointer first; parents only see it when passed on.
@@ -195,7 +200,10 @@ bool BXSwipeRecognizer::eventFilter(QObject *o, QEvent *e)
     case QEvent::Wheel: {
         auto *we = static_cast<QWheelEvent *>(e);
         const QPoint px = we->pixelDelta();
-        const QPointF d = !px.isNull() ? QPointF(px) : QPointF(we->angleDelta()) / 120.0 * 40.0;
+        QPointF d = !px.isNull() ? QPointF(px) : QPointF(we->angleDelta()) / 120.0 * 40.0;
+        // Shift turns a vertical wheel sideways.
+        if ((we->modifiers() & Qt::ShiftModifier) && std::abs(d.y()) > std::abs(d.x()))
+            d = QPointF(d.y(), d.x());
         if (std::abs(d.x()) <= std::abs(d.y()))
             return false;
         const qint64 now = QDateTime::currentMSecsSinceEpoch();

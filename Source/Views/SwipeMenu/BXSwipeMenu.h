@@ -57,8 +57,9 @@ private:
 
 // Recognises horizontal swipes on a row: a mouse (or touchpad button) drag or a
 // touch (delivered as a mouse drag) of at least 30 points that is more
-// horizontal than vertical, and a sideways touchpad scroll of as much. A child
-// pressed at the start of a swipe lets go without a click.
+// horizontal than vertical, a sideways touchpad scroll (or shift+wheel) of as
+// much, and a right click (a leftward swipe). A child pressed at the start of a
+// swipe lets go without a click.
 class BXSwipeRecognizer : public QObject
 {
     Q_OBJECT

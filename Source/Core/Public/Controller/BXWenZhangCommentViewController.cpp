@@ -4,6 +4,7 @@
 #include "BaseLib/Tool/DataStore/BXCDataHelper.h"
 #include "Platform/Foundation/Scheduler.h"
 #include "Platform/UI/Input/UIKeyboardWatcher.h"
+#include "Platform/UI/UIKeyCommands.h"
 #include "Platform/UI/UIAlertView.h"
 #include "Platform/UI/UIControls.h"
 #include "Platform/UI/UIExtras.h"
@@ -93,10 +94,10 @@ void BXWenZhangCommentViewController::viewHasBeenLoad()
     m_bgControl = new UIView(QRectF(0, 0, W, H), view());
     m_bgControl->setObjectName(QStringLiteral("bgControl"));
     m_bgControl->setBackgroundColor(QColor(0, 0, 0, 0));
-    new UITapGestureRecognizer(m_bgControl, [self](UITapGestureRecognizer *) {
+    UIKeyCommands::escapeTaps(new UITapGestureRecognizer(m_bgControl, [self](UITapGestureRecognizer *) {
         if (self)
             self->finishEdit();
-    });
+    }));
     m_bgControl->hide();
 
     m_commentBar = new UIView(QRectF(0, UI::frame(view()).height() - kBarHeight, W, kBarHeight), view());

@@ -10,6 +10,7 @@
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/Services/AnalyticsClient.h"
 #include "Platform/UI/UIControls.h"
+#include "Platform/UI/UIKeyCommands.h"
 #include "Platform/UI/UIExtras.h"
 #include "Platform/UI/UIGeometry.h"
 #include "Platform/UI/UIGesture.h"
@@ -292,10 +293,10 @@ void BXWenZhangInfoViewController::installwebview()
     m_bgview->setBackgroundColor(QColor(0, 0, 0, 153));
     m_bgview->setFrame(QRectF(0, 0, W, mainH));
     QPointer<BXWenZhangInfoViewController> self(this);
-    new UITapGestureRecognizer(m_bgview, [self](UITapGestureRecognizer *) {
+    UIKeyCommands::escapeTaps(new UITapGestureRecognizer(m_bgview, [self](UITapGestureRecognizer *) {
         if (self)
             self->TapGestureRecognizer();
-    });
+    }));
     m_bgview->hide();
 
     // The magazine sheet (the collect routine's) and the share sheet wait just below the screen.

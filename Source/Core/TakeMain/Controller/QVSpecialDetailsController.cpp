@@ -5,6 +5,7 @@
 #include "Platform/Foundation/Scheduler.h"
 #include "Platform/Services/AnalyticsClient.h"
 #include "Platform/UI/UIAlertView.h"
+#include "Platform/UI/UIKeyCommands.h"
 #include "Platform/UI/UIControls.h"
 #include "Platform/UI/UIImage.h"
 #include "Source/Core/EditMagazine/Controller/BXMagazineCoverViewController.h"
@@ -152,6 +153,7 @@ void QVSpecialDetailsController::viewHasBeenLoad()
     UI::setFrame(dim, QRectF(0, 0, W, H - 64));
     dim->show();
     m_bgView->addAction([this] { ShareButtonClicked(); });
+    UIKeyCommands::setEscapeAction(m_bgView, [this] { moveShareView(false); });
     m_bgView->hide();
 
     createShareView();

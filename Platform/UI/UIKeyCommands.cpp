@@ -1,0 +1,263 @@
+#include "Platform/UI/UIKeyCommands.h"
+
+#include "Platform/UI/UIGesture.h"
+#include "Platform/UI/UITableView.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QCursor>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+struct Entry {
+    QPointer<QWidget> view;
+    UIKeyCommands::Actions actions;
+};
+
+std::vector<Entry> &registry()
+{
+    static std::vector<Entry> r;
+    return r;
+}
+
+void prune()
+{
+    auto &r = registry();
+    r.erase(std::remove_if(r.begin(), r.end(), [](const Entry &e) { return !e.view; }), r.end());
+}
+
+// Where a widget lies in the stacking order of its window: later siblings and
+// descendants are above.
+std::vector<int> stackingPath(QWidget *w)
+{
+    std::vector<int> path;
+    for (QWidget *p = w; p && !p->isWindow(); p = p->parentWidget()) {
+        QWidget *parent = p->parentWidget();
+        path.push_back(parent ? int(parent->children().indexOf(p)) : 0);
+    }
+    std::reverse(path.begin(), path.end());
+    return path;
+}
+
+bool isOpen(const Entry &e, QWidget *window)
+{
+    if (!e.view || e.view->window() != window || !e.view->isVisible())
+        return false;
+    return !e.actions.isOpen || e.actions.isOpen();
+}
+
+// The open entry on top in `window` (an index into the registry, or -1).
+int topEntry(QWidget *window)
+{
+    prune();
+    const auto &r = registry();
+    int best = -1;
+    std::vector<int> bestPath;
+    for (int i = 0; i < int(r.size()); ++i) {
+        if (!isOpen(r[size_t(i)], window))
+            continue;
+        std::vector<int> path = stackingPath(r[size_t(i)].view);
+        if (best < 0 || bestPath < path) {
+            best = i;
+            bestPath = std::move(path);
+        }
+    }
+    return best;
+}
+
+bool isTextInput(QWidget *w)
+{
+    if (!w)
+        return false;
+    if (qobject_cast<QLineEdit *>(w) || qobject_cast<QAbstractSpinBox *>(w))
+        return true;
+    if (auto *t = qobject_cast<QTextEdit *>(w))
+        return !t->isReadOnly();
+    if (auto *t = qobject_cast<QPlainTextEdit *>(w))
+        return !t->isReadOnly();
+    if (auto *c = qobject_cast<QComboBox *>(w))
+        return c->isEditable();
+    return false;
+}
+
+template<class List> List *listAbove(QWidget *w, QWidget *window, const std::function<bool(List *)> &fits)
+{
+    for (QWidget *p = w; p && p != window->parentWidget(); p = p->parentWidget()) {
+        auto *l = qobject_cast<List *>(p);
+        if (l && l->isVisible() && fits(l))
+            return l;
+        if (p->isWindow())
+            break;
+    }
+    return nullptr;
+}
+
+// The focused list, else the one under the pointer, else the largest one in view.
+template<class List> List *pickList(QWidget *window, const std::function<bool(List *)> &fits)
+{
+    if (!window)
+        return nullptr;
+    QWidget *focus = QApplication::focusWidget();
+    if (focus && focus->window() == window)
+        if (List *l = listAbove<List>(focus, window, fits))
+            return l;
+    QWidget *under = QApplication::widgetAt(QCursor::pos());
+    if (under && under->window() == window)
+        if (List *l = listAbove<List>(under, window, fits))
+            return l;
+    // Lists whose middle nothing covers come first; a guide or dim layer over all of
+    // them leaves the largest one.
+    List *best = nullptr;
+    qint64 bestArea = 0;
+    bool bestUncovered = false;
+    const QRect windowRect = window->rect();
+    for (List *l : window->findChildren<List *>()) {
+        if (!l->isVisible() || !fits(l))
+            continue;
+        // The part of the list that its ancestors do not clip away, in window coordinates.
+        QRect seen(l->mapTo(window, QPoint(0, 0)), l->size());
+        for (QWidget *p = l->parentWidget(); p && p != window; p = p->parentWidget())
+            seen = seen.intersected(QRect(p->mapTo(window, QPoint(0, 0)), p->size()));
+        seen = seen.intersected(windowRect);
+        if (seen.isEmpty())
+            continue;
+        QWidget *atCentre = window->childAt(seen.center());
+        const bool uncovered = atCentre == l || l->isAncestorOf(atCentre);
+        const qint64 area = qint64(seen.width()) * seen.height();
+        if ((uncovered && !bestUncovered) || (uncovered == bestUncovered && area > bestArea)) {
+            bestArea = area;
+            best = l;
+            bestUncovered = uncovered;
+        }
+    }
+    return best;
+}
+
+class KeyFilter : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() != QEvent::KeyPress || !o->isWidgetType())
+            return false;
+        auto *k = static_cast<QKeyEvent *>(e);
+        QWidget *window = static_cast<QWidget *>(o)->window();
+        const Qt::KeyboardModifiers mods = k->modifiers() & ~Qt::KeypadModifier;
+        const int key = k->key();
+        if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (mods != Qt::NoModifier)
+                return false;
+            const int top = topEntry(window);
+            if (top < 0)
+                return false;
+            // Copies: the action may close and free the view.
+            const UIKeyCommands::Actions a = registry()[size_t(top)].actions;
+            if (key == Qt::Key_Escape) {
+                if (a.escape)
+                    a.escape();
+                return true;
+            }
+            if (!a.enter)
+                return false;
+            if (!k->isAutoRepeat())
+                a.enter();
+            return true;
+        }
+        const bool refresh = (key == Qt::Key_F5 && mods == Qt::NoModifier)
+            || (key == Qt::Key_R && mods == Qt::ControlModifier);
+        const bool scroll = mods == Qt::NoModifier
+            && (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown
+                || key == Qt::Key_Home || key == Qt::Key_End);
+        if (!refresh && !scroll)
+            return false;
+        // An open alert or sheet holds the keys; a text input keeps its own.
+        if (topEntry(window) >= 0 || isTextInput(QApplication::focusWidget()))
+            return false;
+        if (refresh) {
+            UIPullingTableView *t = UIKeyCommands::listForRefresh(window);
+            if (!t)
+                return false;
+            if (!k->isAutoRepeat())
+                t->launchRefreshing();
+            return true;
+        }
+        UIScrollView *l = UIKeyCommands::listForKeys(window);
+        return l && l->scrollForKey(key);
+    }
+};
+
+} // namespace
+
+namespace UIKeyCommands {
+
+void install()
+{
+    static KeyFilter *f = nullptr;
+    if (f || !qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return;
+    f = new KeyFilter(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(f);
+}
+
+void setEscapeAction(QWidget *view, Actions actions)
+{
+    if (!view)
+        return;
+    install();
+    prune();
+    for (Entry &e : registry()) {
+        if (e.view == view) {
+            e.actions = std::move(actions);
+            return;
+        }
+    }
+    registry().push_back(Entry{view, std::move(actions)});
+}
+
+void setEscapeAction(QWidget *view, std::function<void()> escape)
+{
+    Actions a;
+    a.escape = std::move(escape);
+    setEscapeAction(view, std::move(a));
+}
+
+void clearEscapeAction(QWidget *view)
+{
+    auto &r = registry();
+    r.erase(std::remove_if(r.begin(), r.end(), [view](const Entry &e) { return !e.view || e.view == view; }), r.end());
+}
+
+void escapeTaps(UITapGestureRecognizer *backdropTap)
+{
+    if (!backdropTap || !backdropTap->view())
+        return;
+    QPointer<UITapGestureRecognizer> tap(backdropTap);
+    setEscapeAction(backdropTap->view(), [tap] {
+        if (tap)
+            tap->simulateTap();
+    });
+}
+
+UIScrollView *listForKeys(QWidget *window)
+{
+    return pickList<UIScrollView>(window, [](UIScrollView *l) {
+        return l->isScrollEnabled() && (l->canScrollVertically() || qobject_cast<UIPullingTableView *>(l));
+    });
+}
+
+UIPullingTableView *listForRefresh(QWidget *window)
+{
+    return pickList<UIPullingTableView>(window, [](UIPullingTableView *t) { return t->headerEnabled(); });
+}
+
+} // namespace UIKeyCommands

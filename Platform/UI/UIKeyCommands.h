@@ -1,0 +1,41 @@
+#pragma once
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+class UIScrollView;
+class UIPullingTableView;
+class UITapGestureRecognizer;
+
+// The desktop's keys for the phone's gestures, for every window of the application:
+// - Escape closes the topmost open alert, sheet, picker or input box the way its
+//   cancel button, close button or backdrop does; Enter presses an alert's default
+//   button. Alerts and sheets of UIButtonPanel take part by themselves; other
+//   views opt in with setEscapeAction (or escapeTaps for a backdrop).
+// - F5 and Ctrl+R refresh the list in view as a pull does.
+// - Up/Down, Page Up/Down, Home/End scroll the list in view (the one holding the
+//   focus, else the one under the pointer, else the largest one of the screen).
+namespace UIKeyCommands {
+
+struct Actions {
+    std::function<void()> escape;
+    std::function<void()> enter;  // empty: Enter goes on to the focused widget
+    std::function<bool()> isOpen; // empty: open while the view is visible
+};
+
+// `view` answers the keys while it is open and no open view lies above it.
+// Replaces what was set for the view; the entry goes with the view.
+void setEscapeAction(QWidget *view, Actions actions);
+void setEscapeAction(QWidget *view, std::function<void()> escape);
+void clearEscapeAction(QWidget *view);
+// Escape does what a tap on the recognizer's view (a backdrop) does.
+void escapeTaps(UITapGestureRecognizer *backdropTap);
+
+// Installs the key handling on the application (done by every window and panel).
+void install();
+
+// The list that the keys act on in `window`, and the pull-to-refresh list that F5 refreshes.
+UIScrollView *listForKeys(QWidget *window);
+UIPullingTableView *listForRefresh(QWidget *window);
+
+} // namespace UIKeyCommands
