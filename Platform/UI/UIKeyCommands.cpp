@@ -1,5 +1,7 @@
 #include "Platform/UI/UIKeyCommands.h"
 
+#include <QPointer>
+
 #include "Platform/UI/UIGesture.h"
 #include "Platform/UI/UITableView.h"
 
@@ -157,8 +159,17 @@ protected:
         if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter) {
             if (mods != Qt::NoModifier)
                 return false;
-            const int top = topEntry(window);
-            if (top < 0)
+            // An ignored key goes on to the parents, through this filter again: a key that opened an
+            // alert (Return in a text field) must not answer it on its way up.
+            auto *w = static_cast<QWidget *>(o);
+            const bool goingUp = e == m_seen && k->timestamp() == m_seenAt && m_seenBy && w != m_seenBy && w->isAncestorOf(m_seenBy);
+            if (!goingUp)
+                m_seenTop = topEntry(window);
+            m_seen = e;
+            m_seenAt = k->timestamp();
+            m_seenBy = w;
+            const int top = m_seenTop;
+            if (top < 0 || top != topEntry(window))
                 return false;
             // Copies: the action may close and free the view.
             const UIKeyCommands::Actions a = registry()[size_t(top)].actions;
@@ -194,6 +205,12 @@ protected:
         UIScrollView *l = UIKeyCommands::listForKeys(window);
         return l && l->scrollForKey(key);
     }
+
+private:
+    const QEvent *m_seen = nullptr;
+    quint64 m_seenAt = 0;
+    QPointer<QWidget> m_seenBy;
+    int m_seenTop = -1;
 };
 
 } // namespace

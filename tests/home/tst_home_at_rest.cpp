@@ -84,7 +84,7 @@ private Q_SLOTS:
         QVERIFY(pager); // the same banner
         // Where it was: the same page, and no more than the rest of the period to wait.
         QCOMPARE(pager->currentIndex(), 2);
-        QVERIFY(pager->nextTurnIn() <= left);
+        QVERIFY2(pager->nextTurnIn() <= left + 0.01, qPrintable(QString::number(pager->nextTurnIn()) + " > " + QString::number(left))); // a restarted period would be near 5 s
         QVERIFY(pager->nextTurnIn() > left - 1);
         f.tearDown();
     }

@@ -151,7 +151,9 @@ private slots:
         window.setRootViewController(screen);
         window.makeKeyAndVisible();
         screen->openShare();
-        QCOMPARE(screen->sheet->sheet()->y(), 389);
+        // The open sheet rests whole on the bottom edge.
+        QWidget *sheet = screen->sheet->sheet();
+        QCOMPARE(sheet->y() + sheet->height(), sheet->parentWidget()->height());
         QTest::mouseClick(screen->sheet->findChild<QPushButton *>("shareButton2"), Qt::LeftButton);
         QTRY_VERIFY(!screen->sheet); // the owner removed the sheet on close
         QTRY_COMPARE(hudText(screen->view()), QString("分享成功"));

@@ -60,6 +60,24 @@ QList<qint64> devSlice(const QList<qint64> &all, int page, int size, bool *more)
     return from >= all.size() ? QList<qint64>() : all.mid(from, size);
 }
 
+QJsonArray devArticlesByDay(DevWorld &w, const QList<qint64> &ids)
+{
+    QJsonArray groups, current;
+    QString day;
+    for (const QJsonValue &v : w.articles(ids)) {
+        const QString d = v.toObject().value("create_time").toString().left(10);
+        if (d != day && !current.isEmpty()) {
+            groups.append(QJsonObject{{"date", day}, {"article_list", current}});
+            current = QJsonArray();
+        }
+        day = d;
+        current.append(v);
+    }
+    if (!current.isEmpty())
+        groups.append(QJsonObject{{"date", day}, {"article_list", current}});
+    return groups;
+}
+
 void devNext(QJsonObject &data, const DevWorld &world, const QString &rel, const QString &query, int page, bool more)
 {
     if (!more)

@@ -48,3 +48,5 @@ TestReply devRefuse(const QString &info);
 QList<qint64> devSlice(const QList<qint64> &all, int page, int size, bool *more = nullptr);
 // Adds "next_page" (the same rel with `query` and page=N+1) when `more`.
 void devNext(QJsonObject &data, const DevWorld &world, const QString &rel, const QString &query, int page, bool more);
+// The articles of `ids` grouped by the day they were added ({"date", "article_list"}), in the given order.
+QJsonArray devArticlesByDay(DevWorld &world, const QList<qint64> &ids);

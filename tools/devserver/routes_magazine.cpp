@@ -14,24 +14,6 @@ const QStringList kRowActions{"article.author_recommend", "article.author_not_re
                               "article.add_to_magazine", "article.share", "article.report", "article.edit_prepare",
                               "magazine.user_magazine_list", "article.like", "article.unlike"};
 
-// Articles grouped by the day they were added, newest first.
-QJsonArray byDay(DevWorld &w, const QList<qint64> &ids)
-{
-    QJsonArray groups, current;
-    QString day;
-    for (const QJsonValue &v : w.articles(ids)) {
-        const QString d = v.toObject().value("create_time").toString().left(10);
-        if (d != day && !current.isEmpty()) {
-            groups.append(QJsonObject{{"date", day}, {"article_list", current}});
-            current = QJsonArray();
-        }
-        day = d;
-        current.append(v);
-    }
-    if (!current.isEmpty())
-        groups.append(QJsonObject{{"date", day}, {"article_list", current}});
-    return groups;
-}
 
 TestReply detail(DevWorld &w, const TestRequest &r)
 {
@@ -69,7 +51,7 @@ TestReply groupList(DevWorld &w, const TestRequest &r)
         return devRefuse(QStringLiteral("荟页不存在或已删除"));
     const QList<qint64> ids = w.ids("SELECT id FROM articles WHERE magazine = ? AND column_id = ? AND deleted = 0"
                                     " ORDER BY created DESC, id DESC", {id, devParam(r, "category").toLongLong()});
-    return devOk(QJsonObject{{"list", byDay(w, ids)}, {"actions", w.actions(kRowActions)}});
+    return devOk(QJsonObject{{"list", devArticlesByDay(w, ids)}, {"actions", w.actions(kRowActions)}});
 }
 
 TestReply subscribe(DevWorld &w, const TestRequest &r, bool on)
@@ -135,7 +117,7 @@ TestReply myArticles(DevWorld &w, const TestRequest &r)
                                              " ORDER BY a.created DESC, a.id DESC",
                                              {DevWorld::kMe, QLatin1Char('%') + keyword + QLatin1Char('%')}),
                                        page, 6, &more);
-    const QJsonArray groups = byDay(w, ids);
+    const QJsonArray groups = devArticlesByDay(w, ids);
     QJsonObject data{{"list", groups},
                      {"actions", w.actions({"article.author_recommend", "article.author_not_recommend", "article.delete",
                                             "article.add_to_magazine", "article.share", "article.edit_prepare",

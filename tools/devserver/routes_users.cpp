@@ -38,19 +38,7 @@ TestReply articles(DevWorld &w, const TestRequest &r)
     const QList<qint64> ids = devSlice(w.ids("SELECT a.id FROM articles a JOIN magazines m ON a.magazine = m.id WHERE m.owner = ?"
                                              " AND a.deleted = 0 AND a.title LIKE ? ORDER BY a.created DESC, a.id DESC",
                                              {id, QLatin1Char('%') + keyword + QLatin1Char('%')}), page, 6, &more);
-    QJsonArray groups, current;
-    QString day;
-    for (const QJsonValue &v : w.articles(ids)) {
-        const QString d = v.toObject().value("create_time").toString().left(10);
-        if (d != day && !current.isEmpty()) {
-            groups.append(QJsonObject{{"date", day}, {"article_list", current}});
-            current = QJsonArray();
-        }
-        day = d;
-        current.append(v);
-    }
-    if (!current.isEmpty())
-        groups.append(QJsonObject{{"date", day}, {"article_list", current}});
+    const QJsonArray groups = devArticlesByDay(w, ids);
     QJsonObject data{{"list", groups},
                      {"actions", w.actions({"magazine.user_magazine_list", "article.add_to_magazine", "article.share",
                                             "article.report", "article.like", "article.unlike"})}};

@@ -93,6 +93,24 @@ void BXCustomViewController::viewDidLoad()
     setP_PullingTableKit_Enable(true);
 }
 
+namespace {
+// Qt shows a widget's children with it, but a child made once its parent is on screen stays hidden
+// until shown. A screen built as it appears shows what it made, as one built before would; what
+// the build hid on purpose stays hidden.
+void showBuiltChildren(QWidget *parent)
+{
+    for (QObject *o : parent->children()) {
+        auto *child = qobject_cast<QWidget *>(o);
+        if (!child || child->isWindow())
+            continue;
+        if (child->isHidden() && !child->testAttribute(Qt::WA_WState_ExplicitShowHide))
+            child->show();
+        else if (!child->isHidden())
+            showBuiltChildren(child);
+    }
+}
+}
+
 void BXCustomViewController::viewWillLayoutSubviews()
 {
     // A layout pass caused by the build itself does not start a second build. A screen
@@ -106,6 +124,8 @@ void BXCustomViewController::viewWillLayoutSubviews()
         viewHasBeenLoad();
         m_building = false;
         m_hasBeenAppear = true;
+        if (view()->isVisible())
+            showBuiltChildren(view());
     }
 }
 

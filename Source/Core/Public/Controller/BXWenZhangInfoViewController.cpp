@@ -381,6 +381,7 @@ void BXWenZhangInfoViewController::detailArrived(int apiStatus, const QString &i
         } else {
             UI::setAlpha(m_titleLab1, 0);
         }
+        placeHeader(); // the page may have finished before the detail came
         MainQueue::after(0.1, this, [this] { sethttpvalue(); });
         MainQueue::after(0.1, this, [this] { NotifMyWenZhangYinDao(); });
     } else if (!m_detail) {
