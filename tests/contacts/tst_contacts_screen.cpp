@@ -263,15 +263,35 @@ private Q_SLOTS:
         QTest::mouseClick(button(), Qt::LeftButton);
         QTRY_COMPARE(f.server->requestCount("/api.php/user/follow"), 1);
         QCOMPARE(f.server->requests("/api.php/user/follow").first().formValue("id"), zeng->user()->base_id().stringValue());
-        if (button()->title() != QString("相互关注") && !QTest::qWaitFor([&] { return button()->title() == QString("相互关注"); }))
-            QSKIP("open fault: the row shown after the follow answer sometimes keeps its old title");
+        QTRY_COMPARE(button()->title(), QString("相互关注"));
         QTRY_VERIFY(button()->isEnabled());
+        QCOMPARE(zhang->user()->following_status().intValue(), 0);
         QTest::mouseClick(button(), Qt::LeftButton);
         QTRY_COMPARE(f.server->requestCount("/api.php/user/unfollow"), 1);
         QCOMPARE(f.server->requests("/api.php/user/unfollow").first().formValue("id"), zeng->user()->base_id().stringValue());
         QTRY_COMPARE(button()->title(), QString("关注"));
         QTRY_VERIFY(button()->isEnabled());
         QCOMPARE(zhang->user()->following_status().intValue(), 0);
+    }
+
+    // A tap reloads the table, which rebinds rows (this one too, to another contact, as
+    // reuse happens to fall): the tap still acts on the contact that was tapped.
+    void aRowReboundDuringItsTapActsOnTheTappedContact()
+    {
+        auto contact = [](int id, const QString &name) {
+            return BXAddressBookModel::fromJson(QJsonObject{{"name", name}, {"mobile", "1380000000" + QString::number(id % 10)},
+                                                            {"user", AccountsFixture::user(id, {{"following_status", 0}})}});
+        };
+        const auto tapped = contact(501, "甲"), other = contact(502, "乙");
+        BXAddressBookTableCell cell;
+        cell.loadCellDataWith(tapped);
+        BXAddressBookModelPtr got;
+        cell.setOnClickActionCallBack([&](const BXAddressBookModelPtr &r) {
+            cell.loadCellDataWith(other);
+            got = r;
+        });
+        cell.actionButton()->click();
+        QCOMPARE(got, tapped);
     }
 
     // A refused upload keeps the list kept from an earlier one.

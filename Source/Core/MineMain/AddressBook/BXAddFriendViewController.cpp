@@ -467,7 +467,7 @@ void BXAddFriendViewController::onTextChanged(const QString &text)
     doArrangeAddressBookList();
 }
 
-void BXAddFriendViewController::startAction(const BXAddressBookModelPtr &m)
+void BXAddFriendViewController::startAction(BXAddressBookModelPtr m)
 {
     if (!m || m_sending.contains(m.get()))
         return;
@@ -486,7 +486,7 @@ void BXAddFriendViewController::startAction(const BXAddressBookModelPtr &m)
         doFollow(m, true);
 }
 
-void BXAddFriendViewController::doFollow(const BXAddressBookModelPtr &m, bool follow)
+void BXAddFriendViewController::doFollow(BXAddressBookModelPtr m, bool follow)
 {
     BXActionPtr action = BXApiHelper::actionWithRel(follow ? QStringLiteral("user.follow") : QStringLiteral("user.unfollow"),
                                                     _bxAddressBookList ? _bxAddressBookList->actions() : QList<BXActionPtr>());

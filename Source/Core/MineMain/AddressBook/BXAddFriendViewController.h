@@ -35,7 +35,8 @@ public:
     void loadSystemAddressBook();
     void doArrangeAddressBookList();
     void searchWithString(const QString &q);
-    void startAction(const BXAddressBookModelPtr &m);
+    // By value: the table reloads (and rebinds its rows) before the answer comes.
+    void startAction(BXAddressBookModelPtr m);
     void tableViewIndexBar(BXAIMTableViewIndex *bar, int index) override;
 
     BXAddressBookListPtr bxAddressBookList() const { return _bxAddressBookList; }
@@ -70,7 +71,7 @@ private:
     void showOverlay(const QString &text, bool withImage);
     void onReturnPressed();
     void onTextChanged(const QString &text);
-    void doFollow(const BXAddressBookModelPtr &m, bool follow);
+    void doFollow(BXAddressBookModelPtr m, bool follow);
     void doInviteWith(const BXAddressBookModelPtr &m);
     BXAddressBookModelPtr recordAt(const IndexPath &p) const;
     QRectF indexBarFrame() const;

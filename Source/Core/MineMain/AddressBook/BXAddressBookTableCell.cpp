@@ -35,8 +35,12 @@ BXAddressBookTableCell::BXAddressBookTableCell(const QString &reuseIdentifier)
 
 void BXAddressBookTableCell::onClickAction()
 {
-    if (_bxAddressBookModel && onClickActionCallBack)
-        onClickActionCallBack(_bxAddressBookModel);
+    // The handler reloads the table, which may rebind this very row to another contact
+    // and give it a new callback: hand over copies, never the row's own members.
+    const BXAddressBookModelPtr model = _bxAddressBookModel;
+    const auto callback = onClickActionCallBack;
+    if (model && callback)
+        callback(model);
 }
 
 void BXAddressBookTableCell::loadCellDataWith(const BXAddressBookModelPtr &model)
