@@ -185,16 +185,37 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(finished(s), 30000);
         QTRY_COMPARE(readImage(s), QString("icon_read_type_jiantou"));
         QCOMPARE(s->readtype(), false);
+        auto *button = f.find<UIButton>(s, "readtype_btn");
+        // What the user sees of the button: its words and its pixels.
+        struct Look {
+            QString title;
+            QImage pixels;
+        };
+        auto look = [&] { return Look{button->title(), button->grab().toImage()}; };
+        const Look arrow = look();
+        QCOMPARE(arrow.title, QString());
         tapRead(s);
         // The own page is shown while readtype is NO, so the first choice offered is the own page.
         QCOMPARE(readImage(s), QString("icon_read_type_yuanwen"));
+        const Look ownOffer = look();
+        QCOMPARE(ownOffer.title, QString("查看原文"));
         QCOMPARE(f.server->requestCount("/a/7.html"), 1);
         tapRead(s);
         QCOMPARE(s->readtype(), true);
         QCOMPARE(readImage(s), QString("icon_read_type_jiantou"));
+        QCOMPARE(look().title, QString());
         QTRY_COMPARE_WITH_TIMEOUT(f.server->requestCount("/a/7.html"), 2, 20000);
         tapRead(s);
         QCOMPARE(readImage(s), QString("icon_read_type_yuedu"));
+        const Look readOffer = look();
+        QCOMPARE(readOffer.title, QString("阅读模式"));
+        // Each state is drawn as itself: the offers stand out from the arrow, and from each
+        // other by colour, with the button's right edge on the screen's.
+        QVERIFY(ownOffer.pixels.width() > arrow.pixels.width() && readOffer.pixels.width() > arrow.pixels.width());
+        const QPoint inside(ownOffer.pixels.width() - 6, 4);
+        QVERIFY(ownOffer.pixels.pixelColor(inside).blue() > ownOffer.pixels.pixelColor(inside).red() + 60);
+        QVERIFY(readOffer.pixels.pixelColor(inside).red() > readOffer.pixels.pixelColor(inside).blue() + 60);
+        QCOMPARE(UI::frame(button).right(), UI::screenWidth());
         QCOMPARE(f.server->requestCount("/r/7.html"), 0);
         tapRead(s);
         QCOMPARE(s->readtype(), false);

@@ -420,7 +420,8 @@ void BXWenZhangInfoViewController::loadwebview()
     loadWebViewWithUrlStr(!article->read_url().isEmpty() ? article->read_url() : article->url());
 }
 
-void BXWenZhangInfoViewController::setReadButton(const QString &image, void (BXWenZhangInfoViewController::*action)())
+void BXWenZhangInfoViewController::setReadButton(const QString &image, void (BXWenZhangInfoViewController::*action)(),
+                                                 const QString &title)
 {
     if (!m_readBtn) {
         m_readBtn = new UIButton(view());
@@ -436,7 +437,9 @@ void BXWenZhangInfoViewController::setReadButton(const QString &image, void (BXW
     m_readAction = action;
     const QPixmap pix = UIImage::named(image);
     m_readBtn->setBackgroundImage(pix);
-    m_readBtn->setTitle(QString());
+    m_readBtn->setTitle(title);
+    m_readBtn->setTitleColor(Qt::white);
+    m_readBtn->setTitleFont(UIFont::systemFont(13));
     m_readBtn->setProperty("readImage", image);
     const QSizeF s = pix.deviceIndependentSize();
     m_readBtn->setFrame(QRectF(UI::screenWidth() - s.width(), UI::screenHeight() - 100 - s.height(), s.width(), s.height()));
@@ -451,9 +454,11 @@ QString BXWenZhangInfoViewController::readButtonImage() const
 void BXWenZhangInfoViewController::OnClickReadJiantou()
 {
     if (m_readtype)
-        setReadButton(QStringLiteral("icon_read_type_yuedu"), &BXWenZhangInfoViewController::OnClickReadYueDu);
+        setReadButton(QStringLiteral("icon_read_type_yuedu"), &BXWenZhangInfoViewController::OnClickReadYueDu,
+                      QStringLiteral("阅读模式"));
     else
-        setReadButton(QStringLiteral("icon_read_type_yuanwen"), &BXWenZhangInfoViewController::OnClickReadYuanWang);
+        setReadButton(QStringLiteral("icon_read_type_yuanwen"), &BXWenZhangInfoViewController::OnClickReadYuanWang,
+                      QStringLiteral("查看原文"));
 }
 
 void BXWenZhangInfoViewController::OnClickReadYuanWang()

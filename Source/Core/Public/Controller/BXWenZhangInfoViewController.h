@@ -131,7 +131,8 @@ private:
     void placeHeader();
     static QPixmap guideImage(const QSizeF &screen);
     void NotifMyWenZhangYinDao();
-    void setReadButton(const QString &image, void (BXWenZhangInfoViewController::*action)());
+    // The arrow has no title; an offer names the page a tap switches to.
+    void setReadButton(const QString &image, void (BXWenZhangInfoViewController::*action)(), const QString &title = QString());
     void showPageLoading();
     void removePageLoading();
     QString readTimeText() const;
