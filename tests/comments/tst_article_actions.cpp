@@ -337,7 +337,79 @@ private Q_SLOTS:
         QTRY_VERIFY(f.hudTexts().contains("举报成功"));
     }
 
-    // A missing action sends nothing; without a detail no "id" is sent at all.
+    // A refused or failed article leaves nothing to share, collect or contribute: each
+    // sheet says why instead of offering buttons that do nothing, and nothing is sent.
+    void refusedArticleSheetsSayWhy_data()
+    {
+        QTest::addColumn<int>("apiStatus");
+        QTest::addColumn<QString>("info");
+        QTest::addColumn<bool>("drop");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("refused with a reason") << 0 << "文章已删除" << false << "文章已删除";
+        QTest::newRow("refused without one") << 0 << "" << false << "文章未能载入";
+        QTest::newRow("connection dropped") << 0 << "" << true << "网络连接失败，请检查网络";
+    }
+    void refusedArticleSheetsSayWhy()
+    {
+        QFETCH(int, apiStatus);
+        QFETCH(QString, info);
+        QFETCH(bool, drop);
+        QFETCH(QString, why);
+        signIn();
+        f.server->setReply("/api.php/article/detail", drop ? TestReply::drop() : TestReply::json(envelope({}, 1, apiStatus, info)));
+        auto *s = new BXWenZhangInfoViewController();
+        s->setParams({{"id", "7"}});
+        f.push(s);
+        QTRY_VERIFY(w(s, "MainView_")->isVisible());
+        f.settle();
+        const int before = f.server->requestCount();
+
+        f.tap(w<UIButton>(s, "Nav_share_btn_"));
+        QWidget *sheet = s->shareSheet();
+        QTRY_COMPARE(UI::frame(sheet).bottom() + UI::frame(w(s, "MainView_")).y(), UI::screenHeight());
+        auto *nothing = sheet->findChild<UILabel *>("shareNothing");
+        QVERIFY(nothing && nothing->isVisible());
+        QCOMPARE(nothing->text(), why + "\n暂无可分享的内容");
+        QVERIFY(!sheet->findChild<QWidget *>("shareTargets")->isVisible());
+        QVERIFY(!sheet->findChild<UIButton *>("shareReportBtn")->isVisible());
+        // No blank row: the cancel row is the sheet's last.
+        auto *cancel = sheet->findChild<UIButton *>("shareCancelBtn");
+        QCOMPARE(UI::frame(cancel).bottom(), UI::frame(sheet).height());
+        f.tap(cancel);
+        QTRY_VERIFY(UI::frame(sheet).y() >= UI::screenHeight());
+        QTRY_VERIFY(!w(s, "bgview")->isVisible());
+
+        QTRY_VERIFY(f.hudTexts().isEmpty());
+        f.tap(w<UIButton>(s, "Nav_shouru_btn_"));
+        QTRY_VERIFY(f.hudTexts().contains(why));
+        QVERIFY(!s->collectRoutine() || !s->collectRoutine()->isOpen());
+
+        f.tap(w<UIButton>(s, "Nav_zhuanfa_btn_"));
+        f.tap(s->recommendView()->findChild<UIButton *>("recommendSpecialBtn"));
+        QTRY_VERIFY(s->specialSheet() && s->specialSheet()->isVisible());
+        auto *noTopics = s->specialSheet()->findChild<UILabel *>("specialNothing");
+        QVERIFY(noTopics && noTopics->isVisible());
+        QCOMPARE(noTopics->text(), why);
+        QCOMPARE(f.server->requestCount(), before);
+    }
+
+    // A loaded article without a share record or a report action: no targets, no report row.
+    void sheetOffersOnlyWhatCanBeSent()
+    {
+        QJsonObject d = detail({"article.comments", "article.share"});
+        d.remove("share");
+        auto *s = open(d);
+        f.tap(w<UIButton>(s, "Nav_share_btn_"));
+        QWidget *sheet = s->shareSheet();
+        QTRY_COMPARE(UI::frame(sheet).bottom() + UI::frame(w(s, "MainView_")).y(), UI::screenHeight());
+        auto *nothing = sheet->findChild<UILabel *>("shareNothing");
+        QVERIFY(nothing && nothing->isVisible());
+        QCOMPARE(nothing->text(), QString("暂无可分享的内容"));
+        QVERIFY(!sheet->findChild<QWidget *>("shareTargets")->isVisible());
+        QVERIFY(!sheet->findChild<UIButton *>("shareReportBtn")->isVisible());
+        QCOMPARE(UI::frame(sheet->findChild<UIButton *>("shareCancelBtn")).bottom(), UI::frame(sheet).height());
+    }
+
     void labelAndCommentsOpenTheirScreens()
     {
         auto *s = open(detail(allRels()));

@@ -286,6 +286,11 @@ void BXWenZhangInfoViewController::OnClickShouRuQuivBtn()
         BXTabBarController::showLoginGate(this);
         return;
     }
+    if (!m_detail) {
+        // Nothing to collect: say why rather than blame the network.
+        showProgressHUDString(detailMissingText());
+        return;
+    }
     if (!detailAction(QStringLiteral("magazine.user_magazine_list"))) {
         showProgressHUDString(kNetworkError);
         return;
@@ -491,23 +496,69 @@ void BXWenZhangInfoViewController::createsharebtn()
     row->setObjectName(QStringLiteral("shareTargets"));
     UI::setFrame(row, QRectF(0, 32, W, 60));
     row->show();
+    m_shareTargets = row;
+    m_shareNothing = new UILabel(QRectF(10, 32, W - 20, 60), m_shareSheet);
+    m_shareNothing->setObjectName(QStringLiteral("shareNothing"));
+    m_shareNothing->setFont(UIFont::systemFont(14));
+    m_shareNothing->setTextColor(QColor(122, 122, 122));
+    m_shareNothing->setTextAlignment(Qt::AlignCenter);
+    m_shareNothing->setNumberOfLines(2);
+    m_shareNothing->hide();
     hairline(m_shareSheet, QRectF(0, 95.5, W, 0.5));
-    auto *report = rowButton(m_shareSheet, QStringLiteral("shareReportBtn"), QStringLiteral("举报"), QColor(220, 61, 52),
-                             QRectF(0, 96, W, 44));
-    report->addAction([self] {
+    m_shareReportBtn = rowButton(m_shareSheet, QStringLiteral("shareReportBtn"), QStringLiteral("举报"), QColor(220, 61, 52),
+                                 QRectF(0, 96, W, 44));
+    m_shareReportBtn->addAction([self] {
         if (self)
             self->OnClicksharejubaoBtn();
     });
-    hairline(m_shareSheet, QRectF(0, 139.5, W, 0.5));
-    auto *cancel = rowButton(m_shareSheet, QStringLiteral("shareCancelBtn"), QStringLiteral("取消"), QColor(68, 121, 250),
-                             QRectF(0, 140, W, 44));
-    cancel->addAction([self] {
+    m_shareReportLine = hairline(m_shareSheet, QRectF(0, 139.5, W, 0.5));
+    m_shareCancelBtn = rowButton(m_shareSheet, QStringLiteral("shareCancelBtn"), QStringLiteral("取消"), QColor(68, 121, 250),
+                                 QRectF(0, 140, W, 44));
+    m_shareCancelBtn->addAction([self] {
         if (self)
             self->OnClickshareCanleBtn();
     });
 }
 
-void BXWenZhangInfoViewController::OnShareButtonClicked() { openSheet(m_shareSheet); }
+QString BXWenZhangInfoViewController::detailMissingText() const
+{
+    if (m_detail)
+        return QString();
+    if (!m_detailAnswered)
+        return QStringLiteral("加载中...");
+    return m_detailFailure.isEmpty() ? QStringLiteral("文章未能载入") : m_detailFailure;
+}
+
+// The targets only with a share record to send, the report only when it can be sent; the
+// sheet is as tall as what it shows.
+void BXWenZhangInfoViewController::layoutShareSheet()
+{
+    if (!m_shareSheet || !m_shareCancelBtn)
+        return;
+    const double W = UI::screenWidth();
+    const bool canShare = m_detail && m_detail->share();
+    m_shareTargets->setVisible(canShare);
+    m_shareNothing->setVisible(!canShare);
+    if (!canShare) {
+        const QString why = detailMissingText();
+        m_shareNothing->setText(why.isEmpty() ? QStringLiteral("暂无可分享的内容")
+                                : !m_detailAnswered ? why
+                                                    : why + QStringLiteral("\n暂无可分享的内容"));
+    }
+    const bool canReport = detailAction(QStringLiteral("article.report")) != nullptr;
+    m_shareReportBtn->setVisible(canReport);
+    m_shareReportLine->setVisible(canReport);
+    const double cancelY = canReport ? 140 : 96;
+    m_shareCancelBtn->setFrame(QRectF(0, cancelY, W, 44));
+    const QRectF f = UI::frame(m_shareSheet);
+    UI::setFrame(m_shareSheet, QRectF(f.x(), f.y(), W, cancelY + 44));
+}
+
+void BXWenZhangInfoViewController::OnShareButtonClicked()
+{
+    layoutShareSheet();
+    openSheet(m_shareSheet);
+}
 void BXWenZhangInfoViewController::OnClickshareCanleBtn() { closeSheet(m_shareSheet); }
 
 void BXWenZhangInfoViewController::fasongshare(int tag)
@@ -598,6 +649,13 @@ void BXWenZhangInfoViewController::createSpecialSheet()
     m_specialTable->setDataSource(source);
     m_specialTable->setTableDelegate(source);
     m_specialTable->show();
+    m_specialNothing = new UILabel(UI::frame(m_specialTable), m_specialSheet);
+    m_specialNothing->setObjectName(QStringLiteral("specialNothing"));
+    m_specialNothing->setFont(UIFont::systemFont(14));
+    m_specialNothing->setTextColor(QColor(122, 122, 122));
+    m_specialNothing->setTextAlignment(Qt::AlignCenter);
+    m_specialNothing->setNumberOfLines(2);
+    m_specialNothing->hide();
     hairline(m_specialSheet, QRectF(0, H - 44.5, W, 0.5));
     auto *cancel = rowButton(m_specialSheet, QStringLiteral("specialCancelBtn"), QStringLiteral("取消"), QColor(68, 121, 250),
                              QRectF(0, H - 44, W / 2, 44));
@@ -619,6 +677,12 @@ void BXWenZhangInfoViewController::onClickRecommendSpecial()
     if (m_recommendView && m_recommendView->isVisible())
         closeRecommendView();
     createSpecialSheet();
+    // Without a detail there is no article to contribute: the empty list says why.
+    if (m_specialNothing) {
+        m_specialNothing->setText(detailMissingText());
+        m_specialNothing->setVisible(!m_detail);
+        m_specialNothing->raise();
+    }
     const double H = UI::screenHeight();
     const double restY = H - 184 - UI::frame(m_mainView).y();
     UI::setFrame(m_specialSheet, QRectF(0, H, UI::screenWidth(), kSpecialSheetHeight));

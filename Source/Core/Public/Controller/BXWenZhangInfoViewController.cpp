@@ -329,8 +329,10 @@ void BXWenZhangInfoViewController::requestHttp()
         const BXLunchPtr launch = BXApiHelper::defaultBXApiHelper()->bxLunch();
         action = BXApiHelper::actionWithRel(QStringLiteral("article.detail"), launch ? launch->actions() : QList<BXActionPtr>());
     }
-    if (!action)
+    if (!action) {
+        m_detailAnswered = true; // nothing will come
         return;
+    }
     BXParamDic params;
     for (auto it = m_params.constBegin(); it != m_params.constEnd(); ++it)
         params.insert(it.key(), it.value());
@@ -338,6 +340,8 @@ void BXWenZhangInfoViewController::requestHttp()
     auto failed = [self](const QString &text) {
         if (!self)
             return;
+        self->m_detailAnswered = true;
+        self->m_detailFailure = text;
         self->removePageLoading();
         if (!text.isEmpty())
             self->showProgressHUDString(text);
@@ -358,7 +362,10 @@ void BXWenZhangInfoViewController::detailArrived(int apiStatus, const QString &i
     Removehttperrorview();
     if (m_mainView)
         m_mainView->show();
+    m_detailAnswered = true;
     const auto detail = data.as<BXArticleDetailModel>();
+    if (apiStatus != 1 || !detail)
+        m_detailFailure = info;
     if (apiStatus == 1 && detail) {
         m_detail = detail;
         if (detail->magazine())

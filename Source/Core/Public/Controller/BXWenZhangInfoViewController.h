@@ -207,4 +207,17 @@ private:
     QPointer<UIButton> m_readBtn;
     void (BXWenZhangInfoViewController::*m_readAction)() = nullptr;
     QPointer<UIView> m_shareSheet;
+
+    // Without a detail (refused, failed or still on its way) the sheets have nothing to
+    // act on: they say why instead of offering buttons that do nothing.
+    QString detailMissingText() const;
+    void layoutShareSheet();
+    bool m_detailAnswered = false;
+    QString m_detailFailure;
+    QPointer<QWidget> m_shareTargets;
+    QPointer<UILabel> m_shareNothing;
+    QPointer<UIButton> m_shareReportBtn;
+    QPointer<UIView> m_shareReportLine;
+    QPointer<UIButton> m_shareCancelBtn;
+    QPointer<UILabel> m_specialNothing;
 };
