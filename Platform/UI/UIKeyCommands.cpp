@@ -4,9 +4,11 @@
 
 #include "Platform/UI/UIGesture.h"
 #include "Platform/UI/UITableView.h"
+#include "Platform/UI/UIViewController.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QCursor>
 #include <QKeyEvent>
@@ -169,6 +171,8 @@ protected:
             m_seenAt = k->timestamp();
             m_seenBy = w;
             const int top = m_seenTop;
+            if (top < 0 && key == Qt::Key_Escape && !goingUp && topEntry(window) < 0)
+                return escapeWithNothingOpen(static_cast<QWidget *>(o));
             if (top < 0 || top != topEntry(window))
                 return false;
             // Copies: the action may close and free the view.
@@ -207,6 +211,21 @@ protected:
     }
 
 private:
+    // With no alert or sheet open, Escape first ends typing, then leaves the screen as the
+    // mouse's back button does (nothing on a tab's root).
+    static bool escapeWithNothingOpen(QWidget *w)
+    {
+        QWidget *focus = QApplication::focusWidget();
+        if (isTextInput(focus)) {
+            if (auto *combo = qobject_cast<QComboBox *>(focus); combo && combo->view() && combo->view()->isVisible())
+                return false;
+            focus->clearFocus();
+            return true;
+        }
+        UIWindow *window = UIApplication::windowOf(w);
+        return window && window->goBack();
+    }
+
     const QEvent *m_seen = nullptr;
     quint64 m_seenAt = 0;
     QPointer<QWidget> m_seenBy;

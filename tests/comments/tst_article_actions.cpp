@@ -282,6 +282,29 @@ private Q_SLOTS:
         QCOMPARE(f.server->requestCount(), before);
     }
 
+    // The desktop's keys on the magazine sheet: Enter confirms the row chosen, Escape cancels.
+    void keysOnTheMagazineSheet()
+    {
+        signIn();
+        auto *s = open(detail(allRels(), 30, 1));
+        reply("magazine.user_magazine_list", 1, "",
+              {{"magazine_list", QJsonArray{QJsonObject{{"id", 61}, {"title", "我的早餐"}}, QJsonObject{{"id", 62}, {"title", "旅行"}}}}});
+        reply("article.add_to_magazine", 1, "收入成功");
+        f.window->activateWindow();
+        f.tap(w<UIButton>(s, "Nav_shouru_btn_"));
+        QTRY_VERIFY(s->collectRoutine() && s->collectRoutine()->isOpen());
+        QTest::keyClick(f.window.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!s->collectRoutine()->isOpen());
+        QCOMPARE(count("article.add_to_magazine"), 0);
+        f.tap(w<UIButton>(s, "Nav_shouru_btn_"));
+        QTRY_VERIFY(s->collectRoutine()->isOpen());
+        f.tap(s->magazineSheet()->findChild<UIButton *>("magazineRowBtn1"));
+        QTest::keyClick(f.window.get(), Qt::Key_Return);
+        QTRY_COMPARE(count("article.add_to_magazine"), 1);
+        QCOMPARE(last("article.add_to_magazine").formValue("magazine"), QString("62"));
+        QTRY_VERIFY(!s->collectRoutine()->isOpen());
+    }
+
     // Forward: the popup toggles, the page takes no touches while it is up, followers get the article.
     void forwardToFollowers()
     {

@@ -6,6 +6,7 @@
 #include "tests/shell/ShellFixture.h"
 
 #include <QJsonDocument>
+#include <QLineEdit>
 #include <QtTest>
 
 namespace {
@@ -97,7 +98,7 @@ private Q_SLOTS:
             {"banner", "{'rel':'redirect.url'}"},
         };
         for (const auto &o : openings)
-            for (const char *way : {"button", "mouse", "alt-left"})
+            for (const char *way : {"button", "mouse", "alt-left", "escape"})
                 QTest::newRow(qPrintable(o.first + " " + json(o.second.constData()).value("rel").toString()
                                          + json(o.second.constData()).value("action").toObject().value("rel").toString()
                                          + " by " + way))
@@ -123,6 +124,8 @@ private Q_SLOTS:
             back->click();
         else if (way == "mouse")
             QTest::mouseClick(opened->view(), Qt::BackButton, {}, QPoint(100, 200));
+        else if (way == "escape")
+            QTest::keyClick(opened->view(), Qt::Key_Escape);
         else
             QTest::keyClick(opened->view(), Qt::Key_Left, Qt::AltModifier);
         QTRY_VERIFY(!gone);
@@ -172,6 +175,35 @@ private Q_SLOTS:
         QCOMPARE(s.tab(0)->viewControllers().size(), 1);
         QVERIFY(!backButtonOf(s.tab(0)->topViewController()) || s.tab(0)->topViewController()->canGoBack() == false);
         QVERIFY(!s.tabs->isTabBarHidden());
+    }
+
+    // Escape with nothing open: it ends typing first, then leaves the screen; an alert takes
+    // it for itself, and a tab's root stays.
+    void escapeEndsTypingThenLeaves()
+    {
+        ShellWindow s;
+        s.window->activateWindow();
+        auto *pushed = new BXCustomViewController();
+        s.tab(0)->pushViewController(pushed, false);
+        QCoreApplication::processEvents();
+        auto *field = new QLineEdit(pushed->view());
+        field->show();
+        field->setFocus();
+        QTRY_VERIFY(field->hasFocus());
+        QTest::keyClick(field, Qt::Key_Escape);
+        QVERIFY(!field->hasFocus());
+        QCOMPARE(s.tab(0)->viewControllers().size(), 2);
+
+        auto *alert = new UIAlertView(QStringLiteral("提示"), QString(), nullptr, QStringLiteral("取消"));
+        alert->show();
+        QTest::keyClick(s.window.get(), Qt::Key_Escape);
+        QVERIFY(UIAlertView::visibleAlerts().isEmpty());
+        QCOMPARE(s.tab(0)->viewControllers().size(), 2);
+
+        QTest::keyClick(pushed->view(), Qt::Key_Escape);
+        QTRY_COMPARE(s.tab(0)->viewControllers().size(), 1);
+        QTest::keyClick(s.window.get(), Qt::Key_Escape);
+        QCOMPARE(s.tab(0)->viewControllers().size(), 1);
     }
 
     // A plain screen (no bar of its own) in a stack that shows the system bar gets its back button there.

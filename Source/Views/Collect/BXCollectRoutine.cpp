@@ -115,8 +115,20 @@ void BXCollectRoutine::createShouruMagazinelist()
     dim->setObjectName(QStringLiteral("collectDim"));
     dim->setBackgroundColor(QColor(0, 0, 0, int(0.6 * 255)));
     dim->hide();
-    UIKeyCommands::escapeTaps(new UITapGestureRecognizer(dim, [this](UITapGestureRecognizer *) { CloseWzMagazinelistview(); }));
+    QPointer<UITapGestureRecognizer> tap = new UITapGestureRecognizer(dim, [this](UITapGestureRecognizer *) { CloseWzMagazinelistview(); });
     m_dim = dim;
+    // Escape cancels as a tap on the backdrop does; Enter confirms as the confirm button does
+    // (whoever answers that button: this routine or the screen that took it over).
+    UIKeyCommands::Actions keys;
+    keys.escape = [tap] {
+        if (tap)
+            tap->simulateTap();
+    };
+    keys.enter = [this] {
+        if (m_picker && m_picker->confirmButton()->isEnabled())
+            m_picker->confirmButton()->click();
+    };
+    UIKeyCommands::setEscapeAction(dim, std::move(keys));
 
     m_picker = new BXCollectPickerPanel(m_options.newMagazineButton && !m_options.newMagazineRow, m_container);
     UI::setFrame(m_picker, QRectF(0, UI::screenHeight(), UI::screenWidth(), BXCollectPickerPanel::kHeight));
