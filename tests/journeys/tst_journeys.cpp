@@ -38,6 +38,9 @@
 #include "Source/Shared/QVReleaseArticleViewItem.h"
 #include "Source/Core/TakeMain/Controller/BXMyRecommendViewController.h"
 #include "Source/Core/TakeMain/UI/BXMySubscribeTableCell.h"
+#include "Source/Core/MineMain/AddressBook/BXAddFriendViewController.h"
+#include "Source/Core/MineMain/AddressBook/BXAddressBookSections.h"
+#include "Source/Core/MineMain/AddressBook/BXAddressBookTableCell.h"
 #include "Source/Core/Visitor/Controller/BXFangKeMineViewController.h"
 #include "Source/Core/Visitor/Controller/BXInterestOrFansViewController.h"
 #include "Source/Core/Visitor/UI/BXInterestOrFansTableCell.h"
@@ -488,6 +491,45 @@ private Q_SLOTS:
             if (auto *c = cell<BXInterestOrFansTableCell>(list->tableView(), 0, i))
                 names << c->userName_()->text();
         QVERIFY2(names.contains(m_world->user(710).value("nickname").toString()), qPrintable(names.join(',')));
+    }
+
+    // Friends from the sample address book: the ones with an account show it, and a follow by
+    // a row's button reaches the world and shows on that row.
+    void addressBookFriendFollowed_data() { sizes(); }
+    void addressBookFriendFollowed()
+    {
+        launch(true);
+        UserDefaults::standard().setObject(QStringLiteral("granted"), "AddressBookAccess");
+        UserDefaults::standard().setObject(QStringLiteral(QUIV_SAMPLE_CONTACTS), "AddressBookFile");
+        selectTab(4);
+        auto *me = qobject_cast<BXMineMainViewController *>(top(4));
+        QVERIFY(me);
+        me->BXpushViewController(new BXAddFriendViewController());
+        auto *friends = shown<BXAddFriendViewController>(4);
+        QTRY_VERIFY_WITH_TIMEOUT(!friends->sectionDic().isEmpty(), 10000);
+        // The first registered friend not yet followed, and where its row is.
+        IndexPath at{-1, -1};
+        qint64 id = 0;
+        const QStringList keys = BXAddressBookSections::keys();
+        for (int s = 0; s < keys.size() && !id; ++s) {
+            const auto rows = friends->sectionDic().value(keys[s]);
+            for (int r = 0; r < rows.size() && !id; ++r)
+                if (rows[r]->user() && !rows[r]->user()->base_id().isNull() && rows[r]->user()->following_status().intValue() == 0) {
+                    at = {s, r};
+                    id = rows[r]->user()->base_id().longLongValue();
+                }
+        }
+        QVERIFY2(id, "no registered friend in the sample address book");
+        auto *row = cell<BXAddressBookTableCell>(friends->tableView(), at.section, at.row);
+        QVERIFY(row);
+        QCOMPARE(row->actionButton()->title(), QString("关注"));
+        QVERIFY(row->actionButton()->isVisible());
+        tap(row->actionButton());
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->requestCount("/api.php/user/follow"), 1, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_world->user(id).value("following_status").toInt() == 1, 10000);
+        const QString shows = m_world->user(id).value("follower_status").toInt() ? QString("相互关注") : QString("已关注");
+        QTRY_COMPARE_WITH_TIMEOUT(cell<BXAddressBookTableCell>(friends->tableView(), at.section, at.row)->actionButton()->title(), shows, 10000);
+        QTRY_VERIFY(cell<BXAddressBookTableCell>(friends->tableView(), at.section, at.row)->actionButton()->isEnabled());
     }
 
     void columnChoiceSurvivesRestart_data() { sizes(); }
