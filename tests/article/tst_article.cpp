@@ -179,6 +179,27 @@ private Q_SLOTS:
         QVERIFY(whiteIn(int(10 * k), int(60 * k), screen.height() - 7, screen.height() - 2));
     }
 
+    // The title never runs under the bar's buttons, on a narrow screen as on a wide one.
+    void titleKeepsClearOfTheBarButtons_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::newRow("320x480") << QSize(320, 480);
+        QTest::newRow("375x667") << QSize(375, 667);
+    }
+    void titleKeepsClearOfTheBarButtons()
+    {
+        QFETCH(QSize, screen);
+        const QSize before = UI::screenSize();
+        UI::setScreenSize(screen);
+        auto *s = open(f.own("/a/7.html"));
+        const QRectF title = UI::frame(f.find<QWidget>(s, "titleView_"));
+        const QRectF buttons = UI::frame(f.find<QWidget>(s, "NavView_"));
+        UI::setScreenSize(before);
+        QVERIFY2(title.right() <= buttons.left(), qPrintable(QString("%1 > %2").arg(title.right()).arg(buttons.left())));
+        QVERIFY(title.left() >= 44); // the back button
+        QCOMPARE(title.center().x(), screen.width() / 2.0);
+    }
+
     void readingModeSwitch()
     {
         auto *s = open(f.own("/a/7.html"));

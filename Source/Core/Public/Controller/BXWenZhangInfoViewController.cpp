@@ -120,12 +120,16 @@ void BXWenZhangInfoViewController::initui()
     // Title: the magazine, and the magazine it was taken from.
     m_titleView = new UIView();
     m_titleView->setObjectName(QStringLiteral("titleView_"));
-    m_titleView->setFrame(QRectF(W / 2 - 100, kStatusBar, 200, 44));
-    m_titleLab0 = new UILabel(QRectF(0, 12, 200, 20), m_titleView);
+    // Centred between the back button and the bar's button group (88 wide, 10 from the edge).
+    const double titleW = std::min(200.0, W - 2 * (10 + 88 + 4));
+    m_titleView->setFrame(QRectF(W / 2 - titleW / 2, kStatusBar, titleW, 44));
+    m_titleLab0 = new UILabel(QRectF(0, 12, titleW, 20), m_titleView);
     m_titleLab0->setObjectName(QStringLiteral("titleLab0_"));
     m_titleLab0->setFont(UIFont::boldSystemFont(16));
     m_titleLab0->setTextAlignment(Qt::AlignHCenter);
-    m_titleLab1 = new UILabel(QRectF(0, 24, 200, 16), m_titleView);
+    m_titleLab0->setAdjustsFontSizeToFitWidth(true);
+    m_titleLab0->setMinimumScaleFactor(0.75);
+    m_titleLab1 = new UILabel(QRectF(0, 24, titleW, 16), m_titleView);
     m_titleLab1->setObjectName(QStringLiteral("titleLab1_"));
     m_titleLab1->setFont(UIFont::systemFont(11));
     m_titleLab1->setTextColor(QColor(122, 122, 122));
