@@ -525,12 +525,12 @@ private slots:
         JHttpRequest::defaultJHttpRequest()->asyncGetJson(
             m_server->url("/big"),
             [&](const QString &, const QJsonValue &v) {
-                onMain = QThread::currentThread() == qApp->thread();
+                onMain = QThread::currentThread() == QCoreApplication::instance()->thread();
                 json = v;
                 happened << "answer";
             },
             [&](const QString &text) {
-                onMain = QThread::currentThread() == qApp->thread();
+                onMain = QThread::currentThread() == QCoreApplication::instance()->thread();
                 happened << "failure: " + text;
             });
         QTRY_COMPARE_WITH_TIMEOUT(happened.size(), 2, 20000);
