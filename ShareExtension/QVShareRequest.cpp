@@ -156,6 +156,11 @@ void QVShareRequest::start(QNetworkReply *reply, Handler handler, Reader reader)
             reply->abort();
             return;
         }
+        if (received->isEmpty()) {
+            const qint64 declared = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+            if (declared > 0 && declared <= kMaxAnswerBytes)
+                received->reserve(qsizetype(declared));
+        }
         *received += reply->readAll();
     });
     // The reply belongs to this object, so a closed sheet drops its answer unheard.
