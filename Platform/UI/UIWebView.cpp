@@ -16,6 +16,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QElapsedTimer>
+#include <atomic>
 #include <cstdio>
 #include <utility>
 #include <QWidget>
@@ -78,11 +79,22 @@ public:
             return;
         }
         UIWebView::prepareProcessForEngine();
+        // The engine reads the shared context's format even when it draws in software, so there
+        // is always one, set before the engine's libraries are loaded; made real (create) only for GL.
+        m_software = qEnvironmentVariable("QUIV_WEB_RENDERING") == QLatin1String("software")
+            || qEnvironmentVariable("QT_QUICK_BACKEND") == QLatin1String("software");
+        QOpenGLContext *context = qt_gl_global_share_context();
+        const bool makeContext = !context && !m_software;
+        if (!context) {
+            context = new QOpenGLContext(qApp);
+            qt_gl_set_global_share_context(context);
+        }
         m_library.setFileName(path);
-        QThread *worker = QThread::create([this] {
+        QThread *worker = QThread::create([this, context, makeContext] {
             QElapsedTimer t;
             t.start();
-            makeShareContext();
+            if (makeContext && !context->create())
+                m_glFailed = true;
             trace("GL context (worker thread)", t);
             t.start();
             m_library.load();
@@ -134,31 +146,17 @@ private:
                 return path;
         return {};
     }
-    // Pages draw through a GL context shared with the engine, made here (on the worker) with
-    // the first page rather than at start-up, and handed to the UI thread. Without GL (or when
-    // asked for) pages are drawn in software; the engine still reads the shared context's format,
-    // so there is always one, made real only for GL.
-    void makeShareContext()
+    // Pages draw through the GL context shared with the engine, made with the first page rather
+    // than at start-up; without GL (or when asked for) they are drawn in software.
+    void startEngine()
     {
-        m_software = qEnvironmentVariable("QUIV_WEB_RENDERING") == QLatin1String("software")
-            || qEnvironmentVariable("QT_QUICK_BACKEND") == QLatin1String("software");
-        if (qt_gl_global_share_context())
-            return;
-        auto *context = new QOpenGLContext;
-        if (!m_software && !context->create()) {
+        if (m_glFailed) {
             m_software = true;
             BXLog(QStringLiteral("no OpenGL for web pages; they are drawn in software"));
         }
-        context->moveToThread(qApp->thread());
-        qt_gl_set_global_share_context(context);
         if (m_software)
             qputenv("QT_QUICK_BACKEND", "software");
-    }
-    void startEngine()
-    {
-        if (QOpenGLContext *context = qt_gl_global_share_context(); context && !context->parent())
-            context->setParent(qApp);
-        if (!m_software)
+        else
             QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
         factory = reinterpret_cast<UIWebEngineFactory>(m_library.resolve(UI_WEB_ENGINE_FACTORY_NAME));
         if (!factory) {
@@ -180,6 +178,7 @@ private:
     }
     QLibrary m_library;
     bool m_software = false;
+    std::atomic<bool> m_glFailed = false;
     QList<std::pair<QPointer<QObject>, std::function<void()>>> m_waiting;
 };
 }

@@ -16,7 +16,7 @@ BUILD="$(realpath "${1:-build}")"
 SECONDS_IDLE="${2:-30}"
 SCREEN="${3:-375x667}"
 if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 480x720x24 -nolisten tcp" "$0" "$@"
+  exec xvfb-run -a -s "-screen 0 480x720x24 -nolisten tcp" bash ${BENCH_TRACE:+-x} "$0" "$@"
 fi
 export QT_QPA_PLATFORM=xcb
 unset QUIV_TIME_SCALE QUIV_NO_ANIMATIONS
@@ -50,7 +50,8 @@ banner_hash() {
   # The dump's header: big-endian 32-bit fields (1 header size, 13 bytes per line, 20 colours).
   read -r hs bpl nc < <(od -An -tu4 --endian=big -N 80 "$WORK/root.xwd" | tr -s ' ' '\n' | sed '/^$/d' |
     awk 'NR==1 {h=$1} NR==13 {b=$1} NR==20 {n=$1} END {print h, b, n}')
-  tail -c +$((hs + nc * 12 + top * bpl + 1)) "$WORK/root.xwd" | head -c $((rows * bpl)) | md5sum | cut -c1-12
+  # (head stops reading early: tail's broken pipe is expected)
+  { tail -c +$((hs + nc * 12 + top * bpl + 1)) "$WORK/root.xwd" || true; } | head -c $((rows * bpl)) | md5sum | cut -c1-12
 }
 
 measure() {

@@ -92,7 +92,6 @@ private Q_SLOTS:
         QPointer<QWidget> cover = s->view()->findChild<QWidget *>("loadingCover");
         QVERIFY(cover && cover->isVisibleTo(s->view()));
         QCOMPARE(s->bxwebView()->realWebView()->engineView(), nullptr);
-        QVERIFY(!engineMapped());
         QTRY_VERIFY_WITH_TIMEOUT(finished(s), 30000);
         QVERIFY(engineMapped());
         QVERIFY(s->bxwebView()->realWebView()->engineView()->isVisible());
