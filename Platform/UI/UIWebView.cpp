@@ -101,6 +101,7 @@ public:
             m_library.load();
             trace("libraries (worker thread)", t);
         });
+        m_worker = worker;
         connect(worker, &QThread::finished, this, [this, worker] {
             worker->deleteLater();
             step("profile", [this] { startEngine(); });
@@ -119,6 +120,13 @@ public:
     static void later(QObject *context, std::function<void()> work)
     {
         QTimer::singleShot(1, Qt::PreciseTimer, context, std::move(work));
+    }
+
+    // A process that ends while the worker runs waits for it: it uses this object's library.
+    ~EngineStarter() override
+    {
+        if (m_worker)
+            m_worker->wait();
     }
 
 private:
@@ -178,6 +186,7 @@ private:
                 later(w.first.data(), w.second);
     }
     QLibrary m_library;
+    QPointer<QThread> m_worker;
     bool m_software = false;
     std::atomic<bool> m_glFailed = false;
     QList<std::pair<QPointer<QObject>, std::function<void()>>> m_waiting;
