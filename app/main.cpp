@@ -268,7 +268,7 @@ int main(int argc, char **argv)
     }
 
     // No shared GL context here: the first web page makes the one the web engine needs
-    // (UIWebView::prepareProcessForEngine), so start-up does not pay for it.
+    // (UIWebView starts the engine then, on a worker and in steps), so start-up does not pay for it.
     QList<std::pair<const char *, qint64>> marks; // printed with --startup-trace
     marks.append({"options read", clock.nsecsElapsed()});
     QApplication app(argc, argv);

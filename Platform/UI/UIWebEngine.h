@@ -62,3 +62,5 @@ extern "C" {
 typedef UIWebEngine *(*UIWebEngineFactory)(QWidget *parent);
 }
 #define UI_WEB_ENGINE_FACTORY_NAME "quivCreateWebEngine"
+// Optional: starts the engine itself (its profile) before the first view is made.
+#define UI_WEB_ENGINE_PREPARE_NAME "quivPrepareWebEngine"

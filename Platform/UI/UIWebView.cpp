@@ -13,7 +13,13 @@
 #include <QLabel>
 #include <QLibrary>
 #include <QOpenGLContext>
+#include <QPalette>
+#include <QThread>
 #include <QTimer>
+#include <QElapsedTimer>
+#include <atomic>
+#include <cstdio>
+#include <utility>
 #include <QWidget>
 
 #include <unistd.h>
@@ -44,10 +50,99 @@ bool loadableScheme(const QUrl &url)
     return s == QLatin1String("http") || s == QLatin1String("https");
 }
 
-// Loads the engine module once: $QUIV_WEBENGINE_MODULE, next to the executable, or the build's copy.
-UIWebEngineFactory engineFactory()
+// The engine is started once per process, behind the loading cover of the screen that asked:
+// a worker thread makes the GL context and maps the module's libraries; then the engine's own
+// start (its profile, which must run on the UI thread and cannot be split), then each waiting
+// view's engine and its page, each step in a turn of its own so that the window paints between.
+class EngineStarter : public QObject
 {
-    static UIWebEngineFactory factory = [] () -> UIWebEngineFactory {
+public:
+    enum State { Idle, Starting, Ready, Failed };
+    static EngineStarter &shared()
+    {
+        static auto *starter = new EngineStarter(qApp);
+        return *starter;
+    }
+    State state = Idle;
+    UIWebEngineFactory factory = nullptr;
+
+    // `then` runs (from the event loop) once the engine can be made, or has failed.
+    void start(QObject *owner, std::function<void()> then)
+    {
+        m_waiting.append({QPointer<QObject>(owner), std::move(then)});
+        if (state != Idle)
+            return;
+        state = Starting;
+        const QString path = modulePath();
+        if (path.isEmpty()) {
+            BXLog(QStringLiteral("no web engine module found; web pages stay blank"));
+            step("no module", [this] { finish(false); });
+            return;
+        }
+        UIWebView::prepareProcessForEngine();
+        // The engine reads the shared context's format even when it draws in software, so there
+        // is always one, set before the engine's libraries are loaded; made real (create) only for GL.
+        m_software = qEnvironmentVariable("QUIV_WEB_RENDERING") == QLatin1String("software")
+            || qEnvironmentVariable("QT_QUICK_BACKEND") == QLatin1String("software");
+        QOpenGLContext *context = qt_gl_global_share_context();
+        const bool makeContext = !context && !m_software;
+        if (!context) {
+            context = new QOpenGLContext(qApp);
+            qt_gl_set_global_share_context(context);
+        }
+        m_library.setFileName(path);
+        QThread *worker = QThread::create([this, context, makeContext] {
+            QElapsedTimer t;
+            t.start();
+            if (makeContext && !context->create())
+                m_glFailed = true;
+            trace("GL context (worker thread)", t);
+            t.start();
+            m_library.load();
+            trace("libraries (worker thread)", t);
+        });
+        m_worker = worker;
+        connect(worker, &QThread::finished, this, [this, worker] {
+            worker->deleteLater();
+            step("profile", [this] { startEngine(); });
+        });
+        worker->start();
+    }
+
+    static bool tracing() { return qEnvironmentVariableIsSet("QUIV_WEB_TRACE"); }
+    static void trace(const char *name, const QElapsedTimer &t)
+    {
+        if (tracing())
+            std::fprintf(stderr, "web engine step %s %.1f ms\n", name, t.nsecsElapsed() / 1e6);
+    }
+    // Runs `work` in a later turn of the event loop. A timer rather than a posted call: posted
+    // calls go before the window's pending repaint, a due timer after it.
+    static void later(QObject *context, std::function<void()> work)
+    {
+        QTimer::singleShot(1, Qt::PreciseTimer, context, std::move(work));
+    }
+
+    // A process that ends while the worker runs waits for it: it uses this object's library.
+    ~EngineStarter() override
+    {
+        if (m_worker)
+            m_worker->wait();
+    }
+
+private:
+    using QObject::QObject;
+    // With $QUIV_WEB_TRACE each step says how long it held the UI thread.
+    void step(const char *name, std::function<void()> work)
+    {
+        later(this, [name, work = std::move(work)] {
+            QElapsedTimer t;
+            t.start();
+            work();
+            trace(name, t);
+        });
+    }
+    static QString modulePath()
+    {
         QStringList candidates;
         if (qEnvironmentVariableIsSet("QUIV_WEBENGINE_MODULE"))
             candidates << qEnvironmentVariable("QUIV_WEBENGINE_MODULE");
@@ -55,52 +150,60 @@ UIWebEngineFactory engineFactory()
 #ifdef QUIV_WEBENGINE_MODULE
         candidates << QStringLiteral(QUIV_WEBENGINE_MODULE);
 #endif
-        for (const QString &path : candidates) {
-            if (!QFileInfo::exists(path))
-                continue;
-            UIWebView::prepareProcessForEngine();
-            QLibrary lib(path);
-            if (auto f = reinterpret_cast<UIWebEngineFactory>(lib.resolve(UI_WEB_ENGINE_FACTORY_NAME)))
-                return f;
-            BXLog(QStringLiteral("web engine module not usable: %1").arg(lib.errorString()));
+        for (const QString &path : candidates)
+            if (QFileInfo::exists(path))
+                return path;
+        return {};
+    }
+    // Pages draw through the GL context shared with the engine, made with the first page rather
+    // than at start-up; without GL (or when asked for) they are drawn in software.
+    void startEngine()
+    {
+        if (m_glFailed) {
+            m_software = true;
+            BXLog(QStringLiteral("no OpenGL for web pages; they are drawn in software"));
         }
-        BXLog(QStringLiteral("no web engine module found; web pages stay blank"));
-        return nullptr;
-    }();
-    return factory;
-}
+        if (m_software)
+            qputenv("QT_QUICK_BACKEND", "software");
+        else
+            QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+        factory = reinterpret_cast<UIWebEngineFactory>(m_library.resolve(UI_WEB_ENGINE_FACTORY_NAME));
+        if (!factory) {
+            BXLog(QStringLiteral("web engine module not usable: %1").arg(m_library.errorString()));
+            finish(false);
+            return;
+        }
+        if (auto prepare = reinterpret_cast<void (*)()>(m_library.resolve(UI_WEB_ENGINE_PREPARE_NAME)))
+            prepare();
+        finish(true);
+    }
+    void finish(bool ok)
+    {
+        state = ok ? Ready : Failed;
+        const auto waiting = std::exchange(m_waiting, {});
+        for (const auto &w : waiting)
+            if (w.first)
+                later(w.first.data(), w.second);
+    }
+    QLibrary m_library;
+    QPointer<QThread> m_worker;
+    bool m_software = false;
+    std::atomic<bool> m_glFailed = false;
+    QList<std::pair<QPointer<QObject>, std::function<void()>>> m_waiting;
+};
 }
 
+// The engine's sandbox cannot start as root; off for this process only, said once.
 void UIWebView::prepareProcessForEngine()
 {
     static bool done = false;
     if (done)
         return;
     done = true;
-    // The engine's sandbox cannot start as root; off for this process only, said once.
     if (::geteuid() == 0 && qEnvironmentVariable("QTWEBENGINE_DISABLE_SANDBOX") != QLatin1String("1")) {
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
         qWarning("Quiv: running as root, so the web engine's sandbox is turned off for this process");
     }
-    // Pages draw through a GL context shared with the engine. It is made here, with the first
-    // page, rather than by the application at start-up; without GL (or when asked for) the
-    // pages are drawn in software.
-    bool software = qEnvironmentVariable("QUIV_WEB_RENDERING") == QLatin1String("software")
-        || qEnvironmentVariable("QT_QUICK_BACKEND") == QLatin1String("software");
-    if (!qt_gl_global_share_context()) {
-        // The engine reads the shared context's format even when it draws in software, so
-        // there is always one; it is only made real (create) when pages draw through GL.
-        auto *context = new QOpenGLContext(qApp);
-        if (!software && !context->create()) {
-            software = true;
-            BXLog(QStringLiteral("no OpenGL for web pages; they are drawn in software"));
-        }
-        qt_gl_set_global_share_context(context);
-        if (!software)
-            QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    }
-    if (software)
-        qputenv("QT_QUICK_BACKEND", "software");
 }
 
 UIWebView::UIWebView(QWidget *parent)
@@ -168,46 +271,126 @@ bool UIWebView::ensureEngine()
         m_engine.reset(spareEngine());
         spareEngine() = nullptr;
         m_engine->widget()->setParent(this);
-        // It still shows the previous owner's page: hidden until this view's first page is in.
-        m_revealOnFinish = true;
-    } else {
-        const UIWebEngineFactory make = engineFactory();
-        if (!make) {
-            showFailure(QStringLiteral("no web engine module"));
+        // It still shows the previous owner's page: covered until this view's first page is in.
+        // Covered, not hidden: a hidden page is a background page to the engine, which loads
+        // it at a lower priority.
+        m_curtain = new QWidget(this);
+        m_curtain->setObjectName(QStringLiteral("webCurtain"));
+        m_curtain->setAutoFillBackground(true);
+        QPalette white = m_curtain->palette();
+        white.setColor(QPalette::Window, Qt::white);
+        m_curtain->setPalette(white);
+        wireEngine();
+        m_curtain->setGeometry(rect());
+        m_curtain->show();
+        m_curtain->raise();
+        return true;
+    }
+    EngineStarter &starter = EngineStarter::shared();
+    switch (starter.state) {
+    case EngineStarter::Ready: {
+        started() = true;
+        QElapsedTimer t;
+        t.start();
+        m_engine.reset(starter.factory(this));
+        EngineStarter::trace("view", t);
+        if (!m_engine) {
+            showFailure(QStringLiteral("the web engine did not start"));
             return false;
         }
-        started() = true;
-        m_engine.reset(make(this));
+        t.start();
+        wireEngine();
+        EngineStarter::trace("interceptor and channel", t);
+        return true;
     }
-    if (!m_engine) {
-        showFailure(QStringLiteral("the web engine did not start"));
+    case EngineStarter::Failed:
+        showFailure(QStringLiteral("no web engine module"));
         return false;
+    default:
+        break;
     }
+    // Not yet: the engine is started behind the owner's loading cover, and what waits is done then.
+    if (!m_engineComing) {
+        m_engineComing = true;
+        started() = true;
+        QPointer<UIWebView> self(this);
+        starter.start(this, [self] {
+            if (!self)
+                return;
+            self->m_engineComing = false;
+            if (!self->ensureEngine()) {
+                self->m_pending = {};
+                if (std::exchange(self->m_announced, false)) {
+                    self->m_loading = false;
+                    emit self->didFailLoad(QStringLiteral("no web engine"));
+                }
+                return;
+            }
+            // The page in a turn of its own, after the view's.
+            EngineStarter::later(self, [self] {
+                if (!self)
+                    return;
+                if (auto pending = std::exchange(self->m_pending, {})) {
+                    QElapsedTimer t;
+                    t.start();
+                    pending();
+                    EngineStarter::trace("load", t);
+                }
+            });
+        });
+    }
+    return false;
+}
+
+// Keeps what is asked of a view whose engine is still being started (the last page asked
+// for), and tells the owner at once that the page is loading.
+void UIWebView::whenEngineReady(std::function<void()> work)
+{
+    m_pending = std::move(work);
+    if (!m_announced) {
+        m_announced = true;
+        m_loading = true;
+        emit didStartLoad();
+    }
+}
+
+void UIWebView::wireEngine()
+{
     QWidget *w = m_engine->widget();
     w->setGeometry(rect());
-    if (!m_revealOnFinish)
-        w->show();
+    w->show();
     // Only http and https pages load, whoever asks.
     m_engine->acceptNavigation = [this](const QUrl &url, int type) {
-        if (!loadableScheme(url)) {
+        bool ok = loadableScheme(url);
+        if (!ok)
             BXLog(QStringLiteral("web page refused: %1").arg(url.scheme()));
-            return false;
+        else if (shouldStartLoad)
+            ok = shouldStartLoad(url, type);
+        if (!ok && std::exchange(m_announced, false)) {
+            // The load already said to have started never will: it ends here.
+            m_loading = false;
+            QPointer<UIWebView> self(this);
+            QTimer::singleShot(0, this, [self] {
+                if (self)
+                    emit self->didFailLoad(QStringLiteral("refused"));
+            });
         }
-        return !shouldStartLoad || shouldStartLoad(url, type);
+        return ok;
     };
     m_engine->requestHeaders = [this](const QUrl &url, const QUrl &startedBy) {
         return headersForRequest ? headersForRequest(url, startedBy) : Headers();
     };
     m_engine->loadStarted = [this] {
         m_loading = true;
+        // Said already when the page was asked for, before the engine was there.
+        if (std::exchange(m_announced, false))
+            return;
         emit didStartLoad();
     };
     m_engine->loadFinished = [this](bool ok) {
         m_loading = false;
-        if (m_revealOnFinish && m_engine) {
-            m_revealOnFinish = false;
-            m_engine->widget()->show();
-        }
+        if (m_curtain)
+            m_curtain->deleteLater();
         if (ok)
             emit didFinishLoad();
         else
@@ -234,7 +417,6 @@ bool UIWebView::ensureEngine()
     };
     if (!m_handlers.isEmpty())
         installBridge();
-    return true;
 }
 
 void UIWebView::installBridge()
@@ -264,16 +446,24 @@ bool UIWebView::loadRequest(const QUrl &url)
         BXLog(QStringLiteral("web page refused: not an http or https address"));
         return false;
     }
-    if (!ensureEngine())
+    if (ensureEngine()) {
+        m_pending = {};
+        m_engine->load(url);
+        return true;
+    }
+    if (!m_engineComing)
         return false;
-    m_engine->load(url);
+    whenEngineReady([this, url] { m_engine->load(url); });
     return true;
 }
 
 void UIWebView::loadHTMLString(const QString &html, const QUrl &baseUrl)
 {
-    if (ensureEngine())
+    if (ensureEngine()) {
+        m_pending = {};
         m_engine->setHtml(html, baseUrl);
+    } else if (m_engineComing)
+        whenEngineReady([this, html, baseUrl] { m_engine->setHtml(html, baseUrl); });
 }
 
 QUrl UIWebView::url() const { return m_engine ? m_engine->url() : QUrl(); }
@@ -288,6 +478,8 @@ void UIWebView::stopLoading()
 {
     if (m_engine)
         m_engine->stop();
+    m_pending = {};
+    m_announced = false;
     m_loading = false;
 }
 
@@ -367,4 +559,6 @@ void UIWebView::layoutSubviews()
         m_engine->widget()->setGeometry(rect());
     if (m_failure)
         m_failure->setGeometry(rect());
+    if (m_curtain)
+        m_curtain->setGeometry(rect());
 }

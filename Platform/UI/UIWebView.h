@@ -69,8 +69,8 @@ public:
     // The message shown in place of the page when the engine cannot start; empty otherwise.
     QString failureMessage() const;
 
-    // What the first web page of the process needs before the engine is loaded: a shared GL
-    // context (made then, not at start-up) and, as root, the engine's sandbox switched off.
+    // As root, the engine's sandbox switched off for this process (said once); done with the
+    // first page, with the GL context the pages draw through.
     static void prepareProcessForEngine();
 
 signals:
@@ -82,7 +82,10 @@ protected:
     void layoutSubviews() override;
 
 private:
+    // True once this view has its engine; otherwise the engine may be coming (m_engineComing).
     bool ensureEngine();
+    void wireEngine();
+    void whenEngineReady(std::function<void()> work);
     void installBridge();
     void showFailure(const QString &why);
     void deliverMessage(const QString &name, const QString &json);
@@ -91,5 +94,10 @@ private:
     QPointer<QLabel> m_failure;
     bool m_loading = false;
     bool m_waiting = false;
-    bool m_revealOnFinish = false;
+    // Over a kept engine's previous page until this view's first page is in.
+    QPointer<QWidget> m_curtain;
+    bool m_engineComing = false;
+    // didStartLoad was emitted for a page asked for before the engine came.
+    bool m_announced = false;
+    std::function<void()> m_pending;
 };

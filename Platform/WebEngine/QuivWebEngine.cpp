@@ -405,6 +405,12 @@ private:
 
 }
 
+// The engine's own start: its default profile (and with it the browser process's set-up).
+extern "C" Q_DECL_EXPORT void quivPrepareWebEngine()
+{
+    QWebEngineProfile::defaultProfile();
+}
+
 extern "C" Q_DECL_EXPORT UIWebEngine *quivCreateWebEngine(QWidget *parent)
 {
     return new Engine(parent);

@@ -69,6 +69,7 @@ int main(int argc, char **argv)
             const double ms = page == 0 ? msSinceLaunch() : t.nsecsElapsed() / 1e6;
             std::printf("page %d %.1f ms\n", page + 1, ms);
             std::printf("longest-block %d %.1f ms\n", page + 1, app.longest);
+            std::printf("longest-turn %d %.1f ms\n", page + 1, app.longestTurn());
             if (page == 0)
                 std::printf("resident %.1f MB\n", residentMegabytes());
             if (++page < args.size())
@@ -78,6 +79,7 @@ int main(int argc, char **argv)
         });
         frame->arm();
     };
-    QTimer::singleShot(300, &app, [&] { open(args.value(0)); });
+    // The "tap" comes once the window has painted its first frame, as in Quiv's program.
+    new FirstPaintAfter(&window, [&] { QTimer::singleShot(0, &app, [&] { open(args.value(0)); }); }, true);
     return app.exec();
 }

@@ -1,5 +1,9 @@
 #pragma once
+#include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QAtomicInt>
+#include <QThread>
+#include <QTimer>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
@@ -40,14 +44,69 @@ inline double msSinceLaunch()
     return (qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec - launch) / 1e6;
 }
 
-// Times every event the main loop hands out (outermost deliveries only): each is one
-// uninterrupted stretch of UI-thread work. Blocks over `report` ms are listed with
-// BENCH_DETAIL; the longest since arm() is kept.
+// Two measures of the UI thread, both from arm():
+// - every event the main loop hands out (outermost deliveries only) is timed: `longest` is the
+//   longest single delivery, the one running when arm() was called counted from there (with
+//   BENCH_DETAIL, those over 16 ms are listed);
+// - a probe thread posts a call to the UI thread every 2 ms (one at a time) and times how late
+//   it runs: `longestTurn` is the longest the UI thread left a posted event waiting, whatever
+//   it ran meanwhile (events, timers, X events, work outside any event).
+class LagProbe : public QObject
+{
+public:
+    LagProbe()
+    {
+        m_thread.start();
+        m_timer.setInterval(2);
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.moveToThread(&m_thread);
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] {
+            if (m_pending.loadAcquire())
+                return;
+            m_pending.storeRelease(1);
+            const qint64 sent = m_clock.nsecsElapsed();
+            QMetaObject::invokeMethod(this, [this, sent] {
+                const double ms = (m_clock.nsecsElapsed() - sent) / 1e6;
+                m_pending.storeRelease(0);
+                if (m_armed && ms > longest)
+                    longest = ms;
+            }, Qt::QueuedConnection);
+        }, Qt::DirectConnection);
+        m_clock.start();
+        QMetaObject::invokeMethod(&m_timer, qOverload<>(&QTimer::start), Qt::QueuedConnection);
+    }
+    ~LagProbe() override
+    {
+        QMetaObject::invokeMethod(&m_timer, &QTimer::stop, Qt::BlockingQueuedConnection);
+        m_thread.quit();
+        m_thread.wait();
+    }
+    void arm()
+    {
+        m_armed = true;
+        longest = 0;
+    }
+    double longest = 0;
+
+private:
+    QThread m_thread;
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    QAtomicInt m_pending;
+    bool m_armed = false;
+};
+
 class TracingApplication : public QApplication
 {
 public:
-    using QApplication::QApplication;
+    TracingApplication(int &argc, char **argv)
+        : QApplication(argc, argv)
+    {
+        m_probe = new LagProbe;
+    }
+    ~TracingApplication() override { delete m_probe; }
     double longest = 0;
+    double longestTurn() const { return m_probe->longest; }
     QString longestWhat;
     bool armed = false;
     QElapsedTimer clock; // since arm()
@@ -57,22 +116,27 @@ public:
         longest = 0;
         longestWhat.clear();
         clock.start();
+        m_probe->arm();
     }
     bool notify(QObject *receiver, QEvent *e) override
     {
-        if (m_depth > 0 || !armed)
+        if (m_depth > 0)
             return plain(receiver, e);
-        const qint64 at = clock.nsecsElapsed();
+        const bool wasArmed = armed;
+        const qint64 at = wasArmed ? clock.nsecsElapsed() : 0;
         const QEvent::Type type = e->type();
         const QByteArray cls = receiver ? QByteArray(receiver->metaObject()->className()) : QByteArray("?");
+        const QByteArray owner = receiver && receiver->parent() ? QByteArray(receiver->parent()->metaObject()->className()) : QByteArray("-");
         const bool r = plain(receiver, e);
+        if (!armed)
+            return r;
         const double ms = (clock.nsecsElapsed() - at) / 1e6;
         if (ms > longest) {
             longest = ms;
-            longestWhat = QStringLiteral("event %1 to %2 at %3 ms").arg(int(type)).arg(QString::fromLatin1(cls)).arg(at / 1e6, 0, 'f', 1);
+            longestWhat = QStringLiteral("event %1 to %2 (in %3) at %4 ms").arg(int(type)).arg(QString::fromLatin1(cls), QString::fromLatin1(owner)).arg(at / 1e6, 0, 'f', 1);
         }
         if (ms > 16 && qEnvironmentVariableIsSet("BENCH_DETAIL"))
-            std::printf("  UI block %6.1f ms at %7.1f ms: event %d to %s\n", ms, at / 1e6, int(type), cls.constData());
+            std::printf("  UI block %6.1f ms at %7.1f ms: event %d to %s (in %s)\n", ms, at / 1e6, int(type), cls.constData(), owner.constData());
         return r;
     }
 
@@ -85,6 +149,7 @@ private:
         return r;
     }
     int m_depth = 0;
+    LagProbe *m_probe = nullptr;
 };
 
 // Calls `done` at the first paint inside `view` (the page's frame reaching the window)
@@ -92,8 +157,8 @@ private:
 class FirstPaintAfter : public QObject
 {
 public:
-    FirstPaintAfter(QWidget *view, std::function<void()> done)
-        : m_view(view), m_done(std::move(done))
+    FirstPaintAfter(QWidget *view, std::function<void()> done, bool armed = false)
+        : m_view(view), m_done(std::move(done)), m_armed(armed)
     {
         qApp->installEventFilter(this);
     }

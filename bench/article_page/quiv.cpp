@@ -1,6 +1,6 @@
-// Quiv's side: the article screen pushed as a feed row does it, timed from the push to
-// the page's load (then the next frame), first article and later ones, and the resident
-// memory with one article open.
+// Quiv's side: the article screen pushed as a feed row does it, once the window has painted
+// its first frame; the first page timed from the launch to the page's first painted frame,
+// later ones from the push; the resident memory with one article open.
 // Usage: bench_article_quiv BASE URL1 URL2   (BASE: the service, e.g. http://127.0.0.1:8642)
 #include "common.h"
 
@@ -64,6 +64,7 @@ int main(int argc, char **argv)
                 const double ms = page == 0 ? msSinceLaunch() : t.nsecsElapsed() / 1e6;
                 std::printf("page %d %.1f ms\n", page + 1, ms);
                 std::printf("longest-block %d %.1f ms\n", page + 1, app.longest);
+                std::printf("longest-turn %d %.1f ms\n", page + 1, app.longestTurn());
                 if (qEnvironmentVariableIsSet("BENCH_DETAIL"))
                     std::printf("  longest: %s\n", qPrintable(app.longestWhat));
                 if (page == 0)
@@ -80,6 +81,7 @@ int main(int argc, char **argv)
             frame->arm();
         }, Qt::SingleShotConnection);
     };
-    QTimer::singleShot(300, &app, open);
+    // The tap comes once the window has painted its first frame, as in the bare program.
+    new FirstPaintAfter(&window, [&] { QTimer::singleShot(0, &app, open); }, true);
     return app.exec();
 }

@@ -3,7 +3,8 @@
 # run alternately in one run: first page of a process (from the launch to the page's first
 # painted frame once loaded) and later pages (from the tap to that frame), resident memory
 # with one page open, and Quiv's longest UI-thread block (an event-loop trace: every event
-# delivery timed); then Quiv's start-up on X
+# delivery timed, and a probe thread's posted call every 2 ms timed until it runs); both
+# programs "tap" once their window has painted its first frame; then Quiv's start-up on X
 # (first frame, resident memory with the tabs and no web page), and an older build's with QUIV_BEFORE.
 # Usage: bench/article_page/run.sh [build-dir] [runs]   (QUIV_BEFORE=<older Quiv> to compare)
 set -euo pipefail
@@ -18,12 +19,15 @@ export QT_QPA_PLATFORM=xcb
 BARE_ENV=(); [ "$(id -u)" = 0 ] && BARE_ENV=(QTWEBENGINE_DISABLE_SANDBOX=1)
 PORT=$(( 20000 + RANDOM % 20000 ))
 WORK=$(mktemp -d)
-"$BUILD/tools/devserver/quiv-devserver" --port "$PORT" >/dev/null &
+# The service's own world, from its seed: the same three article pages for both programs.
+"$BUILD/tools/devserver/quiv-devserver" --port "$PORT" --data "$WORK/world" --reset >/dev/null 2>&1 &
 DEV=$!
 trap 'kill $DEV 2>/dev/null || true; rm -rf "$WORK"' EXIT
-sleep 0.5
 BASE="http://127.0.0.1:$PORT"
-PAGES="$BASE/pages/article/101.html $BASE/pages/article/102.html $BASE/pages/article/103.html"
+PAGES="$BASE/pages/article/3001.html $BASE/pages/article/3002.html $BASE/pages/article/3003.html"
+for _ in $(seq 50); do curl -sf -o /dev/null "${PAGES%% *}" && break; sleep 0.1; done
+curl -sf -o /dev/null "${PAGES%% *}" || { echo "the service does not serve ${PAGES%% *}" >&2; exit 1; }
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 median() { sort -n | awk '{a[NR]=$1} END {if (NR==0) print 0; else if (NR%2) print a[(NR+1)/2]; else print (a[NR/2]+a[NR/2+1])/2}'; }
 
@@ -41,13 +45,17 @@ quivN=$( (pick "$WORK/quiv.txt" page 2; pick "$WORK/quiv.txt" page 3) | median)
 bareM=$(pick "$WORK/bare.txt" resident "" | median); quivM=$(pick "$WORK/quiv.txt" resident "" | median)
 quivB1=$(pick "$WORK/quiv.txt" longest-block 1 | median)
 quivBN=$( (pick "$WORK/quiv.txt" longest-block 2; pick "$WORK/quiv.txt" longest-block 3) | median)
+quivL1=$(pick "$WORK/quiv.txt" longest-turn 1 | median); bareL1=$(pick "$WORK/bare.txt" longest-turn 1 | median)
+quivLN=$( (pick "$WORK/quiv.txt" longest-turn 2; pick "$WORK/quiv.txt" longest-turn 3) | median)
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
 echo "article page, medians of $RUNS runs (Quiv / bare QWebEngineView):"
 printf "  first page  %7.1f / %7.1f ms  ratio %s (goal <= 1.30)\n" "$quiv1" "$bare1" "$(ratio "$quiv1" "$bare1")"
 printf "  later pages %7.1f / %7.1f ms  ratio %s (goal <= 1.20)\n" "$quivN" "$bareN" "$(ratio "$quivN" "$bareN")"
 printf "  resident    %7.1f / %7.1f MB  ratio %s (goal <= 1.20)\n" "$quivM" "$bareM" "$(ratio "$quivM" "$bareM")"
-printf "  Quiv's longest UI-thread block from the tap to the page's first frame: first page %.1f ms, later %.1f ms (goal <= 50)\n" \
-  "$quivB1" "$quivBN"
+printf "  Quiv's longest UI-thread block from the tap to the page's first frame (goal <= 50 ms):\n"
+printf "    longest event delivery: first page %.1f ms, later %.1f ms\n" "$quivB1" "$quivBN"
+printf "    longest wait of a posted event: first page %.1f ms (bare program %.1f ms), later %.1f ms\n" \
+  "$quivL1" "$bareL1" "$quivLN"
 
 quiv_start() {
   local bin=$1 label=$2 out

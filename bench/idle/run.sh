@@ -16,7 +16,7 @@ BUILD="$(realpath "${1:-build}")"
 SECONDS_IDLE="${2:-30}"
 SCREEN="${3:-375x667}"
 if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 480x720x24 -nolisten tcp" "$0" "$@"
+  exec xvfb-run -a -s "-screen 0 480x720x24 -nolisten tcp" bash ${BENCH_TRACE:+-x} "$0" "$@"
 fi
 export QT_QPA_PLATFORM=xcb
 unset QUIV_TIME_SCALE QUIV_NO_ANIMATIONS
@@ -40,8 +40,19 @@ threads() {
   done
 }
 
-# A hash of the screen strip where the banner sits (below the home's bar), for counting turns.
-banner_hash() { import -silent -window root -crop "$1" rgb:- 2>/dev/null | md5sum | cut -c1-12; }
+# A hash of the screen rows where the banner sits (below the home's bar), for counting turns.
+# xwd reads the root window's pixels from the server in one request: nothing is asked of
+# Quiv's window (ImageMagick's import walks the window tree and its properties, which wakes
+# the programs it asks). The rows are cut from the dump's pixels: "top+rows".
+banner_hash() {
+  local top=${1%+*} rows=${1#*+} hs bpl nc
+  xwd -root -silent > "$WORK/root.xwd" 2>/dev/null || { echo none; return; }
+  # The dump's header: big-endian 32-bit fields (1 header size, 13 bytes per line, 20 colours).
+  read -r hs bpl nc < <(od -An -tu4 --endian=big -N 80 "$WORK/root.xwd" | tr -s ' ' '\n' | sed '/^$/d' |
+    awk 'NR==1 {h=$1} NR==13 {b=$1} NR==20 {n=$1} END {print h, b, n}')
+  # (head stops reading early: tail's broken pipe is expected)
+  { tail -c +$((hs + nc * 12 + top * bpl + 1)) "$WORK/root.xwd" || true; } | head -c $((rows * bpl)) | md5sum | cut -c1-12
+}
 
 measure() {
   local label=$1 pid=$2 crop=$3
@@ -108,7 +119,7 @@ for _ in $(seq 200); do grep -q " root$" "$WORK/trace.txt" 2>/dev/null && break;
 read -r id x y < <(window_of "$QUIV"); focus "$id"
 # Home feed, pictures and the start-up trims settle first.
 sleep 5
-# The banner: full width under the home's 64-point bar, width x 130/320 high; a strip of it.
-CROP="$((W - 20))x20+$((x + 10))+$((y + 64 + W * 130 / 320 / 2))"
+# The banner: full width under the home's 64-point bar, width x 130/320 high; 20 rows of it.
+CROP="$((y + 64 + W * 130 / 320 / 2))+20"
 measure "Quiv home" "$QUIV" "$CROP"
 echo "goals: Quiv at most 0.1% of a core and 8 wake-ups/s, with the banner still turning"

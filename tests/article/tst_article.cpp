@@ -73,6 +73,32 @@ private Q_SLOTS:
     }
     void cleanup() { f.tearDown(); }
 
+    // First in this process: the engine is not there before the first article, and the push
+    // shows the screen with its loading cover at once; the engine is made behind it.
+    void theFirstArticleShowsItsCoverBeforeTheEngine()
+    {
+        auto engineMapped = [] {
+            QFile maps("/proc/self/maps");
+            return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libQt6WebEngineCore");
+        };
+        QVERIFY(!UIWebView::engineStarted());
+        QVERIFY(!engineMapped());
+        auto *s = new BXWenZhangInfoViewController();
+        s->setParams({{"id", "7"}});
+        s->setUrl(f.own("/a/7.html"));
+        f.nav->pushViewController(s, false);
+        // Within the push, before the event loop turns.
+        QCOMPARE(f.nav->topViewController(), s);
+        QPointer<QWidget> cover = s->view()->findChild<QWidget *>("loadingCover");
+        QVERIFY(cover && cover->isVisibleTo(s->view()));
+        QCOMPARE(s->bxwebView()->realWebView()->engineView(), nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(finished(s), 30000);
+        QVERIFY(engineMapped());
+        QVERIFY(s->bxwebView()->realWebView()->engineView()->isVisible());
+        QTRY_VERIFY(!cover || cover->parentWidget() != s->view() || !cover->isVisibleTo(s->view()));
+        QCOMPARE(f.server->requestCount("/a/7.html"), 1);
+    }
+
     void showsDetailAroundThePage()
     {
         f.server->setReply("/api.php/article/detail", TestReply::json(envelope(detail())).delayed(300));

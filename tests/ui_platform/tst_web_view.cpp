@@ -6,8 +6,8 @@
 #include <QJsonObject>
 #include <QtTest>
 
-// The web engine is heavy: one test that it starts lazily and that page script
-// reaches a named handler.
+// The web engine is heavy: one test that it starts lazily, after the load was asked for,
+// and that page script reaches a named handler.
 class WebViewTest : public QObject
 {
     Q_OBJECT
@@ -28,16 +28,23 @@ private slots:
         });
         QVERIFY(!UIWebView::engineStarted()); // a handler alone starts nothing
         QSignalSpy finished(&web, &UIWebView::didFinishLoad);
+        QSignalSpy startedLoads(&web, &UIWebView::didStartLoad);
         web.loadHTMLString("<html><body><script>"
                            "window.webkit.messageHandlers.bridge.postMessage({type: 'share_content', data: {title: '标题'}});"
                            "</script></body></html>",
                            QUrl("http://127.0.0.1/page"));
         QVERIFY(UIWebView::engineStarted());
+        // The view answers at once; the engine is made afterwards, from the event loop.
+        QCOMPARE(web.engineView(), nullptr);
+        QVERIFY(web.isLoading());
+        QCOMPARE(startedLoads.size(), 1);
         QTRY_VERIFY_WITH_TIMEOUT(body.isObject(), 20000);
         QCOMPARE(body.toObject().value("type").toString(), QString("share_content"));
         QCOMPARE(body.toObject().value("data").toObject().value("title").toString(), QString("标题"));
         QCOMPARE(origin.host(), QString("127.0.0.1"));
         QTRY_VERIFY_WITH_TIMEOUT(finished.size() >= 1, 20000);
+        QCOMPARE(startedLoads.size(), 1); // said once, though the engine started it later
+        QVERIFY(!web.isLoading());
         QCOMPARE(web.evaluateJavaScriptAndWait("1 + 2").toInt(), 3);
 
         // The owner decides on every load: a refused one never starts.
