@@ -2,7 +2,6 @@
 // The special-topic screens against the loopback service: a special whose pages and
 // subscription the service keeps, the user's articles for contributing, and readers
 // for what the user sees.
-#include "tests/support/ClientAnswers.h"
 #include "tests/accounts/AccountsFixture.h"
 
 #include "Platform/Services/AnalyticsClient.h"
@@ -130,7 +129,6 @@ public:
         t.start();
         while (server->requestCount(path) < n && t.elapsed() < 5000)
             QTest::qWait(5);
-        waitForAnswers(path);
         QTest::qWait(30);
         return server->requestCount(path) >= n;
     }

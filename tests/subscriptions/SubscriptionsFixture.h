@@ -1,7 +1,6 @@
 #pragma once
 // The subscription screens against the loopback service: list pages computed from "page",
 // toggles that answer as the world says, and readers for what the user sees.
-#include "tests/support/ClientAnswers.h"
 #include "tests/accounts/AccountsFixture.h"
 
 #include "Platform/UI/UITableView.h"
@@ -77,7 +76,6 @@ inline bool waitFor(TestServer &s, const QString &path, int n)
     t.start();
     while (s.requestCount(path) < n && t.elapsed() < 5000)
         QTest::qWait(5);
-    waitForAnswers(path);
     QTest::qWait(30);
     return s.requestCount(path) >= n;
 }
