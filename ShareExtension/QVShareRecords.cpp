@@ -63,12 +63,13 @@ bool sameId(const QJsonValue &a, const QJsonValue &b)
 }
 
 namespace {
-template<class T> QList<std::shared_ptr<T>> listOf(const QJsonValue &v)
+template<class T> QList<std::shared_ptr<T>> listOf(const QJsonValue &v, qsizetype limit = -1)
 {
     QList<std::shared_ptr<T>> out;
-    for (const QJsonValue &e : v.toArray())
-        if (e.isObject())
-            out << T::modelFromDictionary(e.toObject());
+    const QJsonArray a = v.toArray();
+    for (qsizetype i = 0; i < a.size() && (limit < 0 || out.size() < limit); ++i)
+        if (a.at(i).isObject())
+            out << T::modelFromDictionary(a.at(i).toObject());
     return out;
 }
 }
@@ -112,7 +113,7 @@ std::shared_ptr<QVAddPrepare> QVAddPrepare::modelFromDictionary(const QJsonObjec
     auto r = std::make_shared<QVAddPrepare>();
     const QJsonValue content = d.value(QStringLiteral("url_content"));
     r->url_content = QVURLContent::modelFromDictionary(content.toObject());
-    r->category_list = listOf<QVCategory>(d.value(QStringLiteral("category_list")));
+    r->category_list = listOf<QVCategory>(d.value(QStringLiteral("category_list")), kMaxCategories);
     r->magazine_list = listOf<QVMagazine>(d.value(QStringLiteral("magazine_list")));
     r->actions = listOf<QVAction>(d.value(QStringLiteral("actions")));
     return r;

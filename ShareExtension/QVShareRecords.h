@@ -42,6 +42,8 @@ struct QVAction {
 };
 
 struct QVAddPrepare {
+    // Categories kept at most (the sheet lays out no more); an answer's others are never read.
+    static constexpr int kMaxCategories = 300;
     std::shared_ptr<QVURLContent> url_content;
     QList<std::shared_ptr<QVCategory>> category_list;
     QList<std::shared_ptr<QVMagazine>> magazine_list;

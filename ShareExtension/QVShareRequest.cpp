@@ -117,7 +117,7 @@ bool QVShareRequest::prepare(QNetworkRequest *req, const QString &token, Handler
 }
 
 void QVShareRequest::get(const QUrl &url, const QList<QPair<QString, QString>> &query, const QString &token,
-                         Handler handler)
+                         Handler handler, Reader reader)
 {
     QUrl target = url;
     if (!query.isEmpty())
@@ -125,7 +125,7 @@ void QVShareRequest::get(const QUrl &url, const QList<QPair<QString, QString>> &
     QNetworkRequest req(target);
     if (!prepare(&req, token, handler))
         return;
-    start(m_nam->get(req), std::move(handler));
+    start(m_nam->get(req), std::move(handler), std::move(reader));
 }
 
 void QVShareRequest::postForm(const QUrl &url, const QList<QPair<QString, QString>> &fields, const QString &token,
@@ -138,7 +138,7 @@ void QVShareRequest::postForm(const QUrl &url, const QList<QPair<QString, QStrin
     start(m_nam->post(req, formBody(fields)), std::move(handler));
 }
 
-void QVShareRequest::start(QNetworkReply *reply, Handler handler)
+void QVShareRequest::start(QNetworkReply *reply, Handler handler, Reader reader)
 {
     // However slowly an answer trickles in, it ends by the deadline.
     auto *deadline = new QTimer(reply);
@@ -149,8 +149,22 @@ void QVShareRequest::start(QNetworkReply *reply, Handler handler)
         if (received > kMaxAnswerBytes)
             reply->abort();
     });
+    // Taken as it arrives, so the end does not copy the whole answer at once.
+    auto received = std::make_shared<QByteArray>();
+    connect(reply, &QNetworkReply::readyRead, reply, [reply, received] {
+        if (received->size() + reply->bytesAvailable() > kMaxAnswerBytes) {
+            reply->abort();
+            return;
+        }
+        if (received->isEmpty()) {
+            const qint64 declared = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+            if (declared > 0 && declared <= kMaxAnswerBytes)
+                received->reserve(qsizetype(declared));
+        }
+        *received += reply->readAll();
+    });
     // The reply belongs to this object, so a closed sheet drops its answer unheard.
-    connect(reply, &QNetworkReply::finished, this, [this, reply, handler = std::move(handler)]() {
+    connect(reply, &QNetworkReply::finished, this, [this, reply, received, handler = std::move(handler), reader = std::move(reader)]() {
         reply->deleteLater();
         QVShareAnswer a;
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -164,21 +178,27 @@ void QVShareRequest::start(QNetworkReply *reply, Handler handler)
             return;
         }
         // A large answer is read off the UI thread, so the sheet (and its close button) keeps answering.
-        const QByteArray body = reply->readAll();
+        QByteArray body = std::move(*received);
+        *received = QByteArray();
+        body += reply->readAll();
         QPointer<QVShareRequest> self(this);
-        QThreadPool::globalInstance()->start([self, body, a, handler]() {
+        QThreadPool::globalInstance()->start([self, body, a, handler, reader]() {
             QVShareAnswer parsed = a;
             QJsonParseError err;
             const QJsonDocument doc = QJsonDocument::fromJson(body, &err);
             parsed.isJson = err.error == QJsonParseError::NoError && doc.isObject();
             if (parsed.isJson)
                 parsed.json = doc.object();
+            if (parsed.isJson && reader)
+                parsed.record = reader(parsed);
             // Back on the UI thread; the request may be gone by then, the application is not.
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
-                [self, parsed, handler] {
+                [self, parsed = std::move(parsed), handler]() mutable {
                     if (self && handler)
                         handler(parsed);
+                    // A large document is freed where it was made, off the UI thread.
+                    QThreadPool::globalInstance()->start([doomed = std::move(parsed)] {});
                 },
                 Qt::QueuedConnection);
         });

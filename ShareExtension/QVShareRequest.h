@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QString>
 #include <QUrl>
+#include <any>
 #include <functional>
 
 class QNetworkAccessManager;
@@ -20,6 +21,7 @@ struct QVShareAnswer {
     bool isJson = false;     // the body is a JSON object
     QJsonObject json;
     QString errorText;       // why there was no answer
+    std::any record;         // what the request's reader made of the JSON
 
     // The envelope's fields, read leniently (a missing status reads as 0).
     int sysStatus() const;
@@ -36,6 +38,8 @@ class QVShareRequest : public QObject
     Q_OBJECT
 public:
     using Handler = std::function<void(const QVShareAnswer &)>;
+    // Makes records of a JSON answer on the worker thread that parsed it: it touches nothing else.
+    using Reader = std::function<std::any(const QVShareAnswer &)>;
 
     explicit QVShareRequest(QObject *parent = nullptr);
 
@@ -52,7 +56,8 @@ public:
     // "k1=v1&k2=v2" with every value (and key) encoded on its own.
     static QByteArray formBody(const QList<QPair<QString, QString>> &fields);
 
-    void get(const QUrl &url, const QList<QPair<QString, QString>> &query, const QString &token, Handler handler);
+    void get(const QUrl &url, const QList<QPair<QString, QString>> &query, const QString &token, Handler handler,
+             Reader reader = {});
     void postForm(const QUrl &url, const QList<QPair<QString, QString>> &fields, const QString &token, Handler handler);
 
     // Gives up on an attempt that has seen nothing for this long (default 20 s).
@@ -66,7 +71,7 @@ public:
 
 private:
     bool prepare(QNetworkRequest *req, const QString &token, Handler &handler);
-    void start(QNetworkReply *reply, Handler handler);
+    void start(QNetworkReply *reply, Handler handler, Reader reader = {});
     QNetworkAccessManager *m_nam;
     QUrl m_base;
 };

@@ -26,7 +26,7 @@ static void initShareImages() { Q_INIT_RESOURCE(accounts); }
 namespace {
 const int kItemTagBase = 8200;
 // Items laid out at most: the first ones of a longer list; the sheet stays quick to open and close.
-const int kMaxCategoryItems = 300;
+const int kMaxCategoryItems = QVAddPrepare::kMaxCategories;
 const double kBarHeight = 64;
 const QColor kRed(0xFF, 0x46, 0x46);
 const QString kLoadFailed = QStringLiteral("加载失败");
@@ -283,13 +283,17 @@ void QVShareViewController::requestReleasehttpdata()
             showHud(HudKind::Error, info.isEmpty() ? kLoadFailed : info);
             return;
         }
-        m_addPrepare = QVAddPrepare::modelFromDictionary(a.data());
+        const auto *made = std::any_cast<QVAddPreparePtr>(&a.record);
+        m_addPrepare = made && *made ? *made : QVAddPrepare::modelFromDictionary(a.data());
         if (!m_addPrepare->magazine_list.isEmpty())
             dismissHud();
         else
             refuse(HudKind::Info, QStringLiteral("你还没有荟页,快去客户端创建第一个荟页吧！"));
         settingView();
         emit formShown();
+    }, [](const QVShareAnswer &a) -> std::any {
+        // The records are made on the thread that parsed the answer.
+        return QVAddPrepare::modelFromDictionary(a.data());
     });
 }
 
@@ -601,7 +605,9 @@ void QVShareViewController::tableViewDidSelectRowAtIndexPath(UITableView *, cons
 bool QVShareViewController::eventFilter(QObject *o, QEvent *e)
 {
     // A typed return ends editing instead of adding a line.
-    if (o == _recommendTextView && e->type() == QEvent::KeyPress) {
+    // Only a key press is looked at: the text view also sends events while it is destroyed,
+    // when it must not be read as a text view any more.
+    if (e->type() == QEvent::KeyPress && o == _recommendTextView) {
         auto *key = static_cast<QKeyEvent *>(e);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             _recommendTextView->clearFocus();

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QSaveFile>
+#include <algorithm>
 
 namespace {
 // Field names whose JSON key differs; these win over a subclass's own pairs.
@@ -217,6 +218,36 @@ BXModelList BXModel::fieldList(const QString &field) const
     if (const BXModelList *l = std::get_if<BXModelList>(s))
         return *l;
     return {};
+}
+
+BXModelList BXModel::fieldListHead(const QString &field, qsizetype limit, qsizetype *total) const
+{
+    const int i = meta().indexOf(field);
+    if (total)
+        *total = 0;
+    if (i < 0 || meta().fields[size_t(i)].kind != BXKind::List)
+        return {};
+    ensureSlots();
+    if (!m_pendingCount || !m_pending[size_t(i)]) {
+        const BXModelList whole = fieldList(field);
+        if (total)
+            *total = whole.size();
+        return whole.mid(0, std::max<qsizetype>(limit, 0));
+    }
+    // Still in the source: only the head becomes records, and the field stays unread.
+    BXModelList head;
+    const QJsonArray a = m_source.value(QLatin1StringView(meta().latin1Keys[size_t(i)])).toArray();
+    const BXMeta &em = meta().fields[size_t(i)].cls();
+    qsizetype count = 0;
+    for (const QJsonValue &e : a) {
+        if (!e.isObject())
+            continue;
+        if (count++ < limit)
+            head.append(fill(em, e));
+    }
+    if (total)
+        *total = count;
+    return head;
 }
 
 void BXModel::setFieldValue(const QString &field, const QJsonValue &v)

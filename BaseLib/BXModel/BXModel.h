@@ -89,6 +89,11 @@ public:
     QJsonObject fieldDict(const QString &field) const { return fieldValue(field).toObject(); }
     BXModelPtr fieldRecord(const QString &field) const;
     BXModelList fieldList(const QString &field) const;
+    // The first `limit` records of a list field and (in `total`) how many it holds, without making
+    // records of the rest: for screens that show a bounded part of a list an answer may make huge.
+    // Once the list was read whole these are its own records; before, fresh ones that are not
+    // kept (edits to them are lost).
+    BXModelList fieldListHead(const QString &field, qsizetype limit, qsizetype *total = nullptr) const;
     void setFieldValue(const QString &field, const QJsonValue &v);
     void setFieldFlag(const QString &field, bool on);
     void setFieldRecord(const QString &field, BXModelPtr r);
@@ -104,6 +109,15 @@ public:
     {
         QList<std::shared_ptr<T>> out;
         for (const BXModelPtr &r : fieldList(field))
+            if (r && r->meta().inherits(T::staticMeta()))
+                out.append(std::static_pointer_cast<T>(r));
+        return out;
+    }
+    template<class T> QList<std::shared_ptr<T>> listHeadAs(const QString &field, qsizetype limit,
+                                                           qsizetype *total = nullptr) const
+    {
+        QList<std::shared_ptr<T>> out;
+        for (const BXModelPtr &r : fieldListHead(field, limit, total))
             if (r && r->meta().inherits(T::staticMeta()))
                 out.append(std::static_pointer_cast<T>(r));
         return out;

@@ -10,6 +10,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRandomGenerator>
+#include <QThreadPool>
 #include <QStringDecoder>
 
 #include <iconv.h>
@@ -177,7 +178,7 @@ QByteArray quotedFormName(const QString &s)
 // ---------------------------------------------------------------------------
 
 HttpRequest::HttpRequest(QNetworkAccessManager *nam, QByteArray method, QUrl url, HttpHeaderList headers,
-                         QByteArray body, Handler handler, QObject *parent)
+                         QByteArray body, Handler handler, Reader reader, QObject *parent)
     : QObject(parent)
     , m_nam(nam)
     , m_method(std::move(method))
@@ -185,6 +186,7 @@ HttpRequest::HttpRequest(QNetworkAccessManager *nam, QByteArray method, QUrl url
     , m_headers(std::move(headers))
     , m_body(std::move(body))
     , m_handler(std::move(handler))
+    , m_reader(std::move(reader))
 {
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &HttpRequest::onIdleTimeout);
@@ -210,6 +212,7 @@ void HttpRequest::startAttempt()
     m_timedOut = false;
     m_redirectRefused = false;
     m_tooLarge = false;
+    m_received.clear();
     QNetworkRequest req(m_url);
     req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     req.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
@@ -262,11 +265,20 @@ void HttpRequest::onReadyRead()
 {
     if (!m_reply || m_tooLarge)
         return;
-    // The reply keeps what arrived until the end; past the cap it is dropped, not buffered on.
-    if (m_reply->bytesAvailable() > HttpClient::maxBodyBytes()) {
+    // Taken as it arrives, so the end does not copy the whole body at once; past the cap it is
+    // dropped, not buffered on.
+    if (m_received.size() + m_reply->bytesAvailable() > HttpClient::maxBodyBytes()) {
         m_tooLarge = true;
+        m_received.clear();
         m_reply->abort();
+        return;
     }
+    if (m_received.isEmpty()) {
+        const qint64 declared = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+        if (declared > 0 && declared <= HttpClient::maxBodyBytes())
+            m_received.reserve(qsizetype(declared));
+    }
+    m_received += m_reply->readAll();
 }
 
 void HttpRequest::onDeadline()
@@ -297,6 +309,9 @@ void HttpRequest::cancel()
     }
     emit finished();
     deleteLater();
+    // Answers that ended after this one's no longer wait for it.
+    if (auto *client = qobject_cast<HttpClient *>(parent()))
+        QMetaObject::invokeMethod(client, &HttpClient::deliver, Qt::QueuedConnection);
 }
 
 void HttpRequest::onReplyFinished()
@@ -311,11 +326,11 @@ void HttpRequest::onReplyFinished()
     reply->disconnect(this);
 
     if (m_tooLarge) {
-        finish(failure(HttpResponse::Failure::Inflate, kTooLargeText));
+        settle(failure(HttpResponse::Failure::Inflate, kTooLargeText));
         return;
     }
     if (m_redirectRefused) {
-        finish(failure(HttpResponse::Failure::Connection, kConnectionText));
+        settle(failure(HttpResponse::Failure::Connection, kConnectionText));
         return;
     }
 
@@ -326,13 +341,13 @@ void HttpRequest::onReplyFinished()
             startAttempt();
             return;
         }
-        finish(failure(HttpResponse::Failure::Timeout, kTimeoutText));
+        settle(failure(HttpResponse::Failure::Timeout, kTimeoutText));
         return;
     }
 
     const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (isTransportError(err) || !statusAttr.isValid()) {
-        finish(transportFailure(err == QNetworkReply::NoError ? QNetworkReply::UnknownNetworkError : err));
+        settle(transportFailure(err == QNetworkReply::NoError ? QNetworkReply::UnknownNetworkError : err));
         return;
     }
 
@@ -347,11 +362,23 @@ void HttpRequest::onReplyFinished()
         r.statusLine += QLatin1Char(' ') + reason;
     r.headers = reply->rawHeaderPairs();
     if (reply->bytesAvailable() > HttpClient::maxBodyBytes()) {
-        finish(failure(HttpResponse::Failure::Inflate, kTooLargeText));
+        settle(failure(HttpResponse::Failure::Inflate, kTooLargeText));
         return;
     }
-    QByteArray raw = reply->readAll();
+    QByteArray raw = std::move(m_received);
+    m_received = QByteArray();
+    raw += reply->readAll();
+    if (raw.size() > HttpClient::maxBodyBytes()) {
+        settle(failure(HttpResponse::Failure::Inflate, kTooLargeText));
+        return;
+    }
+    settle(std::move(r), std::move(raw), true);
+}
 
+namespace {
+// Inflates and decodes a body into `r`, then lets the reader have it. Touches nothing shared.
+HttpResponse readBody(HttpResponse r, QByteArray raw, const HttpRequest::Reader &reader)
+{
     const QByteArray encoding = headerValue(r.headers, "Content-Encoding").trimmed().toLower();
     if (encoding == "gzip" || encoding == "x-gzip" || encoding == "deflate") {
         GzipInflate::Limits limits;
@@ -371,9 +398,44 @@ void HttpRequest::onReplyFinished()
     } else {
         r.body = std::move(raw);
     }
-    if (r.failure == HttpResponse::Failure::None)
+    if (r.failure == HttpResponse::Failure::None) {
         r.text = decodeText(r.body, headerValue(r.headers, "Content-Type"));
-    finish(r);
+        if (reader)
+            reader(r);
+    }
+    return r;
+}
+}
+
+void HttpRequest::settle(HttpResponse r, QByteArray raw, bool hasBody)
+{
+    auto *client = qobject_cast<HttpClient *>(parent());
+    if (m_finished || !client)
+        return;
+    client->m_queue.append(this);
+    // A large body, or a compressed one of any size (it may inflate to the cap), is read off the
+    // UI thread; its outcome keeps its place in the queue.
+    const QByteArray encoding = headerValue(r.headers, "Content-Encoding").trimmed();
+    if (hasBody && (raw.size() >= HttpClient::kWorkerReadBytes || !encoding.isEmpty())) {
+        QPointer<HttpRequest> self(this);
+        QThreadPool::globalInstance()->start([self, client, r = std::move(r), raw = std::move(raw), reader = m_reader]() mutable {
+            HttpResponse done = readBody(std::move(r), std::move(raw), reader);
+            QMetaObject::invokeMethod(
+                client,
+                [self, client, done = std::move(done)]() mutable {
+                    if (self) {
+                        self->m_outcome = std::move(done);
+                        self->m_settled = true;
+                    }
+                    client->deliver();
+                },
+                Qt::QueuedConnection);
+        });
+        return;
+    }
+    m_outcome = hasBody ? readBody(std::move(r), std::move(raw), m_reader) : std::move(r);
+    m_settled = true;
+    client->deliver();
 }
 
 void HttpRequest::finish(const HttpResponse &r)
@@ -437,22 +499,41 @@ QString HttpClient::contentTypeForPath(const QString &path)
     return t.name();
 }
 
-HttpRequest *HttpClient::start(const QByteArray &method, const QUrl &url, HttpHeaderList headers, QByteArray body,
-                               HttpRequest::Handler handler)
+void HttpClient::deliver()
 {
-    auto *req = new HttpRequest(m_nam, method, url, std::move(headers), std::move(body), std::move(handler), this);
+    // In the order the answers ended, however long each took to read; a cancelled or deleted
+    // request gives up its place.
+    while (!m_queue.isEmpty()) {
+        const QPointer<HttpRequest> head = m_queue.first();
+        if (head && !head->m_finished && !head->m_settled)
+            return;
+        m_queue.removeFirst();
+        if (head && !head->m_finished) {
+            const HttpResponse outcome = std::move(head->m_outcome);
+            head->m_outcome = HttpResponse();
+            head->finish(outcome);
+        }
+    }
+}
+
+HttpRequest *HttpClient::start(const QByteArray &method, const QUrl &url, HttpHeaderList headers, QByteArray body,
+                               HttpRequest::Handler handler, HttpRequest::Reader reader)
+{
+    auto *req = new HttpRequest(m_nam, method, url, std::move(headers), std::move(body), std::move(handler),
+                                std::move(reader), this);
     req->startAttempt();
     return req;
 }
 
-HttpRequest *HttpClient::get(const QUrl &url, const HttpHeaderList &headers, HttpRequest::Handler handler)
+HttpRequest *HttpClient::get(const QUrl &url, const HttpHeaderList &headers, HttpRequest::Handler handler,
+                             HttpRequest::Reader reader)
 {
-    return start("GET", url, headers, {}, std::move(handler));
+    return start("GET", url, headers, {}, std::move(handler), std::move(reader));
 }
 
 HttpRequest *HttpClient::postForm(const QUrl &url, const QList<QPair<QString, QString>> &fields,
                                   const QList<HttpFilePart> &files, const HttpHeaderList &headers,
-                                  HttpRequest::Handler handler)
+                                  HttpRequest::Handler handler, HttpRequest::Reader reader)
 {
     HttpHeaderList all = headers;
     QByteArray body;
@@ -475,8 +556,8 @@ HttpRequest *HttpClient::postForm(const QUrl &url, const QList<QPair<QString, QS
             QFile file(p.path);
             if (!file.open(QIODevice::ReadOnly)) {
                 // Report on the next turn, like any other outcome.
-                auto *req = new HttpRequest(m_nam, "POST", url, {}, {}, std::move(handler), this);
-                QTimer::singleShot(0, req, [req] { req->finish(failure(HttpResponse::Failure::File, kFileText)); });
+                auto *req = new HttpRequest(m_nam, "POST", url, {}, {}, std::move(handler), {}, this);
+                QTimer::singleShot(0, req, [req] { req->settle(failure(HttpResponse::Failure::File, kFileText)); });
                 return req;
             }
             body += "--" + boundary + "\r\n";
@@ -488,5 +569,5 @@ HttpRequest *HttpClient::postForm(const QUrl &url, const QList<QPair<QString, QS
         body += "--" + boundary + "--\r\n";
         all.append(qMakePair(QByteArray("Content-Type"), "multipart/form-data; boundary=" + boundary));
     }
-    return start("POST", url, std::move(all), std::move(body), std::move(handler));
+    return start("POST", url, std::move(all), std::move(body), std::move(handler), std::move(reader));
 }

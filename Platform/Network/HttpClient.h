@@ -7,6 +7,7 @@
 #include <QString>
 #include <QTimer>
 #include <QUrl>
+#include <QVariant>
 #include <functional>
 
 class QNetworkAccessManager;
@@ -33,6 +34,7 @@ struct HttpResponse {
     QString text;       // body decoded by the declared charset (UTF-8 by default)
     Failure failure = Failure::None;
     QString errorText;  // user-facing text of the failure
+    QVariant digest;    // what the request's reader made of the body
 
     bool ok() const { return answered && failure == Failure::None; }
 };
@@ -43,6 +45,9 @@ class HttpRequest : public QObject
     Q_OBJECT
 public:
     using Handler = std::function<void(const HttpResponse &)>;
+    // Reads a good answer's body (inflated and decoded) into `digest`. It may run on a worker
+    // thread, so it touches nothing but the response it is given.
+    using Reader = std::function<void(HttpResponse &)>;
 
     QByteArray method() const { return m_method; }
     QUrl url() const { return m_url; }
@@ -57,13 +62,15 @@ signals:
 private:
     friend class HttpClient;
     HttpRequest(QNetworkAccessManager *nam, QByteArray method, QUrl url, HttpHeaderList headers, QByteArray body,
-                Handler handler, QObject *parent);
+                Handler handler, Reader reader, QObject *parent);
     void startAttempt();
     void onReplyFinished();
     void onIdleTimeout();
     void onDeadline();
     void onRedirected(const QUrl &target);
     void onReadyRead();
+    // Hands the outcome to the client's queue; a body is read first (off the UI thread when large).
+    void settle(HttpResponse r, QByteArray raw = {}, bool hasBody = false);
     void finish(const HttpResponse &r);
 
     QNetworkAccessManager *m_nam;
@@ -72,7 +79,11 @@ private:
     HttpHeaderList m_headers;
     QByteArray m_body;
     Handler m_handler;
+    Reader m_reader;
     QPointer<QNetworkReply> m_reply;
+    QByteArray m_received; // the body so far, taken from the reply as it arrives
+    HttpResponse m_outcome;
+    bool m_settled = false; // the outcome is ready to be delivered
     QTimer m_timer;
     QTimer m_deadline;
     int m_attempts = 0;
@@ -84,6 +95,8 @@ private:
 
 // Asynchronous HTTP on the main thread's event loop: GET and form POST with the
 // application's user agent, an idle time-out, an overall deadline and one retry of a timed-out GET.
+// Handlers run on the main thread, one per request, in the order the answers ended; a large body
+// is inflated, decoded and read on a worker thread meanwhile, so the window keeps answering.
 // Redirects are followed only within the same scheme, host and port, and only for a GET,
 // so the token, the device facts and a posted form never leave for another host.
 // Answers never go into the disk cache: they are per user and per moment.
@@ -94,11 +107,14 @@ class HttpClient : public QObject
 public:
     static HttpClient *shared();
 
-    HttpRequest *get(const QUrl &url, const HttpHeaderList &headers, HttpRequest::Handler handler);
+    HttpRequest *get(const QUrl &url, const HttpHeaderList &headers, HttpRequest::Handler handler,
+                     HttpRequest::Reader reader = {});
     // URL-encoded without files, multipart with at least one file.
     HttpRequest *postForm(const QUrl &url, const QList<QPair<QString, QString>> &fields,
                           const QList<HttpFilePart> &files, const HttpHeaderList &headers,
-                          HttpRequest::Handler handler);
+                          HttpRequest::Handler handler, HttpRequest::Reader reader = {});
+    // Bodies at least this large (and every compressed one) are read on a worker thread.
+    static constexpr qsizetype kWorkerReadBytes = 64 * 1024;
 
     // "quiv-app/<short version>".
     static QString userAgent();
@@ -123,8 +139,12 @@ public:
     QNetworkAccessManager *networkAccessManager() const { return m_nam; }
 
 private:
+    friend class HttpRequest;
     HttpClient();
     HttpRequest *start(const QByteArray &method, const QUrl &url, HttpHeaderList headers, QByteArray body,
-                       HttpRequest::Handler handler);
+                       HttpRequest::Handler handler, HttpRequest::Reader reader);
+    // Delivers the settled outcomes at the head of the queue.
+    void deliver();
     QNetworkAccessManager *m_nam;
+    QList<QPointer<HttpRequest>> m_queue; // requests whose answers ended, in that order
 };

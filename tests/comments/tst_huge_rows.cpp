@@ -9,7 +9,12 @@
 #include "Source/Core/TakeMain/Controller/BXLabelViewController.h"
 #include "Source/Views/Emoticon/BXAttributedLabel.h"
 
+#include "Platform/Network/HttpClient.h"
+
 #include <QElapsedTimer>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QThreadPool>
 
 // Answers far larger than any screen: an article with a couple of hundred thousand labels,
 // a comment of megabytes. What gets built stays bounded and the screens keep answering.
@@ -81,6 +86,32 @@ private Q_SLOTS:
         f.settle();
         QTRY_COMPARE(f.nav->viewControllers().size(), 1);
         qInfo("200000 labels: back out in %lld ms", clock.elapsed());
+    }
+
+    // Back while a huge detail is on its way and being read: the screen goes at the tap, and
+    // the answer that ends after it builds nothing and breaks nothing.
+    void backWhileAHugeAnswerIsRead()
+    {
+        QJsonArray labels;
+        for (int i = 0; i < 200000; ++i)
+            labels.append(QJsonObject{{"id", i + 1}, {"name", QStringLiteral("标签%1").arg(i)}});
+        f.server->setJson("/api.php/article/detail",
+                          envelope(QJsonObject{{"article", QJsonObject{{"id", 7}}}, {"label", labels}}));
+        bool arrived = false;
+        const auto watch = connect(HttpClient::shared()->networkAccessManager(), &QNetworkAccessManager::finished, this,
+                                   [&](QNetworkReply *r) { arrived |= r->url().path() == QLatin1String("/api.php/article/detail"); });
+        QPointer<BXWenZhangInfoViewController> s = new BXWenZhangInfoViewController();
+        s->setParams({{"id", "7"}});
+        f.push(s.data());
+        QTRY_COMPARE_WITH_TIMEOUT(f.server->requestCount("/api.php/article/detail"), 1, 30000);
+        f.tap(f.find<UIButton>(s, "backButton"));
+        QCOMPARE(f.nav->viewControllers().size(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(arrived, 30000);
+        disconnect(watch);
+        QThreadPool::globalInstance()->waitForDone();
+        f.settle();
+        QVERIFY(!f.window->findChild<UIScrollView *>("labelStrip"));
+        QCOMPARE(f.nav->topViewController(), f.root.data());
     }
 
     // A comment of megabytes is shown cut with "…", never inside a character, and the row

@@ -13,6 +13,7 @@
 #include <QJsonDocument>
 #include <QStringEncoder>
 #include <QTcpServer>
+#include <QThreadPool>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(OrderedMap)
@@ -296,6 +297,16 @@ private slots:
             << "POST" << TestReply::raw("gone", "text/plain", 404) << 0 << none << "HTTP/1.1 404 Not Found";
         QTest::newRow("status 201 is not success")
             << "POST" << TestReply::json(obj, 201) << 0 << none << "HTTP/1.1 201 Created";
+        // Large bodies are read off the UI thread; what the callbacks get is the same.
+        const QJsonObject large{{"k", QString(300 * 1024, QChar(0x503c))}};
+        QTest::newRow("GET large json object") << "GET" << TestReply::json(large) << 1 << QJsonValue(large) << "";
+        QTest::newRow("POST large gzip json object")
+            << "POST" << TestReply::json(large).gzipped() << 1 << QJsonValue(large) << "";
+        const QString largeText = QString(300 * 1024, QChar(0x9519)) + QStringLiteral(" <b>");
+        QTest::newRow("POST large plain text: that text")
+            << "POST" << TestReply::raw(largeText.toUtf8()) << 0 << none << largeText;
+        QTest::newRow("GET large broken json: success with nothing")
+            << "GET" << TestReply::raw("{\"k\":\"" + QByteArray(300 * 1024, 'a'), "application/json") << 1 << none << "";
     }
     void answerBodies()
     {
@@ -487,6 +498,95 @@ private slots:
     }
 
     // A plain answer past the 64 MiB cap is refused with the same text as a gzip bomb.
+    // A large or compressed answer is read while the event loop keeps turning: an event posted
+    // when the answer has arrived runs before its callback, and the callback still runs once,
+    // on the main thread, with the whole answer.
+    void largeAnswersLeaveTheLoopTurning_data()
+    {
+        QTest::addColumn<TestReply>("reply");
+        QTest::addColumn<bool>("ok");
+        const QJsonObject large{{"k", QString(1024 * 1024, QChar('x'))}};
+        QTest::newRow("plain") << TestReply::json(large) << true;
+        QTest::newRow("gzip") << TestReply::json(large).gzipped() << true;
+        QTest::newRow("gzip bomb") << TestReply::gzipBomb() << false;
+    }
+    void largeAnswersLeaveTheLoopTurning()
+    {
+        QFETCH(TestReply, reply);
+        QFETCH(bool, ok);
+        m_server->setReply("/big", reply);
+        QStringList happened;
+        QNetworkAccessManager *nam = HttpClient::shared()->networkAccessManager();
+        const auto arrived = connect(nam, &QNetworkAccessManager::finished, this, [&](QNetworkReply *) {
+            QMetaObject::invokeMethod(this, [&] { happened << "turn"; }, Qt::QueuedConnection);
+        });
+        bool onMain = false;
+        QJsonValue json;
+        JHttpRequest::defaultJHttpRequest()->asyncGetJson(
+            m_server->url("/big"),
+            [&](const QString &, const QJsonValue &v) {
+                onMain = QThread::currentThread() == QCoreApplication::instance()->thread();
+                json = v;
+                happened << "answer";
+            },
+            [&](const QString &text) {
+                onMain = QThread::currentThread() == QCoreApplication::instance()->thread();
+                happened << "failure: " + text;
+            });
+        QTRY_COMPARE_WITH_TIMEOUT(happened.size(), 2, 20000);
+        disconnect(arrived);
+        QCOMPARE(happened.value(0), QStringLiteral("turn"));
+        QVERIFY(onMain);
+        if (ok) {
+            QCOMPARE(happened.value(1), QStringLiteral("answer"));
+            QCOMPARE(json.toObject().value("k").toString().size(), 1024 * 1024);
+        } else {
+            QCOMPARE(happened.value(1), QString::fromUtf8("failure: 服务器返回的数据过大"));
+        }
+    }
+
+    // Callbacks run in the order the answers ended, however long each takes to read, one per
+    // request; a request cancelled while its answer is read neither answers nor holds up the rest.
+    void outcomesKeepTheOrderTheAnswersEnded()
+    {
+        const QJsonObject large{{"k", QString(512 * 1024, QChar('y'))}};
+        const QList<QPair<QString, TestReply>> routes{{"/o1", TestReply::json(large)},
+                                                      {"/o2", TestReply::json(QJsonObject{{"k", 2}})},
+                                                      {"/o3", TestReply::json(large).gzipped()},
+                                                      {"/o4", TestReply::raw("gone", "text/plain", 404)},
+                                                      {"/o5", TestReply::json(large)},
+                                                      {"/o6", TestReply::json(QJsonObject{{"k", 6}})}};
+        for (const auto &r : routes)
+            m_server->setReply(r.first, r.second);
+        QStringList ended;
+        QStringList answered;
+        QHash<QString, QPointer<HttpRequest>> requests;
+        QNetworkAccessManager *nam = HttpClient::shared()->networkAccessManager();
+        const auto arrived = connect(nam, &QNetworkAccessManager::finished, this, [&](QNetworkReply *reply) {
+            const QString path = reply->url().path();
+            ended << path;
+            // Cancelled once its answer is in, before it could be read.
+            if (path == QLatin1String("/o5") && requests.value(path))
+                requests.value(path)->cancel();
+        });
+        for (const auto &r : routes) {
+            const QString path = r.first;
+            requests.insert(path, HttpClient::shared()->get(QUrl(m_server->url(path)), {}, [&answered, path](const HttpResponse &) {
+                answered << path;
+            }));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 6, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(answered.size(), 5, 20000);
+        disconnect(arrived);
+        QStringList expected = ended;
+        expected.removeAll(QStringLiteral("/o5"));
+        QCOMPARE(answered, expected);
+        // Nothing more comes.
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        QCOMPARE(answered.size(), 5);
+    }
+
     void oversizedPlainAnswerIsRefused_data()
     {
         QTest::addColumn<bool>("withLength");

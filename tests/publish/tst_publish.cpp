@@ -346,6 +346,23 @@ private Q_SLOTS:
         QCOMPARE(scroll->contentSize().height(), UI::frame(f.find<QWidget>(s, "_bottomView")).bottom());
     }
 
+    // A prepare answer with a hundred thousand categories lays out the first few hundred, in
+    // order, and the form still chooses and closes.
+    void hugeCategoryListStaysBounded()
+    {
+        QStringList names;
+        for (int i = 0; i < 100000; ++i)
+            names << QStringLiteral("栏目%1").arg(i);
+        servePrepare(3, names);
+        serveAdd();
+        auto *s = openPublish();
+        const QList<QVReleaseArticleViewItem *> list = items(s);
+        QCOMPARE(list.size(), 300);
+        QCOMPARE(list.first()->titleText(), names.first());
+        QCOMPARE(list.last()->titleText(), names.at(299));
+        QVERIFY(!s->view()->findChild<QWidget *>(QStringLiteral("categoryItem_%1").arg(101 + 300)));
+    }
+
     void flowFramesRule()
     {
         double h = 0;

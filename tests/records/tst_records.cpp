@@ -4,6 +4,7 @@
 #include "tests/support/TestHome.h"
 
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QtTest>
@@ -385,6 +386,48 @@ private slots:
         QCOMPARE(p->category_list()[0]->label_list()[0]->name(), QStringLiteral("阅读"));
         QVERIFY(!p->magazine_list()[0]->isSelected());
         QCOMPARE(rels(p->actions()), QStringList({"article.add", "article.edit"}));
+    }
+
+    // The head of a list that may be huge: only its records are made, the count is of the
+    // elements that are records, and once the list was read whole the head is its own records.
+    void listHead_data()
+    {
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<bool>("readWholeFirst");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("a few, unread") << 3 << false << 3;
+        QTest::newRow("a few, read whole") << 3 << true << 3;
+        QTest::newRow("more than there are") << 10 << false << 5;
+        QTest::newRow("none") << 0 << false << 0;
+        QTest::newRow("negative") << -1 << true << 0;
+    }
+    void listHead()
+    {
+        QFETCH(int, limit);
+        QFETCH(bool, readWholeFirst);
+        QFETCH(int, expected);
+        QJsonArray labels;
+        for (int i = 0; i < 5; ++i) {
+            labels.append(QJsonObject{{"id", i + 1}, {"name", QStringLiteral("标签%1").arg(i)}});
+            labels.append(i); // not a record: skipped, not counted
+        }
+        const auto detail = BXArticleDetailModel::fromJson(QJsonObject{{"label", labels}, {"article", QJsonObject{{"id", 7}}}});
+        QList<BXLabelPtr> whole;
+        if (readWholeFirst)
+            whole = detail->label();
+        qsizetype total = -1;
+        const QList<BXLabelPtr> head = detail->listHeadAs<BXLabel>(QStringLiteral("label"), limit, &total);
+        QCOMPARE(total, 5);
+        QCOMPARE(head.size(), expected);
+        for (int i = 0; i < head.size(); ++i) {
+            QCOMPARE(head[i]->name(), QStringLiteral("标签%1").arg(i));
+            if (readWholeFirst)
+                QCOMPARE(head[i], whole[i]);
+        }
+        // The list itself is still whole, and another field still reads.
+        QCOMPARE(detail->label().size(), 5);
+        QVERIFY(detail->article());
+        QCOMPARE(detail->listHeadAs<BXLabel>(QStringLiteral("article"), 3).size(), 0);
     }
 
     void keysAndKindsAsSent()

@@ -3,14 +3,15 @@
 #include "Platform/Foundation/DebugLog.h"
 
 #include <QCoreApplication>
+#include <QJsonDocument>
 #include <QJsonValue>
 #include <QUrl>
 #include <algorithm>
 #include <cmath>
 
 namespace {
-// Reduces an outcome to `complete` with the body (status 200) or `failed` with one text.
-HttpRequest::Handler reduce(JHttpRequest::Complete complete, JHttpRequest::Failed failed)
+// Reduces an outcome to `complete` with the answer (status 200) or `failed` with one text.
+HttpRequest::Handler reduce(std::function<void(const HttpResponse &)> complete, JHttpRequest::Failed failed)
 {
     return [complete = std::move(complete), failed = std::move(failed)](const HttpResponse &r) {
         // Any status but 200 is reported by its status line, whatever the body holds.
@@ -19,12 +20,46 @@ HttpRequest::Handler reduce(JHttpRequest::Complete complete, JHttpRequest::Faile
                 failed(r.statusLine);
         } else if (r.ok()) {
             if (complete)
-                complete(r.text);
+                complete(r);
         } else if (failed) {
             failed(r.errorText);
         }
     };
 }
+
+std::function<void(const HttpResponse &)> plain(JHttpRequest::Complete complete)
+{
+    return [complete = std::move(complete)](const HttpResponse &r) {
+        if (complete)
+            complete(r.text);
+    };
+}
+
+std::function<void(const HttpResponse &)> decoded(JHttpRequest::Decoded complete)
+{
+    return [complete = std::move(complete)](const HttpResponse &r) {
+        if (complete)
+            complete(r.text, r.digest.value<QJsonValue>());
+    };
+}
+
+// Runs where the client reads the body (a worker thread for a large one).
+void readJson(HttpResponse &r) { r.digest = QVariant::fromValue(JHttpRequest::decodeJson(r.text)); }
+}
+
+QJsonValue JHttpRequest::decodeJson(const QString &text)
+{
+    if (text.isEmpty())
+        return QJsonValue(QJsonValue::Undefined);
+    QJsonParseError err;
+    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &err);
+    if (err.error != QJsonParseError::NoError)
+        return QJsonValue(QJsonValue::Undefined);
+    if (doc.isObject())
+        return doc.object();
+    if (doc.isArray())
+        return doc.array();
+    return QJsonValue(QJsonValue::Undefined);
 }
 
 JHttpRequest::JHttpRequest() = default;
@@ -97,7 +132,8 @@ QString JHttpRequest::paramText(const QVariant &value)
     }
 }
 
-HttpRequest *JHttpRequest::asyncGetRequest(const QString &url, Complete complete, Failed failed)
+HttpRequest *JHttpRequest::get(const QString &url, HttpRequest::Handler handler, HttpRequest::Reader reader,
+                               const Failed &failed)
 {
     const QString escaped = escapedUrl(url);
     BXLog(escaped);
@@ -105,11 +141,11 @@ HttpRequest *JHttpRequest::asyncGetRequest(const QString &url, Complete complete
         return nullptr;
     HttpHeaderList headers;
     addHeadersInRequest(headers);
-    return HttpClient::shared()->get(QUrl(escaped), headers, reduce(std::move(complete), std::move(failed)));
+    return HttpClient::shared()->get(QUrl(escaped), headers, std::move(handler), std::move(reader));
 }
 
-HttpRequest *JHttpRequest::asyncPostRequest(const QString &url, const OrderedMap &parameters,
-                                            const OrderedMap &filePaths, Complete complete, Failed failed)
+HttpRequest *JHttpRequest::post(const QString &url, const OrderedMap &parameters, const OrderedMap &filePaths,
+                                HttpRequest::Handler handler, HttpRequest::Reader reader, const Failed &failed)
 {
     const QString escaped = escapedUrl(url);
     BXLog(escaped);
@@ -126,6 +162,27 @@ HttpRequest *JHttpRequest::asyncPostRequest(const QString &url, const OrderedMap
     }
     HttpHeaderList headers;
     addHeadersInRequest(headers);
-    return HttpClient::shared()->postForm(QUrl(escaped), fields, files, headers,
-                                          reduce(std::move(complete), std::move(failed)));
+    return HttpClient::shared()->postForm(QUrl(escaped), fields, files, headers, std::move(handler), std::move(reader));
+}
+
+HttpRequest *JHttpRequest::asyncGetRequest(const QString &url, Complete complete, Failed failed)
+{
+    return get(url, reduce(plain(std::move(complete)), failed), {}, failed);
+}
+
+HttpRequest *JHttpRequest::asyncPostRequest(const QString &url, const OrderedMap &parameters,
+                                            const OrderedMap &filePaths, Complete complete, Failed failed)
+{
+    return post(url, parameters, filePaths, reduce(plain(std::move(complete)), failed), {}, failed);
+}
+
+HttpRequest *JHttpRequest::asyncGetJson(const QString &url, Decoded complete, Failed failed)
+{
+    return get(url, reduce(decoded(std::move(complete)), failed), readJson, failed);
+}
+
+HttpRequest *JHttpRequest::asyncPostJson(const QString &url, const OrderedMap &parameters,
+                                         const OrderedMap &filePaths, Decoded complete, Failed failed)
+{
+    return post(url, parameters, filePaths, reduce(decoded(std::move(complete)), failed), readJson, failed);
 }

@@ -2,6 +2,7 @@
 #include "Platform/Foundation/OrderedMap.h"
 #include "Platform/Network/HttpClient.h"
 
+#include <QJsonValue>
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
@@ -16,6 +17,8 @@ public:
     using HeaderSource = std::function<QVariantMap()>;
     using Complete = std::function<void(const QString &body)>;
     using Failed = std::function<void(const QString &text)>;
+    // The body and what it reads as JSON (an object or an array, else undefined).
+    using Decoded = std::function<void(const QString &body, const QJsonValue &json)>;
 
     static JHttpRequest *defaultJHttpRequest();
     void setJhttpRequestDataSourceBlock(HeaderSource source);
@@ -28,6 +31,12 @@ public:
     HttpRequest *asyncGetRequest(const QString &url, Complete complete, Failed failed);
     HttpRequest *asyncPostRequest(const QString &url, const OrderedMap &parameters, const OrderedMap &filePaths,
                                   Complete complete, Failed failed);
+    // The same, with the body read as JSON off the UI thread when it is large.
+    HttpRequest *asyncGetJson(const QString &url, Decoded complete, Failed failed);
+    HttpRequest *asyncPostJson(const QString &url, const OrderedMap &parameters, const OrderedMap &filePaths,
+                               Decoded complete, Failed failed);
+    // An object or an array; undefined when the text is empty or not JSON.
+    static QJsonValue decodeJson(const QString &text);
 
     // Adds the header source's entries whose value is text; others are skipped.
     void addHeadersInRequest(HttpHeaderList &headers) const;
@@ -41,6 +50,9 @@ public:
 private:
     JHttpRequest();
     bool refused(const QUrl &url, const Failed &failed) const;
+    HttpRequest *get(const QString &url, HttpRequest::Handler handler, HttpRequest::Reader reader, const Failed &failed);
+    HttpRequest *post(const QString &url, const OrderedMap &parameters, const OrderedMap &filePaths,
+                      HttpRequest::Handler handler, HttpRequest::Reader reader, const Failed &failed);
     HeaderSource m_source;
     std::function<bool(const QUrl &)> m_hostCheck;
 };

@@ -7,22 +7,6 @@
 
 namespace {
 const QString kServiceFailure = QStringLiteral("请求服务器异常");
-
-// Undefined when the text is empty or not JSON.
-QJsonValue decodeJson(const QString &text)
-{
-    if (text.isEmpty())
-        return QJsonValue(QJsonValue::Undefined);
-    QJsonParseError err;
-    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &err);
-    if (err.error != QJsonParseError::NoError)
-        return QJsonValue(QJsonValue::Undefined);
-    if (doc.isObject())
-        return doc.object();
-    if (doc.isArray())
-        return doc.array();
-    return QJsonValue(QJsonValue::Undefined);
-}
 }
 
 RequestNewService::RequestNewService() = default;
@@ -57,21 +41,20 @@ void RequestNewService::doRequestWithBXAction(const BXActionPtr &action, const B
         QMutexLocker locker(&m_lock);
         const QString method = action ? action->method() : QString();
         if (method == QLatin1String("GET")) {
-            JHttpRequest::defaultJHttpRequest()->asyncGetRequest(
+            JHttpRequest::defaultJHttpRequest()->asyncGetJson(
                 queryUrl(action->href(), params),
-                [success](const QString &body) {
+                [success](const QString &, const QJsonValue &json) {
                     if (success)
-                        success(decodeJson(body));
+                        success(json);
                 },
                 [faild](const QString &text) {
                     if (faild)
                         faild(text);
                 });
         } else if (method == QLatin1String("POST")) {
-            JHttpRequest::defaultJHttpRequest()->asyncPostRequest(
+            JHttpRequest::defaultJHttpRequest()->asyncPostJson(
                 action->href(), params, files,
-                [success, faild](const QString &body) {
-                    const QJsonValue v = decodeJson(body);
+                [success, faild](const QString &body, const QJsonValue &v) {
                     if (!v.isUndefined()) {
                         if (success)
                             success(v);

@@ -6,6 +6,9 @@
 #include "Platform/UI/UIImageCache.h"
 #include "Platform/UI/UIScrollView.h"
 
+#include <algorithm>
+#include <cmath>
+
 BXMagazinelistview::BXMagazinelistview(const QRectF &frame, QWidget *parent)
     : UIView(frame, parent)
 {
@@ -48,6 +51,7 @@ void BXMagazinelistview::loadcontentview()
     m_scroll = new UIScrollView(QRectF(42, 0, W - 42, qMax(0.0, h)), content);
     m_scroll->setObjectName(QStringLiteral("coverRow"));
     m_scroll->setShowsScrollIndicators(false);
+    connect(m_scroll, &UIScrollView::didScroll, this, &BXMagazinelistview::fillCovers);
 }
 
 void BXMagazinelistview::loadMagazineViewWithList(const QList<BXMagazineModelPtr> &list)
@@ -57,22 +61,49 @@ void BXMagazinelistview::loadMagazineViewWithList(const QList<BXMagazineModelPtr
         w->hide();
         UI::removeFromSuperview(w);
     }
+    m_made.clear();
+    if (!list.isEmpty())
+        m_scroll->setContentSize(QSizeF(10 + 100 * double(list.size() - 1) + 70 + 10, 0));
+    fillCovers();
+}
+
+void BXMagazinelistview::fillCovers()
+{
+    // Every cover has its place, but only those in (or near) sight are made: a row of
+    // thousands opens, scrolls and fetches pictures as one of ten.
+    const double span = std::max<double>(m_scroll->width(), UI::screenWidth());
+    const double from = m_scroll->contentOffset().x() - span;
+    const double to = m_scroll->contentOffset().x() + 2 * span;
+    const qsizetype first = std::max<qsizetype>(0, qsizetype(std::floor((from - 80) / 100)));
+    const qsizetype last = std::min<qsizetype>(m_data.size() - 1, qsizetype(std::floor((to - 10) / 100)));
+    for (auto it = m_made.begin(); it != m_made.end();) {
+        if (it.key() < first || it.key() > last) {
+            for (const QPointer<QWidget> &w : it.value())
+                delete w.data();
+            it = m_made.erase(it);
+        } else {
+            ++it;
+        }
+    }
     const double rowH = UI::frame(m_scroll).height();
-    for (int i = 0; i < list.size(); ++i) {
-        const QRectF frame(10 + 100 * i, (rowH - 90) / 2, 70, 90);
+    for (qsizetype j = first; j <= last; ++j) {
+        const int i = int(j);
+        if (m_made.contains(i))
+            continue;
+        const QRectF frame(10 + 100 * double(i), (rowH - 90) / 2, 70, 90);
         auto *cover = new UIImageView;
         cover->setObjectName(QStringLiteral("cover%1").arg(i));
         UI::setFrame(cover, frame);
-        const BXPicturePtr img = list.at(i) ? list.at(i)->img_info() : nullptr;
+        const BXPicturePtr img = m_data.at(i) ? m_data.at(i)->img_info() : nullptr;
         UIImageCache::shared().setImage(cover, img ? img->src() : QString(), UIImage::named(QStringLiteral("image_default")));
         m_scroll->addSubview(cover);
-        m_scroll->setContentSize(QSizeF(frame.right() + 10, 0));
         auto *button = new UIButton;
         button->setObjectName(QStringLiteral("coverBtn%1").arg(i));
         button->setFrame(frame);
         UI::setTag(button, 4000 - i);
         button->addAction([this, button] { onClickMagazineBtn(UI::tag(button)); });
         m_scroll->addSubview(button);
+        m_made.insert(i, {cover, button});
     }
 }
 

@@ -2,6 +2,8 @@
 #include "BaseLib/BXModel/BXContentRecords.h"
 #include "Platform/UI/UIView.h"
 
+#include <QHash>
+#include <QPointer>
 #include <functional>
 
 class UIScrollView;
@@ -31,7 +33,10 @@ public:
 private:
     void loadTitleView();
     void loadcontentview();
+    // Makes the covers in (or near) sight and drops those far from it.
+    void fillCovers();
     QList<BXMagazineModelPtr> m_data;
+    QHash<int, QList<QPointer<QWidget>>> m_made; // index -> its cover and button
     UIScrollView *m_scroll = nullptr;
     std::function<void(const BXMagazineModelPtr &)> m_onMagazine;
     std::function<void(QObject *)> m_onClose;

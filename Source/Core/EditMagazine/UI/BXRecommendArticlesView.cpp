@@ -92,7 +92,9 @@ void BXRecommendArticlesView::setlaodvlaue()
         return;
     for (QWidget *child : m_footerview->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
         UI::removeFromSuperview(child);
-    for (int i = 0; i < m_labeldataArray.size(); ++i) {
+    // Tiles stand in one row that does not scroll: those past its width would never be seen.
+    const double width = UI::frame(m_footerview).width();
+    for (int i = 0; i < m_labeldataArray.size() && 20 + 70 * i < width; ++i) {
         auto *tile = new UIView(QRectF(20 + 70 * i, 4, 65, 32), m_footerview);
         tile->setObjectName(QStringLiteral("labelTile_%1").arg(i));
         tile->setTag(898 + i);

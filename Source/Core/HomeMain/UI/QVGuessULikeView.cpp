@@ -44,7 +44,9 @@ void QVGuessULikeView::setQuivArray(const QList<BXMagazineModelPtr> &list)
     qDeleteAll(m_titles);
     m_pictures.clear();
     m_titles.clear();
-    for (const BXMagazineModelPtr &m : list) {
+    // The covers share the strip's width: past a dozen they are slivers too thin to see or tap.
+    constexpr qsizetype kMaxCovers = 12;
+    for (const BXMagazineModelPtr &m : list.mid(0, kMaxCovers)) {
         auto *picture = new UIImageView(m_itemView);
         picture->setContentMode(UIViewContentMode::ScaleAspectFill);
         auto *shadow = new QGraphicsDropShadowEffect(picture);

@@ -502,7 +502,11 @@ constexpr int kMaxStripLabels = 1000;
 
 void BXWenZhangInfoViewController::Headersetlabel()
 {
-    if (!m_detail || m_detail->label().isEmpty() || !m_headerContent)
+    if (!m_detail || !m_headerContent)
+        return;
+    // Only the labels the strip can reach become records.
+    const QList<BXLabelPtr> labels = m_detail->listHeadAs<BXLabel>(QStringLiteral("label"), kMaxStripLabels);
+    if (labels.isEmpty())
         return;
     const QSizeF area = UI::bounds(m_headerContent).size();
     auto *strip = new UIScrollView(QRectF(0, 0, area.width(), area.height()), m_headerContent);
@@ -515,7 +519,6 @@ void BXWenZhangInfoViewController::Headersetlabel()
         double w;
     };
     auto placed = std::make_shared<QList<Placed>>();
-    const QList<BXLabelPtr> labels = m_detail->label();
     const int count = int(std::min<qsizetype>(labels.size(), kMaxStripLabels));
     const QFontMetrics fm(UIFont::systemFont(12));
     double x = 20;
@@ -577,18 +580,21 @@ void BXWenZhangInfoViewController::Headersetlabel()
 
 void BXWenZhangInfoViewController::BiaoqianClickbutton(int index)
 {
-    if (!m_detail || index < 0 || index >= m_detail->label().size())
+    if (!m_detail || index < 0 || index >= kMaxStripLabels)
+        return;
+    const QList<BXLabelPtr> labels = m_detail->listHeadAs<BXLabel>(QStringLiteral("label"), index + 1);
+    if (index >= labels.size())
         return;
     const BXActionPtr action = BXApiHelper::actionWithRel(QStringLiteral("article.label_article"), m_detail->actions());
     if (!action)
         return;
     if (labelMaker()) {
-        if (UIViewController *screen = labelMaker()(m_detail->label().at(index), action))
+        if (UIViewController *screen = labelMaker()(labels.at(index), action))
             BXpushViewController(screen);
         return;
     }
     auto *screen = new BXLabelViewController();
-    screen->setLabel(m_detail->label().at(index), action);
+    screen->setLabel(labels.at(index), action);
     BXpushViewController(screen);
 }
 

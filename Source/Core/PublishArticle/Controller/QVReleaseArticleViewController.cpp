@@ -27,6 +27,9 @@
 
 namespace {
 const int kItemTagBase = 8200;
+// Category items laid out at most: the first ones of a longer list, so the form stays quick to
+// open and close whatever the answer holds.
+const int kMaxCategoryItems = 300;
 const QString kNoMagazineText = QStringLiteral("你还没有荟页，点击新建创建一个吧！");
 const QColor kRed(0xFF, 0x46, 0x46);
 
@@ -480,7 +483,8 @@ void QVReleaseArticleViewController::settingView()
     area->setBackgroundColor(Qt::white);
     _bottomCollection = area;
     const QList<BXCategoryModelPtr> categories =
-        m_bxAddPrepare ? m_bxAddPrepare->category_list() : QList<BXCategoryModelPtr>();
+        m_bxAddPrepare ? m_bxAddPrepare->listHeadAs<BXCategoryModel>(QStringLiteral("category_list"), kMaxCategoryItems)
+                       : QList<BXCategoryModelPtr>();
     QList<QSizeF> sizes;
     for (const BXCategoryModelPtr &c : categories)
         sizes << QVReleaseArticleViewItem::sizeForName(c->name());
