@@ -1,3 +1,4 @@
+#include "tests/support/ClientAnswers.h"
 #include "tests/accounts/AccountsFixture.h"
 
 #include "Platform/Network/HttpClient.h"
@@ -165,7 +166,7 @@ private Q_SLOTS:
         serveHome(0);
         tab->LoadMyHomeData();
         QTRY_COMPARE(f.server->requestCount("/api.php/my/home"), 2);
-        QTest::qWait(30);
+        QVERIFY(waitForAnswers("/api.php/my/home"));
         QVERIFY(tab->bxMyHomeModel());
         QCOMPARE(f.find<QLabel>(tab, "header_interest_")->text(), QString("关注 7"));
         QVERIFY(f.hudTexts().isEmpty());

@@ -1,6 +1,7 @@
 #pragma once
 // The search screens against the loopback service: search.search answers pages
 // computed from "type" and "page", with the row actions of each list.
+#include "tests/support/ClientAnswers.h"
 #include "tests/accounts/AccountsFixture.h"
 
 #include "Platform/UI/UITableView.h"
@@ -99,6 +100,7 @@ inline bool waitFor(TestServer &s, const QString &path, int n)
     t.start();
     while (s.requestCount(path) < n && t.elapsed() < 5000)
         QTest::qWait(5);
+    waitForAnswers(path);
     QTest::qWait(30);
     return s.requestCount(path) >= n;
 }

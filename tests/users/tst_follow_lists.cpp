@@ -1,3 +1,4 @@
+#include "tests/support/ClientAnswers.h"
 #include "tests/users/UsersFixture.h"
 
 #include "Platform/UI/UIImage.h"
@@ -31,6 +32,7 @@ class TestFollowLists : public QObject
         t.start();
         while (f.server->requestCount(path) < n && t.elapsed() < 5000)
             QTest::qWait(5);
+        waitForAnswers(path);
         QTest::qWait(40);
         return f.server->requestCount(path) >= n;
     }

@@ -1,3 +1,4 @@
+#include "tests/support/ClientAnswers.h"
 #include "tests/users/UsersFixture.h"
 
 #include "Source/Core/EditMagazine/UI/BXMyWenZhangTableViewCell.h"
@@ -31,6 +32,7 @@ class TestUserArticles : public QObject
         t.start();
         while (f.server->requestCount(p) < n && t.elapsed() < 5000)
             QTest::qWait(5);
+        waitForAnswers(p);
         QTest::qWait(40);
         return f.server->requestCount(p) >= n;
     }

@@ -532,7 +532,7 @@ private slots:
         QVERIFY(hud);
         QCOMPARE(hud->mode(), UIProgressHUD::Mode::Text);
         QCOMPARE(hud->labelText(), QString("网络加载失败"));
-        QTest::qWait(10);
+        QCoreApplication::processEvents(); // not closed at once
         QVERIFY(UIProgressHUD::HUDForView(screen->view()));
         QTRY_VERIFY(!UIProgressHUD::HUDForView(screen->view()));
 

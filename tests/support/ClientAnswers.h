@@ -1,0 +1,24 @@
+#pragma once
+
+#include "Platform/Network/HttpClient.h"
+
+#include <QCoreApplication>
+#include <QTest>
+
+// Waits until the app's HTTP client has handled every answer it is waiting for (of one path, or
+// of any path when empty): a request's handler has run once it is finished. A request that never
+// gets an answer (a hanging route) ends the wait at the timeout. Returns false then.
+inline bool waitForAnswers(const QString &path = QString(), int timeoutMs = 10000)
+{
+    const QString bare = path.section(QLatin1Char('?'), 0, 0);
+    auto pending = [&bare] {
+        const auto requests = HttpClient::shared()->findChildren<HttpRequest *>(Qt::FindDirectChildrenOnly);
+        for (HttpRequest *r : requests)
+            if (!r->isFinished() && (bare.isEmpty() || r->url().path() == bare))
+                return true;
+        return false;
+    };
+    const bool done = QTest::qWaitFor([&pending] { return !pending(); }, timeoutMs);
+    QCoreApplication::processEvents(); // what the handlers posted
+    return done;
+}
