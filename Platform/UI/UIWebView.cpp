@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QLibrary>
 #include <QOpenGLContext>
-#include <QPalette>
 #include <QThread>
 #include <QTimer>
 #include <QElapsedTimer>
@@ -271,19 +270,9 @@ bool UIWebView::ensureEngine()
         m_engine.reset(spareEngine());
         spareEngine() = nullptr;
         m_engine->widget()->setParent(this);
-        // It still shows the previous owner's page: covered until this view's first page is in.
-        // Covered, not hidden: a hidden page is a background page to the engine, which loads
-        // it at a lower priority.
-        m_curtain = new QWidget(this);
-        m_curtain->setObjectName(QStringLiteral("webCurtain"));
-        m_curtain->setAutoFillBackground(true);
-        QPalette white = m_curtain->palette();
-        white.setColor(QPalette::Window, Qt::white);
-        m_curtain->setPalette(white);
+        // It still shows the previous owner's page: hidden until this view's first page is in.
+        m_revealOnFinish = true;
         wireEngine();
-        m_curtain->setGeometry(rect());
-        m_curtain->show();
-        m_curtain->raise();
         return true;
     }
     EngineStarter &starter = EngineStarter::shared();
@@ -358,7 +347,8 @@ void UIWebView::wireEngine()
 {
     QWidget *w = m_engine->widget();
     w->setGeometry(rect());
-    w->show();
+    if (!m_revealOnFinish)
+        w->show();
     // Only http and https pages load, whoever asks.
     m_engine->acceptNavigation = [this](const QUrl &url, int type) {
         bool ok = loadableScheme(url);
@@ -389,8 +379,10 @@ void UIWebView::wireEngine()
     };
     m_engine->loadFinished = [this](bool ok) {
         m_loading = false;
-        if (m_curtain)
-            m_curtain->deleteLater();
+        if (m_revealOnFinish && m_engine) {
+            m_revealOnFinish = false;
+            m_engine->widget()->show();
+        }
         if (ok)
             emit didFinishLoad();
         else
@@ -559,6 +551,4 @@ void UIWebView::layoutSubviews()
         m_engine->widget()->setGeometry(rect());
     if (m_failure)
         m_failure->setGeometry(rect());
-    if (m_curtain)
-        m_curtain->setGeometry(rect());
 }

@@ -94,8 +94,7 @@ private:
     QPointer<QLabel> m_failure;
     bool m_loading = false;
     bool m_waiting = false;
-    // Over a kept engine's previous page until this view's first page is in.
-    QPointer<QWidget> m_curtain;
+    bool m_revealOnFinish = false;
     bool m_engineComing = false;
     // didStartLoad was emitted for a page asked for before the engine came.
     bool m_announced = false;
