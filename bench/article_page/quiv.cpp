@@ -4,7 +4,7 @@
 // Usage: bench_article_quiv BASE URL1 URL2   (BASE: the service, e.g. http://127.0.0.1:8642)
 #include "common.h"
 
-#include "BaseLib/Service/requestTools/BXApiHelper.h"
+#include "bench/ArticleBenchWorld.h"
 #include "Platform/Foundation/AppConfig.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/UI/UIGeometry.h"
@@ -27,16 +27,9 @@ int main(int argc, char **argv)
     UIApplication::setUp(app.arguments());
     const QStringList args = app.arguments().mid(1);
     const QString base = args.value(0);
-    UserDefaults::suite(AppConfig::groupIdentifier()).setObject(base + "/api.php", QStringLiteral("Main_Launch_URL"));
-    UserDefaults::standard().setBool(true, QStringLiteral("wenzhang_yindao_image"));
-    const QJsonArray actions{QJsonObject{{"rel", "article.detail"}, {"method", "GET"}, {"href", base + "/api.php/article/detail"}}};
-    BXApiHelper::defaultBXApiHelper()->setBxLunch(BXLunch::fromJson(QJsonObject{{"actions", actions}}));
-
     UIWindow window;
-    auto *root = new BXCustomViewController();
-    auto *nav = new UINavigationController(root);
-    window.setRootViewController(nav);
-    window.makeKeyAndVisible();
+    auto *root = setUpArticleBench(window, base);
+    auto *nav = root->navigationController();
 
     int page = 0;
     QElapsedTimer t;

@@ -5,7 +5,7 @@
 //      BENCH_DETAIL=1 lists every block over 16 ms.
 #include "BlockTrace.h"
 
-#include "BaseLib/Service/requestTools/BXApiHelper.h"
+#include "bench/ArticleBenchWorld.h"
 #include "BaseLib/Tool/DataStore/BXCDataHelper.h"
 #include "Platform/Foundation/AppConfig.h"
 #include "Platform/Foundation/DebugLog.h"
@@ -79,19 +79,12 @@ int main(int argc, char **argv)
             s.setJson(QStringLiteral("/api.php/article/detail?id=%1").arg(n), envelope(detail(n, s.baseUrl())));
     });
     const QString base = service.baseUrl();
-    UserDefaults::suite(AppConfig::groupIdentifier()).setObject(base + "/api.php", QStringLiteral("Main_Launch_URL"));
     UserDefaults::suite(AppConfig::groupIdentifier()).setObject(QStringLiteral("tok-9"), QStringLiteral("User_Token_String"));
-    UserDefaults::standard().setBool(true, QStringLiteral("wenzhang_yindao_image"));
     BXCDataHelper::sharedInstance()->saveAccountStaticInfo();
     BXCDataHelper::sharedInstance()->saveSettingStaticInfo();
-    const QJsonArray actions{QJsonObject{{"rel", "article.detail"}, {"method", "GET"}, {"href", base + "/api.php/article/detail"}}};
-    BXApiHelper::defaultBXApiHelper()->setBxLunch(BXLunch::fromJson(QJsonObject{{"actions", actions}}));
-
     UIWindow window;
-    auto *root = new BXCustomViewController();
-    auto *nav = new UINavigationController(root);
-    window.setRootViewController(nav);
-    window.makeKeyAndVisible();
+    auto *root = setUpArticleBench(window, base);
+    auto *nav = root->navigationController();
 
     int index = 0;
     double t0 = 0;
