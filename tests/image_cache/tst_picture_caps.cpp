@@ -12,6 +12,19 @@
 #include <QtTest>
 #include <memory>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUIV_UNDER_ASAN 1
+#endif
+#elif defined(__SANITIZE_ADDRESS__)
+#define QUIV_UNDER_ASAN 1
+#endif
+#ifdef QUIV_UNDER_ASAN
+constexpr bool kUnderAddressSanitizer = true;
+#else
+constexpr bool kUnderAddressSanitizer = false;
+#endif
+
 namespace {
 qint64 residentBytes()
 {
@@ -156,7 +169,10 @@ private Q_SLOTS:
         BXHomeImages::setSettledObserver(nullptr);
         UIImageCache::shared().waitForWorkers();
 
-        QVERIFY2(probe.growth() < 100ll << 20, qPrintable(QStringLiteral("grew %1 MiB").arg(probe.growth() >> 20)));
+        // AddressSanitizer keeps freed blocks in a quarantine (256 MB by default), so resident
+        // growth says nothing there; the cut-off transfers below still show the cap.
+        if (!kUnderAddressSanitizer)
+            QVERIFY2(probe.growth() < 100ll << 20, qPrintable(QStringLiteral("grew %1 MiB").arg(probe.growth() >> 20)));
         QVERIFY(server.started() >= 1);
         QVERIFY(server.mostSent() < kBody); // every transfer was cut off
         if (homeLoader)
@@ -186,3 +202,4 @@ private Q_SLOTS:
 
 QTEST_MAIN(TestPictureCaps)
 #include "tst_picture_caps.moc"
+

@@ -73,7 +73,8 @@ private Q_SLOTS:
         auto *s = open();
         QCOMPARE(f.server->lastRequest().queryValue("keyword"), QString());
         QCOMPARE(sectionTags(s->tableView()), (QStringList{"0", "1", "2"}));
-        QCOMPARE(s->tableViewViewForHeaderInSection(s->tableView(), 1)->findChild<UILabel *>("dateLabel")->text(), QString("12月11日"));
+        const std::unique_ptr<QWidget> header(s->tableViewViewForHeaderInSection(s->tableView(), 1)); // a table would own it
+        QCOMPARE(header->findChild<UILabel *>("dateLabel")->text(), QString("12月11日"));
         QCOMPARE(rowsIn(s->tableView(), "2"), 3);
         s->tableView()->launchLoadingMore();
         QVERIFY(waitFor(path, 2));
@@ -200,3 +201,4 @@ private Q_SLOTS:
 
 QTEST_MAIN(TestUserArticles)
 #include "tst_user_articles.moc"
+#include <memory>

@@ -126,7 +126,8 @@ void BXCustomNaviBarSearchController::resetPlaceHolder(const QString &placeholde
 bool BXCustomNaviBarSearchController::eventFilter(QObject *o, QEvent *e)
 {
     // The bar beginning to edit enters the working state.
-    if (o == m_bar && e->type() == QEvent::FocusIn && !m_working)
+    // The type first: a bar being destroyed loses its focus and is no text field any more.
+    if (e->type() == QEvent::FocusIn && o == m_bar && !m_working)
         startWorking();
     return false;
 }
