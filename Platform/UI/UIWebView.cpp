@@ -90,6 +90,8 @@ public:
             qt_gl_set_global_share_context(context);
         }
         m_library.setFileName(path);
+        // Never unmapped: the engine's threads and caches live until the process ends.
+        m_library.setLoadHints(QLibrary::PreventUnloadHint);
         QThread *worker = QThread::create([this, context, makeContext] {
             QElapsedTimer t;
             t.start();
@@ -124,8 +126,10 @@ public:
     // A process that ends while the worker runs waits for it: it uses this object's library.
     ~EngineStarter() override
     {
-        if (m_worker)
+        if (m_worker) {
             m_worker->wait();
+            delete m_worker.data();
+        }
     }
 
 private:
