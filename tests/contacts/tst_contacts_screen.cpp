@@ -105,6 +105,8 @@ private Q_SLOTS:
     {
         for (UIAlertView *a : UIAlertView::visibleAlerts())
             a->dismissWithClickedButtonIndex(0, false);
+        // Dismissed alerts delete themselves later; outside an event loop that needs asking.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         BXAddFriendViewController::setFileChooserForTests({});
         f.tearDown();
     }

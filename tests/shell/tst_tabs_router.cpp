@@ -89,6 +89,8 @@ private Q_SLOTS:
         for (UIAlertView *a : UIAlertView::visibleAlerts())
             a->dismissWithClickedButtonIndex(0, false);
         QCoreApplication::processEvents();
+        // Dismissed alerts delete themselves later; outside an event loop that needs asking.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     void barShowsFiveTitledItems()

@@ -68,6 +68,13 @@ class TestWaysBack : public QObject
     }
 
 private Q_SLOTS:
+    void cleanup()
+    {
+        for (UIAlertView *a : UIAlertView::visibleAlerts())
+            a->dismissWithClickedButtonIndex(0, false);
+        // Dismissed alerts delete themselves later; outside an event loop that needs asking.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
     void init()
     {
         home = std::make_unique<TestHome>();
