@@ -203,8 +203,9 @@ private Q_SLOTS:
 
         auto *alert = new UIAlertView(QStringLiteral("提示"), QString(), nullptr, QStringLiteral("取消"));
         alert->show();
+        QTRY_VERIFY(UIAlertView::visibleAlerts().contains(alert));
         QTest::keyClick(s.window.get(), Qt::Key_Escape);
-        QVERIFY(UIAlertView::visibleAlerts().isEmpty());
+        QTRY_VERIFY(UIAlertView::visibleAlerts().isEmpty());
         QCOMPARE(s.tab(0)->viewControllers().size(), 2);
 
         QTest::keyClick(pushed->view(), Qt::Key_Escape);
