@@ -3,7 +3,7 @@
 #include "Platform/Foundation/Scheduler.h"
 
 #include <QMouseEvent>
-#include <QVariantAnimation>
+#include <QTimeLine>
 #include <cmath>
 #include <utility>
 
@@ -152,11 +152,40 @@ void LoopScrollView::replaceViewAtPostin(int position, int index)
     if (position < 0 || position >= m_slots.size())
         return;
     QWidget *slot = m_slots[position];
+    QWidget *v = viewAtIndex(index);
     for (QWidget *old : slot->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
-        old->setParent(m_shelf);
-    if (QWidget *v = viewAtIndex(index)) {
+        if (old != v)
+            old->setParent(m_shelf);
+    if (v && v->parentWidget() != slot) {
         v->setParent(slot);
         v->show();
+    }
+}
+
+// Puts the pages of `indices` (one per position, left to right) in the slots. A page that already
+// sits in a slot keeps it and the slot moves to its position: a turn moves widgets instead of
+// taking pages out and showing them again (each show asks the display server for the pointer).
+void LoopScrollView::arrangeSlots(const QList<int> &indices)
+{
+    const int n = std::min(indices.size(), m_slots.size());
+    QList<QWidget *> order(m_slots.size(), nullptr);
+    QList<QWidget *> unclaimed = m_slots;
+    QList<QWidget *> pages(n, nullptr);
+    for (int p = 0; p < n; ++p) {
+        pages[p] = viewAtIndex(indices[p]);
+        QWidget *holder = pages[p] ? pages[p]->parentWidget() : nullptr;
+        if (holder && unclaimed.removeOne(holder))
+            order[p] = holder;
+    }
+    for (int p = 0; p < order.size(); ++p)
+        if (!order[p])
+            order[p] = unclaimed.takeFirst();
+    m_slots = order;
+    for (int p = 0; p < m_slots.size(); ++p) {
+        if (m_slots[p]->x() != p * width())
+            m_slots[p]->move(p * width(), 0);
+        if (p < n)
+            replaceViewAtPostin(p, indices[p]);
     }
 }
 
@@ -207,12 +236,10 @@ void LoopScrollView::setScrollViewContentWithIndex(int index)
     if (index > m_itemCount)
         return;
     if (m_itemCount == 1) {
-        replaceViewAtPostin(0, 0);
+        arrangeSlots({0});
     } else if (m_itemCount >= 2) {
         setScrollViewPostion(1);
-        replaceViewAtPostin(0, pageIndexBeforeIndex(index));
-        replaceViewAtPostin(1, index);
-        replaceViewAtPostin(2, pageIndexAfterIndex(index));
+        arrangeSlots({pageIndexBeforeIndex(index), index, pageIndexAfterIndex(index)});
     }
 }
 
@@ -287,8 +314,8 @@ void LoopScrollView::pauseTurning()
         s.cancel(t);
     }
     m_tickets.clear();
-    if (m_anim && m_anim->state() == QAbstractAnimation::Running)
-        m_anim->pause();
+    if (m_anim && m_anim->state() == QTimeLine::Running)
+        m_anim->setPaused(true);
 }
 
 void LoopScrollView::resumeTurning()
@@ -298,8 +325,8 @@ void LoopScrollView::resumeTurning()
     const QList<double> paused = std::exchange(m_pausedTurns, {});
     for (double left : paused)
         m_tickets.append(Scheduler::instance().after(left, this, [this] { showNextPage(); }));
-    if (m_anim && m_anim->state() == QAbstractAnimation::Paused)
-        m_anim->resume();
+    if (m_anim && m_anim->state() == QTimeLine::Paused)
+        m_anim->setPaused(false);
 }
 
 bool LoopScrollView::event(QEvent *e)
@@ -353,10 +380,26 @@ bool LoopScrollView::hasPendingTurn() const
     return turnIsRunning() || !m_pausedTurns.isEmpty();
 }
 
-void LoopScrollView::animateOffset(double to, double seconds, std::function<void()> done)
+namespace {
+// The turn that comes by itself steps at 30 frames a second: smooth enough for a quarter-second
+// slide, and half the repaints (each one a round trip to the display server) of 60. A slide the
+// user let go of follows the finger's pace.
+constexpr int kTurnFrameMs = 33;
+constexpr int kSettleFrameMs = 16;
+}
+
+void LoopScrollView::stopSliding()
 {
-    if (m_anim)
+    if (m_anim) {
         m_anim->stop();
+        m_anim->deleteLater();
+        m_anim = nullptr;
+    }
+}
+
+void LoopScrollView::animateOffset(double to, double seconds, int frameMs, std::function<void()> done)
+{
+    stopSliding();
     const int ms = Scheduler::instance().animationMs(seconds);
     if (ms <= 0) {
         setContentOffsetX(to);
@@ -364,17 +407,21 @@ void LoopScrollView::animateOffset(double to, double seconds, std::function<void
             done();
         return;
     }
-    auto *anim = new QVariantAnimation(this);
-    anim->setStartValue(m_offset);
-    anim->setEndValue(to);
-    anim->setDuration(ms);
-    connect(anim, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) { setContentOffsetX(v.toDouble()); });
-    connect(anim, &QVariantAnimation::finished, this, [done] {
+    // A time line with its own frame timer, not the application-wide 60 Hz animation clock.
+    auto *anim = new QTimeLine(ms, this);
+    anim->setUpdateInterval(frameMs);
+    anim->setEasingCurve(QEasingCurve::Linear);
+    const double from = m_offset;
+    connect(anim, &QTimeLine::valueChanged, this, [this, from, to](qreal t) { setContentOffsetX(from + (to - from) * t); });
+    connect(anim, &QTimeLine::finished, this, [this, anim, done] {
+        if (m_anim == anim)
+            m_anim = nullptr;
+        anim->deleteLater();
         if (done)
             done();
     });
     m_anim = anim;
-    anim->start(QAbstractAnimation::DeleteWhenStopped);
+    anim->start();
 }
 
 void LoopScrollView::showNextPage()
@@ -386,7 +433,7 @@ void LoopScrollView::showNextPage()
     if (m_itemCount < 2)
         return;
     const int j = pageIndexAfterIndex(m_currentIndex);
-    animateOffset(2.0 * width(), 0.25, [this, j] { scrollToViewAtIndex(j); });
+    animateOffset(2.0 * width(), 0.25, kTurnFrameMs, [this, j] { scrollToViewAtIndex(j); });
     scheduleTurn(m_autoInterval);
 }
 
@@ -396,12 +443,10 @@ void LoopScrollView::scrollToViewAtIndex(int j)
     if (m_itemCount > 0)
         m_pageControl->setCurrentPage(j % m_itemCount);
     if (m_itemCount > 1) {
-        if (scrollViewCurrentPostion() != 1) {
-            replaceViewAtPostin(1, j);
+        const bool recentre = scrollViewCurrentPostion() != 1;
+        arrangeSlots({pageIndexBeforeIndex(j), j, pageIndexAfterIndex(j)});
+        if (recentre)
             setScrollViewPostion(1);
-        }
-        replaceViewAtPostin(0, pageIndexBeforeIndex(j));
-        replaceViewAtPostin(2, pageIndexAfterIndex(j));
     }
     if (LoopScrollViewDelegate *d = delegate(); d && m_itemCount > 0)
         d->loopScrollViewDidScrollToIndex(this, j % m_itemCount);
@@ -440,8 +485,7 @@ void LoopScrollView::mousePressEvent(QMouseEvent *e)
     m_dragging = false;
     m_pressPos = e->position();
     m_pressOffset = m_offset;
-    if (m_anim)
-        m_anim->stop();
+    stopSliding();
     e->accept();
 }
 
@@ -476,5 +520,5 @@ void LoopScrollView::mouseReleaseEvent(QMouseEvent *e)
     else if (moved < -w / 5)
         target -= w;
     target = std::clamp(target, 0.0, std::max(0.0, contentWidth() - w));
-    animateOffset(target, 0.25, [this] { scrollViewDidEndDecelerating(); });
+    animateOffset(target, 0.25, kSettleFrameMs, [this] { scrollViewDidEndDecelerating(); });
 }
