@@ -3,9 +3,94 @@
 #include "Platform/Foundation/Scheduler.h"
 
 #include <QMouseEvent>
-#include <QTimeLine>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <cmath>
 #include <utility>
+
+namespace {
+// The turn that comes by itself steps at about 30 frames a second (7 frames for its quarter
+// second): smooth for a slide that short, and each frame is a repaint plus a round trip to the
+// display server. A slide the user let go of follows the finger's pace.
+constexpr int kTurnFrameMs = 36;
+constexpr int kSettleFrameMs = 16;
+}
+
+// A slide of the content offset in a fixed number of evenly spaced frames on its own timer (not
+// the application's 60 Hz animation clock). Each frame is where time says, or one frame further
+// when frames come late, so the slide never takes more frames than planned.
+class LoopScrollView::Slide : public QObject
+{
+public:
+    Slide(LoopScrollView *view, double to, int ms, int frameMs, std::function<void()> done)
+        : QObject(view)
+        , m_view(view)
+        , m_from(view->m_offset)
+        , m_to(to)
+        , m_ms(ms)
+        , m_frames(std::max(1, int(std::lround(double(ms) / frameMs))))
+        , m_done(std::move(done))
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(std::max(1, int(std::lround(double(ms) / m_frames))));
+        connect(&m_timer, &QTimer::timeout, this, [this] { step(); });
+    }
+    void start()
+    {
+        m_clock.start();
+        m_timer.start();
+    }
+    void stop()
+    {
+        m_timer.stop();
+        m_paused = false;
+    }
+    void pause()
+    {
+        if (!m_timer.isActive())
+            return;
+        m_timer.stop();
+        m_spentMs += m_clock.elapsed();
+        m_paused = true;
+    }
+    void resume()
+    {
+        if (!m_paused)
+            return;
+        m_paused = false;
+        m_clock.start();
+        m_timer.start();
+    }
+
+private:
+    void step()
+    {
+        ++m_frame;
+        const double byTime = double(m_spentMs + m_clock.elapsed()) / m_ms;
+        const double t = m_frame >= m_frames ? 1.0 : std::min(1.0, std::max(double(m_frame) / m_frames, byTime));
+        m_view->setContentOffsetX(m_from + (m_to - m_from) * t);
+        if (t < 1.0)
+            return;
+        m_timer.stop();
+        if (m_view->m_anim == this)
+            m_view->m_anim = nullptr;
+        deleteLater();
+        if (auto done = std::move(m_done))
+            done();
+    }
+
+    LoopScrollView *m_view;
+    double m_from;
+    double m_to;
+    int m_ms;
+    int m_frames;
+    int m_frame = 0;
+    qint64 m_spentMs = 0;
+    bool m_paused = false;
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    std::function<void()> m_done;
+};
 
 LoopScrollView::LoopScrollView(const QRect &frame, QWidget *parent)
     : QWidget(parent)
@@ -314,8 +399,8 @@ void LoopScrollView::pauseTurning()
         s.cancel(t);
     }
     m_tickets.clear();
-    if (m_anim && m_anim->state() == QTimeLine::Running)
-        m_anim->setPaused(true);
+    if (m_anim)
+        m_anim->pause();
 }
 
 void LoopScrollView::resumeTurning()
@@ -325,8 +410,8 @@ void LoopScrollView::resumeTurning()
     const QList<double> paused = std::exchange(m_pausedTurns, {});
     for (double left : paused)
         m_tickets.append(Scheduler::instance().after(left, this, [this] { showNextPage(); }));
-    if (m_anim && m_anim->state() == QTimeLine::Paused)
-        m_anim->setPaused(false);
+    if (m_anim)
+        m_anim->resume();
 }
 
 bool LoopScrollView::event(QEvent *e)
@@ -380,14 +465,6 @@ bool LoopScrollView::hasPendingTurn() const
     return turnIsRunning() || !m_pausedTurns.isEmpty();
 }
 
-namespace {
-// The turn that comes by itself steps at 30 frames a second: smooth enough for a quarter-second
-// slide, and half the repaints (each one a round trip to the display server) of 60. A slide the
-// user let go of follows the finger's pace.
-constexpr int kTurnFrameMs = 33;
-constexpr int kSettleFrameMs = 16;
-}
-
 void LoopScrollView::stopSliding()
 {
     if (m_anim) {
@@ -407,21 +484,8 @@ void LoopScrollView::animateOffset(double to, double seconds, int frameMs, std::
             done();
         return;
     }
-    // A time line with its own frame timer, not the application-wide 60 Hz animation clock.
-    auto *anim = new QTimeLine(ms, this);
-    anim->setUpdateInterval(frameMs);
-    anim->setEasingCurve(QEasingCurve::Linear);
-    const double from = m_offset;
-    connect(anim, &QTimeLine::valueChanged, this, [this, from, to](qreal t) { setContentOffsetX(from + (to - from) * t); });
-    connect(anim, &QTimeLine::finished, this, [this, anim, done] {
-        if (m_anim == anim)
-            m_anim = nullptr;
-        anim->deleteLater();
-        if (done)
-            done();
-    });
-    m_anim = anim;
-    anim->start();
+    m_anim = new Slide(this, to, ms, frameMs, std::move(done));
+    m_anim->start();
 }
 
 void LoopScrollView::showNextPage()

@@ -7,7 +7,6 @@
 #include <QWidget>
 
 class LoopScrollView;
-class QTimeLine;
 
 // Data source and tap receiver of the pager. A delegate that keeps the default
 // count (0) gets an empty pager; the two reports are optional.
@@ -130,7 +129,8 @@ private:
     QList<quint64> m_tickets;
     QList<double> m_pausedTurns; // app-time seconds left of turns paused out of sight
     double m_offset = 0;
-    QPointer<QTimeLine> m_anim;
+    class Slide;
+    QPointer<Slide> m_anim;
     // Drag state.
     bool m_pressed = false;
     bool m_dragging = false;
