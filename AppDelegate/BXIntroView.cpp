@@ -4,8 +4,98 @@
 #include "Platform/UI/UIGeometry.h"
 #include "Platform/UI/UIImage.h"
 
+#include <QFile>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QSvgRenderer>
+
+namespace {
+// The resource a vector picture of that name is read from, or nothing.
+QString vectorPathOf(const QString &name)
+{
+    if (!UIImage::exists(name)) // also makes the resources known
+        return {};
+    QString path = name;
+    if (!name.startsWith(QLatin1Char('/')) && !name.startsWith(QLatin1String(":/")))
+        path = QStringLiteral(":/images/") + name;
+    if (!path.endsWith(QLatin1String(".svg")))
+        path += QLatin1String(".svg");
+    return QFile::exists(path) ? path : QString();
+}
+}
+
+BXIntroPage::BXIntroPage(const QString &name, QWidget *parent)
+    : UIView(parent)
+    , m_name(name)
+    , m_vectorPath(vectorPathOf(name))
+{
+    setObjectName(QStringLiteral("introPage_") + name);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+BXIntroPage::~BXIntroPage() { delete m_vector; }
+
+void BXIntroPage::setShown(bool shown)
+{
+    m_shown = shown;
+    setVisible(shown);
+    if (!shown) {
+        delete m_vector;
+        m_vector = nullptr;
+        m_pixmap = QPixmap();
+        return;
+    }
+    if (!m_vectorPath.isEmpty()) {
+        if (!m_vector)
+            m_vector = new QSvgRenderer(m_vectorPath);
+        if (m_vector->isValid()) {
+            update();
+            return;
+        }
+        delete m_vector;
+        m_vector = nullptr;
+    }
+    makePixmap();
+}
+
+bool BXIntroPage::holdsPicture() const { return m_vector || !m_pixmap.isNull(); }
+
+void BXIntroPage::makePixmap()
+{
+    const QSize pixels = (QSizeF(size()) * devicePixelRatioF()).toSize();
+    if (!m_shown || pixels.isEmpty() || (!m_pixmap.isNull() && m_pixmap.size() == pixels))
+        return;
+    m_pixmap = UIImage::named(m_name, pixels, Qt::KeepAspectRatioByExpanding);
+    m_pixmap.setDevicePixelRatio(devicePixelRatioF());
+    update();
+}
+
+void BXIntroPage::resizeEvent(QResizeEvent *e)
+{
+    UIView::resizeEvent(e);
+    if (m_shown && !m_vector)
+        makePixmap();
+}
+
+void BXIntroPage::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), Qt::white);
+    p.setClipRect(rect());
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    // Filling the page: centred, cut at the sides that stick out.
+    auto filled = [this](QSizeF own) {
+        QRectF target(QPointF(), own.isEmpty() ? QSizeF(size()) : own.scaled(QSizeF(size()), Qt::KeepAspectRatioByExpanding));
+        target.moveCenter(QRectF(rect()).center());
+        return target;
+    };
+    if (m_vector)
+        m_vector->render(&p, filled(m_vector->viewBoxF().size()));
+    else if (!m_pixmap.isNull())
+        p.drawPixmap(filled(m_pixmap.deviceIndependentSize()), m_pixmap, QRectF(m_pixmap.rect()));
+}
 
 BXIntroView::BXIntroView(const QStringList &imageNames, QWidget *parent)
     : UIView(parent)
@@ -13,12 +103,9 @@ BXIntroView::BXIntroView(const QStringList &imageNames, QWidget *parent)
     setObjectName(QStringLiteral("introView"));
     setBackgroundColor(Qt::white);
     setFocusPolicy(Qt::StrongFocus);
-    m_names = imageNames;
     for (const QString &name : imageNames) {
         // Pictures are drawn when their page shows (see setCurrentPage).
-        auto *page = new UIImageView(this);
-        page->setContentMode(UIViewContentMode::ScaleAspectFill);
-        page->setObjectName(QStringLiteral("introPage_") + name);
+        auto *page = new BXIntroPage(name, this);
         m_pages << page;
         addSubview(page);
     }
@@ -43,26 +130,17 @@ void BXIntroView::setCurrentPage(int index)
 
 void BXIntroView::showPictures()
 {
-    // Only the page on screen holds its picture, made at the pixels it is shown at:
-    // full-window pictures are large.
-    const QSize pixels = (QSizeF(bounds().size()) * devicePixelRatioF()).toSize();
-    for (int i = 0; i < m_pages.size(); ++i) {
-        UIImageView *page = m_pages[i];
-        if (i == m_current && !m_closed && !pixels.isEmpty()) {
-            if (page->image().isNull() || m_pictureSize != pixels)
-                page->setImage(UIImage::named(m_names.value(i), pixels, Qt::KeepAspectRatioByExpanding));
-        } else {
-            page->setImage(QPixmap());
-        }
-        page->setVisible(i == m_current);
-    }
-    m_pictureSize = pixels;
+    // Only the page on screen holds its picture: full-window pictures are large.
+    for (int i = 0; i < m_pages.size(); ++i)
+        m_pages[i]->setShown(i == m_current && !m_closed && !size().isEmpty());
 }
 
-void BXIntroView::releasePictures()
+int BXIntroView::pagesHoldingPictures() const
 {
-    for (UIImageView *page : std::as_const(m_pages))
-        page->setImage(QPixmap());
+    int n = 0;
+    for (const BXIntroPage *page : m_pages)
+        n += page->holdsPicture() ? 1 : 0;
+    return n;
 }
 
 void BXIntroView::nextPage()
@@ -85,7 +163,7 @@ void BXIntroView::fadeOut(double seconds)
                 return;
             // Closed: its picture goes now, not whenever the view itself is deleted.
             self->m_closed = true;
-            self->releasePictures();
+            self->showPictures();
             UI::removeFromSuperview(self);
             Q_EMIT self->closed();
         });
@@ -94,7 +172,7 @@ void BXIntroView::fadeOut(double seconds)
 void BXIntroView::layoutSubviews()
 {
     const QRectF b = bounds();
-    for (UIImageView *page : m_pages)
+    for (BXIntroPage *page : std::as_const(m_pages))
         page->setFrame(QRectF(0, 0, b.width(), b.height()));
     if (m_lastButton)
         m_lastButton->setFrame(QRectF(0, 0, b.width(), b.height()));
