@@ -34,32 +34,33 @@ BXIntroPage::BXIntroPage(const QString &name, QWidget *parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-BXIntroPage::~BXIntroPage() { delete m_vector; }
-
 void BXIntroPage::setShown(bool shown)
 {
     m_shown = shown;
     setVisible(shown);
     if (!shown) {
-        delete m_vector;
-        m_vector = nullptr;
+        m_drawing = QPicture();
+        m_drawingSize = QSizeF();
         m_pixmap = QPixmap();
         return;
     }
-    if (!m_vectorPath.isEmpty()) {
-        if (!m_vector)
-            m_vector = new QSvgRenderer(m_vectorPath);
-        if (m_vector->isValid()) {
-            update();
-            return;
+    if (!m_vectorPath.isEmpty() && m_drawing.isNull()) {
+        // Recorded once: the text comes out as outlines, so a repaint (whatever changes under
+        // the page asks for one) reads neither the document nor the font again.
+        QSvgRenderer svg(m_vectorPath);
+        if (svg.isValid()) {
+            m_drawingSize = svg.viewBoxF().size();
+            QPainter rec(&m_drawing);
+            svg.render(&rec, QRectF(QPointF(), m_drawingSize));
         }
-        delete m_vector;
-        m_vector = nullptr;
     }
-    makePixmap();
+    if (!m_drawing.isNull())
+        update();
+    else
+        makePixmap();
 }
 
-bool BXIntroPage::holdsPicture() const { return m_vector || !m_pixmap.isNull(); }
+bool BXIntroPage::holdsPicture() const { return !m_drawing.isNull() || !m_pixmap.isNull(); }
 
 void BXIntroPage::makePixmap()
 {
@@ -74,7 +75,7 @@ void BXIntroPage::makePixmap()
 void BXIntroPage::resizeEvent(QResizeEvent *e)
 {
     UIView::resizeEvent(e);
-    if (m_shown && !m_vector)
+    if (m_shown && m_drawing.isNull())
         makePixmap();
 }
 
@@ -91,9 +92,12 @@ void BXIntroPage::paintEvent(QPaintEvent *)
         target.moveCenter(QRectF(rect()).center());
         return target;
     };
-    if (m_vector)
-        m_vector->render(&p, filled(m_vector->viewBoxF().size()));
-    else if (!m_pixmap.isNull())
+    if (!m_drawing.isNull() && !m_drawingSize.isEmpty()) {
+        const QRectF target = filled(m_drawingSize);
+        p.translate(target.topLeft());
+        p.scale(target.width() / m_drawingSize.width(), target.height() / m_drawingSize.height());
+        p.drawPicture(QPointF(), m_drawing);
+    } else if (!m_pixmap.isNull())
         p.drawPixmap(filled(m_pixmap.deviceIndependentSize()), m_pixmap, QRectF(m_pixmap.rect()));
 }
 
@@ -102,6 +106,9 @@ BXIntroView::BXIntroView(const QStringList &imageNames, QWidget *parent)
 {
     setObjectName(QStringLiteral("introView"));
     setBackgroundColor(Qt::white);
+    // It covers the window: what lies under it is not drawn until it fades (the fade's
+    // opacity effect makes it see-through again).
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     for (const QString &name : imageNames) {
         // Pictures are drawn when their page shows (see setCurrentPage).

@@ -2,22 +2,22 @@
 #include "Platform/UI/UIControls.h"
 #include "Platform/UI/UIView.h"
 
+#include <QPicture>
 #include <QPixmap>
 #include <QPointer>
 #include <QStringList>
 
-class QSvgRenderer;
 class UIButton;
 
 // One intro page: its picture is held only while the page is on screen. A vector
-// picture is drawn straight onto the window at each paint (a full-window copy would
-// only repeat the window's own pixels); other pictures are made at the pixels shown.
+// picture is kept as its drawing (a few kilobytes) and drawn onto the window at each
+// paint (a full-window copy would only repeat the window's own pixels); other pictures
+// are made at the pixels shown.
 class BXIntroPage : public UIView
 {
     Q_OBJECT
 public:
     BXIntroPage(const QString &name, QWidget *parent = nullptr);
-    ~BXIntroPage() override;
     void setShown(bool shown);
     bool holdsPicture() const;
 
@@ -29,7 +29,8 @@ private:
     void makePixmap();
     QString m_name;
     QString m_vectorPath;
-    QSvgRenderer *m_vector = nullptr;
+    QPicture m_drawing;
+    QSizeF m_drawingSize;
     QPixmap m_pixmap;
     bool m_shown = false;
 };
