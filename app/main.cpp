@@ -385,6 +385,9 @@ int main(int argc, char **argv)
                 whenQuiet(150, 3000, &trimAfterStartUp);
             });
         }
+        // A first run draws the home for the first time once the intro has gone.
+        if (stage == QLatin1String("intro closed"))
+            whenQuiet(150, 3000, &trimAfterStartUp);
         if (trace) {
             std::printf("%8.1f ms  %s\n", double(clock.nsecsElapsed()) / 1e6, stage.toUtf8().constData());
             if (stage == QLatin1String("root"))
