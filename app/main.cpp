@@ -180,7 +180,7 @@ static void whenQuiet(int quietMs, int latestMs, std::function<void()> done)
         int quietMs = 0, latestMs = 0;
         void blocking()
         {
-            // Between two waits: the loop slept that long, less the little work it did.
+            // The time since the last wait is one sleep plus one pass's work: a quiet stretch.
             const bool quiet = sinceBlock.elapsed() >= quietMs;
             sinceBlock.restart();
             if (!quiet && sinceStart.elapsed() < latestMs)
