@@ -444,6 +444,14 @@ bool UIWebView::loadRequest(const QUrl &url)
     }
     if (ensureEngine()) {
         m_pending = {};
+        // A reused engine is hidden until this view's first page is in: the owner hears at once
+        // that the page is loading, as with an engine still coming, so that what it shows
+        // meanwhile (a loading cover) goes into the same frame as the rest of the screen.
+        if (m_revealOnFinish && !m_announced) {
+            m_announced = true;
+            m_loading = true;
+            emit didStartLoad();
+        }
         m_engine->load(url);
         return true;
     }
