@@ -141,7 +141,7 @@ public:
         // With BENCH_DETAIL=2 every window repaint (paint, composition and flush) is listed too.
         if (type == QEvent::UpdateRequest && qEnvironmentVariable("BENCH_DETAIL").toInt() >= 2)
             std::printf("  repaint %6.1f ms at %7.1f ms (%s)\n", ms, at / 1e6, cls.constData());
-        else if (ms > 16 && qEnvironmentVariableIsSet("BENCH_DETAIL"))
+        else if (ms > (qEnvironmentVariable("BENCH_DETAIL").toInt() >= 4 ? 1 : 16) && qEnvironmentVariableIsSet("BENCH_DETAIL"))
             std::printf("  UI block %6.1f ms at %7.1f ms: event %d to %s (in %s)\n", ms, at / 1e6, int(type), cls.constData(), owner.constData());
         return r;
     }
