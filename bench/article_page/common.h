@@ -96,6 +96,8 @@ private:
     bool m_armed = false;
 };
 
+// BENCH_DETAIL lists UI-thread blocks over 16 ms; =2 adds every window repaint (paint,
+// composition and flush) with its cost; =3 also names each widget painted; =4 lists blocks over 1 ms.
 class TracingApplication : public QApplication
 {
 public:
@@ -121,7 +123,7 @@ public:
     bool notify(QObject *receiver, QEvent *e) override
     {
         if (m_depth > 0) {
-            if (armed && e->type() == QEvent::Paint && qEnvironmentVariable("BENCH_DETAIL") == QLatin1String("3"))
+            if (armed && e->type() == QEvent::Paint && qEnvironmentVariable("BENCH_DETAIL").toInt() == 3)
                 std::printf("    paint %s %s at %.1f\n", receiver->metaObject()->className(), qPrintable(receiver->objectName()), clock.nsecsElapsed() / 1e6);
             return plain(receiver, e);
         }
@@ -138,7 +140,6 @@ public:
             longest = ms;
             longestWhat = QStringLiteral("event %1 to %2 (in %3) at %4 ms").arg(int(type)).arg(QString::fromLatin1(cls), QString::fromLatin1(owner)).arg(at / 1e6, 0, 'f', 1);
         }
-        // With BENCH_DETAIL=2 every window repaint (paint, composition and flush) is listed too.
         if (type == QEvent::UpdateRequest && qEnvironmentVariable("BENCH_DETAIL").toInt() >= 2)
             std::printf("  repaint %6.1f ms at %7.1f ms (%s)\n", ms, at / 1e6, cls.constData());
         else if (ms > (qEnvironmentVariable("BENCH_DETAIL").toInt() >= 4 ? 1 : 16) && qEnvironmentVariableIsSet("BENCH_DETAIL"))

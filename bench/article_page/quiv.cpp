@@ -68,9 +68,9 @@ int main(int argc, char **argv)
         if (qEnvironmentVariableIsSet("BENCH_DETAIL"))
             std::printf("  push %.1f ms, engine %s\n", t.nsecsElapsed() / 1e6, web->engineView() ? "ready" : "none");
         if (qEnvironmentVariableIsSet("BENCH_DETAIL")) {
-            // The page area shows once the article's detail has come.
+            // The page area shows once the article's detail has come and the page's loading cover goes.
             if (QWidget *area = screen->view()->findChild<QWidget *>(QStringLiteral("MainView_")))
-                new ShowTrace(area, "detail in, page area shown", t);
+                new ShowTrace(area, "page area shown", t);
         }
         QObject::connect(web, &UIWebView::didStartLoad, &app, [&] {
             if (qEnvironmentVariableIsSet("BENCH_DETAIL"))
