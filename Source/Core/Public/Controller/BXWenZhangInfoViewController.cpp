@@ -501,8 +501,6 @@ void BXWenZhangInfoViewController::removePageLoading()
     if (!m_pageLoading)
         return;
     m_pageLoading = false;
-    if (std::exchange(m_pageAreaWaits, false) && m_mainView)
-        m_mainView->show();
     showWaitingTitle();
     removLoadingMessage();
 }
@@ -530,14 +528,10 @@ void BXWenZhangInfoViewController::showWaitingTitle()
         show();
 }
 
-// The page area under the page's loading cover cannot be seen: it is shown with the page,
-// in the same frame, rather than painted once more under the cover.
+// The page area shows with the detail, even under the page's loading cover: a page engine
+// made for this view draws its page meanwhile and takes input as soon as the cover goes.
 void BXWenZhangInfoViewController::showPageArea()
 {
-    if (m_pageLoading && m_mainView && m_mainView->isHidden()) {
-        m_pageAreaWaits = true;
-        return;
-    }
     if (m_mainView)
         m_mainView->show();
 }

@@ -165,7 +165,6 @@ private:
     QPointer<DualWebView> m_webView;
     bool m_readtype = false;
     bool m_pageLoading = false;
-    bool m_pageAreaWaits = false;
     std::function<void()> m_titleWaits;
 
     // Reading log
