@@ -196,7 +196,8 @@ private:
 };
 }
 
-// The engine's sandbox cannot start as root; off for this process only, said once.
+// The engine's sandbox cannot start as root; off for this process only, said once. The page
+// renderer keeps its priority while hidden.
 void UIWebView::prepareProcessForEngine()
 {
     static bool done = false;
@@ -206,6 +207,15 @@ void UIWebView::prepareProcessForEngine()
     if (::geteuid() == 0 && qEnvironmentVariable("QTWEBENGINE_DISABLE_SANDBOX") != QLatin1String("1")) {
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
         qWarning("Quiv: running as root, so the web engine's sandbox is turned off for this process");
+    }
+    // The one page renderer is hidden only while it loads the next article behind the screen's
+    // loading cover (or waits, idle, for it): the engine would lower its priority as for a
+    // background tab (nice 5), and on a busy machine the page the user waits for comes later.
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    if (!flags.contains("--disable-renderer-backgrounding")) {
+        flags += flags.isEmpty() ? "" : " ";
+        flags += "--disable-renderer-backgrounding";
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
     }
 }
 
@@ -444,6 +454,14 @@ bool UIWebView::loadRequest(const QUrl &url)
     }
     if (ensureEngine()) {
         m_pending = {};
+        // A reused engine is hidden until this view's first page is in: the owner hears at once
+        // that the page is loading, as with an engine still coming, so that what it shows
+        // meanwhile (a loading cover) goes into the same frame as the rest of the screen.
+        if (m_revealOnFinish && !m_announced) {
+            m_announced = true;
+            m_loading = true;
+            emit didStartLoad();
+        }
         m_engine->load(url);
         return true;
     }

@@ -69,8 +69,9 @@ public:
     // The message shown in place of the page when the engine cannot start; empty otherwise.
     QString failureMessage() const;
 
-    // As root, the engine's sandbox switched off for this process (said once); done with the
-    // first page, with the GL context the pages draw through.
+    // As root, the engine's sandbox switched off for this process (said once), and the page
+    // renderer kept at its priority while hidden; done with the first page, with the GL context
+    // the pages draw through.
     static void prepareProcessForEngine();
 
 signals:

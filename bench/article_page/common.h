@@ -96,6 +96,8 @@ private:
     bool m_armed = false;
 };
 
+// BENCH_DETAIL lists UI-thread blocks over 16 ms; =2 adds every window repaint (paint,
+// composition and flush) with its cost; =3 also names each widget painted; =4 lists blocks over 1 ms.
 class TracingApplication : public QApplication
 {
 public:
@@ -120,8 +122,11 @@ public:
     }
     bool notify(QObject *receiver, QEvent *e) override
     {
-        if (m_depth > 0)
+        if (m_depth > 0) {
+            if (armed && e->type() == QEvent::Paint && qEnvironmentVariable("BENCH_DETAIL").toInt() == 3)
+                std::printf("    paint %s %s at %.1f\n", receiver->metaObject()->className(), qPrintable(receiver->objectName()), clock.nsecsElapsed() / 1e6);
             return plain(receiver, e);
+        }
         const bool wasArmed = armed;
         const qint64 at = wasArmed ? clock.nsecsElapsed() : 0;
         const QEvent::Type type = e->type();
@@ -135,7 +140,9 @@ public:
             longest = ms;
             longestWhat = QStringLiteral("event %1 to %2 (in %3) at %4 ms").arg(int(type)).arg(QString::fromLatin1(cls), QString::fromLatin1(owner)).arg(at / 1e6, 0, 'f', 1);
         }
-        if (ms > 16 && qEnvironmentVariableIsSet("BENCH_DETAIL"))
+        if (type == QEvent::UpdateRequest && qEnvironmentVariable("BENCH_DETAIL").toInt() >= 2)
+            std::printf("  repaint %6.1f ms at %7.1f ms (%s)\n", ms, at / 1e6, cls.constData());
+        else if (ms > (qEnvironmentVariable("BENCH_DETAIL").toInt() >= 4 ? 1 : 16) && qEnvironmentVariableIsSet("BENCH_DETAIL"))
             std::printf("  UI block %6.1f ms at %7.1f ms: event %d to %s (in %s)\n", ms, at / 1e6, int(type), cls.constData(), owner.constData());
         return r;
     }

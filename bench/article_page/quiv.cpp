@@ -18,6 +18,29 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+// With BENCH_DETAIL: when a widget is first shown, from the tap.
+class ShowTrace : public QObject
+{
+public:
+    ShowTrace(QWidget *w, const char *what, const QElapsedTimer &t)
+        : QObject(w), m_what(what), m_t(t)
+    {
+        w->installEventFilter(this);
+    }
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Show) {
+            std::printf("  %s %.1f ms\n", m_what, m_t.nsecsElapsed() / 1e6);
+            o->removeEventFilter(this);
+        }
+        return false;
+    }
+
+private:
+    const char *m_what;
+    const QElapsedTimer &m_t;
+};
+
 int main(int argc, char **argv)
 {
     sinceMain().start();
@@ -44,6 +67,11 @@ int main(int argc, char **argv)
         UIWebView *web = screen->bxwebView()->realWebView();
         if (qEnvironmentVariableIsSet("BENCH_DETAIL"))
             std::printf("  push %.1f ms, engine %s\n", t.nsecsElapsed() / 1e6, web->engineView() ? "ready" : "none");
+        if (qEnvironmentVariableIsSet("BENCH_DETAIL")) {
+            // The page area shows once the article's detail has come and the page's loading cover goes.
+            if (QWidget *area = screen->view()->findChild<QWidget *>(QStringLiteral("MainView_")))
+                new ShowTrace(area, "page area shown", t);
+        }
         QObject::connect(web, &UIWebView::didStartLoad, &app, [&] {
             if (qEnvironmentVariableIsSet("BENCH_DETAIL"))
                 std::printf("  start %.1f ms\n", t.nsecsElapsed() / 1e6);

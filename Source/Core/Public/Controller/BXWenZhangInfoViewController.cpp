@@ -349,8 +349,7 @@ void BXWenZhangInfoViewController::requestHttp()
         self->removePageLoading();
         if (!text.isEmpty())
             self->showProgressHUDString(text);
-        if (self->m_mainView)
-            self->m_mainView->show();
+        self->showPageArea();
     };
     BXApiHelper::defaultBXApiHelper()->apiArticleDetail(
         action, params, {},
@@ -364,34 +363,35 @@ void BXWenZhangInfoViewController::requestHttp()
 void BXWenZhangInfoViewController::detailArrived(int apiStatus, const QString &info, const BXData &data)
 {
     Removehttperrorview();
-    if (m_mainView)
-        m_mainView->show();
+    showPageArea();
     m_detailAnswered = true;
     const auto detail = data.as<BXArticleDetailModel>();
     if (apiStatus != 1 || !detail)
         m_detailFailure = info;
     if (apiStatus == 1 && detail) {
         m_detail = detail;
-        if (detail->magazine())
-            m_titleLab0->setText(bookTitle(detail->magazine()->title()));
-        const auto source = detail->source_magazine();
-        if (source && !source->base_id().isNull()) {
-            m_titleLab1->setText(QStringLiteral("转自%1《%2》")
-                                     .arg(detail->source_user() ? detail->source_user()->nickname() : QString(), source->title()));
-            QPointer<UILabel> lab0 = m_titleLab0, lab1 = m_titleLab1;
-            const double y0 = UI::frame(lab0).y();
-            UI::animate(this, 0.4, [lab0, lab1, y0](double t) {
-                if (lab0) {
-                    QRectF f = UI::frame(lab0);
-                    f.moveTop(y0 * (1 - t));
-                    UI::setFrame(lab0, f);
-                }
-                if (lab1)
-                    UI::setAlpha(lab1, t);
-            });
-        } else {
-            UI::setAlpha(m_titleLab1, 0);
-        }
+        showTitle([this, detail] {
+            if (detail->magazine())
+                m_titleLab0->setText(bookTitle(detail->magazine()->title()));
+            const auto source = detail->source_magazine();
+            if (source && !source->base_id().isNull()) {
+                m_titleLab1->setText(QStringLiteral("转自%1《%2》")
+                                         .arg(detail->source_user() ? detail->source_user()->nickname() : QString(), source->title()));
+                QPointer<UILabel> lab0 = m_titleLab0, lab1 = m_titleLab1;
+                const double y0 = UI::frame(lab0).y();
+                UI::animate(this, 0.4, [lab0, lab1, y0](double t) {
+                    if (lab0) {
+                        QRectF f = UI::frame(lab0);
+                        f.moveTop(y0 * (1 - t));
+                        UI::setFrame(lab0, f);
+                    }
+                    if (lab1)
+                        UI::setAlpha(lab1, t);
+                });
+            } else {
+                UI::setAlpha(m_titleLab1, 0);
+            }
+        });
         placeHeader(); // the page may have finished before the detail came
         MainQueue::after(0.1, this, [this] { sethttpvalue(); });
         MainQueue::after(0.1, this, [this] { NotifMyWenZhangYinDao(); });
@@ -501,7 +501,39 @@ void BXWenZhangInfoViewController::removePageLoading()
     if (!m_pageLoading)
         return;
     m_pageLoading = false;
+    showWaitingTitle();
     removLoadingMessage();
+}
+
+// While the page loads (a later page takes a few tens of milliseconds), every frame the window
+// paints holds up the engine, which works on the same thread: the title the detail brings waits
+// for the page, and both show in one frame; a slow page keeps it waiting no more than a moment.
+void BXWenZhangInfoViewController::showTitle(std::function<void()> show)
+{
+    if (!m_pageLoading) {
+        show();
+        return;
+    }
+    m_titleWaits = std::move(show);
+    QPointer<BXWenZhangInfoViewController> self(this);
+    MainQueue::after(0.25, this, [self] {
+        if (self)
+            self->showWaitingTitle();
+    });
+}
+
+void BXWenZhangInfoViewController::showWaitingTitle()
+{
+    if (auto show = std::exchange(m_titleWaits, {}))
+        show();
+}
+
+// The page area shows with the detail, even under the page's loading cover: a page engine
+// made for this view draws its page meanwhile and takes input as soon as the cover goes.
+void BXWenZhangInfoViewController::showPageArea()
+{
+    if (m_mainView)
+        m_mainView->show();
 }
 
 void BXWenZhangInfoViewController::showPageLoading()

@@ -135,6 +135,11 @@ private:
     void setReadButton(const QString &image, void (BXWenZhangInfoViewController::*action)(), const QString &title = QString());
     void showPageLoading();
     void removePageLoading();
+    // The page area (header and page) once the detail has been answered.
+    void showPageArea();
+    // The detail's title, with the page when it is on its way.
+    void showTitle(std::function<void()> show);
+    void showWaitingTitle();
     QString readTimeText() const;
     // The detail's action of that rel (none without a detail).
     BXActionPtr detailAction(const QString &rel) const;
@@ -160,6 +165,7 @@ private:
     QPointer<DualWebView> m_webView;
     bool m_readtype = false;
     bool m_pageLoading = false;
+    std::function<void()> m_titleWaits;
 
     // Reading log
     bool m_isFirst = true;
