@@ -562,6 +562,7 @@ void AppDelegate::showHelpView()
     intro->setFrame(m_window->bounds());
     connect(intro, &BXIntroView::lastPageTapped, this, &AppDelegate::hideHelpView);
     connect(intro, &BXIntroView::swipedPastEnd, this, &AppDelegate::introDidFinish);
+    connect(intro, &BXIntroView::closed, this, [this] { stage(QStringLiteral("intro closed")); });
     m_window->addSubview(intro);
     intro->raise();
     intro->show();

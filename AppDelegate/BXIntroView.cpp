@@ -4,21 +4,115 @@
 #include "Platform/UI/UIGeometry.h"
 #include "Platform/UI/UIImage.h"
 
+#include <QFile>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QSvgRenderer>
+
+namespace {
+// The resource a vector picture of that name is read from, or nothing.
+QString vectorPathOf(const QString &name)
+{
+    if (!UIImage::exists(name)) // also makes the resources known
+        return {};
+    QString path = name;
+    if (!name.startsWith(QLatin1Char('/')) && !name.startsWith(QLatin1String(":/")))
+        path = QStringLiteral(":/images/") + name;
+    if (!path.endsWith(QLatin1String(".svg")))
+        path += QLatin1String(".svg");
+    return QFile::exists(path) ? path : QString();
+}
+}
+
+BXIntroPage::BXIntroPage(const QString &name, QWidget *parent)
+    : UIView(parent)
+    , m_name(name)
+    , m_vectorPath(vectorPathOf(name))
+{
+    setObjectName(QStringLiteral("introPage_") + name);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void BXIntroPage::setShown(bool shown)
+{
+    m_shown = shown;
+    setVisible(shown);
+    if (!shown) {
+        m_drawing = QPicture();
+        m_drawingSize = QSizeF();
+        m_pixmap = QPixmap();
+        return;
+    }
+    if (!m_vectorPath.isEmpty() && m_drawing.isNull()) {
+        // Recorded once: the text comes out as outlines, so a repaint (whatever changes under
+        // the page asks for one) reads neither the document nor the font again.
+        QSvgRenderer svg(m_vectorPath);
+        if (svg.isValid()) {
+            m_drawingSize = svg.viewBoxF().size();
+            QPainter rec(&m_drawing);
+            svg.render(&rec, QRectF(QPointF(), m_drawingSize));
+        }
+    }
+    if (!m_drawing.isNull())
+        update();
+    else
+        makePixmap();
+}
+
+bool BXIntroPage::holdsPicture() const { return !m_drawing.isNull() || !m_pixmap.isNull(); }
+
+void BXIntroPage::makePixmap()
+{
+    const QSize pixels = (QSizeF(size()) * devicePixelRatioF()).toSize();
+    if (!m_shown || pixels.isEmpty() || (!m_pixmap.isNull() && m_pixmap.size() == pixels))
+        return;
+    m_pixmap = UIImage::named(m_name, pixels, Qt::KeepAspectRatioByExpanding);
+    m_pixmap.setDevicePixelRatio(devicePixelRatioF());
+    update();
+}
+
+void BXIntroPage::resizeEvent(QResizeEvent *e)
+{
+    UIView::resizeEvent(e);
+    if (m_shown && m_drawing.isNull())
+        makePixmap();
+}
+
+void BXIntroPage::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), Qt::white);
+    p.setClipRect(rect());
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    // Filling the page: centred, cut at the sides that stick out.
+    auto filled = [this](QSizeF own) {
+        QRectF target(QPointF(), own.isEmpty() ? QSizeF(size()) : own.scaled(QSizeF(size()), Qt::KeepAspectRatioByExpanding));
+        target.moveCenter(QRectF(rect()).center());
+        return target;
+    };
+    if (!m_drawing.isNull() && !m_drawingSize.isEmpty()) {
+        const QRectF target = filled(m_drawingSize);
+        p.translate(target.topLeft());
+        p.scale(target.width() / m_drawingSize.width(), target.height() / m_drawingSize.height());
+        p.drawPicture(QPointF(), m_drawing);
+    } else if (!m_pixmap.isNull())
+        p.drawPixmap(filled(m_pixmap.deviceIndependentSize()), m_pixmap, QRectF(m_pixmap.rect()));
+}
 
 BXIntroView::BXIntroView(const QStringList &imageNames, QWidget *parent)
     : UIView(parent)
 {
     setObjectName(QStringLiteral("introView"));
     setBackgroundColor(Qt::white);
+    // It covers the window: what lies under it is not drawn until it fades (the fade's
+    // opacity effect makes it see-through again).
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
-    m_names = imageNames;
     for (const QString &name : imageNames) {
         // Pictures are drawn when their page shows (see setCurrentPage).
-        auto *page = new UIImageView(this);
-        page->setContentMode(UIViewContentMode::ScaleAspectFill);
-        page->setObjectName(QStringLiteral("introPage_") + name);
+        auto *page = new BXIntroPage(name, this);
         m_pages << page;
         addSubview(page);
     }
@@ -43,26 +137,17 @@ void BXIntroView::setCurrentPage(int index)
 
 void BXIntroView::showPictures()
 {
-    // Only the page on screen holds its picture, made at the pixels it is shown at:
-    // full-window pictures are large.
-    const QSize pixels = (QSizeF(bounds().size()) * devicePixelRatioF()).toSize();
-    for (int i = 0; i < m_pages.size(); ++i) {
-        UIImageView *page = m_pages[i];
-        if (i == m_current && !m_closed && !pixels.isEmpty()) {
-            if (page->image().isNull() || m_pictureSize != pixels)
-                page->setImage(UIImage::named(m_names.value(i), pixels, Qt::KeepAspectRatioByExpanding));
-        } else {
-            page->setImage(QPixmap());
-        }
-        page->setVisible(i == m_current);
-    }
-    m_pictureSize = pixels;
+    // Only the page on screen holds its picture: full-window pictures are large.
+    for (int i = 0; i < m_pages.size(); ++i)
+        m_pages[i]->setShown(i == m_current && !m_closed && !size().isEmpty());
 }
 
-void BXIntroView::releasePictures()
+int BXIntroView::pagesHoldingPictures() const
 {
-    for (UIImageView *page : std::as_const(m_pages))
-        page->setImage(QPixmap());
+    int n = 0;
+    for (const BXIntroPage *page : m_pages)
+        n += page->holdsPicture() ? 1 : 0;
+    return n;
 }
 
 void BXIntroView::nextPage()
@@ -85,7 +170,7 @@ void BXIntroView::fadeOut(double seconds)
                 return;
             // Closed: its picture goes now, not whenever the view itself is deleted.
             self->m_closed = true;
-            self->releasePictures();
+            self->showPictures();
             UI::removeFromSuperview(self);
             Q_EMIT self->closed();
         });
@@ -94,7 +179,7 @@ void BXIntroView::fadeOut(double seconds)
 void BXIntroView::layoutSubviews()
 {
     const QRectF b = bounds();
-    for (UIImageView *page : m_pages)
+    for (BXIntroPage *page : std::as_const(m_pages))
         page->setFrame(QRectF(0, 0, b.width(), b.height()));
     if (m_lastButton)
         m_lastButton->setFrame(QRectF(0, 0, b.width(), b.height()));

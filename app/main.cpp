@@ -14,6 +14,7 @@
 #include "Source/Views/PublicController/JumpHelper.h"
 #include "Source/Views/TabBarController/BXTabBarController.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -133,6 +134,8 @@ static double residentMegabytes()
     return 0;
 }
 
+static QElapsedTimer g_clock; // from the start of main, for --startup-trace
+
 // Start-up's short-lived pictures and documents are gone: hands their pages back to the
 // system, and unmaps the pages of the font files that drawing the first screens faulted in.
 // Those stay in the page cache (shared, re-read on demand); Qt keeps the glyphs it drew, and
@@ -140,6 +143,7 @@ static double residentMegabytes()
 // keeps megabytes of a CJK collection mapped.
 static void trimAfterStartUp()
 {
+    const double before = traceOn ? residentMegabytes() : 0;
     ::malloc_trim(0);
     QFile maps(QStringLiteral("/proc/self/maps"));
     if (!maps.open(QIODevice::ReadOnly))
@@ -158,6 +162,48 @@ static void trimAfterStartUp()
         if (ok1 && ok2 && end > start)
             ::madvise(reinterpret_cast<void *>(start), end - start, MADV_DONTNEED);
     }
+    if (traceOn) {
+        std::printf("%8.1f ms  trimmed: resident %.1f MB -> %.1f MB\n", double(g_clock.nsecsElapsed()) / 1e6, before,
+                    residentMegabytes());
+        std::fflush(stdout);
+    }
+}
+
+// Runs `done` once the event loop has slept `quietMs` at a stretch (the feed's rows are laid
+// out, its animations have ended, no answer is being handled), or after `latestMs` at the latest.
+static void whenQuiet(int quietMs, int latestMs, std::function<void()> done)
+{
+    struct Watch : QObject {
+        QElapsedTimer sinceBlock, sinceStart;
+        QTimer probe; // wakes the loop now and then, so that a quiet stretch is seen
+        std::function<void()> done;
+        int quietMs = 0, latestMs = 0;
+        void blocking()
+        {
+            // The time since the last wait is one sleep plus one pass's work: a quiet stretch.
+            const bool quiet = sinceBlock.elapsed() >= quietMs;
+            sinceBlock.restart();
+            if (!quiet && sinceStart.elapsed() < latestMs)
+                return;
+            QAbstractEventDispatcher::instance()->disconnect(this);
+            probe.stop();
+            QTimer::singleShot(0, qApp, done);
+            deleteLater();
+        }
+    };
+    QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
+    if (!dispatcher)
+        return;
+    auto *w = new Watch;
+    w->setParent(qApp);
+    w->done = std::move(done);
+    w->quietMs = quietMs;
+    w->latestMs = latestMs;
+    w->sinceBlock.start();
+    w->sinceStart.start();
+    QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, w, [w] { w->blocking(); });
+    w->probe.setInterval(quietMs + quietMs / 2);
+    w->probe.start();
 }
 
 // The launch animation's 1.1 s are idle time: once it is on screen, the network
@@ -206,6 +252,7 @@ int main(int argc, char **argv)
 {
     QElapsedTimer clock;
     clock.start();
+    g_clock = clock;
     // Each thread that allocates would get an arena of its own (up to eight per core), and
     // what the network and picture workers free stays in them; two are enough for a UI.
     ::mallopt(M_ARENA_MAX, 2);
@@ -330,12 +377,17 @@ int main(int argc, char **argv)
     AppDelegate::setStageObserver([trace, clock, shotPath](const QString &stage) {
         if (stage == QLatin1String("root")) {
             QTimer::singleShot(300, qApp, &trimAfterStartUp);
-            // Again once the home feed's first pictures are in (the feed comes after the tabs).
+            // Again once the home feed's first pictures are in (the feed comes after the tabs)
+            // and the rows and animations that follow them are done: laying out a screenful of
+            // new Chinese text maps megabytes of the font again.
             BXHomeImages::setSettledObserver([] {
                 BXHomeImages::setSettledObserver({});
-                QTimer::singleShot(100, qApp, &trimAfterStartUp);
+                whenQuiet(150, 3000, &trimAfterStartUp);
             });
         }
+        // A first run draws the home for the first time once the intro has gone.
+        if (stage == QLatin1String("intro closed"))
+            whenQuiet(150, 3000, &trimAfterStartUp);
         if (trace) {
             std::printf("%8.1f ms  %s\n", double(clock.nsecsElapsed()) / 1e6, stage.toUtf8().constData());
             if (stage == QLatin1String("root"))

@@ -105,13 +105,35 @@ void UIImageView::setImage(const QPixmap &image)
     // A copy fitted to the view belongs to the picture it was made from.
     if (m_fittedFrom != image.cacheKey())
         m_fitted = QPixmap();
+    updateOpaque();
     update();
 }
 
 void UIImageView::setContentMode(UIViewContentMode m)
 {
     m_mode = m;
+    updateOpaque();
     update();
+}
+
+void UIImageView::setOpaqueWhenFilled(bool on)
+{
+    m_opaqueWhenFilled = on;
+    updateOpaque();
+}
+
+bool UIImageView::fillsBox() const
+{
+    const QPixmap pm = displayedImage();
+    return !pm.isNull() && !pm.hasAlphaChannel()
+           && (m_mode == UIViewContentMode::ScaleToFill || m_mode == UIViewContentMode::ScaleAspectFill);
+}
+
+void UIImageView::updateOpaque()
+{
+    const bool opaque = m_opaqueWhenFilled && fillsBox();
+    if (testAttribute(Qt::WA_OpaquePaintEvent) != opaque)
+        setAttribute(Qt::WA_OpaquePaintEvent, opaque);
 }
 
 QPixmap UIImageView::displayedImage() const
@@ -129,8 +151,9 @@ void UIImageView::startAnimating()
     const double per = duration / m_frames.size();
     m_frameIndex = 0;
     m_ticks = 0;
-    update();
     m_ticket = Scheduler::instance().every(per, this, [this] { tick(); });
+    updateOpaque();
+    update();
 }
 
 void UIImageView::tick()
@@ -142,6 +165,7 @@ void UIImageView::tick()
         return;
     }
     m_frameIndex = m_ticks % total;
+    updateOpaque();
     update();
 }
 
@@ -151,6 +175,7 @@ void UIImageView::stopAnimating()
         Scheduler::instance().cancel(m_ticket);
     m_ticket = 0;
     m_frameIndex = -1;
+    updateOpaque();
     update();
 }
 
@@ -208,7 +233,11 @@ void UIImageView::paintEvent(QPaintEvent *e)
         m_fittedFor = size();
         m_fittedMode = int(m_mode);
     }
-    p.drawPixmap(visible.topLeft(), m_fitted);
+    if (testAttribute(Qt::WA_OpaquePaintEvent))
+        // Nothing is painted under an opaque view: every pixel of the box, even at a fractional scale.
+        p.drawPixmap(QRectF(visible), m_fitted, QRectF(m_fitted.rect()));
+    else
+        p.drawPixmap(visible.topLeft(), m_fitted);
 }
 
 // ---------------------------------------------------------------- UILabel

@@ -50,12 +50,21 @@ public:
     // How many scaled copies image views have made since start (each picture is scaled
     // once for its view's size and kept, not on every paint).
     static quint64 scaledCopiesMade();
+    // The view tells the widgets under it that they need no painting while its picture is
+    // opaque and fills the whole box (scale to fill or aspect fill): a moving banner then
+    // repaints only its pictures. Off by default; only for views that are never faded,
+    // masked or clipped to a shape.
+    void setOpaqueWhenFilled(bool on);
 
 protected:
     void paintEvent(QPaintEvent *e) override;
 
 private:
     void tick();
+    void updateOpaque();
+    // Whether the displayed picture covers every pixel of the box.
+    bool fillsBox() const;
+    bool m_opaqueWhenFilled = false;
     QPixmap m_image;
     // The displayed picture fitted to the view (its visible part), made when first needed.
     QPixmap m_fitted;

@@ -30,14 +30,18 @@ trap cleanup EXIT
 sleep 0.5
 HOST="http://127.0.0.1:$PORT"
 
-# Per thread "tid name cpu-ns switches", switches = voluntary ones.
+# Per thread "tid name cpu-ns switches", switches = voluntary ones. Two greps and one awk for all
+# threads: a sample costs a few processes, not several per thread (on a busy machine a per-thread
+# loop took seconds, which stretched the window).
 threads() {
-  local pid=$1 t
-  for t in /proc/"$pid"/task/*; do
-    awk -v tid="${t##*/}" -v name="$(tr ' ' _ < "$t/comm" 2>/dev/null)" -v ns="$(cut -d' ' -f1 "$t/schedstat" 2>/dev/null)" \
-      '/^voluntary_ctxt_switches/ {s += $2} END {if (NR) print tid, name, ns, s}' \
-      "$t/status" 2>/dev/null || true
-  done
+  local pid=$1
+  { grep -sH '' /proc/"$pid"/task/*/comm /proc/"$pid"/task/*/schedstat
+    grep -sH '^voluntary_ctxt_switches' /proc/"$pid"/task/*/status; } |
+    awk '{ split($0, p, "/"); tid = p[5]; rest = substr($0, index($0, ":") + 1); split(p[6], k, ":") }
+         k[1] == "comm" { gsub(/ /, "_", rest); name[tid] = rest }
+         k[1] == "schedstat" { split(rest, f, " "); ns[tid] = f[1] }
+         k[1] == "status" { split(rest, f, " "); sw[tid] = f[2] }
+         END { for (t in sw) if (t in ns) print t, (t in name ? name[t] : "?"), ns[t], sw[t] }'
 }
 
 # A hash of the screen rows where the banner sits (below the home's bar), for counting turns.
@@ -56,13 +60,15 @@ banner_hash() {
 
 measure() {
   local label=$1 pid=$2 crop=$3
-  local before turns=0 last h
+  local before turns=0 last h t0 t1
   before=$(threads "$pid")
+  t0=$(date +%s.%N)
   last=$( [ -n "$crop" ] && banner_hash "$crop" || echo "")
   for _ in $(seq "$SECONDS_IDLE"); do
     sleep 1
     # Thread samples every second: a thread that ends inside the window keeps its count.
     threads "$pid" >> "$WORK/$label.samples"
+    t1=$(date +%s.%N)
     if [ -n "$crop" ]; then
       h=$(banner_hash "$crop")
       [ "$h" != "$last" ] && turns=$((turns + 1))
@@ -76,11 +82,12 @@ measure() {
                      if (d > 0) printf "%s:%d wakes %.1f ms, ", name[t], d, c / 1e6 > "/dev/stderr" }
                    print cpu, wakes }' \
           <(echo "$before") "$WORK/$label.samples" 2>"$WORK/$label.threads")
-  awk -v l="$label" -v c="${sums% *}" -v s="$SECONDS_IDLE" -v w="${sums#* }" -v turns="$turns" -v crop="$crop" 'BEGIN {
+  # Per second of the window's real length (the samples themselves take time on a busy machine).
+  awk -v l="$label" -v c="${sums% *}" -v s="$(echo "$t1 - $t0" | bc)" -v w="${sums#* }" -v turns="$turns" -v crop="$crop" 'BEGIN {
     printf "%-12s CPU %.3f%% of a core | %.2f thread wake-ups/s", l, 100 * c / 1e9 / s, w / s
-    if (crop != "") printf " | banner changed %d times in %d s", turns, s
+    if (crop != "") printf " | banner changed %d times in %.0f s", turns, s
     printf "\n" }'
-  echo "             per thread over ${SECONDS_IDLE} s: $(cat "$WORK/$label.threads")"
+  echo "             per thread over $(printf %.1f "$(echo "$t1 - $t0" | bc)") s: $(cat "$WORK/$label.threads")"
 }
 
 # The window's place on the root window, as "WxH+X+Y".

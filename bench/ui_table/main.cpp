@@ -16,6 +16,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 const double kWidth = 375;
@@ -57,20 +58,48 @@ public:
         UI::setFrame(m_picture, QRectF(kWidth - 105, 10, 95, 70));
         UI::setFrame(m_title, QRectF(12, 10, kWidth - 130, th));
         UI::setFrame(m_source, QRectF(12, 10 + th + 8, kWidth - 130, 18));
+        m_href = m->fieldText("href");
         if (gPictures)
-            UIImageCache::shared().setImage(m_picture, m->fieldText("href"), UIImage::named("image_default"));
+            UIImageCache::shared().setImage(m_picture, m_href, UIImage::named("image_default"));
     }
     UIImageView *picture() const { return m_picture; }
+    QString href() const { return m_href; }
 
 private:
     UILabel *m_title;
     UILabel *m_source;
     UIImageView *m_picture;
+    QString m_href;
 };
+
+// The colour of test picture n (its background).
+QColor pictureColour(int n) { return QColor::fromHsv((n * 37) % 360, 160, 220); }
 
 struct Host : PullingTableKitDataSource {
     Host() { setP_PullingTableKit_Enable(true); }
 };
+
+// CPU time of every thread of the process so far.
+double processCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+// The scroll itself, a function of its own so a profiler can count only it
+// (valgrind --tool=callgrind --toggle-collect='*scrollDown*').
+Q_NEVER_INLINE void scrollDown(UIPullingTableView *table, UIWindow &window, double to, double step, std::vector<double> &frames)
+{
+    for (double y = 0; y < to; y += step) {
+        QElapsedTimer f;
+        f.start();
+        QCoreApplication::processEvents();
+        table->setContentOffset(QPointF(0, y));
+        (void)window.grab();
+        frames.push_back(f.nsecsElapsed() / 1e6);
+    }
+}
 
 double median(std::vector<double> v)
 {
@@ -106,7 +135,7 @@ int main(int argc, char **argv)
     QTemporaryDir pictures;
     for (int i = 0; i < 40; ++i) {
         QImage img(800, 600, QImage::Format_RGB32);
-        img.fill(QColor::fromHsv((i * 37) % 360, 160, 220));
+        img.fill(pictureColour(i));
         QPainter p(&img);
         p.drawEllipse(QRect(100 + i * 5, 100, 400, 300));
         p.end();
@@ -138,14 +167,9 @@ int main(int argc, char **argv)
         // Scroll one screen at 60 frames a second and 1,000 points a second, then further down;
         // each frame also runs what the event loop has (pictures arriving).
         const double step = 1000.0 / 60.0;
-        for (double y = 0; y < screenHeight * 8; y += step) {
-            QElapsedTimer f;
-            f.start();
-            QCoreApplication::processEvents();
-            table->setContentOffset(QPointF(0, y));
-            (void)window.grab();
-            frames.push_back(f.nsecsElapsed() / 1e6);
-        }
+        const double cpuBefore = processCpuMs();
+        scrollDown(table, window, screenHeight * 8, step, frames);
+        const double cpuMs = processCpuMs() - cpuBefore;
         table->setContentOffset(table->maximumOffset());
         (void)window.grab();
         const int widgetsAfter = int(table->findChildren<QWidget *>().size());
@@ -154,6 +178,8 @@ int main(int argc, char **argv)
         std::printf("first painted frame: %.2f ms (target <= 50)\n", firstFrameMs);
         std::printf("scroll frames: %zu, median %.3f ms, worst %.3f ms (target median < 8)\n", frames.size(), median(frames),
                     *std::max_element(frames.begin(), frames.end()));
+        // Every thread of the process (decoders too), per second of scrolling at 60 frames a second.
+        std::printf("CPU time per second of scrolling: %.1f ms\n", cpuMs / (frames.size() / 60.0));
         std::printf("cells made: %d at first, %d after scrolling to the end; visible now: %d\n", cellsBefore,
                     table->cellsCreated(), int(table->visibleCells().size()));
         std::printf("widgets under the table: %d before, %d after (rows: %d)\n", widgetsBefore, widgetsAfter, rows);
@@ -163,18 +189,22 @@ int main(int argc, char **argv)
             UIImageCache &cache = UIImageCache::shared();
             cache.waitForWorkers();
             QCoreApplication::processEvents();
+            // A row's picture is decoded for its view's size, so it is told by its colour (each test
+            // picture has its own) rather than by the cache's copy of the whole picture.
             int own = 0, wrong = 0;
             for (UITableViewCell *c : table->visibleCells()) {
                 auto *cell = qobject_cast<FeedCell *>(c);
                 if (!cell)
                     continue;
-                const QString url = UIImageCache::boundURL(cell->picture());
-                const QPixmap mine = cache.cachedImage(url);
-                if (!mine.isNull() && cell->picture()->image().cacheKey() == mine.cacheKey())
-                    ++own;
-                else if (!UIImage::named("image_default").isNull()
-                         && cell->picture()->image().cacheKey() != UIImage::named("image_default").cacheKey())
-                    ++wrong;
+                const QPixmap shown = cell->picture()->image();
+                if (shown.isNull() || shown.cacheKey() == UIImage::named("image_default").cacheKey())
+                    continue; // still coming
+                const QString name = QUrl(cell->href()).fileName(); // pN.jpg
+                const QColor want = pictureColour(name.mid(1, name.indexOf(QLatin1Char('.')) - 1).toInt());
+                const QColor got = shown.toImage().pixelColor(2, 2);
+                const bool same = std::abs(got.red() - want.red()) <= 8 && std::abs(got.green() - want.green()) <= 8
+                                  && std::abs(got.blue() - want.blue()) <= 8;
+                ++(same ? own : wrong);
             }
             std::printf("visible rows showing their own picture: %d, another record's: %d\n", own, wrong);
             std::printf("image cache in memory: %.1f MB of %.1f MB allowed, %d pictures\n", cache.memoryUsed() / 1048576.0,

@@ -204,30 +204,19 @@ private Q_SLOTS:
         QPointer<BXIntroView> intro = new BXIntroView({"引导1", "引导2", "引导3", "引导4"});
         intro->resize(320, 480);
         intro->show();
-        QList<QPointer<UIImageView>> pages;
-        for (UIImageView *v : intro->findChildren<UIImageView *>())
-            pages << v;
-        auto held = [&] {
-            int n = 0;
-            for (const QPointer<UIImageView> &v : pages)
-                n += v && !v->image().isNull() ? 1 : 0;
-            return n;
-        };
-        QTRY_COMPARE(held(), 1);
+        QTRY_COMPARE(intro->pagesHoldingPictures(), 1);
         intro->nextPage();
         QCOMPARE(intro->currentPage(), 1);
-        QCOMPARE(held(), 1);
-        // Made at the pixels it is shown at, not at its own (larger) size.
-        const QPixmap page = intro->findChild<UIImageView *>("introPage_引导2")->image();
-        const QSize pixels = (QSizeF(320, 480) * intro->devicePixelRatioF()).toSize();
-        QVERIFY(page.width() == pixels.width() || page.height() == pixels.height());
-        QVERIFY(page.width() >= pixels.width() && page.height() >= pixels.height());
-        QVERIFY(page.width() * page.height() < 375 * 667);
+        QCOMPARE(intro->pagesHoldingPictures(), 1);
+        // The page on screen shows its own picture (the second page's colour, edge to edge).
+        const QImage shown = intro->grab().toImage();
+        QCOMPARE(shown.pixelColor(2, 2), QColor("#E8702A"));
+        QCOMPARE(shown.pixelColor(shown.width() - 3, shown.height() - 3), QColor("#E8702A"));
         // Closed: no picture is held, even before the view itself is deleted.
-        QSignalSpy closed(intro.data(), &BXIntroView::closed);
+        int heldWhenClosed = -1;
+        connect(intro.data(), &BXIntroView::closed, this, [&] { heldWhenClosed = intro->pagesHoldingPictures(); });
         intro->fadeOut(0.01);
-        QTRY_COMPARE(closed.size(), 1);
-        QCOMPARE(held(), 0);
+        QTRY_COMPARE(heldWhenClosed, 0);
         QTRY_VERIFY(!intro);
     }
 

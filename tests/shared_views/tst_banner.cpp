@@ -46,6 +46,28 @@ QStringList pictures(int n)
     return l;
 }
 
+// Counts the events of some types a widget receives.
+class EventCount : public QObject
+{
+public:
+    QHash<QObject *, int> counts;
+    QSet<QEvent::Type> types;
+    explicit EventCount(std::initializer_list<QEvent::Type> t) : types(t) {}
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (types.contains(e->type()))
+            ++counts[o];
+        return false;
+    }
+    int total() const
+    {
+        int n = 0;
+        for (int c : counts)
+            n += c;
+        return n;
+    }
+};
+
 // The item index of the picture in a slot of the pager.
 int itemInSlot(LoopScrollView *pager, int slot)
 {
@@ -382,6 +404,58 @@ private slots:
         // The dots sit 10 points lower than the pager puts them, inside the banner.
         QCOMPARE(plain.scrollView()->pageControl()->parentWidget(), &plain);
         QCOMPARE(plain.scrollView()->pageControl()->y(), 130 - 37 + 10);
+    }
+
+    // A turn on screen: a slide of a handful of frames that repaints the pictures, not what lies
+    // behind the banner, and that moves the pages it keeps instead of showing them again.
+    void turnRepaintsOnlyThePictures()
+    {
+        struct Opaque : QObject, AdViewDelegate {
+            int numberOfImagesInAdView(AdView *) override { return 3; }
+            QVariant imageForAdViewe(AdView *, int index) override
+            {
+                QImage img(640, 260, QImage::Format_RGB32);
+                img.fill(QColor::fromHsv(index * 100, 200, 220));
+                return img;
+            }
+            void adViewClickedAtIndex(AdView *, int) override {}
+        } feed;
+        QWidget behind;
+        behind.resize(320, 200);
+        behind.setAutoFillBackground(true);
+        AdView banner(QRect(0, 0, 320, 130), true, &behind);
+        banner.setDelegate(&feed);
+        banner.reloadData();
+        behind.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&behind));
+        LoopScrollView *pager = banner.scrollView();
+        const QList<QWidget *> pages{pager->viewInSlot(0), pager->viewInSlot(1), pager->viewInSlot(2)};
+        QTRY_VERIFY(pages[1]->isVisible());
+
+        Scheduler::instance().setTimeScale(1);
+        Scheduler::instance().setAnimationsEnabled(true);
+        EventCount paints{QEvent::Paint};
+        EventCount shows{QEvent::Show, QEvent::Hide, QEvent::ParentChange};
+        behind.installEventFilter(&paints);
+        banner.installEventFilter(&paints);
+        for (QWidget *page : pages) {
+            page->installEventFilter(&paints);
+            page->installEventFilter(&shows);
+        }
+        pager->showNextPage();
+        pager->stopAutoPlay();
+        QTRY_COMPARE(pager->currentIndex(), 1);
+        QCOMPARE(itemInSlot(pager, 0), 0);
+        QCOMPARE(itemInSlot(pager, 1), 1);
+        QCOMPARE(itemInSlot(pager, 2), 2);
+        QCOMPARE(pager->contentOffsetX(), 320.0);
+        QCoreApplication::processEvents(); // the last frame's paint
+
+        QCOMPARE(paints.counts.value(&behind), 0);
+        QCOMPARE(paints.counts.value(&banner), 0);
+        const int frames = paints.counts.value(pages[2]);
+        QVERIFY2(frames >= 1 && frames <= 9, qPrintable(QString::number(frames)));
+        QCOMPARE(shows.total(), 0);
     }
 
 private:

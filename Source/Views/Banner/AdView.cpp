@@ -118,6 +118,9 @@ QWidget *AdView::viewForLoopScrollView(LoopScrollView *view, int index)
     imageView->setFrame(QRectF(0, 0, view->width(), view->height()));
     imageView->setContentMode(UIViewContentMode::ScaleToFill);
     imageView->setProperty("itemIndex", index);
+    // A page never fades or takes a shape: while its picture covers it, the pager's turn
+    // repaints the pictures only, not the screens behind the banner.
+    imageView->setOpaqueWhenFilled(true);
     const QPixmap placeholder = m_defaultImage.isNull() ? QPixmap() : QPixmap::fromImage(m_defaultImage);
     if (source.typeId() == QMetaType::QString) {
         const QString s = source.toString();

@@ -58,14 +58,24 @@ void BXPageDots::paintEvent(QPaintEvent *)
 {
     if (!showsDots())
         return;
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    const int total = m_pages * kPitch;
-    const double x0 = (width() - total) / 2.0 + (kPitch - kDot) / 2.0;
-    const double y = (height() - kDot) / 2.0;
-    for (int i = 0; i < m_pages; ++i) {
-        p.setBrush(i == m_current ? m_currentColor : m_normalColor);
-        p.drawEllipse(QRectF(x0 + i * kPitch, y, kDot, kDot));
+    const qreal dpr = devicePixelRatioF();
+    const auto state = std::make_tuple(m_pages, m_current, m_currentColor.rgba(), m_normalColor.rgba(), size(), dpr);
+    if (m_drawnFor != state || m_drawn.isNull()) {
+        m_drawn = QPixmap((QSizeF(size()) * dpr).toSize().expandedTo(QSize(1, 1)));
+        m_drawn.setDevicePixelRatio(dpr);
+        m_drawn.fill(Qt::transparent);
+        QPainter p(&m_drawn);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        const int total = m_pages * kPitch;
+        const double x0 = (width() - total) / 2.0 + (kPitch - kDot) / 2.0;
+        const double y = (height() - kDot) / 2.0;
+        for (int i = 0; i < m_pages; ++i) {
+            p.setBrush(i == m_current ? m_currentColor : m_normalColor);
+            p.drawEllipse(QRectF(x0 + i * kPitch, y, kDot, kDot));
+        }
+        m_drawnFor = state;
     }
+    QPainter p(this);
+    p.drawPixmap(0, 0, m_drawn);
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include <QColor>
+#include <QPixmap>
 #include <QWidget>
+#include <tuple>
 
 // The page dots of the banner pager.
 class BXPageDots : public QWidget
@@ -34,4 +36,7 @@ private:
     bool m_hidesForSingle = false;
     QColor m_currentColor = Qt::white;
     QColor m_normalColor = QColor(255, 255, 255, 128);
+    // The dots drawn once for the state they show; the banner's turn repaints them every frame.
+    QPixmap m_drawn;
+    std::tuple<int, int, QRgb, QRgb, QSize, qreal> m_drawnFor;
 };

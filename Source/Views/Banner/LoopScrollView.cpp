@@ -3,9 +3,94 @@
 #include "Platform/Foundation/Scheduler.h"
 
 #include <QMouseEvent>
-#include <QVariantAnimation>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <cmath>
 #include <utility>
+
+namespace {
+// The turn that comes by itself steps at about 30 frames a second (7 frames for its quarter
+// second): smooth for a slide that short, and each frame is a repaint plus a round trip to the
+// display server. A slide the user let go of follows the finger's pace.
+constexpr int kTurnFrameMs = 36;
+constexpr int kSettleFrameMs = 16;
+}
+
+// A slide of the content offset in a fixed number of evenly spaced frames on its own timer (not
+// the application's 60 Hz animation clock). Each frame is where time says, or one frame further
+// when frames come late, so the slide never takes more frames than planned.
+class LoopScrollView::Slide : public QObject
+{
+public:
+    Slide(LoopScrollView *view, double to, int ms, int frameMs, std::function<void()> done)
+        : QObject(view)
+        , m_view(view)
+        , m_from(view->m_offset)
+        , m_to(to)
+        , m_ms(ms)
+        , m_frames(std::max(1, int(std::lround(double(ms) / frameMs))))
+        , m_done(std::move(done))
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(std::max(1, int(std::lround(double(ms) / m_frames))));
+        connect(&m_timer, &QTimer::timeout, this, [this] { step(); });
+    }
+    void start()
+    {
+        m_clock.start();
+        m_timer.start();
+    }
+    void stop()
+    {
+        m_timer.stop();
+        m_paused = false;
+    }
+    void pause()
+    {
+        if (!m_timer.isActive())
+            return;
+        m_timer.stop();
+        m_spentMs += m_clock.elapsed();
+        m_paused = true;
+    }
+    void resume()
+    {
+        if (!m_paused)
+            return;
+        m_paused = false;
+        m_clock.start();
+        m_timer.start();
+    }
+
+private:
+    void step()
+    {
+        ++m_frame;
+        const double byTime = double(m_spentMs + m_clock.elapsed()) / m_ms;
+        const double t = m_frame >= m_frames ? 1.0 : std::min(1.0, std::max(double(m_frame) / m_frames, byTime));
+        m_view->setContentOffsetX(m_from + (m_to - m_from) * t);
+        if (t < 1.0)
+            return;
+        m_timer.stop();
+        if (m_view->m_anim == this)
+            m_view->m_anim = nullptr;
+        deleteLater();
+        if (auto done = std::move(m_done))
+            done();
+    }
+
+    LoopScrollView *m_view;
+    double m_from;
+    double m_to;
+    int m_ms;
+    int m_frames;
+    int m_frame = 0;
+    qint64 m_spentMs = 0;
+    bool m_paused = false;
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    std::function<void()> m_done;
+};
 
 LoopScrollView::LoopScrollView(const QRect &frame, QWidget *parent)
     : QWidget(parent)
@@ -152,11 +237,40 @@ void LoopScrollView::replaceViewAtPostin(int position, int index)
     if (position < 0 || position >= m_slots.size())
         return;
     QWidget *slot = m_slots[position];
+    QWidget *v = viewAtIndex(index);
     for (QWidget *old : slot->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
-        old->setParent(m_shelf);
-    if (QWidget *v = viewAtIndex(index)) {
+        if (old != v)
+            old->setParent(m_shelf);
+    if (v && v->parentWidget() != slot) {
         v->setParent(slot);
         v->show();
+    }
+}
+
+// Puts the pages of `indices` (one per position, left to right) in the slots. A page that already
+// sits in a slot keeps it and the slot moves to its position: a turn moves widgets instead of
+// taking pages out and showing them again (each show asks the display server for the pointer).
+void LoopScrollView::arrangeSlots(const QList<int> &indices)
+{
+    const int n = std::min(indices.size(), m_slots.size());
+    QList<QWidget *> order(m_slots.size(), nullptr);
+    QList<QWidget *> unclaimed = m_slots;
+    QList<QWidget *> pages(n, nullptr);
+    for (int p = 0; p < n; ++p) {
+        pages[p] = viewAtIndex(indices[p]);
+        QWidget *holder = pages[p] ? pages[p]->parentWidget() : nullptr;
+        if (holder && unclaimed.removeOne(holder))
+            order[p] = holder;
+    }
+    for (int p = 0; p < order.size(); ++p)
+        if (!order[p])
+            order[p] = unclaimed.takeFirst();
+    m_slots = order;
+    for (int p = 0; p < m_slots.size(); ++p) {
+        if (m_slots[p]->x() != p * width())
+            m_slots[p]->move(p * width(), 0);
+        if (p < n)
+            replaceViewAtPostin(p, indices[p]);
     }
 }
 
@@ -207,12 +321,10 @@ void LoopScrollView::setScrollViewContentWithIndex(int index)
     if (index > m_itemCount)
         return;
     if (m_itemCount == 1) {
-        replaceViewAtPostin(0, 0);
+        arrangeSlots({0});
     } else if (m_itemCount >= 2) {
         setScrollViewPostion(1);
-        replaceViewAtPostin(0, pageIndexBeforeIndex(index));
-        replaceViewAtPostin(1, index);
-        replaceViewAtPostin(2, pageIndexAfterIndex(index));
+        arrangeSlots({pageIndexBeforeIndex(index), index, pageIndexAfterIndex(index)});
     }
 }
 
@@ -287,7 +399,7 @@ void LoopScrollView::pauseTurning()
         s.cancel(t);
     }
     m_tickets.clear();
-    if (m_anim && m_anim->state() == QAbstractAnimation::Running)
+    if (m_anim)
         m_anim->pause();
 }
 
@@ -298,7 +410,7 @@ void LoopScrollView::resumeTurning()
     const QList<double> paused = std::exchange(m_pausedTurns, {});
     for (double left : paused)
         m_tickets.append(Scheduler::instance().after(left, this, [this] { showNextPage(); }));
-    if (m_anim && m_anim->state() == QAbstractAnimation::Paused)
+    if (m_anim)
         m_anim->resume();
 }
 
@@ -353,10 +465,18 @@ bool LoopScrollView::hasPendingTurn() const
     return turnIsRunning() || !m_pausedTurns.isEmpty();
 }
 
-void LoopScrollView::animateOffset(double to, double seconds, std::function<void()> done)
+void LoopScrollView::stopSliding()
 {
-    if (m_anim)
+    if (m_anim) {
         m_anim->stop();
+        m_anim->deleteLater();
+        m_anim = nullptr;
+    }
+}
+
+void LoopScrollView::animateOffset(double to, double seconds, int frameMs, std::function<void()> done)
+{
+    stopSliding();
     const int ms = Scheduler::instance().animationMs(seconds);
     if (ms <= 0) {
         setContentOffsetX(to);
@@ -364,17 +484,8 @@ void LoopScrollView::animateOffset(double to, double seconds, std::function<void
             done();
         return;
     }
-    auto *anim = new QVariantAnimation(this);
-    anim->setStartValue(m_offset);
-    anim->setEndValue(to);
-    anim->setDuration(ms);
-    connect(anim, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) { setContentOffsetX(v.toDouble()); });
-    connect(anim, &QVariantAnimation::finished, this, [done] {
-        if (done)
-            done();
-    });
-    m_anim = anim;
-    anim->start(QAbstractAnimation::DeleteWhenStopped);
+    m_anim = new Slide(this, to, ms, frameMs, std::move(done));
+    m_anim->start();
 }
 
 void LoopScrollView::showNextPage()
@@ -386,7 +497,7 @@ void LoopScrollView::showNextPage()
     if (m_itemCount < 2)
         return;
     const int j = pageIndexAfterIndex(m_currentIndex);
-    animateOffset(2.0 * width(), 0.25, [this, j] { scrollToViewAtIndex(j); });
+    animateOffset(2.0 * width(), 0.25, kTurnFrameMs, [this, j] { scrollToViewAtIndex(j); });
     scheduleTurn(m_autoInterval);
 }
 
@@ -396,12 +507,10 @@ void LoopScrollView::scrollToViewAtIndex(int j)
     if (m_itemCount > 0)
         m_pageControl->setCurrentPage(j % m_itemCount);
     if (m_itemCount > 1) {
-        if (scrollViewCurrentPostion() != 1) {
-            replaceViewAtPostin(1, j);
+        const bool recentre = scrollViewCurrentPostion() != 1;
+        arrangeSlots({pageIndexBeforeIndex(j), j, pageIndexAfterIndex(j)});
+        if (recentre)
             setScrollViewPostion(1);
-        }
-        replaceViewAtPostin(0, pageIndexBeforeIndex(j));
-        replaceViewAtPostin(2, pageIndexAfterIndex(j));
     }
     if (LoopScrollViewDelegate *d = delegate(); d && m_itemCount > 0)
         d->loopScrollViewDidScrollToIndex(this, j % m_itemCount);
@@ -440,8 +549,7 @@ void LoopScrollView::mousePressEvent(QMouseEvent *e)
     m_dragging = false;
     m_pressPos = e->position();
     m_pressOffset = m_offset;
-    if (m_anim)
-        m_anim->stop();
+    stopSliding();
     e->accept();
 }
 
@@ -476,5 +584,5 @@ void LoopScrollView::mouseReleaseEvent(QMouseEvent *e)
     else if (moved < -w / 5)
         target -= w;
     target = std::clamp(target, 0.0, std::max(0.0, contentWidth() - w));
-    animateOffset(target, 0.25, [this] { scrollViewDidEndDecelerating(); });
+    animateOffset(target, 0.25, kSettleFrameMs, [this] { scrollViewDidEndDecelerating(); });
 }

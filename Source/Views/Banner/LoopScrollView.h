@@ -7,7 +7,6 @@
 #include <QWidget>
 
 class LoopScrollView;
-class QVariantAnimation;
 
 // Data source and tap receiver of the pager. A delegate that keeps the default
 // count (0) gets an empty pager; the two reports are optional.
@@ -101,9 +100,12 @@ private:
     void dealWithPageControl();
     void setScrollViewContentWithIndex(int index);
     void replaceViewAtPostin(int position, int index);
+    void arrangeSlots(const QList<int> &indices);
     QWidget *viewAtIndex(int index);
     void clear();
-    void animateOffset(double to, double seconds, std::function<void()> done);
+    // Slides the content to `to`, one frame every frameMs of real time.
+    void animateOffset(double to, double seconds, int frameMs, std::function<void()> done);
+    void stopSliding();
     bool isOnScreen() const;
     void scheduleTurn(double seconds);
     void pauseTurning();
@@ -127,7 +129,8 @@ private:
     QList<quint64> m_tickets;
     QList<double> m_pausedTurns; // app-time seconds left of turns paused out of sight
     double m_offset = 0;
-    QPointer<QVariantAnimation> m_anim;
+    class Slide;
+    QPointer<Slide> m_anim;
     // Drag state.
     bool m_pressed = false;
     bool m_dragging = false;
