@@ -33,7 +33,10 @@ UIButtonPanel::UIButtonPanel(QObject *parent)
 UIButtonPanel::~UIButtonPanel()
 {
     registry().removeAll(this);
-    delete m_overlay.data();
+    if (QWidget *overlay = m_overlay.data()) {
+        overlay->disconnect(this);
+        delete overlay;
+    }
 }
 
 int UIButtonPanel::addButtonWithTitle(const QString &t)
@@ -97,6 +100,16 @@ void UIButtonPanel::showOn(QWidget *host)
     overlay->raise();
     overlay->show();
     registry().append(this);
+    // Nothing else owns the panel: when its window goes with the card still up (the window
+    // closed, the screen that showed it freed), the panel goes too. A press in progress has
+    // already asked for its deletion.
+    connect(overlay, &QObject::destroyed, this, [this] {
+        m_overlay = nullptr;
+        m_card = nullptr;
+        registry().removeAll(this);
+        if (!m_closing)
+            delete this;
+    });
     // Escape answers with the cancel choice, Enter with the default one.
     QPointer<UIButtonPanel> self(this);
     UIKeyCommands::Actions keys;

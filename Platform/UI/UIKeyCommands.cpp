@@ -152,6 +152,10 @@ public:
 protected:
     bool eventFilter(QObject *o, QEvent *e) override
     {
+        // A release (or the shortcut check before a press) ends the press before it: the next
+        // press may be built at the same address with the same time (synthetic input has none).
+        if (e->type() == QEvent::KeyRelease || e->type() == QEvent::ShortcutOverride)
+            m_seen = nullptr;
         if (e->type() != QEvent::KeyPress || !o->isWidgetType())
             return false;
         auto *k = static_cast<QKeyEvent *>(e);
@@ -161,10 +165,11 @@ protected:
         if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter) {
             if (mods != Qt::NoModifier)
                 return false;
-            // An ignored key goes on to the parents, through this filter again: a key that opened an
-            // alert (Return in a text field) must not answer it on its way up.
+            // An ignored key goes on to the parents, one by one and through this filter again: a key
+            // that opened an alert (Return in a text field) must not answer it on its way up.
             auto *w = static_cast<QWidget *>(o);
-            const bool goingUp = e == m_seen && k->timestamp() == m_seenAt && m_seenBy && w != m_seenBy && w->isAncestorOf(m_seenBy);
+            const bool goingUp = e == m_seen && k->timestamp() == m_seenAt && m_seenBy && !m_seenBy->isWindow()
+                && w == m_seenBy->parentWidget();
             if (!goingUp)
                 m_seenTop = topEntry(window);
             m_seen = e;

@@ -28,6 +28,23 @@
 class AccountsFixture
 {
 public:
+    // Notes the text of every brief message that was up, however briefly: a busy machine may
+    // look only after it is gone. Any event the message gets (its hiding included) counts.
+    class HudLog : public QObject
+    {
+    public:
+        QStringList seen;
+
+    protected:
+        bool eventFilter(QObject *o, QEvent *) override
+        {
+            if (auto *h = qobject_cast<UIProgressHUD *>(o))
+                if (!h->labelText().isEmpty() && !seen.contains(h->labelText()))
+                    seen << h->labelText();
+            return false;
+        }
+    };
+    std::unique_ptr<HudLog> huds;
     std::unique_ptr<TestHome> home;
     std::unique_ptr<TestServer> server;
     std::unique_ptr<UIWindow> window;
@@ -54,6 +71,8 @@ public:
         SysInfoManager::resetForTests();
         Scheduler::instance().setTimeScale(0.1);
         Scheduler::instance().setAnimationsEnabled(false);
+        huds = std::make_unique<HudLog>();
+        qApp->installEventFilter(huds.get());
         BXCDataHelper::sharedInstance()->saveAccountStaticInfo();
         BXCDataHelper::sharedInstance()->saveSettingStaticInfo();
         log.clear();
@@ -71,6 +90,7 @@ public:
 
     void tearDown()
     {
+        huds.reset();
         DebugLog::setSink({});
         window.reset();
         server.reset();
@@ -135,6 +155,13 @@ public:
         for (UIProgressHUD *h : UIProgressHUD::visibleHUDs())
             h->hide(false);
         QCoreApplication::processEvents();
+    }
+    // Clears the messages and their record: those hidden go now, so none of them is noted again.
+    void forgetHuds()
+    {
+        clearHuds();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        huds->seen.clear();
     }
 
     static ATAccountPtr account() { return BXCDataHelper::sharedInstance()->account(); }

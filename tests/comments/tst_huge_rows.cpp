@@ -106,6 +106,10 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(f.server->requestCount("/api.php/article/detail"), 1, 30000);
         f.tap(f.find<UIButton>(s, "backButton"));
         QCOMPARE(f.nav->viewControllers().size(), 1);
+        // The popped screen goes at the loop's next turn in the app; a test has no loop. Left
+        // alive, it would take an answer that came before the tap for one read after it.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(s.isNull());
         QTRY_VERIFY_WITH_TIMEOUT(arrived, 30000);
         disconnect(watch);
         QThreadPool::globalInstance()->waitForDone();

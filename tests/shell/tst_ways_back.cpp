@@ -197,20 +197,29 @@ private Q_SLOTS:
         field->show();
         field->setFocus();
         QTRY_VERIFY(field->hasFocus());
-        QTest::keyClick(field, Qt::Key_Escape);
+        // Each press is the same event object: the platform builds every key in the same place
+        // and synthetic keys carry no time, so a press must not pass for the one before it.
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+        const auto escape = [&](QWidget *to) {
+            press.setAccepted(true);
+            QApplication::sendEvent(to, &press);
+            QApplication::sendEvent(to, &release);
+        };
+        escape(field);
         QVERIFY(!field->hasFocus());
         QCOMPARE(s.tab(0)->viewControllers().size(), 2);
 
         auto *alert = new UIAlertView(QStringLiteral("提示"), QString(), nullptr, QStringLiteral("取消"));
         alert->show();
         QTRY_VERIFY(UIAlertView::visibleAlerts().contains(alert));
-        QTest::keyClick(s.window.get(), Qt::Key_Escape);
+        escape(s.window.get());
         QTRY_VERIFY(UIAlertView::visibleAlerts().isEmpty());
         QCOMPARE(s.tab(0)->viewControllers().size(), 2);
 
-        QTest::keyClick(pushed->view(), Qt::Key_Escape);
+        escape(pushed->view());
         QTRY_COMPARE(s.tab(0)->viewControllers().size(), 1);
-        QTest::keyClick(s.window.get(), Qt::Key_Escape);
+        escape(s.window.get());
         QCOMPARE(s.tab(0)->viewControllers().size(), 1);
     }
 

@@ -113,7 +113,7 @@ private Q_SLOTS:
         QCOMPARE(f.server->requests(off).first().formValue("id"), QString(kind == "special" ? "1" : "11"));
         QVERIFY(row(s, index)->subscribeBtn_()->isSelected());
         QCOMPARE(row(s, index)->subscribeBtn_()->currentTitle(), QString("订阅"));
-        QVERIFY(AccountsFixture::hudTexts().contains("操作成功"));
+        QVERIFY(f.huds->seen.contains("操作成功"));
         f.tap(row(s, index)->subscribeBtn_());
         QVERIFY(waitFor(*f.server, "/api.php/" + kind + "/subscribe", 1));
         QTRY_VERIFY(!row(s, index)->subscribeBtn_()->isSelected());
@@ -151,7 +151,7 @@ private Q_SLOTS:
         }
         auto *s = open();
         QTRY_COMPARE(rowCount(s->tableView(), "1"), 4);
-        AccountsFixture::clearHuds();
+        f.forgetHuds();
         f.tap(row(s, 2)->subscribeBtn_());
         if (mode == 3) {
             QTest::qWait(50);
@@ -159,9 +159,9 @@ private Q_SLOTS:
         } else {
             QVERIFY(waitFor(*f.server, off, 1));
         }
-        QTRY_VERIFY(!AccountsFixture::hudTexts().isEmpty());
+        QTRY_VERIFY(!f.huds->seen.isEmpty());
         if (!shown.isEmpty())
-            QVERIFY2(AccountsFixture::hudTexts().contains(shown), qPrintable(AccountsFixture::hudTexts().join(',')));
+            QVERIFY2(f.huds->seen.contains(shown), qPrintable(f.huds->seen.join(',')));
         QTRY_VERIFY(row(s, 2)->subscribeBtn_()->isEnabled());
         QVERIFY(!row(s, 2)->subscribeBtn_()->isSelected());
         QCOMPARE(PullingTable(s->tableView()).getDataAryInSectionTag("1")->at(2)->fieldNumber("is_subscribed").intValue(), 1);

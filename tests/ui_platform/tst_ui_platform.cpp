@@ -281,6 +281,37 @@ private slots:
         QVERIFY(UIProgressHUD::visibleHUDs().isEmpty());
     }
 
+    // An alert or sheet still up when its window goes is freed with it, unanswered; one deleted
+    // by its owner takes its card along.
+    void panelsDieWithTheirWindow()
+    {
+        Recorder rec;
+        auto *window = new UIWindow;
+        window->makeKeyAndVisible();
+        auto *alert = new UIAlertView("标题", "内容", &rec, "取消", {"确定"});
+        QPointer<UIAlertView> ap(alert);
+        alert->show();
+        auto *sheet = new UIActionSheet(QString(), &rec, "取消", QString(), {"拍照"});
+        QPointer<UIActionSheet> sp(sheet);
+        sheet->showInView(window);
+        QCOMPARE(UIButtonPanel::visiblePanels().size(), 2);
+        delete window;
+        QVERIFY(ap.isNull());
+        QVERIFY(sp.isNull());
+        QVERIFY(UIButtonPanel::visiblePanels().isEmpty());
+        QVERIFY(rec.pressed.isEmpty());
+
+        UIWindow other;
+        other.makeKeyAndVisible();
+        auto *owned = new UIAlertView("标题", "内容", nullptr, "取消");
+        owned->show();
+        QPointer<QWidget> card(owned->panelView());
+        QVERIFY(card);
+        delete owned;
+        QVERIFY(card.isNull());
+        QVERIFY(UIButtonPanel::visiblePanels().isEmpty());
+    }
+
     void frameAnimationRunsItsCount()
     {
         UIImageView iv;

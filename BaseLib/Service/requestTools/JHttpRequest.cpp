@@ -3,7 +3,9 @@
 #include "Platform/Foundation/DebugLog.h"
 
 #include <QCoreApplication>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QUrl>
 #include <algorithm>

@@ -3,6 +3,7 @@
 #include "Source/Views/Emoticon/AssembleeMsgTool.h"
 #include "Source/Views/Widgets/BXBundleImage.h"
 
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextBoundaryFinder>

@@ -11,6 +11,7 @@
 #include "Source/Views/BXShellHooks.h"
 #include "Source/Views/Navigation/BXCustomNaviBarView.h"
 
+#include <QEvent>
 #include <QUrl>
 
 namespace {

@@ -8,6 +8,7 @@
 #include "Source/Core/LoginAndRegister/UI/BXAccountViews.h"
 #include "Source/Views/SwipeMenu/BXSwipeMenu.h"
 
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QRegularExpression>
 #include <cmath>
