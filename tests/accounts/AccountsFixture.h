@@ -15,6 +15,7 @@
 #include "Platform/UI/UIProgressHUD.h"
 #include "Platform/UI/UIViewController.h"
 #include "Source/Core/LoginAndRegister/Controller/BXAccountScreenBase.h"
+#include "tests/support/HudRecorder.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/TestServer.h"
 
@@ -28,23 +29,7 @@
 class AccountsFixture
 {
 public:
-    // Notes the text of every brief message that was up, however briefly: a busy machine may
-    // look only after it is gone. Any event the message gets (its hiding included) counts.
-    class HudLog : public QObject
-    {
-    public:
-        QStringList seen;
-
-    protected:
-        bool eventFilter(QObject *o, QEvent *) override
-        {
-            if (auto *h = qobject_cast<UIProgressHUD *>(o))
-                if (!h->labelText().isEmpty() && !seen.contains(h->labelText()))
-                    seen << h->labelText();
-            return false;
-        }
-    };
-    std::unique_ptr<HudLog> huds;
+    std::unique_ptr<HudRecorder> huds;
     std::unique_ptr<TestHome> home;
     std::unique_ptr<TestServer> server;
     std::unique_ptr<UIWindow> window;
@@ -71,7 +56,7 @@ public:
         SysInfoManager::resetForTests();
         Scheduler::instance().setTimeScale(0.1);
         Scheduler::instance().setAnimationsEnabled(false);
-        huds = std::make_unique<HudLog>();
+        huds = std::make_unique<HudRecorder>();
         qApp->installEventFilter(huds.get());
         BXCDataHelper::sharedInstance()->saveAccountStaticInfo();
         BXCDataHelper::sharedInstance()->saveSettingStaticInfo();

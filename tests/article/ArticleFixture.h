@@ -15,29 +15,13 @@
 #include "Platform/UI/UIProgressHUD.h"
 #include "Platform/UI/UIViewController.h"
 #include "Source/Views/PublicController/BXCustomViewController.h"
+#include "tests/support/HudRecorder.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/TestServer.h"
 
 #include <QJsonArray>
 #include <QtTest>
 #include <memory>
-
-// Notes the text of every brief message that was up, however briefly: a busy machine may
-// look only after it is gone. Any event the message gets (its hiding included) counts.
-class HudRecorder : public QObject
-{
-public:
-    QStringList seen;
-
-protected:
-    bool eventFilter(QObject *o, QEvent *) override
-    {
-        if (auto *h = qobject_cast<UIProgressHUD *>(o))
-            if (!h->labelText().isEmpty() && !seen.contains(h->labelText()))
-                seen << h->labelText();
-        return false;
-    }
-};
 
 class ArticleFixture
 {
