@@ -75,6 +75,19 @@ UIView *hairline(QWidget *parent, const QRectF &frame)
     l->setBackgroundColor(QColor(0, 0, 0, 26));
     return l;
 }
+
+// Says over an empty sheet why there is nothing to offer; hidden until there is a reason.
+UILabel *emptyNote(QWidget *parent, const QString &name, const QRectF &frame)
+{
+    auto *note = new UILabel(frame, parent);
+    note->setObjectName(name);
+    note->setFont(UIFont::systemFont(14));
+    note->setTextColor(QColor(122, 122, 122));
+    note->setTextAlignment(Qt::AlignCenter);
+    note->setNumberOfLines(2);
+    note->hide();
+    return note;
+}
 }
 
 // ---------------------------------------------------------------- helpers
@@ -497,13 +510,7 @@ void BXWenZhangInfoViewController::createsharebtn()
     UI::setFrame(row, QRectF(0, 32, W, 60));
     row->show();
     m_shareTargets = row;
-    m_shareNothing = new UILabel(QRectF(10, 32, W - 20, 60), m_shareSheet);
-    m_shareNothing->setObjectName(QStringLiteral("shareNothing"));
-    m_shareNothing->setFont(UIFont::systemFont(14));
-    m_shareNothing->setTextColor(QColor(122, 122, 122));
-    m_shareNothing->setTextAlignment(Qt::AlignCenter);
-    m_shareNothing->setNumberOfLines(2);
-    m_shareNothing->hide();
+    m_shareNothing = emptyNote(m_shareSheet, QStringLiteral("shareNothing"), QRectF(10, 32, W - 20, 60));
     hairline(m_shareSheet, QRectF(0, 95.5, W, 0.5));
     m_shareReportBtn = rowButton(m_shareSheet, QStringLiteral("shareReportBtn"), QStringLiteral("举报"), QColor(220, 61, 52),
                                  QRectF(0, 96, W, 44));
@@ -649,13 +656,7 @@ void BXWenZhangInfoViewController::createSpecialSheet()
     m_specialTable->setDataSource(source);
     m_specialTable->setTableDelegate(source);
     m_specialTable->show();
-    m_specialNothing = new UILabel(UI::frame(m_specialTable), m_specialSheet);
-    m_specialNothing->setObjectName(QStringLiteral("specialNothing"));
-    m_specialNothing->setFont(UIFont::systemFont(14));
-    m_specialNothing->setTextColor(QColor(122, 122, 122));
-    m_specialNothing->setTextAlignment(Qt::AlignCenter);
-    m_specialNothing->setNumberOfLines(2);
-    m_specialNothing->hide();
+    m_specialNothing = emptyNote(m_specialSheet, QStringLiteral("specialNothing"), UI::frame(m_specialTable));
     hairline(m_specialSheet, QRectF(0, H - 44.5, W, 0.5));
     auto *cancel = rowButton(m_specialSheet, QStringLiteral("specialCancelBtn"), QStringLiteral("取消"), QColor(68, 121, 250),
                              QRectF(0, H - 44, W / 2, 44));
