@@ -205,7 +205,11 @@ void BXIntroView::mouseReleaseEvent(QMouseEvent *e)
 
 void BXIntroView::keyPressEvent(QKeyEvent *e)
 {
-    if (e->key() == Qt::Key_Right)
+    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    // Enter does what a click does: the next page, or on the last one its start button.
+    if (enter && m_current + 1 == m_pages.size() && m_lastButton)
+        m_lastButton->click();
+    else if (e->key() == Qt::Key_Right || enter)
         nextPage();
     else if (e->key() == Qt::Key_Left)
         setCurrentPage(m_current - 1);

@@ -278,15 +278,28 @@ void clearEscapeAction(QWidget *view)
     r.erase(std::remove_if(r.begin(), r.end(), [view](const Entry &e) { return !e.view || e.view == view; }), r.end());
 }
 
-void escapeTaps(UITapGestureRecognizer *backdropTap)
+namespace {
+void tapOnKeys(UITapGestureRecognizer *recognizer, bool enterToo)
 {
-    if (!backdropTap || !backdropTap->view())
+    if (!recognizer || !recognizer->view())
         return;
-    QPointer<UITapGestureRecognizer> tap(backdropTap);
-    setEscapeAction(backdropTap->view(), [tap] {
+    QPointer<UITapGestureRecognizer> tap(recognizer);
+    const auto press = [tap] {
         if (tap)
             tap->simulateTap();
-    });
+    };
+    setEscapeAction(recognizer->view(), Actions{press, enterToo ? press : std::function<void()>(), {}});
+}
+} // namespace
+
+void escapeTaps(UITapGestureRecognizer *backdropTap)
+{
+    tapOnKeys(backdropTap, false);
+}
+
+void keysTap(UITapGestureRecognizer *guideTap)
+{
+    tapOnKeys(guideTap, true);
 }
 
 UIScrollView *listForKeys(QWidget *window)

@@ -30,6 +30,9 @@ void setEscapeAction(QWidget *view, std::function<void()> escape);
 void clearEscapeAction(QWidget *view);
 // Escape does what a tap on the recognizer's view (a backdrop) does.
 void escapeTaps(UITapGestureRecognizer *backdropTap);
+// A guide over the window that a tap anywhere closes: Escape and Enter close it too, and
+// neither reaches the screen beneath while it is up.
+void keysTap(UITapGestureRecognizer *guideTap);
 
 // Installs the key handling on the application (done by every window and panel).
 void install();

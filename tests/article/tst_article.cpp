@@ -48,6 +48,19 @@ class ArticleTest : public QObject
         return f.push(s);
     }
     static bool finished(BXWenZhangInfoViewController *s) { return !s->openTime().isEmpty(); }
+    // The engine drops input that comes before a page's first frames (on a busy machine the load
+    // can finish well before them): the page has gone through three animation frames.
+    static bool painted(UIWebView *web)
+    {
+        const QString flag = QStringLiteral("window.__quivTestFrames >= 3");
+        if (web->evaluateJavaScriptAndWait(flag).toBool())
+            return true;
+        web->evaluateJavaScript(QStringLiteral(
+            "if (window.__quivTestFrames === undefined) { window.__quivTestFrames = 0;"
+            " const next = () => { if (++window.__quivTestFrames < 3) requestAnimationFrame(next); };"
+            " requestAnimationFrame(next); }"));
+        return false;
+    }
     QList<TestRequest> logs() const { return f.server->requests("/api.php/article/log_access"); }
     static QStringList formKeys(const TestRequest &r)
     {
@@ -347,6 +360,7 @@ private Q_SLOTS:
         auto *s = open(f.own("/a/7.html"));
         QTRY_VERIFY_WITH_TIMEOUT(finished(s), 30000);
         UIWebView *web = s->bxwebView()->realWebView();
+        QTRY_VERIFY_WITH_TIMEOUT(painted(web), 20000);
         QWidget *surface = web->engineView()->focusProxy();
         QVERIFY(surface);
         surface->activateWindow();

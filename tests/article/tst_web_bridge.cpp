@@ -162,8 +162,11 @@ private Q_SLOTS:
 
         // A redirect to a non-web address is dropped.
         UserDefaults::standard().setObject(QString::asprintf("%f", QDateTime::currentMSecsSinceEpoch() / 1000.0 - 10), "timemsec");
+        const auto heard = [&] { return f.log.filter("bridge message from").size(); };
+        const int before = heard();
         page->webView()->evaluateJavaScript("bad()");
-        QTest::qWait(300);
+        // Handled before the next message, or that one would fall inside its gate.
+        QTRY_COMPARE_WITH_TIMEOUT(heard(), before + 1, 20000);
         QCOMPARE(f.nav->topViewController(), page);
 
         // The router opens the article; the page is loaded again (routing and the next appearance).

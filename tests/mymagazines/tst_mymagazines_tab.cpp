@@ -248,14 +248,26 @@ private Q_SLOTS:
         QCOMPARE(f.top(), static_cast<UIViewController *>(s)); // no tap either
     }
 
+    // A click anywhere closes the guide; so do Escape and Enter.
+    void guidesShowOnce_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("click") << 0;
+        QTest::newRow("Escape") << int(Qt::Key_Escape);
+        QTest::newRow("Enter") << int(Qt::Key_Return);
+    }
     void guidesShowOnce()
     {
+        QFETCH(int, key);
         UserDefaults::standard().setBool(false, "myHuiYe_yindao_image");
         auto *s = f.openTab();
         QTRY_VERIFY(s->yindaoImgView());
         QVERIFY(UserDefaults::standard().boolForKey("myHuiYe_yindao_image"));
         QPointer<QWidget> guide = s->yindaoImgView();
-        QTest::mouseClick(guide, Qt::LeftButton);
+        if (key)
+            QTest::keyClick(guide->window(), Qt::Key(key));
+        else
+            QTest::mouseClick(guide, Qt::LeftButton);
         QTRY_VERIFY(!guide);
         s->tableView()->launchRefreshing();
         QTRY_COMPARE(f.count("/api.php/my/magazine"), 2);

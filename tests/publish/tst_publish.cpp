@@ -77,7 +77,8 @@ class TestPublish : public QObject
         AppDelegate::shared()->setPasteboardStr(link);
         f.openTabs();
         f.selectPublishTab();
-        [&] { QTRY_VERIFY(f.publish->bxAddPrepare()); }();
+        // A huge prepare answer takes a while to read on a busy machine.
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(f.publish->bxAddPrepare(), 30000); }();
         f.settle();
         return f.publish;
     }

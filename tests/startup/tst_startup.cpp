@@ -612,13 +612,14 @@ private Q_SLOTS:
 
     void introCloses_data()
     {
-        QTest::addColumn<bool>("swipe");
-        QTest::newRow("last page tapped") << false;
-        QTest::newRow("swiped past the end") << true;
+        QTest::addColumn<QString>("way");
+        QTest::newRow("last page tapped") << "tap";
+        QTest::newRow("swiped past the end") << "swipe";
+        QTest::newRow("keys: arrows, then Enter on the last page") << "keys";
     }
     void introCloses()
     {
-        QFETCH(bool, swipe);
+        QFETCH(QString, way);
         serveWorld();
         UserDefaults::standard().setObject(6, "helpVersion");
         launch();
@@ -639,12 +640,22 @@ private Q_SLOTS:
             ++posts;
             object = o;
         });
-        if (swipe) {
+        if (way == "swipe") {
             QTest::mouseClick(intro, Qt::LeftButton); // a click turns a page
             QCOMPARE(intro->currentPage(), 1);
             for (int i = 1; i < 4; ++i)
                 intro->nextPage();
             QVERIFY(logged.contains(QStringLiteral("引导结束==========")));
+        } else if (way == "keys") {
+            QTest::keyClick(intro, Qt::Key_Right);
+            QTest::keyClick(intro, Qt::Key_Right);
+            QTest::keyClick(intro, Qt::Key_Left);
+            QCOMPARE(intro->currentPage(), 1);
+            QTest::keyClick(intro, Qt::Key_Return);
+            QTest::keyClick(intro, Qt::Key_Right);
+            QCOMPARE(intro->currentPage(), 3);
+            QCOMPARE(posts, 0);
+            QTest::keyClick(intro, Qt::Key_Return);
         } else {
             intro->setCurrentPage(3);
             QVERIFY(intro->lastPageButton());

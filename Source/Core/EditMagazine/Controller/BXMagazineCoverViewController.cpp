@@ -1,5 +1,6 @@
 #include "Source/Core/EditMagazine/Controller/BXMagazineCoverViewController.h"
 
+#include "Platform/UI/UIKeyCommands.h"
 #include "AppDelegate/AppDelegate.h"
 #include "BaseLib/Service/requestTools/BXApiHelper.h"
 #include "BaseLib/Tool/DataStore/BXCDataHelper.h"
@@ -485,7 +486,7 @@ void BXMagazineCoverViewController::NotifHuiYeInfoYinDao()
     defaults.setBool(true, QStringLiteral("HuiYeInfo_yindao_image"));
     defaults.synchronize();
     QPointer<UIImageView> g(guide);
-    new UITapGestureRecognizer(guide, [g](UITapGestureRecognizer *) {
+    UIKeyCommands::keysTap(new UITapGestureRecognizer(guide, [g](UITapGestureRecognizer *) {
         if (!g)
             return;
         UI::setUserInteractionEnabled(g, false);
@@ -495,7 +496,7 @@ void BXMagazineCoverViewController::NotifHuiYeInfoYinDao()
                 if (g)
                     UI::removeFromSuperview(g);
             });
-    });
+    }));
 }
 
 void BXMagazineCoverViewController::back()

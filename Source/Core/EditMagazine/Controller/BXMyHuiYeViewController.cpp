@@ -1,5 +1,6 @@
 #include "Source/Core/EditMagazine/Controller/BXMyHuiYeViewController.h"
 
+#include "Platform/UI/UIKeyCommands.h"
 #include "AppDelegate/AppDelegate.h"
 #include "BaseLib/Service/requestTools/BXApiHelper.h"
 #include "BaseLib/Tool/DataStore/BXCDataHelper.h"
@@ -729,10 +730,10 @@ void BXMyHuiYeViewController::showGuide(const QString &flag)
     defaults.setBool(true, flag);
     defaults.synchronize();
     QPointer<BXMyHuiYeViewController> self(this);
-    new UITapGestureRecognizer(guide, [self](UITapGestureRecognizer *) {
+    UIKeyCommands::keysTap(new UITapGestureRecognizer(guide, [self](UITapGestureRecognizer *) {
         if (self)
             self->removeyindaoview();
-    });
+    }));
 }
 
 void BXMyHuiYeViewController::NotifMyHuiYeYinDao()

@@ -1,5 +1,6 @@
 #include "Source/Core/HomeMain/Controller/BXChannelViewController.h"
 
+#include "Platform/UI/UIKeyCommands.h"
 #include "AppDelegate/AppDelegate.h"
 #include "BaseLib/Service/requestTools/BXApiHelper.h"
 #include "BaseLib/Tool/DataStore/BXCDataHelper.h"
@@ -310,7 +311,7 @@ void BXChannelViewController::NotifPindaoYinDao()
     guide->setContentMode(UIViewContentMode::ScaleToFill);
     UI::setFrame(guide, QRectF(0, 0, W, H));
     UI::setUserInteractionEnabled(guide, true);
-    new UITapGestureRecognizer(guide, [this](UITapGestureRecognizer *) { removeyindaoview(); });
+    UIKeyCommands::keysTap(new UITapGestureRecognizer(guide, [this](UITapGestureRecognizer *) { removeyindaoview(); }));
     UI::addSubview(window, guide);
     guide->raise();
     m_guide = guide;

@@ -1,5 +1,6 @@
 #include "Source/Core/HomeMain/Controller/BXHomeMainViewController.h"
 
+#include "Platform/UI/UIKeyCommands.h"
 #include "AppDelegate/AppDelegate.h"
 #include "BaseLib/Service/requestTools/BXApiHelper.h"
 #include "Platform/Foundation/NotificationCenter.h"
@@ -246,7 +247,7 @@ void BXHomeMainViewController::NotifHomeYinDao()
     guide->setContentMode(UIViewContentMode::ScaleToFill);
     UI::setFrame(guide, QRectF(0, 0, W, H));
     UI::setUserInteractionEnabled(guide, true);
-    new UITapGestureRecognizer(guide, [this](UITapGestureRecognizer *) { removeyindaoview(); });
+    UIKeyCommands::keysTap(new UITapGestureRecognizer(guide, [this](UITapGestureRecognizer *) { removeyindaoview(); }));
     UI::addSubview(window, guide);
     guide->raise();
     m_guide = guide;

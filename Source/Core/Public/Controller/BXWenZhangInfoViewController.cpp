@@ -766,14 +766,14 @@ void BXWenZhangInfoViewController::NotifMyWenZhangYinDao()
     guide->setFrame(QRectF(QPointF(0, 0), UI::screenBounds().size()));
     guide->setContentMode(UIViewContentMode::ScaleToFill);
     QPointer<UIImageView> g(guide);
-    new UITapGestureRecognizer(guide, [g](UITapGestureRecognizer *) {
+    UIKeyCommands::keysTap(new UITapGestureRecognizer(guide, [g](UITapGestureRecognizer *) {
         if (!g)
             return;
         UI::animate(g, 0.4, [g](double t) { UI::setAlpha(g, 1 - t); }, [g] {
             if (g)
                 UI::removeFromSuperview(g);
         });
-    });
+    }));
     guide->show();
     guide->raise();
     defaults.setBool(true, kGuideFlag);
