@@ -49,6 +49,9 @@ public:
         Scheduler::instance().setAnimationsEnabled(false);
         BXCDataHelper::sharedInstance()->saveAccountStaticInfo();
         BXCDataHelper::sharedInstance()->saveSettingStaticInfo();
+        // The article's first-time guide comes up whenever its page is in and takes Escape and
+        // Enter: seen already, but where a test asks for it.
+        UserDefaults::standard().setBool(true, QStringLiteral("wenzhang_yindao_image"));
         log.clear();
         DebugLog::setConsoleEnabled(false);
         DebugLog::setSink([this](const QString &, const QString &, int, const QString &text) { log << text; });
