@@ -120,6 +120,12 @@ private Q_SLOTS:
         // The same input on another row closes the open menu, as a swipe does.
         act(row(s, 1, 0)->mainview_());
         QTRY_VERIFY(!s->menuHost()->hasOpenMenu());
+        // Escape closes it too; the screen stays.
+        QTest::mouseClick(first->mainview_(), Qt::RightButton);
+        QTRY_VERIFY(s->menuHost()->hasOpenMenu());
+        escape();
+        QTRY_VERIFY(!s->menuHost()->hasOpenMenu());
+        QCOMPARE(f.top(), static_cast<UIViewController *>(s));
     }
 
     void escapeClosesTheShareSheetAndAnswersTheReportWithCancel()

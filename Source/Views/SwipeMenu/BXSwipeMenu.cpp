@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/Scheduler.h"
 #include "Platform/UI/UIGeometry.h"
+#include "Platform/UI/UIKeyCommands.h"
 
 #include <QApplication>
 #include <QChildEvent>
@@ -57,7 +58,23 @@ bool BXSwipeMenuHost::requestOpen(const BXModelPtr &record, QWidget *content, QW
     m_menu = menu;
     m_closing = false;
     slide(this, content, menu, true, true);
+    closeOnEscape(menu);
     return true;
+}
+
+void BXSwipeMenuHost::closeOnEscape(QWidget *menu)
+{
+    if (!menu)
+        return;
+    QPointer<BXSwipeMenuHost> self(this);
+    QPointer<QWidget> shown(menu);
+    UIKeyCommands::setEscapeAction(menu, UIKeyCommands::Actions{
+        [self] {
+            if (self)
+                self->closeOpenMenu();
+        },
+        {},
+        [self, shown] { return self && self->hasOpenMenu() && !self->m_closing && self->m_menu == shown; }});
 }
 
 void BXSwipeMenuHost::closeOpenMenu(bool animated)
@@ -97,6 +114,7 @@ void BXSwipeMenuHost::rowWillShow(const BXModelPtr &record, QWidget *content, QW
     if (isOpen(record.get())) {
         m_content = content;
         m_menu = menu;
+        closeOnEscape(menu);
         if (!m_closing)
             slide(this, content, menu, true, false);
     } else if (content && content == m_content) {

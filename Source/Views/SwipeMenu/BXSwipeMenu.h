@@ -46,6 +46,9 @@ public:
     static void slide(QObject *owner, QWidget *content, QWidget *menu, bool open, bool animated);
 
 private:
+    // Escape closes the open menu while this menu view shows it.
+    void closeOnEscape(QWidget *menu);
+
     std::weak_ptr<BXModel> m_open;
     const BXModel *m_openRaw = nullptr;
     QPointer<QWidget> m_content;
