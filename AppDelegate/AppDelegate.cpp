@@ -50,11 +50,17 @@ AppDelegate::AppDelegate()
     // The load-failed overlay's retry runs the launch step.
     BXShellHooks::requestHttpSwitchMain = [] { AppDelegate::shared()->requestHttpSwitchMain(); };
     // Losing the focus to another application counts as going away.
-    if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+    if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
         connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
             if (state != Qt::ApplicationActive)
                 applicationWillResignActive();
         });
+        // A desktop sees a copy when it is made, here or in another application, where a phone
+        // learns of it only on coming back: the copied link is read then, so that the publish
+        // tab never waits for the window to be activated again.
+        if (QClipboard *clip = QGuiApplication::clipboard())
+            connect(clip, &QClipboard::dataChanged, this, [this] { SetpastBoardStr(); });
+    }
 }
 
 // The window minimised goes away; brought back, the application becomes active.

@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include "Platform/UI/UIExtras.h"
 #include <QLabel>
+#include <QClipboard>
 #include <QtTest>
 
 namespace {
@@ -194,6 +195,19 @@ private Q_SLOTS:
         QVERIFY(AppDelegate::shared()->viewwillAppearbool());
         touch(s, 3);
         QCOMPARE(s.tabs->selectedIndex(), 3);
+    }
+
+    // A link copied while the app is in use opens the publish tab at once: no coming back to
+    // the window is needed.
+    void aLinkCopiedInUseOpensPublish()
+    {
+        signIn(5);
+        ShellWindow s;
+        AppDelegate::shared()->setPasteboardStr(QString());
+        QGuiApplication::clipboard()->setText(QStringLiteral("看 http://b.com/y"));
+        touch(s, 2);
+        QCOMPARE(s.tabs->selectedIndex(), 2);
+        QCOMPARE(AppDelegate::shared()->pasteboardStr(), QStringLiteral("http://b.com/y"));
     }
 
     void tabChosenByCodeKeepsTheFlag()
