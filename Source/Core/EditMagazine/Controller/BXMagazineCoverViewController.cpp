@@ -1,6 +1,5 @@
 #include "Source/Core/EditMagazine/Controller/BXMagazineCoverViewController.h"
 
-#include "Platform/UI/UIKeyCommands.h"
 #include "AppDelegate/AppDelegate.h"
 #include "BaseLib/Service/requestTools/BXApiHelper.h"
 #include "BaseLib/Tool/DataStore/BXCDataHelper.h"
@@ -11,12 +10,12 @@
 #include "Platform/UI/UIGesture.h"
 #include "Platform/UI/UIImage.h"
 #include "Platform/UI/UIImageCache.h"
+#include "Platform/UI/UIKeyCommands.h"
 #include "Source/Category/NSStringSizeCalculate.h"
 #include "Source/Category/UIcolortool.h"
 #include "Source/Core/EditMagazine/Controller/BXFoundMainViewController.h"
 #include "Source/Core/EditMagazine/Controller/BXMagazineArticleActions.h"
 #include "Source/Core/EditMagazine/Controller/BXMoreQuivViewController.h"
-#include "Source/Views/Widgets/BXBorderButton.h"
 #include "Source/Core/EditMagazine/UI/BXMagazineInfoArticleCell.h"
 #include "Source/Core/EditMagazine/UI/BXMagazineTableView.h"
 #include "Source/Core/TakeMain/Controller/BXSpecialListController.h"
@@ -24,6 +23,7 @@
 #include "Source/Views/Collect/BXCollectRoutine.h"
 #include "Source/Views/SwipeMenu/BXSwipeMenu.h"
 #include "Source/Views/TabBarController/BXTabBarController.h"
+#include "Source/Views/Widgets/BXBorderButton.h"
 
 #include <QFontMetricsF>
 

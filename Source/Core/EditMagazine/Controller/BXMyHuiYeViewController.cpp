@@ -1,6 +1,5 @@
 #include "Source/Core/EditMagazine/Controller/BXMyHuiYeViewController.h"
 
-#include "Platform/UI/UIKeyCommands.h"
 #include "AppDelegate/AppDelegate.h"
 #include "BaseLib/Service/requestTools/BXApiHelper.h"
 #include "BaseLib/Tool/DataStore/BXCDataHelper.h"
@@ -12,6 +11,7 @@
 #include "Platform/UI/UIExtras.h"
 #include "Platform/UI/UIGesture.h"
 #include "Platform/UI/UIImage.h"
+#include "Platform/UI/UIKeyCommands.h"
 #include "Platform/UI/UITextInput.h"
 #include "Source/Category/UIViewBUIView.h"
 #include "Source/Core/EditMagazine/Controller/BXCreateHuiYeViewController.h"

@@ -1,20 +1,20 @@
 #include "Source/Core/HomeMain/Controller/BXChannelViewController.h"
 
-#include "Platform/UI/UIKeyCommands.h"
 #include "AppDelegate/AppDelegate.h"
 #include "BaseLib/Service/requestTools/BXApiHelper.h"
 #include "BaseLib/Tool/DataStore/BXCDataHelper.h"
 #include "BaseLib/Tool/QVSpeedTestTool.h"
 #include "Platform/Foundation/NotificationCenter.h"
-#include "Source/Core/HomeMain/UI/BXHomeImages.h"
 #include "Platform/Foundation/Scheduler.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/Services/AnalyticsClient.h"
 #include "Platform/UI/UIControls.h"
 #include "Platform/UI/UIGesture.h"
 #include "Platform/UI/UIImage.h"
+#include "Platform/UI/UIKeyCommands.h"
 #include "Source/Core/HomeMain/Controller/BXHomeFeedRoutes.h"
 #include "Source/Core/HomeMain/Controller/BXHomeMainViewController.h"
+#include "Source/Core/HomeMain/UI/BXHomeImages.h"
 
 namespace {
 const QString kSection = QStringLiteral("10");

@@ -1,10 +1,8 @@
 #include "Source/Core/HomeMain/Controller/BXHomeMainViewController.h"
 
-#include "Platform/UI/UIKeyCommands.h"
 #include "AppDelegate/AppDelegate.h"
 #include "BaseLib/Service/requestTools/BXApiHelper.h"
 #include "Platform/Foundation/NotificationCenter.h"
-#include "Source/Core/HomeMain/UI/BXHomeImages.h"
 #include "Platform/Foundation/Scheduler.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/Services/AnalyticsClient.h"
@@ -12,8 +10,10 @@
 #include "Platform/UI/UIExtras.h"
 #include "Platform/UI/UIGesture.h"
 #include "Platform/UI/UIImage.h"
+#include "Platform/UI/UIKeyCommands.h"
 #include "Source/Core/HomeMain/Controller/BXChannelViewController.h"
 #include "Source/Core/HomeMain/Controller/BXRecommendViewController.h"
+#include "Source/Core/HomeMain/UI/BXHomeImages.h"
 
 #include <QPointer>
 #include <cmath>
