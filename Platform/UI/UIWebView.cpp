@@ -228,11 +228,21 @@ UIWebView::UIWebView(QWidget *parent)
 UIWebView::~UIWebView()
 {
     UIWindow *home = UIApplication::firstWindow();
-    if (!m_engine || m_failure || !m_engine->widget() || !home)
+    QWidget *w = m_engine ? m_engine->widget() : nullptr;
+    // A kept engine still waiting on the window for this view's first page is ours to free.
+    auto dropParked = [this, w] {
+        if (w && w->parentWidget() != this)
+            delete w;
+    };
+    if (!w || m_failure || !home) {
+        dropParked();
         return;
+    }
     if (spareEngine()) {
-        if (spareEngine()->widget())
+        if (spareEngine()->widget()) {
+            dropParked();
             return; // one spare is enough
+        }
         delete spareEngine(); // its widget went with its window
         spareEngine() = nullptr;
     }
@@ -244,7 +254,6 @@ UIWebView::~UIWebView()
     m_engine->dragEnded = {};
     m_engine->engineFailed = {};
     m_engine->recycle();
-    QWidget *w = m_engine->widget();
     w->hide();
     w->setParent(home);
     spareEngine() = m_engine.release();
@@ -283,8 +292,9 @@ bool UIWebView::ensureEngine()
     if (spareEngine() && spareEngine()->widget() && spareEngine()->isIdle()) {
         m_engine.reset(spareEngine());
         spareEngine() = nullptr;
-        m_engine->widget()->setParent(this);
-        // It still shows the previous owner's page: hidden until this view's first page is in.
+        // It still shows the previous owner's page: hidden until this view's first page is in,
+        // and left where it waits until then. This view may not be on the window yet, and a
+        // move off the window makes the engine build its drawing surface again.
         m_revealOnFinish = true;
         wireEngine();
         return true;
@@ -395,7 +405,11 @@ void UIWebView::wireEngine()
         m_loading = false;
         if (m_revealOnFinish && m_engine) {
             m_revealOnFinish = false;
-            m_engine->widget()->show();
+            QWidget *w = m_engine->widget();
+            if (w->parentWidget() != this)
+                w->setParent(this);
+            w->setGeometry(rect());
+            w->show();
         }
         if (ok)
             emit didFinishLoad();

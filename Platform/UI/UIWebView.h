@@ -29,6 +29,8 @@ public:
     void loadHTMLString(const QString &html, const QUrl &baseUrl = QUrl());
     QUrl url() const;
     bool isLoading() const { return m_loading; }
+    // A kept engine, hidden until this view's first page is in.
+    bool pageHiddenUntilLoaded() const { return m_revealOnFinish; }
     void reload();
     void stopLoading();
     bool canGoBack() const;

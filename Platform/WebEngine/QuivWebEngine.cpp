@@ -4,8 +4,10 @@
 #include <QEvent>
 #include <QFile>
 #include <QKeyEvent>
-#include <QTimer>
 #include <QPointer>
+#include <QQuickWidget>
+#include <QQuickWindow>
+#include <QTimer>
 #include <QWebChannel>
 #include <QWebEngineHistory>
 #include <QWebEngineNewWindowRequest>
@@ -184,13 +186,17 @@ public:
     QPointer<Page> m_page;
 };
 
+// window.webkit.messageHandlers.<name>.postMessage(body) over the web channel. The channel opens
+// with the first message, so a page that posts none costs no round trip through the browser
+// side while it loads; what it uses is taken at document creation, before the page's scripts.
 const char kHandlersScript[] = R"JS(
 (function(){
-  var pending = [], bridge = null;
-  function send(name, body){ var t = JSON.stringify(body === undefined ? null : body);
-    if (bridge) bridge.postMessage(name, t); else pending.push([name, t]); }
-  new QWebChannel(qt.webChannelTransport, function(ch){ bridge = ch.objects.quivBridge;
-    pending.forEach(function(p){ bridge.postMessage(p[0], p[1]); }); pending = []; });
+  var pending = [], bridge = null, Channel = QWebChannel, transport = qt.webChannelTransport, stringify = JSON.stringify;
+  function open(){ new Channel(transport, function(ch){ bridge = ch.objects.quivBridge;
+    pending.forEach(function(p){ bridge.postMessage(p[0], p[1]); }); pending = []; }); }
+  function send(name, body){ var t = stringify(body === undefined ? null : body);
+    if (bridge) { bridge.postMessage(name, t); return; }
+    if (pending.push([name, t]) === 1) open(); }
   window.webkit = window.webkit || {};
   window.webkit.messageHandlers = new Proxy({}, { get: function(_, name){
     return { postMessage: function(body){ send(String(name), body); } }; } });
@@ -389,6 +395,12 @@ private:
     {
         QWidget *proxy = m_view ? m_view->focusProxy() : nullptr;
         if (proxy && proxy != m_watched) {
+            // The page's drawing surface outlives a hide: a kept engine waits hidden between
+            // articles, and building the surface again would hold up the next page's first frame.
+            if (auto *surface = qobject_cast<QQuickWidget *>(proxy)) {
+                surface->quickWindow()->setPersistentSceneGraph(true);
+                surface->quickWindow()->setPersistentGraphics(true);
+            }
             proxy->installEventFilter(this);
             m_watched = proxy;
         }

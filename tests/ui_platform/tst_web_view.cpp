@@ -1,9 +1,11 @@
 #include "Platform/Foundation/AppPaths.h"
 #include "Platform/Foundation/UserDefaults.h"
+#include "Platform/UI/UIViewController.h"
 #include "Platform/UI/UIWebView.h"
 #include "tests/support/TestHome.h"
 
 #include <QJsonObject>
+#include <QTcpServer>
 #include <QtTest>
 
 // The web engine is heavy: one test that it starts lazily, after the load was asked for,
@@ -58,6 +60,43 @@ private slots:
         QCOMPARE(asked.first().first.host(), QString("127.0.0.2"));
         QTest::qWait(50);
         QCOMPARE(web.url().host(), QString("127.0.0.1"));
+    }
+    // A closed view's engine is kept for the next one, hidden on the window until that view's
+    // first page is in. A view that goes before then, while another engine is kept already,
+    // takes its engine along rather than leave it on the window.
+    void aKeptEngineStillWaitingGoesWithItsView()
+    {
+        UIWindow window;
+        window.resize(375, 667);
+        window.makeKeyAndVisible();
+        auto engines = [&] {
+            int n = 0;
+            for (QWidget *w : window.findChildren<QWidget *>())
+                n += w->inherits("QWebEngineView");
+            return n;
+        };
+        auto loaded = [&](const QString &html) {
+            auto *web = new UIWebView(&window);
+            web->resize(375, 600);
+            web->show();
+            QSignalSpy finished(web, &UIWebView::didFinishLoad);
+            web->loadHTMLString(html, QUrl("http://127.0.0.1/page"));
+            if (!finished.wait(20000) && finished.isEmpty())
+                qWarning("page not in");
+            return web;
+        };
+        delete loaded("<p>一</p>"); // its engine is kept
+        QCOMPARE(engines(), 1);
+        QTcpServer silent; // takes the connection and never answers
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        auto *waiting = new UIWebView(&window);
+        waiting->show();
+        QVERIFY(waiting->loadRequest(QUrl(QString("http://127.0.0.1:%1/").arg(silent.serverPort()))));
+        QVERIFY(waiting->pageHiddenUntilLoaded());
+        delete loaded("<p>二</p>"); // a second engine, kept now
+        QCOMPARE(engines(), 2);
+        delete waiting;
+        QCOMPARE(engines(), 1);
     }
 };
 
