@@ -63,6 +63,8 @@ int main(int argc, char **argv)
         view->load(QUrl(url));
     };
     finished = [&] {
+        if (qEnvironmentVariableIsSet("BENCH_DETAIL"))
+            std::printf("  finished %.1f ms, UI thread busy %.1f ms in events\n", t.nsecsElapsed() / 1e6, app.busy);
         // The page's first painted frame once it is in.
         auto *frame = new FirstPaintAfter(view, [&] {
             // The first page counts from the launch, later ones from the tap.

@@ -108,6 +108,7 @@ public:
     }
     ~TracingApplication() override { delete m_probe; }
     double longest = 0;
+    double busy = 0; // time in event deliveries since arm()
     double longestTurn() const { return m_probe->longest; }
     QString longestWhat;
     bool armed = false;
@@ -115,7 +116,9 @@ public:
     void arm()
     {
         armed = true;
+        ++m_armGen;
         longest = 0;
+        busy = 0;
         longestWhat.clear();
         clock.start();
         m_probe->arm();
@@ -128,14 +131,18 @@ public:
             return plain(receiver, e);
         }
         const bool wasArmed = armed;
-        const qint64 at = wasArmed ? clock.nsecsElapsed() : 0;
+        const int gen = m_armGen;
+        qint64 at = wasArmed ? clock.nsecsElapsed() : 0;
         const QEvent::Type type = e->type();
         const QByteArray cls = receiver ? QByteArray(receiver->metaObject()->className()) : QByteArray("?");
         const QByteArray owner = receiver && receiver->parent() ? QByteArray(receiver->parent()->metaObject()->className()) : QByteArray("-");
         const bool r = plain(receiver, e);
         if (!armed)
             return r;
+        if (gen != m_armGen)
+            at = 0; // armed during this delivery: counted from there
         const double ms = (clock.nsecsElapsed() - at) / 1e6;
+        busy += ms;
         if (ms > longest) {
             longest = ms;
             longestWhat = QStringLiteral("event %1 to %2 (in %3) at %4 ms").arg(int(type)).arg(QString::fromLatin1(cls), QString::fromLatin1(owner)).arg(at / 1e6, 0, 'f', 1);
@@ -156,6 +163,7 @@ private:
         return r;
     }
     int m_depth = 0;
+    int m_armGen = 0;
     LagProbe *m_probe = nullptr;
 };
 

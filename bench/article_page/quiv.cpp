@@ -78,7 +78,7 @@ int main(int argc, char **argv)
         }, Qt::SingleShotConnection);
         QObject::connect(web, &UIWebView::didFinishLoad, &app, [&, web] {
             if (qEnvironmentVariableIsSet("BENCH_DETAIL"))
-                std::printf("  finished %.1f ms\n", t.nsecsElapsed() / 1e6);
+                std::printf("  finished %.1f ms, UI thread busy %.1f ms in events\n", t.nsecsElapsed() / 1e6, app.busy);
             // The page's first painted frame once it is in.
             auto *frame = new FirstPaintAfter(web->engineView(), [&] {
                 // The first page counts from the launch, later ones from the tap.

@@ -6,7 +6,9 @@
 #include "Source/Core/Public/Controller/BXWenZhangInfoViewController.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QRegularExpression>
+#include <algorithm>
 
 // The article screen against the loopback service: what it shows of the detail, the
 // reading-mode switch, and the reading log each disappearance sends.
@@ -406,6 +408,72 @@ private Q_SLOTS:
         QCOMPARE(b->webViewJumpCount(), 1);
         QVERIFY(!b->bxwebView()->canGoBack());
         QVERIFY(b->bxwebView()->realWebView()->isVisible());
+    }
+
+    // A later page from the kept engine usually comes within a moment: the window paints
+    // nothing until the page is in (no loading cover shown first), and a slow page shows its
+    // loading cover after that moment.
+    void aLaterPageWaitsForItsFrame_data()
+    {
+        QTest::addColumn<int>("delayMs");
+        QTest::newRow("quick page") << 0;
+        QTest::newRow("slow page") << 3000;
+    }
+    void aLaterPageWaitsForItsFrame()
+    {
+        QFETCH(int, delayMs);
+        auto *a = open(f.own("/a/7.html"));
+        QTRY_VERIFY_WITH_TIMEOUT(finished(a), 30000);
+        f.tap(f.find<UIButton>(a, "backButton"));
+        QTRY_COMPARE_WITH_TIMEOUT(logs().size(), 1, 10000);
+        QTest::qWait(300);
+        f.server->setReply("/r/7.html", TestReply::raw("<!DOCTYPE html><html><body><h1>下一篇</h1></body></html>",
+                                                       "text/html; charset=utf-8").delayed(delayMs));
+        struct Paints : QObject {
+            QWidget *window;
+            QElapsedTimer clock;
+            QList<QPair<qint64, QString>> seen;
+            explicit Paints(QWidget *w) : window(w) { clock.start(); }
+            bool eventFilter(QObject *o, QEvent *e) override
+            {
+                auto *w = qobject_cast<QWidget *>(o);
+                if (e->type() == QEvent::Paint && w && w->window() == window)
+                    seen.append({clock.elapsed(), w->objectName()});
+                return false;
+            }
+        } paints(f.window.get());
+        qApp->installEventFilter(&paints);
+        auto *b = new BXWenZhangInfoViewController();
+        b->setParams({{"id", "8"}});
+        b->setUrl(f.own("/r/7.html"));
+        f.nav->pushViewController(b, false);
+        qint64 finishAt = -1;
+        connect(b->bxwebView()->realWebView(), &UIWebView::didFinishLoad, this, [&] { finishAt = paints.clock.elapsed(); });
+        QTRY_VERIFY_WITH_TIMEOUT(finished(b), 30000);
+        QVERIFY(finishAt >= 0);
+        // The page and the screen around it are painted once it is in.
+        QTRY_VERIFY(std::any_of(paints.seen.cbegin(), paints.seen.cend(), [&](const auto &p) { return p.first >= finishAt; }));
+        qApp->removeEventFilter(&paints);
+        const qint64 held = std::min<qint64>(finishAt, 90);
+        for (const auto &p : paints.seen)
+            QVERIFY2(p.first >= held, qPrintable(QString("%1 painted at %2 ms, the page in at %3 ms").arg(p.second).arg(p.first).arg(finishAt)));
+        auto coverPainted = [&](qint64 *at = nullptr) {
+            for (const auto &p : paints.seen)
+                if (p.second == "loadingCover") {
+                    if (at)
+                        *at = p.first;
+                    return true;
+                }
+            return false;
+        };
+        if (delayMs == 0 && finishAt < 90)
+            QVERIFY(!coverPainted());
+        if (delayMs > 0) {
+            qint64 at = -1;
+            QVERIFY(coverPainted(&at));
+            QVERIFY2(at < finishAt, qPrintable(QString("cover at %1 ms, page at %2 ms").arg(at).arg(finishAt)));
+        }
+        QVERIFY(b->bxwebView()->realWebView()->engineView()->isVisible());
     }
 
     // Each article screen measures its own reading time, and logs at every disappearance.

@@ -3,6 +3,7 @@
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/UI/UIAlertView.h"
 #include "Platform/UI/UIControls.h"
+#include "Platform/UI/UIFrameHold.h"
 #include "Platform/UI/UIImage.h"
 #include "Platform/UI/UIProgressHUD.h"
 #include "Platform/UI/UIViewController.h"
@@ -310,6 +311,55 @@ private slots:
         delete owned;
         QVERIFY(card.isNull());
         QVERIFY(UIButtonPanel::visiblePanels().isEmpty());
+    }
+
+    // While a hold is on, the window paints nothing; what changed meanwhile is painted once it
+    // ends, however it ends, and painting goes on as usual after it.
+    void framesWaitForTheHold_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::newRow("released") << "release";
+        QTest::newRow("at its limit") << "limit";
+        QTest::newRow("freed") << "free";
+    }
+    void framesWaitForTheHold()
+    {
+        QFETCH(QString, end);
+        UIWindow window;
+        window.makeKeyAndVisible();
+        auto *label = new UILabel(QRectF(10, 10, 200, 30), &window);
+        label->setText(QStringLiteral("一"));
+        label->show();
+        int paints = 0;
+        struct Counter : QObject {
+            int *n;
+            explicit Counter(int *n) : n(n) {}
+            bool eventFilter(QObject *, QEvent *e) override
+            {
+                if (e->type() == QEvent::Paint)
+                    ++*n;
+                return false;
+            }
+        } counter(&paints);
+        label->installEventFilter(&counter);
+        QTRY_VERIFY(paints > 0);
+        QTest::qWait(50);
+        paints = 0;
+        auto hold = std::make_unique<UIFrameHold>(label, end == "limit" ? 1000 : 60000);
+        label->setText(QStringLiteral("二"));
+        label->repaint();
+        QTest::qWait(200);
+        QCOMPARE(paints, 0);
+        QVERIFY(hold->isHolding());
+        if (end == "release")
+            hold->release();
+        else if (end == "free")
+            hold.reset();
+        QTRY_VERIFY(paints > 0);
+        QVERIFY(!hold || !hold->isHolding());
+        paints = 0;
+        label->setText(QStringLiteral("三"));
+        QTRY_VERIFY(paints > 0);
     }
 
     void frameAnimationRunsItsCount()

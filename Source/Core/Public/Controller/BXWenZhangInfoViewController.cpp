@@ -12,6 +12,7 @@
 #include "Platform/UI/UIControls.h"
 #include "Platform/UI/UIKeyCommands.h"
 #include "Platform/UI/UIExtras.h"
+#include "Platform/UI/UIFrameHold.h"
 #include "Platform/UI/UIGeometry.h"
 #include "Platform/UI/UIGesture.h"
 #include "Platform/UI/UIImage.h"
@@ -37,6 +38,8 @@ constexpr double kStatusBar = 20;
 constexpr double kHeaderHeight = 56;
 constexpr double kBottomBarHeight = 44;
 const QString kPageName = QStringLiteral("文章详情");
+// Shorter than a user notices as a wait; a slower page shows its loading cover after it.
+constexpr int kQuickPageMs = 100;
 const QString kGuideFlag = QStringLiteral("wenzhang_yindao_image");
 
 BXWenZhangInfoViewController::LabelScreenMaker &labelMaker()
@@ -273,8 +276,11 @@ void BXWenZhangInfoViewController::requesturl()
 {
     if (m_headerView)
         m_headerView->hide();
+    // The page first: what the engine does with it runs meanwhile.
     installwebview();
     loadWebViewWithUrlStr(m_url);
+    m_pageComesQuickly = m_webView && m_webView->realWebView()->pageHiddenUntilLoaded();
+    installSheets();
     requestHttp();
 }
 
@@ -291,7 +297,13 @@ void BXWenZhangInfoViewController::installwebview()
     m_webView->setObjectName(QStringLiteral("bxwebView"));
     m_webView->setDelegate(this);
     m_webView->show();
+}
 
+// Over the page: the dimming backdrop and the sheets.
+void BXWenZhangInfoViewController::installSheets()
+{
+    const double W = UI::screenWidth(), H = UI::screenHeight();
+    const double mainH = m_mainView->frame().height();
     m_bgview = new UIView(m_mainView);
     m_bgview->setObjectName(QStringLiteral("bgview"));
     m_bgview->setBackgroundColor(QColor(0, 0, 0, 153));
@@ -501,6 +513,7 @@ void BXWenZhangInfoViewController::removePageLoading()
     if (!m_pageLoading)
         return;
     m_pageLoading = false;
+    m_frameHold.reset(); // all that changes with the page goes into the frame this asks for
     showWaitingTitle();
     removLoadingMessage();
 }
@@ -878,6 +891,8 @@ void BXWenZhangInfoViewController::viewWillAppear(bool animated)
         });
     }
     m_keyboardWatching = true;
+    if (std::exchange(m_pageComesQuickly, false) && m_pageLoading)
+        m_frameHold = std::make_unique<UIFrameHold>(view(), kQuickPageMs);
 }
 
 void BXWenZhangInfoViewController::viewWillDisappear(bool animated)
@@ -885,6 +900,7 @@ void BXWenZhangInfoViewController::viewWillDisappear(bool animated)
     BXCustomViewController::viewWillDisappear(animated);
     AnalyticsClient::shared().endLogPageView(kPageName);
     m_keyboardWatching = false;
+    m_frameHold.reset();
 }
 
 void BXWenZhangInfoViewController::viewDidDisappear(bool animated)

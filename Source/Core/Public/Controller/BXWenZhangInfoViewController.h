@@ -10,9 +10,11 @@
 
 #include <QPointer>
 #include <QVariantMap>
+#include <memory>
 
 class UIButton;
 class UIImageView;
+class UIFrameHold;
 class UIKeyboardWatcher;
 class UITableView;
 class UILabel;
@@ -121,6 +123,7 @@ private:
     void initui();
     void requesturl();
     void installwebview();
+    void installSheets();
     void loadWebViewWithUrlStr(const QString &urlStr);
     void requestHttp();
     void detailArrived(int apiStatus, const QString &info, const BXData &data);
@@ -165,6 +168,10 @@ private:
     QPointer<DualWebView> m_webView;
     bool m_readtype = false;
     bool m_pageLoading = false;
+    // A page from a kept engine usually comes within a moment: the window waits for it
+    // rather than paint the loading cover first (the page's loading needs the same thread).
+    bool m_pageComesQuickly = false;
+    std::unique_ptr<UIFrameHold> m_frameHold;
     std::function<void()> m_titleWaits;
 
     // Reading log
