@@ -71,6 +71,19 @@ class ArticleTest : public QObject
             keys << p.first;
         return keys;
     }
+    // An article read and closed: its engine (returned) is kept for the next one.
+    QWidget *readAndClose()
+    {
+        auto *a = open(f.own("/a/7.html"));
+        if (!QTest::qWaitFor([&] { return finished(a); }, 30000))
+            return nullptr;
+        QWidget *engine = a->bxwebView()->realWebView()->engineView();
+        f.tap(f.find<UIButton>(a, "backButton"));
+        if (!QTest::qWaitFor([&] { return logs().size() == 1; }, 10000))
+            return nullptr;
+        QTest::qWait(300);
+        return engine;
+    }
     QString readImage(BXWenZhangInfoViewController *s) const { return s->readButtonImage(); }
     void tapRead(BXWenZhangInfoViewController *s)
     {
@@ -395,12 +408,8 @@ private Q_SLOTS:
     // counts its own loads, and never reports the old page's events.
     void theNextArticleStartsAfresh()
     {
-        auto *a = open(f.own("/a/7.html"));
-        QTRY_VERIFY_WITH_TIMEOUT(finished(a), 30000);
-        QWidget *engine = a->bxwebView()->realWebView()->engineView();
-        f.tap(f.find<UIButton>(a, "backButton"));
-        QTRY_COMPARE_WITH_TIMEOUT(logs().size(), 1, 10000);
-        QTest::qWait(300);
+        QWidget *engine = readAndClose();
+        QVERIFY(engine);
         auto *b = open(f.own("/r/7.html"), "8");
         QTRY_VERIFY_WITH_TIMEOUT(finished(b), 30000);
         QCOMPARE(b->bxwebView()->realWebView()->engineView(), engine);
@@ -422,11 +431,7 @@ private Q_SLOTS:
     void aLaterPageWaitsForItsFrame()
     {
         QFETCH(int, delayMs);
-        auto *a = open(f.own("/a/7.html"));
-        QTRY_VERIFY_WITH_TIMEOUT(finished(a), 30000);
-        f.tap(f.find<UIButton>(a, "backButton"));
-        QTRY_COMPARE_WITH_TIMEOUT(logs().size(), 1, 10000);
-        QTest::qWait(300);
+        QVERIFY(readAndClose());
         f.server->setReply("/r/7.html", TestReply::raw("<!DOCTYPE html><html><body><h1>下一篇</h1></body></html>",
                                                        "text/html; charset=utf-8").delayed(delayMs));
         struct Paints : QObject {
