@@ -441,8 +441,11 @@ private Q_SLOTS:
             explicit Paints(QWidget *w) : window(w) { clock.start(); }
             bool eventFilter(QObject *o, QEvent *e) override
             {
+                // Only paint events reach a whole widget; others may go to one being destroyed.
+                if (e->type() != QEvent::Paint)
+                    return false;
                 auto *w = qobject_cast<QWidget *>(o);
-                if (e->type() == QEvent::Paint && w && w->window() == window)
+                if (w && w->window() == window)
                     seen.append({clock.elapsed(), w->objectName()});
                 return false;
             }
