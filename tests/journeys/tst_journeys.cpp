@@ -52,12 +52,14 @@
 #include "tests/support/TestServer.h"
 
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QNetworkAccessManager>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
 #include <memory>
 
 class TestJourneys : public QObject
@@ -457,6 +459,64 @@ private Q_SLOTS:
         QTRY_VERIFY(first = cell<BXArticleCommentCell>(comments->tableView(), 0, 0));
         QCOMPARE(first->comment()->content(), words);
         QVERIFY(first->deleteButton()->isVisible()); // the user's own
+    }
+
+    // A second article from the feed, its page from the kept engine: the window paints nothing
+    // until the page is in (or a moment has passed) and no loading cover first; back on the
+    // feed, the window paints and the tabs answer.
+    void aLaterArticleComesInOneFrame_data() { sizes(); }
+    void aLaterArticleComesInOneFrame()
+    {
+        launch(true);
+        BXWenZhangInfoViewController *first = openFirstArticle();
+        QVERIFY(first);
+        QTRY_VERIFY_WITH_TIMEOUT(!first->openTime().isEmpty(), 30000);
+        back(0);
+        QTest::qWait(300);
+        struct Log : QObject {
+            QWidget *window;
+            QElapsedTimer clock;
+            QList<QPair<qint64, QString>> paints;
+            qint64 pageIn = -1;
+            explicit Log(QWidget *w) : window(w) { clock.start(); }
+            bool eventFilter(QObject *o, QEvent *e) override
+            {
+                if (e->type() != QEvent::Paint && e->type() != QEvent::Show)
+                    return false;
+                auto *w = qobject_cast<QWidget *>(o);
+                if (!w || w->window() != window)
+                    return false;
+                if (e->type() == QEvent::Show) {
+                    if (pageIn < 0 && w->inherits("QWebEngineView"))
+                        pageIn = clock.elapsed(); // the kept engine shows with its page
+                } else {
+                    paints.append({clock.elapsed(), w->objectName()});
+                }
+                return false;
+            }
+        } log(AppDelegate::shared()->window());
+        BXRecommendViewController *feed = homeScreen()->recommendController();
+        BXHomeRunQuivTableViewCell *row = feedRow(feed->tableView(), 0);
+        QVERIFY(row);
+        settle();
+        qApp->installEventFilter(&log);
+        log.clock.start();
+        QTest::mouseClick(row->findChild<UIButton *>("Article_click_btn_"), Qt::LeftButton);
+        auto *second = shown<BXWenZhangInfoViewController>(0);
+        QTRY_VERIFY_WITH_TIMEOUT(!second->openTime().isEmpty(), 30000);
+        QTRY_VERIFY(log.pageIn >= 0 && !log.paints.isEmpty() && log.paints.last().first >= log.pageIn);
+        const qint64 held = std::min<qint64>(log.pageIn, 90);
+        for (const auto &p : log.paints) {
+            QVERIFY2(p.first >= held, qPrintable(QString("%1 painted at %2 ms, the page in at %3 ms").arg(p.second).arg(p.first).arg(log.pageIn)));
+            if (log.pageIn < 90)
+                QVERIFY(p.second != "loadingCover");
+        }
+        log.paints.clear();
+        back(0);
+        QTRY_VERIFY(!log.paints.isEmpty());
+        qApp->removeEventFilter(&log);
+        selectTab(1);
+        QCOMPARE(tabs()->selectedIndex(), 1);
     }
 
     void followShowsInMyFollowing_data() { sizes(); }
