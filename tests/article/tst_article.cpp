@@ -1,4 +1,5 @@
 #include "tests/article/ArticleFixture.h"
+#include "tests/support/PaintLog.h"
 
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/UI/UIWebView.h"
@@ -6,7 +7,6 @@
 #include "Source/Core/Public/Controller/BXWenZhangInfoViewController.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <algorithm>
 
@@ -434,52 +434,22 @@ private Q_SLOTS:
         QVERIFY(readAndClose());
         f.server->setReply("/r/7.html", TestReply::raw("<!DOCTYPE html><html><body><h1>下一篇</h1></body></html>",
                                                        "text/html; charset=utf-8").delayed(delayMs));
-        struct Paints : QObject {
-            QWidget *window;
-            QElapsedTimer clock;
-            QList<QPair<qint64, QString>> seen;
-            explicit Paints(QWidget *w) : window(w) { clock.start(); }
-            bool eventFilter(QObject *o, QEvent *e) override
-            {
-                // Only paint events reach a whole widget; others may go to one being destroyed.
-                if (e->type() != QEvent::Paint)
-                    return false;
-                auto *w = qobject_cast<QWidget *>(o);
-                if (w && w->window() == window)
-                    seen.append({clock.elapsed(), w->objectName()});
-                return false;
-            }
-        } paints(f.window.get());
-        qApp->installEventFilter(&paints);
+        PaintLog log(f.window.get());
         auto *b = new BXWenZhangInfoViewController();
         b->setParams({{"id", "8"}});
         b->setUrl(f.own("/r/7.html"));
         f.nav->pushViewController(b, false);
-        qint64 finishAt = -1;
-        connect(b->bxwebView()->realWebView(), &UIWebView::didFinishLoad, this, [&] { finishAt = paints.clock.elapsed(); });
         QTRY_VERIFY_WITH_TIMEOUT(finished(b), 30000);
-        QVERIFY(finishAt >= 0);
         // The page and the screen around it are painted once it is in.
-        QTRY_VERIFY(std::any_of(paints.seen.cbegin(), paints.seen.cend(), [&](const auto &p) { return p.first >= finishAt; }));
-        qApp->removeEventFilter(&paints);
-        const qint64 held = std::min<qint64>(finishAt, 90);
-        for (const auto &p : paints.seen)
-            QVERIFY2(p.first >= held, qPrintable(QString("%1 painted at %2 ms, the page in at %3 ms").arg(p.second).arg(p.first).arg(finishAt)));
-        auto coverPainted = [&](qint64 *at = nullptr) {
-            for (const auto &p : paints.seen)
-                if (p.second == "loadingCover") {
-                    if (at)
-                        *at = p.first;
-                    return true;
-                }
-            return false;
-        };
-        if (delayMs == 0 && finishAt < 90)
-            QVERIFY(!coverPainted());
+        QTRY_VERIFY(log.engineShown >= 0 && log.paintedSince(log.engineShown));
+        const QString early = log.paintedBefore(std::min<qint64>(log.engineShown, 90));
+        QVERIFY2(early.isEmpty(), qPrintable(early + QString(", the page in at %1 ms").arg(log.engineShown)));
+        const qint64 cover = log.firstPaintOf("loadingCover");
+        if (delayMs == 0 && log.engineShown < 90)
+            QCOMPARE(cover, -1);
         if (delayMs > 0) {
-            qint64 at = -1;
-            QVERIFY(coverPainted(&at));
-            QVERIFY2(at < finishAt, qPrintable(QString("cover at %1 ms, page at %2 ms").arg(at).arg(finishAt)));
+            QVERIFY(cover >= 0);
+            QVERIFY2(cover < log.engineShown, qPrintable(QString("cover at %1 ms, page at %2 ms").arg(cover).arg(log.engineShown)));
         }
         QVERIFY(b->bxwebView()->realWebView()->engineView()->isVisible());
     }

@@ -48,11 +48,11 @@
 #include "Source/Views/SwipeMenu/BXSwipeMenu.h"
 #include "Source/Views/TabBarController/BXTabBarController.h"
 #include "Source/Views/PullingTableKit/PullingTableKit.h"
+#include "tests/support/PaintLog.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/TestServer.h"
 
 #include <QClipboard>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -473,48 +473,23 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!first->openTime().isEmpty(), 30000);
         back(0);
         QTest::qWait(300);
-        struct Log : QObject {
-            QWidget *window;
-            QElapsedTimer clock;
-            QList<QPair<qint64, QString>> paints;
-            qint64 pageIn = -1;
-            explicit Log(QWidget *w) : window(w) { clock.start(); }
-            bool eventFilter(QObject *o, QEvent *e) override
-            {
-                if (e->type() != QEvent::Paint && e->type() != QEvent::Show)
-                    return false;
-                auto *w = qobject_cast<QWidget *>(o);
-                if (!w || w->window() != window)
-                    return false;
-                if (e->type() == QEvent::Show) {
-                    if (pageIn < 0 && w->inherits("QWebEngineView"))
-                        pageIn = clock.elapsed(); // the kept engine shows with its page
-                } else {
-                    paints.append({clock.elapsed(), w->objectName()});
-                }
-                return false;
-            }
-        } log(AppDelegate::shared()->window());
+        PaintLog log(AppDelegate::shared()->window());
         BXRecommendViewController *feed = homeScreen()->recommendController();
         BXHomeRunQuivTableViewCell *row = feedRow(feed->tableView(), 0);
         QVERIFY(row);
         settle();
-        qApp->installEventFilter(&log);
-        log.clock.start();
+        log.start();
         QTest::mouseClick(row->findChild<UIButton *>("Article_click_btn_"), Qt::LeftButton);
         auto *second = shown<BXWenZhangInfoViewController>(0);
         QTRY_VERIFY_WITH_TIMEOUT(!second->openTime().isEmpty(), 30000);
-        QTRY_VERIFY(log.pageIn >= 0 && !log.paints.isEmpty() && log.paints.last().first >= log.pageIn);
-        const qint64 held = std::min<qint64>(log.pageIn, 90);
-        for (const auto &p : log.paints) {
-            QVERIFY2(p.first >= held, qPrintable(QString("%1 painted at %2 ms, the page in at %3 ms").arg(p.second).arg(p.first).arg(log.pageIn)));
-            if (log.pageIn < 90)
-                QVERIFY(p.second != "loadingCover");
-        }
+        QTRY_VERIFY(log.engineShown >= 0 && log.paintedSince(log.engineShown));
+        const QString early = log.paintedBefore(std::min<qint64>(log.engineShown, 90));
+        QVERIFY2(early.isEmpty(), qPrintable(early + QString(", the page in at %1 ms").arg(log.engineShown)));
+        if (log.engineShown < 90)
+            QCOMPARE(log.firstPaintOf("loadingCover"), -1);
         log.paints.clear();
         back(0);
         QTRY_VERIFY(!log.paints.isEmpty());
-        qApp->removeEventFilter(&log);
         selectTab(1);
         QCOMPARE(tabs()->selectedIndex(), 1);
     }
