@@ -77,11 +77,13 @@ class ArticleTest : public QObject
         auto *a = open(f.own("/a/7.html"));
         if (!QTest::qWaitFor([&] { return finished(a); }, 30000))
             return nullptr;
-        QWidget *engine = a->bxwebView()->realWebView()->engineView();
+        QPointer<QWidget> engine = a->bxwebView()->realWebView()->engineView();
         f.tap(f.find<UIButton>(a, "backButton"));
         if (!QTest::qWaitFor([&] { return logs().size() == 1; }, 10000))
             return nullptr;
-        QTest::qWait(300);
+        // Kept: hidden on the window, waiting for the next view.
+        if (!QTest::qWaitFor([&] { return engine && engine->parentWidget() == f.window.get() && engine->isHidden(); }, 10000))
+            return nullptr;
         return engine;
     }
     QString readImage(BXWenZhangInfoViewController *s) const { return s->readButtonImage(); }

@@ -471,8 +471,10 @@ private Q_SLOTS:
         BXWenZhangInfoViewController *first = openFirstArticle();
         QVERIFY(first);
         QTRY_VERIFY_WITH_TIMEOUT(!first->openTime().isEmpty(), 30000);
+        QPointer<QWidget> engine = first->bxwebView()->realWebView()->engineView();
         back(0);
-        QTest::qWait(300);
+        // Kept: hidden on the window, waiting for the next article.
+        QTRY_VERIFY_WITH_TIMEOUT(engine && engine->parentWidget() == AppDelegate::shared()->window() && engine->isHidden(), 10000);
         PaintLog log(AppDelegate::shared()->window());
         BXRecommendViewController *feed = homeScreen()->recommendController();
         BXHomeRunQuivTableViewCell *row = feedRow(feed->tableView(), 0);

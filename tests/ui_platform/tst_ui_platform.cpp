@@ -343,9 +343,8 @@ private slots:
         } counter(&paints);
         label->installEventFilter(&counter);
         QTRY_VERIFY(paints > 0);
-        QTest::qWait(50);
         paints = 0;
-        auto hold = std::make_unique<UIFrameHold>(label, end == "limit" ? 1000 : 60000);
+        auto hold = std::make_unique<UIFrameHold>(label, end == "limit" ? 2000 : 60000);
         label->setText(QStringLiteral("二"));
         label->repaint();
         QTest::qWait(200);
