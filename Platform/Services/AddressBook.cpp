@@ -5,6 +5,9 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QMetaObject>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <optional>
 #include <thread>
 
 namespace AddressBook {
@@ -55,13 +58,62 @@ QStringList components(const QString &v)
 }
 
 namespace {
-bool isQuotedPrintable(const QByteArray &head)
+// The colon that ends a property's name and parameters: the first one outside a quoted
+// parameter value (TEL;TYPE="A,B:C":…). When a quote never closes, the first colon.
+int valueColon(const QByteArray &line)
 {
-    // "ENCODING=QUOTED-PRINTABLE" (version 2.1), or the bare "QUOTED-PRINTABLE" parameter.
-    for (const QByteArray &param : head.split(';'))
-        if (param.trimmed().toUpper().endsWith("QUOTED-PRINTABLE"))
-            return true;
-    return false;
+    bool quoted = false;
+    for (int i = 0; i < line.size(); ++i) {
+        if (line[i] == '"')
+            quoted = !quoted;
+        else if (line[i] == ':' && !quoted)
+            return i;
+    }
+    return line.indexOf(':');
+}
+
+// What the reader needs of a property's name and parameters.
+struct Head {
+    QByteArray name; // upper case, without its group ("item1.TEL" is TEL)
+    QByteArray charset;
+    bool quotedPrintable = false;
+};
+
+Head parseHead(const QByteArray &head)
+{
+    QList<QByteArray> parts;
+    QByteArray cur;
+    bool quoted = false;
+    for (char c : head) {
+        if (c == '"')
+            quoted = !quoted;
+        if (c == ';' && !quoted) {
+            parts << cur;
+            cur.clear();
+        } else {
+            cur += c;
+        }
+    }
+    parts << cur;
+    Head h;
+    h.name = parts.first().trimmed().toUpper();
+    const int dot = h.name.lastIndexOf('.');
+    if (dot >= 0)
+        h.name = h.name.mid(dot + 1);
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        const QByteArray param = parts[i].trimmed();
+        const int eq = param.indexOf('=');
+        const QByteArray key = eq < 0 ? QByteArray() : param.left(eq).trimmed().toUpper();
+        QByteArray value = (eq < 0 ? param : param.mid(eq + 1)).trimmed();
+        if (value.size() >= 2 && value.startsWith('"') && value.endsWith('"'))
+            value = value.mid(1, value.size() - 2);
+        // "ENCODING=QUOTED-PRINTABLE" (version 2.1), or the bare "QUOTED-PRINTABLE" parameter.
+        if ((key.isEmpty() || key == "ENCODING") && value.toUpper() == "QUOTED-PRINTABLE")
+            h.quotedPrintable = true;
+        else if (key == "CHARSET")
+            h.charset = value;
+    }
+    return h;
 }
 
 QByteArray decodeQuotedPrintable(const QByteArray &in)
@@ -89,9 +141,9 @@ QByteArray decodeQuotedPrintable(const QByteArray &in)
 }
 
 // Logical lines of the file, still as bytes: a line break followed by a space or a tab
-// continues the line (a fold may fall inside a character's UTF-8 bytes, so folds are
-// joined before anything is decoded), and a quoted-printable line that ends in "=" goes on
-// in the next line.
+// continues the line (a fold may fall inside a character's bytes, so folds are joined
+// before anything is decoded), and a quoted-printable line that ends in "=" goes on in
+// the next line.
 QList<QByteArray> logicalLines(const QByteArray &raw)
 {
     QByteArray text = raw;
@@ -109,71 +161,149 @@ QList<QByteArray> logicalLines(const QByteArray &raw)
             lines << line;
         }
         const QByteArray &cur = lines.last();
-        const int colon = cur.indexOf(':');
-        softBreak = colon > 0 && cur.endsWith('=') && isQuotedPrintable(cur.left(colon));
+        softBreak = false;
+        if (cur.endsWith('=')) {
+            const int colon = valueColon(cur);
+            softBreak = colon > 0 && parseHead(cur.left(colon)).quotedPrintable;
+        }
         if (softBreak)
             lines.last().chop(1);
     }
     return lines;
 }
+
+// UTF-16 or UTF-32: by a byte-order mark, or by the zero bytes of the first character
+// (a vCard begins with ASCII).
+std::optional<QStringConverter::Encoding> wideEncoding(const QByteArray &b)
+{
+    const std::optional<QStringConverter::Encoding> bom = QStringConverter::encodingForData(b);
+    if (bom && *bom != QStringConverter::Utf8)
+        return bom;
+    if (b.size() >= 4 && b[0] == 0 && b[1] == 0 && b[2] == 0 && b[3] != 0)
+        return QStringConverter::Utf32BE;
+    if (b.size() >= 4 && b[0] != 0 && b[1] == 0 && b[2] == 0 && b[3] == 0)
+        return QStringConverter::Utf32LE;
+    if (b.size() >= 2 && b[0] == 0 && b[1] != 0)
+        return QStringConverter::Utf16BE;
+    if (b.size() >= 2 && b[0] != 0 && b[1] == 0)
+        return QStringConverter::Utf16LE;
+    return std::nullopt;
+}
+
+// A value's text: its bytes in the encoding its CHARSET names, else (or when they are not
+// that encoding) UTF-8; nothing when neither reads them without a fault.
+std::optional<QString> decodeValue(const QByteArray &bytes, QByteArray charset)
+{
+    charset = charset.trimmed().toUpper();
+    // Exporters write GB2312 for text that uses the whole of GBK; GB18030 holds both.
+    if (charset == "GB2312" || charset == "GBK" || charset == "CP936")
+        charset = "GB18030";
+    if (!charset.isEmpty()) {
+        QStringDecoder named(charset.constData(), QStringConverter::Flag::Stateless);
+        if (named.isValid()) {
+            QString text = named.decode(bytes);
+            if (!named.hasError())
+                return text;
+        }
+    }
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        return std::nullopt;
+    return text;
+}
+
+const char *const kEmpty = "通讯录文件是空的";
+const char *const kNotVCard = "这个文件不是vCard通讯录";
+const char *const kUndecodable = "无法识别通讯录文件的文字编码";
 }
 
 Result parse(const QByteArray &raw)
 {
     Result r;
     QByteArray bytes = raw;
+    // Text in UTF-16 or UTF-32 is read as UTF-8 from here on; its values are then UTF-8
+    // whatever CHARSET says, except those still quoted-printable.
+    const std::optional<QStringConverter::Encoding> wide = wideEncoding(bytes);
+    if (wide) {
+        QStringDecoder decoder(*wide, QStringConverter::Flag::Stateless);
+        const QString text = decoder.decode(bytes);
+        if (decoder.hasError()) {
+            r.error = QString::fromUtf8(kUndecodable);
+            return r;
+        }
+        bytes = text.toUtf8();
+    }
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
     if (bytes.trimmed().isEmpty()) {
         // Read, but nothing in it: the screen says so instead of asking for access again.
         r.ok = true;
-        r.error = QStringLiteral("通讯录文件是空的");
+        r.error = QString::fromUtf8(kEmpty);
         return r;
     }
-    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")
-        || (bytes.size() >= 2 && (bytes[0] == '\0' || bytes[1] == '\0'))) {
-        r.ok = true;
-        r.error = QStringLiteral("通讯录文件是UTF-16编码，请导出为UTF-8编码的vCard文件");
-        return r;
-    }
-    bool inCard = false;
+    struct Card {
+        Person person;
+        bool closed = false;
+        bool undecodable = false;
+    };
+    QList<Card> cards; // in the order they begin, a nested card after the one around it
+    QList<qsizetype> open; // the cards begun and not yet ended, innermost last
     bool sawCard = false;
-    Person p;
     for (const QByteArray &line : logicalLines(bytes)) {
-        const int colon = line.indexOf(':');
+        const int colon = valueColon(line);
         if (colon <= 0)
             continue;
-        const QByteArray headBytes = line.left(colon);
+        const Head head = parseHead(line.left(colon));
         QByteArray valueBytes = line.mid(colon + 1);
-        if (isQuotedPrintable(headBytes))
-            valueBytes = decodeQuotedPrintable(valueBytes);
-        const QString head = QString::fromUtf8(headBytes);
-        const QString value = QString::fromUtf8(valueBytes);
-        QString name = head.section(u';', 0, 0).trimmed().toUpper();
-        const int dot = name.lastIndexOf(u'.');
-        if (dot >= 0)
-            name = name.mid(dot + 1); // "item1.TEL"
-        if (name == QLatin1String("BEGIN") && value.trimmed().compare(QLatin1String("VCARD"), Qt::CaseInsensitive) == 0) {
-            inCard = sawCard = true;
-            p = Person();
-        } else if (name == QLatin1String("END") && inCard) {
-            r.people << p;
-            inCard = false;
-        } else if (!inCard) {
+        const bool vcard = valueBytes.trimmed().toUpper() == "VCARD";
+        if (head.name == "BEGIN") {
+            if (vcard) {
+                sawCard = true;
+                open << cards.size();
+                cards << Card();
+            }
             continue;
-        } else if (name == QLatin1String("N")) {
-            const QStringList c = components(value);
+        }
+        if (head.name == "END") {
+            if (vcard && !open.isEmpty())
+                cards[open.takeLast()].closed = true;
+            continue;
+        }
+        if (open.isEmpty() || (head.name != "N" && head.name != "FN" && head.name != "TEL"))
+            continue;
+        Card &card = cards[open.last()];
+        if (head.quotedPrintable)
+            valueBytes = decodeQuotedPrintable(valueBytes);
+        const std::optional<QString> value = decodeValue(valueBytes, wide && !head.quotedPrintable ? QByteArray() : head.charset);
+        if (!value) {
+            card.undecodable = true; // left out whole rather than uploaded garbled
+            continue;
+        }
+        Person &p = card.person;
+        if (head.name == "N") {
+            const QStringList c = components(*value);
             p.lastName = c.value(0).trimmed();
             p.firstName = c.value(1).trimmed();
-        } else if (name == QLatin1String("FN")) {
-            p.formattedName = unescape(value);
-        } else if (name == QLatin1String("TEL")) {
-            p.phones << unescape(value);
+        } else if (head.name == "FN") {
+            p.formattedName = unescape(*value);
+        } else {
+            p.phones << unescape(*value);
         }
+    }
+    for (const Card &card : std::as_const(cards)) {
+        if (!card.closed)
+            continue; // cut off before its end
+        if (card.undecodable)
+            ++r.skipped;
+        else
+            r.people << card.person;
     }
     r.ok = sawCard;
     if (!sawCard)
-        r.error = QStringLiteral("not a vCard file");
+        r.error = QString::fromUtf8(kNotVCard);
+    else if (r.people.isEmpty() && r.skipped > 0)
+        r.error = QString::fromUtf8(kUndecodable);
     return r;
 }
 
@@ -181,27 +311,58 @@ Result readFile(const QString &path)
 {
     Result r;
     if (path.isEmpty()) {
-        r.error = QStringLiteral("no file chosen");
+        r.error = QStringLiteral("未选择通讯录文件");
         return r;
     }
     QFile f(path);
+    if (!f.exists()) {
+        r.error = QStringLiteral("找不到通讯录文件");
+        return r;
+    }
     if (!f.open(QIODevice::ReadOnly)) {
-        r.error = f.errorString();
+        r.error = QStringLiteral("无法打开通讯录文件");
         return r;
     }
     // An address book beyond 64 MiB is not a phone's export.
     if (f.size() > 64ll * 1024 * 1024) {
-        r.error = QStringLiteral("file too large");
+        r.error = QStringLiteral("文件超过64 MB，不是通讯录");
         return r;
     }
     return parse(f.readAll());
 }
 
+namespace {
+// The number in a TEL value: full-width digits and signs as ASCII, a "tel:" address without
+// its scheme and parameters.
+QString numberText(const QString &raw)
+{
+    QString n = raw.normalized(QString::NormalizationForm_KC).trimmed();
+    if (n.startsWith(QLatin1String("tel:"), Qt::CaseInsensitive))
+        n = n.mid(4).section(u';', 0, 0);
+    return n;
+}
+}
+
+bool isPhoneNumber(const QString &raw)
+{
+    QString n = numberText(raw);
+    // An extension at the end: "x12", "ext 12", "ext. 12", ";ext=12".
+    static const QRegularExpression extension(QStringLiteral("(?:;?ext[.=]?|x)\\s*\\d+$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    n.remove(extension);
+    int digits = 0;
+    for (const QChar c : std::as_const(n)) {
+        if (c >= u'0' && c <= u'9')
+            ++digits;
+        else if (!QStringView(u" \t\r\n+-./()*#,;pPwW").contains(c)) // pause and wait of a dial string
+            return false;
+    }
+    return digits > 0;
+}
+
 QString cleanNumber(const QString &raw)
 {
-    QString n = raw.trimmed();
-    if (n.startsWith(QLatin1String("tel:"), Qt::CaseInsensitive))
-        n = n.mid(4);
+    QString n = numberText(raw);
     n.remove(u'-');
     n.remove(QStringLiteral("+86"));
     n.remove(u'(');
@@ -220,6 +381,8 @@ QList<Entry> entries(const QList<Person> &people)
         if (name.isEmpty())
             continue;
         for (const QString &raw : p.phones) {
+            if (!isPhoneNumber(raw))
+                continue;
             const QString n = cleanNumber(raw);
             if (!n.isEmpty())
                 out.append({name, n});

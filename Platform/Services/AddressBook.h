@@ -25,22 +25,28 @@ struct Entry {
 };
 
 struct Result {
-    bool ok = false;      // the file was read (it may still hold no one: see error)
-    // Why the file could not be read; with ok, the text for the user when it was read but
-    // holds no address book to take (an empty file, one in UTF-16).
+    bool ok = false; // the file was read as an address book (it may still hold no one)
+    // For the user, in the desktop's words: why the file gave no one (missing, empty, not a
+    // vCard, text that cannot be decoded). Empty when people were read.
     QString error;
     QList<Person> people;
+    int skipped = 0; // cards left out because a name or number could not be decoded
 };
 
-// Parses vCard text: folded lines, escapes, quoted-printable values (2.1), N/FN/TEL with or
-// without groups and parameters.
+// Parses vCard text: UTF-8, or UTF-16/32 with or without a byte-order mark; folded lines,
+// escapes, quoted-printable values (2.1), values in the encoding their CHARSET names; N/FN/TEL
+// with or without groups and (quoted) parameters; cards nested in cards.
 Result parse(const QByteArray &data);
-// Reads and parses a file; a missing, unreadable or non-vCard file gives ok false.
+// Reads and parses a file; a missing or unreadable file, or one that is not a vCard, gives ok false.
 Result readFile(const QString &path);
+// Whether a TEL value is a telephone number: digits with the characters people and phones
+// write around them (+, spaces, -, ., /, parentheses, * and #, the pause and wait of a dial
+// string, an extension), as text or as a "tel:" address. Other addresses and words are not.
+bool isPhoneNumber(const QString &raw);
 // A number reduced as the upload wants it: "-", "+86", "(", ")", CR, LF and spaces removed
-// (and a "tel:" scheme of version 4).
+// (and a "tel:" scheme of version 4 with its parameters).
 QString cleanNumber(const QString &raw);
-// One entry per cleaned, non-empty number of each person that has a name, in order.
+// One entry per telephone number (cleaned, non-empty) of each person that has a name, in order.
 QList<Entry> entries(const QList<Person> &people);
 
 // Reads a file off the main thread and hands the entries back on it. A reading

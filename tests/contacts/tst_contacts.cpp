@@ -63,6 +63,48 @@ private Q_SLOTS:
         QTest::newRow("escaped and empty number") << QByteArray(
             "BEGIN:VCARD\nVERSION:3.0\nN:O\\;Brien;Tom;;;\nTEL:\nTEL:15000000000\nEND:VCARD\n")
                                                   << QStringList{"O;BrienTom|15000000000"};
+
+        // Values in the encoding their CHARSET names; GB2312 as exporters write it (with GBK's
+        // characters); a name that no encoding reads leaves its card out, not garbled.
+        QTest::newRow("Shift_JIS, quoted-printable") << QByteArray(
+            "BEGIN:VCARD\r\nVERSION:2.1\r\nN;CHARSET=SHIFT_JIS;ENCODING=QUOTED-PRINTABLE:=93=63=92=86;=91=BE=98=59\r\n"
+            "TEL;CELL:090-1234-5678\r\nEND:VCARD\r\n")
+                                                     << QStringList{"田中太郎|09012345678"};
+        QTest::newRow("GB2312 bytes, GBK character") << QByteArray(
+            "BEGIN:VCARD\r\nVERSION:2.1\r\nN;CHARSET=GB2312:\xD5\xC5;\xC8\xFD\r\nTEL:13800000011\r\nEND:VCARD\r\n"
+            "BEGIN:VCARD\r\nVERSION:2.1\r\nFN;CHARSET=\"gb2312\":\xD6\xEC\xE9\x46\xBB\xF9\r\nTEL:13800000012\r\nEND:VCARD\r\n")
+                                                     << QStringList{"张三|13800000011", "朱镕基|13800000012"};
+        QTest::newRow("unknown charset, UTF-8 text") << QByteArray(
+            "BEGIN:VCARD\nVERSION:2.1\nN;CHARSET=X-MAC-UNKNOWN:李;四\nTEL:13800000013\nEND:VCARD\n")
+                                                     << QStringList{"李四|13800000013"};
+        QTest::newRow("undecodable name skips its card") << QByteArray(
+            "BEGIN:VCARD\nVERSION:2.1\nN;CHARSET=UTF-8:\xFF\xFE\x80;\x81\nTEL:13800000014\nEND:VCARD\n"
+            "BEGIN:VCARD\nVERSION:2.1\nN;CHARSET=SHIFT_JIS:\x93\x63\xFF;\nTEL:13800000016\nEND:VCARD\n"
+            "BEGIN:VCARD\nVERSION:3.0\nN:王;五;;;\nTEL:13800000015\nEND:VCARD\n")
+                                                         << QStringList{"王五|13800000015"};
+        QTest::newRow("colon inside a quoted parameter") << QByteArray(
+            "BEGIN:VCARD\nVERSION:4.0\nFN:Amy\nTEL;TYPE=\"A,B:C\",PREF:13800000005\nEND:VCARD\n")
+                                                         << QStringList{"Amy|13800000005"};
+        QTest::newRow("nested card keeps the outer one") << QByteArray(
+            "BEGIN:VCARD\r\nVERSION:2.1\r\nN:赵;六\r\nTEL:13800000021\r\nAGENT:\r\nBEGIN:VCARD\r\nVERSION:2.1\r\n"
+            "N:钱;七\r\nTEL:13800000022\r\nEND:VCARD\r\nTEL:13800000023\r\nEND:VCARD\r\n")
+                                                         << QStringList{"赵六|13800000021", "赵六|13800000023", "钱七|13800000022"};
+        // Only telephone numbers go up; dial strings and extensions are numbers.
+        QTest::newRow("addresses and words are not numbers") << QByteArray(
+            "BEGIN:VCARD\nVERSION:4.0\nFN:Bob\nTEL;VALUE=uri:sip:+8613800000031@example.com\nTEL:bob@example.com\n"
+            "TEL:mobile\nTEL:无\nTEL;VALUE=uri:tel:+86-138-0000-0032;ext=12\nTEL:10086,,1\nTEL:+86 (10) 6552-1234 x5\n"
+            "TEL:13800000033p123w4\nEND:VCARD\n")
+                                                             << QStringList{"Bob|13800000032", "Bob|10086,,1", "Bob|1065521234x5",
+                                                                            "Bob|13800000033p123w4"};
+        // UTF-16 as some desktop programs export it, with or without a byte-order mark.
+        const QString card = QStringLiteral("BEGIN:VCARD\r\nVERSION:3.0\r\nN:张;三;;;\r\nTEL:13800138000\r\nEND:VCARD\r\n");
+        QByteArray le("\xFF\xFE"), be;
+        for (const QChar c : card) {
+            le.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+            be.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xFF));
+        }
+        QTest::newRow("UTF-16 with a byte-order mark") << le << QStringList{"张三|13800138000"};
+        QTest::newRow("UTF-16BE without one") << be << QStringList{"张三|13800138000"};
     }
     void vcardEntries()
     {
@@ -78,7 +120,7 @@ private Q_SLOTS:
 
     void unreadableFiles()
     {
-        QVERIFY(!readFile("/nonexistent/contacts.vcf").ok);
+        QCOMPARE(readFile("/nonexistent/contacts.vcf").error, QString("找不到通讯录文件"));
         QVERIFY(!readFile(QString()).ok);
         QTemporaryFile f;
         QVERIFY(f.open());
@@ -86,7 +128,11 @@ private Q_SLOTS:
         f.flush();
         const Result r = readFile(f.fileName());
         QVERIFY(!r.ok);
-        QVERIFY(!r.error.isEmpty());
+        QCOMPARE(r.error, QString("这个文件不是vCard通讯录"));
+        const Result undecodable = parse("BEGIN:VCARD\nN;CHARSET=UTF-8:\xC3;\nTEL:13800000001\nEND:VCARD\n");
+        QVERIFY(undecodable.ok && undecodable.people.isEmpty());
+        QCOMPARE(undecodable.skipped, 1);
+        QCOMPARE(undecodable.error, QString("无法识别通讯录文件的文字编码"));
     }
 
     // The reading runs off the main thread; a newer one overtakes an older one; the log

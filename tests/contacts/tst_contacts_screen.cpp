@@ -55,6 +55,15 @@ class TestContactsScreen : public QObject
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(text);
     }
+    // A fresh window and service at another screen size.
+    void useScreen(const QSize &size)
+    {
+        f.tearDown();
+        UI::setScreenSize(size);
+        f.setUp();
+        addLaunchActions();
+        serveCheck();
+    }
     BXAddFriendViewController *open(bool consent = true)
     {
         auto *s = f.push(new BXAddFriendViewController());
@@ -103,6 +112,8 @@ private Q_SLOTS:
     }
     void cleanup()
     {
+        AppConfig::clearOverrides();
+        UI::setScreenSize(QSize(375, 667));
         for (UIAlertView *a : UIAlertView::visibleAlerts())
             a->dismissWithClickedButtonIndex(0, false);
         // Dismissed alerts delete themselves later; outside an event loop that needs asking.
@@ -213,35 +224,97 @@ private Q_SLOTS:
         QCOMPARE(cell.findChild<QLabel *>("descLab_")->text(), QString("未注册荟页"));
     }
 
-    // An empty file, or one in UTF-16, says so: no access refusal, nothing uploaded.
-    void fileThatHoldsNoOne_data()
+    // A file that gives no one says why in the desktop's words, fitting the screen, and offers
+    // another file (also after a refresh); the one chosen is read, uploaded and kept.
+    void aFileThatGivesNoOneOffersAnother_data()
     {
-        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QByteArray>("bytes"); // none: the file is missing
         QTest::addColumn<QString>("text");
-        QTest::newRow("empty") << QByteArray() << "通讯录文件是空的";
-        QTest::newRow("blank lines") << QByteArray("\r\n\r\n") << "通讯录文件是空的";
-        QString card = QStringLiteral("BEGIN:VCARD\r\nVERSION:3.0\r\nN:张;三;;;\r\nTEL:13800138000\r\nEND:VCARD\r\n");
-        QByteArray utf16("\xFF\xFE");
-        utf16.append(reinterpret_cast<const char *>(card.utf16()), card.size() * 2);
-        QTest::newRow("UTF-16") << utf16 << "通讯录文件是UTF-16编码，请导出为UTF-8编码的vCard文件";
+        for (const QSize screen : {QSize(320, 480), QSize(375, 667)}) {
+            const QByteArray size = QByteArray::number(screen.width()) + "x" + QByteArray::number(screen.height());
+            QTest::newRow("empty " + size) << screen << QByteArray("\r\n\r\n") << "通讯录文件是空的";
+            QTest::newRow("not a vCard " + size) << screen << QByteArray("garbage without cards") << "这个文件不是vCard通讯录";
+            QTest::newRow("missing " + size) << screen << QByteArray() << "找不到通讯录文件";
+            QTest::newRow("undecodable " + size)
+                << screen << QByteArray("BEGIN:VCARD\nN;CHARSET=SHIFT_JIS:\x93\xFF;\nTEL:13800000001\nEND:VCARD\n")
+                << "无法识别通讯录文件的文字编码";
+            QTest::newRow("no telephone number " + size)
+                << screen << QByteArray("BEGIN:VCARD\nFN:Bob\nTEL;VALUE=uri:sip:bob@example.com\nEND:VCARD\n") << "无通讯录";
+        }
     }
-    void fileThatHoldsNoOne()
+    void aFileThatGivesNoOneOffersAnother()
     {
+        QFETCH(QSize, screen);
         QFETCH(QByteArray, bytes);
         QFETCH(QString, text);
-        writeCard(bytes);
+        useScreen(screen);
+        const QString bad = dir->filePath("bad.vcf");
+        if (!bytes.isEmpty()) {
+            QFile file(bad);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        }
+        UserDefaults::standard().setObject(QStringLiteral("granted"), "AddressBookAccess");
+        UserDefaults::standard().setObject(bad, "AddressBookFile");
         auto *s = open();
-        auto overlayTexts = [s] {
-            QStringList out;
-            if (QWidget *overlay = UI::viewWithTag(s->view(), 1000))
-                for (QLabel *l : overlay->findChildren<QLabel *>())
-                    out << l->text();
-            return out;
+        auto offered = [s, &text]() -> UIButton * {
+            auto *overlay = UI::viewWithTag(s->view(), 1000);
+            auto *label = overlay ? overlay->findChild<QLabel *>("nullListLabel") : nullptr;
+            auto *button = overlay ? overlay->findChild<UIButton *>("chooseFileBtn") : nullptr;
+            if (!label || label->text() != text || !button || !UI::isVisibleInTree(button))
+                return nullptr;
+            return button;
         };
-        QTRY_VERIFY2(overlayTexts().contains(text), qPrintable(overlayTexts().join('|')));
-        QTest::qWait(50);
-        QVERIFY(!UIAlertView::topAlert() || UIAlertView::topAlert()->title() != "温馨提示");
+        QTRY_VERIFY(offered());
+        // The message and the offer fit the screen, the offer below the message.
+        auto *label = UI::viewWithTag(s->view(), 1000)->findChild<QLabel *>("nullListLabel");
+        const QRect onScreen(QPoint(0, 0), screen);
+        const QRect labelRect(label->mapTo(s->view(), QPoint(0, 0)), label->size());
+        QVERIFY(onScreen.contains(labelRect));
+        QVERIFY2(QFontMetricsF(label->font()).horizontalAdvance(text) <= label->width(), qPrintable(text));
+        const QRect buttonRect(offered()->mapTo(s->view(), QPoint(0, 0)), offered()->size());
+        QVERIFY(onScreen.contains(buttonRect));
+        QVERIFY(buttonRect.top() >= labelRect.bottom());
+        QVERIFY(QFontMetricsF(offered()->font()).horizontalAdvance(offered()->title()) <= offered()->width());
+        QVERIFY(!UIAlertView::topAlert());
         QCOMPARE(f.server->requestCount("/api.php/contacts/check_data"), 0);
+
+        // A refresh reads the same file again and offers again, without asking first.
+        s->tableView()->launchRefreshing();
+        QTRY_VERIFY(!s->tableView()->isRefreshing());
+        QTRY_VERIFY(offered());
+        QCOMPARE(chooserCalls, 0);
+
+        f.tap(offered());
+        QTRY_COMPARE(f.server->requestCount("/api.php/contacts/check_data"), 1);
+        QCOMPARE(chooserCalls, 1);
+        QCOMPARE(uploaded().size(), 6);
+        QTRY_VERIFY(!s->sectionDic().isEmpty());
+        QVERIFY(!UI::viewWithTag(s->view(), 1000) || !UI::isVisibleInTree(UI::viewWithTag(s->view(), 1000)));
+        QCOMPARE(UserDefaults::standard().objectForKey("AddressBookFile").toString(), vcf);
+        // The refresh reads the chosen file.
+        s->tableView()->launchRefreshing();
+        QTRY_COMPARE(f.server->requestCount("/api.php/contacts/check_data"), 2);
+        QCOMPARE(uploaded(1), uploaded(0));
+    }
+
+    // A file given by QUIV_CONTACTS is read rather than the one kept from an earlier choice.
+    void givenFileWinsOverTheKeptOne()
+    {
+        const QString bad = dir->filePath("bad.vcf");
+        QFile file(bad);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not a card");
+        file.close();
+        UserDefaults::standard().setObject(QStringLiteral("granted"), "AddressBookAccess");
+        UserDefaults::standard().setObject(bad, "AddressBookFile");
+        AppConfig::setOverride("contacts", vcf);
+        auto *s = open();
+        QTRY_COMPARE(f.server->requestCount("/api.php/contacts/check_data"), 1);
+        QTRY_VERIFY(!s->sectionDic().isEmpty());
+        QCOMPARE(chooserCalls, 0);
+        AppConfig::clearOverrides();
     }
 
     // The row's own button follows and unfollows the contact it shows, and answers again
@@ -274,6 +347,85 @@ private Q_SLOTS:
         QTRY_COMPARE(button()->title(), QString("关注"));
         QTRY_VERIFY(button()->isEnabled());
         QCOMPARE(zhang->user()->following_status().intValue(), 0);
+    }
+
+    // A letter of the index bar brings its section's first row to the top, whole, just below the
+    // section's header (which stays at the top while its rows pass); near the end as far as the list goes.
+    void indexJumpShowsTheFirstRowWhole_data()
+    {
+        QTest::addColumn<QString>("letter");
+        QTest::newRow("B") << "B";
+        QTest::newRow("M") << "M";
+        QTest::newRow("Y, near the end") << "Y";
+    }
+    void indexJumpShowsTheFirstRowWhole()
+    {
+        QFETCH(QString, letter);
+        QJsonArray data;
+        for (char c = 'A'; c <= 'Z'; ++c)
+            for (int i = 0; i < 3; ++i)
+                data.append(QJsonObject{{"name", QString(QChar(c)) + "name" + QString::number(i)},
+                                        {"mobile", QString("1380000%1%2").arg(int(c)).arg(i)}});
+        UserDefaults::standard().setObject(QStringLiteral("granted"), "AddressBookAccess");
+        AppDelegate::shared()->setBxAddressBookList(BXAddressBookList::fromJson(QJsonObject{{"data", data}}));
+        UserDefaults::standard().setObject(QDateTime::currentDateTimeUtc(), "AddressBookLoadTime");
+        auto *s = open();
+        QTRY_VERIFY(!s->sectionDic().isEmpty());
+        const int index = int(BXAddressBookSections::keys().indexOf(letter));
+        s->tableViewIndexBar(s->indexBar(), index);
+        f.settle();
+        UITableView *table = s->tableView();
+        auto *cell = table->cellForRowAtIndexPath({index, 0});
+        QVERIFY(cell && cell->isVisible());
+        QCOMPARE(cell->findChild<QLabel *>("nameLab_")->text(), letter + "name0");
+        QWidget *header = nullptr;
+        for (QWidget *w : table->contentView()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            auto *l = w->isVisible() && !qobject_cast<UITableViewCell *>(w) ? w->findChild<QLabel *>() : nullptr;
+            if (l && l->text() == letter)
+                header = w;
+        }
+        QVERIFY(header);
+        const int headerTop = header->mapTo(table, QPoint(0, 0)).y();
+        const int headerBottom = headerTop + header->height();
+        const int rowTop = cell->mapTo(table, QPoint(0, 0)).y();
+        QVERIFY2(headerTop >= 0 && qAbs(rowTop - headerBottom) <= 1,
+                 qPrintable(QString("header %1..%2, row at %3").arg(headerTop).arg(headerBottom).arg(rowTop)));
+        QVERIFY(rowTop + cell->height() <= table->height());
+        // Nothing drawn over the row's top: what shows there is the row itself.
+        QWidget *atRowTop = table->childAt(QPoint(table->width() / 2, rowTop + 1));
+        QVERIFY(atRowTop && (atRowTop == cell || cell->isAncestorOf(atRowTop)));
+    }
+
+    // The follow button wears the follow lists' red, filled once followed.
+    void followButtonsInTheListsRed_data()
+    {
+        QTest::addColumn<int>("following");
+        QTest::addColumn<int>("follower");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("not followed") << 0 << 1 << "关注";
+        QTest::newRow("followed") << 1 << 0 << "已关注";
+        QTest::newRow("each other") << 1 << 1 << "相互关注";
+    }
+    void followButtonsInTheListsRed()
+    {
+        QFETCH(int, following);
+        QFETCH(int, follower);
+        QFETCH(QString, title);
+        BXAddressBookTableCell cell;
+        cell.loadCellDataWith(BXAddressBookModel::fromJson(QJsonObject{
+            {"name", "甲"}, {"mobile", "13800000001"},
+            {"user", AccountsFixture::user(501, {{"following_status", following}, {"follower_status", follower}})}}));
+        UIButton *button = cell.actionButton();
+        QCOMPARE(button->title(), title);
+        const QImage img = button->grab().toImage();
+        auto near = [](QColor a, QColor b) {
+            return qAbs(a.red() - b.red()) <= 12 && qAbs(a.green() - b.green()) <= 12 && qAbs(a.blue() - b.blue()) <= 12;
+        };
+        const QColor red(255, 70, 70);
+        const QColor inside = img.pixelColor(img.width() / 2, 3); // above the title
+        const QColor edge = img.pixelColor(img.width() / 2, 0);
+        QVERIFY2(edge.red() > 200 && edge.green() < 150 && edge.blue() < 150, qPrintable(edge.name())); // a red border
+        QVERIFY2(near(inside, following ? red : QColor(Qt::white)), qPrintable(inside.name()));
     }
 
     // A tap reloads the table, which rebinds rows (this one too, to another contact, as
@@ -319,15 +471,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("how");
         QTest::newRow("consent refused") << "refuse";
         QTest::newRow("no file chosen") << "cancel";
-        QTest::newRow("unreadable file") << "unreadable";
     }
     void refusals()
     {
         QFETCH(QString, how);
         if (how == "cancel")
             BXAddFriendViewController::setFileChooserForTests([]() { return QString(); });
-        if (how == "unreadable")
-            writeCard("garbage without cards");
         auto *s = open(how != "refuse");
         QTRY_VERIFY(UIAlertView::topAlert() && UIAlertView::topAlert()->title() == "温馨提示");
         auto *overlay = UI::viewWithTag(s->view(), 1000);

@@ -19,6 +19,7 @@
 #include "Source/Views/Collect/BXAlertCancelKey.h"
 
 #include <QFileDialog>
+#include <algorithm>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLineEdit>
@@ -53,8 +54,16 @@ void BXAddFriendViewController::setFileChooserForTests(std::function<QString()> 
 
 QString BXAddFriendViewController::contactsFile()
 {
-    const QString kept = UserDefaults::standard().objectForKey(kFile).toString();
-    return kept.isEmpty() ? AppConfig::value(QStringLiteral("contacts")).toString() : kept;
+    const QString given = AppConfig::value(QStringLiteral("contacts")).toString();
+    return given.isEmpty() ? UserDefaults::standard().objectForKey(kFile).toString() : given;
+}
+
+QString BXAddFriendViewController::askForFile()
+{
+    if (chooser())
+        return chooser()();
+    return QFileDialog::getOpenFileName(view(), QStringLiteral("选择通讯录"), QString(),
+                                        QStringLiteral("vCard (*.vcf *.vcard);;所有文件 (*)"));
 }
 
 int BXAddFriendViewController::returnUploadTime(const QDateTime &date, const QDateTime &now)
@@ -196,18 +205,59 @@ void BXAddFriendViewController::askConsent()
 
 void BXAddFriendViewController::chooseFileThenRead()
 {
-    QString path = contactsFile();
+    // A file chosen on this screen is read until another is chosen; else the given one, else the kept one.
+    QString path = m_chosenFile.isEmpty() ? contactsFile() : m_chosenFile;
     if (path.isEmpty()) {
-        path = chooser() ? chooser()()
-                         : QFileDialog::getOpenFileName(view(), QStringLiteral("选择通讯录"), QString(),
-                                                        QStringLiteral("vCard (*.vcf *.vcard);;所有文件 (*)"));
+        path = askForFile();
         if (path.isEmpty()) {
             removeaddress();
             return;
         }
-        UserDefaults::standard().setObject(path, kFile);
+        keepFile(path);
     }
     readFile(path);
+}
+
+void BXAddFriendViewController::keepFile(const QString &path)
+{
+    m_chosenFile = path;
+    UserDefaults::standard().setObject(path, kFile);
+}
+
+void BXAddFriendViewController::chooseAnotherFile()
+{
+    const QString path = askForFile();
+    if (path.isEmpty())
+        return; // the message and its offer stay
+    keepFile(path);
+    RemoveListNullview();
+    showLoadingClearcolorWithTitle(QString(), QStringLiteral("加载中..."));
+    readFile(path);
+}
+
+void BXAddFriendViewController::showNothingToTake(const QString &text)
+{
+    endLoading();
+    showOverlay(text, false);
+    // The overlay's own layer holds the offer, so it goes with the message.
+    auto *overlay = UI::viewWithTag(view(), 1000);
+    auto *layer = overlay ? overlay->findChild<QWidget *>(QStringLiteral("nullListLayer")) : nullptr;
+    auto *label = layer ? layer->findChild<QWidget *>(QStringLiteral("nullListLabel")) : nullptr;
+    if (!label)
+        return;
+    const double k = UI::designScale();
+    const QSizeF size(120 * k, 31.5 * k);
+    auto *button = BXAccountViews::button(layer, QStringLiteral("chooseFileBtn"), QStringLiteral("选择其他文件"),
+                                          QRectF((UI::frame(layer).width() - size.width()) / 2,
+                                                 UI::frame(label).bottom() + 10, size.width(), size.height()),
+                                          QColor(255, 84, 84));
+    button->setTitleFont(UIFont::systemFont(14));
+    BXAccountViews::roundCorners(button, 5);
+    QPointer<BXAddFriendViewController> self(this);
+    button->addAction([self]() {
+        if (self)
+            self->chooseAnotherFile();
+    });
 }
 
 void BXAddFriendViewController::readFile(const QString &path)
@@ -216,18 +266,16 @@ void BXAddFriendViewController::readFile(const QString &path)
     m_reader->read(path, [self](bool ok, const QString &error, const QList<AddressBook::Entry> &entries) {
         if (!self)
             return;
-        if (!ok) {
+        if (ok)
+            BXLog(QStringLiteral("访问通讯录成功"));
+        else
             BXLog(QStringLiteral("address book: %1").arg(error));
-            self->removeaddress();
-            return;
-        }
-        BXLog(QStringLiteral("访问通讯录成功"));
         self->m_addressBookTemp = entries;
         self->RemoveListNullview();
         if (entries.isEmpty()) {
-            self->endLoading();
-            // An empty file or one in another encoding says what it is, not "no access".
-            self->showOverlay(error.isEmpty() ? QStringLiteral("无通讯录") : error, false);
+            // A file that gave no one says why (missing, empty, not a vCard, undecodable),
+            // not "no access", and offers to choose another.
+            self->showNothingToTake(error.isEmpty() ? QStringLiteral("无通讯录") : error);
             return;
         }
         self->loadHuiYeAddressBook();
@@ -247,11 +295,9 @@ void BXAddFriendViewController::removeaddress()
         if (!self || index != 0)
             return;
         // The desktop's settings for the address book: choose the file again.
-        const QString path = chooser() ? chooser()()
-                                       : QFileDialog::getOpenFileName(self->view(), QStringLiteral("选择通讯录"), QString(),
-                                                                      QStringLiteral("vCard (*.vcf *.vcard);;所有文件 (*)"));
+        const QString path = self->askForFile();
         if (!path.isEmpty()) {
-            UserDefaults::standard().setObject(path, kFile);
+            self->keepFile(path);
             UserDefaults::standard().setObject(QStringLiteral("granted"), kAccess);
         }
         self->BXpopRootView();
@@ -418,7 +464,12 @@ void BXAddFriendViewController::tableViewIndexBar(BXAIMTableViewIndex *, int ind
         return;
     if (_sectionDic.value(_keyArr.at(index)).isEmpty())
         return;
-    _tableView->scrollToRowAtIndexPath(IndexPath{index, 0}, UITableView::ScrollPosition::Top, false);
+    // The first row at the top, whole: below its section's header, which stays there.
+    const double y = _tableView->rectForHeaderInSection(index).y() - _tableView->contentInset().top();
+    _tableView->setContentOffset(
+        QPointF(_tableView->contentOffset().x(),
+                std::clamp(y, _tableView->minimumOffset().y(), _tableView->maximumOffset().y())),
+        false);
 }
 
 void BXAddFriendViewController::onReturnPressed()

@@ -28,7 +28,7 @@ public:
     static int returnUploadTime(const QDateTime &date, const QDateTime &now = QDateTime::currentDateTimeUtc());
     // Tests: answers the file choice instead of the file dialog (an empty path cancels).
     static void setFileChooserForTests(std::function<QString()> chooser);
-    // The address-book file kept (or given by QUIV_CONTACTS).
+    // The address-book file given by QUIV_CONTACTS, else the one kept from the last choice.
     static QString contactsFile();
 
     void tableViewRefresh();
@@ -64,6 +64,10 @@ protected:
 private:
     void askConsent();
     void chooseFileThenRead();
+    QString askForFile();
+    void keepFile(const QString &path);
+    void chooseAnotherFile();
+    void showNothingToTake(const QString &text);
     void readFile(const QString &path);
     void removeaddress();
     void loadHuiYeAddressBook();
@@ -89,4 +93,5 @@ private:
     QString m_lastText;
     bool m_clearing = false;
     QSet<const BXModel *> m_sending;
+    QString m_chosenFile;
 };

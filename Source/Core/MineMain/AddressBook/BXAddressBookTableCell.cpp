@@ -8,6 +8,16 @@
 #include "Platform/UI/UIView.h"
 #include "Source/Core/LoginAndRegister/UI/BXAccountViews.h"
 
+// Outside any namespace, as resource initialisation requires.
+static void initFollowButtonImages()
+{
+    Q_INIT_RESOURCE(users);
+}
+
+namespace {
+[[maybe_unused]] const bool kFollowButtonImagesLoaded = (initFollowButtonImages(), true);
+}
+
 BXAddressBookTableCell::BXAddressBookTableCell(const QString &reuseIdentifier)
     : UITableViewCell(Style::Default, reuseIdentifier)
 {
@@ -55,8 +65,7 @@ void BXAddressBookTableCell::loadCellDataWith(const BXAddressBookModelPtr &model
         headerImg_->setImage(placeholder);
         descLab_->setText(QStringLiteral("未注册荟页"));
         descLab_->setTextColor(QColor(75, 75, 75));
-        BXAccountViews::roundCorners(actionBtn_, 3, 1, QColor(255, 106, 106));
-        UI::setBackgroundColor(actionBtn_, Qt::white);
+        actionBtn_->setBackgroundImage(UIImage::named(QStringLiteral("invite_btn")));
         actionBtn_->setTitle(QStringLiteral("邀请"));
         actionBtn_->setTitleColor(QColor(255, 106, 106));
         return;
@@ -69,16 +78,14 @@ void BXAddressBookTableCell::loadCellDataWith(const BXAddressBookModelPtr &model
     actionBtn_->setVisible(!self);
     const int fr = user->follower_status().intValue();
     const int fg = user->following_status().intValue();
+    // The follow buttons' pictures that every user list shows, at this button's size.
     if (fg == 1 && (fr == 0 || fr == 1)) {
-        // The shared follow images are small badges; the button is drawn in the row's own colours.
         actionBtn_->setTitle(fr == 1 ? QStringLiteral("相互关注") : QStringLiteral("已关注"));
-        BXAccountViews::roundCorners(actionBtn_, 3, 1, QColor(177, 177, 177));
-        UI::setBackgroundColor(actionBtn_, QColor(177, 177, 177));
+        actionBtn_->setBackgroundImage(UIImage::named(QStringLiteral("icon_user_follow_btn")));
         actionBtn_->setTitleColor(Qt::white);
     } else if (fg == 0 && (fr == 0 || fr == 1)) {
         actionBtn_->setTitle(QStringLiteral("关注"));
-        BXAccountViews::roundCorners(actionBtn_, 3, 1, QColor(255, 70, 70));
-        UI::setBackgroundColor(actionBtn_, Qt::white);
+        actionBtn_->setBackgroundImage(UIImage::named(QStringLiteral("icon_user_guanzhu_btn")));
         actionBtn_->setTitleColor(QColor(255, 70, 70));
     }
 }
