@@ -49,9 +49,9 @@ class TestContactsScreen : public QObject
         f.server->setJson("/api.php/user/follow", envelope({}, 1, 1, "关注成功"));
         f.server->setJson("/api.php/user/unfollow", envelope({}, 1, 1, ""));
     }
-    void writeCard(const QByteArray &text)
+    void writeCard(const QByteArray &text, const QString &path = {})
     {
-        QFile file(vcf);
+        QFile file(path.isEmpty() ? vcf : path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(text);
     }
@@ -250,11 +250,8 @@ private Q_SLOTS:
         QFETCH(QString, text);
         useScreen(screen);
         const QString bad = dir->filePath("bad.vcf");
-        if (!bytes.isEmpty()) {
-            QFile file(bad);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(bytes);
-        }
+        if (!bytes.isEmpty())
+            writeCard(bytes, bad);
         UserDefaults::standard().setObject(QStringLiteral("granted"), "AddressBookAccess");
         UserDefaults::standard().setObject(bad, "AddressBookFile");
         auto *s = open();
@@ -303,10 +300,7 @@ private Q_SLOTS:
     void givenFileWinsOverTheKeptOne()
     {
         const QString bad = dir->filePath("bad.vcf");
-        QFile file(bad);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("not a card");
-        file.close();
+        writeCard("not a card", bad);
         UserDefaults::standard().setObject(QStringLiteral("granted"), "AddressBookAccess");
         UserDefaults::standard().setObject(bad, "AddressBookFile");
         AppConfig::setOverride("contacts", vcf);
