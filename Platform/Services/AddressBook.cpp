@@ -7,6 +7,9 @@
 #include <QMetaObject>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <algorithm>
+#include <map>
+#include <memory>
 #include <optional>
 #include <thread>
 
@@ -190,28 +193,42 @@ std::optional<QStringConverter::Encoding> wideEncoding(const QByteArray &b)
     return std::nullopt;
 }
 
-// A value's text: its bytes in the encoding its CHARSET names, else (or when they are not
-// that encoding) UTF-8; nothing when neither reads them without a fault.
-std::optional<QString> decodeValue(const QByteArray &bytes, QByteArray charset)
+// Reads values by their CHARSET: its bytes in the encoding that names, else (or when they are
+// not that encoding) UTF-8; nothing when neither reads them without a fault. One converter per
+// encoding serves the whole file.
+class ValueDecoder
 {
-    charset = charset.trimmed().toUpper();
-    // Exporters write GB2312 for text that uses the whole of GBK; GB18030 holds both.
-    if (charset == "GB2312" || charset == "GBK" || charset == "CP936")
-        charset = "GB18030";
-    if (!charset.isEmpty()) {
-        QStringDecoder named(charset.constData(), QStringConverter::Flag::Stateless);
-        if (named.isValid()) {
-            QString text = named.decode(bytes);
-            if (!named.hasError())
+public:
+    std::optional<QString> decode(const QByteArray &bytes, QByteArray charset)
+    {
+        charset = charset.trimmed().toUpper();
+        // Exporters write GB2312 for text that uses the whole of GBK; GB18030 holds both.
+        if (charset == "GB2312" || charset == "GBK" || charset == "CP936")
+            charset = "GB18030";
+        if (!charset.isEmpty() && charset != "UTF-8" && charset != "UTF8") {
+            std::unique_ptr<QStringDecoder> &named = m_named[charset];
+            if (!named) // made in place: a moved converter of ICU no longer reports faults
+                named = std::make_unique<QStringDecoder>(charset.constData(), QStringConverter::Flag::Stateless);
+            if (std::optional<QString> text = run(*named, bytes))
                 return text;
         }
+        return run(m_utf8, bytes);
     }
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (utf8.hasError())
-        return std::nullopt;
-    return text;
-}
+
+private:
+    static std::optional<QString> run(QStringDecoder &d, const QByteArray &bytes)
+    {
+        if (!d.isValid())
+            return std::nullopt;
+        d.resetState();
+        QString text = d.decode(bytes);
+        if (d.hasError())
+            return std::nullopt;
+        return text;
+    }
+    QStringDecoder m_utf8{QStringConverter::Utf8, QStringConverter::Flag::Stateless};
+    std::map<QByteArray, std::unique_ptr<QStringDecoder>> m_named;
+};
 
 const char *const kEmpty = "通讯录文件是空的";
 const char *const kNotVCard = "这个文件不是vCard通讯录";
@@ -250,14 +267,18 @@ Result parse(const QByteArray &raw)
     QList<Card> cards; // in the order they begin, a nested card after the one around it
     QList<qsizetype> open; // the cards begun and not yet ended, innermost last
     bool sawCard = false;
+    ValueDecoder decoder;
     for (const QByteArray &line : logicalLines(bytes)) {
         const int colon = valueColon(line);
         if (colon <= 0)
             continue;
         const Head head = parseHead(line.left(colon));
+        const bool begin = head.name == "BEGIN", end = head.name == "END";
+        if (!begin && !end && (open.isEmpty() || (head.name != "N" && head.name != "FN" && head.name != "TEL")))
+            continue; // photos, notes and the rest are not read
         QByteArray valueBytes = line.mid(colon + 1);
-        const bool vcard = valueBytes.trimmed().toUpper() == "VCARD";
-        if (head.name == "BEGIN") {
+        const bool vcard = (begin || end) && valueBytes.trimmed().toUpper() == "VCARD";
+        if (begin) {
             if (vcard) {
                 sawCard = true;
                 open << cards.size();
@@ -265,17 +286,15 @@ Result parse(const QByteArray &raw)
             }
             continue;
         }
-        if (head.name == "END") {
+        if (end) {
             if (vcard && !open.isEmpty())
                 cards[open.takeLast()].closed = true;
             continue;
         }
-        if (open.isEmpty() || (head.name != "N" && head.name != "FN" && head.name != "TEL"))
-            continue;
         Card &card = cards[open.last()];
         if (head.quotedPrintable)
             valueBytes = decodeQuotedPrintable(valueBytes);
-        const std::optional<QString> value = decodeValue(valueBytes, wide && !head.quotedPrintable ? QByteArray() : head.charset);
+        const std::optional<QString> value = decoder.decode(valueBytes, wide && !head.quotedPrintable ? QByteArray() : head.charset);
         if (!value) {
             card.undecodable = true; // left out whole rather than uploaded garbled
             continue;
@@ -336,7 +355,9 @@ namespace {
 // its scheme and parameters.
 QString numberText(const QString &raw)
 {
-    QString n = raw.normalized(QString::NormalizationForm_KC).trimmed();
+    QString n = raw.trimmed();
+    if (std::any_of(n.cbegin(), n.cend(), [](QChar c) { return c.unicode() >= 0x80; }))
+        n = n.normalized(QString::NormalizationForm_KC).trimmed();
     if (n.startsWith(QLatin1String("tel:"), Qt::CaseInsensitive))
         n = n.mid(4).section(u';', 0, 0);
     return n;
