@@ -133,13 +133,20 @@ class TestJourneys : public QObject
         selectTab(0);
     }
 
-    // Signs out in the settings opened from the me tab.
-    void signOut()
+    // The me tab, once it holds the signed-in account's answer.
+    BXMineMainViewController *signedInMeTab()
     {
         selectTab(4);
         auto *me = qobject_cast<BXMineMainViewController *>(top(4));
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(me && me->bxMyHomeModel(), 10000); }();
+        return me;
+    }
+
+    // Signs out in the settings opened from the me tab.
+    void signOut()
+    {
+        BXMineMainViewController *me = signedInMeTab();
         QVERIFY(me);
-        QTRY_VERIFY_WITH_TIMEOUT(me->bxMyHomeModel(), 10000);
         tap(find<UIButton>(me, "setting_btn_"));
         auto *settings = shown<BXSettingViewController>(4);
         QTRY_VERIFY(find<UIButton>(settings, "logOutBtn"));
@@ -388,10 +395,8 @@ private Q_SLOTS:
         back(0);
 
         // "我的订阅" on the me tab lists it.
-        selectTab(4);
-        auto *me = qobject_cast<BXMineMainViewController *>(top(4));
+        BXMineMainViewController *me = signedInMeTab();
         QVERIFY(me);
-        QTRY_VERIFY_WITH_TIMEOUT(me->bxMyHomeModel(), 10000);
         tap(find<UIButton>(me, "edit_userinfo_btn_"));
         auto *mine = shown<BXMyRecommendViewController>(4);
         QTRY_VERIFY_WITH_TIMEOUT(subscriptionTitles(mine).contains(title), 10000);
