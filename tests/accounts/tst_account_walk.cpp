@@ -55,7 +55,7 @@ private Q_SLOTS:
         QString token;
         bool issued = false;
         SysInfoManager::defaultSysManager()->applyZBTokenFromBEXOCenter(
-            f.server->url("/api.php/main/get_token"), [&](const QString &t) { token = t, issued = true; }, [&] { issued = true; });
+            f.server->url("/api.php/main/get_token"), [&](const QString &t) { token = t; issued = true; }, [&] { issued = true; });
         QTRY_VERIFY(issued);
         QVERIFY(!token.isEmpty());
         auto *login = f.push(new QVLoginViewController());
