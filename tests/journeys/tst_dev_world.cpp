@@ -703,6 +703,42 @@ private Q_SLOTS:
         // The service goes on answering afterwards.
         QCOMPARE(call("article.detail", id(3016)).apiStatus, 1);
     }
+    // A world kept by the earlier service (no sessions, ids that a deletion gave back) starts with
+    // all it holds, and from then on hands out no id twice.
+    void anEarlierWorldIsKept()
+    {
+        QVERIFY(start());
+        signIn();
+        const qint64 kept = call("magazine.add", {{"title", "旧世界的荟页"}}).data.value("id").toInteger();
+        QVERIFY(kept > 0);
+        m_world.reset();
+        m_server.reset();
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(m_dir->filePath("world.sqlite")).constData(), &db), SQLITE_OK);
+        QStringList earlier{"DROP TABLE sessions", "DELETE FROM sqlite_sequence", "PRAGMA user_version = 0"};
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT name, sql FROM sqlite_master WHERE sql LIKE '%AUTOINCREMENT%'", -1, &st, nullptr);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            const QString name = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+            const QString sql = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1)));
+            earlier << QStringLiteral("ALTER TABLE %1 RENAME TO was_%1").arg(name) << QString(sql).remove(" AUTOINCREMENT")
+                    << QStringLiteral("INSERT INTO %1 SELECT * FROM was_%1").arg(name) << QStringLiteral("DROP TABLE was_%1").arg(name);
+        }
+        sqlite3_finalize(st);
+        for (const QString &sql : earlier)
+            QVERIFY2(sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK, qPrintable(sql));
+        sqlite3_close(db);
+
+        QString error;
+        QVERIFY2(start({}, false, &error), qPrintable(error));
+        signIn();
+        QStringList mine;
+        for (const QJsonValue &m : call("magazine.user_magazine_list").data.value("magazine_list").toArray())
+            mine << m.toObject().value("title").toString();
+        QVERIFY2(mine.contains("旧世界的荟页"), qPrintable(mine.join(',')));
+        QCOMPARE(call("magazine.delete", id(kept)).apiStatus, 1);
+        QVERIFY(call("magazine.add", {{"title", "新世界的荟页"}}).data.value("id").toInteger() > kept);
+    }
 };
 
 QTEST_MAIN(TestDevWorld)
