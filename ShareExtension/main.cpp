@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 void say(const QString &text)
@@ -32,6 +33,32 @@ bool webEngineMapped()
 {
     QFile f(QStringLiteral("/proc/self/maps"));
     return f.open(QIODevice::ReadOnly) && f.readAll().contains("WebEngine");
+}
+
+// Without a display Qt's platform ends the program (an abort); say so and end with a status.
+const char kNoDisplay[] = "no display to show the sheet on (set DISPLAY or WAYLAND_DISPLAY, or run it in a desktop session)";
+QtMessageHandler previousHandler = nullptr;
+
+void endWithoutDisplay(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (type == QtFatalMsg) {
+        say(QString::fromLatin1(kNoDisplay));
+        std::_Exit(2);
+    }
+    if (previousHandler)
+        previousHandler(type, context, text);
+}
+
+// Whether the platform Qt will pick needs a display, and none is named.
+bool displayMissing()
+{
+    const QString platforms = qEnvironmentVariable("QT_QPA_PLATFORM");
+    for (const QString &p : platforms.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString kind = p.section(QLatin1Char(':'), 0, 0);
+        if (kind != QLatin1String("xcb") && !kind.startsWith(QLatin1String("wayland")))
+            return false; // offscreen, vnc and the like draw without one
+    }
+    return qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
 double residentMegabytes()
@@ -70,7 +97,14 @@ int main(int argc, char **argv)
         std::printf("sendToQuiv %s\n", QUIV_SHORT_VERSION);
         return 0;
     }
+    if (displayMissing()) {
+        say(QString::fromLatin1(kNoDisplay));
+        return 2;
+    }
+    // A display that is named but does not answer ends the same way.
+    previousHandler = qInstallMessageHandler(endWithoutDisplay);
     QApplication app(argc, argv);
+    qInstallMessageHandler(previousHandler);
     QApplication::setApplicationName(QStringLiteral("sendToQuiv"));
     QApplication::setApplicationVersion(QStringLiteral(QUIV_SHORT_VERSION));
     if (!UIApplication::setUp(QApplication::arguments(), &error)) {

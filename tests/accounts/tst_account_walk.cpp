@@ -51,6 +51,13 @@ private Q_SLOTS:
 
     void loginSettingsLogout()
     {
+        // The device's token, which signing in binds to the account and signing out replaces.
+        QString token;
+        bool issued = false;
+        SysInfoManager::defaultSysManager()->applyZBTokenFromBEXOCenter(
+            f.server->url("/api.php/main/get_token"), [&](const QString &t) { token = t; issued = true; }, [&] { issued = true; });
+        QTRY_VERIFY(issued);
+        QVERIFY(!token.isEmpty());
         auto *login = f.push(new QVLoginViewController());
         f.type(f.find<QLineEdit>(login, "accountTextField_"), "13800138000");
         f.type(f.find<QLineEdit>(login, "passwordTextField_"), "any-password");
@@ -69,7 +76,8 @@ private Q_SLOTS:
         QTRY_COMPARE(f.top(), f.root.data());
         QVERIFY(!f.account()->active());
         QVERIFY(!f.groupActive());
-        QCOMPARE(f.groupToken(), QString("dev-token-anonymous-0002"));
+        QVERIFY(f.groupToken().startsWith("dev-"));
+        QVERIFY(f.groupToken() != token);
     }
 };
 

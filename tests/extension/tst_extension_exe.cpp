@@ -24,7 +24,7 @@ class tst_extension_exe : public QObject
         qint64 ms = 0;
     };
     Run run(const QStringList &args, const QByteArray &input = QByteArray(), double timeScale = 0,
-            bool withDisplay = true)
+            bool withDisplay = true, const QString &deadDisplay = QString())
     {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -36,6 +36,8 @@ class tst_extension_exe : public QObject
             env.insert("QT_QPA_PLATFORM", "xcb");
             env.remove("DISPLAY");
             env.remove("WAYLAND_DISPLAY");
+            if (!deadDisplay.isEmpty())
+                env.insert("DISPLAY", deadDisplay);
         }
         env.insert("QUIV_TIME_SCALE", QString::number(timeScale));
         p.setProcessEnvironment(env);
@@ -181,6 +183,24 @@ private slots:
         QCOMPARE(bad.exitCode, 2);
         QVERIFY(bad.err.contains("--bogus"));
         QVERIFY(bad.err.contains("Usage: sendToQuiv"));
+    }
+
+    // A link handed over where no display can be opened ends with a message and a status, not
+    // an abort.
+    void linkWithoutADisplay_data()
+    {
+        QTest::addColumn<QString>("display");
+        QTest::newRow("none named") << QString();
+        QTest::newRow("one that does not answer") << QString(":987");
+    }
+    void linkWithoutADisplay()
+    {
+        QFETCH(QString, display);
+        seedGroup(base(), kToken, true);
+        const Run r = run({"https://www.example.com/a"}, QByteArray(), 0, false, display);
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY2(r.err.contains("sendToQuiv: no display"), qPrintable(r.err));
+        QCOMPARE(server->requestCount(), 0);
     }
 
     // Installing the desktop entries never makes sendToQuiv the default program for text

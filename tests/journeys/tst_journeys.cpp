@@ -18,6 +18,7 @@
 #include "Platform/UI/UIAlertView.h"
 #include "Platform/UI/UIControls.h"
 #include "Platform/UI/UIExtras.h"
+#include "Platform/UI/UIImage.h"
 #include "Platform/UI/UIViewController.h"
 #include "Source/Core/EditMagazine/Controller/BXCreateHuiYeViewController.h"
 #include "Source/Core/EditMagazine/Controller/BXMagazineCoverViewController.h"
@@ -30,6 +31,7 @@
 #include "Source/Core/HomeMain/UI/BXHomeRunQuivTableViewCell.h"
 #include "Source/Core/LoginAndRegister/Controller/QVLoginViewController.h"
 #include "Source/Core/MineMain/Controller/BXMineMainViewController.h"
+#include "Source/Core/MineMain/Setting/Controller/BXSettingViewController.h"
 #include "Source/Core/Public/Controller/BXWenZhangCommentViewController.h"
 #include "Source/Core/Public/Controller/BXWenZhangInfoViewController.h"
 #include "Source/Core/Public/UI/BXArticleCommentCell.h"
@@ -37,6 +39,7 @@
 #include "Source/Shared/QVReleaseArticleCell.h"
 #include "Source/Shared/QVReleaseArticleViewItem.h"
 #include "Source/Core/TakeMain/Controller/BXMyRecommendViewController.h"
+#include "Source/Core/TakeMain/Controller/BXSpecialListController.h"
 #include "Source/Core/TakeMain/UI/BXMySubscribeTableCell.h"
 #include "Source/Core/MineMain/AddressBook/BXAddFriendViewController.h"
 #include "Source/Core/MineMain/AddressBook/BXAddressBookSections.h"
@@ -89,9 +92,9 @@ class TestJourneys : public QObject
             nam->setCache(nullptr);
     }
 
-    // Starts the service on the world's folder (from the seed when `fresh`) and the application
-    // signed in as the development account.
-    void launch(bool fresh)
+    // Starts the service on the world's folder (from the seed when `fresh`) and the application,
+    // a fresh one signed in as the development account unless told otherwise.
+    void launch(bool fresh, bool signedIn = true)
     {
         QFETCH(QSize, screen);
         UI::setScreenSize(screen);
@@ -109,7 +112,7 @@ class TestJourneys : public QObject
         if (UIWindow *w = AppDelegate::shared()->window())
             w->resize(screen);
         settle();
-        if (fresh)
+        if (fresh && signedIn)
             signIn();
     }
 
@@ -128,6 +131,35 @@ class TestJourneys : public QObject
         QTRY_COMPARE_WITH_TIMEOUT(top(4), static_cast<UIViewController *>(me), 10000);
         QVERIFY(BXCDataHelper::sharedInstance()->account()->active());
         selectTab(0);
+    }
+
+    // The me tab, once it holds the signed-in account's answer.
+    BXMineMainViewController *signedInMeTab()
+    {
+        selectTab(4);
+        auto *me = qobject_cast<BXMineMainViewController *>(top(4));
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(me && me->bxMyHomeModel(), 10000); }();
+        return me;
+    }
+
+    // Signs out in the settings opened from the me tab.
+    void signOut()
+    {
+        BXMineMainViewController *me = signedInMeTab();
+        QVERIFY(me);
+        tap(find<UIButton>(me, "setting_btn_"));
+        auto *settings = shown<BXSettingViewController>(4);
+        QTRY_VERIFY(find<UIButton>(settings, "logOutBtn"));
+        tap(find<UIButton>(settings, "logOutBtn"));
+        QTRY_COMPARE_WITH_TIMEOUT(top(4), static_cast<UIViewController *>(me), 10000);
+        QVERIFY(!BXCDataHelper::sharedInstance()->account()->active());
+        selectTab(0);
+    }
+
+    // Whether the world holds that one user follows another.
+    bool follows(qint64 follower, qint64 followee)
+    {
+        return m_world->count("SELECT count(*) FROM follows WHERE follower = ? AND followee = ?", {follower, followee}) > 0;
     }
 
     static BXTabBarController *tabs() { return AppDelegate::shared()->tabBarController(); }
@@ -257,6 +289,35 @@ class TestJourneys : public QObject
         return out;
     }
 
+    // The like button of an article the account likes and the subscribe button of a magazine it
+    // subscribes to, opened from the home tab: marked or not.
+    void expectAccountMarks(bool shown)
+    {
+        auto *article = new BXWenZhangInfoViewController();
+        article->setParams({{"id", "3015"}});
+        homeScreen()->BXpushViewController(article);
+        article = this->shown<BXWenZhangInfoViewController>(0);
+        QTRY_VERIFY_WITH_TIMEOUT(article->bxArticleDetailModel() && article->bxArticleDetailModel()->article(), 10000);
+        QCOMPARE(article->bxArticleDetailModel()->article()->is_like().boolValue(), shown);
+        const QImage heart = UIImage::named(shown ? "icon_article_like_h" : "icon_article_like").toImage();
+        QTRY_COMPARE_WITH_TIMEOUT(find<UIButton>(article, "Nav_like_btn_")->image().toImage(), heart, 10000);
+        back(0);
+
+        auto *magazine = new BXMagazineCoverViewController();
+        magazine->setParams({{"id", "500"}});
+        homeScreen()->BXpushViewController(magazine);
+        magazine = this->shown<BXMagazineCoverViewController>(0);
+        QTRY_VERIFY_WITH_TIMEOUT(magazine->bxMagazineCoverListModel() && find<UIButton>(magazine, "actionBtn"), 10000);
+        QCOMPARE(magazine->bxMagazineCoverListModel()->magazine()->is_subscribed().boolValue(), shown);
+        QCOMPARE(find<UIButton>(magazine, "actionBtn")->currentTitle(), shown ? QString("已订阅") : QString("订阅"));
+        back(0);
+    }
+
+    void oneSize()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::newRow("375x667") << QSize(375, 667);
+    }
     void sizes()
     {
         QTest::addColumn<QSize>("screen");
@@ -334,10 +395,8 @@ private Q_SLOTS:
         back(0);
 
         // "我的订阅" on the me tab lists it.
-        selectTab(4);
-        auto *me = qobject_cast<BXMineMainViewController *>(top(4));
+        BXMineMainViewController *me = signedInMeTab();
         QVERIFY(me);
-        QTRY_VERIFY_WITH_TIMEOUT(me->bxMyHomeModel(), 10000);
         tap(find<UIButton>(me, "edit_userinfo_btn_"));
         auto *mine = shown<BXMyRecommendViewController>(4);
         QTRY_VERIFY_WITH_TIMEOUT(subscriptionTitles(mine).contains(title), 10000);
@@ -516,7 +575,7 @@ private Q_SLOTS:
         QVERIFY(!page->followButton()->isSelected());
         tap(page->followButton());
         QTRY_COMPARE_WITH_TIMEOUT(m_server->requestCount("/api.php/user/follow"), 1, 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(m_world->user(710).value("following_status").toInt() == 1, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(follows(DevWorld::kMe, 710), 10000);
         back(4);
 
         QTRY_COMPARE_WITH_TIMEOUT(find<QLabel>(me, "header_interest_")->text(), QString("关注 5"), 10000);
@@ -563,8 +622,8 @@ private Q_SLOTS:
         QVERIFY(row->actionButton()->isVisible());
         tap(row->actionButton());
         QTRY_COMPARE_WITH_TIMEOUT(m_server->requestCount("/api.php/user/follow"), 1, 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(m_world->user(id).value("following_status").toInt() == 1, 10000);
-        const QString shows = m_world->user(id).value("follower_status").toInt() ? QString("相互关注") : QString("已关注");
+        QTRY_VERIFY_WITH_TIMEOUT(follows(DevWorld::kMe, id), 10000);
+        const QString shows = follows(id, DevWorld::kMe) ? QString("相互关注") : QString("已关注");
         QTRY_COMPARE_WITH_TIMEOUT(cell<BXAddressBookTableCell>(friends->tableView(), at.section, at.row)->actionButton()->title(), shows, 10000);
         QTRY_VERIFY(cell<BXAddressBookTableCell>(friends->tableView(), at.section, at.row)->actionButton()->isEnabled());
     }
@@ -621,6 +680,45 @@ private Q_SLOTS:
                                                .arg(columnIds.join(',')), {t}) > 0;
             QVERIFY2(inChosen, qPrintable(texts.join('|')));
         }
+    }
+    // The development account's marks, on an article it likes and a magazine it subscribes to,
+    // show only while the device is signed in: not on a fresh install, then after signing in,
+    // and not again after signing out.
+    void accountMarksFollowTheSignIn_data() { oneSize(); }
+    void accountMarksFollowTheSignIn()
+    {
+        launch(true, false);
+        expectAccountMarks(false);
+        signIn();
+        expectAccountMarks(true);
+        signOut();
+        expectAccountMarks(false);
+    }
+    // "N 人已订阅" on a magazine opens its N subscribers.
+    void subscriberCountOpensTheSubscribers_data() { oneSize(); }
+    void subscriberCountOpensTheSubscribers()
+    {
+        launch(true, false);
+        auto *magazine = new BXMagazineCoverViewController();
+        magazine->setParams({{"id", "2001"}});
+        homeScreen()->BXpushViewController(magazine);
+        magazine = shown<BXMagazineCoverViewController>(0);
+        QTRY_VERIFY_WITH_TIMEOUT(magazine->bxMagazineCoverListModel() && find<UIButton>(magazine, "subscriberBtn"), 10000);
+        QStringList subscribers;
+        for (const QJsonObject &u : m_world->rows("SELECT u.nickname FROM subscriptions s JOIN users u ON u.id = s.user"
+                                                  " WHERE s.kind = 'magazine' AND s.target = 2001 ORDER BY u.id"))
+            subscribers << u.value("nickname").toString();
+        QCOMPARE(subscribers.size(), 2);
+        QCOMPARE(find<UIButton>(magazine, "subscriberBtn")->currentTitle(), QString("2"));
+        tap(find<UIButton>(magazine, "subscriberBtn"));
+        auto *list = shown<BXSpecialListController>(0);
+        QTRY_VERIFY_WITH_TIMEOUT(list->data(), 10000);
+        QStringList names;
+        for (const auto &u : list->data()->user_list())
+            names << u->nickname();
+        names.sort();
+        subscribers.sort();
+        QCOMPARE(names, subscribers);
     }
 };
 

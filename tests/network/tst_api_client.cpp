@@ -1,4 +1,5 @@
 #include "BaseLib/Service/requestTools/BXApiHelper.h"
+#include "DevService.h"
 #include "BaseLib/Service/requestTools/JHttpRequest.h"
 #include "Platform/Foundation/AppConfig.h"
 #include "Platform/Foundation/AppPaths.h"
@@ -14,6 +15,7 @@
 #include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTemporaryDir>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(ApiOutcome::Kind)
@@ -541,11 +543,14 @@ private slots:
         QCOMPARE(BXApiHelper::versionHost(), expected);
     }
 
-    // The development service's fixture world carries the start-up from the first launch stage to config.
+    // The development service (its fixed answers and its world) carries the start-up from the first
+    // launch stage to config.
     void fixtureWorldLaunch()
     {
         QString error;
-        QVERIFY2(FixtureWorld::load(*m_server, QUIV_FIXTURE_DIR, &error), qPrintable(error));
+        QTemporaryDir data;
+        const auto world = DevService::start(*m_server, {data.path(), true, QUIV_FIXTURE_DIR, {}}, &error);
+        QVERIFY2(world, qPrintable(error));
         BXApiHelper::setVersionHost(m_server->baseUrl());
         BXApiHelper *api = BXApiHelper::defaultBXApiHelper();
 

@@ -56,6 +56,7 @@ private Q_SLOTS:
         BXApiHelper::defaultBXApiHelper()->setBxLunch(
             BXLunch::fromJson(QJsonObject{{"actions", QJsonArray{subAction(*f.server, "subscribe.recommend", "GET")}}}));
         f.signIn(1001);
+        QVERIFY(SysInfoManager::defaultSysManager()->setZbToken(DevService::signedInToken(*world)));
 
         auto *mine = new BXMyRecommendViewController();
         mine->setM_action(BXAction::fromJson(subAction(*f.server, "my.subscribe", "GET")));

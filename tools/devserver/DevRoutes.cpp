@@ -1,5 +1,6 @@
 #include "DevRoutes.h"
 
+#include "DevWorld.h"
 #include "tests/support/TestServer.h"
 
 #include <QList>
@@ -27,11 +28,32 @@ QString apiPath(const QString &rel)
 
 void Context::route(const QString &r, Handler handler)
 {
-    if (!server.addHandler(r, std::move(handler)))
+    DevWorld &w = world;
+    auto answer = [&w, handler = std::move(handler)](const TestRequest &req) {
+        w.clearFailure();
+        w.setViewer(w.accountOf(req.header("Token")));
+        TestReply reply = w.failed() ? devFailure() : handler(req);
+        if (w.failed())
+            reply = devFailure();
+        w.setViewer(0);
+        w.clearFailure();
+        return reply;
+    };
+    if (!server.addHandler(r, std::move(answer)))
         errors << QStringLiteral("a second handler for %1").arg(r);
 }
 
-void Context::api(const QString &rel, Handler handler) { route(apiPath(rel), std::move(handler)); }
+void Context::api(const QString &rel, Handler handler)
+{
+    rels << rel;
+    route(apiPath(rel), std::move(handler));
+}
+
+void Context::account(const QString &rel, Handler handler)
+{
+    DevWorld &w = world;
+    api(rel, [&w, handler = std::move(handler)](const TestRequest &req) { return w.viewer() ? handler(req) : devGuest(); });
+}
 
 bool installAll(Context &context)
 {
@@ -44,13 +66,15 @@ bool installAll(Context &context)
 }
 }
 
-#include "DevWorld.h"
-
 #include <QUrlQuery>
 
 TestReply devOk(const QJsonValue &data, const QString &info) { return TestReply::json(envelope(data, 1, 1, info)); }
 
 TestReply devRefuse(const QString &info) { return TestReply::json(envelope(QJsonObject(), 1, 0, info)); }
+
+TestReply devGuest() { return devRefuse(QStringLiteral("请先登录")); }
+
+TestReply devFailure() { return TestReply::json(envelope(QJsonObject(), 0, 0, QStringLiteral("服务器繁忙，请稍后再试"))); }
 
 QList<qint64> devSlice(const QList<qint64> &all, int page, int size, bool *more)
 {

@@ -4,6 +4,10 @@
 #include "tests/support/FixtureWorld.h"
 #include "tests/support/TestServer.h"
 
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
@@ -19,6 +23,34 @@ QString defaultDataDir()
 }
 
 QString bundledFixtures() { return QStringLiteral(QUIV_FIXTURE_DIR); }
+
+namespace {
+void collectRels(const QJsonValue &v, QStringList *out)
+{
+    if (v.isArray())
+        for (const QJsonValue &e : v.toArray())
+            collectRels(e, out);
+    if (!v.isObject())
+        return;
+    const QJsonObject o = v.toObject();
+    if (o.value(QStringLiteral("rel")).isString())
+        out->append(o.value(QStringLiteral("rel")).toString());
+    for (const QJsonValue &e : o)
+        collectRels(e, out);
+}
+
+// Every action the fixed answers (the launch document among them) hand out.
+QStringList fixtureRels(const QString &dir)
+{
+    QStringList out;
+    for (const QFileInfo &f : QDir(dir).entryInfoList({QStringLiteral("*.json")}, QDir::Files)) {
+        QFile file(f.filePath());
+        if (file.open(QIODevice::ReadOnly))
+            collectRels(QJsonDocument::fromJson(file.readAll()).object(), &out);
+    }
+    return out;
+}
+}
 
 std::unique_ptr<DevWorld> start(TestServer &server, const Options &options, QString *error)
 {
@@ -47,14 +79,31 @@ std::unique_ptr<DevWorld> start(TestServer &server, const Options &options, QStr
     if (!FixtureWorld::load(server, options.fixtures.isEmpty() ? bundledFixtures() : options.fixtures, &why,
                             FixtureWorld::Mode::Once))
         return fail(why);
-    DevRoutes::Context context{server, *world, {}};
+    DevRoutes::Context context{server, *world, {}, {}};
+    // The handlers hold the world: a start that fails once they are in takes them out again.
+    auto failInstalled = [&](const QString &text) {
+        server.clearRoutes();
+        return fail(text);
+    };
     if (!DevRoutes::installAll(context))
-        return fail(context.errors.join(QStringLiteral("; ")));
+        return failInstalled(context.errors.join(QStringLiteral("; ")));
+    // Only an action the service hands out can be refused: a mistyped one would refuse nothing.
+    const QStringList known = context.rels + fixtureRels(options.fixtures.isEmpty() ? bundledFixtures() : options.fixtures);
+    for (const auto &r : refusals)
+        if (!known.contains(r.first))
+            return failInstalled(QStringLiteral("--refuse %1: the service hands out no action of that name").arg(r.first));
     // A refused action answers with the service's refusal wherever the screens send it.
     for (const auto &r : refusals) {
         const TestReply reply = TestReply::json(envelope(QJsonObject(), 1, 0, r.second));
         server.setReply(DevRoutes::apiPath(r.first), reply);
     }
     return world;
+}
+
+QString signedInToken(DevWorld &world)
+{
+    const QString token = world.issueToken();
+    world.bindToken(token.toUtf8(), DevWorld::kMe);
+    return token;
 }
 }

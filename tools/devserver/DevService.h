@@ -24,4 +24,8 @@ QString bundledFixtures();
 // Starts the service on `server`. The world stays owned by the returned pointer; null with
 // *error when the data folder, a fixture file, a route or a refusal is wrong.
 std::unique_ptr<DevWorld> start(TestServer &server, const Options &options, QString *error);
+
+// For tests that start a screen already signed in: a new device token bound to the development
+// account, as signing in leaves it (give it to SysInfoManager::setZbToken).
+QString signedInToken(DevWorld &world);
 }

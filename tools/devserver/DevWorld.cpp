@@ -6,24 +6,25 @@
 #include <QDir>
 #include <QFile>
 #include <QStringList>
+#include <QUuid>
 #include <sqlite3.h>
 
 namespace {
 const char *kSchema[] = {
     "CREATE TABLE users (id INTEGER PRIMARY KEY, nickname TEXT, mobile TEXT, description TEXT, title INT DEFAULT 0,"
     " sex INT DEFAULT 1, head_file INT DEFAULT 0, private INT DEFAULT 0)",
-    "CREATE TABLE magazines (id INTEGER PRIMARY KEY, owner INT, title TEXT, description TEXT DEFAULT '',"
+    "CREATE TABLE magazines (id INTEGER PRIMARY KEY AUTOINCREMENT, owner INT, title TEXT, description TEXT DEFAULT '',"
     " cover INT DEFAULT 1, cover_file INT DEFAULT 0, created TEXT, base_subscribers INT DEFAULT 0,"
     " official INT DEFAULT 0, is_default INT DEFAULT 0)",
     "CREATE TABLE columns (id INTEGER PRIMARY KEY, name TEXT, is_default INT DEFAULT 0)",
     "CREATE TABLE my_columns (user INT, column_id INT, sort INT)",
-    "CREATE TABLE articles (id INTEGER PRIMARY KEY, magazine INT, title TEXT, link TEXT DEFAULT '',"
+    "CREATE TABLE articles (id INTEGER PRIMARY KEY AUTOINCREMENT, magazine INT, title TEXT, link TEXT DEFAULT '',"
     " description TEXT DEFAULT '', column_id INT, picture INT DEFAULT 1, picture_file INT DEFAULT 0, created TEXT,"
     " views INT DEFAULT 0, star INT DEFAULT 0, source INT DEFAULT 0, readable INT DEFAULT 0, tag TEXT DEFAULT '',"
     " deleted INT DEFAULT 0)",
     "CREATE TABLE labels (id INTEGER PRIMARY KEY, name TEXT)",
     "CREATE TABLE article_labels (article INT, label INT)",
-    "CREATE TABLE comments (id INTEGER PRIMARY KEY, article INT, user INT, content TEXT, created TEXT)",
+    "CREATE TABLE comments (id INTEGER PRIMARY KEY AUTOINCREMENT, article INT, user INT, content TEXT, created TEXT)",
     "CREATE TABLE specials (id INTEGER PRIMARY KEY, name TEXT, describe TEXT, allow_commit INT DEFAULT 0,"
     " paused INT DEFAULT 0, offline INT DEFAULT 0, closed INT DEFAULT 0, base_subscribers INT DEFAULT 0)",
     "CREATE TABLE special_articles (special INT, article INT, commit_user INT DEFAULT 0, created TEXT,"
@@ -32,11 +33,24 @@ const char *kSchema[] = {
     " PRIMARY KEY (user, kind, target))",
     "CREATE TABLE follows (follower INT, followee INT, PRIMARY KEY (follower, followee))",
     "CREATE TABLE likes (user INT, article INT, PRIMARY KEY (user, article))",
-    "CREATE TABLE messages (id INTEGER PRIMARY KEY, user INT, content TEXT, rel TEXT DEFAULT '', href TEXT DEFAULT '',"
+    "CREATE TABLE messages (id INTEGER PRIMARY KEY AUTOINCREMENT, user INT, content TEXT, rel TEXT DEFAULT '', href TEXT DEFAULT '',"
     " sender INT DEFAULT 0, created TEXT, locked INT DEFAULT 0)",
-    "CREATE TABLE uploads (id INTEGER PRIMARY KEY, data BLOB, type TEXT)",
+    "CREATE TABLE uploads (id INTEGER PRIMARY KEY AUTOINCREMENT, data BLOB, type TEXT)",
     "CREATE TABLE contacts (user INT, name TEXT, mobile TEXT)",
+    "CREATE TABLE sessions (token TEXT PRIMARY KEY, user INT DEFAULT 0, created TEXT)",
 };
+// Tables whose ids are handed out and never used again, not even after a deletion.
+const char *kCountedTables[] = {"magazines", "articles", "comments", "messages", "uploads"};
+// 2: sessions by token, ids never reused.
+constexpr int kWorldVersion = 2;
+
+QString schemaOf(const QString &table)
+{
+    for (const char *sql : kSchema)
+        if (QString::fromUtf8(sql).startsWith(QStringLiteral("CREATE TABLE %1 ").arg(table)))
+            return QString::fromUtf8(sql);
+    return QString();
+}
 
 const char *kNames[] = {"林小满", "陈默", "王一一", "周游", "苏打水", "阿青", "老张的书房", "小鹿", "李想", "许多多",
                         "南风", "北岛读者", "米粒", "赵晓", "吴桐", "山野徒步客", "设计师小王", "夜跑的猫", "纸上旅行家",
@@ -123,6 +137,28 @@ DevWorld::~DevWorld()
 
 QString DevWorld::now() { return at(QDateTime::currentDateTime()); }
 
+QString DevWorld::issueToken()
+{
+    const QString token = QStringLiteral("dev-") + QUuid::createUuid().toString(QUuid::Id128);
+    return exec(QStringLiteral("INSERT INTO sessions (token, user, created) VALUES (?, 0, ?)"), {token, now()}) ? token : QString();
+}
+
+qint64 DevWorld::accountOf(const QByteArray &token)
+{
+    if (token.isEmpty())
+        return 0;
+    return value(QStringLiteral("SELECT user FROM sessions WHERE token = ?"), {QString::fromUtf8(token)}).toLongLong();
+}
+
+bool DevWorld::bindToken(const QByteArray &token, qint64 account)
+{
+    // A token the service did not issue (one kept from an earlier world) is taken as it is.
+    return !token.isEmpty()
+           && exec(QStringLiteral("INSERT INTO sessions (token, user, created) VALUES (?,?,?)"
+                                  " ON CONFLICT(token) DO UPDATE SET user = excluded.user"),
+                   {QString::fromUtf8(token), account, now()});
+}
+
 bool DevWorld::open(const QString &dir, bool reset, QString *error)
 {
     auto fail = [&](const QString &t) {
@@ -134,14 +170,19 @@ bool DevWorld::open(const QString &dir, bool reset, QString *error)
         return fail(QStringLiteral("cannot create the data folder %1").arg(dir));
     m_file = QDir(dir).filePath(QStringLiteral("world.sqlite"));
     if (reset)
-        QFile::remove(m_file);
+        for (const char *suffix : {"", "-wal", "-shm", "-journal"})
+            QFile::remove(m_file + QLatin1String(suffix));
     const bool fresh = !QFile::exists(m_file);
     if (sqlite3_open(QFile::encodeName(m_file).constData(), &m_db) != SQLITE_OK)
         return fail(QStringLiteral("cannot open %1").arg(m_file));
+    // Another program reading the file (sqlite3 in a terminal) is waited for, not failed on; in
+    // write-ahead mode its reads do not hold up the service's writes at all.
+    sqlite3_busy_timeout(m_db, 3000);
+    exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     if (fresh) {
         // Built in one transaction so a broken start never leaves half a world behind.
         begin();
-        if (!createSchema() || !seed()) {
+        if (!createSchema() || !seed() || !exec(QStringLiteral("PRAGMA user_version=%1").arg(kWorldVersion))) {
             const QString why = m_error;
             sqlite3_close(m_db);
             m_db = nullptr;
@@ -149,17 +190,62 @@ bool DevWorld::open(const QString &dir, bool reset, QString *error)
             return fail(QStringLiteral("cannot seed %1: %2").arg(m_file, why));
         }
         commit();
+        if (m_failed)
+            return fail(QStringLiteral("cannot seed %1: %2").arg(m_file, m_error));
     } else if (!value(QStringLiteral("SELECT count(*) FROM users")).isValid()) {
         return fail(QStringLiteral("%1 is not a development world (start with --reset)").arg(m_file));
+    } else if (!upgrade()) {
+        return fail(QStringLiteral("cannot bring %1 up to date: %2 (start with --reset)").arg(m_file, m_error));
     }
+    clearFailure();
     return true;
+}
+
+// A world kept by an earlier service: its tables are rebuilt so that ids are never used twice,
+// and devices get sessions; what it holds is kept.
+bool DevWorld::upgrade()
+{
+    if (value(QStringLiteral("PRAGMA user_version")).toInt() >= kWorldVersion)
+        return true;
+    clearFailure();
+    begin();
+    for (const char *table : kCountedTables) {
+        const QString name = QString::fromLatin1(table);
+        exec(QStringLiteral("ALTER TABLE %1 RENAME TO old_%1").arg(name));
+        exec(schemaOf(name));
+        exec(QStringLiteral("INSERT INTO %1 SELECT * FROM old_%1").arg(name));
+        exec(QStringLiteral("DROP TABLE old_%1").arg(name));
+    }
+    if (!count(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'sessions'")))
+        exec(schemaOf(QStringLiteral("sessions")));
+    exec(QStringLiteral("PRAGMA user_version=%1").arg(kWorldVersion));
+    const bool ok = !m_failed;
+    commit();
+    return ok;
+}
+
+void DevWorld::commit()
+{
+    if (m_failed)
+        exec(QStringLiteral("ROLLBACK"));
+    else if (!exec(QStringLiteral("COMMIT")))
+        exec(QStringLiteral("ROLLBACK"));
+}
+
+void DevWorld::clearFailure()
+{
+    m_failed = false;
+    // A transaction a failed request left open goes, so the next request starts clean.
+    if (m_db && !sqlite3_get_autocommit(m_db))
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 bool DevWorld::exec(const QString &sql, const QVariantList &args)
 {
     sqlite3_stmt *st = nullptr;
-    if (sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK) {
-        m_error = QString::fromUtf8(sqlite3_errmsg(m_db));
+    if (!m_db || sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK) {
+        m_error = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("no world");
+        m_failed = true;
         return false;
     }
     bind(st, args);
@@ -169,6 +255,7 @@ bool DevWorld::exec(const QString &sql, const QVariantList &args)
     sqlite3_finalize(st);
     if (rc != SQLITE_DONE) {
         m_error = QString::fromUtf8(sqlite3_errmsg(m_db));
+        m_failed = true;
         return false;
     }
     return true;
@@ -180,10 +267,12 @@ QList<QJsonObject> DevWorld::rows(const QString &sql, const QVariantList &args)
     sqlite3_stmt *st = nullptr;
     if (!m_db || sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK) {
         m_error = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("no world");
+        m_failed = true;
         return out;
     }
     bind(st, args);
-    while (sqlite3_step(st) == SQLITE_ROW) {
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         QJsonObject o;
         for (int c = 0; c < sqlite3_column_count(st); ++c) {
             const QString name = QString::fromUtf8(sqlite3_column_name(st, c));
@@ -197,6 +286,11 @@ QList<QJsonObject> DevWorld::rows(const QString &sql, const QVariantList &args)
             }
         }
         out.append(o);
+    }
+    if (rc != SQLITE_DONE) {
+        // A read that could not finish is no answer: "nothing there" would be a false one.
+        m_error = QString::fromUtf8(sqlite3_errmsg(m_db));
+        m_failed = true;
     }
     sqlite3_finalize(st);
     return out;
@@ -218,11 +312,16 @@ QByteArray DevWorld::blob(const QString &sql, const QVariantList &args)
 {
     QByteArray out;
     sqlite3_stmt *st = nullptr;
-    if (sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK) {
+        m_failed = true;
         return out;
+    }
     bind(st, args);
-    if (sqlite3_step(st) == SQLITE_ROW)
+    const int rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW)
         out = QByteArray(static_cast<const char *>(sqlite3_column_blob(st, 0)), sqlite3_column_bytes(st, 0));
+    else if (rc != SQLITE_DONE)
+        m_failed = true;
     sqlite3_finalize(st);
     return out;
 }
@@ -394,7 +493,7 @@ bool DevWorld::seed()
             href = QStringLiteral("/api.php/article/detail?id=3016");
             break;
         case 2:
-            content = QStringLiteral("年终活动：写下你今年读过最好的一篇文章");
+            content = QStringLiteral("夏日阅读季：每天收入一篇好文章，赢取精美礼品");
             rel = QStringLiteral("redirect.url");
             href = QStringLiteral("/pages/activity.html");
             break;
@@ -455,7 +554,8 @@ QJsonArray DevWorld::actions(const QStringList &rels) const
     QJsonArray out;
     for (const QString &rel : rels) {
         QJsonObject a = action(rel, writes.contains(rel) ? QStringLiteral("POST") : QStringLiteral("GET"));
-        if (rel == QLatin1String("special.subscribe") || rel == QLatin1String("special.unsubscribe"))
+        if (rel == QLatin1String("special.subscribe") || rel == QLatin1String("special.unsubscribe")
+            || rel == QLatin1String("special.report"))
             a.insert("params", "id");
         out.append(a);
     }
@@ -506,8 +606,8 @@ QJsonObject DevWorld::user(qint64 id)
         {"subscribe_count", count(QStringLiteral("SELECT count(*) FROM subscriptions WHERE user = ?"), me)},
         {"following_count", following},
         {"follower_count", followers},
-        {"following_status", count(QStringLiteral("SELECT count(*) FROM follows WHERE follower = ? AND followee = ?"), {kMe, id})},
-        {"follower_status", count(QStringLiteral("SELECT count(*) FROM follows WHERE follower = ? AND followee = ?"), {id, kMe})}};
+        {"following_status", count(QStringLiteral("SELECT count(*) FROM follows WHERE follower = ? AND followee = ?"), {m_viewer, id})},
+        {"follower_status", count(QStringLiteral("SELECT count(*) FROM follows WHERE follower = ? AND followee = ?"), {id, m_viewer})}};
 }
 
 QJsonObject DevWorld::magazine(qint64 id)
@@ -532,7 +632,7 @@ QJsonObject DevWorld::magazine(qint64 id)
         {"user_id", owner},
         {"user", QJsonObject{{"id", owner}, {"nickname", value(QStringLiteral("SELECT nickname FROM users WHERE id = ?"), {owner}).toString()}}},
         {"is_subscribed", count(QStringLiteral("SELECT count(*) FROM subscriptions WHERE user = ? AND kind = 'magazine' AND target = ?"),
-                                {kMe, id})},
+                                {m_viewer, id})},
         {"create_time", m.value("created")},
         {"share", QJsonObject{{"title", title}, {"desc", desc}, {"url", page(QStringLiteral("magazine"), id)},
                               {"picUrl", img(QStringLiteral("cover%1").arg(id), 200, 200)}}}};
@@ -563,7 +663,7 @@ QJsonObject DevWorld::article(qint64 id)
         {"comment_count", count(QStringLiteral("SELECT count(*) FROM comments WHERE article = ?"), {id})},
         {"tag", a.value("tag")},
         {"author_recommend", a.value("star")},
-        {"is_like", count(QStringLiteral("SELECT count(*) FROM likes WHERE user = ? AND article = ?"), {kMe, id})},
+        {"is_like", count(QStringLiteral("SELECT count(*) FROM likes WHERE user = ? AND article = ?"), {m_viewer, id})},
         {"magazine_id", magazineId},
         {"category_id", a.value("column_id")},
         {"user_id", owner},
@@ -603,7 +703,7 @@ QJsonObject DevWorld::special(qint64 id)
                                                " WHERE sa.special = ? AND a.deleted = 0"), {id})},
         {"subscribe_count", s.value("base_subscribers").toInteger() + subscribers},
         {"is_subscribed", count(QStringLiteral("SELECT count(*) FROM subscriptions WHERE user = ? AND kind = 'special' AND target = ?"),
-                                {kMe, id})},
+                                {m_viewer, id})},
         {"img_info", picture(QStringLiteral("special%1").arg(id), 520, 250)}};
 }
 

@@ -15,7 +15,7 @@ struct TestRequest;
 class DevWorld
 {
 public:
-    static constexpr qint64 kMe = 1001; // the signed-in development account
+    static constexpr qint64 kMe = 1001; // the development account, the one a device signs in as
 
     DevWorld() = default;
     ~DevWorld();
@@ -38,8 +38,21 @@ public:
     qint64 insert(const QString &sql, const QVariantList &args = {});
     qint64 count(const QString &sql, const QVariantList &args = {}) { return value(sql, args).toLongLong(); }
     void begin() { exec(QStringLiteral("BEGIN")); }
-    void commit() { exec(QStringLiteral("COMMIT")); }
+    // Commits, or rolls back when a statement since begin() failed.
+    void commit();
     QString lastError() const { return m_error; }
+    // Whether a statement failed since the last clearFailure() (a busy file, a full disk).
+    bool failed() const { return m_failed; }
+    void clearFailure();
+
+    // Devices are told apart by their request token; a token is bound to the account while the
+    // device is signed in. The viewer is the account of the request being answered (0: a guest),
+    // the one whose likes, subscriptions and follows the records show.
+    QString issueToken();
+    qint64 accountOf(const QByteArray &token);
+    bool bindToken(const QByteArray &token, qint64 account);
+    qint64 viewer() const { return m_viewer; }
+    void setViewer(qint64 account) { m_viewer = account; }
 
     // Records as the screens read them.
     QJsonObject article(qint64 id);
@@ -67,6 +80,7 @@ public:
 
 private:
     bool createSchema();
+    bool upgrade();
     bool seed();
     QJsonObject picture(const QString &name, int w, int h, qint64 fileId = 0) const;
 
@@ -74,6 +88,8 @@ private:
     QString m_file;
     QString m_base;
     QString m_error;
+    bool m_failed = false;
+    qint64 m_viewer = 0;
 };
 
 // A request's parameter, whether it came in the query or the form.

@@ -83,7 +83,7 @@ TestReply addComment(DevWorld &w, const TestRequest &r)
     if (!w.articleExists(idOf(r)))
         return devRefuse(QStringLiteral("文章不存在"));
     w.insert("INSERT INTO comments (article, user, content, created) VALUES (?,?,?,?)",
-             {idOf(r), DevWorld::kMe, content, DevWorld::now()});
+             {idOf(r), w.viewer(), content, DevWorld::now()});
     return devOk(QJsonObject(), QStringLiteral("评论成功"));
 }
 
@@ -92,7 +92,7 @@ TestReply deleteComment(DevWorld &w, const TestRequest &r)
     const QJsonObject c = w.row("SELECT * FROM comments WHERE id = ?", {idOf(r)});
     if (c.isEmpty())
         return devRefuse(QStringLiteral("评论已不存在"));
-    if (c.value("user").toInteger() != DevWorld::kMe)
+    if (c.value("user").toInteger() != w.viewer())
         return devRefuse(QStringLiteral("只能删除自己的评论"));
     w.exec("DELETE FROM comments WHERE id = ?", {idOf(r)});
     return devOk(QJsonObject(), QStringLiteral("删除成功"));
@@ -103,15 +103,15 @@ TestReply like(DevWorld &w, const TestRequest &r, bool on)
     if (!w.articleExists(idOf(r)))
         return devRefuse(QStringLiteral("这篇文章已被作者删除"));
     if (on)
-        w.exec("INSERT OR IGNORE INTO likes VALUES (?,?)", {DevWorld::kMe, idOf(r)});
+        w.exec("INSERT OR IGNORE INTO likes VALUES (?,?)", {w.viewer(), idOf(r)});
     else
-        w.exec("DELETE FROM likes WHERE user = ? AND article = ?", {DevWorld::kMe, idOf(r)});
+        w.exec("DELETE FROM likes WHERE user = ? AND article = ?", {w.viewer(), idOf(r)});
     return devOk(QJsonObject(), on ? QStringLiteral("已喜欢") : QStringLiteral("已取消喜欢"));
 }
 
 TestReply star(DevWorld &w, const TestRequest &r, bool on)
 {
-    if (ownerOf(w, idOf(r)) != DevWorld::kMe)
+    if (ownerOf(w, idOf(r)) != w.viewer())
         return devRefuse(QStringLiteral("只能推荐自己荟页里的文章"));
     w.exec("UPDATE articles SET star = ? WHERE id = ?", {on ? 1 : 0, idOf(r)});
     return devOk(QJsonObject(), on ? QStringLiteral("已推荐") : QStringLiteral("已取消推荐"));
@@ -121,7 +121,7 @@ TestReply remove(DevWorld &w, const TestRequest &r)
 {
     if (!w.articleExists(idOf(r)))
         return devRefuse(QStringLiteral("文章不存在或已删除"));
-    if (ownerOf(w, idOf(r)) != DevWorld::kMe)
+    if (ownerOf(w, idOf(r)) != w.viewer())
         return devRefuse(QStringLiteral("只能删除自己的文章"));
     w.exec("UPDATE articles SET deleted = 1 WHERE id = ?", {idOf(r)});
     return devOk(QJsonObject(), QStringLiteral("删除成功"));
@@ -134,7 +134,7 @@ TestReply collect(DevWorld &w, const TestRequest &r)
     const QJsonObject a = w.row("SELECT * FROM articles WHERE id = ? AND deleted = 0", {id});
     if (a.isEmpty())
         return devRefuse(QStringLiteral("这篇文章已被作者删除"));
-    if (w.value("SELECT owner FROM magazines WHERE id = ?", {magazine}).toLongLong() != DevWorld::kMe)
+    if (w.value("SELECT owner FROM magazines WHERE id = ?", {magazine}).toLongLong() != w.viewer())
         return devRefuse(QStringLiteral("请选择自己的荟页"));
     const qint64 origin = a.value("source").toInteger() ? a.value("source").toInteger() : id;
     if (w.count("SELECT count(*) FROM articles WHERE magazine = ? AND deleted = 0 AND (id = ? OR id = ? OR source = ?)",
@@ -152,7 +152,7 @@ TestReply myMagazinesForPicker(DevWorld &w)
 {
     QJsonArray list;
     for (const QJsonValue &v : w.magazines(w.ids("SELECT id FROM magazines WHERE owner = ? ORDER BY created DESC, id DESC",
-                                                 {DevWorld::kMe}))) {
+                                                 {w.viewer()}))) {
         QJsonObject m = v.toObject();
         if (!m.value("img_info").toObject().value("src").toString().isEmpty())
             m.insert("img_info", QJsonObject{{"src", w.img(QStringLiteral("cover%1").arg(m.value("id").toInteger()), 140, 180)},
@@ -184,7 +184,7 @@ TestReply search(DevWorld &w, const TestRequest &r)
     case 3:
         key = "user_list";
         all = w.ids("SELECT id FROM users WHERE id != ? AND (nickname LIKE ? OR description LIKE ?) ORDER BY id",
-                    {DevWorld::kMe, like, like});
+                    {w.viewer(), like, like});
         break;
     default:
         key = "special_list";
@@ -224,7 +224,7 @@ TestReply quickSearch(DevWorld &w, const TestRequest &r)
         return devRefuse(QStringLiteral("搜索太频繁，请稍后再试"));
     const QList<qint64> ids = w.ids("SELECT a.id FROM articles a JOIN magazines m ON a.magazine = m.id WHERE m.owner = ?"
                                     " AND a.deleted = 0 AND a.title LIKE ? ORDER BY a.created DESC, a.id DESC LIMIT 20",
-                                    {DevWorld::kMe, QLatin1Char('%') + keyword + QLatin1Char('%')});
+                                    {w.viewer(), QLatin1Char('%') + keyword + QLatin1Char('%')});
     return devOk(QJsonObject{{"article_list", w.articles(ids)}});
 }
 }
@@ -234,27 +234,27 @@ QUIV_DEV_ROUTES(article)
     DevWorld &w = c.world;
     c.api("article.detail", [&w](const TestRequest &r) { return detail(w, r); });
     c.api("article.comments", [&w](const TestRequest &r) { return comments(w, r); });
-    c.api("article.comment_add", [&w](const TestRequest &r) { return addComment(w, r); });
-    c.api("article.comment_delete", [&w](const TestRequest &r) { return deleteComment(w, r); });
-    c.api("article.like", [&w](const TestRequest &r) { return like(w, r, true); });
-    c.api("article.unlike", [&w](const TestRequest &r) { return like(w, r, false); });
-    c.api("article.author_recommend", [&w](const TestRequest &r) { return star(w, r, true); });
-    c.api("article.author_not_recommend", [&w](const TestRequest &r) { return star(w, r, false); });
-    c.api("article.delete", [&w](const TestRequest &r) { return remove(w, r); });
-    c.api("article.add_to_magazine", [&w](const TestRequest &r) { return collect(w, r); });
+    c.account("article.comment_add", [&w](const TestRequest &r) { return addComment(w, r); });
+    c.account("article.comment_delete", [&w](const TestRequest &r) { return deleteComment(w, r); });
+    c.account("article.like", [&w](const TestRequest &r) { return like(w, r, true); });
+    c.account("article.unlike", [&w](const TestRequest &r) { return like(w, r, false); });
+    c.account("article.author_recommend", [&w](const TestRequest &r) { return star(w, r, true); });
+    c.account("article.author_not_recommend", [&w](const TestRequest &r) { return star(w, r, false); });
+    c.account("article.delete", [&w](const TestRequest &r) { return remove(w, r); });
+    c.account("article.add_to_magazine", [&w](const TestRequest &r) { return collect(w, r); });
     c.api("article.log_access", [&w](const TestRequest &r) {
         w.exec("UPDATE articles SET views = views + 1 WHERE id = ?", {idOf(r)});
         return devOk();
     });
-    c.api("article.recommend", [&w](const TestRequest &r) {
+    c.account("article.recommend", [&w](const TestRequest &r) {
         if (!w.articleExists(idOf(r)))
             return devRefuse(QStringLiteral("这篇文章已被作者删除"));
         return devOk(QJsonObject(), QStringLiteral("已推荐给你的粉丝"));
     });
     c.api("article.report", [](const TestRequest &) { return devOk(QJsonObject(), QStringLiteral("举报已提交，我们会尽快审核")); });
     c.api("article.share", [](const TestRequest &) { return devOk(); });
-    c.api("magazine.user_magazine_list", [&w](const TestRequest &) { return myMagazinesForPicker(w); });
+    c.account("magazine.user_magazine_list", [&w](const TestRequest &) { return myMagazinesForPicker(w); });
     c.api("search.search", [&w](const TestRequest &r) { return search(w, r); });
     c.api("article.label_article", [&w](const TestRequest &r) { return labelArticles(w, r); });
-    c.api("article.quick_search", [&w](const TestRequest &r) { return quickSearch(w, r); });
+    c.account("article.quick_search", [&w](const TestRequest &r) { return quickSearch(w, r); });
 }

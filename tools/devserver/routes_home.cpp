@@ -8,9 +8,10 @@
 #include <QUrlQuery>
 
 namespace {
+// Everybody's articles but the viewer's own.
 const QString kOthersArticles = QStringLiteral(
-    "SELECT a.id FROM articles a JOIN magazines m ON a.magazine = m.id WHERE a.deleted = 0 AND m.owner != %1"
-    " ORDER BY a.created DESC, a.id DESC").arg(DevWorld::kMe);
+    "SELECT a.id FROM articles a JOIN magazines m ON a.magazine = m.id WHERE a.deleted = 0 AND m.owner != ?"
+    " ORDER BY a.created DESC, a.id DESC");
 
 QJsonObject column(DevWorld &w, const QJsonObject &c)
 {
@@ -26,10 +27,11 @@ QJsonArray columns(DevWorld &w, const QString &sql, const QVariantList &args = {
     return out;
 }
 
+// The viewer's chosen columns, else the default ones (a guest's choice stays on the device).
 QJsonArray myColumns(DevWorld &w)
 {
     QJsonArray mine = columns(w, QStringLiteral("SELECT c.* FROM my_columns m JOIN columns c ON c.id = m.column_id"
-                                                " WHERE m.user = ? ORDER BY m.sort"), {DevWorld::kMe});
+                                                " WHERE m.user = ? ORDER BY m.sort"), {w.viewer()});
     if (mine.isEmpty())
         mine = columns(w, QStringLiteral("SELECT * FROM columns WHERE is_default = 1 ORDER BY id"));
     return mine;
@@ -39,7 +41,7 @@ TestReply recommend(DevWorld &w, const TestRequest &r)
 {
     const int page = devPage(r);
     bool more = false;
-    const QList<qint64> ids = devSlice(w.ids(kOthersArticles), page, 10, &more);
+    const QList<qint64> ids = devSlice(w.ids(kOthersArticles, {w.viewer()}), page, 10, &more);
     QJsonObject data{{"article_list", w.articles(ids)},
                      {"actions", w.actions({"special.detail", "special.recommend"})}};
     devNext(data, w, QStringLiteral("home.home"), QString(), page, more);
@@ -91,7 +93,7 @@ TestReply columnFeed(DevWorld &w, const TestRequest &r)
             for (const QJsonValue &m : w.magazines(w.ids(QStringLiteral(
                      "SELECT id FROM magazines WHERE owner != ? AND id NOT IN (SELECT target FROM subscriptions"
                      " WHERE user = ? AND kind = 'magazine') AND id IN (SELECT magazine FROM articles) ORDER BY id LIMIT 3"),
-                     {DevWorld::kMe, DevWorld::kMe})))
+                     {w.viewer(), w.viewer()})))
                 strip.append(m);
             list.append(QJsonObject{{"id", 0}, {"_type", "suguest_magazine"}, {"list", strip}});
         }
@@ -117,9 +119,9 @@ TestReply chooseColumns(DevWorld &w, const TestRequest &r)
         if (!w.count("SELECT count(*) FROM columns WHERE id = ?", {id}))
             return devRefuse(QStringLiteral("栏目不存在"));
     w.begin();
-    w.exec("DELETE FROM my_columns WHERE user = ?", {DevWorld::kMe});
+    w.exec("DELETE FROM my_columns WHERE user = ?", {w.viewer()});
     for (int i = 0; i < ids.size(); ++i)
-        w.exec("INSERT INTO my_columns VALUES (?,?,?)", {DevWorld::kMe, ids.at(i), i});
+        w.exec("INSERT INTO my_columns VALUES (?,?,?)", {w.viewer(), ids.at(i), i});
     w.commit();
     return devOk(QJsonObject(), QStringLiteral("栏目已保存"));
 }
@@ -128,12 +130,12 @@ QList<qint64> listedSpecials(DevWorld &w) { return w.ids("SELECT id FROM special
 QList<qint64> listedUsers(DevWorld &w)
 {
     return w.ids("SELECT u.id FROM users u WHERE u.id != ? ORDER BY (SELECT count(*) FROM follows f WHERE f.followee = u.id) DESC,"
-                 " u.id", {DevWorld::kMe});
+                 " u.id", {w.viewer()});
 }
 QList<qint64> listedMagazines(DevWorld &w)
 {
     return w.ids("SELECT m.id FROM magazines m WHERE m.owner != ? AND EXISTS (SELECT 1 FROM articles a WHERE a.magazine = m.id"
-                 " AND a.deleted = 0) ORDER BY m.base_subscribers DESC, m.id", {DevWorld::kMe});
+                 " AND a.deleted = 0) ORDER BY m.base_subscribers DESC, m.id", {w.viewer()});
 }
 
 TestReply discoveryList(DevWorld &w, const TestRequest &r, const QString &rel, const QString &key, const QList<qint64> &all,
@@ -161,10 +163,10 @@ QUIV_DEV_ROUTES(home)
     });
     c.api("my.category", [&w](const TestRequest &) {
         return devOk(QJsonObject{{"category", columns(w, "SELECT * FROM columns ORDER BY id")},
-                                 {"my_category", myColumns(w)},
+                                 {"my_category", w.viewer() ? myColumns(w) : QJsonArray()},
                                  {"actions", w.actions({"my.category_edit"})}});
     });
-    c.api("my.category_edit", [&w](const TestRequest &r) { return chooseColumns(w, r); });
+    c.account("my.category_edit", [&w](const TestRequest &r) { return chooseColumns(w, r); });
 
     c.api("discovery.home", [&w](const TestRequest &) {
         return devOk(QJsonObject{{"special_list", w.specials(listedSpecials(w).mid(0, 8))},

@@ -34,13 +34,16 @@ TestReply detail(DevWorld &w, const TestRequest &r)
     }
     QJsonObject magazine = m;
     magazine.remove("user");
+    QJsonArray actions = w.actions(kRowActions + QStringList{"magazine.subscribe", "magazine.unsubscribe", "magazine.share",
+                                                             "magazine.report", "magazine.category_article",
+                                                             "magazine.edit_config"});
+    // The subscriber list is sent without parameters: its address names the magazine.
+    actions.append(w.action("magazine.subscribe_user", "GET", QStringLiteral("id=%1").arg(id)));
     return devOk(QJsonObject{
         {"magazine", magazine},
         {"user", m.value("user")},
         {"article_group", groups},
-        {"actions", w.actions(kRowActions + QStringList{"magazine.subscribe", "magazine.unsubscribe", "magazine.share",
-                                                        "magazine.report", "magazine.subscribe_user",
-                                                        "magazine.category_article", "magazine.edit_config"})},
+        {"actions", actions},
         {"share", m.value("share")}});
 }
 
@@ -63,9 +66,9 @@ TestReply subscribe(DevWorld &w, const TestRequest &r, bool on)
         return devRefuse(QStringLiteral("官方推荐荟页暂时不能取消订阅"));
     if (on)
         w.exec("INSERT OR IGNORE INTO subscriptions (user, kind, target, created) VALUES (?, 'magazine', ?, ?)",
-               {DevWorld::kMe, idOf(r), DevWorld::now()});
+               {w.viewer(), idOf(r), DevWorld::now()});
     else
-        w.exec("DELETE FROM subscriptions WHERE user = ? AND kind = 'magazine' AND target = ?", {DevWorld::kMe, idOf(r)});
+        w.exec("DELETE FROM subscriptions WHERE user = ? AND kind = 'magazine' AND target = ?", {w.viewer(), idOf(r)});
     return devOk(QJsonObject(), on ? QStringLiteral("订阅成功") : QStringLiteral("已取消订阅"));
 }
 
@@ -83,13 +86,13 @@ TestReply subscribers(DevWorld &w, const TestRequest &r)
 
 bool mine(DevWorld &w, qint64 magazine)
 {
-    return w.value("SELECT owner FROM magazines WHERE id = ?", {magazine}).toLongLong() == DevWorld::kMe;
+    return w.viewer() && w.value("SELECT owner FROM magazines WHERE id = ?", {magazine}).toLongLong() == w.viewer();
 }
 
 QJsonObject me(DevWorld &w)
 {
-    const QJsonObject u = w.user(DevWorld::kMe);
-    return QJsonObject{{"id", DevWorld::kMe}, {"nickname", u.value("nickname")},
+    const QJsonObject u = w.user(w.viewer());
+    return QJsonObject{{"id", w.viewer()}, {"nickname", u.value("nickname")},
                        {"magazine_count", u.value("magazine_count")}, {"article_count", u.value("article_count")}};
 }
 
@@ -98,7 +101,7 @@ TestReply myMagazines(DevWorld &w, const TestRequest &r)
     const int page = devPage(r);
     bool more = false;
     const QList<qint64> ids = devSlice(w.ids("SELECT id FROM magazines WHERE owner = ? ORDER BY is_default DESC, created DESC, id DESC",
-                                             {DevWorld::kMe}), page, 4, &more);
+                                             {w.viewer()}), page, 4, &more);
     QJsonObject data{{"magazine_list", w.magazines(ids)},
                      {"actions", w.actions({"magazine.share", "magazine.edit_config", "magazine.delete"})},
                      {"menu", w.actions({"my.article"})},
@@ -115,7 +118,7 @@ TestReply myArticles(DevWorld &w, const TestRequest &r)
     const QList<qint64> ids = devSlice(w.ids("SELECT a.id FROM articles a JOIN magazines m ON a.magazine = m.id"
                                              " WHERE m.owner = ? AND a.deleted = 0 AND a.title LIKE ?"
                                              " ORDER BY a.created DESC, a.id DESC",
-                                             {DevWorld::kMe, QLatin1Char('%') + keyword + QLatin1Char('%')}),
+                                             {w.viewer(), QLatin1Char('%') + keyword + QLatin1Char('%')}),
                                        page, 6, &more);
     const QJsonArray groups = devArticlesByDay(w, ids);
     QJsonObject data{{"list", groups},
@@ -156,7 +159,7 @@ TestReply edit(DevWorld &w, const TestRequest &r)
 TestReply remove(DevWorld &w, const TestRequest &r)
 {
     const QJsonObject m = w.row("SELECT * FROM magazines WHERE id = ?", {idOf(r)});
-    if (m.isEmpty() || m.value("owner").toInteger() != DevWorld::kMe)
+    if (m.isEmpty() || m.value("owner").toInteger() != w.viewer())
         return devRefuse(QStringLiteral("荟页不存在或已删除"));
     if (m.value("is_default").toInteger())
         return devRefuse(QStringLiteral("默认荟页不能删除"));
@@ -174,11 +177,11 @@ TestReply add(DevWorld &w, const TestRequest &r)
     const QString problem = titleProblem(title, QStringLiteral("荟页标题"));
     if (!problem.isEmpty())
         return devRefuse(problem);
-    if (w.count("SELECT count(*) FROM magazines WHERE owner = ? AND title = ?", {DevWorld::kMe, title.trimmed()}))
+    if (w.count("SELECT count(*) FROM magazines WHERE owner = ? AND title = ?", {w.viewer(), title.trimmed()}))
         return devRefuse(QStringLiteral("已有同名的荟页"));
     const qint64 img = devParam(r, "img_id").toLongLong();
     const qint64 id = w.insert("INSERT INTO magazines (owner, title, description, cover, cover_file, created) VALUES (?,?,?,1,?,?)",
-                               {DevWorld::kMe, title.trimmed(), devParam(r, "description"), img > 0 ? img : 0, DevWorld::now()});
+                               {w.viewer(), title.trimmed(), devParam(r, "description"), img > 0 ? img : 0, DevWorld::now()});
     return devOk(w.magazine(id), QStringLiteral("荟页创建成功"));
 }
 }
@@ -188,19 +191,19 @@ QUIV_DEV_ROUTES(magazine)
     DevWorld &w = c.world;
     c.api("magazine.detail", [&w](const TestRequest &r) { return detail(w, r); });
     c.api("magazine.category_article", [&w](const TestRequest &r) { return groupList(w, r); });
-    c.api("magazine.subscribe", [&w](const TestRequest &r) { return subscribe(w, r, true); });
-    c.api("magazine.unsubscribe", [&w](const TestRequest &r) { return subscribe(w, r, false); });
+    c.account("magazine.subscribe", [&w](const TestRequest &r) { return subscribe(w, r, true); });
+    c.account("magazine.unsubscribe", [&w](const TestRequest &r) { return subscribe(w, r, false); });
     c.api("magazine.subscribe_user", [&w](const TestRequest &r) { return subscribers(w, r); });
     c.api("magazine.share", [](const TestRequest &) { return devOk(); });
     c.api("magazine.report", [](const TestRequest &) { return devOk(QJsonObject(), QStringLiteral("举报已提交，我们会尽快审核")); });
-    c.api("my.magazine", [&w](const TestRequest &r) { return myMagazines(w, r); });
-    c.api("my.article", [&w](const TestRequest &r) { return myArticles(w, r); });
-    c.api("magazine.edit_config", [&w](const TestRequest &r) {
+    c.account("my.magazine", [&w](const TestRequest &r) { return myMagazines(w, r); });
+    c.account("my.article", [&w](const TestRequest &r) { return myArticles(w, r); });
+    c.account("magazine.edit_config", [&w](const TestRequest &r) {
         if (!mine(w, idOf(r)))
             return devRefuse(QStringLiteral("荟页不存在或已删除"));
         return devOk(QJsonObject{{"magazine", w.magazine(idOf(r))}, {"actions", w.actions({"magazine.edit"})}});
     });
-    c.api("magazine.edit", [&w](const TestRequest &r) { return edit(w, r); });
-    c.api("magazine.delete", [&w](const TestRequest &r) { return remove(w, r); });
-    c.api("magazine.add", [&w](const TestRequest &r) { return add(w, r); });
+    c.account("magazine.edit", [&w](const TestRequest &r) { return edit(w, r); });
+    c.account("magazine.delete", [&w](const TestRequest &r) { return remove(w, r); });
+    c.account("magazine.add", [&w](const TestRequest &r) { return add(w, r); });
 }

@@ -1,7 +1,8 @@
 // Pages and pictures of the development world, all served here: each article's page and its
 // reading-mode page, pages of magazines, special topics, users and labels, the activity page
 // whose script talks to the application, the agreement, and the pictures (calm gradients drawn
-// from the name, nothing written on them) and uploaded images.
+// from the name; a column's and a special topic's carry its name, as the screens show those
+// tiles by picture alone).
 #include "DevRoutes.h"
 #include "DevWorld.h"
 #include "tests/support/TestServer.h"
@@ -11,6 +12,7 @@
 #include <QCryptographicHash>
 #include <QImage>
 #include <QPainter>
+#include <QRegularExpression>
 
 namespace {
 const char *kParagraphs[] = {
@@ -21,6 +23,14 @@ const char *kParagraphs[] = {
     "读完这篇文章，你也许会重新想一想：什么才是真正值得花时间去做的事情。",
     "文中的数据来自公开资料，图片由作者拍摄。欢迎在评论里分享你的看法。",
 };
+
+// The titles of the fixed pages, which the messages that open them name too.
+const QHash<QString, QString> &pageTitles()
+{
+    static const QHash<QString, QString> titles{{QStringLiteral("/pages/activity.html"), QStringLiteral("夏日阅读季")},
+                                                {QStringLiteral("/pages/rules.html"), QStringLiteral("活动规则")}};
+    return titles;
+}
 
 TestReply html(const QString &title, const QString &body, const QString &style = QString())
 {
@@ -163,27 +173,43 @@ TestReply labelPage(DevWorld &w, const TestRequest &r)
                           + articleLinks(w, w.ids("SELECT article FROM article_labels WHERE label = ? ORDER BY article", {id})));
 }
 
+// Each button sends the application an order it can open: the action with its method and an
+// address that names its object, and the object's id.
 TestReply activityPage(DevWorld &w, const TestRequest &)
 {
     const QString b = w.base();
     const QString body = QStringLiteral(
-        "<h1>夏日阅读季</h1><img src=\"%1/img/activity.png?w=640&h=300\" alt=\"\">"
+        "<h1>%2</h1><img src=\"%1/img/activity.png?w=640&h=300\" alt=\"\">"
         "<p>七月一日至八月三十一日，每天收入一篇好文章到你的荟页，即可参与抽奖。</p>"
         "<button id=\"share\" onclick=\"send({action:{rel:'share_content'},data:{title:'夏日阅读季',"
         "desc:'每天收入一篇好文章，赢取精美礼品',url:'%1/pages/activity.html',picUrl:'%1/img/activity.png?w=200&h=200'}})\">"
         "分享这个活动</button>"
-        "<button id=\"article\" onclick=\"send({action:{rel:'article.detail'},base_id:3016})\">看看活动文章</button>"
-        "<button id=\"magazine\" onclick=\"send({action:{rel:'magazine.detail',href:'%1/api.php/magazine/detail'},base_id:501})\">"
-        "去活动荟页</button>"
-        "<button id=\"rules\" onclick=\"send({action:{rel:'redirect.url',href:'%1/pages/rules.html',page_title:'活动规则'}})\">"
-        "活动规则</button>"
+        "<button id=\"article\" onclick=\"send({action:{rel:'article.detail',method:'GET',"
+        "href:'%1/api.php/article/detail?id=3016'},id:3016,base_id:3016})\">看看活动文章</button>"
+        "<button id=\"magazine\" onclick=\"send({action:{rel:'magazine.detail',method:'GET',"
+        "href:'%1/api.php/magazine/detail?id=501'},id:501,base_id:501})\">去活动荟页</button>"
+        "<button id=\"rules\" onclick=\"send({action:{rel:'redirect.url',method:'GET',href:'%1/pages/rules.html',"
+        "page_title:'%3'}})\">活动规则</button>"
         "<script>function send(m){window.webkit.messageHandlers.IntentRedirectInterface.postMessage(JSON.stringify(m));}"
         "send({action:{rel:'share_content'},data:{title:'夏日阅读季',desc:'每天收入一篇好文章，赢取精美礼品',"
-        "url:'%1/pages/activity.html',picUrl:''}});</script>").arg(b);
-    return html(QStringLiteral("夏日阅读季"), body);
+        "url:'%1/pages/activity.html',picUrl:''}});</script>")
+                             .arg(b, devPageTitle(QStringLiteral("/pages/activity.html")),
+                                  devPageTitle(QStringLiteral("/pages/rules.html")));
+    return html(devPageTitle(QStringLiteral("/pages/activity.html")), body);
 }
 
-TestReply picture(const TestRequest &req)
+// What a picture shows written on it: the name of the column or special topic it stands for.
+QString caption(DevWorld &w, const QString &name)
+{
+    static const QRegularExpression tile(QStringLiteral("^(column|special)(\\d+)$"));
+    const QRegularExpressionMatch m = tile.match(name);
+    if (!m.hasMatch())
+        return QString();
+    const QString table = m.captured(1) == QLatin1String("column") ? QStringLiteral("columns") : QStringLiteral("specials");
+    return w.value(QStringLiteral("SELECT name FROM %1 WHERE id = ?").arg(table), {m.captured(2).toLongLong()}).toString();
+}
+
+TestReply picture(DevWorld &world, const TestRequest &req)
 {
     QString name = req.path.mid(5); // after "/img/"
     if (name.endsWith(QLatin1String(".png")))
@@ -208,6 +234,16 @@ TestReply picture(const TestRequest &req)
         p.setBrush(QColor(255, 255, 255, 28 + 14 * i));
         p.drawEllipse(x, y, d, d);
     }
+    if (const QString text = caption(world, name); !text.isEmpty()) {
+        QFont font(QStringLiteral("Noto Sans CJK SC"));
+        font.setBold(true);
+        font.setPixelSize(qMax(8, qMin(h * 30 / 100, w * 80 / 100 / int(text.size() + 1))));
+        p.setFont(font);
+        p.setPen(QColor(0, 0, 0, 70));
+        p.drawText(img.rect().translated(1, 1), Qt::AlignCenter, text);
+        p.setPen(Qt::white);
+        p.drawText(img.rect(), Qt::AlignCenter, text);
+    }
     p.end();
     QByteArray png;
     QBuffer buf(&png);
@@ -222,7 +258,7 @@ TestReply picture(const TestRequest &req)
 QUIV_DEV_ROUTES(pages)
 {
     DevWorld &w = c.world;
-    c.route("/img/*", picture);
+    c.route("/img/*", [&w](const TestRequest &r) { return picture(w, r); });
     c.route("/pages/article/*", [&w](const TestRequest &r) { return articlePage(w, r); });
     c.route("/pages/read/*", [&w](const TestRequest &r) { return readPage(w, r); });
     c.route("/pages/magazine/*", [&w](const TestRequest &r) { return magazinePage(w, r); });
@@ -237,7 +273,7 @@ QUIV_DEV_ROUTES(pages)
                                    "JSON.stringify({action:{rel:'redirect.url',href:'http://127.0.0.1/'}}));</script>"));
     });
     c.route("/pages/rules.html", [](const TestRequest &) {
-        return html(QStringLiteral("活动规则"),
+        return html(devPageTitle(QStringLiteral("/pages/rules.html")),
                     QStringLiteral("<h1>活动规则</h1><p>1. 活动时间：7月1日—8月31日。</p><p>2. 每个账号每天可抽奖一次。</p>"
                                    "<p>3. 奖品将在活动结束后十五个工作日内寄出。</p>"));
     });
@@ -253,3 +289,5 @@ QUIV_DEV_ROUTES(pages)
                                    "<p><a id=\"activity\" href=\"%1/pages/activity.html\">正在进行的活动</a></p>").arg(w.base()));
     });
 }
+
+QString devPageTitle(const QString &path) { return pageTitles().value(path); }

@@ -13,7 +13,7 @@ QJsonArray myMagazines(DevWorld &w)
 {
     QJsonArray out;
     for (const QJsonObject &m : w.rows("SELECT id, title FROM magazines WHERE owner = ? ORDER BY is_default DESC, created DESC, id DESC",
-                                       {DevWorld::kMe}))
+                                       {w.viewer()}))
         out.append(QJsonObject{{"id", m.value("id")}, {"title", m.value("title")},
                                {"img_info", QJsonObject{{"src", w.img(QStringLiteral("cover%1").arg(m.value("id").toInteger()), 160, 160)}}}});
     return out;
@@ -76,7 +76,7 @@ TestReply prepare(DevWorld &w, const TestRequest &r)
 
 bool ownMagazine(DevWorld &w, qint64 id)
 {
-    return w.value("SELECT owner FROM magazines WHERE id = ?", {id}).toLongLong() == DevWorld::kMe;
+    return w.value("SELECT owner FROM magazines WHERE id = ?", {id}).toLongLong() == w.viewer();
 }
 
 TestReply add(DevWorld &w, const TestRequest &r)
@@ -104,7 +104,7 @@ qint64 ownArticle(DevWorld &w, const TestRequest &r)
 {
     const qint64 id = devParam(r, "id").toLongLong();
     return w.value("SELECT m.owner FROM articles a JOIN magazines m ON a.magazine = m.id WHERE a.id = ? AND a.deleted = 0",
-                   {id}).toLongLong() == DevWorld::kMe ? id : 0;
+                   {id}).toLongLong() == w.viewer() ? id : 0;
 }
 
 TestReply editPrepare(DevWorld &w, const TestRequest &r)
@@ -150,8 +150,8 @@ TestReply edit(DevWorld &w, const TestRequest &r)
 QUIV_DEV_ROUTES(publish)
 {
     DevWorld &w = c.world;
-    c.api("article.add_prepare", [&w](const TestRequest &r) { return prepare(w, r); });
-    c.api("article.add", [&w](const TestRequest &r) { return add(w, r); });
-    c.api("article.edit_prepare", [&w](const TestRequest &r) { return editPrepare(w, r); });
-    c.api("article.edit", [&w](const TestRequest &r) { return edit(w, r); });
+    c.account("article.add_prepare", [&w](const TestRequest &r) { return prepare(w, r); });
+    c.account("article.add", [&w](const TestRequest &r) { return add(w, r); });
+    c.account("article.edit_prepare", [&w](const TestRequest &r) { return editPrepare(w, r); });
+    c.account("article.edit", [&w](const TestRequest &r) { return edit(w, r); });
 }

@@ -40,9 +40,9 @@ TestReply detail(DevWorld &w, const TestRequest &r)
         }
         rows.append(row);
     }
-    QStringList actions{"special.subscribe", "special.unsubscribe"};
+    QStringList actions{"special.subscribe", "special.unsubscribe", "special.report"};
     if (s.value("allow_commit").toInteger())
-        actions << "special.commit" << "article.quick_search" << "special.report";
+        actions << "special.commit" << "article.quick_search";
     const QJsonObject special = w.special(id);
     const QString name = s.value("name").toString();
     QJsonObject data{{"special", special},
@@ -67,9 +67,9 @@ TestReply subscribe(DevWorld &w, const TestRequest &r, bool on)
         return devRefuse(QStringLiteral("该专题已停止更新，无法订阅"));
     if (on)
         w.exec("INSERT OR IGNORE INTO subscriptions (user, kind, target, created) VALUES (?, 'special', ?, ?)",
-               {DevWorld::kMe, idOf(r), DevWorld::now()});
+               {w.viewer(), idOf(r), DevWorld::now()});
     else
-        w.exec("DELETE FROM subscriptions WHERE user = ? AND kind = 'special' AND target = ?", {DevWorld::kMe, idOf(r)});
+        w.exec("DELETE FROM subscriptions WHERE user = ? AND kind = 'special' AND target = ?", {w.viewer(), idOf(r)});
     return devOk(QJsonObject(), on ? QStringLiteral("订阅成功") : QStringLiteral("已取消订阅"));
 }
 
@@ -87,7 +87,7 @@ TestReply commit(DevWorld &w, const TestRequest &r)
         return devRefuse(QStringLiteral("文章不存在"));
     if (w.count("SELECT count(*) FROM special_articles WHERE special = ? AND article = ?", {idOf(r), article}))
         return devRefuse(QStringLiteral("这篇文章已经投稿过了"));
-    w.exec("INSERT INTO special_articles VALUES (?,?,?,?)", {idOf(r), article, DevWorld::kMe, DevWorld::now()});
+    w.exec("INSERT INTO special_articles VALUES (?,?,?,?)", {idOf(r), article, w.viewer(), DevWorld::now()});
     return devOk(QJsonObject(), QStringLiteral("投稿成功，等待专题审核"));
 }
 
@@ -107,9 +107,9 @@ TestReply mySubscriptions(DevWorld &w, const TestRequest &r)
     const int page = devPage(r);
     bool more = false;
     const QList<qint64> magazines = devSlice(w.ids("SELECT target FROM subscriptions WHERE user = ? AND kind = 'magazine'"
-                                                   " ORDER BY target", {DevWorld::kMe}), page, 8, &more);
+                                                   " ORDER BY target", {w.viewer()}), page, 8, &more);
     const QJsonArray specials = page == 1 ? w.specials(w.ids("SELECT target FROM subscriptions WHERE user = ? AND kind = 'special'"
-                                                             " ORDER BY target", {DevWorld::kMe}))
+                                                             " ORDER BY target", {w.viewer()}))
                                           : QJsonArray();
     QJsonObject data{{"special_list", specials}, {"magazine_list", w.magazines(magazines)}, {"actions", w.actions(kToggles)}};
     devNext(data, w, "my.subscribe", QString(), page, more);
@@ -134,7 +134,7 @@ TestReply recommendedMagazines(DevWorld &w, const TestRequest &r)
     const QList<qint64> ids = devSlice(w.ids("SELECT m.id FROM magazines m WHERE m.owner != ? AND m.id NOT IN"
                                              " (SELECT target FROM subscriptions WHERE user = ? AND kind = 'magazine')"
                                              " AND EXISTS (SELECT 1 FROM articles a WHERE a.magazine = m.id AND a.deleted = 0)"
-                                             " ORDER BY m.id", {DevWorld::kMe, DevWorld::kMe}), page, 8, &more);
+                                             " ORDER BY m.id", {w.viewer(), w.viewer()}), page, 8, &more);
     QJsonObject data{{"recommend", w.magazines(ids)}, {"actions", w.actions(kToggles)}};
     devNext(data, w, "subscribe.recommend", QString(), page, more);
     return devOk(data);
@@ -146,12 +146,12 @@ TestReply feed(DevWorld &w, const TestRequest &r)
     bool more = false;
     const QList<qint64> ids = devSlice(w.ids("SELECT s.target FROM subscriptions s WHERE s.user = ? AND s.kind = 'magazine'"
                                              " ORDER BY (SELECT max(created) FROM articles a WHERE a.magazine = s.target) DESC,"
-                                             " s.target", {DevWorld::kMe}), page, 8, &more);
+                                             " s.target", {w.viewer()}), page, 8, &more);
     QJsonArray rows;
     for (qint64 id : ids) {
         QJsonObject m = w.magazine(id);
         const QString viewed = w.value("SELECT viewed FROM subscriptions WHERE user = ? AND kind = 'magazine' AND target = ?",
-                                       {DevWorld::kMe, id}).toString();
+                                       {w.viewer(), id}).toString();
         const QList<qint64> fresh = w.ids("SELECT id FROM articles WHERE magazine = ? AND deleted = 0 AND created > ?"
                                           " ORDER BY created DESC, id DESC", {id, viewed});
         m.insert("update_time", w.value("SELECT max(created) FROM articles WHERE magazine = ? AND deleted = 0", {id}).toString());
@@ -170,10 +170,14 @@ QUIV_DEV_ROUTES(special)
     DevWorld &w = c.world;
     c.api("special.detail", [&w](const TestRequest &r) { return detail(w, r); });
     c.api("special.recommend", [&w](const TestRequest &r) { return recommend(w, r); });
-    c.api("special.subscribe", [&w](const TestRequest &r) { return subscribe(w, r, true); });
-    c.api("special.unsubscribe", [&w](const TestRequest &r) { return subscribe(w, r, false); });
-    c.api("special.commit", [&w](const TestRequest &r) { return commit(w, r); });
-    c.api("special.report", [](const TestRequest &) { return devOk(QJsonObject(), QStringLiteral("举报成功，我们会尽快审核")); });
+    c.account("special.subscribe", [&w](const TestRequest &r) { return subscribe(w, r, true); });
+    c.account("special.unsubscribe", [&w](const TestRequest &r) { return subscribe(w, r, false); });
+    c.account("special.commit", [&w](const TestRequest &r) { return commit(w, r); });
+    c.api("special.report", [&w](const TestRequest &r) {
+        if (!w.specialExists(idOf(r)))
+            return devRefuse(QStringLiteral("专题不存在"));
+        return devOk(QJsonObject(), QStringLiteral("举报成功"));
+    });
     c.api("special.allow_commit_list", [&w](const TestRequest &) {
         QJsonArray list;
         for (const QJsonObject &s : w.rows("SELECT id, name FROM specials WHERE allow_commit = 1 AND offline = 0 ORDER BY id"))
@@ -182,13 +186,13 @@ QUIV_DEV_ROUTES(special)
                                                              {"file_id", 0}}}});
         return devOk(QJsonObject{{"special_list", list}});
     });
-    c.api("my.subscribe", [&w](const TestRequest &r) { return mySubscriptions(w, r); });
+    c.account("my.subscribe", [&w](const TestRequest &r) { return mySubscriptions(w, r); });
     c.api("user.subscribe", [&w](const TestRequest &r) { return userSubscriptions(w, r); });
     c.api("subscribe.recommend", [&w](const TestRequest &r) { return recommendedMagazines(w, r); });
     c.api("subscribe.home", [&w](const TestRequest &r) { return feed(w, r); });
-    c.api("subscribe.viewed", [&w](const TestRequest &r) {
+    c.account("subscribe.viewed", [&w](const TestRequest &r) {
         w.exec("UPDATE subscriptions SET viewed = ? WHERE user = ? AND kind = 'magazine' AND target = ?",
-               {DevWorld::now(), DevWorld::kMe, idOf(r)});
+               {DevWorld::now(), w.viewer(), idOf(r)});
         return devOk();
     });
 }

@@ -67,20 +67,20 @@ TestReply follow(DevWorld &w, const TestRequest &r, bool on)
     const QJsonObject u = w.row("SELECT * FROM users WHERE id = ?", {idOf(r)});
     if (u.isEmpty())
         return devRefuse(QStringLiteral("该用户不存在"));
-    if (idOf(r) == DevWorld::kMe)
+    if (idOf(r) == w.viewer())
         return devRefuse(QStringLiteral("不能关注自己"));
     if (on && u.value("private").toInteger())
         return devRefuse(QStringLiteral("对方已设置隐私，无法关注"));
     if (on)
-        w.exec("INSERT OR IGNORE INTO follows VALUES (?,?)", {DevWorld::kMe, idOf(r)});
+        w.exec("INSERT OR IGNORE INTO follows VALUES (?,?)", {w.viewer(), idOf(r)});
     else
-        w.exec("DELETE FROM follows WHERE follower = ? AND followee = ?", {DevWorld::kMe, idOf(r)});
+        w.exec("DELETE FROM follows WHERE follower = ? AND followee = ?", {w.viewer(), idOf(r)});
     return devOk(QJsonObject(), on ? QStringLiteral("关注成功") : QStringLiteral("已取消关注"));
 }
 
 TestReply myHome(DevWorld &w)
 {
-    const QJsonObject u = w.user(DevWorld::kMe);
+    const QJsonObject u = w.user(w.viewer());
     auto counter = [&](const char *key, const char *rel) {
         return QJsonObject{{"count", u.value(QString::fromLatin1(key))}, {"action", w.action(QString::fromLatin1(rel))}};
     };
@@ -94,10 +94,10 @@ TestReply myHome(DevWorld &w)
         {"message_group", w.actions({"my.message_sys"})},
         {"setting", w.actions({"my.edit", "account.change_pwd"})},
         {"magazine_list", QJsonArray()},
-        {"message_count", w.count("SELECT count(*) FROM messages WHERE user = ?", {DevWorld::kMe}) > 0 ? 3 : 0},
+        {"message_count", w.count("SELECT count(*) FROM messages WHERE user = ?", {w.viewer()}) > 0 ? 3 : 0},
         {"share", QJsonObject{{"title", u.value("nickname").toString() + QStringLiteral("的荟页")},
                               {"desc", QStringLiteral("来荟页看看我收集的好文章")},
-                              {"url", w.page("user", DevWorld::kMe)}, {"picUrl", ""}}}});
+                              {"url", w.page("user", w.viewer())}, {"picUrl", ""}}}});
 }
 
 TestReply editProfile(DevWorld &w, const TestRequest &r)
@@ -113,8 +113,8 @@ TestReply editProfile(DevWorld &w, const TestRequest &r)
     const QString sex = devParam(r, "sex");
     w.exec("UPDATE users SET nickname = ?, description = ?, sex = CASE WHEN ? = '' THEN sex ELSE ? END,"
            " head_file = CASE WHEN ? > 0 THEN ? ELSE head_file END WHERE id = ?",
-           {nickname, devParam(r, "description"), sex, sex.toInt(), head, head, DevWorld::kMe});
-    QJsonObject u = w.user(DevWorld::kMe);
+           {nickname, devParam(r, "description"), sex, sex.toInt(), head, head, w.viewer()});
+    QJsonObject u = w.user(w.viewer());
     return devOk(u, QStringLiteral("修改成功"));
 }
 
@@ -139,7 +139,7 @@ TestReply recommendations(DevWorld &w, const TestRequest &r)
     bool more = false;
     const QList<qint64> ids = devSlice(w.ids("SELECT a.id FROM articles a JOIN magazines m ON a.magazine = m.id"
                                              " WHERE a.deleted = 0 AND m.owner IN (SELECT followee FROM follows WHERE follower = ?)"
-                                             " ORDER BY a.created DESC, a.id DESC LIMIT 25", {DevWorld::kMe}), page, 10, &more);
+                                             " ORDER BY a.created DESC, a.id DESC LIMIT 25", {w.viewer()}), page, 10, &more);
     QJsonArray list;
     for (const QJsonValue &v : w.articles(ids)) {
         const QJsonObject a = v.toObject();
@@ -157,7 +157,7 @@ TestReply messages(DevWorld &w, const TestRequest &r)
 {
     const int page = devPage(r);
     bool more = false;
-    const QList<qint64> ids = devSlice(w.ids("SELECT id FROM messages WHERE user = ? ORDER BY created DESC, id", {DevWorld::kMe}),
+    const QList<qint64> ids = devSlice(w.ids("SELECT id FROM messages WHERE user = ? ORDER BY created DESC, id", {w.viewer()}),
                                        page, 10, &more);
     QJsonArray list;
     for (qint64 id : ids) {
@@ -166,8 +166,12 @@ TestReply messages(DevWorld &w, const TestRequest &r)
                       {"create_time", m.value("created")}};
         if (const qint64 sender = m.value("sender").toInteger())
             o.insert("send_user", w.user(sender));
-        if (!m.value("rel").toString().isEmpty())
-            o.insert("action", QJsonObject{{"rel", m.value("rel")}, {"method", "GET"}, {"href", w.base() + m.value("href").toString()}});
+        if (!m.value("rel").toString().isEmpty()) {
+            QJsonObject action{{"rel", m.value("rel")}, {"method", "GET"}, {"href", w.base() + m.value("href").toString()}};
+            if (m.value("rel").toString() == QLatin1String("redirect.url"))
+                action.insert("page_title", devPageTitle(m.value("href").toString()));
+            o.insert("action", action);
+        }
         list.append(o);
     }
     QJsonObject data{{"message_list", list}, {"actions", w.action("my.message_delete", "POST")}};
@@ -177,7 +181,7 @@ TestReply messages(DevWorld &w, const TestRequest &r)
 
 TestReply deleteMessage(DevWorld &w, const TestRequest &r)
 {
-    const QJsonObject m = w.row("SELECT * FROM messages WHERE id = ? AND user = ?", {idOf(r), DevWorld::kMe});
+    const QJsonObject m = w.row("SELECT * FROM messages WHERE id = ? AND user = ?", {idOf(r), w.viewer()});
     if (m.isEmpty())
         return devRefuse(QStringLiteral("消息不存在"));
     if (m.value("locked").toInteger())
@@ -193,13 +197,13 @@ TestReply contacts(DevWorld &w, const TestRequest &r)
         return devRefuse(QStringLiteral("通讯录数据有误"));
     QJsonArray out;
     w.begin();
-    w.exec("DELETE FROM contacts WHERE user = ?", {DevWorld::kMe});
+    w.exec("DELETE FROM contacts WHERE user = ?", {w.viewer()});
     for (const QJsonValue &v : entries) {
         const QJsonObject e = v.toObject();
         const QString mobile = e.value("mobile").toString();
-        w.exec("INSERT INTO contacts VALUES (?,?,?)", {DevWorld::kMe, e.value("name").toString(), mobile});
+        w.exec("INSERT INTO contacts VALUES (?,?,?)", {w.viewer(), e.value("name").toString(), mobile});
         QJsonObject row{{"name", e.value("name").toString()}, {"mobile", mobile}};
-        const qint64 id = w.value("SELECT id FROM users WHERE mobile = ? AND id != ?", {mobile, DevWorld::kMe}).toLongLong();
+        const qint64 id = w.value("SELECT id FROM users WHERE mobile = ? AND id != ?", {mobile, w.viewer()}).toLongLong();
         if (id)
             row.insert("user", w.user(id));
         out.append(row);
@@ -208,13 +212,28 @@ TestReply contacts(DevWorld &w, const TestRequest &r)
     return devOk(QJsonObject{{"data", out}, {"actions", w.actions({"user.follow", "user.unfollow"})}});
 }
 
-TestReply signIn(DevWorld &w, const TestRequest &r, const QString &key)
+// Signing in (by password, another account or registering) binds the device's token to the
+// development account until it signs out.
+TestReply signIn(DevWorld &w, const TestRequest &r, const QString &key, bool checkMobile)
 {
     const QString mobile = devParam(r, "mobile").isEmpty() ? devParam(r, "username") : devParam(r, "mobile");
-    if (key == QLatin1String("user") && !mobile.isEmpty() && mobile != w.value("SELECT mobile FROM users WHERE id = ?", {DevWorld::kMe}).toString())
+    if (checkMobile && !mobile.isEmpty() && mobile != w.value("SELECT mobile FROM users WHERE id = ?", {DevWorld::kMe}).toString())
         return devRefuse(QStringLiteral("账号或密码错误"));
+    if (r.header("Token").isEmpty())
+        return devRefuse(QStringLiteral("设备标识缺失，请重新打开荟页"));
+    if (!w.bindToken(r.header("Token"), DevWorld::kMe))
+        return devFailure();
+    w.setViewer(DevWorld::kMe);
     return devOk(QJsonObject{{key, w.user(DevWorld::kMe)}}, key == QLatin1String("account") ? QStringLiteral("注册成功")
                                                                                                : QStringLiteral("登录成功"));
+}
+
+// Signing out unbinds the token and hands the device a new one of a guest.
+TestReply signOut(DevWorld &w, const TestRequest &r)
+{
+    w.bindToken(r.header("Token"), 0);
+    const QString token = w.issueToken();
+    return devOk(QJsonObject{{"token", token}}, QStringLiteral("已退出登录"));
 }
 }
 
@@ -225,20 +244,25 @@ QUIV_DEV_ROUTES(users)
     c.api("user.article", [&w](const TestRequest &r) { return articles(w, r); });
     c.api("user.following", [&w](const TestRequest &r) { return people(w, r, "user.following", idOf(r), false); });
     c.api("user.follower", [&w](const TestRequest &r) { return people(w, r, "user.follower", idOf(r), true); });
-    c.api("my.following", [&w](const TestRequest &r) { return people(w, r, "my.following", DevWorld::kMe, false); });
-    c.api("my.follower", [&w](const TestRequest &r) { return people(w, r, "my.follower", DevWorld::kMe, true); });
-    c.api("user.follow", [&w](const TestRequest &r) { return follow(w, r, true); });
-    c.api("user.unfollow", [&w](const TestRequest &r) { return follow(w, r, false); });
-    c.api("my.home", [&w](const TestRequest &) { return myHome(w); });
-    c.api("my.edit", [&w](const TestRequest &r) { return editProfile(w, r); });
-    c.api("main.upload_img", [&w](const TestRequest &r) { return upload(w, r); });
-    c.api("my.user_recommend", [&w](const TestRequest &r) { return recommendations(w, r); });
-    c.api("my.message_sys", [&w](const TestRequest &r) { return messages(w, r); });
-    c.api("my.message_delete", [&w](const TestRequest &r) { return deleteMessage(w, r); });
-    c.api("contacts.check_data", [&w](const TestRequest &r) { return contacts(w, r); });
-    c.api("account.login", [&w](const TestRequest &r) { return signIn(w, r, "user"); });
-    c.api("account.login_by_open", [&w](const TestRequest &) { return devOk(QJsonObject{{"user", w.user(DevWorld::kMe)}}, QStringLiteral("登录成功")); });
-    c.api("account.register", [&w](const TestRequest &r) { return signIn(w, r, "account"); });
+    c.account("my.following", [&w](const TestRequest &r) { return people(w, r, "my.following", w.viewer(), false); });
+    c.account("my.follower", [&w](const TestRequest &r) { return people(w, r, "my.follower", w.viewer(), true); });
+    c.account("user.follow", [&w](const TestRequest &r) { return follow(w, r, true); });
+    c.account("user.unfollow", [&w](const TestRequest &r) { return follow(w, r, false); });
+    c.account("my.home", [&w](const TestRequest &) { return myHome(w); });
+    c.account("my.edit", [&w](const TestRequest &r) { return editProfile(w, r); });
+    c.account("main.upload_img", [&w](const TestRequest &r) { return upload(w, r); });
+    c.account("my.user_recommend", [&w](const TestRequest &r) { return recommendations(w, r); });
+    c.account("my.message_sys", [&w](const TestRequest &r) { return messages(w, r); });
+    c.account("my.message_delete", [&w](const TestRequest &r) { return deleteMessage(w, r); });
+    c.account("contacts.check_data", [&w](const TestRequest &r) { return contacts(w, r); });
+    c.api("main.get_token", [&w](const TestRequest &) {
+        const QString token = w.issueToken();
+        return token.isEmpty() ? devFailure() : devOk(QJsonObject{{"token", token}});
+    });
+    c.api("account.login", [&w](const TestRequest &r) { return signIn(w, r, "user", true); });
+    c.api("account.login_by_open", [&w](const TestRequest &r) { return signIn(w, r, "user", false); });
+    c.api("account.register", [&w](const TestRequest &r) { return signIn(w, r, "account", false); });
+    c.api("account.logout", [&w](const TestRequest &r) { return signOut(w, r); });
     c.route("/upload/*", [&w](const TestRequest &r) {
         QString name = r.path.mid(8);
         name.chop(name.endsWith(QLatin1String(".png")) ? 4 : 0);
