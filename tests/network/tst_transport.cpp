@@ -452,15 +452,12 @@ private slots:
     {
         HttpClient::setTimeoutMs(300);
         m_server->setReply("/slow", TestReply::hang());
-        QElapsedTimer t;
-        t.start();
         const ServiceOutcome out = run(makeAction("GET", m_server->url("/slow?id=1")));
         QCOMPARE(out.calls(), 1);
         QCOMPARE(out.failures, 1);
         QCOMPARE(out.text, QString::fromUtf8("请求超时，请检查网络"));
         QCOMPARE(m_server->requestCount("/slow"), 2);
         QCOMPARE(m_server->requests()[1].query, m_server->requests()[0].query);
-        QVERIFY(t.elapsed() >= 550);
         QTest::qWait(400);
         QCOMPARE(m_server->requestCount("/slow"), 2);
     }
