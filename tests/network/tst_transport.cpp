@@ -654,8 +654,10 @@ private slots:
         const qint64 before = endless.sent();
         QThread::msleep(1000);
         const qint64 taken = endless.sent() - before;
-        // The reply's buffer plus what the two kernel socket buffers of one connection hold at most.
-        const qint64 bound = HttpClient::kReadBufferBytes + (24ll << 20);
+        qInfo("%lld bytes taken while the loop was held", taken);
+        // The reply's buffer plus what the kernel's socket buffers of one connection hold (a few MiB
+        // on loopback; unbounded, the network thread takes tens of MiB in that second).
+        const qint64 bound = HttpClient::kReadBufferBytes + (12ll << 20);
         QVERIFY2(taken <= bound, qPrintable(QStringLiteral("%1 bytes taken while the loop was held").arg(taken)));
         QTRY_COMPARE_WITH_TIMEOUT(calls, 1, 20000);
         QCOMPARE(outcome.errorText, HttpClient::tooLargeText());
