@@ -95,6 +95,14 @@ UserDefaults &group()
     return UserDefaults::suite(AppConfig::groupIdentifier());
 }
 
+// The launch step's requests end by what is left of the step's deadline, so none of them (nor a
+// retry of one) runs on past it.
+QDeadlineTimer leftOfStep(const QTimer *stepDeadline)
+{
+    return QDeadlineTimer(stepDeadline && stepDeadline->isActive() ? qint64(stepDeadline->remainingTime())
+                                                                   : qint64(HttpClient::deadlineMs()));
+}
+
 // What the start-up needs of a launch list: the token step's action.
 bool launchListUsable(const BXLunchPtr &lunch)
 {
@@ -258,6 +266,7 @@ void AppDelegate::launchStage1()
     QPointer<AppDelegate> self(this);
     const int run = m_launchRun;
     auto current = [self, run]() { return self && self->m_launchRun == run; };
+    const HttpClient::DeadlineScope withinStep(leftOfStep(m_launchDeadline));
     BXApiHelper::defaultBXApiHelper()->apiLunchWithBXAction(
         nullptr, {}, {},
         [self, current](int, const QString &info, const BXData &data) {
@@ -296,6 +305,7 @@ void AppDelegate::launchStage2(const BXActionPtr &launch)
     QPointer<AppDelegate> self(this);
     const int run = m_launchRun;
     auto current = [self, run]() { return self && self->m_launchRun == run; };
+    const HttpClient::DeadlineScope withinStep(leftOfStep(m_launchDeadline));
     BXApiHelper::defaultBXApiHelper()->apiLunchWithBXAction(
         launch, {}, {},
         [self, current](int apiStatus, const QString &info, const BXData &) {
@@ -357,6 +367,7 @@ void AppDelegate::installview()
     QPointer<AppDelegate> self(this);
     const int run = m_launchRun;
     auto current = [self, run]() { return self && self->m_launchRun == run; };
+    const HttpClient::DeadlineScope withinStep(leftOfStep(m_launchDeadline));
     SysInfoManager::defaultSysManager()->applyZBTokenFromBEXOCenter(
         href,
         [self, current](const QString &token) {

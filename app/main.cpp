@@ -27,7 +27,10 @@
 #include <QThreadPool>
 #include <QTimer>
 #include <cstdio>
+#include <fcntl.h>
 #include <malloc.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <sys/mman.h>
 #include <stdexcept>
 
@@ -37,12 +40,27 @@ void fail(const QString &text)
     std::fprintf(stderr, "Quiv: %s\n", text.toLocal8Bit().constData());
 }
 
-// A push payload from a file, device or pipe: a JSON object, at most 1 MiB
-// (never more is read, whatever the size the file claims).
+// A push payload from a regular file: a JSON object, at most 1 MiB (never more is read,
+// whatever the size the file claims). Anything else (a pipe no one may ever write, a device)
+// is refused without waiting on it: opened without blocking, then checked.
 bool readPayload(const QString &path, QJsonObject *out)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0) {
+        if (fd >= 0)
+            ::close(fd);
+        fail(QStringLiteral("cannot read %1").arg(path));
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        fail(QStringLiteral("%1 is not a regular file: a push payload is read from a file").arg(path));
+        return false;
+    }
+    QFile f;
+    if (!f.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         fail(QStringLiteral("cannot read %1").arg(path));
         return false;
     }

@@ -39,10 +39,11 @@ QString accessModelFor(int status)
 }
 
 // A token travels as a header value: line breaks or other control characters would
-// split the header line (or the stored value), so such a token is no token.
+// split the header line (or the stored value), so such a token is no token. Nor is one longer
+// than any real token: it would be stored and sent with every request.
 bool usableToken(const QString &token)
 {
-    if (token.isEmpty())
+    if (token.isEmpty() || token.size() > SysInfoManager::kMaxTokenLength)
         return false;
     for (const QChar c : token) {
         const ushort u = c.unicode();
@@ -258,7 +259,7 @@ bool SysInfoManager::isUsableToken(const QString &token) { return usableToken(to
 bool SysInfoManager::setZbToken(const QString &token)
 {
     if (!token.isEmpty() && !usableToken(token)) {
-        BXLog(QStringLiteral("token refused: it holds control characters"));
+        BXLog(QStringLiteral("token refused: too long or holding control characters"));
         return false;
     }
     if (!ZBUserDefaultsManager::defaultManager()->setObject(token, kTokenKey))
@@ -318,7 +319,7 @@ void SysInfoManager::applyZBTokenFromBEXOCenter(const QString &action, TokenSucc
         [self, accept, fail](const QString &body) {
             const QString token = tokenFromAnswer(body);
             if (!token.isEmpty() && !usableToken(token))
-                BXLog(QStringLiteral("token answer refused: the token holds control characters"));
+                BXLog(QStringLiteral("token answer refused: the token is too long or holds control characters"));
             if (!self || !usableToken(token)) {
                 fail();
                 return;

@@ -37,7 +37,9 @@ public:
     void applyZBTokenFromBEXOCenter(const QString &action, TokenSuccess success, TokenFailed failed);
     // Stores first; the memory copy changes only when the store reached disk.
     bool setZbToken(const QString &token);
-    // Whether a token can be kept and sent: not empty, no control characters.
+    // Whether a token can be kept and sent: not empty, at most kMaxTokenLength characters, no
+    // control characters.
+    static constexpr qsizetype kMaxTokenLength = 4096;
     static bool isUsableToken(const QString &token);
     QString zbToken() const { return m_zbToken; }
     bool removeObjectForTheTOKEN();

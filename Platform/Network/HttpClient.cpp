@@ -11,6 +11,7 @@
 #include <QNetworkRequest>
 #include <QRandomGenerator>
 #include <QThreadPool>
+#include <algorithm>
 #include <QStringDecoder>
 
 #include <iconv.h>
@@ -21,7 +22,9 @@
 
 namespace {
 int g_timeoutMs = 10000;
-int g_deadlineMs = 60000;
+int g_deadlineMs = 30000;
+// The deadline of a DeadlineScope in force, if any.
+std::optional<QDeadlineTimer> g_scopeDeadline;
 qint64 g_maxBodyBytes = GzipInflate::Limits().maxBytes;
 
 const QString kTimeoutText = QStringLiteral("请求超时，请检查网络");
@@ -226,6 +229,8 @@ void HttpRequest::startAttempt()
         m_reply = m_nam->get(req);
     else
         m_reply = m_nam->sendCustomRequest(req, m_method, m_body);
+    // Without a bound the network thread reads on as fast as the peer sends, whatever we take.
+    m_reply->setReadBufferSize(HttpClient::kReadBufferBytes);
     connect(m_reply, &QNetworkReply::finished, this, &HttpRequest::onReplyFinished);
     connect(m_reply, &QNetworkReply::redirected, this, &HttpRequest::onRedirected);
     connect(m_reply, &QNetworkReply::readyRead, this, &HttpRequest::onReadyRead);
@@ -244,7 +249,14 @@ void HttpRequest::startAttempt()
     connect(m_reply, &QNetworkReply::downloadProgress, &m_timer, qOverload<>(&QTimer::start));
     connect(m_reply, &QNetworkReply::uploadProgress, &m_timer, qOverload<>(&QTimer::start));
     m_timer.start(HttpClient::timeoutMs());
-    m_deadline.start(HttpClient::deadlineMs());
+}
+
+bool HttpRequest::mayRetry() const
+{
+    // A GET is safe to send again, once; a POST is never sent twice.
+    if (m_method != "GET" || m_attempts >= 2 || m_deadlinePassed)
+        return false;
+    return m_until.isForever() || m_until.remainingTime() >= HttpClient::timeoutMs();
 }
 
 void HttpRequest::onRedirected(const QUrl &target)
@@ -283,6 +295,7 @@ void HttpRequest::onReadyRead()
 
 void HttpRequest::onDeadline()
 {
+    m_deadlinePassed = true;
     onIdleTimeout();
 }
 
@@ -317,7 +330,6 @@ void HttpRequest::cancel()
 void HttpRequest::onReplyFinished()
 {
     m_timer.stop();
-    m_deadline.stop();
     QNetworkReply *reply = m_reply;
     m_reply = nullptr;
     if (!reply || m_finished)
@@ -336,8 +348,7 @@ void HttpRequest::onReplyFinished()
 
     const QNetworkReply::NetworkError err = reply->error();
     if (m_timedOut || err == QNetworkReply::TimeoutError) {
-        // A GET is safe to send again, once; a POST is never sent twice.
-        if (m_method == "GET" && m_attempts < 2) {
+        if (mayRetry()) {
             startAttempt();
             return;
         }
@@ -410,6 +421,7 @@ HttpResponse readBody(HttpResponse r, QByteArray raw, const HttpRequest::Reader 
 void HttpRequest::settle(HttpResponse r, QByteArray raw, bool hasBody)
 {
     auto *client = qobject_cast<HttpClient *>(parent());
+    m_deadline.stop();
     if (m_finished || !client)
         return;
     client->m_queue.append(this);
@@ -477,8 +489,17 @@ QString HttpClient::userAgent()
 
 void HttpClient::setTimeoutMs(int ms) { g_timeoutMs = ms > 0 ? ms : 10000; }
 int HttpClient::timeoutMs() { return g_timeoutMs; }
-void HttpClient::setDeadlineMs(int ms) { g_deadlineMs = ms > 0 ? ms : 60000; }
+void HttpClient::setDeadlineMs(int ms) { g_deadlineMs = ms > 0 ? ms : 30000; }
 int HttpClient::deadlineMs() { return g_deadlineMs; }
+
+HttpClient::DeadlineScope::DeadlineScope(QDeadlineTimer deadline)
+    : m_previous(g_scopeDeadline)
+{
+    g_scopeDeadline = deadline;
+}
+
+HttpClient::DeadlineScope::~DeadlineScope() { g_scopeDeadline = m_previous; }
+
 void HttpClient::setMaxBodyBytes(qint64 bytes) { g_maxBodyBytes = bytes > 0 ? bytes : GzipInflate::Limits().maxBytes; }
 qint64 HttpClient::maxBodyBytes() { return g_maxBodyBytes; }
 QString HttpClient::tooLargeText() { return kTooLargeText; }
@@ -521,6 +542,9 @@ HttpRequest *HttpClient::start(const QByteArray &method, const QUrl &url, HttpHe
 {
     auto *req = new HttpRequest(m_nam, method, url, std::move(headers), std::move(body), std::move(handler),
                                 std::move(reader), this);
+    req->m_until = g_scopeDeadline ? *g_scopeDeadline : QDeadlineTimer(qint64(g_deadlineMs));
+    if (!req->m_until.isForever())
+        req->m_deadline.start(int(std::max<qint64>(0, req->m_until.remainingTime())));
     req->startAttempt();
     return req;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QList>
 #include <QObject>
 #include <QPair>
@@ -9,6 +10,7 @@
 #include <QUrl>
 #include <QVariant>
 #include <functional>
+#include <optional>
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -64,6 +66,8 @@ private:
     HttpRequest(QNetworkAccessManager *nam, QByteArray method, QUrl url, HttpHeaderList headers, QByteArray body,
                 Handler handler, Reader reader, QObject *parent);
     void startAttempt();
+    // Another attempt of a timed-out GET, when the deadline leaves it the room of one idle time-out.
+    bool mayRetry() const;
     void onReplyFinished();
     void onIdleTimeout();
     void onDeadline();
@@ -86,15 +90,20 @@ private:
     bool m_settled = false; // the outcome is ready to be delivered
     QTimer m_timer;
     QTimer m_deadline;
+    QDeadlineTimer m_until; // the whole request's, every attempt included
     int m_attempts = 0;
     bool m_timedOut = false;
+    bool m_deadlinePassed = false;
     bool m_redirectRefused = false;
     bool m_tooLarge = false;
     bool m_finished = false;
 };
 
 // Asynchronous HTTP on the main thread's event loop: GET and form POST with the
-// application's user agent, an idle time-out, an overall deadline and one retry of a timed-out GET.
+// application's user agent, an idle time-out, a whole-request deadline and one retry of a GET that
+// timed out idle (when the deadline leaves room for it). What a reply may hold unread is bounded
+// (kReadBufferBytes), so an answer that never ends waits for us instead of filling memory, and the
+// body cap acts as it arrives.
 // Handlers run on the main thread, one per request, in the order the answers ended; a large body
 // is inflated, decoded and read on a worker thread meanwhile, so the window keeps answering.
 // Redirects are followed only within the same scheme, host and port, and only for a GET,
@@ -121,9 +130,26 @@ public:
     // Idle time-out of one attempt; 10 s unless tests change it.
     static void setTimeoutMs(int ms);
     static int timeoutMs();
-    // Whole-attempt deadline, so a trickled answer cannot keep a request alive; 60 s unless tests change it.
+    // Whole-request deadline (every attempt included), so a trickled answer cannot keep a screen
+    // waiting; 30 s unless tests change it.
     static void setDeadlineMs(int ms);
     static int deadlineMs();
+    // What one reply may hold that we have not taken yet: the network stops reading past it.
+    static constexpr qint64 kReadBufferBytes = 1024 * 1024;
+
+    // Requests started while one lives end by its deadline instead of the default one (the launch
+    // step gives its requests what is left of its own).
+    class DeadlineScope
+    {
+    public:
+        explicit DeadlineScope(QDeadlineTimer deadline);
+        ~DeadlineScope();
+        DeadlineScope(const DeadlineScope &) = delete;
+        DeadlineScope &operator=(const DeadlineScope &) = delete;
+
+    private:
+        std::optional<QDeadlineTimer> m_previous;
+    };
     // Largest answer body taken (before and after inflating): 64 MiB unless tests change it.
     static void setMaxBodyBytes(qint64 bytes);
     static qint64 maxBodyBytes();

@@ -1,5 +1,6 @@
 #include "tests/article/ArticleFixture.h"
 
+#include "Platform/Network/HttpClient.h"
 #include "Platform/UI/UIAlertView.h"
 #include "Platform/UI/UIExtras.h"
 #include "Platform/UI/UIGeometry.h"
@@ -154,6 +155,22 @@ private Q_SLOTS:
         m_refusePage.clear();
         s->tableView()->launchLoadingMore();
         QTRY_COMPARE(rows(s), 15);
+    }
+
+    // A first page refused as too large leaves no rows: the empty view says why.
+    void tooLargeAnswerSaysSoInTheEmptyView()
+    {
+        serve(10);
+        HttpClient::setMaxBodyBytes(512);
+        auto *s = open();
+        QTRY_VERIFY(placeholder(s));
+        QVERIFY(placeholder(s)->findChild<QLabel *>());
+        QCOMPARE(placeholder(s)->findChildren<QLabel *>().first()->text(), HttpClient::tooLargeText());
+        QCOMPARE(rows(s), 0);
+        HttpClient::setMaxBodyBytes(0);
+        s->tableView()->launchRefreshing();
+        QTRY_COMPARE(rows(s), 10);
+        QVERIFY(!placeholder(s));
     }
 
     void signedOutTapMeetsTheLoginGate()

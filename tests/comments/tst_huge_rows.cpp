@@ -8,6 +8,7 @@
 #include "Source/Core/Public/UI/BXArticleCommentCell.h"
 #include "Source/Core/TakeMain/Controller/BXLabelViewController.h"
 #include "Source/Views/Emoticon/BXAttributedLabel.h"
+#include "Source/Views/PullingTableKit/PullingTableKit.h"
 
 #include "Platform/Network/HttpClient.h"
 
@@ -163,6 +164,33 @@ private Q_SLOTS:
         f.settle();
         QTRY_COMPARE(f.nav->viewControllers().size(), 1);
         qInfo("5 MB comment: back out in %lld ms", clock.elapsed());
+    }
+
+    // A page of 100,000 comments: records and rows only for what a page shows, the first rows in
+    // order, and the back item takes the screen away.
+    void hugeCommentPageStaysBounded()
+    {
+        QJsonArray rows;
+        for (int i = 0; i < 100000; ++i)
+            rows.append(QJsonObject{{"id", i + 1}, {"user_id", 2}, {"content", QStringLiteral("评论%1").arg(i)},
+                                    {"create_time", "2026-12-12 09:30:00"},
+                                    {"user", QJsonObject{{"id", 2}, {"nickname", "用户2"}}}});
+        f.server->setJson("/api.php/article/comments",
+                          envelope(QJsonObject{{"comment_list", rows}, {"actions", QJsonArray{}}}));
+        auto *s = new BXWenZhangCommentViewController();
+        s->setM_action(BXAction::fromJson(f.action("article.comments")));
+        s->setParams({{"id", 7}});
+        f.push(s);
+        QTRY_VERIFY_WITH_TIMEOUT(s->tableView()->cellForRowAtIndexPath({0, 0}), 30000);
+        const BXModelAryPtr bound = PullingTable(s->tableView()).getDataAryInSectionTag("1");
+        QVERIFY(bound);
+        QVERIFY2(bound->count() >= 20 && bound->count() <= 200, qPrintable(QString::number(bound->count())));
+        auto *cell = qobject_cast<BXArticleCommentCell *>(s->tableView()->cellForRowAtIndexPath({0, 0}));
+        QVERIFY(cell);
+        QCOMPARE(cell->contentLab()->plainText(), QStringLiteral("评论0"));
+        f.tap(f.find<UIButton>(s, "leftNavButton"));
+        f.settle();
+        QTRY_COMPARE(f.nav->viewControllers().size(), 1);
     }
 };
 

@@ -289,13 +289,22 @@ private slots:
         QCOMPARE(m_server->requestCount(), 0);
     }
 
-    // A stored token that could split a header line is not used: a fresh one is fetched.
+    // A stored token that could split a header line, or longer than any real one, is not used:
+    // a fresh one is fetched.
+    void storedTokenWithControlCharactersIsReplaced_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("line break") << QStringLiteral("old\r\nX-Evil: 1");
+        QTest::newRow("one past 4 KiB") << QString(4097, 'o');
+    }
     void storedTokenWithControlCharactersIsReplaced()
     {
+        QFETCH(QString, stored);
         manager()->build();
-        QVERIFY(ZBUserDefaultsManager::defaultManager()->setObject(QStringLiteral("old\r\nX-Evil: 1"),
-                                                                   QStringLiteral("zbToken")));
+        QVERIFY(manager()->setZbToken(QString(4096, 't')));
         QVERIFY(!manager()->setZbToken(QStringLiteral("a\nb")));
+        QVERIFY(!manager()->setZbToken(QString(4097, 't')));
+        QVERIFY(ZBUserDefaultsManager::defaultManager()->setObject(stored, QStringLiteral("zbToken")));
         answerToken(QJsonObject{{"token", "fresh-tok"}});
         const TokenOutcome out = runTokenStep(tokenUrl());
         QCOMPARE(out.s->successes, 1);
@@ -357,6 +366,8 @@ private slots:
         QTest::newRow("token with NUL") << TestReply::json(envelope(QJsonObject{{"token", QString(QStringLiteral("ab")) + QChar(0) + "c"}}));
         QTest::newRow("token with DEL") << TestReply::json(envelope(QJsonObject{{"token", "ab\x7f"}}));
         QTest::newRow("token with line separator") << TestReply::json(envelope(QJsonObject{{"token", QString::fromUtf8("ab\u2028c")}}));
+        QTest::newRow("token one past 4 KiB") << TestReply::json(envelope(QJsonObject{{"token", QString(4097, 'a')}}));
+        QTest::newRow("token of 10 MB") << TestReply::json(envelope(QJsonObject{{"token", QString(10 << 20, 'a')}}));
         QTest::newRow("server error") << TestReply::json(envelope(QJsonObject{{"token", "t"}}), 500);
         QTest::newRow("dropped connection") << TestReply::drop();
     }

@@ -8,6 +8,7 @@
 #include "Source/Core/Public/Controller/COActivityCenterController.h"
 #include "Source/Core/EditMagazine/Controller/BXMagazineCoverViewController.h"
 #include "Source/Core/Visitor/Controller/BXFangKeMineViewController.h"
+#include "Platform/Network/HttpClient.h"
 #include "Platform/UI/UITableView.h"
 #include "Source/Views/PullingTableKit/PullingTableKit.h"
 
@@ -141,6 +142,34 @@ private Q_SLOTS:
         QVERIFY(UI::frame(overlay(s)).y() >= UI::frame(f.find<QWidget>(s, "Headerview_")).bottom());
         f.tap(f.find<UIButton>(s, "myzhuanfa_btn_"));
         QTRY_VERIFY(!overlay(s) || !UI::isVisibleInTree(overlay(s)));
+    }
+
+    // A system list of 100,000 messages: rows only for what a page shows, and the back item
+    // takes the screen away.
+    void hugeSystemListStaysBounded()
+    {
+        QJsonArray messages;
+        for (int i = 0; i < 100000; ++i)
+            messages.append(message(i + 1, {}, QStringLiteral("通知%1").arg(i)));
+        serveSystem(messages);
+        auto *s = open("1");
+        QTRY_VERIFY_WITH_TIMEOUT(rows(s->systemTable(), "2") > 0, 30000);
+        const int shown = rows(s->systemTable(), "2");
+        QVERIFY2(shown >= 20 && shown <= 200, qPrintable(QString::number(shown)));
+        f.tap(f.find<UIButton>(s, "leftNavButton"));
+        QTRY_COMPARE(f.nav->viewControllers().size(), 1);
+    }
+
+    // A first page refused as too large: the shown list's empty view says why.
+    void tooLargeAnswerSaysSoInTheEmptyView()
+    {
+        HttpClient::setMaxBodyBytes(64);
+        auto *s = open("1");
+        QTRY_VERIFY(overlay(s) && UI::isVisibleInTree(overlay(s)));
+        const QList<QLabel *> labels = overlay(s)->findChildren<QLabel *>();
+        QVERIFY(!labels.isEmpty());
+        QCOMPARE(labels.first()->text(), HttpClient::tooLargeText());
+        HttpClient::setMaxBodyBytes(0);
     }
 
     // A tap opens what the message points to.

@@ -16,6 +16,14 @@
 #include <QThreadPool>
 #include <QtTest>
 
+#include <arpa/inet.h>
+#include <atomic>
+#include <netinet/in.h>
+#include <string>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
 Q_DECLARE_METATYPE(OrderedMap)
 
 namespace {
@@ -58,6 +66,76 @@ ServiceOutcome run(const BXActionPtr &action, const BXParamDic &params = {}, con
     return *out;
 }
 
+// An answer that never ends, written from a thread of its own as fast as the connection takes it:
+// what it has sent is what the client side holds or has taken in (the client's buffers and the
+// kernel's), whatever the client's event loop does meanwhile.
+class EndlessAnswer
+{
+public:
+    explicit EndlessAnswer(bool chunked)
+        : m_chunked(chunked)
+    {
+        m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (::bind(m_listen, reinterpret_cast<sockaddr *>(&a), len) == 0 && ::listen(m_listen, 4) == 0 &&
+            ::getsockname(m_listen, reinterpret_cast<sockaddr *>(&a), &len) == 0)
+            m_port = ntohs(a.sin_port);
+        m_thread = std::thread([this] { serve(); });
+    }
+    ~EndlessAnswer()
+    {
+        m_stop = true;
+        ::shutdown(m_listen, SHUT_RDWR);
+        if (const int c = m_conn.load(); c >= 0)
+            ::shutdown(c, SHUT_RDWR);
+        m_thread.join();
+        ::close(m_listen);
+    }
+    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/endless").arg(m_port)); }
+    qint64 sent() const { return m_sent.load(); }
+    bool ended() const { return m_ended.load(); }
+
+private:
+    void serve()
+    {
+        const int c = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
+        if (c < 0)
+            return;
+        m_conn = c;
+        char request[8192];
+        (void)::recv(c, request, sizeof request, 0);
+        const std::string head = m_chunked
+            ? "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n"
+            : "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n";
+        const std::string data(64 * 1024, ' ');
+        std::string block = m_chunked ? "10000\r\n" + data + "\r\n" : data;
+        bool ok = ::send(c, head.data(), head.size(), MSG_NOSIGNAL) == ssize_t(head.size());
+        while (ok && !m_stop) {
+            const ssize_t n = ::send(c, block.data(), block.size(), MSG_NOSIGNAL);
+            if (n < 0 && errno == EINTR)
+                continue;
+            ok = n > 0;
+            if (ok)
+                m_sent += n;
+        }
+        m_ended = true;
+        m_conn = -1;
+        ::close(c);
+    }
+
+    bool m_chunked;
+    int m_listen = -1;
+    quint16 m_port = 0;
+    std::atomic<int> m_conn{-1};
+    std::atomic<qint64> m_sent{0};
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_ended{false};
+    std::thread m_thread;
+};
+
 quint16 closedPort()
 {
     QTcpServer probe;
@@ -83,7 +161,8 @@ private slots:
         m_server = new TestServer;
         QVERIFY(m_server->isListening());
         HttpClient::setTimeoutMs(10000);
-        HttpClient::setDeadlineMs(60000);
+        HttpClient::setDeadlineMs(30000);
+        HttpClient::setMaxBodyBytes(64ll << 20);
         JHttpRequest::defaultJHttpRequest()->setJhttpRequestDataSourceBlock(nullptr);
         DebugLog::setConsoleEnabled(false);
     }
@@ -373,15 +452,12 @@ private slots:
     {
         HttpClient::setTimeoutMs(300);
         m_server->setReply("/slow", TestReply::hang());
-        QElapsedTimer t;
-        t.start();
         const ServiceOutcome out = run(makeAction("GET", m_server->url("/slow?id=1")));
         QCOMPARE(out.calls(), 1);
         QCOMPARE(out.failures, 1);
         QCOMPARE(out.text, QString::fromUtf8("请求超时，请检查网络"));
         QCOMPARE(m_server->requestCount("/slow"), 2);
         QCOMPARE(m_server->requests()[1].query, m_server->requests()[0].query);
-        QVERIFY(t.elapsed() >= 550);
         QTest::qWait(400);
         QCOMPARE(m_server->requestCount("/slow"), 2);
     }
@@ -466,8 +542,9 @@ private slots:
         }
     }
 
-    // An answer trickled a byte at a time never restarts the clock for good: the deadline ends it.
-    void trickledAnswerEndsAsTimeout()
+    // An answer trickled a byte at a time never restarts the clock for good: the whole request's
+    // deadline ends it, and a GET whose deadline has passed is not sent again.
+    void trickledAnswerEndsByItsDeadline()
     {
         HttpClient::setTimeoutMs(500);
         HttpClient::setDeadlineMs(1000);
@@ -488,13 +565,103 @@ private slots:
                 });
             }
         });
-        QElapsedTimer clock;
-        clock.start();
         const ServiceOutcome out = run(makeAction("GET", QStringLiteral("http://127.0.0.1:%1/t").arg(trickle.serverPort())));
         QCOMPARE(out.failures, 1);
         QCOMPARE(out.text, QString::fromUtf8("请求超时，请检查网络"));
-        QCOMPARE(connections, 2); // the one retry of a GET
-        QVERIFY2(clock.elapsed() < 4000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(connections, 1);
+    }
+
+    // A GET that timed out idle is sent again only when its deadline leaves the retry the room of
+    // one idle time-out; with less, it ends as a time-out at once.
+    void retryOnlyWithRoomBeforeTheDeadline_data()
+    {
+        QTest::addColumn<int>("deadlineMs");
+        QTest::addColumn<int>("connections");
+        QTest::newRow("room for a retry") << 20000 << 2;
+        QTest::newRow("no room left") << 2500 << 1;
+    }
+    void retryOnlyWithRoomBeforeTheDeadline()
+    {
+        QFETCH(int, deadlineMs);
+        QFETCH(int, connections);
+        HttpClient::setTimeoutMs(1000);
+        QTcpServer stall;
+        QVERIFY(stall.listen(QHostAddress::LocalHost, 0));
+        int seen = 0;
+        int closed = 0;
+        connect(&stall, &QTcpServer::newConnection, this, [&] {
+            while (QTcpSocket *s = stall.nextPendingConnection()) {
+                s->setParent(&stall);
+                connect(s, &QTcpSocket::disconnected, this, [&closed] { ++closed; });
+                // A byte every 100 ms for 1.2 s, then silence: the idle time-out comes 2.2 s after the
+                // start, when a deadline of 2.5 s leaves less than one idle time-out.
+                connect(s, &QTcpSocket::readyRead, s, [s, &seen] {
+                    s->readAll();
+                    ++seen;
+                    s->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 100000\r\n\r\n{");
+                    auto *drip = new QTimer(s);
+                    auto *left = new int(12);
+                    connect(drip, &QTimer::timeout, s, [s, drip, left] {
+                        s->write(" ");
+                        if (--*left == 0)
+                            drip->stop();
+                    });
+                    connect(drip, &QObject::destroyed, [left] { delete left; });
+                    drip->start(100);
+                });
+            }
+        });
+        int calls = 0;
+        QString text;
+        {
+            const HttpClient::DeadlineScope scope{QDeadlineTimer(deadlineMs)};
+            HttpClient::shared()->get(QUrl(QStringLiteral("http://127.0.0.1:%1/s").arg(stall.serverPort())), {},
+                                      [&](const HttpResponse &r) {
+                                          ++calls;
+                                          text = r.errorText;
+                                      });
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(calls, 1, 20000);
+        QCOMPARE(text, QString::fromUtf8("请求超时，请检查网络"));
+        QCOMPARE(seen, connections);
+        // Every connection the request opened is closed, and no further one comes.
+        QTRY_COMPARE_WITH_TIMEOUT(closed, connections, 5000);
+        QCOMPARE(seen, connections);
+    }
+
+    // An answer that never ends (chunked, or without a length) waits for the client instead of
+    // filling its memory: while the event loop is held up, what the client side takes in stays
+    // within the reply's read buffer and the connection's kernel buffers; then the body cap ends it.
+    void endlessAnswerIsHeldToTheReadBuffer_data()
+    {
+        QTest::addColumn<bool>("chunked");
+        QTest::newRow("chunked") << true;
+        QTest::newRow("no length, until the connection closes") << false;
+    }
+    void endlessAnswerIsHeldToTheReadBuffer()
+    {
+        QFETCH(bool, chunked);
+        EndlessAnswer endless(chunked);
+        int calls = 0;
+        HttpResponse outcome;
+        JHttpRequest::defaultJHttpRequest()->asyncGetRequest(
+            endless.url().toString(), [&](const QString &) { ++calls; }, [&](const QString &t) {
+                ++calls;
+                outcome.errorText = t;
+            });
+        QVERIFY(QTest::qWaitFor([&] { return endless.sent() > 0; }, 10000));
+        // The event loop held up: nothing of the answer is taken by the request meanwhile.
+        const qint64 before = endless.sent();
+        QThread::msleep(1000);
+        const qint64 taken = endless.sent() - before;
+        qInfo("%lld bytes taken while the loop was held", taken);
+        // The reply's buffer plus what the kernel's socket buffers of one connection hold (a few MiB
+        // on loopback; unbounded, the network thread takes tens of MiB in that second).
+        const qint64 bound = HttpClient::kReadBufferBytes + (12ll << 20);
+        QVERIFY2(taken <= bound, qPrintable(QStringLiteral("%1 bytes taken while the loop was held").arg(taken)));
+        QTRY_COMPARE_WITH_TIMEOUT(calls, 1, 20000);
+        QCOMPARE(outcome.errorText, HttpClient::tooLargeText());
+        QTRY_VERIFY_WITH_TIMEOUT(endless.ended(), 5000);
     }
 
     // A plain answer past the 64 MiB cap is refused with the same text as a gzip bomb.

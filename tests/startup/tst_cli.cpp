@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QtTest>
 #include <memory>
+#include <sys/stat.h>
 
 // The Quiv executable: options, and a second start handing its message to the running one.
 class TestCli : public QObject
@@ -71,29 +72,43 @@ private Q_SLOTS:
         QVERIFY2(err.contains(says), qPrintable(err));
     }
 
-    // Any file, device or pipe: never more than 1 MiB is read for a payload.
-    void pushPayloadIsBounded_data()
+    // A payload file is never read past 1 MiB.
+    void pushPayloadIsBounded()
+    {
+        const QString path = home->path() + "/big.json";
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray((1 << 20) + 1, ' '));
+        f.close();
+        QString err;
+        QCOMPARE(run({"--push", path}, &err), 2);
+        QVERIFY2(err.contains("too large"), qPrintable(err));
+    }
+
+    // Only a regular file is read: a named pipe that no one writes, a pipe or an endless device
+    // is refused at once with a clear message, never waited on.
+    void pushPayloadOnlyFromAFile_data()
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QByteArray>("input");
-        QByteArray big = "{\"rel\":\"" + QByteArray(2 << 20, 'x') + "\"}";
-        QTest::newRow("pipe of 2 MiB") << "/dev/stdin" << big;
+        QTest::newRow("named pipe no one writes") << "FIFO" << QByteArray();
+        QTest::newRow("pipe of 2 MiB") << "/dev/stdin" << "{\"rel\":\"" + QByteArray(2 << 20, 'x') + "\"}";
         QTest::newRow("endless device") << "/dev/zero" << QByteArray();
-        QTest::newRow("file of 1 MiB and a byte") << "FILE" << QByteArray();
+        QTest::newRow("folder") << "HOME" << QByteArray();
     }
-    void pushPayloadIsBounded()
+    void pushPayloadOnlyFromAFile()
     {
         QFETCH(QString, path);
         QFETCH(QByteArray, input);
-        if (path == "FILE") {
-            path = home->path() + "/big.json";
-            QFile f(path);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(QByteArray((1 << 20) + 1, ' '));
+        if (path == "FIFO") {
+            path = home->path() + "/payload.fifo";
+            QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+        } else if (path == "HOME") {
+            path = home->path();
         }
         QString err;
         QCOMPARE(run({"--push", path}, &err, {}, input), 2);
-        QVERIFY2(err.contains("too large"), qPrintable(err));
+        QVERIFY2(err.contains("is not a regular file"), qPrintable(err));
     }
 
     // The crash hook is in place before options are read and before a hand-over.

@@ -73,20 +73,28 @@ UIButton *buttonTitled(QWidget *root, const QString &title)
 class TrickleServer : public QTcpServer
 {
 public:
-    TrickleServer()
+    // Drips a byte every 50 ms, endlessly or `drips` times and then nothing more.
+    explicit TrickleServer(int drips = -1)
     {
         listen(QHostAddress::LocalHost, 0);
-        connect(this, &QTcpServer::newConnection, this, [this] {
+        connect(this, &QTcpServer::newConnection, this, [this, drips] {
             while (QTcpSocket *socket = nextPendingConnection()) {
                 socket->setParent(this);
                 ++requests;
+                connect(socket, &QTcpSocket::disconnected, this, [this] { ++closed; });
                 socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 1000000\r\n\r\n{");
                 auto *drip = new QTimer(socket);
-                connect(drip, &QTimer::timeout, socket, [socket] { socket->write(" "); });
+                auto left = std::make_shared<int>(drips);
+                connect(drip, &QTimer::timeout, socket, [socket, drip, left] {
+                    socket->write(" ");
+                    if (--*left == 0)
+                        drip->stop();
+                });
                 drip->start(50);
             }
         });
     }
+    int closed = 0;
     QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(serverPort()); }
     int requests = 0;
 };
@@ -181,6 +189,7 @@ private Q_SLOTS:
     void cleanup()
     {
         AppDelegate::setLaunchStepDeadlineMs(60000);
+        HttpClient::setTimeoutMs(10000);
         Reachability::useSystemNetwork();
         restart();
         AppDelegate::setStageObserver({});
@@ -446,6 +455,29 @@ private Q_SLOTS:
         QVERIFY(waitForStage("root", 10000));
         QVERIFY(AppDelegate::shared()->tabBarController());
         AppDelegate::setLaunchStepDeadlineMs(60000);
+    }
+
+    // An answer that stalls when the step's deadline leaves its request no room for a retry: the
+    // step ends on the error view at once, and no second request is started behind it.
+    void launchAnswerStallingNearTheDeadlineIsNotRetried()
+    {
+        // 1.2 s of bytes, then silence: the idle time-out comes at 2.2 s, when less than one idle
+        // time-out is left of the step's 2.5 s.
+        TrickleServer stall(24);
+        QVERIFY(stall.isListening());
+        BXApiHelper::setVersionHost(stall.base());
+        HttpClient::setTimeoutMs(1000);
+        AppDelegate::setLaunchStepDeadlineMs(2500);
+        launch();
+        QVERIFY(waitForStage("network-error view", 30000));
+        QWidget *view = launchView();
+        QVERIFY(view);
+        QVERIFY2(visibleTexts(view).contains(HttpClient::timeoutText()), qPrintable(visibleTexts(view).join('|')));
+        // The request is closed, and nothing is sent after it.
+        QTRY_COMPARE_WITH_TIMEOUT(stall.closed, 1, 5000);
+        QTest::qWait(1000);
+        QCOMPARE(stall.requests, 1);
+        HttpClient::setTimeoutMs(10000);
     }
 
     void versionCheckFromConfig()

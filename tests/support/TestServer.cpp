@@ -4,12 +4,17 @@
 #include <QHttpServerRequest>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
+
 #include <zlib.h>
+
+class TestRequestGuard;
 
 namespace {
 
@@ -128,7 +133,272 @@ QByteArray methodName(QHttpServerRequest::Method m)
     }
 }
 
+constexpr qsizetype kMaxHeadBytes = 256 * 1024;
+constexpr qsizetype kMaxLineBytes = 4 * 1024;
+
+// Hands the server sockets that are framed by a TestRequestGuard before the HTTP parser reads them.
+class GuardedTcpServer : public QTcpServer
+{
+public:
+    GuardedTcpServer(TestServer *owner)
+        : QTcpServer(owner)
+        , m_owner(owner)
+    {
+    }
+    // Once the HTTP server has taken its new sockets (connected after it, so this runs after it).
+    void followServer();
+
+protected:
+    void incomingConnection(qintptr handle) override;
+
+private:
+    TestServer *m_owner;
+    QList<QPointer<TestRequestGuard>> m_fresh;
+};
+
 } // namespace
+
+// Frames each request on a connection as its bytes arrive, ahead of the HTTP parser (which keeps
+// a body whole before anyone sees it, and takes Transfer-Encoding over Content-Length where a
+// proxy in front may take the other): a request past the size limit is answered 413, one whose
+// end is ambiguous 400, and the connection closes before the parser sees more of it.
+class TestRequestGuard : public QObject
+{
+public:
+    TestRequestGuard(QTcpSocket *socket, TestServer *server)
+        : QObject(socket)
+        , m_socket(socket)
+        , m_server(server)
+    {
+        // Connected before the server's own reader, so it runs first on every arrival.
+        connect(socket, &QIODevice::readyRead, this, &TestRequestGuard::scan);
+    }
+
+    // Runs after the server's reader: what it left in the socket was scanned already.
+    void afterServer()
+    {
+        if (m_socket)
+            m_seen = std::min(m_seen, m_socket->bytesAvailable());
+    }
+
+private:
+    enum class State { Head, Body, ChunkSize, ChunkData, Trailer, Refused };
+
+    void scan();
+    // Takes bytes of the current line (a chunk size or a trailer); true once it is complete.
+    bool takeLine(const QByteArray &data, qsizetype &i);
+    void headComplete();
+    void chunkSizeComplete();
+    void refuse(int status);
+
+    QPointer<QTcpSocket> m_socket;
+    QPointer<TestServer> m_server;
+    State m_state = State::Head;
+    QByteArray m_buf;       // the head so far, or the current line
+    qint64 m_left = 0;      // body or chunk bytes (with the chunk's CRLF) still to come
+    qint64 m_message = 0;   // bytes of the current request so far
+    qint64 m_seen = 0;      // bytes at the head of the socket's buffer that were scanned already
+    TestRequest m_request;  // method and path, for the answer log
+};
+
+namespace {
+void GuardedTcpServer::incomingConnection(qintptr handle)
+{
+    auto *socket = new QTcpSocket(this);
+    if (!socket->setSocketDescriptor(handle)) {
+        delete socket;
+        return;
+    }
+    m_fresh.append(new TestRequestGuard(socket, m_owner));
+    addPendingConnection(socket);
+}
+
+void GuardedTcpServer::followServer()
+{
+    for (const QPointer<TestRequestGuard> &guard : std::exchange(m_fresh, {}))
+        if (guard && guard->parent())
+            connect(static_cast<QTcpSocket *>(guard->parent()), &QIODevice::readyRead, guard.data(),
+                    &TestRequestGuard::afterServer);
+}
+}
+
+void TestRequestGuard::scan()
+{
+    if (m_state == State::Refused || !m_socket || !m_server)
+        return;
+    // Only looked at: the server's reader takes the same bytes right after (or some of them,
+    // and comes back for the rest).
+    const qint64 available = m_socket->bytesAvailable();
+    const QByteArray data = m_socket->peek(available).mid(m_seen);
+    m_seen = available;
+    qsizetype i = 0;
+    while (i < data.size() && m_state != State::Refused) {
+        switch (m_state) {
+        case State::Head: {
+            // Empty lines before a request line are allowed and skipped.
+            if (m_buf.isEmpty() && (data[i] == '\r' || data[i] == '\n')) {
+                ++i;
+                break;
+            }
+            const qsizetype from = std::max<qsizetype>(0, m_buf.size() - 3);
+            const qsizetype take = std::min<qsizetype>(data.size() - i, kMaxHeadBytes + 4 - m_buf.size());
+            m_buf += data.mid(i, take);
+            const qsizetype end = m_buf.indexOf("\r\n\r\n", from);
+            if (end < 0) {
+                i += take;
+                if (m_buf.size() > kMaxHeadBytes)
+                    refuse(431);
+                break;
+            }
+            // What follows the head goes back to the body.
+            const qsizetype headBytes = end + 4;
+            i += take - (m_buf.size() - headBytes);
+            m_buf.truncate(headBytes);
+            m_message = headBytes;
+            headComplete();
+            break;
+        }
+        case State::Body:
+        case State::ChunkData: {
+            const qint64 take = std::min<qint64>(m_left, data.size() - i);
+            i += take;
+            m_left -= take;
+            m_message += take;
+            if (m_left == 0)
+                m_state = m_state == State::Body ? State::Head : State::ChunkSize;
+            break;
+        }
+        case State::ChunkSize:
+            if (takeLine(data, i))
+                chunkSizeComplete();
+            break;
+        case State::Trailer:
+            if (takeLine(data, i)) {
+                if (m_buf == "\r\n")
+                    m_state = State::Head;
+                m_buf.clear();
+            }
+            break;
+        case State::Refused:
+            break;
+        }
+        if (m_state != State::Refused && m_message > m_server->maxRequestBytes())
+            refuse(413);
+        if (m_state == State::Head && m_left == 0 && m_buf.isEmpty())
+            m_message = 0;
+    }
+}
+
+bool TestRequestGuard::takeLine(const QByteArray &data, qsizetype &i)
+{
+    const qsizetype nl = data.indexOf('\n', i);
+    const qsizetype take = (nl < 0 ? data.size() : nl + 1) - i;
+    m_buf += data.mid(i, take);
+    i += take;
+    m_message += take;
+    if (m_buf.size() > kMaxLineBytes) {
+        refuse(400);
+        return false;
+    }
+    return nl >= 0;
+}
+
+void TestRequestGuard::headComplete()
+{
+    const QList<QByteArray> lines = m_buf.split('\n');
+    m_buf.clear();
+    const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
+    m_request = TestRequest();
+    m_request.method = requestLine.value(0);
+    m_request.path = QUrl(QString::fromLatin1(requestLine.value(1))).path();
+    QList<QByteArray> lengths;
+    QList<QByteArray> codings;
+    for (qsizetype k = 1; k < lines.size(); ++k) {
+        const QByteArray line = lines[k];
+        const qsizetype colon = line.indexOf(':');
+        if (colon <= 0)
+            continue;
+        const QByteArray name = line.left(colon).trimmed().toLower();
+        if (name == "content-length")
+            lengths << line.mid(colon + 1).trimmed();
+        else if (name == "transfer-encoding")
+            codings << line.mid(colon + 1).trimmed().toLower();
+    }
+    // Two ways to find the end of one body are a way to hide a second request in it.
+    if (!codings.isEmpty() && !lengths.isEmpty()) {
+        refuse(400);
+        return;
+    }
+    if (!codings.isEmpty()) {
+        if (codings.size() != 1 || codings.first() != "chunked") {
+            refuse(400);
+            return;
+        }
+        m_state = State::ChunkSize;
+        return;
+    }
+    if (lengths.size() > 1) {
+        refuse(400);
+        return;
+    }
+    bool ok = true;
+    const qint64 length = lengths.isEmpty() ? 0 : lengths.first().toLongLong(&ok);
+    if (!ok || length < 0 || (!lengths.isEmpty() && !std::all_of(lengths.first().cbegin(), lengths.first().cend(), [](char c) { return c >= '0' && c <= '9'; }))) {
+        refuse(400);
+        return;
+    }
+    if (m_message + length > m_server->maxRequestBytes()) {
+        refuse(413);
+        return;
+    }
+    m_left = length;
+    m_state = length > 0 ? State::Body : State::Head;
+}
+
+void TestRequestGuard::chunkSizeComplete()
+{
+    QByteArray size = m_buf.trimmed();
+    m_buf.clear();
+    const qsizetype semicolon = size.indexOf(';');
+    if (semicolon >= 0)
+        size.truncate(semicolon);
+    bool ok = false;
+    const qint64 n = size.trimmed().toLongLong(&ok, 16);
+    if (!ok || n < 0) {
+        refuse(400);
+        return;
+    }
+    if (n == 0) {
+        m_state = State::Trailer;
+        return;
+    }
+    if (m_message + n > m_server->maxRequestBytes()) {
+        refuse(413);
+        return;
+    }
+    m_left = n + 2; // the data and its CRLF
+    m_state = State::ChunkData;
+}
+
+void TestRequestGuard::refuse(int status)
+{
+    m_state = State::Refused;
+    QTcpSocket *socket = m_socket;
+    if (!socket)
+        return;
+    // The parser sees nothing more of this connection.
+    QObject::disconnect(socket, &QIODevice::readyRead, nullptr, nullptr);
+    socket->setReadBufferSize(64 * 1024);
+    const QByteArray reason = status == 413 ? "Payload Too Large"
+                              : status == 431 ? "Request Header Fields Too Large"
+                                              : "Bad Request";
+    socket->write("HTTP/1.1 " + QByteArray::number(status) + ' ' + reason +
+                  "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    socket->disconnectFromHost();
+    QTimer::singleShot(2000, socket, [socket] { socket->abort(); });
+    if (m_server && m_server->m_answerLog)
+        m_server->m_answerLog(m_request, status);
+}
 
 // ---------------------------------------------------------------------------
 
@@ -253,7 +523,19 @@ TestServer::TestServer(quint16 port, QObject *parent)
 TestServer::TestServer(const QHostAddress &address, quint16 port, QObject *parent)
     : QAbstractHttpServer(parent), m_host(address.toString())
 {
-    m_port = listen(address, port);
+    auto *tcp = new GuardedTcpServer(this);
+    if (tcp->listen(address, port)) {
+        bind(tcp);
+        connect(tcp, &QTcpServer::newConnection, tcp, [tcp] { tcp->followServer(); });
+        m_port = tcp->serverPort();
+    }
+}
+
+void TestServer::setRecording(bool on)
+{
+    m_recording = on;
+    if (!on)
+        m_requests.clear();
 }
 
 QString TestServer::baseUrl() const { return QStringLiteral("http://%1:%2").arg(m_host).arg(m_port); }
@@ -361,7 +643,8 @@ TestRequest TestServer::decode(const QHttpServerRequest &request)
 bool TestServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
 {
     const TestRequest req = decode(request);
-    m_requests.append(req);
+    if (m_recording)
+        m_requests.append(req);
 
     TestReply reply;
     int &left = m_failLeft[req.path];

@@ -83,7 +83,10 @@ char *toString(const TestPairs &pairs);
 Q_DECLARE_METATYPE(TestReply)
 
 // An HTTP service on 127.0.0.1 for tests (and the development service): routes per path,
-// canned or computed answers, failures on demand, and a log of every request received.
+// canned or computed answers, failures on demand, and a log of every request received (tests
+// read it; the development service turns it off). Every request is framed before it is taken: one
+// larger than maxRequestBytes() is answered 413, one whose length is ambiguous (Content-Length
+// with Transfer-Encoding, two lengths, a coding that is not chunked) 400; the connection closes.
 class TestServer : public QAbstractHttpServer
 {
     Q_OBJECT
@@ -117,6 +120,14 @@ public:
     // The first n requests of a path get `failure` (a hang unless told), the later ones their route.
     void failFirst(const QString &path, int n, const TestReply &failure = TestReply::hang());
     void clearRoutes();
+
+    // Off: nothing of any request is kept (requests() stays empty).
+    void setRecording(bool on);
+    bool isRecording() const { return m_recording; }
+    // Largest request taken (head, body and framing); 32 MiB unless changed.
+    static constexpr qint64 kDefaultMaxRequestBytes = 32ll << 20;
+    void setMaxRequestBytes(qint64 bytes) { m_maxRequestBytes = bytes > 0 ? bytes : kDefaultMaxRequestBytes; }
+    qint64 maxRequestBytes() const { return m_maxRequestBytes; }
 
     QList<TestRequest> requests() const { return m_requests; }
     QList<TestRequest> requests(const QString &path) const;
@@ -155,6 +166,9 @@ private:
     QHash<QString, TestReply> m_failReply;
     Handler m_fallback;
     QList<TestRequest> m_requests;
+    bool m_recording = true;
+    qint64 m_maxRequestBytes = kDefaultMaxRequestBytes;
     QList<QPointer<QTcpSocket>> m_held;
     AnswerLog m_answerLog;
+    friend class TestRequestGuard;
 };

@@ -239,13 +239,21 @@ private slots:
         QVERIFY(first > 1.6e12); // first call ever: milliseconds since 1970
         const QString stored = d.stringForKey("timemsec");
         QVERIFY(QRegularExpression("^\\d+\\.\\d{6}$").match(stored).hasMatch());
-        // As if the previous call were 200 ms ago, then 100 ms ago.
-        const double now = double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
-        d.setObject(QString::asprintf("%f", now - 0.2), "timemsec");
-        const float gap = BXDateUtil::getTimeNowMsec();
-        QVERIFY2(gap >= 199 && gap < 260, qPrintable(QString::number(gap)));
-        d.setObject(QString::asprintf("%f", now - 0.1), "timemsec");
-        QVERIFY(BXDateUtil::getTimeNowMsec() < 500);
+        // As if the previous call were 200 ms ago, then 100 ms ago: the gap is the time since then,
+        // bounded by the clock read just before and just after the call, however slow the run.
+        const auto gapSince = [&d](double agoSeconds) {
+            const double stamp = double(QDateTime::currentMSecsSinceEpoch()) / 1000.0 - agoSeconds;
+            d.setObject(QString::asprintf("%f", stamp), "timemsec");
+            const double before = double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
+            const float gap = BXDateUtil::getTimeNowMsec();
+            const double after = double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
+            const bool within = gap >= (before - stamp) * 1000.0 - 1 && gap <= (after - stamp) * 1000.0 + 1;
+            return std::make_pair(within, gap);
+        };
+        for (const double ago : {0.2, 0.1}) {
+            const auto [within, gap] = gapSince(ago);
+            QVERIFY2(within && gap >= ago * 1000.0 - 1, qPrintable(QString::number(gap)));
+        }
         // The value survives a restart (a fresh read of the defaults file).
         UserDefaults::resetForTests();
         QVERIFY(!UserDefaults::standard().stringForKey("timemsec").isEmpty());

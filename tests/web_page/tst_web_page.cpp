@@ -6,6 +6,7 @@
 #include "tests/support/TestServer.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QtTest>
 
 // The in-app web page sends the API headers and the token only to the service's own host.
@@ -43,6 +44,46 @@ private slots:
     {
         TestHome home;
         QVERIFY(BXWebViewController::headersForURL(QUrl("http://127.0.0.1/page")).isEmpty());
+    }
+
+    // An address longer than 64 KiB is refused before loading: no engine, no request, no loading
+    // cover left turning, the load-failed view instead. One at the limit still loads.
+    void oversizedAddressIsRefused_data()
+    {
+        QTest::addColumn<int>("padding");
+        QTest::addColumn<bool>("loads");
+        QTest::newRow("10 MB") << (10 << 20) << false;
+        QTest::newRow("one past 64 KiB") << -1 << false;
+        QTest::newRow("64 KiB") << 0 << true;
+    }
+    void oversizedAddressIsRefused()
+    {
+        QFETCH(int, padding);
+        QFETCH(bool, loads);
+        TestHome home;
+        TestServer server;
+        server.setReply("/page", TestReply::raw("<html><body>ok</body></html>", "text/html"));
+        QString url = server.url("/page?q=");
+        url += QString((padding > 0 ? padding : 64 * 1024 - url.size() + (padding < 0 ? 1 : 0)), QChar('a'));
+        BXWebViewController screen;
+        screen.view()->resize(375, 667);
+        screen.loadWebViewWithUrlStr(url);
+        QWidget *failed = screen.view()->findChild<QWidget *>(QStringLiteral("httpErrorView"));
+        if (loads) {
+            QVERIFY(!failed);
+            QCOMPARE(screen.loadCount(), 1);
+            QVERIFY(screen.webView());
+            return;
+        }
+        QVERIFY(failed);
+        QStringList texts;
+        for (QLabel *l : failed->findChildren<QLabel *>())
+            texts << l->text();
+        QVERIFY2(texts.contains(QStringLiteral("网络异常，加载失败")), qPrintable(texts.join('|')));
+        QCOMPARE(screen.loadCount(), 0);
+        QVERIFY(!screen.webView());
+        QTest::qWait(200);
+        QCOMPARE(server.requestCount(), 0);
     }
 
     void pageRequestCarriesTheHeaders()

@@ -38,6 +38,7 @@ int main(int argc, char **argv)
         return 2;
     }
     TestServer server(quint16(port), nullptr);
+    server.setRecording(false); // the request log is for tests; a running service keeps nothing
     if (!server.isListening()) {
         std::fprintf(stderr, "quiv-devserver: cannot listen on 127.0.0.1:%u\n", port);
         return 1;

@@ -1,6 +1,7 @@
 #include "Source/Core/MineMain/Message/BXMessageViewController.h"
 
 #include "BaseLib/Service/requestTools/BXApiHelper.h"
+#include "Platform/Network/HttpClient.h"
 #include "Platform/UI/UIControls.h"
 #include "Platform/UI/UIGeometry.h"
 #include "Platform/UI/UIImage.h"
@@ -19,18 +20,26 @@ namespace {
 const QString kRecommendTag = QStringLiteral("1");
 const QString kSystemTag = QStringLiteral("2");
 const double kHeaderHeight = 44;
+// Rows made of one answer's list: more than a page ever shows; the rest of a longer list is left unread.
+constexpr qsizetype kMaxPageRows = 200;
+}
 
-// A request that brought no page: stop the spinner, drop the empty view, show any text.
-void endWithoutPage(const QPointer<BXMessageViewController> &self, const QPointer<UIPullingTableView> &t,
-                    const QString &text)
+// A request that brought no page: stop the spinner, drop the empty view, show any text. An
+// answer refused as too large leaves the shown list without rows: its empty view says why.
+void BXMessageViewController::endWithoutPage(const QPointer<BXMessageViewController> &self,
+                                             const QPointer<UIPullingTableView> &t, const QString &text)
 {
     if (!self || !t)
         return;
     t->tableViewDidFinishedLoading();
     self->RemoveListNullview();
-    if (!text.isEmpty())
+    const bool shown = t == (self->m_systemSelected ? self->_system_tableView : self->_tableView);
+    const BXModelAryPtr rows =
+        PullingTable(t).getDataAryInSectionTag(t == self->_system_tableView ? kSystemTag : kRecommendTag);
+    if (text == HttpClient::tooLargeText() && shown && (!rows || rows->isEmpty()))
+        self->showEmpty(text);
+    else if (!text.isEmpty())
         self->showProgressHUDString(text);
-}
 }
 
 BXMessageViewController::BXMessageViewController(QObject *parent)
@@ -186,11 +195,11 @@ void BXMessageViewController::requestInTable(UIPullingTableView *table, bool isR
         requestZhuanfaMessagedata(table, isReStartLoading);
 }
 
-void BXMessageViewController::showEmpty()
+void BXMessageViewController::showEmpty(const QString &text)
 {
     const double W = UI::screenWidth();
     const double y = GetviewNaviBarHeight() + kHeaderHeight;
-    createListNullview(QStringLiteral("暂无数据"), QRectF(0, y, W, UI::screenHeight() - y),
+    createListNullview(text.isEmpty() ? QStringLiteral("暂无数据") : text, QRectF(0, y, W, UI::screenHeight() - y),
                        UIImage::named(QStringLiteral("icon_jiazai_logo")));
 }
 
@@ -218,7 +227,8 @@ void BXMessageViewController::requestZhuanfaMessagedata(UIPullingTableView *tabl
             if (apiStatus == 1) {
                 auto page = data.as<BXMessageforward>();
                 self->bxMessageforward = page;
-                const auto rows = page ? page->list() : QList<BXRecommendMessageModelPtr>();
+                const auto rows = page ? page->listHeadAs<BXRecommendMessageModel>(QStringLiteral("list"), kMaxPageRows)
+                                       : QList<BXRecommendMessageModelPtr>();
                 if (firstPage) {
                     kit.bindCell(&BXFriendRecommendCell::cellClass(), BXModelAryMake(rows), nullptr, kRecommendTag);
                     if (rows.isEmpty() && !self->m_systemSelected)
@@ -259,7 +269,8 @@ void BXMessageViewController::requestSystemMessagedata(UIPullingTableView *table
             if (apiStatus == 1) {
                 auto page = data.as<BXMessageSys>();
                 self->bxMessageSys = page;
-                const auto rows = page ? page->message_list() : QList<BXMessageContentPtr>();
+                const auto rows = page ? page->listHeadAs<BXMessageContent>(QStringLiteral("message_list"), kMaxPageRows)
+                                       : QList<BXMessageContentPtr>();
                 if (firstPage) {
                     self->m_swipe->closeOpenMenu(false);
                     kit.bindCell(&BXMessageSysTableCell::cellClass(), BXModelAryMake(rows), nullptr, kSystemTag);

@@ -52,8 +52,11 @@ private:
     void selectTab(bool system, bool load);
     void requestZhuanfaMessagedata(UIPullingTableView *table, bool isReStartLoading);
     void requestSystemMessagedata(UIPullingTableView *table, bool isReStartLoading);
-    void showEmpty();
+    // The empty view, with "暂无数据" unless a text says why the list is empty.
+    void showEmpty(const QString &text = QString());
     static void open(BXCustomViewController *from, UIViewController *screen);
+    static void endWithoutPage(const QPointer<BXMessageViewController> &self, const QPointer<UIPullingTableView> &t,
+                               const QString &text);
 
     QString m_pageType;
     QList<BXActionPtr> m_actionArr;

@@ -1,6 +1,7 @@
 #include "Source/Core/Public/Controller/BXWebViewController.h"
 
 #include "Platform/Foundation/DebugLog.h"
+#include "Platform/Network/BoundedDownload.h"
 #include "Platform/UI/UIGeometry.h"
 #include "Source/Category/BXDateUtil.h"
 #include "Source/Core/Public/Controller/BXWebHosts.h"
@@ -54,6 +55,17 @@ void BXWebViewController::loadWebViewWithUrlStr(const QString &urlStr)
     m_url = urlStr;
     if (urlStr.isEmpty())
         return;
+    // An address longer than any page's is bad input: refused before the engine sees it.
+    if (!BoundedDownload::addressLengthOk(urlStr)) {
+        BXLog(QStringLiteral("web page not opened: address of %1 characters").arg(urlStr.size()));
+        removLoadingMessage();
+        QPointer<BXWebViewController> self(this);
+        Loadinghttperrorview(QString(), webViewFrame(), [self] {
+            if (self)
+                self->loadWebViewWithUrlStr(self->m_url);
+        });
+        return;
+    }
     const QUrl url(urlStr);
     if (!BXWebHosts::isWebScheme(url)) {
         BXLog(QStringLiteral("web page not opened: only http and https addresses"));

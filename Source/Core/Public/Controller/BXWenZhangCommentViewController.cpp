@@ -3,6 +3,7 @@
 #include "BaseLib/Service/requestTools/BXApiHelper.h"
 #include "BaseLib/Tool/DataStore/BXCDataHelper.h"
 #include "Platform/Foundation/Scheduler.h"
+#include "Platform/Network/HttpClient.h"
 #include "Platform/UI/Input/UIKeyboardWatcher.h"
 #include "Platform/UI/UIKeyCommands.h"
 #include "Platform/UI/UIAlertView.h"
@@ -24,6 +25,8 @@ namespace {
 const QString kSection = QStringLiteral("1");
 constexpr double kStripHeight = 36;
 constexpr double kBarHeight = 50;
+// Rows made of one answer's list: more than a page ever shows; the rest of a longer list is left unread.
+constexpr qsizetype kMaxPageRows = 200;
 }
 
 BXWenZhangCommentViewController::BXWenZhangCommentViewController(QObject *parent)
@@ -231,7 +234,12 @@ void BXWenZhangCommentViewController::requestInTable(UIPullingTableView *table, 
         guard->tableViewDidFinishedLoading();
         self->removeSpinner();
         self->RemoveListNullview();
-        self->say(text);
+        // An answer refused as too large leaves a list without rows: its empty view says why.
+        const BXModelAryPtr rows = PullingTable(guard).getDataAryInSectionTag(kSection);
+        if (text == HttpClient::tooLargeText() && (!rows || rows->isEmpty()))
+            self->createListNullview(text, UI::bounds(guard), QPixmap(), guard);
+        else
+            self->say(text);
     };
     BXApiHelper::defaultBXApiHelper()->apiArticleCommentsRequest(
         action, params, {},
@@ -244,7 +252,9 @@ void BXWenZhangCommentViewController::requestInTable(UIPullingTableView *table, 
             const BXArticleCommentsModelPtr answer = data.as<BXArticleCommentsModel>();
             if (status == 1 && answer) {
                 self->m_model = answer;
-                const BXModelList rows = BXModel::upcast(answer->comment_list());
+                // Records only for the rows a page shows, however long the answer's list.
+                const BXModelList rows =
+                    BXModel::upcast(answer->listHeadAs<BXCommentModel>(QStringLiteral("comment_list"), kMaxPageRows));
                 if (rows.isEmpty()) {
                     if (first || !kit.isAnySection()) {
                         kit.bindCell(&BXArticleCommentCell::cellClass(), BXModelAryMake(), nullptr, kSection);
