@@ -113,6 +113,9 @@ private Q_SLOTS:
         };
         QVERIFY(!UIWebView::engineStarted());
         QVERIFY(!engineMapped());
+        Scheduler::instance().setAnimationsEnabled(true);
+        PaintLog log(f.window.get());
+        qint64 engineUp = -1, pageIn = -1;
         auto *s = new BXWenZhangInfoViewController();
         s->setParams({{"id", "7"}});
         s->setUrl(f.own("/a/7.html"));
@@ -121,12 +124,26 @@ private Q_SLOTS:
         QCOMPARE(f.nav->topViewController(), s);
         QPointer<QWidget> cover = s->view()->findChild<QWidget *>("loadingCover");
         QVERIFY(cover && cover->isVisibleTo(s->view()));
-        QCOMPARE(s->bxwebView()->realWebView()->engineView(), nullptr);
+        UIWebView *web = s->bxwebView()->realWebView();
+        QCOMPARE(web->engineView(), nullptr);
+        connect(web, &UIWebView::engineReady, this, [&] { engineUp = log.clock.elapsed(); });
+        connect(web, &UIWebView::didFinishLoad, this, [&] { pageIn = log.clock.elapsed(); });
         QTRY_VERIFY_WITH_TIMEOUT(finished(s), 30000);
         QVERIFY(engineMapped());
-        QVERIFY(s->bxwebView()->realWebView()->engineView()->isVisible());
+        QVERIFY(web->engineView()->isVisible());
         QTRY_VERIFY(!cover || cover->parentWidget() != s->view() || !cover->isVisibleTo(s->view()));
         QCOMPARE(f.server->requestCount("/a/7.html"), 1);
+        // Once the engine is up, a page in within a moment replaces the cover in one frame; a
+        // slower one has the cover fade over it.
+        QVERIFY(engineUp >= 0 && pageIn >= engineUp);
+        QVERIFY(log.firstPaintOf("loadingCover") >= 0);
+        bool coverAfterPage = false;
+        for (const auto &p : log.paints)
+            coverAfterPage = coverAfterPage || (p.second == "loadingCover" && p.first >= pageIn);
+        if (pageIn - engineUp < 100)
+            QVERIFY2(!coverAfterPage, qPrintable(QString("engine up at %1 ms, page in at %2 ms").arg(engineUp).arg(pageIn)));
+        else
+            QVERIFY2(coverAfterPage, qPrintable(QString("engine up at %1 ms, page in at %2 ms").arg(engineUp).arg(pageIn)));
     }
 
     void showsDetailAroundThePage()
@@ -454,6 +471,44 @@ private Q_SLOTS:
             QVERIFY2(cover < log.engineShown, qPrintable(QString("cover at %1 ms, page at %2 ms").arg(cover).arg(log.engineShown)));
         }
         QVERIFY(b->bxwebView()->realWebView()->engineView()->isVisible());
+    }
+
+    // With the animated push, as a feed row opens it: a page from the kept engine that is in
+    // before the window's wait ends shows with no loading cover at all (nor its fade); a
+    // slower one shows the cover, which fades once the page is in and then goes.
+    void theCoverComesOnlyForASlowPage_data()
+    {
+        QTest::addColumn<int>("delayMs");
+        QTest::newRow("quick page") << 0;
+        QTest::newRow("slow page") << 1500;
+    }
+    void theCoverComesOnlyForASlowPage()
+    {
+        QFETCH(int, delayMs);
+        QVERIFY(readAndClose());
+        f.server->setReply("/r/7.html", TestReply::raw("<!DOCTYPE html><html><body><h1>下一篇</h1></body></html>",
+                                                       "text/html; charset=utf-8").delayed(delayMs));
+        Scheduler::instance().setAnimationsEnabled(true);
+        PaintLog log(f.window.get());
+        auto *b = new BXWenZhangInfoViewController();
+        b->setParams({{"id", "8"}});
+        b->setUrl(f.own("/r/7.html"));
+        f.nav->pushViewController(b, true);
+        QTRY_VERIFY_WITH_TIMEOUT(finished(b), 30000);
+        QTRY_VERIFY(log.engineShown >= 0 && log.paintedSince(log.engineShown));
+        QTRY_VERIFY(!b->loadingCover());
+        const qint64 cover = log.firstPaintOf("loadingCover");
+        qint64 coverAfterPage = -1;
+        for (const auto &p : log.paints)
+            if (p.second == "loadingCover" && p.first >= log.engineShown)
+                coverAfterPage = p.first;
+        // The hold starts after the log and lasts 0.1 s: a page shown before is in during it.
+        if (delayMs == 0 && log.engineShown < 100) {
+            QVERIFY2(cover == -1, qPrintable(QString("cover at %1 ms, page at %2 ms").arg(cover).arg(log.engineShown)));
+        } else if (delayMs > 0) {
+            QVERIFY2(cover >= 0 && cover < log.engineShown, qPrintable(QString("cover at %1 ms, page at %2 ms").arg(cover).arg(log.engineShown)));
+            QVERIFY2(coverAfterPage >= 0, "the cover went without its fade");
+        }
     }
 
     // Each article screen measures its own reading time, and logs at every disappearance.
