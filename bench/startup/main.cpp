@@ -240,7 +240,7 @@ int main(int argc, char **argv)
         for (Variant &v : variants) {
             std::optional<Run> r;
             if (!v.quiv) {
-                r = measure(QStringLiteral(BARE_BINARY), size, base, false);
+                r = measure(QCoreApplication::applicationDirPath() + QStringLiteral("/bench_startup_bare"), size, base, false);
             } else if (v.cold) {
                 QTemporaryDir home;
                 r = measure(quivs[v.binary], quivArgs, quivEnv(home.path(), v.noGl), true);

@@ -6,6 +6,7 @@
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/Network/HttpClient.h"
 #include "tests/support/ApiOutcome.h"
+#include "tests/support/BuildTree.h"
 #include "tests/support/FixtureWorld.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/TestServer.h"
@@ -545,7 +546,7 @@ private slots:
     void fixtureWorldLaunch()
     {
         QString error;
-        QVERIFY2(FixtureWorld::load(*m_server, QUIV_FIXTURE_DIR, &error), qPrintable(error));
+        QVERIFY2(FixtureWorld::load(*m_server, BuildTree::source("tools/devserver/fixtures"), &error), qPrintable(error));
         BXApiHelper::setVersionHost(m_server->baseUrl());
         BXApiHelper *api = BXApiHelper::defaultBXApiHelper();
 

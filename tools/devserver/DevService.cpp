@@ -1,15 +1,12 @@
 #include "DevService.h"
 
 #include "DevRoutes.h"
+#include "tests/support/BuildTree.h"
 #include "tests/support/FixtureWorld.h"
 #include "tests/support/TestServer.h"
 
 #include <QRegularExpression>
 #include <QStandardPaths>
-
-#ifndef QUIV_FIXTURE_DIR
-#define QUIV_FIXTURE_DIR "fixtures"
-#endif
 
 namespace DevService {
 
@@ -18,7 +15,7 @@ QString defaultDataDir()
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Quiv/devserver");
 }
 
-QString bundledFixtures() { return QStringLiteral(QUIV_FIXTURE_DIR); }
+QString bundledFixtures() { return BuildTree::source(QStringLiteral("tools/devserver/fixtures")); }
 
 std::unique_ptr<DevWorld> start(TestServer &server, const Options &options, QString *error)
 {
