@@ -8,6 +8,8 @@
 //              text, in its final place) are dark: the page is in place and no cover hides it;
 //   settled  - the last change before the window stays unchanged for the quiet period.
 // Run it on its own Xvfb with a black root (run.sh); paths come as arguments.
+#include "../Series.h"
+
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -180,23 +182,6 @@ void stop(QProcess &p)
         p.waitForFinished(3000);
     }
 }
-
-struct Series {
-    QList<double> v;
-    void add(double x)
-    {
-        if (x >= 0)
-            v << x;
-    }
-    double median() const
-    {
-        if (v.isEmpty())
-            return -1;
-        QList<double> s = v;
-        std::sort(s.begin(), s.end());
-        return s.size() % 2 ? s[s.size() / 2] : (s[s.size() / 2 - 1] + s[s.size() / 2]) / 2;
-    }
-};
 
 struct Program {
     QString name;

@@ -438,9 +438,10 @@ private Q_SLOTS:
         QVERIFY(b->bxwebView()->realWebView()->isVisible());
     }
 
-    // A later page from the kept engine usually comes within a moment: the window paints
-    // nothing until the page is in (no loading cover shown first), and a slow page shows its
-    // loading cover after that moment.
+    // A later page from the kept engine usually comes within a moment: with the animated push,
+    // as a feed row opens it, the window paints nothing until the page is in, and a page in
+    // before that moment ends shows with no loading cover at all (nor its fade); a slow page
+    // shows its cover after that moment, which fades once the page is in and then goes.
     void aLaterPageWaitsForItsFrame_data()
     {
         QTest::addColumn<int>("delayMs");
@@ -453,41 +454,6 @@ private Q_SLOTS:
         QVERIFY(readAndClose());
         f.server->setReply("/r/7.html", TestReply::raw("<!DOCTYPE html><html><body><h1>下一篇</h1></body></html>",
                                                        "text/html; charset=utf-8").delayed(delayMs));
-        PaintLog log(f.window.get());
-        auto *b = new BXWenZhangInfoViewController();
-        b->setParams({{"id", "8"}});
-        b->setUrl(f.own("/r/7.html"));
-        f.nav->pushViewController(b, false);
-        QTRY_VERIFY_WITH_TIMEOUT(finished(b), 30000);
-        // The page and the screen around it are painted once it is in.
-        QTRY_VERIFY(log.engineShown >= 0 && log.paintedSince(log.engineShown));
-        const QString early = log.paintedBefore(std::min<qint64>(log.engineShown, 90));
-        QVERIFY2(early.isEmpty(), qPrintable(early + QString(", the page in at %1 ms").arg(log.engineShown)));
-        const qint64 cover = log.firstPaintOf("loadingCover");
-        if (delayMs == 0 && log.engineShown < 90)
-            QCOMPARE(cover, -1);
-        if (delayMs > 0) {
-            QVERIFY(cover >= 0);
-            QVERIFY2(cover < log.engineShown, qPrintable(QString("cover at %1 ms, page at %2 ms").arg(cover).arg(log.engineShown)));
-        }
-        QVERIFY(b->bxwebView()->realWebView()->engineView()->isVisible());
-    }
-
-    // With the animated push, as a feed row opens it: a page from the kept engine that is in
-    // before the window's wait ends shows with no loading cover at all (nor its fade); a
-    // slower one shows the cover, which fades once the page is in and then goes.
-    void theCoverComesOnlyForASlowPage_data()
-    {
-        QTest::addColumn<int>("delayMs");
-        QTest::newRow("quick page") << 0;
-        QTest::newRow("slow page") << 1500;
-    }
-    void theCoverComesOnlyForASlowPage()
-    {
-        QFETCH(int, delayMs);
-        QVERIFY(readAndClose());
-        f.server->setReply("/r/7.html", TestReply::raw("<!DOCTYPE html><html><body><h1>下一篇</h1></body></html>",
-                                                       "text/html; charset=utf-8").delayed(delayMs));
         Scheduler::instance().setAnimationsEnabled(true);
         PaintLog log(f.window.get());
         auto *b = new BXWenZhangInfoViewController();
@@ -495,20 +461,23 @@ private Q_SLOTS:
         b->setUrl(f.own("/r/7.html"));
         f.nav->pushViewController(b, true);
         QTRY_VERIFY_WITH_TIMEOUT(finished(b), 30000);
+        // The page and the screen around it are painted once it is in.
         QTRY_VERIFY(log.engineShown >= 0 && log.paintedSince(log.engineShown));
+        const QString early = log.paintedBefore(std::min<qint64>(log.engineShown, 90));
+        QVERIFY2(early.isEmpty(), qPrintable(early + QString(", the page in at %1 ms").arg(log.engineShown)));
         QTRY_VERIFY(!b->loadingCover());
         const qint64 cover = log.firstPaintOf("loadingCover");
-        qint64 coverAfterPage = -1;
+        bool coverAfterPage = false;
         for (const auto &p : log.paints)
-            if (p.second == "loadingCover" && p.first >= log.engineShown)
-                coverAfterPage = p.first;
+            coverAfterPage = coverAfterPage || (p.second == "loadingCover" && p.first >= log.engineShown);
         // The hold starts after the log and lasts 0.1 s: a page shown before is in during it.
-        if (delayMs == 0 && log.engineShown < 100) {
+        if (delayMs == 0 && log.engineShown < 100)
             QVERIFY2(cover == -1, qPrintable(QString("cover at %1 ms, page at %2 ms").arg(cover).arg(log.engineShown)));
-        } else if (delayMs > 0) {
+        if (delayMs > 0) {
             QVERIFY2(cover >= 0 && cover < log.engineShown, qPrintable(QString("cover at %1 ms, page at %2 ms").arg(cover).arg(log.engineShown)));
-            QVERIFY2(coverAfterPage >= 0, "the cover went without its fade");
+            QVERIFY2(coverAfterPage, "the cover went without its fade");
         }
+        QVERIFY(b->bxwebView()->realWebView()->engineView()->isVisible());
     }
 
     // Each article screen measures its own reading time, and logs at every disappearance.
