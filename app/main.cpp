@@ -11,6 +11,7 @@
 #include "Platform/UI/UITranslations.h"
 #include "Source/Core/HomeMain/UI/BXHomeImages.h"
 #include "Platform/UI/UIViewController.h"
+#include "Platform/UI/UIWebView.h"
 #include "Source/Views/PublicController/JumpHelper.h"
 #include "Source/Views/TabBarController/BXTabBarController.h"
 
@@ -332,10 +333,11 @@ int main(int argc, char **argv)
             return endEarly(0);
     }
 
-    // No shared GL context here: the first web page makes the one the web engine needs
-    // (UIWebView starts the engine then, on a worker and in steps), so start-up does not pay for it.
+    // The web engine's attribute, but no GL context: the first web page makes the one the
+    // engine needs (UIWebView starts the engine then, on a worker and in steps).
     QList<std::pair<const char *, qint64>> marks; // printed with --startup-trace
     marks.append({"options read", clock.nsecsElapsed()});
+    UIWebView::prepareApplication();
     QApplication app(argc, argv);
     marks.append({"application object", clock.nsecsElapsed()});
     QApplication::setApplicationName(QStringLiteral("Quiv"));

@@ -5,6 +5,7 @@
 #include "Platform/UI/UIWebEngine.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -41,6 +42,13 @@ bool &started()
 {
     static bool s = false;
     return s;
+}
+
+// Pages drawn without GL, when asked for.
+bool softwarePages()
+{
+    return qEnvironmentVariable("QUIV_WEB_RENDERING") == QLatin1String("software")
+        || qEnvironmentVariable("QT_QUICK_BACKEND") == QLatin1String("software");
 }
 
 bool loadableScheme(const QUrl &url)
@@ -81,14 +89,16 @@ public:
         UIWebView::prepareProcessForEngine();
         // The engine reads the shared context's format even when it draws in software, so there
         // is always one, set before the engine's libraries are loaded; made real (create) only for GL.
-        m_software = qEnvironmentVariable("QUIV_WEB_RENDERING") == QLatin1String("software")
-            || qEnvironmentVariable("QT_QUICK_BACKEND") == QLatin1String("software");
+        m_software = softwarePages();
         QOpenGLContext *context = qt_gl_global_share_context();
-        const bool makeContext = !context && !m_software;
         if (!context) {
             context = new QOpenGLContext(qApp);
             qt_gl_set_global_share_context(context);
         }
+        const bool makeContext = !context->isValid() && !m_software;
+        // One set up before the application had no screen to take.
+        if (!context->screen())
+            context->setScreen(QGuiApplication::primaryScreen());
         m_library.setFileName(path);
         // Never unmapped: the engine's threads and caches live until the process ends.
         m_library.setLoadHints(QLibrary::PreventUnloadHint);
@@ -150,9 +160,13 @@ private:
         if (qEnvironmentVariableIsSet("QUIV_WEBENGINE_MODULE"))
             candidates << qEnvironmentVariable("QUIV_WEBENGINE_MODULE");
         candidates << QCoreApplication::applicationDirPath() + QStringLiteral("/libQuivWebEngine.so");
-#ifdef QUIV_WEBENGINE_MODULE
-        candidates << QStringLiteral(QUIV_WEBENGINE_MODULE);
-#endif
+        // A program of the build tree (the app, a test, a bench): the build's copy, found from
+        // the build folder, the nearest one above the program that holds CMakeCache.txt.
+        QDir dir(QCoreApplication::applicationDirPath());
+        while (!dir.exists(QStringLiteral("CMakeCache.txt")) && dir.cdUp()) {
+        }
+        if (dir.exists(QStringLiteral("CMakeCache.txt")))
+            candidates << dir.filePath(QStringLiteral("Platform/libQuivWebEngine.so"));
         for (const QString &path : candidates)
             if (QFileInfo::exists(path))
                 return path;
@@ -168,8 +182,8 @@ private:
         }
         if (m_software)
             qputenv("QT_QUICK_BACKEND", "software");
-        else
-            QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+        else if (!QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts))
+            QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); // Qt warns: too late, but it works
         factory = reinterpret_cast<UIWebEngineFactory>(m_library.resolve(UI_WEB_ENGINE_FACTORY_NAME));
         if (!factory) {
             BXLog(QStringLiteral("web engine module not usable: %1").arg(m_library.errorString()));
@@ -194,6 +208,18 @@ private:
     std::atomic<bool> m_glFailed = false;
     QList<std::pair<QPointer<QObject>, std::function<void()>>> m_waiting;
 };
+}
+
+// The attribute the engine needs goes before the application object (Qt warns of it later).
+// Qt then makes the shared context itself, at start, unless one is set: an empty one is set
+// here, made real with the first page.
+void UIWebView::prepareApplication()
+{
+    if (softwarePages() || QCoreApplication::instance())
+        return;
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    if (!qt_gl_global_share_context())
+        qt_gl_set_global_share_context(new QOpenGLContext);
 }
 
 // The engine's sandbox cannot start as root; off for this process only, said once. The page
@@ -344,6 +370,7 @@ bool UIWebView::ensureEngine()
                 if (!self)
                     return;
                 if (auto pending = std::exchange(self->m_pending, {})) {
+                    emit self->engineReady();
                     QElapsedTimer t;
                     t.start();
                     pending();

@@ -75,9 +75,14 @@ public:
     // renderer kept at its priority while hidden; done with the first page, with the GL context
     // the pages draw through.
     static void prepareProcessForEngine();
+    // Called before the application object exists: what the engine needs set that early,
+    // without making a GL context at start.
+    static void prepareApplication();
 
 signals:
     void didStartLoad();
+    // The engine started for this view is up, and the page that waited for it is asked for now.
+    void engineReady();
     void didFinishLoad();
     void didFailLoad(const QString &error);
 

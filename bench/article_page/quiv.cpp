@@ -46,7 +46,8 @@ int main(int argc, char **argv)
     sinceMain().start();
     QTemporaryDir home;
     qputenv("QUIV_HOME", home.path().toUtf8());
-    TracingApplication app(argc, argv); // as the application: nothing set up front for the engine
+    UIWebView::prepareApplication(); // as the application does
+    TracingApplication app(argc, argv);
     UIApplication::setUp(app.arguments());
     const QStringList args = app.arguments().mid(1);
     const QString base = args.value(0);

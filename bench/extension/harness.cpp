@@ -3,6 +3,7 @@
 #include "Platform/Foundation/AppConfig.h"
 #include "Platform/Foundation/AppPaths.h"
 #include "Platform/Foundation/UserDefaults.h"
+#include "tests/support/BuildTree.h"
 #include "tests/support/TestServer.h"
 
 #include <QCoreApplication>
@@ -98,8 +99,8 @@ int main(int argc, char **argv)
     int failures = 0;
     // Alternate the two so that both see the same machine load.
     for (int i = 0; i < runs; ++i) {
-        const Sample e = runOnce(QStringLiteral(SEND_TO_QUIV), {"--startup-trace", "https://www.example.com/a"}, env);
-        const Sample b = runOnce(QStringLiteral(BARE_PROGRAM), {url}, env);
+        const Sample e = runOnce(BuildTree::built("ShareExtension/sendToQuiv"), {"--startup-trace", "https://www.example.com/a"}, env);
+        const Sample b = runOnce(BuildTree::built("bench/extension/bench_extension_bare"), {url}, env);
         if (!e.ok || !b.ok) {
             ++failures;
             continue;

@@ -2,6 +2,8 @@
 // first non-uniform frame on screen, to the tabs on screen, and the resident memory
 // a fixed time later. Runs a bare Qt Widgets window and Quiv alternately in one run.
 // Run it on its own X server (see run.sh); it polls the root window's pixels.
+#include "../Series.h"
+
 #include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
@@ -150,29 +152,6 @@ std::optional<Run> measure(const QString &program, const QStringList &args, cons
 }
 
 namespace {
-struct Series {
-    QList<double> v;
-    void add(double x) { if (x >= 0) v << x; }
-    double median() const
-    {
-        if (v.isEmpty())
-            return -1;
-        QList<double> s = v;
-        std::sort(s.begin(), s.end());
-        return s.size() % 2 ? s[s.size() / 2] : (s[s.size() / 2 - 1] + s[s.size() / 2]) / 2;
-    }
-    QString text(const char *unit) const
-    {
-        if (v.isEmpty())
-            return QStringLiteral("   n/a");
-        return QStringLiteral("%1 / %2 / %3 %4")
-            .arg(*std::min_element(v.begin(), v.end()), 6, 'f', 1)
-            .arg(median(), 6, 'f', 1)
-            .arg(*std::max_element(v.begin(), v.end()), 6, 'f', 1)
-            .arg(QLatin1String(unit));
-    }
-};
-
 struct Variant {
     QString name;
     bool quiv = false;
@@ -240,7 +219,7 @@ int main(int argc, char **argv)
         for (Variant &v : variants) {
             std::optional<Run> r;
             if (!v.quiv) {
-                r = measure(QStringLiteral(BARE_BINARY), size, base, false);
+                r = measure(QCoreApplication::applicationDirPath() + QStringLiteral("/bench_startup_bare"), size, base, false);
             } else if (v.cold) {
                 QTemporaryDir home;
                 r = measure(quivs[v.binary], quivArgs, quivEnv(home.path(), v.noGl), true);

@@ -113,6 +113,9 @@ private Q_SLOTS:
         };
         QVERIFY(!UIWebView::engineStarted());
         QVERIFY(!engineMapped());
+        Scheduler::instance().setAnimationsEnabled(true);
+        PaintLog log(f.window.get());
+        qint64 engineUp = -1, pageIn = -1;
         auto *s = new BXWenZhangInfoViewController();
         s->setParams({{"id", "7"}});
         s->setUrl(f.own("/a/7.html"));
@@ -121,12 +124,26 @@ private Q_SLOTS:
         QCOMPARE(f.nav->topViewController(), s);
         QPointer<QWidget> cover = s->view()->findChild<QWidget *>("loadingCover");
         QVERIFY(cover && cover->isVisibleTo(s->view()));
-        QCOMPARE(s->bxwebView()->realWebView()->engineView(), nullptr);
+        UIWebView *web = s->bxwebView()->realWebView();
+        QCOMPARE(web->engineView(), nullptr);
+        connect(web, &UIWebView::engineReady, this, [&] { engineUp = log.clock.elapsed(); });
+        connect(web, &UIWebView::didFinishLoad, this, [&] { pageIn = log.clock.elapsed(); });
         QTRY_VERIFY_WITH_TIMEOUT(finished(s), 30000);
         QVERIFY(engineMapped());
-        QVERIFY(s->bxwebView()->realWebView()->engineView()->isVisible());
+        QVERIFY(web->engineView()->isVisible());
         QTRY_VERIFY(!cover || cover->parentWidget() != s->view() || !cover->isVisibleTo(s->view()));
         QCOMPARE(f.server->requestCount("/a/7.html"), 1);
+        // Once the engine is up, a page in within a moment replaces the cover in one frame; a
+        // slower one has the cover fade over it.
+        QVERIFY(engineUp >= 0 && pageIn >= engineUp);
+        QVERIFY(log.firstPaintOf("loadingCover") >= 0);
+        bool coverAfterPage = false;
+        for (const auto &p : log.paints)
+            coverAfterPage = coverAfterPage || (p.second == "loadingCover" && p.first >= pageIn);
+        if (pageIn - engineUp < 100)
+            QVERIFY2(!coverAfterPage, qPrintable(QString("engine up at %1 ms, page in at %2 ms").arg(engineUp).arg(pageIn)));
+        else
+            QVERIFY2(coverAfterPage, qPrintable(QString("engine up at %1 ms, page in at %2 ms").arg(engineUp).arg(pageIn)));
     }
 
     void showsDetailAroundThePage()
@@ -421,9 +438,10 @@ private Q_SLOTS:
         QVERIFY(b->bxwebView()->realWebView()->isVisible());
     }
 
-    // A later page from the kept engine usually comes within a moment: the window paints
-    // nothing until the page is in (no loading cover shown first), and a slow page shows its
-    // loading cover after that moment.
+    // A later page from the kept engine usually comes within a moment: with the animated push,
+    // as a feed row opens it, the window paints nothing until the page is in, and a page in
+    // before that moment ends shows with no loading cover at all (nor its fade); a slow page
+    // shows its cover after that moment, which fades once the page is in and then goes.
     void aLaterPageWaitsForItsFrame_data()
     {
         QTest::addColumn<int>("delayMs");
@@ -436,22 +454,28 @@ private Q_SLOTS:
         QVERIFY(readAndClose());
         f.server->setReply("/r/7.html", TestReply::raw("<!DOCTYPE html><html><body><h1>下一篇</h1></body></html>",
                                                        "text/html; charset=utf-8").delayed(delayMs));
+        Scheduler::instance().setAnimationsEnabled(true);
         PaintLog log(f.window.get());
         auto *b = new BXWenZhangInfoViewController();
         b->setParams({{"id", "8"}});
         b->setUrl(f.own("/r/7.html"));
-        f.nav->pushViewController(b, false);
+        f.nav->pushViewController(b, true);
         QTRY_VERIFY_WITH_TIMEOUT(finished(b), 30000);
         // The page and the screen around it are painted once it is in.
         QTRY_VERIFY(log.engineShown >= 0 && log.paintedSince(log.engineShown));
         const QString early = log.paintedBefore(std::min<qint64>(log.engineShown, 90));
         QVERIFY2(early.isEmpty(), qPrintable(early + QString(", the page in at %1 ms").arg(log.engineShown)));
+        QTRY_VERIFY(!b->loadingCover());
         const qint64 cover = log.firstPaintOf("loadingCover");
-        if (delayMs == 0 && log.engineShown < 90)
-            QCOMPARE(cover, -1);
+        bool coverAfterPage = false;
+        for (const auto &p : log.paints)
+            coverAfterPage = coverAfterPage || (p.second == "loadingCover" && p.first >= log.engineShown);
+        // The hold starts after the log and lasts 0.1 s: a page shown before is in during it.
+        if (delayMs == 0 && log.engineShown < 100)
+            QVERIFY2(cover == -1, qPrintable(QString("cover at %1 ms, page at %2 ms").arg(cover).arg(log.engineShown)));
         if (delayMs > 0) {
-            QVERIFY(cover >= 0);
-            QVERIFY2(cover < log.engineShown, qPrintable(QString("cover at %1 ms, page at %2 ms").arg(cover).arg(log.engineShown)));
+            QVERIFY2(cover >= 0 && cover < log.engineShown, qPrintable(QString("cover at %1 ms, page at %2 ms").arg(cover).arg(log.engineShown)));
+            QVERIFY2(coverAfterPage, "the cover went without its fade");
         }
         QVERIFY(b->bxwebView()->realWebView()->engineView()->isVisible());
     }

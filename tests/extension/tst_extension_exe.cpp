@@ -1,6 +1,7 @@
 // The real sendToQuiv: refusals with their texts and exit codes, the timed close, standard
 // input and text files, and that the token never reaches its output.
 #include "ExtensionFixture.h"
+#include "tests/support/BuildTree.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -43,7 +44,7 @@ class tst_extension_exe : public QObject
         p.setProcessEnvironment(env);
         QElapsedTimer t;
         t.start();
-        p.start(QStringLiteral(SEND_TO_QUIV), args);
+        p.start(BuildTree::built("ShareExtension/sendToQuiv"), args);
         if (!input.isNull()) {
             p.write(input);
             p.closeWriteChannel();
@@ -137,7 +138,7 @@ private slots:
         env.insert("QUIV_HOME", home->path());
         env.insert("QT_QPA_PLATFORM", "offscreen");
         p.setProcessEnvironment(env);
-        p.start(QStringLiteral(SEND_TO_QUIV), {"-"});
+        p.start(BuildTree::built("ShareExtension/sendToQuiv"), {"-"});
         p.write(QStringLiteral("分享一篇文章 https://www.example.com/s?id=1&f=2 来自某某阅读\n").toUtf8());
         p.closeWriteChannel();
         QVERIFY(server->waitForRequests(1, 15000));
@@ -237,7 +238,7 @@ private slots:
         for (const char *program : {"sendToQuiv", "editor", "browser"})
             write(root + "/bin/" + program, "#!/bin/sh\n", true);
         // Installed as a user installs them: the entries into the data folder's own places.
-        const QString packaging = QStringLiteral(QUIV_PACKAGING_DIR);
+        const QString packaging = BuildTree::source("packaging");
         const QList<QPair<QString, QString>> entries{
             {"sendtoquiv.desktop", "applications/sendtoquiv.desktop"},
             {"Thunar/sendto/sendtoquiv.desktop", "Thunar/sendto/sendtoquiv.desktop"},

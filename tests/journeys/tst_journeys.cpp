@@ -51,6 +51,7 @@
 #include "Source/Views/SwipeMenu/BXSwipeMenu.h"
 #include "Source/Views/TabBarController/BXTabBarController.h"
 #include "Source/Views/PullingTableKit/PullingTableKit.h"
+#include "tests/support/BuildTree.h"
 #include "tests/support/PaintLog.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/TestServer.h"
@@ -596,7 +597,7 @@ private Q_SLOTS:
     {
         launch(true);
         UserDefaults::standard().setObject(QStringLiteral("granted"), "AddressBookAccess");
-        UserDefaults::standard().setObject(QStringLiteral(QUIV_SAMPLE_CONTACTS), "AddressBookFile");
+        UserDefaults::standard().setObject(BuildTree::source("tools/devserver/fixtures/contacts.vcf"), "AddressBookFile");
         selectTab(4);
         auto *me = qobject_cast<BXMineMainViewController *>(top(4));
         QVERIFY(me);

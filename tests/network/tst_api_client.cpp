@@ -7,6 +7,7 @@
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/Network/HttpClient.h"
 #include "tests/support/ApiOutcome.h"
+#include "tests/support/BuildTree.h"
 #include "tests/support/FixtureWorld.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/TestServer.h"
@@ -549,7 +550,7 @@ private slots:
     {
         QString error;
         QTemporaryDir data;
-        const auto world = DevService::start(*m_server, {data.path(), true, QUIV_FIXTURE_DIR, {}}, &error);
+        const auto world = DevService::start(*m_server, {data.path(), true, BuildTree::source("tools/devserver/fixtures"), {}}, &error);
         QVERIFY2(world, qPrintable(error));
         BXApiHelper::setVersionHost(m_server->baseUrl());
         BXApiHelper *api = BXApiHelper::defaultBXApiHelper();

@@ -1,6 +1,7 @@
 #include "BaseLib/BXModel/BXPageRecords.h"
 #include "Platform/Foundation/AppPaths.h"
 #include "Platform/Foundation/UserDefaults.h"
+#include "tests/support/BuildTree.h"
 #include "tests/support/TestHome.h"
 
 #include <QFile>
@@ -14,7 +15,7 @@ namespace {
 // The `data` of a stored answer.
 QJsonValue answerData(const QString &fixture)
 {
-    QFile f(QStringLiteral(RECORDS_FIXTURES "/") + fixture);
+    QFile f(BuildTree::source("tests/records/fixtures/") + fixture);
     if (!f.open(QIODevice::ReadOnly))
         qFatal("missing fixture %s", qPrintable(fixture));
     const BXResPtr res = BXRes::fromJson(QJsonDocument::fromJson(f.readAll()).object());

@@ -1,3 +1,4 @@
+#include "tests/support/BuildTree.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/TestServer.h"
 
@@ -29,7 +30,7 @@ class TestCli : public QObject
         QProcessEnvironment e = env();
         e.insert(extra);
         p.setProcessEnvironment(e);
-        p.start(QStringLiteral(QUIV_BINARY), args);
+        p.start(BuildTree::built("app/Quiv"), args);
         if (!input.isEmpty() && p.waitForStarted(5000)) {
             p.write(input);
             p.closeWriteChannel();
@@ -143,14 +144,14 @@ private Q_SLOTS:
 
         QProcess first;
         first.setProcessEnvironment(env());
-        first.start(QStringLiteral(QUIV_BINARY), {"--startup-trace", "--version-host", server.baseUrl()});
+        first.start(BuildTree::built("app/Quiv"), {"--startup-trace", "--version-host", server.baseUrl()});
         QString out;
         auto read = [&] { out += QString::fromUtf8(first.readAllStandardOutput()); return out; };
         QTRY_VERIFY_WITH_TIMEOUT(read().contains(" root"), 20000);
 
         QProcess second;
         second.setProcessEnvironment(env());
-        second.start(QStringLiteral(QUIV_BINARY), {"quiv://article:12"});
+        second.start(BuildTree::built("app/Quiv"), {"quiv://article:12"});
         QTRY_VERIFY_WITH_TIMEOUT(second.state() == QProcess::NotRunning, 20000);
         QCOMPARE(second.exitCode(), 0);
         QTRY_VERIFY_WITH_TIMEOUT(read().contains("opened URL"), 10000);
@@ -164,7 +165,7 @@ private Q_SLOTS:
         f.close();
         QProcess third;
         third.setProcessEnvironment(env());
-        third.start(QStringLiteral(QUIV_BINARY), {"--push", payload});
+        third.start(BuildTree::built("app/Quiv"), {"--push", payload});
         QTRY_VERIFY_WITH_TIMEOUT(third.state() == QProcess::NotRunning, 20000);
         QCOMPARE(third.exitCode(), 0);
         QTRY_VERIFY_WITH_TIMEOUT(read().contains("push message"), 10000);

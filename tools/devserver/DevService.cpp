@@ -1,6 +1,7 @@
 #include "DevService.h"
 
 #include "DevRoutes.h"
+#include "tests/support/BuildTree.h"
 #include "tests/support/FixtureWorld.h"
 #include "tests/support/TestServer.h"
 
@@ -11,10 +12,6 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
-#ifndef QUIV_FIXTURE_DIR
-#define QUIV_FIXTURE_DIR "fixtures"
-#endif
-
 namespace DevService {
 
 QString defaultDataDir()
@@ -22,7 +19,7 @@ QString defaultDataDir()
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Quiv/devserver");
 }
 
-QString bundledFixtures() { return QStringLiteral(QUIV_FIXTURE_DIR); }
+QString bundledFixtures() { return BuildTree::source(QStringLiteral("tools/devserver/fixtures")); }
 
 namespace {
 void collectRels(const QJsonValue &v, QStringList *out)

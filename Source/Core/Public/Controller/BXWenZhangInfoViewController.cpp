@@ -297,6 +297,11 @@ void BXWenZhangInfoViewController::installwebview()
     m_webView->setObjectName(QStringLiteral("bxwebView"));
     m_webView->setDelegate(this);
     m_webView->show();
+    // The first article's page is asked for once the engine started for it is up.
+    connect(m_webView->realWebView(), &UIWebView::engineReady, this, [this] {
+        if (m_pageLoading && view()->isVisible())
+            m_frameHold = std::make_unique<UIFrameHold>(view(), kQuickPageMs);
+    });
 }
 
 // Over the page: the dimming backdrop and the sheets.
@@ -513,8 +518,13 @@ void BXWenZhangInfoViewController::removePageLoading()
     if (!m_pageLoading)
         return;
     m_pageLoading = false;
+    // A page in while the window still waits for it comes with no cover and no fade: the
+    // cover was never painted, or is replaced by the page in one frame.
+    const bool quick = m_frameHold && m_frameHold->isHolding();
     m_frameHold.reset(); // all that changes with the page goes into the frame this asks for
     showWaitingTitle();
+    if (quick)
+        UI::removeFromSuperview(loadingCover());
     removLoadingMessage();
 }
 

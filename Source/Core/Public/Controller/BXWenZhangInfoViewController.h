@@ -168,8 +168,9 @@ private:
     QPointer<DualWebView> m_webView;
     bool m_readtype = false;
     bool m_pageLoading = false;
-    // A page from a kept engine usually comes within a moment: the window waits for it
-    // rather than paint the loading cover first (the page's loading needs the same thread).
+    // A page from a kept engine (or from the first engine, once it is up) usually comes within a
+    // moment: the window waits for it rather than paint the loading cover first (the page's
+    // loading needs the same thread), and a page in before the wait ends shows without the cover.
     bool m_pageComesQuickly = false;
     std::unique_ptr<UIFrameHold> m_frameHold;
     std::function<void()> m_titleWaits;
