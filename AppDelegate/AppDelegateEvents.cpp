@@ -11,6 +11,7 @@
 #include "Platform/UI/UIViewController.h"
 #include "Source/Core/EditMagazine/Controller/BXMagazineCoverViewController.h"
 #include "Source/Core/Public/Controller/BXWenZhangInfoViewController.h"
+#include "Source/Views/PublicController/JumpHelper.h"
 #include "Source/Views/TabBarController/BXTabBarController.h"
 
 #include <QAbstractNetworkCache>
@@ -115,13 +116,12 @@ void AppDelegate::bxswitchmagazine(const QJsonValue &magazineId)
 
 void AppDelegate::showObject(UIViewController *screen)
 {
-    QPointer<UIViewController> selected = m_tabBarController ? m_tabBarController->selectedViewController() : nullptr;
-    auto *nav = qobject_cast<UINavigationController *>(selected.data());
-    if (!nav) {
+    // On the screen the user sees: above a presented or pushed screen, not under it on the tab.
+    if (!tabsAreRoot()) {
         screen->deleteLater();
         return;
     }
-    nav->pushViewController(screen, true);
+    JumpHelper::showOnVisibleScreen(m_window->rootViewController(), screen);
 }
 
 void AppDelegate::checkAppVerFailed()

@@ -2,19 +2,11 @@
 // widgets) against the development world, at both phone sizes: what a user does on one screen
 // shows on the next.
 #include "AppDelegate/AppDelegate.h"
-#include "BaseLib/BaseModle/SysInfoManager.h"
 #include "BaseLib/Service/requestTools/BXApiHelper.h"
 #include "BaseLib/BXModel/BXUser.h"
 #include "BaseLib/Tool/DataStore/BXCDataHelper.h"
-#include "DevService.h"
-#include "Platform/Foundation/AppConfig.h"
-#include "Platform/Foundation/AppPaths.h"
-#include "Platform/Foundation/DebugLog.h"
 #include "Platform/Foundation/Scheduler.h"
 #include "Platform/Foundation/UserDefaults.h"
-#include "Platform/Network/HttpClient.h"
-#include "Platform/Services/AnalyticsClient.h"
-#include "Platform/Services/PushClient.h"
 #include "Platform/UI/UIAlertView.h"
 #include "Platform/UI/UIControls.h"
 #include "Platform/UI/UIExtras.h"
@@ -52,170 +44,27 @@
 #include "Source/Views/TabBarController/BXTabBarController.h"
 #include "Source/Views/PullingTableKit/PullingTableKit.h"
 #include "tests/support/BuildTree.h"
+#include "tests/journeys/ShellJourney.h"
 #include "tests/support/PaintLog.h"
-#include "tests/support/TestHome.h"
 #include "tests/support/TestServer.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QNetworkAccessManager>
-#include <QTemporaryDir>
 #include <QtTest>
 #include <algorithm>
 #include <memory>
 
-class TestJourneys : public QObject
+class TestJourneys : public QObject, public ShellJourney
 {
     Q_OBJECT
-    std::unique_ptr<TestHome> m_home;
-    std::unique_ptr<QTemporaryDir> m_data;
-    std::unique_ptr<TestServer> m_server;
-    std::unique_ptr<DevWorld> m_world;
-    QStringList m_stages;
 
-    // Drops the running application (its files stay), as when it quits.
-    void quitApp()
-    {
-        for (UIAlertView *a : UIAlertView::visibleAlerts())
-            a->dismissWithClickedButtonIndex(0, false);
-        AppDelegate::setStageObserver({});
-        AppDelegate::resetForTests();
-        QCoreApplication::processEvents();
-        UserDefaults::resetForTests();
-        BXCDataHelper::resetForTests();
-        SysInfoManager::resetForTests();
-        PushClient::defaultService()->resetForTests();
-        AnalyticsClient::resetForTests();
-        BXApiHelper::defaultBXApiHelper()->setBxLunch(nullptr);
-        if (QNetworkAccessManager *nam = HttpClient::shared()->networkAccessManager())
-            nam->setCache(nullptr);
-    }
-
-    // Starts the service on the world's folder (from the seed when `fresh`) and the application,
-    // a fresh one signed in as the development account unless told otherwise.
-    void launch(bool fresh, bool signedIn = true)
-    {
-        QFETCH(QSize, screen);
-        UI::setScreenSize(screen);
-        m_world.reset();
-        m_server = std::make_unique<TestServer>();
-        QString error;
-        m_world = DevService::start(*m_server, {m_data->path(), fresh, {}, {}}, &error);
-        QVERIFY2(m_world, qPrintable(error));
-        BXApiHelper::setVersionHost(m_server->baseUrl());
-        m_stages.clear();
-        AppDelegate::setStageObserver([this](const QString &s) { m_stages << s; });
-        AppDelegate::shared()->didFinishLaunchingWithOptions({});
-        QTRY_VERIFY_WITH_TIMEOUT(m_stages.contains("root"), 15000);
-        QVERIFY(tabs());
-        if (UIWindow *w = AppDelegate::shared()->window())
-            w->resize(screen);
-        settle();
-        if (fresh && signedIn)
-            signIn();
-    }
-
-    // Signs in on the me tab with the development account, as a new user does.
-    void signIn()
-    {
-        selectTab(4);
-        auto *me = qobject_cast<BXMineMainViewController *>(top(4));
-        QVERIFY(me);
-        QTRY_VERIFY_WITH_TIMEOUT(find(me, "Header_login_btn_") && UI::isVisibleInTree(find(me, "Header_login_btn_")), 10000);
-        tap(find<UIButton>(me, "Header_login_btn_"));
-        auto *login = shown<QVLoginViewController>(4);
-        find<QLineEdit>(login, "accountTextField_")->insert("13800138000");
-        find<QLineEdit>(login, "passwordTextField_")->insert("any-password");
-        tap(find<UIButton>(login, "loginBtn_"));
-        QTRY_COMPARE_WITH_TIMEOUT(top(4), static_cast<UIViewController *>(me), 10000);
-        QVERIFY(BXCDataHelper::sharedInstance()->account()->active());
-        selectTab(0);
-    }
-
-    // The me tab, once it holds the signed-in account's answer.
-    BXMineMainViewController *signedInMeTab()
-    {
-        selectTab(4);
-        auto *me = qobject_cast<BXMineMainViewController *>(top(4));
-        [&] { QTRY_VERIFY_WITH_TIMEOUT(me && me->bxMyHomeModel(), 10000); }();
-        return me;
-    }
-
-    // Signs out in the settings opened from the me tab.
-    void signOut()
-    {
-        BXMineMainViewController *me = signedInMeTab();
-        QVERIFY(me);
-        tap(find<UIButton>(me, "setting_btn_"));
-        auto *settings = shown<BXSettingViewController>(4);
-        QTRY_VERIFY(find<UIButton>(settings, "logOutBtn"));
-        tap(find<UIButton>(settings, "logOutBtn"));
-        QTRY_COMPARE_WITH_TIMEOUT(top(4), static_cast<UIViewController *>(me), 10000);
-        QVERIFY(!BXCDataHelper::sharedInstance()->account()->active());
-        selectTab(0);
-    }
-
-    // Whether the world holds that one user follows another.
-    bool follows(qint64 follower, qint64 followee)
-    {
-        return m_world->count("SELECT count(*) FROM follows WHERE follower = ? AND followee = ?", {follower, followee}) > 0;
-    }
-
-    static BXTabBarController *tabs() { return AppDelegate::shared()->tabBarController(); }
-    static UINavigationController *nav(int i) { return qobject_cast<UINavigationController *>(tabs()->viewControllers().value(i)); }
-    static UIViewController *top(int i) { return nav(i) ? nav(i)->topViewController() : nullptr; }
-    static void settle()
-    {
-        for (int i = 0; i < 5; ++i)
-            QCoreApplication::processEvents();
-        for (int t = 0; t < 5; ++t)
-            if (UIViewController *vc = top(t))
-                vc->layoutPass();
-        QCoreApplication::processEvents();
-    }
-    static void selectTab(int i)
-    {
-        tabs()->tabBarDidSelectItemAtIndex(tabs()->tabBar(), i);
-        settle();
-    }
-    static void tap(QWidget *w)
-    {
-        QVERIFY(w);
-        QTest::mouseClick(w, Qt::LeftButton, {}, QRect(QPoint(), w->size()).center());
-        settle();
-    }
-    template<class T> static T *shown(int tab)
-    {
-        T *vc = nullptr;
-        [&] { QTRY_VERIFY_WITH_TIMEOUT((vc = qobject_cast<T *>(top(tab))), 10000); }();
-        settle();
-        return vc;
-    }
-    static void back(int tab)
-    {
-        UIViewController *was = top(tab);
-        nav(tab)->popViewController(false);
-        settle();
-        QVERIFY(top(tab) != was);
-    }
-    template<class W = QWidget> static W *find(UIViewController *vc, const char *name)
-    {
-        return vc ? vc->view()->findChild<W *>(QString::fromLatin1(name)) : nullptr;
-    }
     static BXHomeRunQuivTableViewCell *feedRow(UITableView *t, int r)
     {
         t->scrollToRowAtIndexPath({0, r}, UITableView::ScrollPosition::Top, false);
         QCoreApplication::processEvents();
         return qobject_cast<BXHomeRunQuivTableViewCell *>(t->cellForRowAtIndexPath({0, r}));
-    }
-    template<class C> static C *cell(UITableView *t, int section, int row)
-    {
-        t->scrollToRowAtIndexPath({section, row}, UITableView::ScrollPosition::Top, false);
-        t->layoutIfNeeded();
-        QCoreApplication::processEvents();
-        return qobject_cast<C *>(t->cellForRowAtIndexPath({section, row}));
     }
     static QStringList subscriptionTitles(BXMyRecommendViewController *s)
     {
@@ -258,14 +107,6 @@ class TestJourneys : public QObject
         back(tab);
     }
 
-    BXHomeMainViewController *homeScreen()
-    {
-        selectTab(0);
-        auto *home = qobject_cast<BXHomeMainViewController *>(nav(0)->viewControllers().value(0));
-        [&] { QTRY_VERIFY_WITH_TIMEOUT(home && home->recommendController() && home->channelController(), 10000); }();
-        return home;
-    }
-
     // Opens the first article of the recommend feed.
     BXWenZhangInfoViewController *openFirstArticle()
     {
@@ -279,15 +120,6 @@ class TestJourneys : public QObject
         auto *article = shown<BXWenZhangInfoViewController>(0);
         [&] { QTRY_VERIFY_WITH_TIMEOUT(article && article->bxArticleDetailModel(), 10000); }();
         return article;
-    }
-
-    static QStringList pickerTitles(BXCollectRoutine *collect)
-    {
-        QStringList out;
-        if (collect && collect->bxMagazine_list())
-            for (const auto &m : collect->bxMagazine_list()->magazine_list())
-                out << m->title();
-        return out;
     }
 
     // The like button of an article the account likes and the subscribe button of a magazine it
@@ -319,33 +151,9 @@ class TestJourneys : public QObject
         QTest::addColumn<QSize>("screen");
         QTest::newRow("375x667") << QSize(375, 667);
     }
-    void sizes()
-    {
-        QTest::addColumn<QSize>("screen");
-        QTest::newRow("375x667") << QSize(375, 667);
-        QTest::newRow("320x480") << QSize(320, 480);
-    }
-
 private Q_SLOTS:
-    void init()
-    {
-        m_home = std::make_unique<TestHome>();
-        AppPaths::resetForTests();
-        AppConfig::clearOverrides();
-        DebugLog::setConsoleEnabled(false);
-        Scheduler::instance().setTimeScale(0);
-        Scheduler::instance().setAnimationsEnabled(false);
-        m_data = std::make_unique<QTemporaryDir>();
-        quitApp();
-    }
-    void cleanup()
-    {
-        quitApp();
-        BXApiHelper::setVersionHost(QString());
-        m_world.reset();
-        m_server.reset();
-        m_home.reset();
-    }
+    void init() { startTest(); }
+    void cleanup() { endTest(); }
 
     void feedRowsOpenAsThemselves_data() { sizes(); }
     void feedRowsOpenAsThemselves()
@@ -371,12 +179,6 @@ private Q_SLOTS:
         for (int r = 0; r < 2; ++r)
             openFeedRow(0, columns->MainTableview(), columns->rows().at(r), r);
     }
-    static void f_segment(BXHomeMainViewController *home, int i)
-    {
-        home->view()->findChild<UISegmentedControl *>("segmented")->tapSegment(i);
-        settle();
-    }
-
     void subscriptionShowsOnEveryScreen_data() { sizes(); }
     void subscriptionShowsOnEveryScreen()
     {

@@ -74,13 +74,13 @@ private Q_SLOTS:
     }
     void cleanup() { f.tearDown(); }
 
-    // The keyword goes out as typed, encoded per value; only the special-topic list loads at first,
+    // The keyword goes out without its blanks, encoded per value; only the special-topic list loads at first,
     // the others with the same keyword and their own type when their tab is chosen.
     void keywordAcrossTheFourLists()
     {
         auto *s = open();
-        const QString keyword = QStringLiteral("咖啡 a&b=c+d#e%f");
-        search(s, keyword);
+        const QString keyword = QStringLiteral("咖啡a&b=c+d#e%f");
+        search(s, QStringLiteral(" 咖啡 a&b=c+d#e%f "));
         QVERIFY(waitFor(*f.server, path, 1));
         QCOMPARE(f.server->requestCount(path), 1);
         QCOMPARE(lastSearch().queryValue("keyword"), keyword);

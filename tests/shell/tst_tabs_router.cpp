@@ -419,8 +419,11 @@ private Q_SLOTS:
         // general entry, from a screen inside a tab
         QTest::newRow("general article with id") << "general" << QByteArray("{'action':{'rel':'article.detail'},'id':12}") << "BXWenZhangInfoViewController" << "12" << none << "push";
         QTest::newRow("general article without id") << "general" << QByteArray("{'action':{'rel':'article.detail'}}") << "" << none << none << "";
-        QTest::newRow("general article id under base_id") << "general" << QByteArray("{'action':{'rel':'article.detail'},'base_id':12}") << "" << none << none << "";
-        QTest::newRow("general magazine") << "general" << QByteArray("{'action':{'rel':'magazine.detail','href':'h'},'id':4}") << "BXMagazineCoverViewController" << none << "magazine.detail" << "push";
+        // A page's order names the object under "base_id", which wins over "id".
+        QTest::newRow("general article id under base_id") << "general" << QByteArray("{'action':{'rel':'article.detail'},'base_id':12,'id':5}") << "BXWenZhangInfoViewController" << "12" << none << "push";
+        QTest::newRow("general article with an empty id") << "general" << QByteArray("{'action':{'rel':'article.detail'},'base_id':''}") << "" << none << none << "";
+        QTest::newRow("general magazine") << "general" << QByteArray("{'action':{'rel':'magazine.detail','href':'h'},'base_id':4}") << "BXMagazineCoverViewController" << "4" << "magazine.detail" << "push";
+        QTest::newRow("general magazine by its href") << "general" << QByteArray("{'action':{'rel':'magazine.detail','href':'h?id=4'}}") << "BXMagazineCoverViewController" << none << "magazine.detail" << "push";
         QTest::newRow("general redirect") << "general" << QByteArray("{'action':{'rel':'redirect.url'}}") << "COActivityCenterController" << none << "redirect.url" << "push";
         QTest::newRow("general user.home") << "general" << QByteArray("{'action':{'rel':'user.home'},'id':3}") << "" << none << none << "";
         QTest::newRow("general special") << "general" << QByteArray("{'action':{'rel':'special.detail'},'id':3}") << "" << none << none << "";
@@ -430,7 +433,10 @@ private Q_SLOTS:
         // push entry: the action at the top level, called with the window's root
         QTest::newRow("push article") << "push" << QByteArray("{'rel':'article.detail','id':12,'aps':{'alert':'t'}}") << "BXWenZhangInfoViewController" << "12" << none << "present";
         QTest::newRow("push article without id") << "push" << QByteArray("{'rel':'article.detail'}") << "" << none << none << "";
-        QTest::newRow("push magazine without id") << "push" << QByteArray("{'rel':'magazine.detail'}") << "BXMagazineCoverViewController" << "" << none << "present";
+        // Without an id a push message names nothing to show.
+        QTest::newRow("push magazine without id") << "push" << QByteArray("{'rel':'magazine.detail'}") << "" << none << none << "";
+        QTest::newRow("push user.home without id") << "push" << QByteArray("{'rel':'user.home'}") << "" << none << none << "";
+        QTest::newRow("push user.home with id 0") << "push" << QByteArray("{'rel':'user.home','id':0}") << "" << none << none << "";
         QTest::newRow("push magazine with id") << "push" << QByteArray("{'rel':'magazine.detail','id':4}") << "BXMagazineCoverViewController" << "4" << none << "present";
         QTest::newRow("push nested action ignored") << "push" << QByteArray("{'action':{'rel':'article.detail'},'id':3}") << "" << none << none << "";
         QTest::newRow("push user.home") << "push" << QByteArray("{'rel':'user.home','id':7}") << "BXFangKeMineViewController" << "7" << "user.home" << "present";

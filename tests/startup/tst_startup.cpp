@@ -750,16 +750,14 @@ private Q_SLOTS:
             if (auto *m = qobject_cast<BXMagazineCoverViewController *>(vc))
                 shown << "magazine " + m->params().value("id").toString();
         }
-        QCOMPARE(shown, (QStringList{"article 33", "magazine 8"}));
+        // The opened URL lands on the screen in view (the push message's), in its turn.
+        QCOMPARE(shown, (QStringList{"article 33", "magazine 70000", "magazine 8"}));
         auto *tab = qobject_cast<UINavigationController *>(d->tabBarController()->selectedViewController());
-        QCOMPARE(tab->viewControllers().size(), 2);
-        auto *magazine = qobject_cast<BXMagazineCoverViewController *>(tab->topViewController());
-        QVERIFY(magazine);
-        QCOMPARE(magazine->params().value("id").toString(), QStringLiteral("70000"));
+        QCOMPARE(tab->viewControllers().size(), 1);
 
         d->pushSettingWithLaunchOptions(d->launchOptions_());
         QCoreApplication::processEvents();
-        QCOMPARE(presented->viewControllers().size(), 2);
+        QCOMPARE(presented->viewControllers().size(), 3);
         QCOMPARE(d->pendingOpeningCount(), 0);
     }
 

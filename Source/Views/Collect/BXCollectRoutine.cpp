@@ -86,6 +86,33 @@ BXCollectRoutine::BXCollectRoutine(BXCustomViewController *host, QWidget *contai
     , m_containerY(containerY)
     , m_options(options)
 {
+    // The picker goes with its page: whenever the page is hidden (another page of the
+    // host, a screen pushed or presented over it) an open picker closes.
+    if (container)
+        container->installEventFilter(this);
+}
+
+bool BXCollectRoutine::eventFilter(QObject *watched, QEvent *event)
+{
+    // A minimised window hides its widgets spontaneously; the picker stays for its return.
+    if (event->type() == QEvent::Hide && !event->spontaneous() && watched == m_container && isOpen())
+        close(false);
+    return QObject::eventFilter(watched, event);
+}
+
+bool BXCollectRoutine::hostIsShownTabRoot() const
+{
+    UITabBarController *tabs = m_host ? m_host->bx_tabBarController() : nullptr;
+    UINavigationController *nav = m_host ? m_host->navigationController() : nullptr;
+    return tabs && nav && tabs->selectedViewController() == nav && nav->viewControllers().value(0) == m_host &&
+           nav->topViewController() == m_host;
+}
+
+void BXCollectRoutine::setTabBarHiddenForPicker(bool hidden)
+{
+    // Pushed hosts have no tab bar to move; a host under another screen leaves it to that screen.
+    if (hostIsShownTabRoot())
+        m_host->bx_tabBarController()->setTabBarHidden(hidden, true);
 }
 
 double BXCollectRoutine::rowHeight()
@@ -254,10 +281,11 @@ void BXCollectRoutine::WenzhangOpenMagazinelistview()
     }
     scroll->setContentSize(QSizeF(0, m_entries.size() * h + 20));
     scroll->setContentOffset(QPointF(0, 0));
+    setTabBarHiddenForPicker(true);
     moveTo(true);
 }
 
-void BXCollectRoutine::moveTo(bool up)
+void BXCollectRoutine::moveTo(bool up, bool animated)
 {
     if (!m_picker || !m_dim)
         return;
@@ -274,7 +302,7 @@ void BXCollectRoutine::moveTo(bool up)
         picker->raise();
     }
     UI::animate(
-        picker, 0.3,
+        picker, animated ? 0.3 : 0,
         [picker, fromY, toY](double t) {
             if (picker) {
                 QRectF f = UI::frame(picker);
@@ -321,12 +349,13 @@ void BXCollectRoutine::OnShouRuQuedingClick()
     m_adding = true;
     m_picker->confirmButton()->setEnabled(false);
     QPointer<BXCollectRoutine> self(this);
-    auto done = [self](bool closeIt, const QString &text) {
+    auto done = [self](bool closeIt, bool failed, const QString &text) {
         if (!self)
             return;
         self->m_adding = false;
         if (self->m_picker)
-            self->m_picker->confirmButton()->setEnabled(true);
+            self->m_picker->confirmButton()->setEnabled(!(failed && self->m_options.confirmOffAfterFailure) ||
+                                                        !self->isOpen());
         if (self->m_host)
             self->m_host->removLoadingMessage();
         if (closeIt)
@@ -334,8 +363,10 @@ void BXCollectRoutine::OnShouRuQuedingClick()
         self->say(text);
     };
     BXApiHelper::defaultBXApiHelper()->apiPublicRequest(
-        action, params, BXParamDic(), [done](int status, const QString &info, const BXData &) { done(status == 1, info); },
-        [done](int, const QString &info) { done(false, info); }, [done](const QString &text) { done(false, text); });
+        action, params, BXParamDic(),
+        [done](int status, const QString &info, const BXData &) { done(status == 1, false, info); },
+        [done](int, const QString &info) { done(false, true, info); },
+        [done](const QString &text) { done(false, true, text); });
 }
 
 void BXCollectRoutine::OnClickNewQuiv()
@@ -344,12 +375,19 @@ void BXCollectRoutine::OnClickNewQuiv()
     pushCreateScreen();
 }
 
-void BXCollectRoutine::CloseWzMagazinelistview()
+void BXCollectRoutine::CloseWzMagazinelistview() { close(true); }
+
+void BXCollectRoutine::close(bool animated)
 {
     if (!m_picker)
         return;
+    const bool wasOpen = isOpen();
     m_picker->confirmButton()->setSelected(false);
-    moveTo(false);
+    if (!m_adding)
+        m_picker->confirmButton()->setEnabled(true);
+    if (wasOpen)
+        setTabBarHiddenForPicker(false);
+    moveTo(false, animated);
 }
 
 void BXCollectRoutine::pushCreateScreen()

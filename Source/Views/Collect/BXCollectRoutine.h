@@ -53,6 +53,8 @@ public:
         bool newMagazineButton = true;
         // A last row "新建荟页" instead: confirming it opens the create screen.
         bool newMagazineRow = false;
+        // A collect that fails (server or transport) leaves confirm off until the picker closes.
+        bool confirmOffAfterFailure = false;
     };
     BXCollectRoutine(BXCustomViewController *host, QWidget *container, double containerY, Options options);
     BXCollectRoutine(BXCustomViewController *host, QWidget *container, double containerY)
@@ -82,9 +84,17 @@ public:
     // The rows' heights: screen width / 320 × 34.
     static double rowHeight();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void pushCreateScreen();
-    void moveTo(bool up);
+    void moveTo(bool up, bool animated = true);
+    // Down over 0.3 s, or at once when its page was left.
+    void close(bool animated);
+    // The host is the root of the selected tab and on top of it: its tab bar steps aside for the picker.
+    bool hostIsShownTabRoot() const;
+    void setTabBarHiddenForPicker(bool hidden);
     void say(const QString &text);
     QPointer<BXCustomViewController> m_host;
     QPointer<QWidget> m_container;

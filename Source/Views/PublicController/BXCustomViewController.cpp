@@ -172,6 +172,9 @@ bool BXCustomViewController::navigateBack(bool animated)
         return false;
     if (m_bar && !m_bar->isHidden()) {
         UIButton *button = m_bar->m_btnLeft();
+        // The left view may be the button itself (a close button that saves on the way out).
+        if (!button)
+            button = qobject_cast<UIButton *>(m_bar->m_LeftView());
         if (!button && m_bar->m_LeftView())
             button = m_bar->m_LeftView()->findChild<UIButton *>();
         if (button && button->isEnabled() && UI::isVisibleInTree(button)) {

@@ -1,5 +1,6 @@
 #include "Source/Views/PublicController/JumpHelper.h"
 
+#include "AppDelegate/AppDelegate.h"
 #include "BaseLib/BXModel/BXUser.h"
 #include "Platform/Foundation/DebugLog.h"
 #include "BaseLib/BXModel/BXValue.h"
@@ -20,6 +21,28 @@ namespace {
 QVariantMap idParams(const BXValue &id)
 {
     return QVariantMap{{QStringLiteral("id"), id.stringValue()}};
+}
+
+// An id that can name something: a text or number that is not empty, and above 0 when it is a number.
+bool usableId(const BXValue &id)
+{
+    if (id.isNull())
+        return false;
+    const QString text = id.stringValue().trimmed();
+    if (text.isEmpty())
+        return false;
+    bool number = false;
+    const qint64 n = text.toLongLong(&number);
+    return !number || n > 0;
+}
+
+// A page names the object of its order under "base_id"; the API client's own orders under "id".
+BXValue orderId(const QJsonObject &order, const BXMsgResPtr &msg)
+{
+    const QJsonValue pageId = order.value(QStringLiteral("base_id"));
+    if (!pageId.isNull() && !pageId.isUndefined())
+        return BXValue(pageId);
+    return msg->base_id();
 }
 }
 
@@ -59,6 +82,18 @@ void JumpHelper::show(UIViewController *caller, UIViewController *screen)
     ::BXpresentViewController(weak, nav);
 }
 
+void JumpHelper::showOnVisibleScreen(UIViewController *root, UIViewController *screen)
+{
+    // The leaf is the top of the stack the user sees (a tab's, one pushed above the tabs, or
+    // one presented over them); a presented screen without a stack presents the new one.
+    show(root ? UIViewController::visibleLeaf(root) : nullptr, screen);
+}
+
+void JumpHelper::sayNothingThere()
+{
+    AppDelegate::shared()->showProgressString(QStringLiteral("内容不存在"));
+}
+
 void JumpHelper::jumpFromViewController(UIViewController *caller, const QJsonObject &order)
 {
     BXMsgResPtr msg = BXMsgRes::fromJson(order);
@@ -66,9 +101,10 @@ void JumpHelper::jumpFromViewController(UIViewController *caller, const QJsonObj
     if (!action)
         return;
     const QString rel = action->rel();
-    if (rel == QLatin1String("article.detail") && !msg->base_id().isNull()) {
+    const BXValue id = orderId(order, msg);
+    if (rel == QLatin1String("article.detail") && usableId(id)) {
         auto *screen = new BXWenZhangInfoViewController();
-        screen->setParams(idParams(msg->base_id()));
+        screen->setParams(idParams(id));
         show(caller, screen);
     } else if (rel == QLatin1String("redirect.url")) {
         auto *screen = new COActivityCenterController();
@@ -77,6 +113,9 @@ void JumpHelper::jumpFromViewController(UIViewController *caller, const QJsonObj
     } else if (rel == QLatin1String("magazine.detail")) {
         auto *screen = new BXMagazineCoverViewController();
         screen->setM_action(action);
+        // The action's href need not name the magazine: the order's id does.
+        if (usableId(id))
+            screen->setParams(idParams(id));
         show(caller, screen);
     }
 }
@@ -89,9 +128,18 @@ void JumpHelper::pushJumpFromViewController(UIViewController *caller, const QJso
         return;
     msg->setAction(action);
     const QString rel = action->rel();
-    if (rel == QLatin1String("article.detail") && !msg->base_id().isNull()) {
+    const BXValue id = msg->base_id();
+    // Article, magazine and user are named by the id alone: without one there is nothing to show.
+    const bool needsId = rel == QLatin1String("article.detail") || rel == QLatin1String("magazine.detail") ||
+                         rel == QLatin1String("user.home");
+    if (needsId && !usableId(id)) {
+        BXLog(QStringLiteral("push message for %1 without an id: nothing opened").arg(rel));
+        sayNothingThere();
+        return;
+    }
+    if (rel == QLatin1String("article.detail")) {
         auto *screen = new BXWenZhangInfoViewController();
-        screen->setParams(idParams(msg->base_id()));
+        screen->setParams(idParams(id));
         show(caller, screen);
     } else if (rel == QLatin1String("redirect.url")) {
         auto *screen = new COActivityCenterController();
@@ -99,11 +147,11 @@ void JumpHelper::pushJumpFromViewController(UIViewController *caller, const QJso
         show(caller, screen);
     } else if (rel == QLatin1String("magazine.detail")) {
         auto *screen = new BXMagazineCoverViewController();
-        screen->setParams(idParams(msg->base_id()));
+        screen->setParams(idParams(id));
         show(caller, screen);
     } else if (rel == QLatin1String("user.home")) {
         auto user = std::make_shared<BXUser>();
-        user->setBase_id(msg->base_id().json());
+        user->setBase_id(id.json());
         auto *screen = new BXFangKeMineViewController();
         screen->setBxUser(user);
         BXLunchPtr lunch = BXApiHelper::defaultBXApiHelper()->bxLunch();

@@ -148,6 +148,7 @@ void BXTabBarController::layoutBar()
 void BXTabBarController::setTabBarHidden(bool hidden, bool animated)
 {
     m_hidden = hidden;
+    const int move = ++m_barMoves;
     if (!m_bar)
         return;
     if (!hidden)
@@ -169,13 +170,14 @@ void BXTabBarController::setTabBarHidden(bool hidden, bool animated)
     QPointer<BXTabBar> bar(m_bar);
     UI::animate(
         this, 0.24,
-        [bar, from, to](double t) {
-            if (bar)
+        [self, bar, from, to, move](double t) {
+            if (bar && self && self->m_barMoves == move)
                 bar->setFrame(QRectF(from.x(), from.y() + (to.y() - from.y()) * t, to.width(), to.height()));
         },
-        [self, finish] {
-            if (self)
-                self->layoutBar();
+        [self, finish, move] {
+            if (!self || self->m_barMoves != move)
+                return;
+            self->layoutBar();
             finish();
         });
 }

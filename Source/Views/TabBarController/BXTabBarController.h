@@ -59,4 +59,6 @@ private:
     BXTabBarControllerDelegate *m_delegate = nullptr;
     QPointer<BXTabBar> m_bar;
     bool m_hidden = false;
+    // Each hide or show counts; a slide that a later one overtook stops moving the bar.
+    int m_barMoves = 0;
 };

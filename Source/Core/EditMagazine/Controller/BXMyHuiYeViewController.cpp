@@ -229,8 +229,11 @@ void BXMyHuiYeViewController::viewHasBeenLoad()
     for (QWidget *w : m_wzView->findChildren<QWidget *>())
         w->show();
 
-    // The collect picker slides in the articles page; the tab bar steps aside while it is up.
-    m_collect = new BXCollectRoutine(this, m_wzView, 64);
+    // The collect picker slides in the articles page (the tab bar steps aside while it is up) and
+    // closes when the page is left; a failed collect leaves its confirm off until it closes.
+    BXCollectRoutine::Options collectOptions;
+    collectOptions.confirmOffAfterFailure = true;
+    m_collect = new BXCollectRoutine(this, m_wzView, 64, collectOptions);
     m_articleActions = new BXMagazineArticleActions(this, m_tableWz, m_wzMenus, m_collect);
     m_articleActions->actions = [this] { return articleActionList(); };
     m_articleActions->removeArticle = [this](const QJsonValue &id) { removeArticle(id); };
@@ -243,8 +246,6 @@ void BXMyHuiYeViewController::viewHasBeenLoad()
         if (!self || !self->m_collect)
             return;
         self->m_collect->createShouruMagazinelist();
-        if (QWidget *picker = self->m_collect->picker())
-            picker->installEventFilter(self);
     });
     OnHuiYeClick();
 }
@@ -294,21 +295,6 @@ void BXMyHuiYeViewController::viewWillDisappear(bool animated)
     for (BXSwipeMenuHost *host : {m_menus, m_wzMenus})
         if (host && host->hasOpenMenu())
             host->closeOpenMenu(false);
-}
-
-bool BXMyHuiYeViewController::eventFilter(QObject *watched, QEvent *event)
-{
-    // The event's type first: while the picker is being destroyed, it must not be read.
-    if (event->type() == QEvent::Move && m_collect && watched == m_collect->picker() && m_wzView) {
-        // The picker is up while any of it stands inside the page.
-        const bool up = UI::frame(m_collect->picker()).y() < UI::frame(m_wzView).height() - 1;
-        if (up != m_tabBarHiddenByPicker) {
-            m_tabBarHiddenByPicker = up;
-            if (UITabBarController *tabs = bx_tabBarController())
-                tabs->setTabBarHidden(up, true);
-        }
-    }
-    return BXCustomViewController::eventFilter(watched, event);
 }
 
 bool BXMyHuiYeViewController::magazinesPageShown() const

@@ -85,7 +85,6 @@ protected:
     void viewHasBeenLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     bool signedIn() const;
@@ -131,5 +130,4 @@ private:
     BXSwipeMenuHost *m_wzMenus = nullptr;
     BXCollectRoutine *m_collect = nullptr;
     BXMagazineArticleActions *m_articleActions = nullptr;
-    bool m_tabBarHiddenByPicker = false;
 };

@@ -80,11 +80,7 @@ void COActivityCenterController::getMethodFromJs(const QJsonObject &message)
                   .arg(action->rel()));
         return;
     }
-    // The page names the object under "base_id"; the router reads it under "id".
-    QJsonObject order = message;
-    if (!order.contains(QStringLiteral("id")) && order.contains(QStringLiteral("base_id")))
-        order.insert(QStringLiteral("id"), order.value(QStringLiteral("base_id")));
-    JumpHelper::defaultManager()->jumpFromViewController(this, order);
+    JumpHelper::defaultManager()->jumpFromViewController(this, message);
     if (m_shareContent) {
         m_shareContent = false;
         if (m_action() && !m_action()->href().isEmpty())

@@ -258,9 +258,8 @@ void BXSearchViewController::viewWillDisappear(bool animated)
 
 QString BXSearchViewController::keyword() const
 {
-    // Sent as typed (percent-encoded by the request road); a text of blanks only is no keyword.
-    const QString text = serchtextfield_ ? serchtextfield_->text() : QString();
-    return QString(text).remove(QLatin1Char(' ')).isEmpty() ? QString() : text;
+    // The field's text without any blank (" "): "城市 观察" looks for "城市观察".
+    return serchtextfield_ ? serchtextfield_->text().remove(QLatin1Char(' ')) : QString();
 }
 
 void BXSearchViewController::showTabs()

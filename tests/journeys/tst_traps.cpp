@@ -1,0 +1,376 @@
+// Ways in and out of screens in the whole shell against the development world: no screen
+// traps the user (a picker that outlives its page, a link that opens under the screen on view,
+// a push message that opens an empty screen, a way out that drops the user's choice), and the
+// answers show where they belong (the search keyword, a failed collect, an activity page's link).
+#include "tests/journeys/ShellJourney.h"
+
+#include "Source/Core/EditMagazine/Controller/BXCreateHuiYeViewController.h"
+#include "Source/Core/EditMagazine/Controller/BXMagazineCoverViewController.h"
+#include "Source/Core/EditMagazine/Controller/BXMyHuiYeViewController.h"
+#include "Source/Core/EditMagazine/UI/BXMyWenZhangTableViewCell.h"
+#include "Source/Core/HomeMain/Controller/OrderViewController.h"
+#include "Source/Core/Public/Controller/COActivityCenterController.h"
+#include "Source/Core/TakeMain/Controller/BXDiscoveryViewController.h"
+#include "Source/Core/TakeMain/Controller/BXSearchViewController.h"
+#include "Source/Core/Visitor/Controller/BXFangKeMineViewController.h"
+#include "Source/Views/SwipeMenu/BXSwipeMenu.h"
+#include "Platform/UI/UIWebView.h"
+#include "tests/support/HudRecorder.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+
+class TestTraps : public QObject, public ShellJourney
+{
+    Q_OBJECT
+    HudRecorder m_huds;
+
+    static UIWindow *window() { return AppDelegate::shared()->window(); }
+    // The screen the user sees: the top of whatever stands over the tabs.
+    static UIViewController *seen() { return UIViewController::visibleLeaf(window()->rootViewController()); }
+    static bool onScreen(UIViewController *vc) { return vc && vc->isViewLoaded() && vc->view()->isVisible(); }
+    static void press(int key, Qt::KeyboardModifiers modifiers = {})
+    {
+        QTest::keyClick(window(), Qt::Key(key), modifiers);
+        settle();
+    }
+    static void pressAlert(const QString &name, int index)
+    {
+        UIAlertView *alert = nullptr;
+        [&] {
+            QTRY_VERIFY_WITH_TIMEOUT(([&] {
+                for (UIAlertView *a : UIAlertView::visibleAlerts())
+                    if (a->objectName() == name)
+                        alert = a;
+                return alert != nullptr;
+            }()), 10000);
+        }();
+        if (alert)
+            alert->dismissWithClickedButtonIndex(index, false);
+        settle();
+    }
+    static void pushMessage(const QJsonObject &payload)
+    {
+        AppDelegate::shared()->didReceiveRemoteNotification(payload.toVariantMap(), AppDelegate::ApplicationState::Active);
+        pressAlert(QStringLiteral("pushAlert"), 1); // "查看"
+    }
+    // The tab bar stands on the window's bottom edge and the tab's screen fills the room above it.
+    static void tabBarShownUnder(UIViewController *root)
+    {
+        QVERIFY(!tabs()->isTabBarHidden());
+        QVERIFY(tabs()->tabBar()->isVisible());
+        const QRectF bar = tabs()->tabBar()->frame();
+        QCOMPARE(bar.bottom(), double(window()->height()));
+        QCOMPARE(UI::frame(root->navigationController()->view()).height(), bar.top());
+        QCOMPARE(UI::frame(root->view()).bottom(), bar.top());
+    }
+
+    // "我的文章" on the my-magazines tab, its first row's collect picker open.
+    BXMyHuiYeViewController *openCollectPicker()
+    {
+        selectTab(3);
+        auto *mine = qobject_cast<BXMyHuiYeViewController *>(top(3));
+        if (!mine)
+            return nullptr;
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(mine->bxMymagazine(), 10000); }();
+        tap(find<UIButton>(mine, "mywenzhang_btn_"));
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(!mine->getwenzhangSectionTableview().isEmpty() && mine->collectRoutine(), 10000); }();
+        auto *row = cell<BXMyWenZhangTableViewCell>(mine->tableView_wenzhang(), 0, 0);
+        if (!row)
+            return nullptr;
+        row->mainSwipe()->simulateSwipe(BXSwipeRecognizer::Left);
+        settle();
+        tap(row->findChild<UIButton *>("Menuv_shouru_btn_"));
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(mine->collectRoutine()->isOpen(), 10000); }();
+        settle();
+        return mine;
+    }
+
+    OrderViewController *openColumnChooser()
+    {
+        BXHomeMainViewController *home = homeScreen();
+        f_segment(home, 1);
+        auto *chooser = qobject_cast<OrderViewController *>(home->presentedViewController());
+        if (chooser)
+            chooser->layoutPass();
+        return chooser;
+    }
+
+    // The journeys that do not depend on the screen's size run at 375x667.
+    static const inline QSize kPhone{375, 667};
+    static void oneSize()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::newRow("375x667") << kPhone;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        startTest();
+        m_huds.seen.clear();
+        qApp->installEventFilter(&m_huds);
+    }
+    void cleanup()
+    {
+        qApp->removeEventFilter(&m_huds);
+        endTest();
+    }
+
+    // The collect picker of "我的文章" closes when its page is left, the tab bar comes back with
+    // the magazines page, and the create screen opened from the picker keeps the bar away.
+    void collectPickerGoesWithItsPage_data() { sizes(); }
+    void collectPickerGoesWithItsPage()
+    {
+        launch(true);
+        BXMyHuiYeViewController *mine = openCollectPicker();
+        QVERIFY(mine);
+        BXCollectRoutine *collect = mine->collectRoutine();
+        QVERIFY(tabs()->isTabBarHidden());
+
+        tap(find<UIButton>(mine, "myhuiye_btn_"));
+        QVERIFY(!collect->isOpen());
+        QVERIFY(!collect->dimLayer()->isVisible());
+        tabBarShownUnder(mine);
+        QVERIFY(find(mine, "_tableView")->isVisible());
+
+        tap(find<UIButton>(mine, "mywenzhang_btn_"));
+        QVERIFY(!collect->isOpen());
+        QVERIFY(!collect->dimLayer()->isVisible());
+        QVERIFY(UI::frame(collect->picker()).top() >= UI::frame(find(mine, "main_wenzhang_view_")).height());
+        tabBarShownUnder(mine);
+
+        // With the slides on: the picker goes down as the create screen comes, and the bar stays away.
+        QVERIFY(openCollectPicker() == mine);
+        Scheduler::instance().setTimeScale(1);
+        Scheduler::instance().setAnimationsEnabled(true);
+        tap(collect->picker()->newMagazineButton());
+        auto *create = shown<BXCreateHuiYeViewController>(3);
+        QTRY_VERIFY_WITH_TIMEOUT(!collect->dimLayer()->isVisible(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!onScreen(mine), 5000);
+        QVERIFY(tabs()->isTabBarHidden());
+        QTRY_VERIFY_WITH_TIMEOUT(tabs()->tabBar()->isHidden(), 5000);
+        QVERIFY(onScreen(create));
+        Scheduler::instance().setAnimationsEnabled(false);
+        Scheduler::instance().setTimeScale(0);
+        tap(find(create, "backItem")->findChild<UIButton *>());
+        QTRY_COMPARE(top(3), static_cast<UIViewController *>(mine));
+        settle();
+        tabBarShownUnder(mine);
+    }
+
+    // A quiv:// link opened while a screen stands over the tabs lands on top of it, and one
+    // Escape goes back to that screen.
+    void linkLandsOnTheScreenSeen_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QString>("over");
+        for (const char *over : {"push message", "login screen", "column chooser"})
+            QTest::newRow(over) << kPhone << QString::fromLatin1(over);
+    }
+    void linkLandsOnTheScreenSeen()
+    {
+        QFETCH(QString, over);
+        launch(true, over != "login screen");
+        // A returning user: the first-use guides (which Escape closes first) were seen before.
+        for (const char *seenBefore : {"wenzhang_yindao_image", "HuiYeInfo_yindao_image"})
+            UserDefaults::standard().setBool(true, QString::fromLatin1(seenBefore));
+        homeScreen();
+        if (over == "push message") {
+            pushMessage(QJsonObject{{"rel", "article.detail"}, {"id", 3016}, {"aps", QJsonObject{{"alert", "好文推荐"}}}});
+        } else if (over == "login screen") {
+            tap(tabs()->tabBar()->items().value(3)); // signed out: the sign-in prompt
+            pressAlert(QStringLiteral("loginGate"), 1);
+            QTRY_VERIFY(qobject_cast<QVLoginViewController *>(seen()));
+        } else {
+            QVERIFY(openColumnChooser());
+        }
+        settle();
+        UIViewController *under = seen();
+        QVERIFY(under && onScreen(under));
+        QVERIFY(under != top(0));
+
+        QVERIFY(AppDelegate::shared()->openURLFromSource(QStringLiteral("quiv://magazine:501")));
+        settle();
+        auto *magazine = qobject_cast<BXMagazineCoverViewController *>(seen());
+        QVERIFY(magazine);
+        QCOMPARE(magazine->params().value("id").toString(), QString("501"));
+        QTRY_VERIFY(onScreen(magazine));
+        QTRY_VERIFY_WITH_TIMEOUT(magazine->bxMagazineCoverListModel(), 10000);
+        QCOMPARE(magazine->bxMagazineCoverListModel()->magazine()->title(), m_world->magazine(501).value("title").toString());
+
+        press(Qt::Key_Escape);
+        QTRY_COMPARE(seen(), under);
+        QTRY_VERIFY(onScreen(under));
+    }
+
+    // A push message whose target needs an id and has none opens nothing and says so.
+    void pushWithoutIdOpensNothing_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QByteArray>("payload");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("user without id") << kPhone << QByteArray(R"({"rel":"user.home"})") << false;
+        QTest::newRow("user with an empty id") << kPhone << QByteArray(R"({"rel":"user.home","id":""})") << false;
+        QTest::newRow("magazine without id") << kPhone << QByteArray(R"({"rel":"magazine.detail"})") << false;
+        QTest::newRow("article without id") << kPhone << QByteArray(R"({"rel":"article.detail"})") << false;
+        QTest::newRow("user with id") << kPhone << QByteArray(R"({"rel":"user.home","id":701})") << true;
+    }
+    void pushWithoutIdOpensNothing()
+    {
+        QFETCH(QByteArray, payload);
+        QFETCH(bool, opens);
+        launch(true);
+        UIViewController *home = homeScreen();
+        QJsonObject message = QJsonDocument::fromJson(payload).object();
+        message.insert("aps", QJsonObject{{"alert", "你有一条新消息"}});
+        pushMessage(message);
+        if (!opens) {
+            QTRY_VERIFY(m_huds.seen.contains(QStringLiteral("内容不存在")));
+            QCOMPARE(seen(), home);
+            QVERIFY(!window()->rootViewController()->presentedViewController());
+            return;
+        }
+        auto *user = qobject_cast<BXFangKeMineViewController *>(seen());
+        QVERIFY(user);
+        QTRY_VERIFY_WITH_TIMEOUT(user->bxMyHomeModel() && user->bxMyHomeModel()->user(), 10000);
+        QCOMPARE(user->bxMyHomeModel()->user()->nickname(), m_world->user(701).value("nickname").toString());
+    }
+
+    // Every way out of the column chooser keeps the choice as its × button does.
+    void columnChoiceKeptOnEveryWayOut_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QString>("way");
+        for (const char *way : {"close button", "Escape", "mouse back button", "Alt+Left"})
+            QTest::newRow(way) << kPhone << QString::fromLatin1(way);
+    }
+    void columnChoiceKeptOnEveryWayOut()
+    {
+        QFETCH(QString, way);
+        launch(true);
+        OrderViewController *chooser = openColumnChooser();
+        QVERIFY(chooser);
+        QTRY_COMPARE_WITH_TIMEOUT(chooser->selectObjectArr().size(), 3, 10000);
+        chooser->touchTile({1, 4}); // a fourth column joins
+        QStringList ids;
+        for (const auto &c : chooser->selectObjectArr())
+            ids << c->base_id().stringValue();
+        QCOMPARE(ids.size(), 4);
+
+        if (way == "close button")
+            tap(chooser->view()->findChild<UIButton *>("closeButton"));
+        else if (way == "Escape")
+            press(Qt::Key_Escape);
+        else if (way == "Alt+Left")
+            press(Qt::Key_Left, Qt::AltModifier);
+        else
+            QTest::mouseClick(chooser->view(), Qt::BackButton, {}, QPoint(100, 300));
+        settle();
+        QTRY_VERIFY(!homeScreen()->presentedViewController());
+        QCOMPARE(UserDefaults::standard().objectForKey("category").toString(), ids.join(','));
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->requestCount("/api.php/my/category_edit"), 1, 10000);
+        QCOMPARE(m_server->requests("/api.php/my/category_edit").first().formValue("ids"), ids.join(','));
+    }
+
+    // The search sends its keyword without blanks: "城市 观察" finds the magazine "城市观察".
+    void searchKeywordWithoutBlanks_data() { oneSize(); }
+    void searchKeywordWithoutBlanks()
+    {
+        launch(true);
+        selectTab(1);
+        auto *discovery = qobject_cast<BXDiscoveryViewController *>(top(1));
+        QVERIFY(discovery);
+        discovery->tapSearchView();
+        auto *search = shown<BXSearchViewController>(1);
+        auto *field = find<QLineEdit>(search, "serchtextfield_");
+        QVERIFY(field);
+        field->insert(QStringLiteral("城市 观察"));
+        QTest::keyClick(field, Qt::Key_Return);
+        settle();
+        QTRY_VERIFY_WITH_TIMEOUT(m_server->requestCount("/api.php/search/search") >= 1, 10000);
+        QCOMPARE(m_server->requests("/api.php/search/search").last().queryValue("keyword"), QString("城市观察"));
+
+        tap(find<UIButton>(search, "huiye_btn_"));
+        const auto titles = [&] {
+            QStringList out;
+            for (UILabel *l : search->tableView(0)->findChildren<UILabel *>())
+                if (UI::isVisibleInTree(l))
+                    out << l->text();
+            return out;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(titles().contains(QStringLiteral("城市观察")), 10000);
+    }
+
+    // On the my-magazines tab a collect that fails leaves the picker open with its confirm off
+    // until the picker closes; opened again, it collects.
+    void failedCollectKeepsConfirmOff_data() { oneSize(); }
+    void failedCollectKeepsConfirmOff()
+    {
+        launch(true);
+        const QString path = QStringLiteral("/api.php/article/add_to_magazine");
+        BXMyHuiYeViewController *mine = openCollectPicker();
+        QVERIFY(mine);
+        BXCollectRoutine *collect = mine->collectRoutine();
+        UIButton *confirm = collect->picker()->confirmButton();
+        m_server->failFirst(path, 1, TestReply::raw("Bad Gateway", "text/plain", 502));
+        tap(confirm);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->requestCount(path), 1, 10000);
+        // The failure's text shows once the answer is in.
+        QTRY_VERIFY_WITH_TIMEOUT(!QStringList(m_huds.seen).filter(QRegularExpression("^(?!收入中)")).isEmpty(), 10000);
+        QVERIFY(collect->isOpen());
+        QVERIFY(!confirm->isEnabled());
+        tap(confirm);
+        press(Qt::Key_Return);
+        QCOMPARE(m_server->requestCount(path), 1);
+
+        tap(collect->picker()->cancelButton());
+        QVERIFY(!collect->isOpen());
+        QVERIFY(confirm->isEnabled());
+        QVERIFY(openCollectPicker() == mine);
+        const qint64 article = collect->bxSelect_Article()->base_id().longLongValue();
+        const qint64 magazine = collect->bxSelect_Magazine()->base_id().longLongValue();
+        tap(confirm);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->requestCount(path), 2, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!collect->isOpen(), 10000);
+        QVERIFY(confirm->isEnabled());
+        QCOMPARE(m_server->requests(path).last().formValue("id"), QString::number(article));
+        QCOMPARE(m_server->requests(path).last().formValue("magazine"), QString::number(magazine));
+    }
+
+    // The activity page's message names its magazine under "base_id"; the magazine opens.
+    void activityPageOpensItsMagazine_data() { oneSize(); }
+    void activityPageOpensItsMagazine()
+    {
+        launch(true);
+        const QString base = m_server->baseUrl();
+        m_server->setHandler("/pages/summer-reading.html", [base](const TestRequest &) {
+            return TestReply::raw(QStringLiteral(
+                "<html><head><title>ready</title></head><body>"
+                "<button id=\"magazine\" onclick=\"send({action:{rel:'magazine.detail',method:'GET',"
+                "href:'%1/api.php/magazine/detail',page_title:'城市观察'},base_id:501,data:{}})\">去活动荟页</button>"
+                "<script>function send(m){window.webkit.messageHandlers.IntentRedirectInterface.postMessage("
+                "JSON.stringify(m));}</script></body></html>").arg(base).toUtf8(), "text/html; charset=utf-8");
+        });
+        homeScreen();
+        AppDelegate::shared()->didReceiveRemoteNotification(
+            QVariantMap{{"rel", "redirect.url"}, {"href", base + "/pages/summer-reading.html"}, {"page_title", "夏日阅读季"}},
+            AppDelegate::ApplicationState::Inactive);
+        settle();
+        auto *page = qobject_cast<COActivityCenterController *>(seen());
+        QVERIFY(page);
+        QTRY_VERIFY_WITH_TIMEOUT(page->webView(), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(page->webView()->evaluateJavaScriptAndWait("document.title").toString(), QString("ready"), 30000);
+        // The page's messages are taken at most one per half second: this is the first.
+        UserDefaults::standard().setObject(QString::asprintf("%f", QDateTime::currentMSecsSinceEpoch() / 1000.0 - 10), "timemsec");
+        page->webView()->evaluateJavaScript("document.getElementById('magazine').click()");
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<BXMagazineCoverViewController *>(seen()), 20000);
+        auto *magazine = qobject_cast<BXMagazineCoverViewController *>(seen());
+        QTRY_VERIFY_WITH_TIMEOUT(magazine->bxMagazineCoverListModel(), 10000);
+        QCOMPARE(magazine->bxMagazineCoverListModel()->magazine()->title(), m_world->magazine(501).value("title").toString());
+        QVERIFY(m_huds.seen.filter(QStringLiteral("异常")).isEmpty());
+    }
+};
+
+QTEST_MAIN(TestTraps)
+#include "tst_traps.moc"
