@@ -34,6 +34,11 @@ QString positiveCount(const BXValue &v)
     return QString::number(n > 0 ? n : 0);
 }
 
+QString articleHeader(const BXValue &count)
+{
+    return QStringLiteral("我的文章(%1)").arg(positiveCount(count));
+}
+
 QString nicknameOf(const BXUserPtr &u)
 {
     return u ? u->nickname() : QString();
@@ -54,7 +59,13 @@ QString BXMymagazine::headerText() const
 QString BXMyArticleListModel::headerText() const
 {
     const BXUserPtr u = user();
-    return QStringLiteral("我的文章(%1)").arg(positiveCount(u ? u->article_count() : BXValue()));
+    return articleHeader(u ? u->article_count() : BXValue());
+}
+
+QString BXMymagazine::articleHeaderText() const
+{
+    const BXUserPtr u = user();
+    return u && !u->article_count().isNull() ? articleHeader(u->article_count()) : QString();
 }
 
 bool BXMyHomeModel::showsMessageBadge() const

@@ -78,6 +78,8 @@ class BXMymagazine : public BXModel
 public:
     // "我的荟页(n)" with the user's magazine count, "0" when it is 0 or less.
     QString headerText() const;
+    // "我的文章(n)" with the same user's article count; empty when the answer carries no count.
+    QString articleHeaderText() const;
 };
 using BXMymagazinePtr = std::shared_ptr<BXMymagazine>;
 

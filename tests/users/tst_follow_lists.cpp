@@ -8,7 +8,7 @@
 #include "Source/Core/Visitor/UI/BXInterestOrFansTableCell.h"
 
 // The following and fans lists: paging, the follow button's three looks and its
-// toggles, refusals and failures, an empty refresh after a full page, and rows
+// toggles, refusals and failures, an empty refresh after a full page (the rows stay), and rows
 // that open the user's home page.
 class TestFollowLists : public QObject
 {
@@ -150,20 +150,18 @@ private Q_SLOTS:
         QCOMPARE(row(s, 0)->actionBtn_()->isSelected(), status == 1);
     }
 
-    void emptyRefreshAfterAFullPageClearsTheRows()
+    void emptyRefreshAfterAFullPageKeepsTheRows()
     {
         auto *s = open();
         QCOMPARE(rowsIn(s->tableView(), "1"), 10);
         world->listEmpty = true;
         s->tableView()->launchRefreshing();
         QVERIFY(waitFor("/api.php/user/following", 2));
-        QTRY_COMPARE(s->tableView()->numberOfSections(), 0);
-        QVERIFY(s->tableView()->reachedTheEnd());
-        QTRY_VERIFY(!s->view()->findChildren<QLabel *>().isEmpty());
-        bool shown = false;
+        QTRY_VERIFY(s->tableView()->reachedTheEnd());
+        QTRY_VERIFY(!s->tableView()->isRefreshing());
+        QCOMPARE(rowsIn(s->tableView(), "1"), 10);
         for (QLabel *l : s->view()->findChildren<QLabel *>())
-            shown = shown || (l->text() == "暂无数据" && l->isVisible());
-        QVERIFY(shown);
+            QVERIFY(l->text() != "暂无数据" || !l->isVisible());
     }
 
     void serverFailureKeepsTheRows()

@@ -270,14 +270,15 @@ private Q_SLOTS:
         QVERIFY(f.log.contains("关注点击"));
     }
 
-    void emptyMagazineListClearsEarlierRows()
+    void emptyMagazineListKeepsEarlierRows()
     {
         auto *s = open();
         QCOMPARE(rowsIn(s->tableView(), "1"), 2);
         world->magazines = QJsonArray();
         s->LoadFangkeData();
         QVERIFY(waitFor(2));
-        QTRY_COMPARE(rowsIn(s->tableView(), "1"), 0);
+        QTRY_VERIFY(s->bxMyHomeModel() && s->bxMyHomeModel()->magazine_list().isEmpty());
+        QCOMPARE(rowsIn(s->tableView(), "1"), 2);
     }
 
     void refusedPageKeepsWhatIsShown()

@@ -362,9 +362,14 @@ void BXCollectRoutine::OnShouRuQuedingClick()
             self->CloseWzMagazinelistview();
         self->say(text);
     };
+    const QJsonValue target = m_selected->base_id().json();
+    auto collected = [done, target](int status, const QString &info, const BXData &) {
+        if (status == 1)
+            BXChanges::announce(BXChangeKind::Magazine, target, {{QStringLiteral("collected"), true}});
+        done(status == 1, false, info);
+    };
     BXApiHelper::defaultBXApiHelper()->apiPublicRequest(
-        action, params, BXParamDic(),
-        [done](int status, const QString &info, const BXData &) { done(status == 1, false, info); },
+        action, params, BXParamDic(), collected,
         [done](int, const QString &info) { done(false, true, info); },
         [done](const QString &text) { done(false, true, text); });
 }

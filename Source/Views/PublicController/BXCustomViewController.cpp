@@ -12,6 +12,7 @@
 #include "Source/Views/Navigation/BXCustomNaviBarView.h"
 
 #include <QEvent>
+#include <utility>
 #include <QUrl>
 
 namespace {
@@ -133,6 +134,10 @@ void BXCustomViewController::viewWillLayoutSubviews()
 void BXCustomViewController::viewWillAppear(bool animated)
 {
     UIViewController::viewWillAppear(animated);
+    if (!m_missedChanges.isEmpty() && m_reloadAfterChanges) {
+        const QList<BXChange> changes = std::exchange(m_missedChanges, {});
+        m_reloadAfterChanges(changes);
+    }
     if (UITabBarController *tabs = bx_tabBarController()) {
         if (auto *nav = qobject_cast<UINavigationController *>(tabs->selectedViewController())) {
             const QList<UIViewController *> stack = nav->viewControllers();
@@ -142,6 +147,20 @@ void BXCustomViewController::viewWillAppear(bool animated)
     ensureBackButton();
     if (m_bar && !m_bar->isHidden())
         m_bar->raise();
+}
+
+void BXCustomViewController::reloadWhenShownAfter(const QList<BXChangeKind> &kinds,
+                                                  std::function<void(const QList<BXChange> &)> reload)
+{
+    // Once per screen: a second call only replaces the reload.
+    const bool observing = bool(m_reloadAfterChanges);
+    m_reloadAfterChanges = std::move(reload);
+    if (observing)
+        return;
+    BXChanges::observe(this, kinds, [this](const BXChange &change) {
+        if (!isVisible())
+            m_missedChanges << change;
+    });
 }
 
 QWidget *BXCustomViewController::createStandardBackView()

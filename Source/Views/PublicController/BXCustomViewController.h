@@ -3,6 +3,7 @@
 #include "BaseLib/Service/requestTools/BXApiTypes.h"
 #include "Platform/UI/UIViewController.h"
 #include "Source/Views/BXBaseView.h"
+#include "Source/Views/BXChangeNotice.h"
 #include "Source/Views/Navigation/BXCustomNaviBarView.h"
 #include "Source/Views/PullingTableKit/PullingTableKit.h"
 #include "Source/Views/PublicController/UIViewControllerNavigation.h"
@@ -109,6 +110,11 @@ public:
     // The standard back button that a screen which can go back gets when it shows
     // none of its own.
     static QWidget *createStandardBackView();
+    // Changes of `kinds` announced while this screen is not shown are handed to `reload` once, as
+    // the screen next starts to appear (before its own appearance steps, which may then load the
+    // list it emptied). Changes the shown screen makes it patches itself.
+    void reloadWhenShownAfter(const QList<BXChangeKind> &kinds, std::function<void(const QList<BXChange> &)> reload);
+    bool hasMissedChanges() const { return !m_missedChanges.isEmpty(); }
 
 protected:
     void viewDidLoad() override;
@@ -128,6 +134,8 @@ private:
     QPointer<BXBaseView> m_noNetworkView;
     QPointer<UIView> m_cover;
     bool m_hasBeenAppear = false;
+    QList<BXChange> m_missedChanges;
+    std::function<void(const QList<BXChange> &)> m_reloadAfterChanges;
     bool m_building = false;
     QString m_className;
 };

@@ -9,6 +9,7 @@
 #include "Platform/UI/UITextInput.h"
 #include "Source/Category/BXUtilityFunc.h"
 #include "Source/Views/Navigation/BXCustomNaviBarView.h"
+#include "Source/Views/BXChangeNotice.h"
 
 namespace {
 const QColor kIdle(74, 74, 74);
@@ -182,6 +183,10 @@ void BXCreateHuiYeViewController::PostCreateMaganine()
     BXApiHelper::defaultBXApiHelper()->apiAddMagazine(
         action, params, {},
         [self, finished, again, handBack](int apiStatus, const QString &info, const BXData &data) {
+            if (apiStatus == 1) {
+                const BXMagazineModelPtr made = data.as<BXMagazineModel>();
+                BXChanges::announce(BXChangeKind::Magazine, made ? made->base_id().json() : QJsonValue());
+            }
             if (apiStatus == 1 && handBack) {
                 if (BXMagazineModelPtr magazine = data.as<BXMagazineModel>())
                     AppDelegate::shared()->setAddmagazineModel(magazine);

@@ -13,6 +13,7 @@
 #include "Platform/UI/UITextInput.h"
 #include "Source/Category/UIViewBUIView.h"
 #include "Source/Views/Collect/BXAlertCancelKey.h"
+#include "Source/Views/BXChangeNotice.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -455,9 +456,12 @@ void BXFoundMainViewController::PostCreateMaganine()
         if (!text.isEmpty())
             self->showProgressHUDString(text);
     };
+    const QString id = m_magazineid;
     BXApiHelper::defaultBXApiHelper()->apiAddMagazine(
         action, params, BXParamDic(),
-        [self](int status, const QString &info, const BXData &) {
+        [self, id](int status, const QString &info, const BXData &) {
+            if (status == 1)
+                BXChanges::announce(BXChangeKind::Magazine, id.toLongLong());
             if (!self)
                 return;
             self->removLoadingMessage();

@@ -19,6 +19,9 @@
 #include "Source/Views/Share/BXShareView.h"
 #include "Source/Views/SwipeMenu/BXSwipeMenu.h"
 #include "Source/Views/TabBarController/BXTabBarController.h"
+#include "Source/Views/BXChangeNotice.h"
+
+#include <algorithm>
 
 BXMagazineArticleActions::BXMagazineArticleActions(BXCustomViewController *screen, UITableView *table,
                                                    BXSwipeMenuHost *menus, BXCollectRoutine *collect)
@@ -115,6 +118,10 @@ void BXMagazineArticleActions::sendToggle(const BXArticleModelPtr &a, const QStr
             return;
         if (status == 1) {
             a->setFieldValue(field, value);
+            if (field == QLatin1String("is_like"))
+                BXChanges::announce(BXChangeKind::Like, a->base_id().json(), {{field, value}});
+            else
+                BXChanges::announce(BXChangeKind::Article, a->base_id().json(), {{field, value}});
             if (self->m_table)
                 self->m_table->reloadData();
         }
@@ -226,6 +233,8 @@ void BXMagazineArticleActions::deleteWenzhang(const BXArticleModelPtr &a)
     BXApiHelper::defaultBXApiHelper()->apiArticleDelete(
         action, params, BXParamDic(),
         [self, id, finish](int status, const QString &info, const BXData &) {
+            if (status == 1)
+                BXChanges::announce(BXChangeKind::Article, id, {{QStringLiteral("deleted"), true}});
             if (self && status == 1 && self->removeArticle)
                 self->removeArticle(id);
             finish(info);
@@ -294,6 +303,8 @@ void BXMagazineArticleActions::openShareSheet(BXCustomViewController *screen, co
 
 void BXMagazineArticleActions::bindGroups(UIPullingTableView *table, const QList<BXMyArticleModelPtr> &groups)
 {
+    // The list stays where it was (or at its new end when that came up to meet it).
+    const double y = table->contentOffset().y();
     PullingTable kit(table);
     kit.reInitAllData();
     for (int i = 0; i < groups.size(); ++i)
@@ -301,4 +312,6 @@ void BXMagazineArticleActions::bindGroups(UIPullingTableView *table, const QList
                      QString::number(i));
     table->setReachedTheEnd(groups.isEmpty());
     table->reloadData();
+    const double end = std::max(0.0, table->contentSize().height() - table->bounds().height());
+    table->setContentOffset(QPointF(0, std::clamp(y, 0.0, end)), false);
 }

@@ -20,6 +20,7 @@
 #include "Source/Core/EditMagazine/UI/BXMagazineTableView.h"
 #include "Source/Core/TakeMain/Controller/BXSpecialListController.h"
 #include "Source/Core/Visitor/Controller/BXFangKeMineViewController.h"
+#include "Source/Views/BXChangeNotice.h"
 #include "Source/Views/Collect/BXCollectRoutine.h"
 #include "Source/Views/SwipeMenu/BXSwipeMenu.h"
 #include "Source/Views/TabBarController/BXTabBarController.h"
@@ -374,6 +375,9 @@ void BXMagazineCoverViewController::magazineSubscribe()
             self->showProgressHUDString(text);
     };
     auto success = [self, magazine, subscribe, end](int status, const QString &info, const BXData &) {
+        if (status == 1)
+            BXChanges::announce(BXChangeKind::Subscription, magazine->base_id().json(),
+                                {{QStringLiteral("is_subscribed"), subscribe ? 1 : 0}});
         if (self && status == 1) {
             magazine->setIs_subscribed(subscribe ? 1 : 0);
             if (self->m_actionBtn) {

@@ -65,6 +65,9 @@ void BXMoreQuivViewController::viewHasBeenLoad()
                 a->setIs_menu_select(false);
     };
     requestdataLoad(QStringLiteral("1"));
+    // An article changed or removed on a screen above (its own page, the magazine's editor).
+    reloadWhenShownAfter({BXChangeKind::Article, BXChangeKind::Like, BXChangeKind::Comment, BXChangeKind::Magazine},
+                         [this](const QList<BXChange> &) { requestdataLoad(QStringLiteral("0")); });
     MainQueue::after(0.1, this, [this] {
         if (m_collect)
             m_collect->createShouruMagazinelist();
@@ -200,12 +203,8 @@ void BXMoreQuivViewController::removeArticle(const QJsonValue &id)
                 groups.removeAt(i);
                 m_model->setList(groups);
             }
-            // Sections are bound again from the groups, so section i, tag "i" and group i agree;
-            // the list stays where it was (or at its new end when that came up to meet it).
-            const double y = m_table->contentOffset().y();
+            // Sections are bound again from the groups, so section i, tag "i" and group i agree.
             bindSections();
-            const double end = std::max(0.0, m_table->contentSize().height() - m_table->bounds().height());
-            m_table->setContentOffset(QPointF(0, std::clamp(y, 0.0, end)), false);
             return;
         }
     }

@@ -22,6 +22,7 @@
 #include "Source/Core/EditMagazine/UI/BXMyWenZhangTableViewCell.h"
 #include "Source/Core/Public/Controller/BXWenZhangInfoViewController.h"
 #include "Source/Core/PublishArticle/Controller/QVReleaseArticleViewController.h"
+#include "Source/Views/BXChangeNotice.h"
 #include "Source/Views/Collect/BXAlertCancelKey.h"
 #include "Source/Views/Collect/BXCollectRoutine.h"
 #include "Source/Views/Share/BXShareRoutine.h"
@@ -246,6 +247,18 @@ void BXMyHuiYeViewController::viewHasBeenLoad()
         if (!self || !self->m_collect)
             return;
         self->m_collect->createShouruMagazinelist();
+    });
+    // A magazine or an article changed on a screen above or in another tab: both lists load again,
+    // the page shown as this screen appears, the other at its next visit.
+    reloadWhenShownAfter({BXChangeKind::Magazine, BXChangeKind::Article}, [this](const QList<BXChange> &) {
+        emptyTable(m_table);
+        emptyTable(m_tableWz);
+    });
+    // An article collected from the articles page counts in its magazine: the magazines list
+    // loads again at its next visit.
+    BXChanges::observe(this, {BXChangeKind::Magazine}, [this](const BXChange &) {
+        if (isVisible() && !magazinesPageShown())
+            emptyTable(m_table);
     });
     OnHuiYeClick();
 }
@@ -476,6 +489,9 @@ void BXMyHuiYeViewController::requestHuiYeData(UIPullingTableView *table, bool i
                     });
                 if (model->user() && self->m_huiyeLabel)
                     self->m_huiyeLabel->setText(model->headerText());
+                // The article count comes with the magazines, before the articles page is visited.
+                if (const QString articles = model->articleHeaderText(); !articles.isEmpty() && self->m_wenzhangLabel)
+                    self->m_wenzhangLabel->setText(articles);
                 PullingTable kit(t);
                 if (list.isEmpty() && first && !self->hasRows(t) && self->magazinesPageShown())
                     self->createListNullview(QStringLiteral("你还未创建荟页~"), self->magazinesPlaceholderFrame(),
@@ -862,6 +878,8 @@ void BXMyHuiYeViewController::deleteMagazine(const BXMagazineModelPtr &m)
     BXApiHelper::defaultBXApiHelper()->apiPublicRequest(
         action, params, BXParamDic(),
         [self, id, finish](int status, const QString &info, const BXData &) {
+            if (status == 1)
+                BXChanges::announce(BXChangeKind::Magazine, id, {{QStringLiteral("deleted"), true}});
             if (self && status == 1)
                 self->removeMagazine(id);
             finish(info);

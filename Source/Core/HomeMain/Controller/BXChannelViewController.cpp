@@ -15,6 +15,7 @@
 #include "Source/Core/HomeMain/Controller/BXHomeFeedRoutes.h"
 #include "Source/Core/HomeMain/Controller/BXHomeMainViewController.h"
 #include "Source/Core/HomeMain/UI/BXHomeImages.h"
+#include "Source/Core/HomeMain/UI/BXHomeRunQuivTableViewCellFrameModel.h"
 
 namespace {
 const QString kSection = QStringLiteral("10");
@@ -81,6 +82,7 @@ void BXChannelViewController::installtableview()
     UI::setBackgroundColor(table, Qt::transparent);
     table->show();
     m_table = table;
+    BXHomeRunQuivTableViewCellFrameModel::followChanges(table, kSection);
     RemoveListNullview();
     // One pull: with no section bound it sends the first page.
     m_isReStar = false;

@@ -10,6 +10,7 @@
 #include "Source/Core/HomeMain/Controller/BXHomeFeedRoutes.h"
 #include "Source/Core/HomeMain/UI/BXHomeImages.h"
 #include "Source/Core/HomeMain/UI/BXHomeRunQuivTableViewCell.h"
+#include "Source/Core/HomeMain/UI/BXHomeRunQuivTableViewCellFrameModel.h"
 #include "Source/Views/BXShellHooks.h"
 
 namespace {
@@ -49,6 +50,7 @@ void BXRecommendViewController::viewDidLoad()
     m_table->setSeparatorStyle(UITableView::SeparatorStyle::None);
     UI::setBackgroundColor(m_table, Qt::transparent);
     m_table->show();
+    BXHomeRunQuivTableViewCellFrameModel::followChanges(m_table, kSection);
     requestdata();
 }
 

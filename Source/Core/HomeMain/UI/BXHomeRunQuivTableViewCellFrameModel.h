@@ -6,6 +6,8 @@
 #include <QFont>
 #include <QRectF>
 
+class UITableView;
+
 // The row record of the home feeds: one article and every frame of its card,
 // measured once when the answer is wrapped so that scrolling only applies them.
 class BXHomeRunQuivTableViewCellFrameModel : public BXModel
@@ -31,6 +33,9 @@ public:
     static bool isSmallScreen();
     // Wraps every article of a page, in order.
     static QList<BXModelPtr> wrap(const QList<BXArticleModelPtr> &articles);
+    // Keeps the rows of `sectionTag` in a feed's table true to what other screens change while the
+    // table lives: a like or unlike shows in the row's count, a deleted article leaves the feed.
+    static void followChanges(UITableView *table, const QString &sectionTag);
 
 private:
     void settingFrame();

@@ -347,6 +347,9 @@ void BXMineMainViewController::loginconfigCurrentView()
                 onClickEditInfo();
             });
     } else {
+        // Signed out: the login button at the top, wherever the signed-in page was scrolled.
+        if (m_configuredSignedIn)
+            MainScrollView_->setContentOffset(QPointF(0, 0), false);
         // Settings of the next user must not get the previous one's actions.
         m_bxMyHomeModel.reset();
         if (my_message_count_)
@@ -364,6 +367,7 @@ void BXMineMainViewController::loginconfigCurrentView()
         header_fans_->hide();
         header_span_->hide();
     }
+    m_configuredSignedIn = active;
     layoutRows(active);
 }
 

@@ -84,4 +84,6 @@ private:
     QPointer<UIView> setting_view_;
     QPointer<UIView> about_view_;
     QPointer<UITapGestureRecognizer> m_headTap;
+    // The account state the page was last configured for: a sign-out shows the page from its top.
+    bool m_configuredSignedIn = false;
 };

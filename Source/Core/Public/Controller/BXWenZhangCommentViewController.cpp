@@ -18,6 +18,7 @@
 #include "Source/Core/Visitor/Controller/BXFangKeMineViewController.h"
 #include "Source/Views/Collect/BXAlertCancelKey.h"
 #include "Source/Views/TabBarController/BXTabBarController.h"
+#include "Source/Views/BXChangeNotice.h"
 
 #include <QEvent>
 
@@ -329,8 +330,10 @@ void BXWenZhangCommentViewController::onClickSubmitComment()
     };
     BXApiHelper::defaultBXApiHelper()->apiArticleCommentAddRequest(
         action, params, {},
-        [self, enable](int, const QString &info, const BXData &) {
+        [self, enable, id](int status, const QString &info, const BXData &) {
             enable();
+            if (status == 1)
+                BXChanges::announce(BXChangeKind::Comment, id.toLongLong());
             if (!self)
                 return;
             self->say(info);
@@ -370,9 +373,12 @@ void BXWenZhangCommentViewController::doDeleteMyComment(const BXCommentModelPtr 
             return;
         BXParamDic params;
         params.insert(QStringLiteral("id"), comment->base_id().json().toVariant());
+        const qint64 article = self->m_params.value(QStringLiteral("id")).toLongLong();
         BXApiHelper::defaultBXApiHelper()->apiArticleCommentDeleteRequest(
             action, params, {},
-            [self](int status, const QString &info, const BXData &) {
+            [self, article](int status, const QString &info, const BXData &) {
+                if (status == 1)
+                    BXChanges::announce(BXChangeKind::Comment, article, {{QStringLiteral("deleted"), true}});
                 if (!self)
                     return;
                 if (status == 1)

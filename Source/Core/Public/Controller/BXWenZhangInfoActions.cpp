@@ -16,6 +16,7 @@
 #include "Platform/UI/UITextInput.h"
 #include "Source/Category/UIViewBUIView.h"
 #include "Source/Core/Public/UI/BXCommitSpecialCell.h"
+#include "Source/Views/BXChangeNotice.h"
 #include "Source/Views/Collect/BXAlertCancelKey.h"
 #include "Source/Views/Collect/BXCollectRoutine.h"
 #include "Source/Views/Share/BXShareRoutine.h"
@@ -209,10 +210,13 @@ void BXWenZhangInfoViewController::onClickSubmitComment()
     m_submitBtn->setEnabled(false);
     QPointer<BXWenZhangInfoViewController> self(this);
     auto done = buttonDone(&BXWenZhangInfoViewController::m_submitBtn);
+    const qint64 id = articleIdParams().value(QStringLiteral("id")).toLongLong();
     BXApiHelper::defaultBXApiHelper()->apiArticleCommentAddRequest(
         action, params, {},
-        [done](int, const QString &info, const BXData &) {
+        [done, id](int status, const QString &info, const BXData &) {
             AnalyticsClient::shared().event(QStringLiteral("article_comment"));
+            if (status == 1)
+                BXChanges::announce(BXChangeKind::Comment, id);
             done(info);
         },
         [done](int, const QString &info) { done(info); }, [done](const QString &text) { done(text); });
@@ -248,7 +252,10 @@ void BXWenZhangInfoViewController::likeRequest(bool like)
     auto done = buttonDone(&BXWenZhangInfoViewController::m_likeBtn);
     BXApiHelper::defaultBXApiHelper()->apiMagazineSubscribe(
         action, articleIdParams(), {},
-        [self, done, like](int status, const QString &info, const BXData &) {
+        [self, done, like, id = articleIdParams().value(QStringLiteral("id")).toLongLong()](
+            int status, const QString &info, const BXData &) {
+            if (status == 1)
+                BXChanges::announce(BXChangeKind::Like, id, {{QStringLiteral("is_like"), like ? 1 : 0}});
             if (self && status == 1 && self->m_detail && self->m_detail->article()) {
                 self->m_detail->article()->setIs_like(like ? 1 : 0);
                 if (self->m_likeBtn)
@@ -335,9 +342,11 @@ void BXWenZhangInfoViewController::OnShouRuQuedingClick()
     };
     BXApiHelper::defaultBXApiHelper()->apiPublicRequest(
         action, params, {},
-        [self, enable](int status, const QString &info, const BXData &) {
+        [self, enable, into = magazine->base_id().json()](int status, const QString &info, const BXData &) {
             enable();
             AnalyticsClient::shared().event(QStringLiteral("article_quiv"));
+            if (status == 1)
+                BXChanges::announce(BXChangeKind::Magazine, into, {{QStringLiteral("collected"), true}});
             if (!self)
                 return;
             if (status == 1) {
@@ -389,7 +398,12 @@ void BXWenZhangInfoViewController::magazineSubscribe()
     QPointer<BXWenZhangInfoViewController> self(this);
     BXApiHelper::defaultBXApiHelper()->apiMagazineSubscribe(
         action, params, {},
-        [self](int, const QString &info, const BXData &) {
+        [self, magazine](int status, const QString &info, const BXData &) {
+            if (status == 1 && magazine) {
+                magazine->setIs_subscribed(1);
+                BXChanges::announce(BXChangeKind::Subscription, magazine->base_id().json(),
+                                    {{QStringLiteral("is_subscribed"), 1}});
+            }
             if (self)
                 self->say(info);
         },

@@ -18,6 +18,7 @@
 #include "Source/Core/Visitor/Controller/BXFangKeMineViewController.h"
 #include "Source/Core/Visitor/UI/BXInterestOrFansTableCell.h"
 #include "Source/Views/TabBarController/BXTabBarController.h"
+#include "Source/Views/BXChangeNotice.h"
 
 #include <QUrl>
 #include <cmath>
@@ -221,6 +222,14 @@ void BXSearchViewController::buildTabs(double k)
 
 void BXSearchViewController::viewHasBeenLoad()
 {
+    // A subscription or a follow made on a screen opened from the results shows on their rows.
+    reloadWhenShownAfter({BXChangeKind::Subscription, BXChangeKind::Follow}, [this](const QList<BXChange> &changes) {
+        for (UIPullingTableView *t : m_tables)
+            if (t)
+                for (const BXModelAryPtr &section : PullingTable(t).p_dataAry())
+                    for (const BXChange &c : changes)
+                        BXChanges::patch(section->rows, c);
+    });
     if (serchtextfield_) {
         serchtextfield_->setFont(UIFont::systemFont(16));
         QPalette pal = serchtextfield_->palette();
@@ -607,6 +616,9 @@ void BXSearchViewController::DingyueBtnClick(const BXActionPtr &action, const BX
     BXApiHelper::defaultBXApiHelper()->apiPublicRequest(
         action, params, {},
         [self, magazine, wasSubscribed, done](int apiStatus, const QString &info, const BXData &) {
+            if (apiStatus == 1)
+                BXChanges::announce(BXChangeKind::Subscription, magazine->base_id().json(),
+                                    {{QStringLiteral("is_subscribed"), wasSubscribed ? 0 : 1}});
             if (self && apiStatus == 1)
                 magazine->setIs_subscribed(wasSubscribed ? 0 : 1);
             done(info);
@@ -648,6 +660,9 @@ void BXSearchViewController::doFollowWith(BXUserPtr user, UIButton *button, bool
             self->showProgressHUDString(text);
     };
     auto success = [self, user, follow, done](int apiStatus, const QString &info, const BXData &) {
+        if (apiStatus == 1)
+            BXChanges::announce(BXChangeKind::Follow, user->base_id().json(),
+                                {{QStringLiteral("following_status"), follow ? 1 : 0}});
         if (self && apiStatus == 1)
             user->setFollowing_status(follow ? 1 : 0);
         done(info);

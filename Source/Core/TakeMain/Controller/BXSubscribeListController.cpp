@@ -72,6 +72,23 @@ void BXSubscribeListController::viewHasBeenLoad()
     m_table->setBackgroundColor(Qt::transparent);
     m_table->show();
     m_table->launchRefreshing();
+    // A subscription changed on another screen shows in the rows that hold it; a new one of the
+    // user's own, or a magazine edited, loads the list again.
+    reloadWhenShownAfter({BXChangeKind::Subscription, BXChangeKind::Magazine}, [this](const QList<BXChange> &changes) {
+        if (!m_table)
+            return;
+        const BXModelAryPtr rows = PullingTable(m_table).getDataAryInSectionTag(kSection);
+        bool reload = false;
+        for (const BXChange &c : changes)
+            if (c.kind == BXChangeKind::Magazine)
+                reload = true;
+            else if (!rows || !BXChanges::patch(rows->rows, c))
+                reload |= m_kind == Kind::Mine && c.info.value(QStringLiteral("is_subscribed")).toInt() == 1;
+        if (reload)
+            m_table->launchRefreshing();
+        else
+            m_table->reloadData();
+    });
 }
 
 QList<BXActionPtr> BXSubscribeListController::listActions() const
@@ -114,14 +131,19 @@ void BXSubscribeListController::requestInTable(UIPullingTableView *table, bool i
     };
     BXApiHelper::defaultBXApiHelper()->apiMySubscribe(
         action, {}, {},
-        [self, guard, refresh](int apiStatus, const QString &info, const BXData &data) {
+        [self, guard, refresh, failed](int apiStatus, const QString &info, const BXData &data) {
             if (!self || !guard)
                 return;
             UIPullingTableView *t = guard;
             PullingTable kit(t);
+            const BXMySubscribeListModelPtr page = data.as<BXMySubscribeListModel>();
+            // A refused first page: the load-failed view with the refusal, as for a failure.
+            if ((apiStatus != 1 || !page) && refresh && !kit.isAnySection()) {
+                failed(info);
+                return;
+            }
             self->Removehttperrorview();
             self->RemoveListNullview();
-            const BXMySubscribeListModelPtr page = data.as<BXMySubscribeListModel>();
             if (apiStatus == 1 && page) {
                 self->m_list = page;
                 const bool mine = self->m_kind == Kind::Mine;
@@ -243,6 +265,10 @@ void BXSubscribeListController::sendToggle(const QString &rel, const BXModelPtr 
             self->showProgressHUDString(text);
     };
     auto success = [self, record, subscribe, done](int apiStatus, const QString &info, const BXData &) {
+        if (apiStatus == 1)
+            BXChanges::announce(BXChangeKind::Subscription, record->fieldValue(QStringLiteral("base_id")),
+                                {{QStringLiteral("is_subscribed"), subscribe ? 1 : 0},
+                                 {QStringLiteral("special"), bool(std::dynamic_pointer_cast<BXSpecialModel>(record))}});
         if (self && apiStatus == 1) {
             if (subscribe && self->m_kind == Kind::OtherUser)
                 AnalyticsClient::shared().event(QStringLiteral("other_subscribe"));

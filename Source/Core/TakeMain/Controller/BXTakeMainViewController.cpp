@@ -18,6 +18,7 @@
 #include "Source/Core/TakeMain/UI/BXTakeRecommendTableViewCell.h"
 #include "Source/Views/Collect/BXAlertCancelKey.h"
 #include "Source/Views/TabBarController/BXTabBarController.h"
+#include "Source/Views/BXChangeNotice.h"
 
 using BXSubscribeViews::scaled;
 
@@ -532,6 +533,9 @@ void BXTakeMainViewController::DingyueBtnClick(const BXActionPtr &action, const 
     BXApiHelper::defaultBXApiHelper()->apiPublicRequest(
         action, params, {},
         [self, magazine, wasSubscribed, done](int apiStatus, const QString &info, const BXData &) {
+            if (apiStatus == 1)
+                BXChanges::announce(BXChangeKind::Subscription, magazine->base_id().json(),
+                                    {{QStringLiteral("is_subscribed"), wasSubscribed ? 0 : 1}});
             if (self && apiStatus == 1) {
                 if (wasSubscribed) {
                     magazine->setIs_subscribed(0);

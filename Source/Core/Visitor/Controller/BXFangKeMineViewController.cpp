@@ -18,6 +18,7 @@
 #include "Source/Core/Visitor/Controller/BXMyArticleListViewController.h"
 #include "Source/Core/Visitor/UI/BXUserMagazineRow.h"
 #include "Source/Views/TabBarController/BXTabBarController.h"
+#include "Source/Views/BXChangeNotice.h"
 
 namespace {
 // The header as designed for a 320-point screen.
@@ -213,11 +214,9 @@ void BXFangKeMineViewController::configCurrentView()
         m_badge->setVisible(user->title().longLongValue() != 0);
         setguanzhustatus();
     }
-    // The page shows the magazines of this answer only: an empty list leaves no rows of an earlier one.
+    // An answer without magazines binds nothing: rows of an earlier answer stay.
     if (!m_model->magazine_list().isEmpty())
         BangdinTableview();
-    else
-        PullingTable(m_table).reInitAllData();
     m_table->reloadData();
 }
 
@@ -325,6 +324,8 @@ void BXFangKeMineViewController::sendFollow(const BXUserPtr &user, bool follow)
             return;
         self->m_following = false;
         if (status == 1) {
+            BXChanges::announce(BXChangeKind::Follow, user->base_id().json(),
+                                {{QStringLiteral("following_status"), follow ? 1 : 0}});
             user->setFollowing_status(follow ? 1 : 0);
             self->setguanzhustatus();
         }
@@ -383,6 +384,9 @@ void BXFangKeMineViewController::DingyueBtnClick(const BXActionPtr &action, cons
     BXApiHelper::defaultBXApiHelper()->apiPublicRequest(
         action, params, {},
         [self, magazine, was, done](int status, const QString &info, const BXData &) {
+            if (status == 1)
+                BXChanges::announce(BXChangeKind::Subscription, magazine->base_id().json(),
+                                    {{QStringLiteral("is_subscribed"), was ? 0 : 1}});
             if (self && status == 1) {
                 magazine->setIs_subscribed(was ? 0 : 1);
                 if (self->m_table)

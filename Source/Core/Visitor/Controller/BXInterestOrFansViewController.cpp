@@ -5,6 +5,7 @@
 #include "Platform/UI/UIImage.h"
 #include "Source/Core/Visitor/Controller/BXFangKeMineViewController.h"
 #include "Source/Core/Visitor/UI/BXInterestOrFansTableCell.h"
+#include "Source/Views/BXChangeNotice.h"
 
 namespace {
 const QString kSection = QStringLiteral("1");
@@ -38,6 +39,15 @@ void BXInterestOrFansViewController::viewHasBeenLoad()
     m_table->setBackgroundColor(Qt::transparent);
     m_table->show();
     m_table->launchRefreshing();
+    // A follow or unfollow elsewhere (a user's page opened from this list) shows on that user's rows.
+    reloadWhenShownAfter({BXChangeKind::Follow}, [this](const QList<BXChange> &changes) {
+        const BXModelAryPtr rows = m_table ? PullingTable(m_table).getDataAryInSectionTag(kSection) : nullptr;
+        if (!rows)
+            return;
+        for (const BXChange &c : changes)
+            BXChanges::patch(rows->rows, c);
+        m_table->reloadData();
+    });
 }
 
 void BXInterestOrFansViewController::requestInTable(UIPullingTableView *table, bool isReStartLoading)
@@ -75,14 +85,13 @@ void BXInterestOrFansViewController::requestInTable(UIPullingTableView *table, b
                 PullingTable kit(t);
                 const QList<BXUserPtr> users = page->user_list();
                 if (!more) {
-                    // A fresh first page shows exactly what it holds.
-                    kit.reInitAllData();
-                    if (users.isEmpty()) {
+                    // A first page without users ends the list and keeps the rows already shown.
+                    if (!users.isEmpty()) {
+                        kit.bindCell(&BXInterestOrFansTableCell::cellClass(), BXModelAryMake(users), nullptr, kSection);
+                    } else if (!kit.isAnySection()) {
                         const double H = UI::screenHeight();
                         self->createListNullview(QStringLiteral("暂无数据"), QRectF(0, 64, UI::frame(t).width(), H - 64),
                                                  QPixmap());
-                    } else {
-                        kit.bindCell(&BXInterestOrFansTableCell::cellClass(), BXModelAryMake(users), nullptr, kSection);
                     }
                 } else if (!users.isEmpty()) {
                     kit.addCellModelAry(BXModelAryMake(users), kSection);
@@ -143,6 +152,9 @@ void BXInterestOrFansViewController::sendFollow(const BXUserPtr &user, UIButton 
     // The row's record changes, and the table redraws every row from its record,
     // so a reused button never shows another user's state.
     auto success = [self, user, follow, done](int status, const QString &info, const BXData &) {
+        if (status == 1)
+            BXChanges::announce(BXChangeKind::Follow, user->base_id().json(),
+                                {{QStringLiteral("following_status"), follow ? 1 : 0}});
         if (self && status == 1) {
             user->setFollowing_status(follow ? 1 : 0);
             if (self->m_table)

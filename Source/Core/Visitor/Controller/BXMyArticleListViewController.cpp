@@ -16,6 +16,7 @@
 #include "Source/Views/Share/BXShareView.h"
 #include "Source/Views/SwipeMenu/BXSwipeMenu.h"
 #include "Source/Views/TabBarController/BXTabBarController.h"
+#include "Source/Views/BXChangeNotice.h"
 
 namespace {
 const double kBarTop = 64;
@@ -99,6 +100,23 @@ void BXMyArticleListViewController::viewHasBeenLoad()
             m_collect->createShouruMagazinelist();
     });
     m_table->launchRefreshing();
+    // A like on an article opened from here shows on its row; other changes load the list again.
+    reloadWhenShownAfter({BXChangeKind::Like, BXChangeKind::Article}, [this](const QList<BXChange> &changes) {
+        if (!m_table)
+            return;
+        bool reload = false;
+        PullingTable kit(m_table);
+        for (const BXChange &c : changes) {
+            if (c.kind != BXChangeKind::Like || !c.info.contains(QStringLiteral("is_like"))) {
+                reload = true;
+                continue;
+            }
+            for (const BXModelAryPtr &section : kit.p_dataAry())
+                BXChanges::patch(section->rows, c);
+        }
+        if (reload)
+            m_table->launchRefreshing();
+    });
 }
 
 void BXMyArticleListViewController::viewWillAppear(bool animated)
@@ -398,6 +416,8 @@ void BXMyArticleListViewController::sendLike(const BXArticleModelPtr &a, bool li
     BXApiHelper::defaultBXApiHelper()->apiMagazineSubscribe(
         action, {{QStringLiteral("id"), a->base_id().json().toVariant()}}, {},
         [self, a, like, done](int status, const QString &info, const BXData &) {
+            if (status == 1)
+                BXChanges::announce(BXChangeKind::Like, a->base_id().json(), {{QStringLiteral("is_like"), like ? 1 : 0}});
             if (self && status == 1) {
                 a->setIs_like(like ? 1 : 0);
                 if (self->m_table)

@@ -1,0 +1,571 @@
+// Screens that agree, in the whole application (real start-up, tab bar, pushes and pops, real
+// widgets) against the development world, at both phone sizes: a change made on one screen shows
+// on every list that holds the record when the user comes back to it, a list keeps its rows when
+// a refresh brings none, a deletion keeps the list's place, and answers show where they belong.
+#include "AppDelegate/AppDelegate.h"
+#include "BaseLib/BaseModle/SysInfoManager.h"
+#include "BaseLib/BXModel/BXUser.h"
+#include "BaseLib/Service/requestTools/BXApiHelper.h"
+#include "BaseLib/Tool/DataStore/BXCDataHelper.h"
+#include "DevService.h"
+#include "Platform/Foundation/AppConfig.h"
+#include "Platform/Foundation/AppPaths.h"
+#include "Platform/Foundation/DebugLog.h"
+#include "Platform/Foundation/Scheduler.h"
+#include "Platform/Foundation/UserDefaults.h"
+#include "Platform/Network/HttpClient.h"
+#include "Platform/Services/AnalyticsClient.h"
+#include "Platform/Services/PushClient.h"
+#include "Platform/UI/Input/UIImagePickerController.h"
+#include "Platform/UI/UIAlertView.h"
+#include "Platform/UI/UIControls.h"
+#include "Platform/UI/UIExtras.h"
+#include "Platform/UI/UIGeometry.h"
+#include "Platform/UI/UIImageCache.h"
+#include "Platform/UI/UIScrollView.h"
+#include "Platform/UI/UIViewController.h"
+#include "Source/Core/EditMagazine/Controller/BXFoundMainViewController.h"
+#include "Source/Core/EditMagazine/Controller/BXMagazineCoverViewController.h"
+#include "Source/Core/EditMagazine/Controller/BXMyHuiYeViewController.h"
+#include "Source/Core/EditMagazine/UI/BXMagazineInfoArticleCell.h"
+#include "Source/Core/EditMagazine/UI/BXMyHuiYeTableViewCell.h"
+#include "Source/Core/EditMagazine/UI/BXMyWenZhangTableViewCell.h"
+#include "Source/Core/HomeMain/Controller/BXHomeMainViewController.h"
+#include "Source/Core/HomeMain/Controller/BXRecommendViewController.h"
+#include "Source/Core/HomeMain/UI/BXHomeRunQuivTableViewCell.h"
+#include "Source/Core/LoginAndRegister/Controller/QVLoginViewController.h"
+#include "Source/Core/MineMain/Controller/BXMineMainViewController.h"
+#include "Source/Core/MineMain/Setting/Controller/BXSettingViewController.h"
+#include "Source/Core/Public/Controller/BXWenZhangInfoViewController.h"
+#include "Source/Core/TakeMain/Controller/BXMyRecommendViewController.h"
+#include "Source/Core/TakeMain/UI/BXMySubscribeTableCell.h"
+#include "Source/Core/Visitor/Controller/BXFangKeMineViewController.h"
+#include "Source/Core/Visitor/Controller/BXInterestOrFansViewController.h"
+#include "Source/Core/Visitor/UI/BXInterestOrFansTableCell.h"
+#include "Source/Views/Collect/BXCollectRoutine.h"
+#include "Source/Views/PullingTableKit/PullingTableKit.h"
+#include "Source/Views/SwipeMenu/BXSwipeMenu.h"
+#include "Source/Views/TabBarController/BXTabBarController.h"
+#include "tests/support/TestHome.h"
+#include "tests/support/TestServer.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QNetworkAccessManager>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+class TestAgree : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestHome> m_home;
+    std::unique_ptr<QTemporaryDir> m_data;
+    std::unique_ptr<TestServer> m_server;
+    std::unique_ptr<DevWorld> m_world;
+    QStringList m_stages;
+
+    void quitApp()
+    {
+        for (UIAlertView *a : UIAlertView::visibleAlerts())
+            a->dismissWithClickedButtonIndex(0, false);
+        AppDelegate::setStageObserver({});
+        AppDelegate::resetForTests();
+        QCoreApplication::processEvents();
+        UserDefaults::resetForTests();
+        BXCDataHelper::resetForTests();
+        SysInfoManager::resetForTests();
+        PushClient::defaultService()->resetForTests();
+        AnalyticsClient::resetForTests();
+        BXApiHelper::defaultBXApiHelper()->setBxLunch(nullptr);
+        if (QNetworkAccessManager *nam = HttpClient::shared()->networkAccessManager())
+            nam->setCache(nullptr);
+    }
+
+    // Starts the service on a fresh world (refusing `refusals`) and the application, signed in
+    // as the development account through the me tab.
+    void launch(const QStringList &refusals = {})
+    {
+        QFETCH(QSize, screen);
+        UI::setScreenSize(screen);
+        m_server = std::make_unique<TestServer>();
+        QString error;
+        m_world = DevService::start(*m_server, {m_data->path(), true, {}, refusals}, &error);
+        QVERIFY2(m_world, qPrintable(error));
+        BXApiHelper::setVersionHost(m_server->baseUrl());
+        m_stages.clear();
+        AppDelegate::setStageObserver([this](const QString &s) { m_stages << s; });
+        AppDelegate::shared()->didFinishLaunchingWithOptions({});
+        QTRY_VERIFY_WITH_TIMEOUT(m_stages.contains("root"), 15000);
+        QVERIFY(tabs());
+        if (UIWindow *w = AppDelegate::shared()->window())
+            w->resize(screen);
+        settle();
+        signIn();
+    }
+
+    void signIn()
+    {
+        selectTab(4);
+        auto *me = meTab();
+        QVERIFY(me);
+        QTRY_VERIFY_WITH_TIMEOUT(find(me, "Header_login_btn_") && UI::isVisibleInTree(find(me, "Header_login_btn_")), 10000);
+        tap(find<UIButton>(me, "Header_login_btn_"));
+        auto *login = shown<QVLoginViewController>(4);
+        find<QLineEdit>(login, "accountTextField_")->insert("13800138000");
+        find<QLineEdit>(login, "passwordTextField_")->insert("any-password");
+        tap(find<UIButton>(login, "loginBtn_"));
+        QTRY_COMPARE_WITH_TIMEOUT(top(4), static_cast<UIViewController *>(me), 10000);
+        QVERIFY(BXCDataHelper::sharedInstance()->account()->active());
+        selectTab(0);
+    }
+
+    static BXTabBarController *tabs() { return AppDelegate::shared()->tabBarController(); }
+    static UINavigationController *nav(int i) { return qobject_cast<UINavigationController *>(tabs()->viewControllers().value(i)); }
+    static UIViewController *top(int i) { return nav(i) ? nav(i)->topViewController() : nullptr; }
+    static BXMineMainViewController *meTab() { return qobject_cast<BXMineMainViewController *>(nav(4)->viewControllers().value(0)); }
+    static void settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        for (int t = 0; t < 5; ++t)
+            if (UIViewController *vc = top(t))
+                vc->layoutPass();
+        QCoreApplication::processEvents();
+    }
+    static void selectTab(int i)
+    {
+        tabs()->tabBarDidSelectItemAtIndex(tabs()->tabBar(), i);
+        settle();
+    }
+    static void tap(QWidget *w)
+    {
+        QVERIFY(w);
+        QTest::mouseClick(w, Qt::LeftButton, {}, QRect(QPoint(), w->size()).center());
+        settle();
+    }
+    template<class T> static T *shown(int tab)
+    {
+        T *vc = nullptr;
+        [&] { QTRY_VERIFY_WITH_TIMEOUT((vc = qobject_cast<T *>(top(tab))), 10000); }();
+        settle();
+        return vc;
+    }
+    static void back(int tab)
+    {
+        UIViewController *was = top(tab);
+        nav(tab)->popViewController(false);
+        settle();
+        QVERIFY(top(tab) != was);
+    }
+    template<class W = QWidget> static W *find(UIViewController *vc, const char *name)
+    {
+        return vc ? vc->view()->findChild<W *>(QString::fromLatin1(name)) : nullptr;
+    }
+    template<class C> static C *cell(UITableView *t, int section, int row)
+    {
+        t->scrollToRowAtIndexPath({section, row}, UITableView::ScrollPosition::Top, false);
+        t->layoutIfNeeded();
+        QCoreApplication::processEvents();
+        return qobject_cast<C *>(t->cellForRowAtIndexPath({section, row}));
+    }
+    // The row of section "1" whose record has `id`, -1 when none.
+    static int rowOf(UITableView *t, qint64 id, const QString &tag = QStringLiteral("1"))
+    {
+        const BXModelAryPtr rows = PullingTable(t).getDataAryInSectionTag(tag);
+        for (int i = 0; rows && i < rows->count(); ++i)
+            if (rows->at(i)->fieldNumber(QStringLiteral("base_id")).longLongValue() == id)
+                return i;
+        return -1;
+    }
+    static int rowCount(UITableView *t, const QString &tag = QStringLiteral("1"))
+    {
+        const BXModelAryPtr rows = PullingTable(t).getDataAryInSectionTag(tag);
+        return rows ? rows->count() : 0;
+    }
+    static QStringList texts(QWidget *w)
+    {
+        QStringList out;
+        for (UILabel *l : w->findChildren<UILabel *>())
+            out << l->text();
+        return out;
+    }
+    static void confirmAlert()
+    {
+        UIAlertView *alert = UIAlertView::topAlert();
+        QVERIFY(alert);
+        alert->dismissWithClickedButtonIndex(1, false);
+        settle();
+    }
+
+    // The my-magazines tab with its magazines page loaded.
+    BXMyHuiYeViewController *myMagazines()
+    {
+        selectTab(3);
+        auto *mine = qobject_cast<BXMyHuiYeViewController *>(top(3));
+        [&] {
+            QVERIFY(mine);
+            QTRY_VERIFY_WITH_TIMEOUT(mine->bxMymagazine() && rowCount(mine->tableView()) > 0, 10000);
+            QTRY_VERIFY(!mine->tableView()->isRefreshing());
+        }();
+        return mine;
+    }
+    // Opens the magazine `id` from the my-magazines list.
+    BXMagazineCoverViewController *openOwnMagazine(BXMyHuiYeViewController *mine, qint64 id)
+    {
+        const int r = rowOf(mine->tableView(), id);
+        auto *row = r >= 0 ? cell<BXMyHuiYeTableViewCell>(mine->tableView(), 0, r) : nullptr;
+        [&] { QVERIFY2(row, qPrintable(QString::number(id))); }();
+        if (!row)
+            return nullptr;
+        tap(row->findChild<UIButton *>("list_btn_"));
+        auto *detail = shown<BXMagazineCoverViewController>(3);
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(detail->bxMagazineCoverListModel(), 10000); }();
+        return detail;
+    }
+    // What the my-magazines row of magazine `id` shows.
+    QStringList magazineRowTexts(BXMyHuiYeViewController *mine, qint64 id)
+    {
+        const int r = rowOf(mine->tableView(), id);
+        auto *row = r >= 0 ? cell<BXMyHuiYeTableViewCell>(mine->tableView(), 0, r) : nullptr;
+        return row ? texts(row) : QStringList();
+    }
+    // "我的订阅" from the me tab, loaded.
+    BXMyRecommendViewController *mySubscriptions()
+    {
+        selectTab(4);
+        auto *me = meTab();
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(me->bxMyHomeModel(), 10000); }();
+        tap(find<UIButton>(me, "edit_userinfo_btn_"));
+        return shown<BXMyRecommendViewController>(4);
+    }
+
+    void sizes()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::newRow("375x667") << QSize(375, 667);
+        QTest::newRow("320x480") << QSize(320, 480);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_home = std::make_unique<TestHome>();
+        AppPaths::resetForTests();
+        AppConfig::clearOverrides();
+        DebugLog::setConsoleEnabled(false);
+        Scheduler::instance().setTimeScale(0);
+        Scheduler::instance().setAnimationsEnabled(false);
+        m_data = std::make_unique<QTemporaryDir>();
+        quitApp();
+    }
+    void cleanup()
+    {
+        UIImagePickerController::setChooserForTests({});
+        quitApp();
+        BXApiHelper::setVersionHost(QString());
+        m_world.reset();
+        m_server.reset();
+        m_home.reset();
+    }
+
+    // A magazine renamed and given a new cover from its detail's "编辑" shows so in "我的荟页".
+    void editedMagazineReachesMyMagazines_data() { sizes(); }
+    void editedMagazineReachesMyMagazines()
+    {
+        launch();
+        const qint64 id = 2004; // on the first page
+        const QString name = QStringLiteral("半程马拉松日记");
+        BXMyHuiYeViewController *mine = myMagazines();
+        QTRY_VERIFY_WITH_TIMEOUT(rowOf(mine->tableView(), id) >= 0, 10000);
+        const QString oldTitle = m_world->magazine(id).value("title").toString();
+        QVERIFY(magazineRowTexts(mine, id).contains(oldTitle));
+        BXMagazineCoverViewController *detail = openOwnMagazine(mine, id);
+        QVERIFY(detail);
+        tap(find<UIButton>(detail, "actionBtn"));
+        auto *editor = shown<BXFoundMainViewController>(3);
+        QTRY_VERIFY_WITH_TIMEOUT(editor->bxMagazineCreate(), 10000);
+        settle();
+        editor->titleTextField_()->clear();
+        editor->titleTextField_()->insert(name);
+        // A new cover, from a picture file.
+        QTemporaryDir pictures;
+        QImage img(60, 40, QImage::Format_RGB32);
+        img.fill(Qt::darkGreen);
+        const QString path = pictures.filePath("cover.png");
+        QVERIFY(img.save(path));
+        UIImagePickerController::setChooserForTests([path]() { return path; });
+        tap(find<UIButton>(editor, "header_bg_btn_"));
+        UIActionSheet *sheet = UIActionSheet::topSheet();
+        QVERIFY(sheet);
+        sheet->dismissWithClickedButtonIndex(1);
+        QTRY_VERIFY_WITH_TIMEOUT(editor->select_Magazine_bg() && editor->select_Magazine_bg()->file_id().intValue() > 0, 10000);
+        tap(find<UIButton>(editor, "saveButton"));
+        QTRY_COMPARE_WITH_TIMEOUT(top(3), static_cast<UIViewController *>(detail), 10000);
+        QCOMPARE(m_world->magazine(id).value("title").toString(), name);
+        const QString cover = m_world->magazine(id).value("img_info").toObject().value("src").toString();
+        QVERIFY(!cover.isEmpty());
+        back(3);
+
+        QTRY_VERIFY_WITH_TIMEOUT(magazineRowTexts(mine, id).contains(name), 10000);
+        const int r = rowOf(mine->tableView(), id);
+        auto *row = cell<BXMyHuiYeTableViewCell>(mine->tableView(), 0, r);
+        QVERIFY(row);
+        QCOMPARE(row->bxMagazineModel()->img_info()->src(), cover);
+        QCOMPARE(UIImageCache::boundURL(row->hunye_imageview_()), cover);
+    }
+
+    // Deleting the last article of the lowest category keeps the detail where it was, and the
+    // magazine's row in "我的荟页" counts one article less when the user comes back.
+    void deletedArticleKeepsPlaceAndReachesMyMagazines_data() { sizes(); }
+    void deletedArticleKeepsPlaceAndReachesMyMagazines()
+    {
+        launch();
+        const qint64 id = 2001; // six articles, one in each of six categories
+        BXMyHuiYeViewController *mine = myMagazines();
+        QTRY_VERIFY(magazineRowTexts(mine, id).join('|').contains(QStringLiteral("文章 6")));
+        BXMagazineCoverViewController *detail = openOwnMagazine(mine, id);
+        QVERIFY(detail);
+        UITableView *table = detail->tableView();
+        QTRY_COMPARE(table->numberOfSections(), 6);
+        const int last = table->numberOfSections() - 1;
+        auto *row = cell<BXMagazineInfoArticleCell>(table, last, 0);
+        QVERIFY(row);
+        table->setContentOffset(QPointF(0, std::max(0.0, table->contentSize().height() - table->bounds().height())));
+        settle();
+        const double before = table->contentOffset().y();
+        QVERIFY(before > 0);
+        row->mainSwipe()->simulateSwipe(BXSwipeRecognizer::Left);
+        settle();
+        tap(row->findChild<UIButton *>("Menu_delete_btn_"));
+        confirmAlert();
+        QTRY_COMPARE_WITH_TIMEOUT(table->numberOfSections(), 5, 10000);
+        settle();
+        const double end = std::max(0.0, table->contentSize().height() - table->bounds().height());
+        QCOMPARE(table->contentOffset().y(), std::min(before, end));
+        QVERIFY(table->contentOffset().y() > 0);
+        back(3);
+
+        QTRY_VERIFY_WITH_TIMEOUT(magazineRowTexts(mine, id).join('|').contains(QStringLiteral("文章 5")), 10000);
+    }
+
+    // An article collected from the articles page counts in its magazine's row on the magazines page.
+    void collectedArticleReachesMyMagazines_data() { sizes(); }
+    void collectedArticleReachesMyMagazines()
+    {
+        launch();
+        BXMyHuiYeViewController *mine = myMagazines();
+        tap(find<UIButton>(mine, "mywenzhang_btn_"));
+        QTRY_VERIFY_WITH_TIMEOUT(!mine->getwenzhangSectionTableview().isEmpty(), 10000);
+        auto *row = cell<BXMyWenZhangTableViewCell>(mine->tableView_wenzhang(), 0, 0);
+        QVERIFY(row);
+        row->mainSwipe()->simulateSwipe(BXSwipeRecognizer::Left);
+        settle();
+        tap(row->findChild<UIButton *>("Menuv_shouru_btn_"));
+        BXCollectRoutine *collect = mine->collectRoutine();
+        QTRY_VERIFY_WITH_TIMEOUT(collect->isOpen() && collect->bxSelect_Magazine(), 10000);
+        const qint64 into = collect->bxSelect_Magazine()->base_id().longLongValue();
+        const int had = m_world->magazine(into).value("article_count").toInt();
+        tap(collect->picker()->confirmButton());
+        QTRY_COMPARE_WITH_TIMEOUT(m_world->magazine(into).value("article_count").toInt(), had + 1, 10000);
+        QTRY_VERIFY(!collect->isOpen());
+        tap(find<UIButton>(mine, "myhuiye_btn_"));
+        QTRY_VERIFY_WITH_TIMEOUT(magazineRowTexts(mine, into).join('|').contains(QStringLiteral("文章 %1").arg(had + 1)), 10000);
+    }
+
+    // "我的文章(n)" shows the user's count from the magazines' answer, before its page is visited.
+    void articleCountShowsBeforeItsPage_data() { sizes(); }
+    void articleCountShowsBeforeItsPage()
+    {
+        launch();
+        BXMyHuiYeViewController *mine = myMagazines();
+        const int count = m_world->user(DevWorld::kMe).value("article_count").toInt();
+        QVERIFY(count > 0);
+        QTRY_COMPARE(find<QLabel>(mine, "mywenzhang_label_")->text(), QStringLiteral("我的文章(%1)").arg(count));
+        QVERIFY(mine->magazinesPageShown());
+    }
+
+    // Unsubscribing a magazine on its detail shows on its row of "我的订阅", which subscribes again.
+    void unsubscribeReachesMySubscriptions_data() { sizes(); }
+    void unsubscribeReachesMySubscriptions()
+    {
+        launch();
+        const qint64 id = 501;
+        BXMyRecommendViewController *list = mySubscriptions();
+        QTRY_VERIFY_WITH_TIMEOUT(rowOf(list->tableView(), id) >= 0, 10000);
+        const int r = rowOf(list->tableView(), id);
+        auto *row = cell<BXMySubscribeTableCell>(list->tableView(), 0, r);
+        QVERIFY(row);
+        QCOMPARE(row->subscribeBtn_()->currentTitle(), QString("已订阅"));
+        tap(row->listclickBtn_());
+        auto *detail = shown<BXMagazineCoverViewController>(4);
+        QTRY_VERIFY_WITH_TIMEOUT(detail->bxMagazineCoverListModel() && find<UIButton>(detail, "actionBtn"), 10000);
+        QCOMPARE(find<UIButton>(detail, "actionBtn")->currentTitle(), QString("已订阅"));
+        tap(find<UIButton>(detail, "actionBtn"));
+        QTRY_COMPARE_WITH_TIMEOUT(find<UIButton>(detail, "actionBtn")->currentTitle(), QString("订阅"), 10000);
+        QCOMPARE(m_world->count("SELECT count(*) FROM subscriptions WHERE user = ? AND kind = 'magazine' AND target = ?",
+                                {DevWorld::kMe, id}),
+                 0);
+        back(4);
+
+        QTRY_COMPARE(cell<BXMySubscribeTableCell>(list->tableView(), 0, rowOf(list->tableView(), id))->subscribeBtn_()->currentTitle(),
+                     QString("订阅"));
+        tap(cell<BXMySubscribeTableCell>(list->tableView(), 0, rowOf(list->tableView(), id))->subscribeBtn_());
+        QTRY_COMPARE_WITH_TIMEOUT(m_world->count("SELECT count(*) FROM subscriptions WHERE user = ? AND kind = 'magazine'"
+                                                 " AND target = ?", {DevWorld::kMe, id}),
+                                  1, 10000);
+    }
+
+    // Unfollowing a user on their page shows on their row of the following list; an empty
+    // refresh of the list then keeps the rows.
+    void unfollowReachesTheListWhichKeepsItsRows_data() { sizes(); }
+    void unfollowReachesTheListWhichKeepsItsRows()
+    {
+        launch();
+        selectTab(4);
+        auto *me = meTab();
+        QTRY_COMPARE_WITH_TIMEOUT(find<QLabel>(me, "header_interest_")->text(), QString("关注 4"), 10000);
+        tap(find<UIButton>(me, "header_interest_btn_"));
+        auto *list = shown<BXInterestOrFansViewController>(4);
+        QTRY_COMPARE_WITH_TIMEOUT(rowCount(list->tableView()), 4, 10000);
+        QTRY_VERIFY(!list->tableView()->isRefreshing());
+        const qint64 id = 700;
+        const int r = rowOf(list->tableView(), id);
+        auto *row = cell<BXInterestOrFansTableCell>(list->tableView(), 0, r);
+        QVERIFY(row);
+        QVERIFY(row->actionBtn_()->isSelected());
+        QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(20, row->height() / 2));
+        auto *page = shown<BXFangKeMineViewController>(4);
+        QTRY_VERIFY_WITH_TIMEOUT(page->bxMyHomeModel() && page->followButton()->isVisible(), 10000);
+        QCOMPARE(page->bxMyHomeModel()->user()->base_id().longLongValue(), id);
+        tap(page->followButton());
+        QTRY_COMPARE_WITH_TIMEOUT(page->followButton()->currentTitle(), QString("关注"), 10000);
+        back(4);
+        QTRY_VERIFY(!cell<BXInterestOrFansTableCell>(list->tableView(), 0, rowOf(list->tableView(), id))->actionBtn_()->isSelected());
+        QCOMPARE(cell<BXInterestOrFansTableCell>(list->tableView(), 0, rowOf(list->tableView(), id))->actionBtn_()->currentTitle(),
+                 QString("关注"));
+
+        // The others are unfollowed on the list itself; a refresh brings nobody and the rows stay.
+        for (int i = 0; i < 4; ++i) {
+            auto *c = cell<BXInterestOrFansTableCell>(list->tableView(), 0, i);
+            QVERIFY(c);
+            if (c->actionBtn_()->isSelected())
+                tap(c->actionBtn_());
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(m_world->count("SELECT count(*) FROM follows WHERE follower = ?", {DevWorld::kMe}), 0, 10000);
+        const int before = m_server->requestCount("/api.php/my/following");
+        list->tableView()->launchRefreshing();
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->requestCount("/api.php/my/following"), before + 1, 10000);
+        QTRY_VERIFY(!list->tableView()->isRefreshing());
+        settle();
+        QCOMPARE(rowCount(list->tableView()), 4);
+        QVERIFY(!UI::viewWithTag(list->view(), 1000) || !UI::viewWithTag(list->view(), 1000)->isVisibleTo(list->view()));
+    }
+
+    // A user page whose answer brings no magazines keeps the magazine rows it shows.
+    void userPageKeepsItsMagazineRows_data() { sizes(); }
+    void userPageKeepsItsMagazineRows()
+    {
+        launch();
+        const qint64 id = 701;
+        selectTab(4);
+        auto *me = meTab();
+        auto *page = new BXFangKeMineViewController();
+        page->setBxUser(BXUser::fromJson(QJsonObject{{"id", id}}));
+        page->setM_action(BXApiHelper::actionWithRel("user.home", BXApiHelper::defaultBXApiHelper()->bxLunch()->actions()));
+        me->BXpushViewController(page);
+        page = shown<BXFangKeMineViewController>(4);
+        QTRY_VERIFY_WITH_TIMEOUT(page->bxMyHomeModel() && rowCount(page->tableView()) > 0, 10000);
+        const int rows = rowCount(page->tableView());
+        // The user hands their magazines to someone else meanwhile.
+        QVERIFY(m_world->exec("UPDATE magazines SET owner = ? WHERE owner = ?", {702, id}));
+        const int asked = m_server->requestCount("/api.php/user/home");
+        // Away and back: the page asks again as it appears.
+        page->BXpushViewController(new UIViewController());
+        settle();
+        back(4);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->requestCount("/api.php/user/home"), asked + 1, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(page->bxMyHomeModel() && page->bxMyHomeModel()->magazine_list().isEmpty(), 10000);
+        settle();
+        QCOMPARE(rowCount(page->tableView()), rows);
+    }
+
+    // A like on the article screen shows in the feed row's count when the user comes back.
+    void likeReachesTheFeed_data() { sizes(); }
+    void likeReachesTheFeed()
+    {
+        launch();
+        selectTab(0);
+        auto *home = qobject_cast<BXHomeMainViewController *>(nav(0)->viewControllers().value(0));
+        QTRY_VERIFY_WITH_TIMEOUT(home && home->recommendController(), 10000);
+        BXRecommendViewController *feed = home->recommendController();
+        QTRY_VERIFY_WITH_TIMEOUT(feed->rows().size() >= 10, 10000);
+        QTRY_VERIFY(!feed->tableView()->isRefreshing());
+        auto *row = cell<BXHomeRunQuivTableViewCell>(feed->tableView(), 0, 0);
+        QVERIFY(row);
+        tap(row->findChild<UIButton *>("Article_click_btn_"));
+        auto *article = shown<BXWenZhangInfoViewController>(0);
+        QTRY_VERIFY_WITH_TIMEOUT(article->bxArticleDetailModel() && article->bxArticleDetailModel()->article(), 10000);
+        const qint64 id = article->bxArticleDetailModel()->article()->base_id().longLongValue();
+        const QString before = m_world->article(id).value("like_count").toVariant().toString();
+        QTRY_COMPARE(cell<BXHomeRunQuivTableViewCell>(feed->tableView(), 0, 0)->findChild<UIButton *>("Article_like_btn_")->currentTitle(),
+                     QStringLiteral(" %1").arg(before));
+        tap(find<UIButton>(article, "Nav_like_btn_"));
+        QTRY_VERIFY_WITH_TIMEOUT(m_world->article(id).value("like_count").toVariant().toString() != before, 10000);
+        const QString after = m_world->article(id).value("like_count").toVariant().toString();
+        back(0);
+        QTRY_COMPARE(cell<BXHomeRunQuivTableViewCell>(feed->tableView(), 0, 0)->findChild<UIButton *>("Article_like_btn_")->currentTitle(),
+                     QStringLiteral(" %1").arg(after));
+    }
+
+    // Signed out from the settings, the me tab shows its top with the login button.
+    void signedOutMeTabShowsItsTop_data() { sizes(); }
+    void signedOutMeTabShowsItsTop()
+    {
+        launch();
+        selectTab(4);
+        auto *me = meTab();
+        QTRY_VERIFY_WITH_TIMEOUT(me->bxMyHomeModel(), 10000);
+        auto *scroll = find<UIScrollView>(me, "MainScrollView_");
+        QVERIFY(scroll);
+        const double end = scroll->contentSize().height() - scroll->bounds().height();
+        QVERIFY(end > 0);
+        scroll->setContentOffset(QPointF(0, end));
+        settle();
+        QCOMPARE(scroll->contentOffset().y(), end);
+        tap(find<UIButton>(me, "setting_btn_"));
+        auto *settings = shown<BXSettingViewController>(4);
+        tap(find<UIButton>(settings, "logOutBtn"));
+        QTRY_COMPARE_WITH_TIMEOUT(top(4), static_cast<UIViewController *>(me), 10000);
+        QTRY_VERIFY(!BXCDataHelper::sharedInstance()->account()->active());
+        settle();
+        auto *login = find<UIButton>(me, "Header_login_btn_");
+        QTRY_VERIFY(login->isVisible());
+        QCOMPARE(scroll->contentOffset().y(), 0.0);
+        const QRect seen = QRect(login->mapTo(me->view(), QPoint()), login->size());
+        QVERIFY2(me->view()->rect().contains(seen) && scroll->geometry().contains(login->mapTo(scroll->parentWidget(), QPoint())),
+                 "the login button is out of view");
+    }
+
+    // A refused first page of "我的订阅" shows the load-failed view with the refusal and "重新载入".
+    void refusedSubscriptionsShowTheLoadFailedView_data() { sizes(); }
+    void refusedSubscriptionsShowTheLoadFailedView()
+    {
+        launch({QStringLiteral("my.subscribe:订阅列表暂时不可用")});
+        BXMyRecommendViewController *list = mySubscriptions();
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->requestCount("/api.php/my/subscribe"), 1, 10000);
+        QTRY_VERIFY(UI::viewWithTag(list->view(), 2234) && UI::viewWithTag(list->view(), 2234)->isVisibleTo(list->view()));
+        QWidget *failed = UI::viewWithTag(list->view(), 2234);
+        QVERIFY2(texts(failed).join('|').contains(QStringLiteral("订阅列表暂时不可用")), qPrintable(texts(failed).join('|')));
+        auto *reload = failed->findChild<UIButton *>("reloadButton");
+        QVERIFY(reload && reload->isVisibleTo(list->view()));
+        QCOMPARE(reload->currentTitle(), QString("重新载入"));
+        tap(reload);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->requestCount("/api.php/my/subscribe"), 2, 10000);
+        QTRY_VERIFY(UI::viewWithTag(list->view(), 2234) && UI::viewWithTag(list->view(), 2234)->isVisibleTo(list->view()));
+    }
+};
+
+QTEST_MAIN(TestAgree)
+#include "tst_agree.moc"
