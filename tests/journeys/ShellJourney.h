@@ -82,15 +82,16 @@ protected:
     }
 
     // Starts the service on the world's folder (from the seed when `fresh`) and the application,
-    // on a fresh world signed in as the development account unless told otherwise.
-    void launch(bool fresh, bool signInFirst = true)
+    // on a fresh world signed in as the development account unless told otherwise; `refusals` as
+    // the service's --refuse takes them.
+    void launch(bool fresh, bool signInFirst = true, const QStringList &refusals = {})
     {
         QFETCH(QSize, screen);
         UI::setScreenSize(screen);
         m_world.reset();
         m_server = std::make_unique<TestServer>();
         QString error;
-        m_world = DevService::start(*m_server, {m_data->path(), fresh, {}, {}}, &error);
+        m_world = DevService::start(*m_server, {m_data->path(), fresh, {}, refusals}, &error);
         QVERIFY2(m_world, qPrintable(error));
         BXApiHelper::setVersionHost(m_server->baseUrl());
         m_stages.clear();

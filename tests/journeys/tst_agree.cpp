@@ -46,8 +46,7 @@
 #include "Source/Views/PullingTableKit/PullingTableKit.h"
 #include "Source/Views/SwipeMenu/BXSwipeMenu.h"
 #include "Source/Views/TabBarController/BXTabBarController.h"
-#include "tests/support/TestHome.h"
-#include "tests/support/TestServer.h"
+#include "tests/journeys/ShellJourney.h"
 
 #include <QImage>
 #include <QLabel>
@@ -57,119 +56,11 @@
 #include <QtTest>
 #include <memory>
 
-class TestAgree : public QObject
+class TestAgree : public QObject, public ShellJourney
 {
     Q_OBJECT
-    std::unique_ptr<TestHome> m_home;
-    std::unique_ptr<QTemporaryDir> m_data;
-    std::unique_ptr<TestServer> m_server;
-    std::unique_ptr<DevWorld> m_world;
-    QStringList m_stages;
 
-    void quitApp()
-    {
-        for (UIAlertView *a : UIAlertView::visibleAlerts())
-            a->dismissWithClickedButtonIndex(0, false);
-        AppDelegate::setStageObserver({});
-        AppDelegate::resetForTests();
-        QCoreApplication::processEvents();
-        UserDefaults::resetForTests();
-        BXCDataHelper::resetForTests();
-        SysInfoManager::resetForTests();
-        PushClient::defaultService()->resetForTests();
-        AnalyticsClient::resetForTests();
-        BXApiHelper::defaultBXApiHelper()->setBxLunch(nullptr);
-        if (QNetworkAccessManager *nam = HttpClient::shared()->networkAccessManager())
-            nam->setCache(nullptr);
-    }
-
-    // Starts the service on a fresh world (refusing `refusals`) and the application, signed in
-    // as the development account through the me tab.
-    void launch(const QStringList &refusals = {})
-    {
-        QFETCH(QSize, screen);
-        UI::setScreenSize(screen);
-        m_server = std::make_unique<TestServer>();
-        QString error;
-        m_world = DevService::start(*m_server, {m_data->path(), true, {}, refusals}, &error);
-        QVERIFY2(m_world, qPrintable(error));
-        BXApiHelper::setVersionHost(m_server->baseUrl());
-        m_stages.clear();
-        AppDelegate::setStageObserver([this](const QString &s) { m_stages << s; });
-        AppDelegate::shared()->didFinishLaunchingWithOptions({});
-        QTRY_VERIFY_WITH_TIMEOUT(m_stages.contains("root"), 15000);
-        QVERIFY(tabs());
-        if (UIWindow *w = AppDelegate::shared()->window())
-            w->resize(screen);
-        settle();
-        signIn();
-    }
-
-    void signIn()
-    {
-        selectTab(4);
-        auto *me = meTab();
-        QVERIFY(me);
-        QTRY_VERIFY_WITH_TIMEOUT(find(me, "Header_login_btn_") && UI::isVisibleInTree(find(me, "Header_login_btn_")), 10000);
-        tap(find<UIButton>(me, "Header_login_btn_"));
-        auto *login = shown<QVLoginViewController>(4);
-        find<QLineEdit>(login, "accountTextField_")->insert("13800138000");
-        find<QLineEdit>(login, "passwordTextField_")->insert("any-password");
-        tap(find<UIButton>(login, "loginBtn_"));
-        QTRY_COMPARE_WITH_TIMEOUT(top(4), static_cast<UIViewController *>(me), 10000);
-        QVERIFY(BXCDataHelper::sharedInstance()->account()->active());
-        selectTab(0);
-    }
-
-    static BXTabBarController *tabs() { return AppDelegate::shared()->tabBarController(); }
-    static UINavigationController *nav(int i) { return qobject_cast<UINavigationController *>(tabs()->viewControllers().value(i)); }
-    static UIViewController *top(int i) { return nav(i) ? nav(i)->topViewController() : nullptr; }
     static BXMineMainViewController *meTab() { return qobject_cast<BXMineMainViewController *>(nav(4)->viewControllers().value(0)); }
-    static void settle()
-    {
-        for (int i = 0; i < 5; ++i)
-            QCoreApplication::processEvents();
-        for (int t = 0; t < 5; ++t)
-            if (UIViewController *vc = top(t))
-                vc->layoutPass();
-        QCoreApplication::processEvents();
-    }
-    static void selectTab(int i)
-    {
-        tabs()->tabBarDidSelectItemAtIndex(tabs()->tabBar(), i);
-        settle();
-    }
-    static void tap(QWidget *w)
-    {
-        QVERIFY(w);
-        QTest::mouseClick(w, Qt::LeftButton, {}, QRect(QPoint(), w->size()).center());
-        settle();
-    }
-    template<class T> static T *shown(int tab)
-    {
-        T *vc = nullptr;
-        [&] { QTRY_VERIFY_WITH_TIMEOUT((vc = qobject_cast<T *>(top(tab))), 10000); }();
-        settle();
-        return vc;
-    }
-    static void back(int tab)
-    {
-        UIViewController *was = top(tab);
-        nav(tab)->popViewController(false);
-        settle();
-        QVERIFY(top(tab) != was);
-    }
-    template<class W = QWidget> static W *find(UIViewController *vc, const char *name)
-    {
-        return vc ? vc->view()->findChild<W *>(QString::fromLatin1(name)) : nullptr;
-    }
-    template<class C> static C *cell(UITableView *t, int section, int row)
-    {
-        t->scrollToRowAtIndexPath({section, row}, UITableView::ScrollPosition::Top, false);
-        t->layoutIfNeeded();
-        QCoreApplication::processEvents();
-        return qobject_cast<C *>(t->cellForRowAtIndexPath({section, row}));
-    }
     // The row of section "1" whose record has `id`, -1 when none.
     static int rowOf(UITableView *t, qint64 id, const QString &tag = QStringLiteral("1"))
     {
@@ -241,40 +132,19 @@ class TestAgree : public QObject
         return shown<BXMyRecommendViewController>(4);
     }
 
-    void sizes()
-    {
-        QTest::addColumn<QSize>("screen");
-        QTest::newRow("375x667") << QSize(375, 667);
-        QTest::newRow("320x480") << QSize(320, 480);
-    }
-
 private Q_SLOTS:
-    void init()
-    {
-        m_home = std::make_unique<TestHome>();
-        AppPaths::resetForTests();
-        AppConfig::clearOverrides();
-        DebugLog::setConsoleEnabled(false);
-        Scheduler::instance().setTimeScale(0);
-        Scheduler::instance().setAnimationsEnabled(false);
-        m_data = std::make_unique<QTemporaryDir>();
-        quitApp();
-    }
+    void init() { startTest(); }
     void cleanup()
     {
         UIImagePickerController::setChooserForTests({});
-        quitApp();
-        BXApiHelper::setVersionHost(QString());
-        m_world.reset();
-        m_server.reset();
-        m_home.reset();
+        endTest();
     }
 
     // A magazine renamed and given a new cover from its detail's "编辑" shows so in "我的荟页".
     void editedMagazineReachesMyMagazines_data() { sizes(); }
     void editedMagazineReachesMyMagazines()
     {
-        launch();
+        launch(true);
         const qint64 id = 2004; // on the first page
         const QString name = QStringLiteral("半程马拉松日记");
         BXMyHuiYeViewController *mine = myMagazines();
@@ -321,7 +191,7 @@ private Q_SLOTS:
     void deletedArticleKeepsPlaceAndReachesMyMagazines_data() { sizes(); }
     void deletedArticleKeepsPlaceAndReachesMyMagazines()
     {
-        launch();
+        launch(true);
         const qint64 id = 2001; // six articles, one in each of six categories
         BXMyHuiYeViewController *mine = myMagazines();
         QTRY_VERIFY(magazineRowTexts(mine, id).join('|').contains(QStringLiteral("文章 6")));
@@ -354,7 +224,7 @@ private Q_SLOTS:
     void collectedArticleReachesMyMagazines_data() { sizes(); }
     void collectedArticleReachesMyMagazines()
     {
-        launch();
+        launch(true);
         BXMyHuiYeViewController *mine = myMagazines();
         tap(find<UIButton>(mine, "mywenzhang_btn_"));
         QTRY_VERIFY_WITH_TIMEOUT(!mine->getwenzhangSectionTableview().isEmpty(), 10000);
@@ -378,7 +248,7 @@ private Q_SLOTS:
     void articleCountShowsBeforeItsPage_data() { sizes(); }
     void articleCountShowsBeforeItsPage()
     {
-        launch();
+        launch(true);
         BXMyHuiYeViewController *mine = myMagazines();
         const int count = m_world->user(DevWorld::kMe).value("article_count").toInt();
         QVERIFY(count > 0);
@@ -390,7 +260,7 @@ private Q_SLOTS:
     void unsubscribeReachesMySubscriptions_data() { sizes(); }
     void unsubscribeReachesMySubscriptions()
     {
-        launch();
+        launch(true);
         const qint64 id = 501;
         BXMyRecommendViewController *list = mySubscriptions();
         QTRY_VERIFY_WITH_TIMEOUT(rowOf(list->tableView(), id) >= 0, 10000);
@@ -422,7 +292,7 @@ private Q_SLOTS:
     void unfollowReachesTheListWhichKeepsItsRows_data() { sizes(); }
     void unfollowReachesTheListWhichKeepsItsRows()
     {
-        launch();
+        launch(true);
         selectTab(4);
         auto *me = meTab();
         QTRY_COMPARE_WITH_TIMEOUT(find<QLabel>(me, "header_interest_")->text(), QString("关注 4"), 10000);
@@ -467,7 +337,7 @@ private Q_SLOTS:
     void userPageKeepsItsMagazineRows_data() { sizes(); }
     void userPageKeepsItsMagazineRows()
     {
-        launch();
+        launch(true);
         const qint64 id = 701;
         selectTab(4);
         auto *me = meTab();
@@ -495,7 +365,7 @@ private Q_SLOTS:
     void likeReachesTheFeed_data() { sizes(); }
     void likeReachesTheFeed()
     {
-        launch();
+        launch(true);
         selectTab(0);
         auto *home = qobject_cast<BXHomeMainViewController *>(nav(0)->viewControllers().value(0));
         QTRY_VERIFY_WITH_TIMEOUT(home && home->recommendController(), 10000);
@@ -523,7 +393,7 @@ private Q_SLOTS:
     void signedOutMeTabShowsItsTop_data() { sizes(); }
     void signedOutMeTabShowsItsTop()
     {
-        launch();
+        launch(true);
         selectTab(4);
         auto *me = meTab();
         QTRY_VERIFY_WITH_TIMEOUT(me->bxMyHomeModel(), 10000);
@@ -552,7 +422,7 @@ private Q_SLOTS:
     void refusedSubscriptionsShowTheLoadFailedView_data() { sizes(); }
     void refusedSubscriptionsShowTheLoadFailedView()
     {
-        launch({QStringLiteral("my.subscribe:订阅列表暂时不可用")});
+        launch(true, true, {QStringLiteral("my.subscribe:订阅列表暂时不可用")});
         BXMyRecommendViewController *list = mySubscriptions();
         QTRY_COMPARE_WITH_TIMEOUT(m_server->requestCount("/api.php/my/subscribe"), 1, 10000);
         QTRY_VERIFY(UI::viewWithTag(list->view(), 2234) && UI::viewWithTag(list->view(), 2234)->isVisibleTo(list->view()));
