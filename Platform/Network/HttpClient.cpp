@@ -522,6 +522,7 @@ HttpRequest *HttpClient::start(const QByteArray &method, const QUrl &url, HttpHe
     auto *req = new HttpRequest(m_nam, method, url, std::move(headers), std::move(body), std::move(handler),
                                 std::move(reader), this);
     req->startAttempt();
+    emit requestStarted(req);
     return req;
 }
 

@@ -166,18 +166,24 @@ void BXCustomViewController::ensureBackButton()
     m_bar->setLeftView(createStandardBackView(), nullptr);
 }
 
+QWidget *BXCustomViewController::backItem()
+{
+    if (!canGoBack() || !m_bar || m_bar->isHidden())
+        return nullptr;
+    UIButton *button = m_bar->m_btnLeft();
+    if (!button && m_bar->m_LeftView())
+        button = m_bar->m_LeftView()->findChild<UIButton *>();
+    return button;
+}
+
 bool BXCustomViewController::navigateBack(bool animated)
 {
     if (!canGoBack())
         return false;
-    if (m_bar && !m_bar->isHidden()) {
-        UIButton *button = m_bar->m_btnLeft();
-        if (!button && m_bar->m_LeftView())
-            button = m_bar->m_LeftView()->findChild<UIButton *>();
-        if (button && button->isEnabled() && UI::isVisibleInTree(button)) {
-            button->click();
-            return true;
-        }
+    auto *button = qobject_cast<UIButton *>(backItem());
+    if (button && button->isEnabled() && UI::isVisibleInTree(button)) {
+        button->click();
+        return true;
     }
     return UIViewController::navigateBack(animated);
 }
