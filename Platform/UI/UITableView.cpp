@@ -483,6 +483,8 @@ void UIPullingTableView::contentOffsetChanged()
     // Leaving an edge lets the wheel use it again.
     if (contentOffset().y() > minimumOffset().y() + 0.5)
         rearmWheel();
+    else if (m_wheelSpent)
+        waitForQuietWheel(); // a notch that only brought the list back to its top is still the turn
     if (contentOffset().y() < maximumOffset().y() - 0.5)
         m_endUsed = false;
     if (isDragging() && m_headerOn && m_headerState != State::Loading) {
