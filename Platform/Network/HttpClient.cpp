@@ -546,6 +546,7 @@ HttpRequest *HttpClient::start(const QByteArray &method, const QUrl &url, HttpHe
     if (!req->m_until.isForever())
         req->m_deadline.start(int(std::max<qint64>(0, req->m_until.remainingTime())));
     req->startAttempt();
+    emit requestStarted(req);
     return req;
 }
 

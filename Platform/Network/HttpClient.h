@@ -164,6 +164,10 @@ public:
 
     QNetworkAccessManager *networkAccessManager() const { return m_nam; }
 
+signals:
+    // A request went out (screens that wait for it may cancel it when they go).
+    void requestStarted(HttpRequest *request);
+
 private:
     friend class HttpRequest;
     HttpClient();

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QMetaMethod>
 #include <QPainter>
+#include <QPainterPath>
 #include <QStaticText>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -122,10 +123,17 @@ void UIImageView::setOpaqueWhenFilled(bool on)
     updateOpaque();
 }
 
+void UIImageView::setCornerRadius(double radius)
+{
+    m_radius = std::max(0.0, radius);
+    updateOpaque();
+    update();
+}
+
 bool UIImageView::fillsBox() const
 {
     const QPixmap pm = displayedImage();
-    return !pm.isNull() && !pm.hasAlphaChannel()
+    return !pm.isNull() && !pm.hasAlphaChannel() && m_radius <= 0
            && (m_mode == UIViewContentMode::ScaleToFill || m_mode == UIViewContentMode::ScaleAspectFill);
 }
 
@@ -185,8 +193,46 @@ quint64 g_scaledCopies = 0;
 
 quint64 UIImageView::scaledCopiesMade() { return g_scaledCopies; }
 
+// Fills the rounded box with the picture drawn at dest: a path keeps the edge smooth, where a
+// clip path would cut it on whole pixels.
+void UIImageView::drawRounded(QPainter &p, const QRectF &dest, const QPixmap &pix) const
+{
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()), m_radius, m_radius);
+    p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    p.setPen(Qt::NoPen);
+    if (backgroundColor().alpha() > 0)
+        p.fillPath(shape, backgroundColor());
+    if (pix.isNull() || dest.isEmpty())
+        return;
+    QPixmap texture = pix;
+    texture.setDevicePixelRatio(1);
+    QBrush brush(texture);
+    brush.setTransform(QTransform::fromTranslate(dest.x(), dest.y())
+                           .scale(dest.width() / texture.width(), dest.height() / texture.height()));
+    QPainterPath box;
+    box.addRect(dest);
+    p.fillPath(shape.intersected(box), brush);
+}
+
 void UIImageView::paintEvent(QPaintEvent *e)
 {
+    if (m_radius > 0) {
+        QPainter p(this);
+        const QPixmap pm = displayedImage();
+        QRectF target = rect();
+        if (!pm.isNull() && m_mode != UIViewContentMode::ScaleToFill) {
+            const QSizeF s = pm.deviceIndependentSize();
+            target.setSize(m_mode == UIViewContentMode::Center
+                               ? s
+                               : s.scaled(target.size(), m_mode == UIViewContentMode::ScaleAspectFit
+                                                              ? Qt::KeepAspectRatio
+                                                              : Qt::KeepAspectRatioByExpanding));
+            target.moveCenter(QRectF(rect()).center());
+        }
+        drawRounded(p, target, pm);
+        return;
+    }
     UIView::paintEvent(e);
     const QPixmap pm = displayedImage();
     if (pm.isNull())

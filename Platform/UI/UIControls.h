@@ -55,6 +55,9 @@ public:
     // repaints only its pictures. Off by default; only for views that are never faded,
     // masked or clipped to a shape.
     void setOpaqueWhenFilled(bool on);
+    // Round corners: the picture and the background are clipped to them (half the side: a circle).
+    void setCornerRadius(double radius);
+    double cornerRadius() const { return m_radius; }
 
 protected:
     void paintEvent(QPaintEvent *e) override;
@@ -62,9 +65,11 @@ protected:
 private:
     void tick();
     void updateOpaque();
+    void drawRounded(QPainter &p, const QRectF &dest, const QPixmap &pix) const;
     // Whether the displayed picture covers every pixel of the box.
     bool fillsBox() const;
     bool m_opaqueWhenFilled = false;
+    double m_radius = 0;
     QPixmap m_image;
     // The displayed picture fitted to the view (its visible part), made when first needed.
     QPixmap m_fitted;

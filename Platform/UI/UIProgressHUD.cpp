@@ -1,10 +1,14 @@
 #include "Platform/UI/UIProgressHUD.h"
 
 #include "Platform/Foundation/Scheduler.h"
+#include "Platform/Network/HttpClient.h"
 #include "Platform/UI/UIImage.h"
+#include "Platform/UI/UIViewController.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFontMetricsF>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
 
@@ -13,6 +17,12 @@ QList<QPointer<UIProgressHUD>> &registry()
 {
     static QList<QPointer<UIProgressHUD>> l;
     return l;
+}
+// The spinner that came up in this turn of the event loop: the requests started with it are its wait.
+QPointer<UIProgressHUD> &adopting()
+{
+    static QPointer<UIProgressHUD> h;
+    return h;
 }
 const double kMargin = 20;
 const double kPadding = 4;
@@ -79,7 +89,41 @@ void UIProgressHUD::setMode(Mode m)
     m_mode = m;
     // A brief message only tells: clicks and typing go on to the screen under it.
     setAttribute(Qt::WA_TransparentForMouseEvents, m == Mode::Text);
+    if (m == Mode::Text && adopting() == this)
+        adopting() = nullptr;
     relayout();
+    if (m == Mode::Text && registry().contains(this))
+        replaceOtherMessages();
+}
+
+void UIProgressHUD::replaceOtherMessages()
+{
+    const QList<QPointer<UIProgressHUD>> shown = registry();
+    for (const QPointer<UIProgressHUD> &h : shown)
+        if (h && h != this && h->m_mode == Mode::Text && h->window() == window())
+            h->hide(false);
+}
+
+void UIProgressHUD::adoptRequests()
+{
+    static bool watching = false;
+    if (!watching) {
+        watching = true;
+        HttpClient *client = HttpClient::shared();
+        QObject::connect(client, &HttpClient::requestStarted, client, [](HttpRequest *request) {
+            UIProgressHUD *h = adopting();
+            if (!h || !request || h->m_mode != Mode::Indeterminate || h->m_hiding || h->m_finished)
+                return;
+            // Leaving the screen drops what it waits for (its callbacks would find it gone).
+            if (UIViewController *screen = UIViewController::enclosingController(h))
+                QObject::connect(screen, &QObject::destroyed, request, [request] { request->cancel(); });
+        });
+    }
+    adopting() = this;
+    QTimer::singleShot(0, this, [this] {
+        if (adopting() == this)
+            adopting() = nullptr;
+    });
 }
 void UIProgressHUD::setLabelText(const QString &t)
 {
@@ -116,8 +160,12 @@ void UIProgressHUD::show(bool animated)
     relayout();
     raise();
     QWidget::show();
-    if (m_mode == Mode::Indeterminate)
+    if (m_mode == Mode::Indeterminate) {
         m_spinTimer->start();
+        adoptRequests();
+    } else {
+        replaceOtherMessages();
+    }
     if (animated) {
         UI::setAlpha(this, 0);
         UI::animate(this, 0.3, [this](double t) { UI::setAlpha(this, t); });
@@ -192,6 +240,67 @@ bool UIProgressHUD::eventFilter(QObject *o, QEvent *e)
     if (o == parentWidget() && e->type() == QEvent::Resize)
         UI::setFrame(this, UI::bounds(parentWidget()));
     return false;
+}
+
+// The back item of the screen under the spinner (or of a screen holding it) at a point.
+QWidget *UIProgressHUD::backItemAt(const QPointF &globalPos) const
+{
+    if (m_mode != Mode::Indeterminate)
+        return nullptr;
+    for (UIViewController *vc = UIViewController::enclosingController(this); vc; vc = vc->parentViewController()) {
+        QWidget *item = vc->backItem();
+        if (item && item->isEnabled() && item->isVisible()
+            && item->rect().contains(item->mapFromGlobal(globalPos).toPoint()))
+            return item;
+    }
+    return nullptr;
+}
+
+// Hands a press, move or release on to the back item; the item may take the screen (and
+// this spinner) away.
+void UIProgressHUD::passOn(QMouseEvent *e)
+{
+    const QPointer<QWidget> item = m_passing;
+    if (e->type() == QEvent::MouseButtonRelease)
+        m_passing = nullptr;
+    if (!item)
+        return;
+    QMouseEvent copy(e->type(), item->mapFromGlobal(e->globalPosition()), e->scenePosition(), e->globalPosition(),
+                     e->button(), e->buttons(), e->modifiers(), e->pointingDevice());
+    QApplication::sendEvent(item, &copy);
+}
+
+void UIProgressHUD::mousePressEvent(QMouseEvent *e)
+{
+    m_passing = backItemAt(e->globalPosition());
+    if (!m_passing) {
+        UIView::mousePressEvent(e);
+        return;
+    }
+    e->accept();
+    passOn(e);
+}
+
+void UIProgressHUD::mouseDoubleClickEvent(QMouseEvent *e) { mousePressEvent(e); }
+
+void UIProgressHUD::mouseMoveEvent(QMouseEvent *e)
+{
+    if (!m_passing) {
+        UIView::mouseMoveEvent(e);
+        return;
+    }
+    e->accept();
+    passOn(e);
+}
+
+void UIProgressHUD::mouseReleaseEvent(QMouseEvent *e)
+{
+    if (!m_passing) {
+        UIView::mouseReleaseEvent(e);
+        return;
+    }
+    e->accept();
+    passOn(e);
 }
 
 void UIProgressHUD::layoutSubviews() { relayout(); }

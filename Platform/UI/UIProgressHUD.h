@@ -9,8 +9,10 @@ class UILabel;
 // A brief message or a spinner over a view. Text mode shows only the texts,
 // spinner mode an indeterminate spinner above them. The HUD covers its parent's
 // bounds and draws a dark box in the middle; a spinner takes touches, a text
-// message lets them through. Hidden HUDs free
-// themselves. Delays go through the Scheduler and die with the HUD.
+// message lets them through. A brief message replaces the one its window shows.
+// A spinner is a screen's wait: clicks on the screen's back item go through it, and
+// the requests started as it comes up are cancelled when the screen goes.
+// Hidden HUDs free themselves. Delays go through the Scheduler and die with the HUD.
 class UIProgressHUD : public UIView
 {
     Q_OBJECT
@@ -55,10 +57,18 @@ protected:
     void paintEvent(QPaintEvent *e) override;
     void layoutSubviews() override;
     bool eventFilter(QObject *o, QEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseDoubleClickEvent(QMouseEvent *e) override;
+    void mouseMoveEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
 
 private:
     void relayout();
     void done();
+    void replaceOtherMessages();
+    void adoptRequests();
+    QWidget *backItemAt(const QPointF &globalPos) const;
+    void passOn(QMouseEvent *e);
     Mode m_mode = Mode::Indeterminate;
     QString m_label;
     QString m_details;
@@ -74,4 +84,5 @@ private:
     int m_spin = 0;
     class QTimer *m_spinTimer = nullptr;
     std::function<void()> m_completion;
+    QPointer<QWidget> m_passing; // the back item a press went through to
 };

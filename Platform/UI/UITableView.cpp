@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 
 // ---------------------------------------------------------------- cell
 
@@ -268,7 +269,10 @@ void UITableView::layoutVisibleRows()
     for (const IndexPath &p : wanted) {
         UITableViewCell *cell = m_visible.value(p);
         const Section &sec = m_sections[size_t(p.section)];
-        const QRectF f(0, sec.rowTops[size_t(p.row)], w, sec.rowTops[size_t(p.row) + 1] - sec.rowTops[size_t(p.row)]);
+        // Rows lie on whole pixels: a row's own rule at its exact bottom (a hairline at height − 0.5)
+        // then lands on its last pixel line, never just past it where the next row begins.
+        const double top = std::round(sec.rowTops[size_t(p.row)]);
+        const QRectF f(0, top, w, std::round(sec.rowTops[size_t(p.row) + 1]) - top);
         if (!cell) {
             cell = m_dataSource ? m_dataSource->tableViewCellForRowAtIndexPath(this, p) : nullptr;
             if (!cell)
@@ -478,7 +482,9 @@ void UIPullingTableView::contentOffsetChanged()
     UITableView::contentOffsetChanged();
     // Leaving an edge lets the wheel use it again.
     if (contentOffset().y() > minimumOffset().y() + 0.5)
-        m_topPull = 0;
+        rearmWheel();
+    else if (m_wheelSpent)
+        waitForQuietWheel(); // a notch that only brought the list back to its top is still the turn
     if (contentOffset().y() < maximumOffset().y() - 0.5)
         m_endUsed = false;
     if (isDragging() && m_headerOn && m_headerState != State::Loading) {
@@ -525,16 +531,44 @@ bool UIPullingTableView::overscroll(double dy, Qt::ScrollPhase phase, bool fromK
     }
     if (dy < 0) {
         // Keys only scroll; F5 refreshes.
-        if (fromKeys || !m_headerOn || isRefreshing())
+        if (fromKeys || !m_headerOn)
+            return false;
+        if (m_wheelSpent) {
+            // The turn that refreshed goes on: the top waits until the wheel is quiet.
+            waitForQuietWheel();
+            return true;
+        }
+        if (isRefreshing())
             return false;
         m_topPull += -dy;
         if (m_topPull >= kThreshold) {
             m_topPull = 0;
+            m_wheelSpent = true;
+            waitForQuietWheel();
             launchRefreshing();
         }
         return true;
     }
     return false;
+}
+
+void UIPullingTableView::waitForQuietWheel()
+{
+    if (m_wheelQuiet)
+        Scheduler::instance().cancel(m_wheelQuiet);
+    m_wheelQuiet = Scheduler::instance().after(kWheelQuiet, this, [this] {
+        m_wheelQuiet = 0;
+        rearmWheel();
+    });
+}
+
+void UIPullingTableView::rearmWheel()
+{
+    m_topPull = 0;
+    m_wheelSpent = false;
+    if (m_wheelQuiet)
+        Scheduler::instance().cancel(m_wheelQuiet);
+    m_wheelQuiet = 0;
 }
 
 void UIPullingTableView::launchRefreshing()

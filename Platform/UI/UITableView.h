@@ -186,7 +186,9 @@ public:
 // list: load more. The owner ends either with tableViewDidFinishedLoading and marks
 // the end of the list with setReachedTheEnd (which stops load-more).
 // The wheel, touchpad and keys do the same: scrolling on past the end loads more
-// (once per end reached), scrolling on past the top by the threshold refreshes.
+// (once per end reached), scrolling on past the top by the threshold refreshes,
+// once per turn: the top is used again only after the wheel has been quiet for
+// kWheelQuiet seconds (app time) or the list has left it.
 // One load at a time: a refresh started while a later page loads waits for that
 // page's answer, so an older page never lands under a fresh first page.
 class UIPullingTableView : public UITableView
@@ -198,6 +200,7 @@ public:
 
     PullingRefreshTableViewDelegate *pullingDelegate() const { return m_pulling; }
     static constexpr double kThreshold = 60;
+    static constexpr double kWheelQuiet = 0.4;
 
     // Starts a refresh as if pulled (the owner hears of it at once).
     void launchRefreshing();
@@ -216,6 +219,8 @@ public:
     State footerState() const { return m_footerState; }
     QString headerText() const;
     QString footerText() const;
+    // Whether scrolling on past the top would refresh (false while the turn that refreshed goes on).
+    bool wheelRefreshArmed() const { return !m_wheelSpent; }
 
 protected:
     void contentOffsetChanged() override;
@@ -227,6 +232,8 @@ protected:
 private:
     void updateHeaderFooter();
     void startRefreshRequest();
+    void rearmWheel();
+    void waitForQuietWheel();
     PullingRefreshTableViewDelegate *m_pulling;
     UILabel *m_header;
     UILabel *m_footer;
@@ -237,6 +244,8 @@ private:
     bool m_footerOn = true;
     bool m_refreshWaiting = false;
     double m_topPull = 0;
+    bool m_wheelSpent = false;
+    quint64 m_wheelQuiet = 0;
     bool m_endUsed = false;
     double m_endUsedAt = 0;
 };

@@ -61,6 +61,9 @@ public:
     // presentation it belongs to. False when there is nowhere to go back to.
     // Screens with their own back button make this press it.
     virtual bool navigateBack(bool animated);
+    // The item a click on takes this screen back (a button on its own bar), if it draws one:
+    // a spinner over the screen lets clicks on it through.
+    virtual QWidget *backItem() { return nullptr; }
     // The screen the user looks at: down through presentations, stacks and tabs.
     static UIViewController *visibleLeaf(UIViewController *root);
 

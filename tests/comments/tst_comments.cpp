@@ -128,6 +128,34 @@ private Q_SLOTS:
         QTRY_COMPARE(rows(s), 10);
     }
 
+    // The commenter's picture is a circle: the row shows through at its corners, smoothly.
+    void headPicturesAreRound()
+    {
+        serve(2);
+        auto *s = open();
+        QTRY_COMPARE(rows(s), 2);
+        auto *cell = qobject_cast<BXArticleCommentCell *>(s->tableView()->cellForRowAtIndexPath({0, 0}));
+        QVERIFY(cell);
+        auto *head = cell->findChild<UIImageView *>("headImage");
+        QVERIFY(head);
+        QCOMPARE(UI::frame(head), QRectF(15, 10, 26, 26));
+        QPixmap red(52, 52);
+        red.fill(Qt::red);
+        head->setImage(red);
+        const QImage shot = cell->grab().toImage();
+        QCOMPARE(QColor(shot.pixel(28, 23)), QColor(Qt::red)); // the middle
+        QCOMPARE(QColor(shot.pixel(28, 11)), QColor(Qt::red)); // inside the top edge
+        for (const QPoint corner : {QPoint(15, 10), QPoint(40, 10), QPoint(15, 35), QPoint(40, 35), QPoint(17, 12)})
+            QCOMPARE(QColor(shot.pixel(corner)), QColor(Qt::white));
+        // The edge is blended, not cut on whole pixels.
+        bool blended = false;
+        for (int x = 15; x < 28; ++x) {
+            const QColor c(shot.pixel(x, 14));
+            blended |= c.red() == 255 && c.green() > 0 && c.green() < 255;
+        }
+        QVERIFY(blended);
+    }
+
     void noCommentsShowsThePlaceholder()
     {
         serve(0);

@@ -30,7 +30,7 @@ private Q_SLOTS:
         BXMyHuiYeTableViewCell *row = MyMagazinesFixture::magazineRow(s, 2001);
         QVERIFY(row);
         QCOMPARE(row->findChild<UILabel *>("dingyue_number_label_")->text(), QString("订阅 3    文章 5"));
-        QCOMPARE(UI::frame(row).height(), 78 * UI::designScale());
+        QVERIFY(std::abs(UI::frame(row).height() - 78 * UI::designScale()) < 1); // on whole pixels
         // Load more: the next page is appended; without a next page the list ends.
         s->tableView()->launchLoadingMore();
         QTRY_COMPARE(MyMagazinesFixture::magazineIds(s), (QList<qint64>{2001, 2002, 2003, 2004}));

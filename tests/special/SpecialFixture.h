@@ -21,6 +21,7 @@ struct SpecialWorld {
     int apiStatus = 1;   // answer status of the detail pages
     QString info;
     QJsonArray actions;
+    bool share = true;   // the page carries a share record
 };
 
 class SpecialFixture : public AccountsFixture
@@ -70,8 +71,9 @@ public:
                                                      {"article_count", w->rows}, {"subscribe_count", w->subscribers},
                                                      {"is_subscribed", w->subscribed}}},
                              {"list", rows},
-                             {"actions", w->actions},
-                             {"share", QJsonObject{{"title", "专题"}, {"url", "http://pages.test/s/7"}}}};
+                             {"actions", w->actions}};
+            if (w->share)
+                data.insert("share", QJsonObject{{"title", "专题"}, {"url", "http://pages.test/s/7"}});
             if (page * w->pageSize < w->rows)
                 data.insert("next_page", QJsonObject{{"rel", "next_page"}, {"method", "GET"},
                                                      {"href", s->url(QString("/api.php/special/detail?page=%1").arg(page + 1))}});

@@ -484,7 +484,7 @@ private Q_SLOTS:
     }
 
     // The share sheet slides up and down; targets share the special's record; the report
-    // button shows only when the answer offers a report.
+    // button asks first, and "确定" sends the report the answer offers (nothing without one).
     void sharing()
     {
         AnsweringKit kit;
@@ -494,7 +494,19 @@ private Q_SLOTS:
         s->ShareButtonClicked();
         QVERIFY(s->isShareOpen());
         QCOMPARE(UI::frame(s->shareView()).bottom(), UI::screenHeight());
-        QVERIFY(!f.find<QWidget>(s, "jubaoBtn")->isVisibleTo(s->view()));
+        QVERIFY(f.find<QWidget>(s, "shareTargetScroll")->isVisibleTo(s->view()));
+        QVERIFY(!f.find<QWidget>(s, "nothingToShare")->isVisibleTo(s->view()));
+        QVERIFY(f.find<QWidget>(s, "jubaoBtn")->isVisibleTo(s->view()));
+        f.tap(f.find<UIButton>(s, "jubaoBtn"));
+        QVERIFY(!s->isShareOpen());
+        QTRY_VERIFY(UIAlertView::topAlert());
+        QCOMPARE(UIAlertView::topAlert()->title(), QString("确认举报"));
+        UIAlertView::topAlert()->dismissWithClickedButtonIndex(0);
+        QTest::qWait(50);
+        QCOMPARE(f.server->requestCount("/api.php/special/report"), 0);
+
+        s->ShareButtonClicked();
+        QVERIFY(s->isShareOpen());
         f.tap(s->bgView());
         QVERIFY(!s->isShareOpen());
         QCOMPARE(UI::frame(s->shareView()).top(), UI::screenHeight());
@@ -509,7 +521,7 @@ private Q_SLOTS:
         QTRY_VERIFY(SpecialFixture::hudTexts().contains("分享成功"));
         QCOMPARE(kit.posted, QStringList{ShareKit::Email});
 
-        // With a report action the button shows and asks first; Escape answers "取消".
+        // With a report action "确定" sends it.
         f.world->actions.append(f.act("special.report"));
         f.server->setJson("/api.php/special/report", envelope(QJsonObject(), 1, 1, "举报成功"));
         s->tableView()->launchRefreshing();
@@ -523,6 +535,21 @@ private Q_SLOTS:
         UIAlertView::topAlert()->dismissWithClickedButtonIndex(0);
         QVERIFY(f.waitFor("/api.php/special/report", 1));
         QCOMPARE(f.server->requests("/api.php/special/report").first().formValue("id"), QString("7"));
+        QTRY_VERIFY(SpecialFixture::hudTexts().contains("举报成功"));
+    }
+
+    // A special without a share record says so where the targets would be; its report stays.
+    void nothingToShare()
+    {
+        f.world->share = false;
+        auto *s = open(f.detailAction(), 7);
+        s->ShareButtonClicked();
+        QVERIFY(s->isShareOpen());
+        auto *nothing = f.find<QLabel>(s, "nothingToShare");
+        QVERIFY(nothing && nothing->isVisibleTo(s->view()));
+        QCOMPARE(nothing->text(), QString("暂无可分享的内容"));
+        QVERIFY(!f.find<QWidget>(s, "shareTargetScroll")->isVisibleTo(s->view()));
+        QVERIFY(f.find<QWidget>(s, "jubaoBtn")->isVisibleTo(s->view()));
     }
 };
 

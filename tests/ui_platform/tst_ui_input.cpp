@@ -167,6 +167,35 @@ private Q_SLOTS:
         }
     }
 
+    // A turn that goes on past the top after its refresh answered refreshes no more; the top is
+    // used again once the wheel was quiet (the scheduler's delay ran) or the list left it.
+    void oneTurnRefreshesOnce()
+    {
+        Feed feed;
+        UIPullingTableView *table = shownTable(&feed);
+        for (int i = 0; i < 4; ++i)
+            scroll(table, -40, Device::Wheel);
+        QCOMPARE(feed.refreshes, 1);
+        table->tableViewDidFinishedLoading();
+        for (int i = 0; i < 10; ++i)
+            scroll(table, -40, Device::Wheel);
+        QCOMPARE(feed.refreshes, 1);
+        QVERIFY(!table->wheelRefreshArmed());
+        QTRY_VERIFY(table->wheelRefreshArmed()); // quiet
+        scroll(table, -40, Device::Wheel);
+        QCOMPARE(feed.refreshes, 1); // a single notch is less than a pull
+        scroll(table, -40, Device::Wheel);
+        QCOMPARE(feed.refreshes, 2);
+        table->tableViewDidFinishedLoading();
+        scroll(table, -120, Device::Wheel);
+        QCOMPARE(feed.refreshes, 2);
+        scroll(table, 40, Device::Wheel); // leaves the top
+        QVERIFY(table->wheelRefreshArmed());
+        scroll(table, -40, Device::Wheel);
+        scroll(table, -80, Device::Wheel);
+        QCOMPARE(feed.refreshes, 3);
+    }
+
     void keysScrollAndF5Refreshes()
     {
         Feed feed;

@@ -520,6 +520,44 @@ private slots:
         Scheduler::instance().setTimeScale(0);
     }
 
+    // A new brief message takes the place of the one on screen, on the same screen or after
+    // the first one's screen closed and left it on the window; a spinner stays.
+    void aNewBriefMessageReplacesTheOneShown()
+    {
+        Scheduler::instance().setTimeScale(0.25); // 2 s = 0.5 s
+        UIWindow window;
+        auto *root = new CountingScreen;
+        auto *nav = new UINavigationController(root);
+        window.setRootViewController(nav);
+        window.makeKeyAndVisible();
+        const auto texts = [] {
+            QStringList out;
+            for (UIProgressHUD *h : UIProgressHUD::visibleHUDs())
+                if (h->mode() == UIProgressHUD::Mode::Text)
+                    out << h->labelText();
+            return out;
+        };
+        root->showProgressHUDString("请输入密码");
+        root->showProgressHUDString("密码错误");
+        QCOMPARE(texts(), QStringList{"密码错误"});
+
+        auto *second = new CountingScreen;
+        nav->pushViewController(second, false);
+        second->showLoadingClearcolorWithTitle("加载中...", QString());
+        second->showProgressHUDString("修改成功");
+        QPointer<CountingScreen> gone(second);
+        nav->popViewController(false);
+        QTRY_VERIFY(!gone);
+        QCOMPARE(texts(), QStringList{"修改成功"}); // on the window now
+        root->showLoadingClearcolorWithTitle("加载中...", QString());
+        root->showProgressHUDString("已删除");
+        QCOMPARE(texts(), QStringList{"已删除"});
+        QCOMPARE(UIProgressHUD::visibleHUDs().size(), 2);
+        root->removLoadingMessage();
+        QTRY_VERIFY(UIProgressHUD::visibleHUDs().isEmpty());
+        Scheduler::instance().setTimeScale(0);
+    }
+
     void messagesAndSpinners()
     {
         Scheduler::instance().setTimeScale(0.05); // 2 s = 100 ms

@@ -15,6 +15,8 @@
 #include "Source/Category/UIViewBUIView.h"
 #include "Source/Category/UIViewFrame.h"
 #include "Source/Category/UIcolortool.h"
+#include "Source/Core/TakeMain/UI/BXSearchArticleTableCell.h"
+#include "Source/Views/PullingTableKit/PullingTableKit.h"
 #include "tests/support/TestHome.h"
 
 #include <QInputMethodEvent>
@@ -28,6 +30,18 @@ struct LogWatch {
         DebugLog::setSink([this](const QString &, const QString &, int, const QString &t) { lines.append(t); });
     }
     ~LogWatch() { DebugLog::setSink({}); }
+};
+
+// Article search results bound as the screens bind them: one row per title.
+struct SearchRows : PullingTableKitDataSource {
+    explicit SearchRows(const QStringList &titles)
+    {
+        setP_PullingTableKit_Enable(true);
+        for (const QString &t : titles)
+            models.append(BXArticleModel::fromJson(QJsonObject{{"id", 1}, {"title", t},
+                                                              {"magazine", QJsonObject{{"title", "城市观察"}}}}));
+    }
+    BXModelList models;
 };
 
 struct PrevDelegate : UIAlertViewDelegate {
@@ -364,6 +378,42 @@ private slots:
         QCOMPARE(sv.contentInset().top(), 64.0 + 40.0);
         QCOMPARE(sv.scrollIndicatorInsets().top(), 64.0 + 20.0);
         QCOMPARE(sv.contentInset().bottom(), UI::screenHeight() / 568.0 * 39.0);
+    }
+
+    // The rule under each row is one device pixel, drawn on the row's last pixel line, under
+    // rows of one, two and three lines at both widths (rows of fractional height included).
+    void rowRulesShowUnderEveryRow_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::newRow("320x480") << QSize(320, 480);
+        QTest::newRow("375x667") << QSize(375, 667);
+    }
+    void rowRulesShowUnderEveryRow()
+    {
+        QFETCH(QSize, screen);
+        UI::setScreenSize(screen);
+        const QString line = QStringLiteral("城市里的慢生活");
+        SearchRows rows({line, line.repeated(4), line.repeated(7), line, line.repeated(3), line.repeated(5), line.repeated(2)});
+        UIView window(QRectF(QPointF(0, 0), QSizeF(screen)));
+        window.setBackgroundColor(Qt::white);
+        auto *table = new UIPullingTableView(QRectF(0, 0, screen.width(), 2000), &rows, &window);
+        table->setSeparatorStyle(UITableView::SeparatorStyle::None);
+        PullingTable(table).bindCell(&BXSearchArticleTableCell::cellClass(), BXModelAryMake(rows.models), nullptr, "1");
+        table->show();
+        table->layoutIfNeeded();
+        const QImage shot = table->grab().toImage();
+        QStringList missing;
+        for (int r = 0; r < table->numberOfRowsInSection(0); ++r) {
+            UITableViewCell *cell = table->cellForRowAtIndexPath({0, r});
+            QVERIFY(cell);
+            const int last = cell->geometry().bottom();
+            const QColor ruled(shot.pixel(screen.width() / 2, last));
+            const QColor above(shot.pixel(screen.width() / 2, last - 1));
+            if (ruled == QColor(Qt::white) || above != QColor(Qt::white))
+                missing << QString("row %1 (%2 points)").arg(r).arg(table->rectForRowAtIndexPath({0, r}).height());
+        }
+        UI::setScreenSize(QSize(375, 667));
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(", ")));
     }
 
 private:

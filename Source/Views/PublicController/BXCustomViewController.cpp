@@ -185,21 +185,27 @@ void BXCustomViewController::ensureBackButton()
     m_bar->setLeftView(createStandardBackView(), nullptr);
 }
 
+QWidget *BXCustomViewController::backItem()
+{
+    if (!canGoBack() || !m_bar || m_bar->isHidden())
+        return nullptr;
+    UIButton *button = m_bar->m_btnLeft();
+    // The left view may be the button itself (a close button that saves on the way out).
+    if (!button)
+        button = qobject_cast<UIButton *>(m_bar->m_LeftView());
+    if (!button && m_bar->m_LeftView())
+        button = m_bar->m_LeftView()->findChild<UIButton *>();
+    return button;
+}
+
 bool BXCustomViewController::navigateBack(bool animated)
 {
     if (!canGoBack())
         return false;
-    if (m_bar && !m_bar->isHidden()) {
-        UIButton *button = m_bar->m_btnLeft();
-        // The left view may be the button itself (a close button that saves on the way out).
-        if (!button)
-            button = qobject_cast<UIButton *>(m_bar->m_LeftView());
-        if (!button && m_bar->m_LeftView())
-            button = m_bar->m_LeftView()->findChild<UIButton *>();
-        if (button && button->isEnabled() && UI::isVisibleInTree(button)) {
-            button->click();
-            return true;
-        }
+    auto *button = qobject_cast<UIButton *>(backItem());
+    if (button && button->isEnabled() && UI::isVisibleInTree(button)) {
+        button->click();
+        return true;
     }
     return UIViewController::navigateBack(animated);
 }

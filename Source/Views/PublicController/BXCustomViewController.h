@@ -107,6 +107,7 @@ public:
     // Presses the bar's back button when the screen has one, so that a screen's own
     // way back (a question before leaving, say) runs for the mouse and Alt+Left too.
     bool navigateBack(bool animated) override;
+    QWidget *backItem() override;
     // The standard back button that a screen which can go back gets when it shows
     // none of its own.
     static QWidget *createStandardBackView();

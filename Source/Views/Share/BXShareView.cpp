@@ -111,6 +111,14 @@ QScrollArea *BXShareView::createTargetRow(int width, QWidget *parent, std::funct
     return scroll;
 }
 
+QLabel *BXShareView::createNothingLabel(QWidget *row)
+{
+    QLabel *l = centredLabel(row, QStringLiteral("暂无可分享的内容"), 14, false, QColor(153, 153, 153));
+    l->setObjectName(QStringLiteral("nothingToShare"));
+    l->hide();
+    return l;
+}
+
 BXShareView::BXShareView(const QRect &frame, int bxShareViewType, QWidget *parent)
     : QWidget(parent)
     , m_type(bxShareViewType)
@@ -151,9 +159,7 @@ BXShareView::BXShareView(const QRect &frame, int bxShareViewType, QWidget *paren
     targets->setObjectName(QStringLiteral("targetRow"));
     targets->setGeometry(0, 34, W, 60);
     m_targetScroll = createTargetRow(W, targets, [this](int tag) { tapTarget(tag); });
-    m_nothingLabel = centredLabel(targets, QStringLiteral("暂无可分享的内容"), 14, false, QColor(153, 153, 153));
-    m_nothingLabel->setObjectName(QStringLiteral("nothingToShare"));
-    m_nothingLabel->hide();
+    m_nothingLabel = createNothingLabel(targets);
     m_targets = targets;
     addBottomLine(targets);
 

@@ -44,6 +44,8 @@ public:
     // The target row, the same for screens that build their own sheet: a scroll
     // view of `width` × 60 holding cells tagged 600 + i with buttons tagged i.
     static QScrollArea *createTargetRow(int width, QWidget *parent, std::function<void(int tag)> onTap);
+    // What the target row says instead when there is nothing to share ("暂无可分享的内容"), hidden.
+    static QLabel *createNothingLabel(QWidget *row);
     static QString iconNameForTag(int tag);
 
 private:

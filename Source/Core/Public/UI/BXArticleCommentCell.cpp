@@ -40,7 +40,7 @@ BXArticleCommentCell::BXArticleCommentCell(UITableViewCell::Style style, const Q
     m_head = new UIImageView(contentView());
     m_head->setObjectName(QStringLiteral("headImage"));
     UI::setFrame(m_head, QRectF(15, 10, 26, 26));
-    m_head->setStyleSheet(QStringLiteral("border-radius: 13px;"));
+    m_head->setCornerRadius(13);
     m_headBtn = new UIButton(contentView());
     m_headBtn->setObjectName(QStringLiteral("headButton"));
     m_headBtn->setFrame(QRectF(15, 10, 26, 26));

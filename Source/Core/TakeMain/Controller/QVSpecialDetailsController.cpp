@@ -20,6 +20,8 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
+#include <QScrollArea>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -524,10 +526,11 @@ void QVSpecialDetailsController::createShareView()
     strip->setObjectName(QStringLiteral("shareBtnView"));
     strip->setGeometry(0, 28, int(W), 60);
     QPointer<QVSpecialDetailsController> self(this);
-    BXShareView::createTargetRow(int(W), strip, [self](int tag) {
+    m_targetRow = BXShareView::createTargetRow(int(W), strip, [self](int tag) {
         if (self)
             self->fasongshare(tag);
     });
+    m_nothingToShare = BXShareView::createNothingLabel(strip);
     auto *report = new UIButton(sheet);
     report->setObjectName(QStringLiteral("jubaoBtn"));
     report->setTitle(QStringLiteral("举报"));
@@ -547,6 +550,7 @@ void QVSpecialDetailsController::createShareView()
     cancel->addAction([this] { ShareButtonClicked(); });
     for (QWidget *w : sheet->findChildren<QWidget *>())
         w->show();
+    m_nothingToShare->hide();
     sheet->show();
     m_shareView = sheet;
 }
@@ -562,9 +566,12 @@ void QVSpecialDetailsController::moveShareView(bool open)
 {
     if (!m_bgView || !m_shareView)
         return;
-    // Without a report action in the answer nothing would send a report.
-    if (m_reportBtn)
-        m_reportBtn->setVisible(BXApiHelper::actionWithRel(QStringLiteral("special.report"), answerActions()) != nullptr);
+    // Without a share record the targets would do nothing: the row says so instead.
+    const bool canShare = m_detailsModel && m_detailsModel->share();
+    if (m_targetRow && m_nothingToShare) {
+        m_targetRow->setVisible(canShare);
+        m_nothingToShare->setVisible(!canShare);
+    }
     const double H = UI::screenHeight();
     const double from = UI::frame(m_shareView).y();
     const double to = open ? H - kSheetHeight : H;
@@ -596,9 +603,7 @@ void QVSpecialDetailsController::OnClicksharejubaoBtn()
 {
     if (isShareOpen())
         moveShareView(false);
-    const BXActionPtr report = BXApiHelper::actionWithRel(QStringLiteral("special.report"), answerActions());
-    if (!report)
-        return;
+    // "确定" sends nothing when the answer offers no report action.
     QPointer<QVSpecialDetailsController> self(this);
     BXShareRoutine::confirmReport(view(), QStringLiteral("special.report"), answerActions(), specialId(),
                                   [self](const QString &t) {

@@ -85,6 +85,8 @@ private:
     QPointer<UIButton> m_bgView;
     QPointer<QWidget> m_shareView;
     QPointer<QWidget> m_reportBtn;
+    QPointer<QWidget> m_targetRow;
+    QPointer<QWidget> m_nothingToShare;
     bool m_isReStar = false;
     bool m_loading = false;
     bool m_toggling = false;

@@ -1,0 +1,324 @@
+// Desktop input in the whole shell against the development world, with events delivered where
+// the pointer is: one turn of the wheel past a list's top refreshes it once, and a screen that
+// waits for an answer is left by its back item, Escape or the mouse's back button, which drops
+// the request it waited for.
+#include "AppDelegate/AppDelegate.h"
+#include "AppDelegate/BXIntroView.h"
+#include "BaseLib/BaseModle/SysInfoManager.h"
+#include "BaseLib/Service/requestTools/BXApiHelper.h"
+#include "BaseLib/Tool/DataStore/BXCDataHelper.h"
+#include "DevService.h"
+#include "Platform/Foundation/AppConfig.h"
+#include "Platform/Foundation/AppPaths.h"
+#include "Platform/Foundation/DebugLog.h"
+#include "Platform/Foundation/Scheduler.h"
+#include "Platform/Foundation/UserDefaults.h"
+#include "Platform/Network/HttpClient.h"
+#include "Platform/Services/AnalyticsClient.h"
+#include "Platform/Services/PushClient.h"
+#include "Platform/UI/UIAlertView.h"
+#include "Platform/UI/UIControls.h"
+#include "Platform/UI/UIProgressHUD.h"
+#include "Platform/UI/UIViewController.h"
+#include "Source/Core/EditMagazine/Controller/BXMyHuiYeViewController.h"
+#include "Source/Core/HomeMain/Controller/BXHomeMainViewController.h"
+#include "Source/Core/HomeMain/Controller/BXRecommendViewController.h"
+#include "Source/Core/HomeMain/UI/BXHomeRunQuivTableViewCell.h"
+#include "Source/Core/LoginAndRegister/Controller/QVLoginViewController.h"
+#include "Source/Core/MineMain/Controller/BXMineMainViewController.h"
+#include "Source/Core/Public/Controller/BXWenZhangCommentViewController.h"
+#include "Source/Core/Public/Controller/BXWenZhangInfoViewController.h"
+#include "Source/Views/TabBarController/BXTabBarController.h"
+#include "tests/support/TestHome.h"
+#include "tests/support/TestServer.h"
+
+#include <QLineEdit>
+#include <QNetworkAccessManager>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+class TestInput : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestHome> m_home;
+    std::unique_ptr<QTemporaryDir> m_data;
+    std::unique_ptr<TestServer> m_server;
+    std::unique_ptr<DevWorld> m_world;
+
+    void quitApp()
+    {
+        for (UIAlertView *a : UIAlertView::visibleAlerts())
+            a->dismissWithClickedButtonIndex(0, false);
+        AppDelegate::setStageObserver({});
+        AppDelegate::resetForTests();
+        QCoreApplication::processEvents();
+        UserDefaults::resetForTests();
+        BXCDataHelper::resetForTests();
+        SysInfoManager::resetForTests();
+        PushClient::defaultService()->resetForTests();
+        AnalyticsClient::resetForTests();
+        BXApiHelper::defaultBXApiHelper()->setBxLunch(nullptr);
+        if (QNetworkAccessManager *nam = HttpClient::shared()->networkAccessManager())
+            nam->setCache(nullptr);
+    }
+
+    // The application on a fresh world, signed in as the development account, on the home tab.
+    void launch(const QSize &screen)
+    {
+        UI::setScreenSize(screen);
+        // The first-time guides were seen in an earlier run (each would cover the window).
+        for (const char *guide : {"home_yindao_image", "pindao_yindao_image", "wenzhang_yindao_image",
+                                  "HuiYeInfo_yindao_image", "myHuiYe_yindao_image", "myWenzhang_yindao_image"})
+            UserDefaults::standard().setBool(true, QString::fromLatin1(guide));
+        m_server = std::make_unique<TestServer>();
+        QString error;
+        m_world = DevService::start(*m_server, {m_data->path(), true, {}, {}}, &error);
+        QVERIFY2(m_world, qPrintable(error));
+        BXApiHelper::setVersionHost(m_server->baseUrl());
+        bool root = false;
+        AppDelegate::setStageObserver([&root](const QString &s) { root |= s == QLatin1String("root"); });
+        AppDelegate::shared()->didFinishLaunchingWithOptions({});
+        QTRY_VERIFY_WITH_TIMEOUT(root, 15000);
+        AppDelegate::setStageObserver({});
+        window()->resize(screen);
+        settle();
+        // A first run shows the intro over the window: the user starts the app from its last page.
+        if (auto *intro = window()->findChild<BXIntroView *>())
+            emit intro->lastPageTapped();
+        QTRY_VERIFY(!window()->findChild<BXIntroView *>());
+        selectTab(4);
+        auto *me = qobject_cast<BXMineMainViewController *>(top(4));
+        QVERIFY(me);
+        QTRY_VERIFY_WITH_TIMEOUT(find(me, "Header_login_btn_") && UI::isVisibleInTree(find(me, "Header_login_btn_")), 10000);
+        click(find(me, "Header_login_btn_"));
+        QTRY_VERIFY(qobject_cast<QVLoginViewController *>(top(4)));
+        UIViewController *login = top(4);
+        find<QLineEdit>(login, "accountTextField_")->insert("13800138000");
+        find<QLineEdit>(login, "passwordTextField_")->insert("any-password");
+        click(find(login, "loginBtn_"));
+        QTRY_COMPARE_WITH_TIMEOUT(top(4), static_cast<UIViewController *>(me), 10000);
+        selectTab(0);
+    }
+
+    static UIWindow *window() { return AppDelegate::shared()->window(); }
+    static BXTabBarController *tabs() { return AppDelegate::shared()->tabBarController(); }
+    static UINavigationController *nav(int i) { return qobject_cast<UINavigationController *>(tabs()->viewControllers().value(i)); }
+    static UIViewController *top(int i) { return nav(i) ? nav(i)->topViewController() : nullptr; }
+    static void settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    }
+    static void selectTab(int i)
+    {
+        tabs()->tabBarDidSelectItemAtIndex(tabs()->tabBar(), i);
+        settle();
+    }
+    template<class W = QWidget> static W *find(UIViewController *vc, const char *name)
+    {
+        return vc ? vc->view()->findChild<W *>(QString::fromLatin1(name)) : nullptr;
+    }
+    // The widget a real pointer event at the middle of `w` reaches, and the point in it.
+    static QWidget *under(QWidget *w, QPointF *local)
+    {
+        const QPoint at = w->mapTo(window(), w->rect().center());
+        QWidget *hit = window()->childAt(at);
+        if (!hit)
+            hit = window();
+        *local = hit->mapFrom(window(), QPointF(at));
+        return hit;
+    }
+    static void click(QWidget *w, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QVERIFY(w);
+        QPointF at;
+        QWidget *hit = under(w, &at);
+        QTest::mouseClick(hit, button, {}, at.toPoint());
+        settle();
+    }
+    // One notch of the mouse wheel towards the top, where the pointer rests over `list`: to the
+    // widget under the pointer, then up its parents until one takes it, as the window system's
+    // wheel goes (an event sent by hand is not passed on by Qt).
+    static void notchUp(QWidget *list)
+    {
+        QPointF at;
+        for (QWidget *w = under(list, &at); w; w = w->parentWidget()) {
+            const QPointF local = w->mapFrom(window(), QPointF(list->mapTo(window(), list->rect().center())));
+            QWheelEvent e(local, w->mapToGlobal(local), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+            QApplication::sendEvent(w, &e);
+            if (e.isAccepted() || w->isWindow())
+                return;
+        }
+    }
+    // A turn of the wheel: notches 50 ms apart, the answers arriving meanwhile.
+    static void turnUp(QWidget *list, int notches)
+    {
+        for (int i = 0; i < notches; ++i) {
+            notchUp(list);
+            QTest::qWait(50);
+        }
+    }
+    QStringList apiPathsSince(int from) const
+    {
+        QStringList out;
+        const QList<TestRequest> all = m_server->requests();
+        for (int i = from; i < all.size(); ++i)
+            if (all[i].path.startsWith(QLatin1String("/api.php/")))
+                out << all[i].path;
+        return out;
+    }
+    static int requestsInFlight(const QString &path)
+    {
+        int n = 0;
+        for (HttpRequest *r : HttpClient::shared()->findChildren<HttpRequest *>())
+            n += !r->isFinished() && r->url().path() == path;
+        return n;
+    }
+
+    UIPullingTableView *homeFeed()
+    {
+        selectTab(0);
+        auto *home = qobject_cast<BXHomeMainViewController *>(top(0));
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(home && home->recommendController(), 10000); }();
+        BXRecommendViewController *feed = home ? home->recommendController() : nullptr;
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(feed && feed->rows().size() >= 10, 10000); }();
+        return feed ? feed->tableView() : nullptr;
+    }
+    UIPullingTableView *myArticles()
+    {
+        selectTab(3);
+        auto *mine = qobject_cast<BXMyHuiYeViewController *>(top(3));
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(mine && mine->bxMymagazine(), 10000); }();
+        if (!mine)
+            return nullptr;
+        click(find(mine, "mywenzhang_btn_"));
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(!mine->getwenzhangSectionTableview().isEmpty(), 10000); }();
+        return mine->tableView_wenzhang();
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_home = std::make_unique<TestHome>();
+        AppPaths::resetForTests();
+        AppConfig::clearOverrides();
+        DebugLog::setConsoleEnabled(false);
+        Scheduler::instance().setTimeScale(0);
+        Scheduler::instance().setAnimationsEnabled(false);
+        m_data = std::make_unique<QTemporaryDir>();
+        quitApp();
+    }
+    void cleanup()
+    {
+        Scheduler::instance().setTimeScale(0);
+        quitApp();
+        BXApiHelper::setVersionHost(QString());
+        m_world.reset();
+        m_server.reset();
+        m_home.reset();
+    }
+
+    // Twenty notches past the top refresh a list once, as one pull does; a notch after the
+    // wheel has been quiet is the start of a new turn, and a single one does nothing.
+    void oneWheelTurnIsOneRefresh_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<bool>("home");
+        QTest::newRow("home feed, 375x667") << QSize(375, 667) << true;
+        QTest::newRow("my articles, 320x480") << QSize(320, 480) << false;
+    }
+    void oneWheelTurnIsOneRefresh()
+    {
+        QFETCH(QSize, screen);
+        QFETCH(bool, home);
+        launch(screen);
+        UIPullingTableView *list = home ? homeFeed() : myArticles();
+        QVERIFY(list);
+        QTRY_VERIFY(!list->isRefreshing());
+        QCOMPARE(list->contentOffset().y(), list->minimumOffset().y());
+
+        // What one refresh asks for.
+        int from = int(m_server->requests().size());
+        list->launchRefreshing();
+        QTRY_VERIFY_WITH_TIMEOUT(!list->isRefreshing(), 10000);
+        const QStringList oneRefresh = apiPathsSince(from);
+        QVERIFY(!oneRefresh.isEmpty());
+
+        // App time runs slower than the clock, so "quiet for a moment" is long against the
+        // notches' 50 ms even on a busy machine.
+        Scheduler::instance().setTimeScale(5);
+        from = int(m_server->requests().size());
+        turnUp(list, 20);
+        QTRY_VERIFY_WITH_TIMEOUT(!list->isRefreshing(), 10000);
+        QCOMPARE(apiPathsSince(from), oneRefresh);
+
+        QTRY_VERIFY_WITH_TIMEOUT(list->wheelRefreshArmed(), 10000);
+        from = int(m_server->requests().size());
+        notchUp(list);
+        settle();
+        QVERIFY(!list->isRefreshing());
+        QCOMPARE(apiPathsSince(from), QStringList());
+        QTRY_VERIFY_WITH_TIMEOUT(list->wheelRefreshArmed(), 10000);
+        turnUp(list, 3);
+        QTRY_VERIFY_WITH_TIMEOUT(!list->isRefreshing(), 10000);
+        QCOMPARE(apiPathsSince(from), oneRefresh);
+    }
+
+    // The comments of an article whose answer never comes: the spinner is up, and each way
+    // back leaves the screen and drops the request.
+    void aWaitingScreenCanBeLeft_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QString>("way");
+        QTest::newRow("back item, 375x667") << QSize(375, 667) << "item";
+        QTest::newRow("back item, 320x480") << QSize(320, 480) << "item";
+        QTest::newRow("Escape, 375x667") << QSize(375, 667) << "escape";
+        QTest::newRow("mouse back button, 320x480") << QSize(320, 480) << "mouse";
+    }
+    void aWaitingScreenCanBeLeft()
+    {
+        QFETCH(QSize, screen);
+        QFETCH(QString, way);
+        launch(screen);
+        UIPullingTableView *feed = homeFeed();
+        QVERIFY(feed);
+        feed->scrollToRowAtIndexPath({0, 0}, UITableView::ScrollPosition::Top, false);
+        settle();
+        auto *row = qobject_cast<BXHomeRunQuivTableViewCell *>(feed->cellForRowAtIndexPath({0, 0}));
+        QVERIFY(row);
+        click(row->findChild<UIButton *>("Article_click_btn_"));
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<BXWenZhangInfoViewController *>(top(0)), 10000);
+        auto *article = qobject_cast<BXWenZhangInfoViewController *>(top(0));
+        QTRY_VERIFY_WITH_TIMEOUT(article->bxArticleDetailModel() && UIProgressHUD::visibleHUDs().isEmpty(), 10000);
+
+        const QString path = QStringLiteral("/api.php/article/comments");
+        m_server->failFirst(path, 1, TestReply::hang());
+        click(find(article, "Nav_dianzan_btn_"));
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<BXWenZhangCommentViewController *>(top(0)), 10000);
+        QPointer<UIViewController> comments = top(0);
+        QTRY_VERIFY_WITH_TIMEOUT(m_server->requestCount(path) == 1, 10000);
+        QCOMPARE(requestsInFlight(path), 1);
+        QVERIFY(!UIProgressHUD::visibleHUDs().isEmpty());
+        QWidget *backItem = comments->backItem();
+        QVERIFY(backItem && UI::isVisibleInTree(backItem));
+
+        if (way == "item")
+            click(backItem);
+        else if (way == "escape")
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window(), Qt::Key_Escape);
+        else
+            click(backItem, Qt::BackButton);
+        QTRY_COMPARE_WITH_TIMEOUT(top(0), static_cast<UIViewController *>(article), 5000);
+        QTRY_VERIFY(!comments);
+        QTRY_COMPARE(requestsInFlight(path), 0);
+        // The article screen still answers: its comments open again.
+        click(find(article, "Nav_dianzan_btn_"));
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<BXWenZhangCommentViewController *>(top(0)), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(UIProgressHUD::visibleHUDs().isEmpty(), 10000);
+    }
+};
+
+QTEST_MAIN(TestInput)
+#include "tst_input.moc"
