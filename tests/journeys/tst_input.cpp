@@ -29,6 +29,7 @@
 #include "Source/Core/Public/Controller/BXWenZhangCommentViewController.h"
 #include "Source/Core/Public/Controller/BXWenZhangInfoViewController.h"
 #include "Source/Views/TabBarController/BXTabBarController.h"
+#include "tests/journeys/ShellJourney.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/TestServer.h"
 
@@ -38,30 +39,9 @@
 #include <QtTest>
 #include <memory>
 
-class TestInput : public QObject
+class TestInput : public QObject, public ShellJourney
 {
     Q_OBJECT
-    std::unique_ptr<TestHome> m_home;
-    std::unique_ptr<QTemporaryDir> m_data;
-    std::unique_ptr<TestServer> m_server;
-    std::unique_ptr<DevWorld> m_world;
-
-    void quitApp()
-    {
-        for (UIAlertView *a : UIAlertView::visibleAlerts())
-            a->dismissWithClickedButtonIndex(0, false);
-        AppDelegate::setStageObserver({});
-        AppDelegate::resetForTests();
-        QCoreApplication::processEvents();
-        UserDefaults::resetForTests();
-        BXCDataHelper::resetForTests();
-        SysInfoManager::resetForTests();
-        PushClient::defaultService()->resetForTests();
-        AnalyticsClient::resetForTests();
-        BXApiHelper::defaultBXApiHelper()->setBxLunch(nullptr);
-        if (QNetworkAccessManager *nam = HttpClient::shared()->networkAccessManager())
-            nam->setCache(nullptr);
-    }
 
     // The application on a fresh world, signed in as the development account, on the home tab.
     void launch(const QSize &screen)
@@ -102,23 +82,6 @@ class TestInput : public QObject
     }
 
     static UIWindow *window() { return AppDelegate::shared()->window(); }
-    static BXTabBarController *tabs() { return AppDelegate::shared()->tabBarController(); }
-    static UINavigationController *nav(int i) { return qobject_cast<UINavigationController *>(tabs()->viewControllers().value(i)); }
-    static UIViewController *top(int i) { return nav(i) ? nav(i)->topViewController() : nullptr; }
-    static void settle()
-    {
-        for (int i = 0; i < 5; ++i)
-            QCoreApplication::processEvents();
-    }
-    static void selectTab(int i)
-    {
-        tabs()->tabBarDidSelectItemAtIndex(tabs()->tabBar(), i);
-        settle();
-    }
-    template<class W = QWidget> static W *find(UIViewController *vc, const char *name)
-    {
-        return vc ? vc->view()->findChild<W *>(QString::fromLatin1(name)) : nullptr;
-    }
     // The widget a real pointer event at the middle of `w` reaches, and the point in it.
     static QWidget *under(QWidget *w, QPointF *local)
     {
@@ -199,25 +162,11 @@ class TestInput : public QObject
     }
 
 private Q_SLOTS:
-    void init()
-    {
-        m_home = std::make_unique<TestHome>();
-        AppPaths::resetForTests();
-        AppConfig::clearOverrides();
-        DebugLog::setConsoleEnabled(false);
-        Scheduler::instance().setTimeScale(0);
-        Scheduler::instance().setAnimationsEnabled(false);
-        m_data = std::make_unique<QTemporaryDir>();
-        quitApp();
-    }
+    void init() { startTest(); }
     void cleanup()
     {
         Scheduler::instance().setTimeScale(0);
-        quitApp();
-        BXApiHelper::setVersionHost(QString());
-        m_world.reset();
-        m_server.reset();
-        m_home.reset();
+        endTest();
     }
 
     // Twenty notches past the top refresh a list once, as one pull does; a notch after the
