@@ -220,7 +220,7 @@ void QVReleaseArticleViewController::requestReleasehttpdata()
                 return;
             if (apiStatus != 1) {
                 self->removLoadingMessage();
-                self->prepareFailed(info);
+                self->prepareFailed(info, link);
                 return;
             }
             self->Removehttperrorview();
@@ -264,17 +264,17 @@ void QVReleaseArticleViewController::requestReleasehttpdata()
             }
             self->updateDoneButton();
         },
-        [self, current](int, const QString &info) {
+        [self, current, link](int, const QString &info) {
             if (!current())
                 return;
             self->removLoadingMessage();
-            self->prepareFailed(info);
+            self->prepareFailed(info, link);
         },
-        [self, current](const QString &text) {
+        [self, current, link](const QString &text) {
             if (!current())
                 return;
             self->removLoadingMessage();
-            self->prepareFailed(text);
+            self->prepareFailed(text, link);
         });
 }
 
@@ -296,17 +296,26 @@ void QVReleaseArticleViewController::dropForm()
 {
     ++m_prepareGeneration; // an answer still under way builds nothing
     m_requestedLink.clear();
+    forgetForm();
+    removLoadingMessage();
+    showProgressHUDString(QStringLiteral("请复制或者编写一个文章连接"));
+}
+
+void QVReleaseArticleViewController::forgetForm()
+{
     m_preparedLink.clear();
     m_bxAddPrepare = nullptr;
     m_form = nullptr;
     forgetChoice();
-    removLoadingMessage();
     m_formView->remove();
-    showProgressHUDString(QStringLiteral("请复制或者编写一个文章连接"));
 }
 
-void QVReleaseArticleViewController::prepareFailed(const QString &text)
+void QVReleaseArticleViewController::prepareFailed(const QString &text, const QString &link)
 {
+    // A refused link never shows its refusal over the form of the link copied before it: that
+    // form goes, with its choice, and nothing of it can be added any more.
+    if (m_controllerStyle == 0 && m_form && link != m_preparedLink)
+        forgetForm();
     QPointer<QVReleaseArticleViewController> self(this);
     showSynProgressHUDString(text, 2.0, [self]() {
         if (!self)

@@ -75,11 +75,14 @@ private:
     void loadHeaderdata();
     void settingSelcetData();
     void showNoMagazines();
-    void prepareFailed(const QString &text);
+    // A prepare of `link` failed: says why, then goes to the home tab.
+    void prepareFailed(const QString &text, const QString &link);
     // Prepares again when the copied link is not the one the form shows; forgets the form
     // when there is no link any more.
     void followCopiedLink();
     void dropForm();
+    // Takes the form, its record and the choice away.
+    void forgetForm();
     void updateDoneButton();
     void forgetChoice();
     QList<BXMagazineModelPtr> magazines() const;
