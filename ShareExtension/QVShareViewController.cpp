@@ -2,22 +2,14 @@
 
 #include "Platform/Foundation/Scheduler.h"
 #include "Platform/UI/UIControls.h"
-#include "Platform/UI/UIGesture.h"
 #include "Platform/UI/UIImage.h"
 #include "Platform/UI/UIProgressHUD.h"
-#include "Platform/UI/UIScrollView.h"
-#include "Platform/UI/UITextInput.h"
 #include "ShareExtension/QVShareRequest.h"
-#include "Source/Category/UIViewFrame.h"
-#include "Source/Category/UIcolortool.h"
 #include "Source/Shared/QVPublishImages.h"
 #include "Source/Shared/QVReleaseArticleCell.h"
 #include "Source/Shared/QVReleaseShareViewItem.h"
 
-#include <QFontMetricsF>
-#include <QKeyEvent>
 #include <QShortcut>
-#include <QTextDocument>
 #include <limits>
 
 // The confirm image lives with the account screens' images.
@@ -28,21 +20,9 @@ const int kItemTagBase = 8200;
 // Items laid out at most: the first ones of a longer list; the sheet stays quick to open and close.
 const int kMaxCategoryItems = QVAddPrepare::kMaxCategories;
 const double kBarHeight = 64;
-const QColor kRed(0xFF, 0x46, 0x46);
 const QString kLoadFailed = QStringLiteral("加载失败");
 
 bool isSet(const QJsonValue &v) { return QVShareValue::isId(v); }
-
-// Black text on a clear ground, by palette (a style sheet would cost the start a style).
-void clearInput(QWidget *w)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::Base, Qt::transparent);
-    p.setColor(QPalette::Window, Qt::transparent);
-    p.setColor(QPalette::Text, Qt::black);
-    w->setPalette(p);
-    w->setAutoFillBackground(false);
-}
 
 QColor lineGrey(double alpha)
 {
@@ -52,14 +32,6 @@ QColor lineGrey(double alpha)
 }
 // The light backdrop the sheet lies on.
 QColor backdropColor() { return QColor(247, 247, 249); }
-// The thin dark strips between the sections.
-QColor stripColor() { return QColor(28, 28, 30, 26); }
-
-double textHeight(const QString &text, const QFont &font, double width)
-{
-    const double big = std::numeric_limits<float>::max();
-    return QFontMetricsF(font).boundingRect(QRectF(0, 0, width, big), Qt::TextWordWrap, text).height();
-}
 }
 
 QVShareViewController::QVShareViewController(const QList<QVShareItem> &items, QObject *parent)
@@ -67,6 +39,13 @@ QVShareViewController::QVShareViewController(const QList<QVShareItem> &items, QO
     , m_items(items)
 {
     setTitle(QStringLiteral("发布到荟页"));
+    QVPublishForm::Look look;
+    look.paletteInputs = true;
+    look.strips = true;
+    look.tableName = QStringLiteral("_bottomTableView");
+    look.categoryAreaName = QStringLiteral("_middleCollection");
+    look.sameId = QVShareValue::sameId;
+    m_formView = new QVPublishForm(look, this);
 }
 
 QVShareViewController::~QVShareViewController()
@@ -247,7 +226,7 @@ void QVShareViewController::cancelView()
     if (m_closing)
         return;
     m_closing = true;
-    endEditing();
+    m_formView->endEditing();
     QPointer<UIView> shadow(_shadowView);
     QPointer<QVShareViewController> self(this);
     auto finish = [self]() {
@@ -304,198 +283,37 @@ QList<QVMagazinePtr> QVShareViewController::magazines() const
 
 // ---------------------------------------------------------------- form
 
-QList<QRectF> QVShareViewController::flowFrames(const QList<QSizeF> &sizes, double areaWidth, double *areaHeight)
-{
-    QList<QRectF> frames;
-    double x = 0;
-    double y = 10;
-    double lowest = 0;
-    for (int i = 0; i < sizes.size(); ++i) {
-        const QRectF f(x + 10, y, sizes[i].width(), sizes[i].height());
-        frames << f;
-        lowest = std::max(lowest, f.bottom());
-        if (i + 1 < sizes.size()) {
-            x = f.right();
-            if (areaWidth < x + 20 + sizes[i + 1].width()) {
-                x = 0;
-                y += f.height() + 10;
-            }
-        }
-    }
-    if (areaHeight)
-        *areaHeight = lowest + 10;
-    return frames;
-}
-
 void QVShareViewController::settingView()
 {
-    if (_mainScrollView)
+    if (m_formView->scrollView())
         return; // built once
     const double W = UI::screenWidth();
     const double H = UI::screenHeight();
-    const double scrollHeight = H - kBarHeight;
-    auto *scroll = new UIScrollView(QRectF(0, kBarHeight, W, scrollHeight), _shadowView);
-    scroll->setObjectName(QStringLiteral("_mainScrollView"));
-    scroll->setShowsScrollIndicators(false);
-    _mainScrollView = scroll;
-    QWidget *content = scroll->contentView();
-
-    // Top: title, link, recommendation.
-    auto *top = new UIView(QRectF(0, 10, W, 0), content);
-    top->setObjectName(QStringLiteral("_topView"));
-    _topView = top;
-    auto *title = new UITextField(top);
-    title->setObjectName(QStringLiteral("_titleField"));
-    UI::setFrame(title, QRectF(15, 0, W - 30, 45));
-    title->setPlaceholder(QStringLiteral("请输入标题"));
-    title->setFont(UIFont::systemFont(15));
-    title->setFrame(false);
-    clearInput(title);
-    connect(title, &QLineEdit::returnPressed, title, [title]() { title->clearFocus(); });
-    title->show();
-    _titleField = title;
-    auto *line1 = new UIView(QRectF(0, 45, W, 1), top);
-    line1->setObjectName(QStringLiteral("_topViewLine1"));
-    line1->setBackgroundColor(lineGrey(0.5));
-    _topViewLine1 = line1;
-    auto *link = new UITextField(top);
-    link->setObjectName(QStringLiteral("_URLField"));
-    UI::setFrame(link, QRectF(15, 46, W - 30, 45));
-    link->setFont(UIFont::systemFont(11));
-    link->setFrame(false);
-    clearInput(link);
-    link->setReadOnly(true);
-    link->setFocusPolicy(Qt::NoFocus);
-    UI::setUserInteractionEnabled(link, false);
-    link->show();
-    _URLField = link;
-    auto *line2 = new UIView(QRectF(0, 91, W, 1), top);
-    line2->setObjectName(QStringLiteral("_topViewLine2"));
-    line2->setBackgroundColor(lineGrey(0.5));
-    _topViewLine2 = line2;
-    const double line2Bottom = 92;
-    auto *rec = new UITextView(top);
-    rec->setObjectName(QStringLiteral("_recommendTextView"));
-    UI::setFrame(rec, QRectF(15, line2Bottom + 5, W - 30, 60));
-    rec->setFont(UIFont::systemFont(15));
-    rec->setFrameShape(QFrame::NoFrame);
-    clearInput(rec);
-    clearInput(rec->viewport());
-    rec->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    rec->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    rec->document()->setDocumentMargin(0);
-    rec->installEventFilter(this);
-    rec->show();
-    _recommendTextView = rec;
-    _fontHeight = textHeight(QStringLiteral("推荐语"), rec->font(), W - 30 - 15);
-    auto *placeholder = new UILabel(QRectF(15, line2Bottom, W - 30, 45), top);
-    placeholder->setObjectName(QStringLiteral("_recommendPlaceHolder"));
-    placeholder->setText(QStringLiteral("输入推荐语"));
-    placeholder->setTextColor(UIcolortool::colorWithHexString(QStringLiteral("BBBBBB")));
-    placeholder->setFont(rec->font());
-    placeholder->setAttribute(Qt::WA_TransparentForMouseEvents);
-    _recommendPlaceHolder = placeholder;
-    _topViewHeight = UI::frame(rec).bottom() + 10;
-    top->setFrame(QRectF(0, 10, W, _topViewHeight));
-    beforHeight = 0;
-
-    auto strip = [&](const QString &name) {
-        auto *s = new UIView(QRectF(0, 0, W, 10), content);
-        s->setObjectName(name);
-        s->setBackgroundColor(stripColor());
-        s->setAttribute(Qt::WA_TransparentForMouseEvents);
-        return s;
-    };
-    _topMaginView = strip(QStringLiteral("_topMaginView"));
-    frameOf(_topMaginView).setY(frameOf(top).y() + frameOf(top).height());
-
-    auto sectionHeader = [&](UIView *section, const QString &text, QPointer<UILabel> &label, QPointer<UIView> &line,
-                             const QString &prefix) {
-        auto *l = new UILabel(QRectF(15, 0, W - 30, 45), section);
-        l->setObjectName(prefix + QStringLiteral("Label"));
-        l->setText(text);
-        l->setTextColor(Qt::black);
-        l->setFont(UIFont::systemFont(15));
-        label = l;
-        auto *u = new UIView(QRectF(0, 45, W, 1), section);
-        u->setObjectName(prefix + QStringLiteral("Line"));
-        u->setBackgroundColor(kRed);
-        line = u;
-    };
-
-    // Magazines.
-    auto *middle = new UIView(QRectF(0, top->frame().bottom() + 10, W, 0), content);
-    middle->setObjectName(QStringLiteral("_middleView"));
-    _middleView = middle;
-    sectionHeader(middle, QStringLiteral("选择荟页"), _middleViewLabel, _middleViewLine, QStringLiteral("_middleView"));
-    auto *table = new UITableView(QRectF(0, 46, W, 200), middle);
-    table->setObjectName(QStringLiteral("_bottomTableView"));
-    table->setBackgroundColor(Qt::transparent);
-    table->setSeparatorStyle(UITableView::SeparatorStyle::None);
-    table->setRowHeight(50);
-    table->setDataSource(this);
-    table->setTableDelegate(this);
-    _bottomTableView = table;
-    middle->setFrame(QRectF(0, middle->frame().y(), W, table->frame().bottom()));
-    _midMaginView = strip(QStringLiteral("_midMaginView"));
-    frameOf(_midMaginView).setY(middle->frame().bottom());
-
-    // Categories.
-    auto *bottom = new UIView(QRectF(0, middle->frame().bottom() + 10, W, 0), content);
-    bottom->setObjectName(QStringLiteral("_bottomView"));
-    _bottomView = bottom;
-    sectionHeader(bottom, QStringLiteral("选择栏目"), _bottomViewLabel, _bottomViewLine, QStringLiteral("_bottomView"));
-    const double areaWidth = W - 30;
-    auto *area = new UIView(QRectF(15, 46, areaWidth, 10), bottom);
-    area->setObjectName(QStringLiteral("_middleCollection"));
-    _middleCollection = area;
-    const QList<QVCategoryPtr> categories =
-        m_addPrepare ? m_addPrepare->category_list.mid(0, kMaxCategoryItems) : QList<QVCategoryPtr>();
-    QList<QSizeF> sizes;
-    for (const QVCategoryPtr &c : categories)
-        sizes << QVReleaseShareViewItem::sizeForName(c->name);
-    double areaHeight = 10;
-    const QList<QRectF> frames = flowFrames(sizes, areaWidth, &areaHeight);
-    for (int i = 0; i < categories.size(); ++i) {
-        const QVCategoryPtr &c = categories[i];
-        auto *item = new QVReleaseShareViewItem(frames[i], area);
-        item->setObjectName(QStringLiteral("categoryItem_%1").arg(QVShareValue::text(c->base_id)));
-        item->setTitleText(c->name);
-        item->setSelected(false);
-        const int id = QVShareValue::toInt(c->base_id);
-        UI::setTag(item, id > std::numeric_limits<int>::max() - kItemTagBase ? id : id + kItemTagBase);
-        item->setProperty("categoryId", c->base_id.toVariant());
-        QPointer<QVReleaseShareViewItem> weak(item);
-        item->addAction([this, weak]() {
-            if (weak)
-                touchBtns(weak);
-        });
-        item->show();
-    }
-    area->setFrame(QRectF(15, 46, areaWidth, areaHeight));
-    bottom->setFrame(QRectF(0, bottom->frame().y(), W, area->frame().bottom() + 10));
-
-    // A tap beside the inputs puts the keyboard away.
-    QPointer<QVShareViewController> self(this);
-    for (QWidget *w : QList<QWidget *>{top, middle, bottom})
-        new UITapGestureRecognizer(w, [self](UITapGestureRecognizer *) {
-            if (self)
-                self->endEditing();
-        });
+    QList<QVPublishForm::Category> categories;
+    if (m_addPrepare)
+        for (const QVCategoryPtr &c : m_addPrepare->category_list.mid(0, kMaxCategoryItems)) {
+            const int id = QVShareValue::toInt(c->base_id);
+            categories << QVPublishForm::Category{c->base_id, QVShareValue::text(c->base_id), c->name,
+                                                  id > std::numeric_limits<int>::max() - kItemTagBase ? id : id + kItemTagBase};
+        }
+    m_formView->build(
+        _shadowView, QRectF(0, kBarHeight, W, H - kBarHeight), this, this, categories,
+        [](const QRectF &frame, QWidget *area) {
+            auto *item = new QVReleaseShareViewItem(frame, area);
+            item->setSelected(false);
+            return item;
+        },
+        [this](QVReleaseCategoryItem *item) { touchBtns(qobject_cast<QVReleaseShareViewItem *>(item)); });
 
     // Filling: the prepared title and link; the recommendation starts empty.
     const std::shared_ptr<QVURLContent> prepared = m_addPrepare ? m_addPrepare->url_content : nullptr;
+    UITextField *title = m_formView->titleField();
     title->setText(prepared ? prepared->title : QString());
     title->setCursorPosition(0);
-    link->setPlaceholder(prepared ? prepared->url : QString());
-    rec->setText(QString());
-    connect(rec, &QPlainTextEdit::textChanged, this, [this]() { textViewDidChange(); });
-    placeholder->show();
+    m_formView->linkField()->setPlaceholder(prepared ? prepared->url : QString());
 
-    scroll->setContentSize(QSizeF(0, bottom->frame().bottom()));
+    UIScrollView *scroll = m_formView->scrollView();
     scroll->setContentOffset(QPointF(0, 0));
-    for (QWidget *w : QList<QWidget *>{top, middle, bottom, _topMaginView.data(), _midMaginView.data()})
-        w->show();
     scroll->show();
     if (_navBar)
         _navBar->raise();
@@ -503,7 +321,7 @@ void QVShareViewController::settingView()
         m_hud->raise();
     if (_navBar)
         _navBar->raise();
-    table->reloadData();
+    m_formView->table()->reloadData();
 }
 
 // ---------------------------------------------------------------- choices
@@ -517,54 +335,23 @@ void QVShareViewController::updateDoneButton()
 
 void QVShareViewController::selectMagazineRow(int row)
 {
-    const QList<QVMagazinePtr> list = magazines();
-    if (row < 0 || row >= list.size())
-        return;
-    const QVMagazinePtr tapped = list[row];
-    if (!isSet(tapped->base_id))
-        return; // a magazine without an id cannot be sent
-    const bool again = QVShareValue::sameId(tapped->base_id, _base_id);
-    for (const QVMagazinePtr &m : list)
-        m->setIsSelected(false);
-    if (again) {
-        _base_id = QJsonValue(QJsonValue::Null);
-    } else {
-        tapped->setIsSelected(true);
-        _base_id = tapped->base_id;
-    }
-    if (_bottomTableView)
-        for (UITableViewCell *c : _bottomTableView->visibleCells())
-            if (auto *cell = qobject_cast<QVReleaseArticleCell *>(c))
-                cell->layoutSubviews();
+    // A magazine without an id cannot be sent.
+    QVPublishForm::toggleMagazine<QVMagazine>(
+        magazines(), row, _base_id, [](const QVMagazine &m) { return m.base_id; }, isSet, QVShareValue::sameId,
+        m_formView->table());
     updateDoneButton();
 }
 
 QVReleaseShareViewItem *QVShareViewController::itemForCategory(const QJsonValue &id) const
 {
-    if (!_middleCollection || !isSet(id))
-        return nullptr;
-    for (QVReleaseShareViewItem *item : _middleCollection->findChildren<QVReleaseShareViewItem *>())
-        if (QVShareValue::sameId(QJsonValue::fromVariant(item->property("categoryId")), id))
-            return item;
-    return nullptr;
+    return qobject_cast<QVReleaseShareViewItem *>(m_formView->itemForCategory(id));
 }
 
 void QVShareViewController::touchBtns(QVReleaseShareViewItem *item)
 {
-    if (!item)
+    if (!item || !isSet(QVPublishForm::categoryIdOf(item)))
         return;
-    const QJsonValue id = QJsonValue::fromVariant(item->property("categoryId"));
-    if (!isSet(id))
-        return;
-    const bool again = QVShareValue::sameId(id, _channel_id);
-    if (QVReleaseShareViewItem *before = itemForCategory(_channel_id))
-        before->setSelected(false);
-    if (again) {
-        _channel_id = QJsonValue(QJsonValue::Null);
-    } else {
-        item->setSelected(true);
-        _channel_id = id;
-    }
+    m_formView->toggleCategory(item, _channel_id);
     updateDoneButton();
 }
 
@@ -582,16 +369,10 @@ double QVShareViewController::tableViewHeightForRowAtIndexPath(UITableView *, co
 
 UITableViewCell *QVShareViewController::tableViewCellForRowAtIndexPath(UITableView *table, const IndexPath &indexPath)
 {
-    const QString identifier = QString::fromLatin1(QVReleaseArticleCell::kReuseIdentifier);
-    auto *cell = qobject_cast<QVReleaseArticleCell *>(table->dequeueReusableCellWithIdentifier(identifier));
-    if (!cell) {
-        cell = new QVReleaseArticleCell(UITableViewCell::Style::Default, identifier);
-        table->noteCellCreated();
-    }
+    QVReleaseArticleCell *cell = QVReleaseArticleCell::dequeue(table, indexPath.row);
     const QList<QVMagazinePtr> list = magazines();
     if (indexPath.row < list.size())
         cell->setModel(list[indexPath.row]);
-    cell->setObjectName(QStringLiteral("magazineRow_%1").arg(indexPath.row));
     return cell;
 }
 
@@ -602,85 +383,9 @@ void QVShareViewController::tableViewDidSelectRowAtIndexPath(UITableView *, cons
 
 // ---------------------------------------------------------------- recommendation
 
-bool QVShareViewController::eventFilter(QObject *o, QEvent *e)
-{
-    // A typed return ends editing instead of adding a line.
-    // Only a key press is looked at: the text view also sends events while it is destroyed,
-    // when it must not be read as a text view any more.
-    if (e->type() == QEvent::KeyPress && o == _recommendTextView) {
-        auto *key = static_cast<QKeyEvent *>(e);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            _recommendTextView->clearFocus();
-            return true;
-        }
-    }
-    return UIViewController::eventFilter(o, e);
-}
-
 void QVShareViewController::textViewDidChange()
 {
-    if (!_recommendTextView || m_inTextChange)
-        return;
-    m_inTextChange = true;
-    QString text = _recommendTextView->text();
-    if (text.contains(QLatin1Char('\r'))) {
-        text.replace(QLatin1Char('\r'), QLatin1Char(' '));
-        _recommendTextView->setText(text);
-    }
-    m_inTextChange = false;
-    if (_recommendPlaceHolder)
-        _recommendPlaceHolder->setVisible(text.isEmpty());
-    const QRectF tv = UI::frame(_recommendTextView);
-    // An empty text measures as one line.
-    const double h = text.isEmpty() ? _fontHeight : textHeight(text, _recommendTextView->font(), tv.width() - 15);
-    const double tvHeight = std::max(h + 10, 60.0);
-    UI::setFrame(_recommendTextView, QRectF(tv.x(), tv.y(), tv.width(), tvHeight));
-    const double line2Bottom = _topViewLine2 ? UI::frame(_topViewLine2).bottom() : 92;
-    if (_topView) {
-        QRectF top = UI::frame(_topView);
-        if (tvHeight > _topViewHeight - line2Bottom && int(h) != beforHeight)
-            top.setHeight(line2Bottom + tvHeight + 10);
-        beforHeight = int(h);
-        if (h <= _fontHeight)
-            top.setHeight(_topViewHeight);
-        UI::setFrame(_topView, top);
-    }
-    layoutSections(true);
-}
-
-void QVShareViewController::layoutSections(bool animated)
-{
-    if (!_topView || !_middleView || !_bottomView || !_mainScrollView)
-        return;
-    const QRectF mid0 = UI::frame(_middleView);
-    const QRectF bot0 = UI::frame(_bottomView);
-    const QRectF s10 = _topMaginView ? UI::frame(_topMaginView) : QRectF();
-    const QRectF s20 = _midMaginView ? UI::frame(_midMaginView) : QRectF();
-    const double topBottom = UI::frame(_topView).bottom();
-    const double midY = topBottom + 10;
-    const double botY = midY + mid0.height() + 10;
-    QPointer<UIView> mid(_middleView), bot(_bottomView), s1(_topMaginView), s2(_midMaginView);
-    auto lerp = [](double a, double b, double t) { return a + (b - a) * t; };
-    UI::animate(this, animated ? 0.2 : 0, [=](double t) {
-        if (mid)
-            UI::setFrame(mid, QRectF(mid0.x(), lerp(mid0.y(), midY, t), mid0.width(), mid0.height()));
-        if (bot)
-            UI::setFrame(bot, QRectF(bot0.x(), lerp(bot0.y(), botY, t), bot0.width(), bot0.height()));
-        // The strips follow: under the top section and under the magazine section.
-        if (s1)
-            UI::setFrame(s1, QRectF(s10.x(), lerp(s10.y(), topBottom, t), s10.width(), s10.height()));
-        if (s2)
-            UI::setFrame(s2, QRectF(s20.x(), lerp(s20.y(), midY + mid0.height(), t), s20.width(), s20.height()));
-    });
-    _mainScrollView->setContentSize(QSizeF(0, botY + bot0.height()));
-}
-
-void QVShareViewController::endEditing()
-{
-    if (_titleField)
-        _titleField->clearFocus();
-    if (_recommendTextView)
-        _recommendTextView->clearFocus();
+    m_formView->textDidChange();
 }
 
 // ---------------------------------------------------------------- post
@@ -690,12 +395,13 @@ void QVShareViewController::updateToQuiv()
     // Only what the button allows; a post under way or done is never sent again.
     if (m_posting || m_posted || m_closing || !isSet(_base_id) || !isSet(_channel_id) || !m_request)
         return;
-    endEditing();
+    m_formView->endEditing();
     m_posting = true;
     updateDoneButton();
     showHud(HudKind::Spinner, QString());
-    const QString title = _titleField ? _titleField->text() : QString();
-    const QString description = _recommendTextView ? _recommendTextView->text() : QString();
+    const QString title = m_formView->titleField() ? m_formView->titleField()->text() : QString();
+    const QString description =
+        m_formView->recommendTextView() ? m_formView->recommendTextView()->text() : QString();
     const QList<QPair<QString, QString>> fields{
         {QStringLiteral("category"), QVShareValue::text(_channel_id)},
         {QStringLiteral("title"), title},

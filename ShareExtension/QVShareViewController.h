@@ -1,8 +1,13 @@
 #pragma once
+#include "Platform/UI/UIControls.h"
+#include "Platform/UI/UIProgressHUD.h"
+#include "Platform/UI/UIScrollView.h"
 #include "Platform/UI/UITableView.h"
+#include "Platform/UI/UITextInput.h"
 #include "Platform/UI/UIViewController.h"
 #include "ShareExtension/QVShareIntake.h"
 #include "ShareExtension/QVShareRecords.h"
+#include "Source/Shared/QVPublishForm.h"
 
 #include <QJsonValue>
 #include <QPointer>
@@ -10,17 +15,6 @@
 
 class QVReleaseShareViewItem;
 class QVShareRequest;
-#include "Platform/UI/UIControls.h"
-#include "Platform/UI/UIScrollView.h"
-#include "Platform/UI/UITextInput.h"
-#include "Platform/UI/UIProgressHUD.h"
-class UIButton;
-class UILabel;
-class UIProgressHUD;
-class UIScrollView;
-class UITextField;
-class UITextView;
-class UIView;
 
 // The extension's one screen: checks the sign-in state that Quiv left in the group store,
 // finds the shared link, has the service prepare it, shows the form (title, link,
@@ -44,7 +38,7 @@ public:
     UIButton *closeButton() const { return _closeButton; }
     UIView *shadowView() const { return _shadowView; }
     UIView *navBar() const { return _navBar; }
-    UIScrollView *mainScrollView() const { return _mainScrollView; }
+    UIScrollView *mainScrollView() const { return m_formView->scrollView(); }
     QJsonValue chosenMagazineId() const { return _base_id; }
     QJsonValue chosenCategoryId() const { return _channel_id; }
     bool isPosting() const { return m_posting; }
@@ -65,9 +59,11 @@ public:
     // Fades out and ends; the close button's action.
     void cancelView();
 
-    // The flow of the category items: a cursor from (0, 10); each item 10 points after it;
-    // the next item starts a new row when it would come closer than 10 points to the edge.
-    static QList<QRectF> flowFrames(const QList<QSizeF> &sizes, double areaWidth, double *areaHeight = nullptr);
+    // The flow of the category items (the form's flow).
+    static QList<QRectF> flowFrames(const QList<QSizeF> &sizes, double areaWidth, double *areaHeight = nullptr)
+    {
+        return QVPublishForm::flowFrames(sizes, areaWidth, areaHeight);
+    }
 
     int tableViewNumberOfRowsInSection(UITableView *table, int section) override;
     UITableViewCell *tableViewCellForRowAtIndexPath(UITableView *table, const IndexPath &indexPath) override;
@@ -85,7 +81,6 @@ signals:
 protected:
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
-    bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
     void initUI();
@@ -95,8 +90,6 @@ private:
     void dismissHud();
     void refuse(HudKind kind, const QString &text);
     void updateDoneButton();
-    void endEditing();
-    void layoutSections(bool animated);
     QVReleaseShareViewItem *itemForCategory(const QJsonValue &id) const;
     QList<QVMagazinePtr> magazines() const;
 
@@ -112,34 +105,13 @@ private:
     bool m_posting = false;
     bool m_posted = false;
     bool m_closing = false;
-    bool m_inTextChange = false;
     HudKind m_hudKind = HudKind::None;
     QString m_hudText;
     QPointer<UIProgressHUD> m_hud;
-    double _fontHeight = 0;
-    double _topViewHeight = 0;
-    int beforHeight = 0;
 
     QPointer<UIView> _shadowView;
     QPointer<UIView> _navBar;
     QPointer<UIButton> _doneButton;
     QPointer<UIButton> _closeButton;
-    QPointer<UIScrollView> _mainScrollView;
-    QPointer<UIView> _topView;
-    QPointer<UITextField> _titleField;
-    QPointer<UIView> _topViewLine1;
-    QPointer<UITextField> _URLField;
-    QPointer<UIView> _topViewLine2;
-    QPointer<UITextView> _recommendTextView;
-    QPointer<UILabel> _recommendPlaceHolder;
-    QPointer<UIView> _topMaginView;
-    QPointer<UIView> _middleView;
-    QPointer<UILabel> _middleViewLabel;
-    QPointer<UIView> _middleViewLine;
-    QPointer<UITableView> _bottomTableView;
-    QPointer<UIView> _midMaginView;
-    QPointer<UIView> _bottomView;
-    QPointer<UILabel> _bottomViewLabel;
-    QPointer<UIView> _bottomViewLine;
-    QPointer<UIView> _middleCollection;
+    QVPublishForm *m_formView = nullptr;
 };

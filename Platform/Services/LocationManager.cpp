@@ -33,27 +33,28 @@ void LocationManager::removeFakeService() { g_fakeService = false; }
 
 void LocationManager::deliverFakeFix(const LocationFix &fix)
 {
-    if (!g_fakeService)
-        return;
-    const QList<LocationManager *> list = managers();
-    for (LocationManager *m : list) {
-        if (!managers().contains(m) || !m->m_updating)
-            continue;
+    toUpdating([&fix](LocationManager *m) {
         m->m_location = fix;
         if (m->didUpdateLocations)
             m->didUpdateLocations(m, {fix});
-    }
+    });
 }
 
 void LocationManager::deliverFakeError(const QString &error)
 {
-    if (!g_fakeService)
-        return;
-    const QList<LocationManager *> list = managers();
-    for (LocationManager *m : list) {
-        if (!managers().contains(m) || !m->m_updating)
-            continue;
+    toUpdating([&error](LocationManager *m) {
         if (m->didFailWithError)
             m->didFailWithError(m, error);
-    }
+    });
+}
+
+void LocationManager::toUpdating(const std::function<void(LocationManager *)> &deliver)
+{
+    if (!g_fakeService)
+        return;
+    // A handler may delete managers: each one is checked to still be there before it hears.
+    const QList<LocationManager *> list = managers();
+    for (LocationManager *m : list)
+        if (managers().contains(m) && m->m_updating)
+            deliver(m);
 }

@@ -46,6 +46,8 @@ public:
     static void deliverFakeError(const QString &error);
 
 private:
+    // The fake service's delivery to every manager that is updating.
+    static void toUpdating(const std::function<void(LocationManager *)> &deliver);
     std::optional<LocationFix> m_location;
     double m_accuracy = 0;
     double m_distanceFilter = 0;

@@ -85,14 +85,7 @@ void PushClient::unRegisterDevice(Callback success, Callback failure)
         s.remove(kToken);
         saveState(s);
     }
-    MainQueue::async(this, [fail, success, failure] {
-        if (fail) {
-            if (failure)
-                failure();
-        } else if (success) {
-            success();
-        }
-    });
+    answerLater(fail, std::move(success), std::move(failure));
 }
 
 QString PushClient::registerDeviceToken(const QByteArray &deviceToken)
@@ -133,7 +126,12 @@ void PushClient::registerDevice(const QByteArray &deviceToken, Callback success,
         s.remove(kUnregistered);
         saveState(s);
     }
-    MainQueue::async(this, [fail, success, failure] {
+    answerLater(fail, std::move(success), std::move(failure));
+}
+
+void PushClient::answerLater(bool fail, Callback success, Callback failure)
+{
+    MainQueue::async(this, [fail, success = std::move(success), failure = std::move(failure)] {
         if (fail) {
             if (failure)
                 failure();
@@ -154,14 +152,7 @@ void PushClient::handleLaunching(const QVariantMap &launchOptions, Callback succ
     const bool ok = launchOptions.contains(QStringLiteral("remoteNotification"));
     if (ok)
         ++m_received;
-    MainQueue::async(this, [ok, success, failure] {
-        if (ok) {
-            if (success)
-                success();
-        } else if (failure) {
-            failure();
-        }
-    });
+    answerLater(!ok, std::move(success), std::move(failure));
 }
 
 void PushClient::handleReceiveNotification(const QVariantMap &)

@@ -67,6 +67,8 @@ private:
     QVariantMap state() const;
     void saveState(const QVariantMap &s) const;
     void setStateValue(const QString &key, const QVariant &value);
+    // success or failure, from the main loop as a service would answer.
+    void answerLater(bool fail, Callback success, Callback failure);
     static QString folder();
 
     bool m_started = false;

@@ -68,3 +68,15 @@ void QVReleaseArticleCell::layoutSubviews()
     if (m_lineView)
         UI::setFrame(m_lineView, QRectF(title.x(), title.bottom() + 15 - 0.5, title.width(), 0.5));
 }
+
+QVReleaseArticleCell *QVReleaseArticleCell::dequeue(UITableView *table, int row)
+{
+    const QString identifier = QString::fromLatin1(kReuseIdentifier);
+    auto *cell = qobject_cast<QVReleaseArticleCell *>(table->dequeueReusableCellWithIdentifier(identifier));
+    if (!cell) {
+        cell = new QVReleaseArticleCell(Style::Default, identifier);
+        table->noteCellCreated();
+    }
+    cell->setObjectName(QStringLiteral("magazineRow_%1").arg(row));
+    return cell;
+}

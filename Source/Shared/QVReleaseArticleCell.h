@@ -57,6 +57,9 @@ public:
     explicit QVReleaseArticleCell(Style style = Style::Default, const QString &reuseIdentifier = QString(),
                                   QWidget *parent = nullptr);
 
+    // The row `row` of a magazine table: a free one reused, else a new one.
+    static QVReleaseArticleCell *dequeue(UITableView *table, int row);
+
     template<class T> void setModel(const std::shared_ptr<T> &record) { setModel(QVReleaseArticleCellModel::of(record)); }
     void setModel(const QVReleaseArticleCellModel &model);
     const QVReleaseArticleCellModel &model() const { return m_model; }

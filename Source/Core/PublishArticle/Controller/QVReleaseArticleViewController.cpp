@@ -7,13 +7,10 @@
 #include "Platform/Services/AnalyticsClient.h"
 #include "Platform/UI/UIControls.h"
 #include "Platform/UI/UIExtras.h"
-#include "Platform/UI/UIGesture.h"
 #include "Platform/UI/UIImage.h"
 #include "Platform/UI/UIScrollView.h"
 #include "Platform/UI/UITextInput.h"
 #include "Source/Category/BXUtilityFunc.h"
-#include "Source/Category/NSStringSizeCalculate.h"
-#include "Source/Category/UIcolortool.h"
 #include "Source/Core/EditMagazine/Controller/BXCreateHuiYeViewController.h"
 #include "Source/Core/LoginAndRegister/UI/BXAccountViews.h"
 #include "Source/Core/Public/Controller/BXWenZhangInfoViewController.h"
@@ -21,9 +18,7 @@
 #include "Source/Shared/QVReleaseArticleViewItem.h"
 #include "Source/Shared/QVPublishImages.h"
 
-#include <QKeyEvent>
 #include <QPainter>
-#include <QTextDocument>
 
 namespace {
 const int kItemTagBase = 8200;
@@ -37,12 +32,6 @@ bool isSet(const QJsonValue &v) { return !v.isNull() && !v.isUndefined(); }
 bool sameId(const QJsonValue &a, const QJsonValue &b)
 {
     return isSet(a) && isSet(b) && BXValue(a).longLongValue() == BXValue(b).longLongValue();
-}
-QColor lineGrey()
-{
-    QColor c(Qt::lightGray);
-    c.setAlphaF(0.5);
-    return c;
 }
 // A title button inside a rounded outline.
 class OutlinedButton : public UIButton
@@ -86,6 +75,12 @@ QVReleaseArticleViewController::QVReleaseArticleViewController(QObject *parent)
     : BXCustomViewController(parent)
 {
     setTitle(QStringLiteral("发文"));
+    QVPublishForm::Look look;
+    look.whiteSections = true;
+    look.tableName = QStringLiteral("_middleTableView");
+    look.categoryAreaName = QStringLiteral("_bottomCollection");
+    look.sameId = sameId;
+    m_formView = new QVPublishForm(look, this);
     // A link copied while the tab shows prepares the form again in front of the user; one
     // that was refused takes the form of the older link away.
     connect(AppDelegate::shared(), &AppDelegate::pasteboardStrChanged, this, [this]() {
@@ -225,7 +220,7 @@ void QVReleaseArticleViewController::requestReleasehttpdata()
                 return;
             if (apiStatus != 1) {
                 self->removLoadingMessage();
-                self->prepareFailed(info);
+                self->prepareFailed(info, link);
                 return;
             }
             self->Removehttperrorview();
@@ -239,47 +234,47 @@ void QVReleaseArticleViewController::requestReleasehttpdata()
             QString keptTitle;
             QString keptRecommendation;
             const bool sameLink = self->m_controllerStyle == 0 && self->m_form && link == self->m_preparedLink;
-            if (sameLink && self->_titleField && self->_recommendTextView) {
+            QVPublishForm *form = self->m_formView;
+            if (sameLink && form->titleField() && form->recommendTextView()) {
                 BXUrlcontenPtr before = self->m_form->url_content();
-                if (self->_titleField->text() != (before ? before->title() : QString()))
-                    keptTitle = self->_titleField->text();
-                keptRecommendation = self->_recommendTextView->text();
+                if (form->titleField()->text() != (before ? before->title() : QString()))
+                    keptTitle = form->titleField()->text();
+                keptRecommendation = form->recommendTextView()->text();
             }
             self->m_form = self->m_bxAddPrepare;
             self->m_preparedLink = link;
             // A new form starts with no choice; the edit style then applies the article's own.
             self->forgetChoice();
-            if (self->_mainScrollView)
-                UI::removeFromSuperview(self->_mainScrollView);
+            form->remove();
             self->settingView();
             self->loadHeaderdata();
             if (!keptTitle.isEmpty())
-                self->_titleField->setText(keptTitle);
+                form->titleField()->setText(keptTitle);
             if (!keptRecommendation.isEmpty()) {
-                self->_recommendTextView->setText(keptRecommendation);
+                form->recommendTextView()->setText(keptRecommendation);
                 self->textViewDidChange();
             }
             if (!self->magazines().isEmpty()) {
                 if (self->m_controllerStyle == 1)
                     self->settingSelcetData();
-                self->_middleTableView->reloadData();
-                self->_mainScrollView->setContentOffset(QPointF(0, 0), true);
+                form->table()->reloadData();
+                form->scrollView()->setContentOffset(QPointF(0, 0), true);
             } else {
                 self->showNoMagazines();
             }
             self->updateDoneButton();
         },
-        [self, current](int, const QString &info) {
+        [self, current, link](int, const QString &info) {
             if (!current())
                 return;
             self->removLoadingMessage();
-            self->prepareFailed(info);
+            self->prepareFailed(info, link);
         },
-        [self, current](const QString &text) {
+        [self, current, link](const QString &text) {
             if (!current())
                 return;
             self->removLoadingMessage();
-            self->prepareFailed(text);
+            self->prepareFailed(text, link);
         });
 }
 
@@ -301,18 +296,26 @@ void QVReleaseArticleViewController::dropForm()
 {
     ++m_prepareGeneration; // an answer still under way builds nothing
     m_requestedLink.clear();
+    forgetForm();
+    removLoadingMessage();
+    showProgressHUDString(QStringLiteral("请复制或者编写一个文章连接"));
+}
+
+void QVReleaseArticleViewController::forgetForm()
+{
     m_preparedLink.clear();
     m_bxAddPrepare = nullptr;
     m_form = nullptr;
     forgetChoice();
-    removLoadingMessage();
-    if (_mainScrollView)
-        UI::removeFromSuperview(_mainScrollView);
-    showProgressHUDString(QStringLiteral("请复制或者编写一个文章连接"));
+    m_formView->remove();
 }
 
-void QVReleaseArticleViewController::prepareFailed(const QString &text)
+void QVReleaseArticleViewController::prepareFailed(const QString &text, const QString &link)
 {
+    // A refused link never shows its refusal over the form of the link copied before it: that
+    // form goes, with its choice, and nothing of it can be added any more.
+    if (m_controllerStyle == 0 && m_form && link != m_preparedLink)
+        forgetForm();
     QPointer<QVReleaseArticleViewController> self(this);
     showSynProgressHUDString(text, 2.0, [self]() {
         if (!self)
@@ -324,9 +327,9 @@ void QVReleaseArticleViewController::prepareFailed(const QString &text)
 
 void QVReleaseArticleViewController::showNoMagazines()
 {
-    if (!_middleView || !_middleTableView)
+    if (!m_formView->middleView() || !m_formView->table())
         return;
-    createListNullview(kNoMagazineText, UI::frame(_middleTableView), QPixmap(), _middleView);
+    createListNullview(kNoMagazineText, UI::frame(m_formView->table()), QPixmap(), m_formView->middleView());
 }
 
 QList<BXMagazineModelPtr> QVReleaseArticleViewController::magazines() const
@@ -336,208 +339,58 @@ QList<BXMagazineModelPtr> QVReleaseArticleViewController::magazines() const
 
 // ---------------------------------------------------------------- form
 
-QList<QRectF> QVReleaseArticleViewController::flowFrames(const QList<QSizeF> &sizes, double areaWidth, double *areaHeight)
-{
-    QList<QRectF> frames;
-    double x = 0;
-    double y = 10;
-    double lowest = 0;
-    for (int i = 0; i < sizes.size(); ++i) {
-        const QRectF f(x + 10, y, sizes[i].width(), sizes[i].height());
-        frames << f;
-        lowest = std::max(lowest, f.bottom());
-        if (i + 1 < sizes.size()) {
-            x = f.right();
-            if (areaWidth < x + 20 + sizes[i + 1].width()) {
-                x = 0;
-                y += f.height() + 10;
-            }
-        }
-    }
-    if (areaHeight)
-        *areaHeight = lowest + 10;
-    return frames;
-}
-
 void QVReleaseArticleViewController::settingView()
 {
-    UIView *root = view();
     const double W = UI::screenWidth();
     const double H = UI::screenHeight();
     double scrollHeight = H - 64;
     if (m_controllerStyle == 0)
         scrollHeight -= H * 39 / 568;
-    auto *scroll = new UIScrollView(QRectF(0, GetviewNaviBarHeight(), W, scrollHeight), root);
-    scroll->setObjectName(QStringLiteral("_mainScrollView"));
-    scroll->setShowsScrollIndicators(false);
-    _mainScrollView = scroll;
-    QWidget *content = scroll->contentView();
-    const double sw = W;
+    QList<QVPublishForm::Category> categories;
+    if (m_bxAddPrepare)
+        for (const BXCategoryModelPtr &c :
+             m_bxAddPrepare->listHeadAs<BXCategoryModel>(QStringLiteral("category_list"), kMaxCategoryItems))
+            categories << QVPublishForm::Category{c->base_id().json(), c->base_id().stringValue(), c->name(),
+                                                  int(c->base_id().longLongValue() + kItemTagBase)};
+    m_formView->build(
+        view(), QRectF(0, GetviewNaviBarHeight(), W, scrollHeight), this, this, categories,
+        [](const QRectF &frame, QWidget *area) { return new QVReleaseArticleViewItem(frame, area); },
+        [this](QVReleaseCategoryItem *item) { touchBtns(qobject_cast<QVReleaseArticleViewItem *>(item)); });
 
-    // Top: title, link, recommendation.
-    auto *top = new UIView(QRectF(0, 10, sw, 0), content);
-    top->setObjectName(QStringLiteral("_topView"));
-    top->setBackgroundColor(Qt::white);
-    _topView = top;
-    auto *title = new UITextField(top);
-    title->setObjectName(QStringLiteral("_titleField"));
-    UI::setFrame(title, QRectF(15, 0, W - 30, 45));
-    title->setPlaceholder(QStringLiteral("请输入标题"));
-    title->setFont(UIFont::systemFont(15));
-    title->setFrame(false);
-    title->setStyleSheet(QStringLiteral("background: transparent; color: black;"));
-    connect(title, &QLineEdit::returnPressed, this, [title]() { title->clearFocus(); });
-    title->show();
-    _titleField = title;
-    auto *line1 = new UIView(QRectF(0, 45, sw, 1), top);
-    line1->setObjectName(QStringLiteral("_topViewLine1"));
-    line1->setBackgroundColor(lineGrey());
-    _topViewLine1 = line1;
-    auto *link = new UITextField(top);
-    link->setObjectName(QStringLiteral("_URLField"));
-    UI::setFrame(link, QRectF(15, 46, W - 30, 45));
-    link->setFont(UIFont::systemFont(11));
-    link->setFrame(false);
-    link->setStyleSheet(QStringLiteral("background: transparent; color: black;"));
-    link->setReadOnly(true);
-    link->setFocusPolicy(Qt::NoFocus);
-    UI::setUserInteractionEnabled(link, false);
-    link->show();
-    _URLField = link;
-    auto *line2 = new UIView(QRectF(0, 91, sw, 1), top);
-    line2->setObjectName(QStringLiteral("_topViewLine2"));
-    line2->setBackgroundColor(lineGrey());
-    _topViewLine2 = line2;
-    const double line2Bottom = 92;
-    auto *rec = new UITextView(top);
-    rec->setObjectName(QStringLiteral("_recommendTextView"));
-    UI::setFrame(rec, QRectF(15, line2Bottom + 5, W - 30, 60));
-    rec->setFont(UIFont::systemFont(15));
-    rec->setFrameShape(QFrame::NoFrame);
-    rec->setStyleSheet(QStringLiteral("background: transparent; color: black;"));
-    rec->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    rec->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    rec->document()->setDocumentMargin(0);
-    rec->installEventFilter(this);
-    connect(rec, &QPlainTextEdit::textChanged, this, [this]() { textViewDidChange(); });
-    rec->show();
-    _recommendTextView = rec;
-    _fontHeight = SizeCalculate::sc_calculateHeightInFont(QStringLiteral("推荐语"), rec->font(), W - 30 - 15);
-    auto *placeholder = new UILabel(QRectF(15, line2Bottom, W - 30, 45), top);
-    placeholder->setObjectName(QStringLiteral("_recommendPlaceHolder"));
-    placeholder->setText(QStringLiteral("输入推荐语"));
-    placeholder->setTextColor(UIcolortool::colorWithHexString(QStringLiteral("BBBBBB")));
-    placeholder->setFont(rec->font());
-    placeholder->setAttribute(Qt::WA_TransparentForMouseEvents);
-    _recommendPlaceHolder = placeholder;
-    _topViewHeight = UI::frame(rec).bottom() + 10;
-    top->setFrame(QRectF(0, 10, sw, _topViewHeight));
-    beforHeight = 0;
-
-    // Magazines.
-    auto sectionHeader = [&](UIView *section, const QString &text, QPointer<UILabel> &label, QPointer<UIView> &line,
-                             const QString &prefix) {
-        auto *l = new UILabel(QRectF(15, 0, W - 30, 45), section);
-        l->setObjectName(prefix + QStringLiteral("Label"));
-        l->setText(text);
-        l->setTextColor(Qt::black);
-        l->setFont(UIFont::systemFont(15));
-        label = l;
-        auto *u = new UIView(QRectF(0, 45, sw, 1), section);
-        u->setObjectName(prefix + QStringLiteral("Line"));
-        u->setBackgroundColor(kRed);
-        line = u;
-    };
-    auto *middle = new UIView(QRectF(0, top->frame().bottom() + 10, sw, 0), content);
-    middle->setObjectName(QStringLiteral("_middleView"));
-    middle->setBackgroundColor(Qt::white);
-    _middleView = middle;
-    sectionHeader(middle, QStringLiteral("选择荟页"), _middleViewLabel, _middleViewLine, QStringLiteral("_middleView"));
-    auto *newBtn = new OutlinedButton(kRed, 10.5, middle);
+    auto *newBtn = new OutlinedButton(kRed, 10.5, m_formView->middleView());
     newBtn->setObjectName(QStringLiteral("_newQuivBtn"));
     newBtn->setFrame(QRectF(W - 80, 12, 66, 21));
     newBtn->setTitle(QStringLiteral("新建荟页"));
     newBtn->setTitleColor(kRed);
     newBtn->setTitleFont(UIFont::systemFont(14));
     newBtn->addAction([this]() { touchNewQuis(); });
+    newBtn->show();
     _newQuivBtn = newBtn;
-    auto *table = new UITableView(QRectF(0, 46, sw, 200), middle);
-    table->setObjectName(QStringLiteral("_middleTableView"));
-    table->setBackgroundColor(Qt::white);
-    table->setSeparatorStyle(UITableView::SeparatorStyle::None);
-    table->setRowHeight(50);
-    table->setDataSource(this);
-    table->setTableDelegate(this);
-    _middleTableView = table;
-    middle->setFrame(QRectF(0, middle->frame().y(), sw, table->frame().bottom()));
 
-    // Categories.
-    auto *bottom = new UIView(QRectF(0, middle->frame().bottom() + 10, sw, 0), content);
-    bottom->setObjectName(QStringLiteral("_bottomView"));
-    bottom->setBackgroundColor(Qt::white);
-    _bottomView = bottom;
-    sectionHeader(bottom, QStringLiteral("选择栏目"), _bottomViewLabel, _bottomViewLine, QStringLiteral("_bottomView"));
-    const double areaWidth = W - 30;
-    auto *area = new UIView(QRectF(15, 46, areaWidth, 10), bottom);
-    area->setObjectName(QStringLiteral("_bottomCollection"));
-    area->setBackgroundColor(Qt::white);
-    _bottomCollection = area;
-    const QList<BXCategoryModelPtr> categories =
-        m_bxAddPrepare ? m_bxAddPrepare->listHeadAs<BXCategoryModel>(QStringLiteral("category_list"), kMaxCategoryItems)
-                       : QList<BXCategoryModelPtr>();
-    QList<QSizeF> sizes;
-    for (const BXCategoryModelPtr &c : categories)
-        sizes << QVReleaseArticleViewItem::sizeForName(c->name());
-    double areaHeight = 10;
-    const QList<QRectF> frames = flowFrames(sizes, areaWidth, &areaHeight);
-    for (int i = 0; i < categories.size(); ++i) {
-        const BXCategoryModelPtr &c = categories[i];
-        auto *item = new QVReleaseArticleViewItem(frames[i], area);
-        item->setObjectName(QStringLiteral("categoryItem_%1").arg(c->base_id().stringValue()));
-        item->setTitleText(c->name());
-        UI::setTag(item, int(c->base_id().longLongValue() + kItemTagBase));
-        item->setProperty("categoryId", c->base_id().json().toVariant());
-        QPointer<QVReleaseArticleViewItem> weak(item);
-        item->addAction([this, weak]() {
-            if (weak)
-                touchBtns(weak);
-        });
-        item->show();
-    }
-    area->setFrame(QRectF(15, 46, areaWidth, areaHeight));
-    bottom->setFrame(QRectF(0, bottom->frame().y(), sw, area->frame().bottom() + 10));
-
-    // A tap beside the inputs puts the keyboard away.
-    QPointer<QVReleaseArticleViewController> self(this);
-    for (QWidget *w : QList<QWidget *>{top, middle, bottom})
-        new UITapGestureRecognizer(w, [self](UITapGestureRecognizer *) {
-            if (self)
-                self->endEditing();
-        });
-
-    const double contentHeight = bottom->frame().bottom();
-    scroll->setContentSize(QSizeF(0, contentHeight));
+    UIScrollView *scroll = m_formView->scrollView();
+    const double contentHeight = scroll->contentSize().height();
     // Built scrolled to its end, so that the form slides down into view.
     scroll->setContentOffset(QPointF(0, std::max(0.0, contentHeight - scrollHeight)));
     scroll->show();
-    UI::addSubview(root, scroll);
+    UI::addSubview(view(), scroll);
     bringNaviBarToTopmost();
 }
 
 void QVReleaseArticleViewController::loadHeaderdata()
 {
-    if (!m_bxAddPrepare || !_titleField)
+    UITextField *title = m_formView->titleField();
+    if (!m_bxAddPrepare || !title)
         return;
     if (m_controllerStyle == 0) {
         BXUrlcontenPtr content = m_bxAddPrepare->url_content();
-        _titleField->setText(content ? content->title() : QString());
-        _URLField->setPlaceholder(content ? content->url() : QString());
-        _recommendTextView->setText(QString());
+        title->setText(content ? content->title() : QString());
+        m_formView->linkField()->setPlaceholder(content ? content->url() : QString());
+        m_formView->recommendTextView()->setText(QString());
     } else {
         BXArticleModelPtr article = m_bxAddPrepare->article();
-        _titleField->setText(article ? article->title() : QString());
-        _URLField->setPlaceholder(article ? article->url() : QString());
-        _recommendTextView->setText(article ? article->base_description() : QString());
+        title->setText(article ? article->title() : QString());
+        m_formView->linkField()->setPlaceholder(article ? article->url() : QString());
+        m_formView->recommendTextView()->setText(article ? article->base_description() : QString());
     }
     textViewDidChange();
 }
@@ -547,8 +400,8 @@ void QVReleaseArticleViewController::settingSelcetData()
     BXArticleModelPtr article = m_bxAddPrepare ? m_bxAddPrepare->article() : nullptr;
     if (!article)
         return;
-    if (!article->base_description().isEmpty() && _recommendPlaceHolder)
-        _recommendPlaceHolder->hide();
+    if (!article->base_description().isEmpty() && m_formView->recommendPlaceholder())
+        m_formView->recommendPlaceholder()->hide();
     m_isBeforChannel = true;
     if (QVReleaseArticleViewItem *item = itemForCategory(article->category_id().json())) {
         m_isBeforChannel = false;
@@ -565,12 +418,7 @@ void QVReleaseArticleViewController::settingSelcetData()
 
 QVReleaseArticleViewItem *QVReleaseArticleViewController::itemForCategory(const QJsonValue &id) const
 {
-    if (!_bottomCollection || !isSet(id))
-        return nullptr;
-    for (QVReleaseArticleViewItem *item : _bottomCollection->findChildren<QVReleaseArticleViewItem *>())
-        if (sameId(QJsonValue::fromVariant(item->property("categoryId")), id))
-            return item;
-    return nullptr;
+    return qobject_cast<QVReleaseArticleViewItem *>(m_formView->itemForCategory(id));
 }
 
 // ---------------------------------------------------------------- choices
@@ -594,25 +442,10 @@ void QVReleaseArticleViewController::forgetChoice()
 
 void QVReleaseArticleViewController::selectMagazineRow(int row)
 {
-    const QList<BXMagazineModelPtr> list = magazines();
-    if (row < 0 || row >= list.size())
-        return;
-    const BXMagazineModelPtr tapped = list[row];
-    if (tapped->base_id().isNull())
-        return; // a record without an id cannot be sent
-    const bool again = sameId(tapped->base_id().json(), m_base_id);
-    for (const BXMagazineModelPtr &m : list)
-        m->setIsSelected(false);
-    if (again) {
-        m_base_id = QJsonValue(QJsonValue::Null);
-    } else {
-        tapped->setIsSelected(true);
-        m_base_id = tapped->base_id().json();
-    }
-    if (_middleTableView)
-        for (UITableViewCell *c : _middleTableView->visibleCells())
-            if (auto *cell = qobject_cast<QVReleaseArticleCell *>(c))
-                cell->layoutSubviews();
+    // A record without an id cannot be sent.
+    QVPublishForm::toggleMagazine<BXMagazineModel>(
+        magazines(), row, m_base_id, [](const BXMagazineModel &m) { return m.base_id().json(); }, isSet, sameId,
+        m_formView->table());
     updateDoneButton();
 }
 
@@ -620,16 +453,7 @@ void QVReleaseArticleViewController::touchBtns(QVReleaseArticleViewItem *item)
 {
     if (!item)
         return;
-    const QJsonValue id = QJsonValue::fromVariant(item->property("categoryId"));
-    const bool again = sameId(id, m_channel_id);
-    if (QVReleaseArticleViewItem *before = itemForCategory(m_channel_id))
-        before->setSelected(false);
-    if (again) {
-        m_channel_id = QJsonValue(QJsonValue::Null);
-    } else {
-        item->setSelected(true);
-        m_channel_id = id;
-    }
+    m_formView->toggleCategory(item, m_channel_id);
     updateDoneButton();
 }
 
@@ -651,8 +475,8 @@ void QVReleaseArticleViewController::insertHuiYeView(const BXMagazineModelPtr &m
     magazine->setIsSelected(false);
     list.prepend(magazine);
     m_form->setMagazine_list(list);
-    if (_middleTableView)
-        _middleTableView->reloadData();
+    if (UITableView *table = m_formView->table())
+        table->reloadData();
     RemoveListNullview();
 }
 
@@ -660,125 +484,48 @@ void QVReleaseArticleViewController::insertHuiYeView(const BXMagazineModelPtr &m
 
 int QVReleaseArticleViewController::numberOfSectionsInTableView(UITableView *table)
 {
-    if (table != _middleTableView)
+    if (table != m_formView->table())
         return BXCustomViewController::numberOfSectionsInTableView(table);
     return 1;
 }
 
 int QVReleaseArticleViewController::tableViewNumberOfRowsInSection(UITableView *table, int section)
 {
-    if (table != _middleTableView)
+    if (table != m_formView->table())
         return BXCustomViewController::tableViewNumberOfRowsInSection(table, section);
     return int(magazines().size());
 }
 
 double QVReleaseArticleViewController::tableViewHeightForRowAtIndexPath(UITableView *table, const IndexPath &indexPath)
 {
-    if (table != _middleTableView)
+    if (table != m_formView->table())
         return BXCustomViewController::tableViewHeightForRowAtIndexPath(table, indexPath);
     return 50;
 }
 
 UITableViewCell *QVReleaseArticleViewController::tableViewCellForRowAtIndexPath(UITableView *table, const IndexPath &indexPath)
 {
-    if (table != _middleTableView)
+    if (table != m_formView->table())
         return BXCustomViewController::tableViewCellForRowAtIndexPath(table, indexPath);
-    const QString identifier = QString::fromLatin1(QVReleaseArticleCell::kReuseIdentifier);
-    auto *cell = qobject_cast<QVReleaseArticleCell *>(table->dequeueReusableCellWithIdentifier(identifier));
-    if (!cell) {
-        cell = new QVReleaseArticleCell(UITableViewCell::Style::Default, identifier);
-        table->noteCellCreated();
-    }
+    QVReleaseArticleCell *cell = QVReleaseArticleCell::dequeue(table, indexPath.row);
     const QList<BXMagazineModelPtr> list = magazines();
     if (indexPath.row < list.size())
         cell->setModel(list[indexPath.row]);
-    cell->setObjectName(QStringLiteral("magazineRow_%1").arg(indexPath.row));
     return cell;
 }
 
 void QVReleaseArticleViewController::tableViewDidSelectRowAtIndexPath(UITableView *table, const IndexPath &indexPath)
 {
-    if (table != _middleTableView)
+    if (table != m_formView->table())
         return BXCustomViewController::tableViewDidSelectRowAtIndexPath(table, indexPath);
     selectMagazineRow(indexPath.row);
 }
 
 // ---------------------------------------------------------------- recommendation
 
-bool QVReleaseArticleViewController::eventFilter(QObject *o, QEvent *e)
-{
-    // A typed return ends editing instead of adding a line.
-    // The event's type first: while the text view is being destroyed, it must not be read.
-    if (e->type() == QEvent::KeyPress && o == _recommendTextView) {
-        auto *key = static_cast<QKeyEvent *>(e);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            _recommendTextView->clearFocus();
-            return true;
-        }
-    }
-    return BXCustomViewController::eventFilter(o, e);
-}
-
 void QVReleaseArticleViewController::textViewDidChange()
 {
-    if (!_recommendTextView || m_inTextChange)
-        return;
-    m_inTextChange = true;
-    QString text = _recommendTextView->text();
-    if (text.contains(QLatin1Char('\r'))) {
-        text.replace(QLatin1Char('\r'), QLatin1Char(' '));
-        _recommendTextView->setText(text);
-    }
-    m_inTextChange = false;
-    if (_recommendPlaceHolder)
-        _recommendPlaceHolder->setVisible(text.isEmpty());
-    const QRectF tv = UI::frame(_recommendTextView);
-    // An empty text measures as one line.
-    const double h = text.isEmpty() ? _fontHeight
-                                    : SizeCalculate::sc_calculateHeightInFont(text, _recommendTextView->font(), tv.width() - 15);
-    const double tvHeight = std::max(h + 10, 60.0);
-    UI::setFrame(_recommendTextView, QRectF(tv.x(), tv.y(), tv.width(), tvHeight));
-    const double line2Bottom = _topViewLine2 ? UI::frame(_topViewLine2).bottom() : 92;
-    if (_topView) {
-        QRectF top = UI::frame(_topView);
-        if (tvHeight > _topViewHeight - line2Bottom && int(h) != beforHeight)
-            top.setHeight(line2Bottom + tvHeight + 10);
-        beforHeight = int(h);
-        if (h <= _fontHeight)
-            top.setHeight(_topViewHeight);
-        UI::setFrame(_topView, top);
-    }
-    layoutSections(true);
-}
-
-void QVReleaseArticleViewController::layoutSections(bool animated)
-{
-    if (!_topView || !_middleView || !_bottomView || !_mainScrollView)
-        return;
-    const QRectF mid0 = UI::frame(_middleView);
-    const QRectF bot0 = UI::frame(_bottomView);
-    const double midY = UI::frame(_topView).bottom() + 10;
-    const double botY = midY + mid0.height() + 10;
-    QPointer<UIView> mid(_middleView), bot(_bottomView);
-    QPointer<UIScrollView> scroll(_mainScrollView);
-    UI::animate(
-        this, animated ? 0.2 : 0,
-        [=](double t) {
-            if (mid)
-                UI::setFrame(mid, QRectF(mid0.x(), mid0.y() + (midY - mid0.y()) * t, mid0.width(), mid0.height()));
-            if (bot)
-                UI::setFrame(bot, QRectF(bot0.x(), bot0.y() + (botY - bot0.y()) * t, bot0.width(), bot0.height()));
-        },
-        {});
-    scroll->setContentSize(QSizeF(0, botY + bot0.height()));
-}
-
-void QVReleaseArticleViewController::endEditing()
-{
-    if (_titleField)
-        _titleField->clearFocus();
-    if (_recommendTextView)
-        _recommendTextView->clearFocus();
+    m_formView->textDidChange();
 }
 
 // ---------------------------------------------------------------- confirm
@@ -801,10 +548,11 @@ void QVReleaseArticleViewController::onClickDone()
     BXArticleModelPtr article = m_bxAddPrepare->article();
     if (m_controllerStyle == 1 && !article)
         return; // nothing to edit
-    endEditing();
+    m_formView->endEditing();
     BXParamDic params;
-    const QString title = _titleField ? _titleField->text() : QString();
-    const QString description = _recommendTextView ? _recommendTextView->text() : QString();
+    const QString title = m_formView->titleField() ? m_formView->titleField()->text() : QString();
+    const QString description =
+        m_formView->recommendTextView() ? m_formView->recommendTextView()->text() : QString();
     if (m_controllerStyle == 0) {
         params.insert(QStringLiteral("url"), link);
         params.insert(QStringLiteral("title"), title);
@@ -869,10 +617,10 @@ void QVReleaseArticleViewController::onClickDone()
             self->forgetChoice();
             for (const BXMagazineModelPtr &m : self->magazines())
                 m->setIsSelected(false);
-            if (self->_middleTableView)
-                self->_middleTableView->reloadData();
-            if (self->_bottomCollection)
-                for (QVReleaseArticleViewItem *item : self->_bottomCollection->findChildren<QVReleaseArticleViewItem *>())
+            if (UITableView *table = self->m_formView->table())
+                table->reloadData();
+            if (UIView *area = self->m_formView->categoryArea())
+                for (QVReleaseArticleViewItem *item : area->findChildren<QVReleaseArticleViewItem *>())
                     if (item->isSelected())
                         item->setSelected(false);
             if (!link.isEmpty()) {

@@ -4,6 +4,7 @@
 #include "Platform/UI/UIScrollView.h"
 #include "Platform/UI/UITableView.h"
 #include "Platform/UI/UITextInput.h"
+#include "Source/Shared/QVPublishForm.h"
 #include "Source/Views/BXBaseView.h"
 #include "Source/Views/Navigation/BXCustomNaviBarView.h"
 #include "Source/Views/PublicController/BXCustomViewController.h"
@@ -14,11 +15,6 @@
 
 class QVReleaseArticleViewItem;
 class UIButton;
-class UILabel;
-class UIScrollView;
-class UITextField;
-class UITextView;
-class UIView;
 
 // The publish tab root (style 0: the copied link) and the edit-article screen (style 1): the
 // server prepares the form (title, link, recommendation, one magazine, one category) and the
@@ -55,10 +51,11 @@ public:
     // Chooses or forgets the magazine of a row, as a tap on it does.
     void selectMagazineRow(int row);
 
-    // Where the category items stand: a cursor from (0, 10); each item 10 points after it;
-    // the next item starts a new row when it would come closer than 10 points to the edge.
-    // Returns the frames; *areaHeight is the lowest bottom + 10 (10 without items).
-    static QList<QRectF> flowFrames(const QList<QSizeF> &sizes, double areaWidth, double *areaHeight = nullptr);
+    // Where the category items stand (the form's flow).
+    static QList<QRectF> flowFrames(const QList<QSizeF> &sizes, double areaWidth, double *areaHeight = nullptr)
+    {
+        return QVPublishForm::flowFrames(sizes, areaWidth, areaHeight);
+    }
 
     // The magazine table (other tables go to the screen base's table kit).
     int numberOfSectionsInTableView(UITableView *table) override;
@@ -70,7 +67,6 @@ public:
 protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
-    bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
     void initui();
@@ -79,15 +75,16 @@ private:
     void loadHeaderdata();
     void settingSelcetData();
     void showNoMagazines();
-    void prepareFailed(const QString &text);
+    // A prepare of `link` failed: says why, then goes to the home tab.
+    void prepareFailed(const QString &text, const QString &link);
     // Prepares again when the copied link is not the one the form shows; forgets the form
     // when there is no link any more.
     void followCopiedLink();
     void dropForm();
+    // Takes the form, its record and the choice away.
+    void forgetForm();
     void updateDoneButton();
     void forgetChoice();
-    void endEditing();
-    void layoutSections(bool animated);
     QList<BXMagazineModelPtr> magazines() const;
     QVReleaseArticleViewItem *itemForCategory(const QJsonValue &id) const;
     BXActionPtr prepareAction() const;
@@ -104,26 +101,6 @@ private:
     QJsonValue m_channel_id = QJsonValue(QJsonValue::Null);
     bool m_isBeforChannel = false;
     bool m_sending = false;
-    bool m_inTextChange = false;
-    double _fontHeight = 0;
-    double _topViewHeight = 0;
-    int beforHeight = 0;
-
-    QPointer<UIScrollView> _mainScrollView;
-    QPointer<UIView> _topView;
-    QPointer<UITextField> _titleField;
-    QPointer<UIView> _topViewLine1;
-    QPointer<UITextField> _URLField;
-    QPointer<UIView> _topViewLine2;
-    QPointer<UITextView> _recommendTextView;
-    QPointer<UILabel> _recommendPlaceHolder;
-    QPointer<UIView> _middleView;
-    QPointer<UILabel> _middleViewLabel;
-    QPointer<UIView> _middleViewLine;
+    QVPublishForm *m_formView = nullptr;
     QPointer<UIButton> _newQuivBtn;
-    QPointer<UITableView> _middleTableView;
-    QPointer<UIView> _bottomView;
-    QPointer<UILabel> _bottomViewLabel;
-    QPointer<UIView> _bottomViewLine;
-    QPointer<UIView> _bottomCollection;
 };

@@ -9,6 +9,7 @@
 #include "Source/Core/EditMagazine/Controller/BXMagazineCoverViewController.h"
 #include "Source/Core/TakeMain/Controller/BXSearchViewController.h"
 #include "Source/Core/TakeMain/Controller/BXSpecialListController.h"
+#include "Source/Core/TakeMain/Controller/BXTopicAction.h"
 #include "Source/Core/TakeMain/Controller/QVSpecialDetailsController.h"
 #include "Source/Core/TakeMain/UI/BXDiscoverHomeItemCell.h"
 #include "Source/Core/TakeMain/UI/BXSearchViews.h"
@@ -31,18 +32,6 @@ QList<BXActionPtr> launchList(bool menu)
     return menu ? lunch->menu() : lunch->actions();
 }
 
-BXActionPtr actionCarryingId(const BXActionPtr &action, const QString &id)
-{
-    if (!action || id.isEmpty())
-        return action;
-    BXActionPtr copy = BXAction::fromJson(action->toDictionary());
-    if (!copy)
-        return action;
-    QString href = copy->href();
-    href += href.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?');
-    copy->setHref(href + QStringLiteral("id=") + QString::fromLatin1(QUrl::toPercentEncoding(id)));
-    return copy;
-}
 }
 
 BXDiscoveryViewController::BXDiscoveryViewController(QObject *parent)
@@ -312,7 +301,7 @@ void BXDiscoveryViewController::tapView(const QPointF &contentPoint)
         const BXActionPtr detail =
             BXApiHelper::actionWithRel(QStringLiteral("special.detail"), m_model ? m_model->actions() : QList<BXActionPtr>());
         // The topic screen takes no id of its own yet: the id travels in the action's address.
-        screen->setAction(actionCarryingId(detail, BXSearchViews::idText(record->fieldValue(QStringLiteral("base_id")))));
+        screen->setAction(BXTopicAction::carryingId(detail, BXSearchViews::idText(record->fieldValue(QStringLiteral("base_id")))));
         BXpushViewController(screen);
         break;
     }

@@ -5,6 +5,7 @@
 #include "Platform/UI/UIControls.h"
 #include "Platform/UI/UIImage.h"
 #include "Source/Core/EditMagazine/Controller/BXMagazineCoverViewController.h"
+#include "Source/Core/TakeMain/Controller/BXTopicAction.h"
 #include "Source/Core/TakeMain/Controller/QVSpecialDetailsController.h"
 #include "Source/Core/TakeMain/UI/BXMySubscribeTableCell.h"
 #include "Source/Core/TakeMain/UI/BXSubscribeViews.h"
@@ -14,22 +15,6 @@
 
 namespace {
 const QString kSection = QStringLiteral("1");
-
-// A copy of the special-topic action that carries the topic's id in its address, so that the
-// topic screen's first request names the topic.
-BXActionPtr actionCarryingId(const BXActionPtr &action, const QString &id)
-{
-    if (!action || id.isEmpty())
-        return action;
-    BXActionPtr copy = BXAction::fromJson(action->toDictionary());
-    if (!copy)
-        return action;
-    QString href = copy->href();
-    href += href.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?');
-    href += QStringLiteral("id=") + QString::fromLatin1(QUrl::toPercentEncoding(id));
-    copy->setHref(href);
-    return copy;
-}
 
 bool sameKindSameId(const BXModelPtr &a, const BXModelPtr &b)
 {
@@ -304,6 +289,6 @@ void BXSubscribeListController::onRowTapped(const BXMagazineModelPtr &magazine, 
         return;
     auto *screen = new QVSpecialDetailsController();
     const BXActionPtr detail = BXApiHelper::actionWithRel(QStringLiteral("special.detail"), listActions());
-    screen->setAction(actionCarryingId(detail, BXSubscribeViews::idText(special->base_id().json())));
+    screen->setAction(BXTopicAction::carryingId(detail, BXSubscribeViews::idText(special->base_id().json())));
     BXpushViewController(screen);
 }

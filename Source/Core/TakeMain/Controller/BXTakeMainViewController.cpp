@@ -219,6 +219,23 @@ void BXTakeMainViewController::showNoActionOverlay(UIPullingTableView *table)
 
 void BXTakeMainViewController::loadLoginData(UIPullingTableView *table)
 {
+    loadPage(table, m_loginTakeAction, m_home ? m_home->next_page() : nullptr, &BXApiHelper::apiSubscribeHome,
+             [this](UIPullingTableView *guard, const BXData &data, PageKind kind) {
+                 const BXSubscribeHomePtr page = data.as<BXSubscribeHome>();
+                 if (!page)
+                     return;
+                 m_home = page;
+                 if (kind != PageKind::More)
+                     applyFeedFirstPage(guard, page);
+                 else
+                     appendPage(guard, page->magazine_list(), kFeed, page->next_page() != nullptr);
+             });
+}
+
+void BXTakeMainViewController::loadPage(UIPullingTableView *table, const BXActionPtr &firstAction,
+                                        const BXActionPtr &nextAction, PageRequest request,
+                                        const std::function<void(UIPullingTableView *, const BXData &, PageKind)> &take)
+{
     if (!table)
         return;
     PullingTable kit(table);
@@ -226,23 +243,21 @@ void BXTakeMainViewController::loadLoginData(UIPullingTableView *table)
     QPointer<UIPullingTableView> guard(table);
     const int generation = m_generation;
     auto current = [self, guard, generation]() { return self && guard && self->m_generation == generation; };
+    BXApiHelper *api = BXApiHelper::defaultBXApiHelper();
     if (!kit.isAnySection()) {
-        if (!m_loginTakeAction) {
+        if (!firstAction) {
             showNoActionOverlay(table);
             return;
         }
         auto failed = firstPageFailed(self, guard, current);
-        BXApiHelper::defaultBXApiHelper()->apiSubscribeHome(
-            m_loginTakeAction, {}, {},
-            [self, guard, current](int apiStatus, const QString &info, const BXData &data) {
+        (api->*request)(
+            firstAction, {}, {},
+            [self, guard, current, take](int apiStatus, const QString &info, const BXData &data) {
                 if (!current())
                     return;
                 self->RemoveListNullview();
-                const BXSubscribeHomePtr page = data.as<BXSubscribeHome>();
-                if (apiStatus == 1 && page) {
-                    self->m_home = page;
-                    self->applyFeedFirstPage(guard, page);
-                }
+                if (apiStatus == 1)
+                    take(guard, data, PageKind::First);
                 guard->tableViewDidFinishedLoading();
                 self->removLoadingMessage();
                 if (!info.isEmpty())
@@ -252,7 +267,7 @@ void BXTakeMainViewController::loadLoginData(UIPullingTableView *table)
         return;
     }
     const bool refresh = m_isReStar;
-    const BXActionPtr action = refresh ? m_loginTakeAction : (m_home ? m_home->next_page() : nullptr);
+    const BXActionPtr action = refresh ? firstAction : nextAction;
     if (!action) {
         table->setReachedTheEnd(true);
         table->tableViewDidFinishedLoading();
@@ -262,21 +277,13 @@ void BXTakeMainViewController::loadLoginData(UIPullingTableView *table)
         if (current())
             guard->tableViewDidFinishedLoading();
     };
-    BXApiHelper::defaultBXApiHelper()->apiSubscribeHome(
+    (api->*request)(
         action, {}, {},
-        [self, guard, current, refresh](int apiStatus, const QString &, const BXData &data) {
+        [guard, current, take, refresh](int apiStatus, const QString &, const BXData &data) {
             if (!current())
                 return;
-            const BXSubscribeHomePtr page = data.as<BXSubscribeHome>();
-            if (apiStatus == 1 && page) {
-                self->m_home = page;
-                if (refresh) {
-                    self->applyFeedFirstPage(guard, page);
-                } else {
-                    const QList<BXMagazineModelPtr> more = page->magazine_list();
-                    appendPage(guard, more, kFeed, page->next_page() != nullptr);
-                }
-            }
+            if (apiStatus == 1)
+                take(guard, data, refresh ? PageKind::Refresh : PageKind::More);
             guard->tableViewDidFinishedLoading();
         },
         [ended](int, const QString &) { ended(); }, [ended](const QString &) { ended(); });
@@ -311,68 +318,18 @@ void BXTakeMainViewController::applyFeedFirstPage(UIPullingTableView *table, con
 
 void BXTakeMainViewController::Takerequesthttp(UIPullingTableView *table)
 {
-    if (!table)
-        return;
-    PullingTable kit(table);
-    QPointer<BXTakeMainViewController> self(this);
-    QPointer<UIPullingTableView> guard(table);
-    const int generation = m_generation;
-    auto current = [self, guard, generation]() { return self && guard && self->m_generation == generation; };
-    const BXActionPtr launchRecommend = BXApiHelper::actionWithRel(QStringLiteral("subscribe.recommend"), launchActions());
-    if (!kit.isAnySection()) {
-        if (!launchRecommend) {
-            showNoActionOverlay(table);
-            return;
-        }
-        auto failed = firstPageFailed(self, guard, current);
-        BXApiHelper::defaultBXApiHelper()->apiSubscribeRecommend(
-            launchRecommend, {}, {},
-            [self, guard, current](int apiStatus, const QString &info, const BXData &data) {
-                if (!current())
-                    return;
-                self->RemoveListNullview();
-                const BXRecommendSubscribePtr page = data.as<BXRecommendSubscribe>();
-                if (apiStatus == 1 && page) {
-                    self->m_recommend = page;
-                    self->bindRecommend(guard, page, true);
-                }
-                guard->tableViewDidFinishedLoading();
-                self->removLoadingMessage();
-                if (!info.isEmpty())
-                    self->showProgressHUDString(info);
-            },
-            [failed](int, const QString &info) { failed(info); }, [failed](const QString &text) { failed(text); });
-        return;
-    }
-    const bool refresh = m_isReStar;
-    const BXActionPtr action = refresh ? launchRecommend : (m_recommend ? m_recommend->next_page() : nullptr);
-    if (!action) {
-        table->setReachedTheEnd(true);
-        table->tableViewDidFinishedLoading();
-        return;
-    }
-    auto ended = [guard, current]() {
-        if (current())
-            guard->tableViewDidFinishedLoading();
-    };
-    BXApiHelper::defaultBXApiHelper()->apiSubscribeRecommend(
-        action, {}, {},
-        [self, guard, current, refresh](int apiStatus, const QString &, const BXData &data) {
-            if (!current())
-                return;
-            const BXRecommendSubscribePtr page = data.as<BXRecommendSubscribe>();
-            if (apiStatus == 1 && page) {
-                self->m_recommend = page;
-                if (refresh) {
-                    self->bindRecommend(guard, page, false);
-                } else {
-                    const QList<BXMagazineModelPtr> more = page->recommend();
-                    appendPage(guard, more, kRecommend, page->next_page() != nullptr);
-                }
-            }
-            guard->tableViewDidFinishedLoading();
-        },
-        [ended](int, const QString &) { ended(); }, [ended](const QString &) { ended(); });
+    loadPage(table, BXApiHelper::actionWithRel(QStringLiteral("subscribe.recommend"), launchActions()),
+             m_recommend ? m_recommend->next_page() : nullptr, &BXApiHelper::apiSubscribeRecommend,
+             [this](UIPullingTableView *guard, const BXData &data, PageKind kind) {
+                 const BXRecommendSubscribePtr page = data.as<BXRecommendSubscribe>();
+                 if (!page)
+                     return;
+                 m_recommend = page;
+                 if (kind != PageKind::More)
+                     bindRecommend(guard, page, kind == PageKind::First);
+                 else
+                     appendPage(guard, page->recommend(), kRecommend, page->next_page() != nullptr);
+             });
 }
 
 void BXTakeMainViewController::bindRecommend(UIPullingTableView *table, const BXRecommendSubscribePtr &page, bool firstLoad)

@@ -1,12 +1,15 @@
 #pragma once
 #include "BaseLib/BXModel/BXPageRecords.h"
+#include "BaseLib/Service/requestTools/BXApiTypes.h"
 #include "Platform/UI/UIControls.h"
 #include "Platform/UI/UITextInput.h"
 #include "Source/Views/PublicController/BXCustomViewController.h"
 
 #include <QPointer>
 #include <QSet>
+#include <functional>
 
+class BXApiHelper;
 
 // The subscription home: a search field over one table. A signed-in user sees the feed of the
 // magazines they subscribe to; a signed-out user, or one whose feed is empty, sees recommended
@@ -57,6 +60,14 @@ protected:
     void viewWillDisappear(bool animated) override;
 
 private:
+    enum class PageKind { First, Refresh, More };
+    using PageRequest = void (BXApiHelper::*)(const BXActionPtr &, const BXParamDic &, const BXParamDic &,
+                                              BXSuccessBlock, BXSysFailureBlock, BXHttpFailureBlock);
+    // One page of the feed or of the recommendations: the first one while the table is empty
+    // (with the screen's messages), else the next one, or the first again on a refresh. `take`
+    // keeps an answered page.
+    void loadPage(UIPullingTableView *table, const BXActionPtr &firstAction, const BXActionPtr &nextAction,
+                  PageRequest request, const std::function<void(UIPullingTableView *, const BXData &, PageKind)> &take);
     void applyFeedFirstPage(UIPullingTableView *table, const BXSubscribeHomePtr &page);
     void bindRecommend(UIPullingTableView *table, const BXRecommendSubscribePtr &page, bool firstLoad);
     void showNoActionOverlay(UIPullingTableView *table);

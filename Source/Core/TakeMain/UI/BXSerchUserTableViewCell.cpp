@@ -3,7 +3,6 @@
 #include "Platform/UI/UIControls.h"
 #include "Platform/UI/UIImage.h"
 #include "Platform/UI/UIImageCache.h"
-#include "Source/Core/TakeMain/UI/BXRowParts.h"
 #include "Source/Core/TakeMain/UI/BXSearchViews.h"
 #include "Source/Core/TakeMain/UI/BXSubscribeViews.h"
 
@@ -19,29 +18,20 @@ const QRectF kDesc(80, 48, 225, 20);
 
 BXSerchUserTableViewCell::BXSerchUserTableViewCell(UITableViewCell::Style style, const QString &reuseIdentifier,
                                                    QWidget *parent)
-    : BXBindableCell(style, reuseIdentifier, parent)
+    : BXPictureRowCell(style, reuseIdentifier, parent, QStringLiteral("user_imageview_"), true)
 {
-    setSelectionStyleNone(true);
-    m_main = BXRowParts::addRowMain(contentView());
-    m_head = new BXRoundImageView(m_main);
-    m_head->setObjectName(QStringLiteral("user_imageview_"));
-    m_head->setCornerRadius(6);
-    m_title = new UILabel(m_main);
-    m_title->setObjectName(QStringLiteral("title_label_"));
     m_count = new UILabel(m_main);
     m_count->setObjectName(QStringLiteral("huiye_number_label_"));
+    m_count->show();
     m_desc = new UILabel(m_main);
     m_desc->setObjectName(QStringLiteral("description_label_"));
-    m_list = new UIButton(m_main);
-    m_list->setObjectName(QStringLiteral("list_btn_"));
+    m_desc->show();
+    addListButtonAndLine();
     m_list->addAction([this]() {
         const BXUserPtr u = m_user; // a copy: the row may be reused while the callback runs
         if (u && m_onUser)
             m_onUser(u);
     });
-    m_line = BXRowParts::addRowLine(contentView());
-    for (QWidget *w : std::initializer_list<QWidget *>{m_main, m_head, m_title, m_count, m_desc, m_list, m_line})
-        w->show();
 }
 
 double BXSerchUserTableViewCell::heightWithModel(const BXModelPtr &)
@@ -60,7 +50,7 @@ void BXSerchUserTableViewCell::setModel_source(const BXModelPtr &model)
 void BXSerchUserTableViewCell::setcontrollerdate(const BXUserPtr &user)
 {
     const BXPicturePtr pic = user ? user->img_info() : nullptr;
-    UIImageCache::shared().setImage(m_head, pic ? pic->src() : QString(), UIImage::named(QStringLiteral("image_default")));
+    UIImageCache::shared().setImage(m_cover, pic ? pic->src() : QString(), UIImage::named(QStringLiteral("image_default")));
     m_title->setText(user ? user->nickname() : QString());
     m_count->setText(QStringLiteral("荟页 %1").arg(user ? user->magazine_count().stringValue() : QString()));
     m_desc->setText(user ? user->base_description() : QString());
@@ -68,16 +58,9 @@ void BXSerchUserTableViewCell::setcontrollerdate(const BXUserPtr &user)
 
 void BXSerchUserTableViewCell::layoutSubviews()
 {
-    BXBindableCell::layoutSubviews();
+    BXPictureRowCell::layoutSubviews();
     const double k = UI::designScale();
-    const double W = UI::screenWidth();
-    const double h = UI::frame(this).height();
-    UI::setFrame(contentView(), QRectF(0, 0, W, h));
-    m_main->setFrame(QRectF(0, 0, W, kHeight * k));
-    m_line->setFrame(QRectF(0, h - 0.5, W, 0.5));
-    m_list->setFrame(QRectF(0, 0, W, kHeight * k));
-    m_head->setFrame(scaled(kHead, k));
-    UI::setFrame(m_title, scaled(kTitle, k));
+    layoutRow(kHeight, kHead, kTitle);
     m_title->setFont(UIFont::systemFont(15));
     m_title->setTextColor(Qt::black);
     UI::setFrame(m_count, scaled(kCount, k));
@@ -86,7 +69,6 @@ void BXSerchUserTableViewCell::layoutSubviews()
         l->setFont(UIFont::systemFont(13));
         l->setTextColor(QColor(88, 88, 88));
     }
-    m_line->raise();
     if (model_source() && model_source() != m_user)
         setModel_source(model_source());
     else

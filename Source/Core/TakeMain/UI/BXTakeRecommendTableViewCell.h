@@ -1,17 +1,8 @@
 #pragma once
-#include "BaseLib/BXModel/BXContentRecords.h"
-#include "Source/Views/PullingTableKit/PullingTableKit.h"
+#include "Source/Core/TakeMain/UI/BXPictureRowCell.h"
 
-#include <functional>
-
-class BXRoundImageView;
-class UIButton;
-class UILabel;
-class UIView;
-
-// A magazine with a subscribe button. The row only shows its record and reports the two taps;
-// its host decides what they do and changes the record (then reloads) after a toggle.
-class BXTakeRecommendTableViewCell : public BXBindableCell
+// A magazine the subscriptions recommend, with a subscribe button.
+class BXTakeRecommendTableViewCell : public BXMagazineRowCell
 {
     Q_OBJECT
     BX_CELL_CLASS(BXTakeRecommendTableViewCell)
@@ -19,37 +10,15 @@ public:
     BXTakeRecommendTableViewCell(UITableViewCell::Style style, const QString &reuseIdentifier, QWidget *parent = nullptr);
     static double heightWithModel(const BXModelPtr &model);
 
-    using MagazineCallBack = std::function<void(const BXMagazineModelPtr &)>;
-    void setOnClickRecommendListCallBack(MagazineCallBack cb) { m_onList = std::move(cb); }
-    void setOnClickDingYueListCallBack(MagazineCallBack cb) { m_onDingYue = std::move(cb); }
+    void setOnClickRecommendListCallBack(MagazineCallBack cb) { setOnClickListCallBack(std::move(cb)); }
+    void setOnClickDingYueListCallBack(MagazineCallBack cb) { setOnClickSubscribeCallBack(std::move(cb)); }
+    BXMagazineModelPtr bxDingYue_Recommend() const { return magazine(); }
+    void onClickRecommendBtn() { onClickListBtn(); }
+    void onClickDingYueBtn() { onClickSubscribeBtn(); }
 
-    BXMagazineModelPtr bxDingYue_Recommend() const { return m_magazine; }
-    void setcontrollerdate(const BXMagazineModelPtr &magazine);
-    void setModel_source(const BXModelPtr &model) override;
-
-    void onClickRecommendBtn();
-    void onClickDingYueBtn();
-
-    UIView *mainview_() const { return m_main; }
     BXRoundImageView *Recommend_imageview_() const { return m_cover; }
-    UILabel *title_label_() const { return m_title; }
-    UILabel *take_description_label_() const { return m_desc; }
-    UIButton *take_dingyue_btn_() const { return m_subscribe; }
-    UIButton *list_btn_() const { return m_list; }
-    UIView *line_label_() const { return m_line; }
 
 protected:
+    bool isOwn(const BXMagazineModel &magazine) const override;
     void layoutSubviews() override;
-
-private:
-    BXMagazineModelPtr m_magazine;
-    MagazineCallBack m_onList;
-    MagazineCallBack m_onDingYue;
-    UIView *m_main;
-    BXRoundImageView *m_cover;
-    UILabel *m_title;
-    UILabel *m_desc;
-    UIButton *m_subscribe;
-    UIButton *m_list;
-    UIView *m_line;
 };
