@@ -114,6 +114,10 @@ void UIProgressHUD::adoptRequests()
             UIProgressHUD *h = adopting();
             if (!h || !request || h->m_mode != Mode::Indeterminate || h->m_hiding || h->m_finished)
                 return;
+            // A write the user made goes through even when its screen is left: its answer is still
+            // handed back or announced (a new magazine, a saved choice of columns).
+            if (request->method() != QByteArrayLiteral("GET"))
+                return;
             // Leaving the screen drops what it waits for (its callbacks would find it gone).
             if (UIViewController *screen = UIViewController::enclosingController(h))
                 QObject::connect(screen, &QObject::destroyed, request, [request] { request->cancel(); });
