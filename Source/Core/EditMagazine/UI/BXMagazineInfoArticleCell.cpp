@@ -3,9 +3,6 @@
 #include "AppDelegate/AppDelegate.h"
 #include "Platform/UI/UIControls.h"
 #include "Platform/UI/UIGesture.h"
-#include "Platform/UI/UIImage.h"
-#include "Source/Core/EditMagazine/UI/BXRowMenuParts.h"
-#include "Source/Views/SwipeMenu/BXSwipeMenu.h"
 
 // Outside any namespace, as resource initialisation requires.
 static void initMagazineImages()
@@ -14,94 +11,26 @@ static void initMagazineImages()
 }
 
 namespace {
-using BXRowMenuParts::label;
-using BXRowMenuParts::multiLineTitle;
-
 // The magazine screens' images are there before the first row or guide asks for them.
 [[maybe_unused]] const bool kImagesLoaded = (initMagazineImages(), true);
 
-const char *kPanelNames[5][3] = {
-    {"Menuv_dianzan_view_", "Menuv_dianzan_image_", "Menuv_dianzan_btn_"},
-    {"Menuv_shouru_view_", "Menuv_shouru_image_", "Menuv_shouru_btn_"},
-    {"Menu_share_view_", "Menu_share_image_", "Menu_share_btn_"},
-    {"Menu_edit_view_", "Menu_edit_image_", "Menu_edit_btn_"},
-    {"Menu_delete_view_", "Menu_delete_image_", "Menu_delete_btn_"},
-};
-const char *kCaptions[5] = {"推荐", "收入", "分享", "编辑", "删除"};
-const QColor kPanelColors[5] = {QColor(255, 177, 64), QColor(91, 160, 235), QColor(64, 190, 140),
-                                QColor(150, 150, 160), QColor(240, 80, 70)};
+const BXArticleMenuCell::Look kLook{"time_label_", 13, 170, "look_label_", 13, 110, QColor(88, 88, 88),
+                                    5, 1.5, 0, QColor(156, 156, 156)};
 }
 
 BXMagazineInfoArticleCell::BXMagazineInfoArticleCell(UITableViewCell::Style style, const QString &reuseIdentifier)
-    : BXBindableCell(style, reuseIdentifier)
+    : BXArticleMenuCell(style, reuseIdentifier, kLook)
 {
-    setSelectionStyleNone(true);
     UIView *c = contentView();
-    c->setBackgroundColor(Qt::white);
-
-    m_main = new UIView(c);
-    m_main->setObjectName(QStringLiteral("mainview_"));
-    m_tuijian = label(m_main, "tuijian_label_", 13, QColor(88, 88, 88));
-    m_zhuanzi = label(m_main, "zhuanzi_label_", 13, QColor(122, 122, 122));
-    m_title = label(m_main, "content_label_", 16, Qt::black);
-    m_title->setWordWrap(true);
-    m_title->setNumberOfLines(0);
-    m_redLine = new UIView(m_main);
-    m_redLine->setObjectName(QStringLiteral("red_line_label_"));
-    m_redLine->setBackgroundColor(QColor(255, 70, 70));
-    m_time = label(m_main, "time_label_", 13, QColor(88, 88, 88));
-    m_look = label(m_main, "look_label_", 13, QColor(88, 88, 88));
-    m_look->setTextAlignment(Qt::AlignRight);
-    m_line = new UIView(m_main);
-    m_line->setObjectName(QStringLiteral("line_label_"));
-    m_line->setBackgroundColor(QColor(177, 177, 177, int(0.4 * 255)));
-    m_listBtn = new UIButton(m_main);
-    m_listBtn->setObjectName(QStringLiteral("list_btn_"));
-    m_listBtn->addAction([this] { call(m_onOpen); });
-
-    m_menu = new UIView(c);
-    m_menu->setObjectName(QStringLiteral("Menuview_"));
-    m_menu->setBackgroundColor(QColor(245, 245, 245));
-    for (int i = 0; i < 5; ++i) {
-        m_panels[i] = BXRowMenuParts::addPanel(m_menu, kPanelNames[i], kPanelColors[i], kCaptions[i]);
-    }
-    m_panels[1].image->setImage(UIImage::named(QStringLiteral("icon_wz_menu_shouru")));
-    m_panels[2].image->setImage(UIImage::named(QStringLiteral("icon_wz_menu_share")));
-    m_panels[3].image->setImage(UIImage::named(QStringLiteral("icon_wz_menu_edit")));
-    m_panels[4].image->setImage(UIImage::named(QStringLiteral("icon_wz_menu_delete")));
-    m_panels[0].button->addAction([this] { call(m_onStar); });
-    m_panels[1].button->addAction([this] { call(m_onCollect); });
-    m_panels[2].button->addAction([this] { call(m_onShare); });
-    m_panels[3].button->addAction([this] { call(m_onEdit); });
-    m_panels[4].button->addAction([this] { call(m_onDelete); });
-    m_menuLine = new UIView(m_menu);
-    m_menuLine->setObjectName(QStringLiteral("Menu_line_view_"));
-    m_menuLine->setBackgroundColor(QColor(156, 156, 156));
-
     m_more = new UIView(c);
     m_more->setObjectName(QStringLiteral("Moreview_"));
     m_more->setBackgroundColor(Qt::white);
-    m_moreLabel = label(m_more, "More_label_", 12, QColor(102, 149, 255));
+    m_moreLabel = BXRowMenuParts::label(m_more, "More_label_", 12, QColor(102, 149, 255));
     m_moreLabel->setTextAlignment(Qt::AlignRight);
     m_moreLine = new UIView(m_more);
     m_moreLine->setObjectName(QStringLiteral("More_line_"));
     m_moreLine->setBackgroundColor(QColor(177, 177, 177, int(0.4 * 255)));
     new UITapGestureRecognizer(m_more, [this](UITapGestureRecognizer *) { handleTapToMore(); });
-
-    m_star = new UIImageView(c);
-    m_star->setObjectName(QStringLiteral("icon_star_"));
-    m_star->setImage(UIImage::named(QStringLiteral("icon_magazine_star")));
-
-    m_mainSwipe = new BXSwipeRecognizer(m_main, [this](BXSwipeRecognizer::Direction d) {
-        if (d == BXSwipeRecognizer::Left)
-            handleLeftSwipes();
-        else
-            MainhandleRightSwipes();
-    });
-    m_menuSwipe = new BXSwipeRecognizer(m_menu, [this](BXSwipeRecognizer::Direction d) {
-        if (d == BXSwipeRecognizer::Right)
-            handleRightSwipes();
-    });
 }
 
 double BXMagazineInfoArticleCell::heightWithModel(const BXModelPtr &model)
@@ -109,7 +38,7 @@ double BXMagazineInfoArticleCell::heightWithModel(const BXModelPtr &model)
     auto a = std::dynamic_pointer_cast<BXArticleModel>(model);
     if (!a || a->base_id().isNull())
         return 30;
-    double h = multiLineTitle(a->title()) ? 120 : 100;
+    double h = BXRowMenuParts::multiLineTitle(a->title()) ? 120 : 100;
     if (a->base_description().isEmpty())
         h -= 20;
     if (!a->source_magazine())
@@ -117,104 +46,29 @@ double BXMagazineInfoArticleCell::heightWithModel(const BXModelPtr &model)
     return h;
 }
 
-void BXMagazineInfoArticleCell::setModel_source(const BXModelPtr &model)
-{
-    BXBindableCell::setModel_source(model);
-    m_article = std::dynamic_pointer_cast<BXArticleModel>(model);
-    layoutForRecord();
-}
-
 void BXMagazineInfoArticleCell::setMenuHost(BXSwipeMenuHost *host, bool visitorMenu)
 {
-    m_host = host;
     m_visitor = visitorMenu;
-    layoutForRecord();
+    bindMenuHost(host, visitorMenu);
 }
 
-void BXMagazineInfoArticleCell::layoutForRecord()
+// The expand / collapse row of a category.
+void BXMagazineInfoArticleCell::layoutOtherRow(double W)
 {
-    const double W = UI::screenWidth();
-    const double k = UI::designScale();
-    const double h = heightWithModel(m_article);
-    UI::setFrame(this, QRectF(UI::frame(this).topLeft(), QSizeF(W, h)));
-    UI::setFrame(contentView(), QRectF(0, 0, W, h));
-    const bool isArticle = m_article && !m_article->base_id().isNull();
+    const bool isArticle = isArticleRow();
     m_more->setVisible(!isArticle);
-    m_main->setVisible(isArticle);
-    m_menu->setVisible(isArticle);
-    m_star->setVisible(m_article && m_article->author_recommend().intValue() == 1);
-    const QSize starSize = m_star->image().size();
-    UI::setFrame(m_star, QRectF(W - starSize.width(), 0, starSize.width(), starSize.height()));
-    m_star->raise();
-
-    if (!isArticle) {
-        UI::setFrame(m_more, QRectF(0, 0, W, 30));
-        UI::setFrame(m_moreLabel, QRectF(W - 140, 0, 125, 30));
-        m_moreLabel->setText(m_article && m_article->is_more_list() ? QStringLiteral("收起") : QStringLiteral("查看更多..."));
-        UI::setFrame(m_moreLine, QRectF(0, 29.5, W, 0.5));
+    if (isArticle)
         return;
-    }
-
-    // Closed: content at 0, menu just right of the screen.
-    UI::setFrame(m_main, QRectF(0, 0, W, h));
-    UI::setFrame(m_menu, QRectF(W, 0, W, h));
-    setcontrollerdate(m_article);
-    double y = 10;
-    const bool hasDesc = !m_article->base_description().isEmpty();
-    const bool hasSource = m_article->source_magazine() != nullptr;
-    m_tuijian->setVisible(hasDesc);
-    m_zhuanzi->setVisible(hasSource);
-    if (hasDesc) {
-        UI::setFrame(m_tuijian, QRectF(15 * k, y, W - 30, 20));
-        y += 20;
-    }
-    const double markerTop = y;
-    if (hasSource) {
-        UI::setFrame(m_zhuanzi, QRectF(15 * k, y, W - 30, 20));
-        y += 20;
-    }
-    const bool twoLines = multiLineTitle(m_article->title());
-    // Tall enough for the CJK font's lines; the rows keep their heights.
-    const double titleH = twoLines ? 43 : 22;
-    UI::setFrame(m_title, QRectF(15 * k, y + 1.5, W - 30, titleH));
-    y += twoLines ? 40 : 20;
-    UI::setFrame(m_redLine, QRectF(6 * k, markerTop + 2, 2, y - markerTop - 2));
-    UI::setFrame(m_time, QRectF(15 * k, y + 5, 170 * k, 15));
-    UI::setFrame(m_look, QRectF(W - 15 - 110 * k, y + 5, 110 * k, 15));
-    UI::setFrame(m_listBtn, QRectF(0, 0, W, h));
-    UI::setFrame(m_line, QRectF(0, h - 0.5, W, 0.5));
-    m_listBtn->raise();
-    layoutMenu();
-    if (m_host)
-        m_host->rowWillShow(m_article, m_main, m_menu);
+    UI::setFrame(m_more, QRectF(0, 0, W, 30));
+    UI::setFrame(m_moreLabel, QRectF(W - 140, 0, 125, 30));
+    m_moreLabel->setText(m_article && m_article->is_more_list() ? QStringLiteral("收起") : QStringLiteral("查看更多..."));
+    UI::setFrame(m_moreLine, QRectF(0, 29.5, W, 0.5));
 }
 
-void BXMagazineInfoArticleCell::layoutMenu()
+void BXMagazineInfoArticleCell::fillFooter(const BXArticleModelPtr &a)
 {
-    const double W = UI::screenWidth();
-    const double h = UI::frame(m_menu).height();
-    m_panels[0].image->setImage(UIImage::named(m_article && m_article->author_recommend().boolValue()
-                                                   ? QStringLiteral("icon_wz_add_star")
-                                                   : QStringLiteral("icon_wz_not_add_star")));
-    const QList<int> shown = m_visitor ? QList<int>{1, 2} : QList<int>{0, 1, 2, 3, 4};
-    const double pw = W / shown.size();
-    for (int i = 0; i < 5; ++i)
-        m_panels[i].view->setVisible(shown.contains(i));
-    for (int n = 0; n < shown.size(); ++n) {
-        BXRowMenuParts::placePanel(m_panels[shown.at(n)], n * pw, pw, h, h);
-    }
-    UI::setFrame(m_menuLine, QRectF(0, h - 0.5, W, 0.5));
-}
-
-void BXMagazineInfoArticleCell::setcontrollerdate(const BXArticleModelPtr &a)
-{
-    m_tuijian->setText(a->base_description().isEmpty() ? QString()
-                                                         : QStringLiteral("推荐语：“%1”").arg(a->base_description()));
-    m_time->setText(a->create_time());
-    m_look->setText(QStringLiteral("浏览 %1").arg(a->view_count().stringValue()));
-    const BXMagazineModelPtr source = a->source_magazine();
-    m_zhuanzi->setText(source ? QStringLiteral("转自《%1》").arg(source->title()) : QString());
-    m_title->setText(a->title());
+    m_footLeft->setText(a->create_time());
+    m_footRight->setText(QStringLiteral("浏览 %1").arg(a->view_count().stringValue()));
     setlabelrgb();
 }
 
@@ -222,33 +76,6 @@ void BXMagazineInfoArticleCell::setlabelrgb()
 {
     const bool read = m_article && AppDelegate::shared()->checkReadflage(m_article->base_id().json());
     m_title->setTextColor(read ? QColor(115, 115, 115) : Qt::black);
-}
-
-void BXMagazineInfoArticleCell::call(const ArticleCallback &cb)
-{
-    if (m_article && cb)
-        cb(m_article);
-}
-
-void BXMagazineInfoArticleCell::handleLeftSwipes()
-{
-    if (!m_article || m_article->base_id().isNull() || !m_host)
-        return;
-    if (m_host->requestOpen(m_article, m_main, m_menu))
-        m_article->setIs_menu_select(true);
-}
-
-void BXMagazineInfoArticleCell::MainhandleRightSwipes()
-{
-    // Only an open menu is closed; with none open a right swipe changes nothing.
-    if (m_host && m_host->hasOpenMenu())
-        m_host->closeOpenMenu();
-}
-
-void BXMagazineInfoArticleCell::handleRightSwipes()
-{
-    if (m_host && m_host->hasOpenMenu())
-        m_host->closeOpenMenu();
 }
 
 void BXMagazineInfoArticleCell::handleTapToMore()

@@ -20,7 +20,7 @@ using BXRowMenuParts::label;
 }
 
 BXMyHuiYeTableViewCell::BXMyHuiYeTableViewCell(UITableViewCell::Style style, const QString &reuseIdentifier)
-    : BXBindableCell(style, reuseIdentifier)
+    : BXSwipeRowCell(style, reuseIdentifier)
 {
     setSelectionStyleNone(true);
     UIView *c = contentView();
@@ -58,16 +58,7 @@ BXMyHuiYeTableViewCell::BXMyHuiYeTableViewCell(UITableViewCell::Style style, con
     m_menuLine->setObjectName(QStringLiteral("Menu_line_label_"));
     m_menuLine->setBackgroundColor(QColor(177, 177, 177, int(0.4 * 255)));
 
-    m_mainSwipe = new BXSwipeRecognizer(m_main, [this](BXSwipeRecognizer::Direction d) {
-        if (d == BXSwipeRecognizer::Left)
-            handleLeftSwipes();
-        else
-            MainhandleRightSwipes();
-    });
-    m_menuSwipe = new BXSwipeRecognizer(m_menu, [this](BXSwipeRecognizer::Direction d) {
-        if (d == BXSwipeRecognizer::Right)
-            handleRightSwipes();
-    });
+    watchSwipes();
 }
 
 double BXMyHuiYeTableViewCell::heightWithModel(const BXModelPtr &)
@@ -133,28 +124,4 @@ void BXMyHuiYeTableViewCell::call(const MagazineCallback &cb)
     const BXMagazineModelPtr m = m_magazine;
     if (m && cb)
         cb(m);
-}
-
-void BXMyHuiYeTableViewCell::handleLeftSwipes()
-{
-    if (!m_magazine || !m_host)
-        return;
-    if (m_host->requestOpen(m_magazine, m_main, m_menu))
-        m_magazine->setIs_menu_select(true);
-}
-
-void BXMyHuiYeTableViewCell::closeMenuScrollview()
-{
-    if (m_host && m_host->hasOpenMenu())
-        m_host->closeOpenMenu();
-}
-
-void BXMyHuiYeTableViewCell::MainhandleRightSwipes()
-{
-    closeMenuScrollview();
-}
-
-void BXMyHuiYeTableViewCell::handleRightSwipes()
-{
-    closeMenuScrollview();
 }

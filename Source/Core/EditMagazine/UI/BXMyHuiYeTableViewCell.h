@@ -1,22 +1,10 @@
 #pragma once
-#include "BaseLib/BXModel/BXContentRecords.h"
-#include "Source/Core/EditMagazine/UI/BXRowMenuParts.h"
-#include "Source/Views/PullingTableKit/PullingTableKit.h"
-
-#include <QPointer>
-#include <functional>
-
-class BXSwipeMenuHost;
-class BXSwipeRecognizer;
-class UIButton;
-class UIImageView;
-class UILabel;
-class UIView;
+#include "Source/Core/EditMagazine/UI/BXArticleMenuCell.h"
 
 // The row of one of the signed-in user's magazines: cover, title, description
 // and counts. A left swipe uncovers share, edit and delete. The screen that
 // binds the row hands it its menu host; the row only reports taps.
-class BXMyHuiYeTableViewCell : public BXBindableCell
+class BXMyHuiYeTableViewCell : public BXSwipeRowCell
 {
     Q_OBJECT
     BX_CELL_CLASS(BXMyHuiYeTableViewCell)
@@ -39,14 +27,11 @@ public:
         m_onDelete = std::move(cb);
     }
 
-    void handleLeftSwipes();
-    void MainhandleRightSwipes();
-    void handleRightSwipes();
-    void closeMenuScrollview();
-
-    UIView *mainview_() const { return m_main; }
-    UIView *Menuview_() const { return m_menu; }
     UIImageView *hunye_imageview_() const { return m_cover; }
+
+protected:
+    BXModelPtr swipeRecord() const override { return m_magazine; }
+    void menuOpened() override { m_magazine->setIs_menu_select(true); }
 
 private:
     void layoutForRecord();
@@ -54,9 +39,6 @@ private:
     void call(const MagazineCallback &cb);
 
     BXMagazineModelPtr m_magazine;
-    QPointer<BXSwipeMenuHost> m_host;
-    UIView *m_main = nullptr;
-    UIView *m_menu = nullptr;
     UIImageView *m_cover = nullptr;
     UILabel *m_title = nullptr;
     UILabel *m_desc = nullptr;
@@ -66,8 +48,6 @@ private:
     using Item = BXRowMenuParts::Panel;
     Item m_items[3]; // share, edit, delete
     UIView *m_menuLine = nullptr;
-    BXSwipeRecognizer *m_mainSwipe = nullptr;
-    BXSwipeRecognizer *m_menuSwipe = nullptr;
     MagazineCallback m_onOpen, m_onShare, m_onEdit;
     std::function<void(const BXMagazineModelPtr &, const IndexPath &)> m_onDelete;
 };
