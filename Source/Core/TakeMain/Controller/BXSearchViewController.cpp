@@ -1,4 +1,5 @@
 #include "Source/Core/TakeMain/Controller/BXSearchViewController.h"
+#include "Source/Core/TakeMain/Controller/BXTopicAction.h"
 
 #include "BaseLib/Service/requestTools/BXApiHelper.h"
 #include "Platform/Services/AnalyticsClient.h"
@@ -65,22 +66,6 @@ const BXCellClass *cellClassOf(int tag)
     case 2: return &BXInterestOrFansTableCell::cellClass();
     default: return &QVSpecialListCell::cellClass();
     }
-}
-
-// A copy of the special-topic action that carries the topic's id in its address,
-// so that the topic screen's first request names it.
-BXActionPtr actionCarryingId(const BXActionPtr &action, const QString &id)
-{
-    if (!action || id.isEmpty())
-        return action;
-    BXActionPtr copy = BXAction::fromJson(action->toDictionary());
-    if (!copy)
-        return action;
-    QString href = copy->href();
-    href += href.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?');
-    href += QStringLiteral("id=") + QString::fromLatin1(QUrl::toPercentEncoding(id));
-    copy->setHref(href);
-    return copy;
 }
 }
 
@@ -779,6 +764,6 @@ void BXSearchViewController::openSpecial(const BXSpecialModelPtr &special)
 {
     auto *screen = new QVSpecialDetailsController();
     const BXActionPtr detail = BXApiHelper::actionWithRel(QStringLiteral("special.detail"), listActions(3));
-    screen->setAction(actionCarryingId(detail, BXSearchViews::idText(special->base_id().json())));
+    screen->setAction(BXTopicAction::carryingId(detail, BXSearchViews::idText(special->base_id().json())));
     BXpushViewController(screen);
 }
