@@ -23,7 +23,10 @@
 #include "Source/Core/LoginAndRegister/Controller/QVLoginViewController.h"
 #include "Source/Core/MineMain/Controller/BXMineMainViewController.h"
 #include "Source/Core/MineMain/Setting/Controller/BXSettingViewController.h"
+#include "Source/Core/EditMagazine/Controller/BXMyHuiYeViewController.h"
+#include "Source/Core/EditMagazine/UI/BXMyWenZhangTableViewCell.h"
 #include "Source/Views/Collect/BXCollectRoutine.h"
+#include "Source/Views/SwipeMenu/BXSwipeMenu.h"
 #include "Source/Views/TabBarController/BXTabBarController.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/TestServer.h"
@@ -206,6 +209,18 @@ protected:
         auto *home = qobject_cast<BXHomeMainViewController *>(nav(0)->viewControllers().value(0));
         [&] { QTRY_VERIFY_WITH_TIMEOUT(home && home->recommendController() && home->channelController(), 10000); }();
         return home;
+    }
+
+    // On "我的文章" of `mine`: its first article's menu, then "收入" (the collect picker).
+    static void collectFirstOfMyArticles(BXMyHuiYeViewController *mine)
+    {
+        tap(find<UIButton>(mine, "mywenzhang_btn_"));
+        QTRY_VERIFY_WITH_TIMEOUT(!mine->getwenzhangSectionTableview().isEmpty(), 10000);
+        auto *row = cell<BXMyWenZhangTableViewCell>(mine->tableView_wenzhang(), 0, 0);
+        QVERIFY(row);
+        row->mainSwipe()->simulateSwipe(BXSwipeRecognizer::Left);
+        settle();
+        tap(row->findChild<UIButton *>("Menuv_shouru_btn_"));
     }
 
     static QStringList pickerTitles(BXCollectRoutine *collect)

@@ -226,13 +226,7 @@ private Q_SLOTS:
     {
         launch(true);
         BXMyHuiYeViewController *mine = myMagazines();
-        tap(find<UIButton>(mine, "mywenzhang_btn_"));
-        QTRY_VERIFY_WITH_TIMEOUT(!mine->getwenzhangSectionTableview().isEmpty(), 10000);
-        auto *row = cell<BXMyWenZhangTableViewCell>(mine->tableView_wenzhang(), 0, 0);
-        QVERIFY(row);
-        row->mainSwipe()->simulateSwipe(BXSwipeRecognizer::Left);
-        settle();
-        tap(row->findChild<UIButton *>("Menuv_shouru_btn_"));
+        collectFirstOfMyArticles(mine);
         BXCollectRoutine *collect = mine->collectRoutine();
         QTRY_VERIFY_WITH_TIMEOUT(collect->isOpen() && collect->bxSelect_Magazine(), 10000);
         const qint64 into = collect->bxSelect_Magazine()->base_id().longLongValue();

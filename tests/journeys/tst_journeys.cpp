@@ -259,13 +259,7 @@ private Q_SLOTS:
         auto *mine = qobject_cast<BXMyHuiYeViewController *>(top(3));
         QVERIFY(mine);
         QTRY_VERIFY_WITH_TIMEOUT(mine->bxMymagazine(), 10000);
-        tap(find<UIButton>(mine, "mywenzhang_btn_"));
-        QTRY_VERIFY_WITH_TIMEOUT(!mine->getwenzhangSectionTableview().isEmpty(), 10000);
-        auto *row = cell<BXMyWenZhangTableViewCell>(mine->tableView_wenzhang(), 0, 0);
-        QVERIFY(row);
-        row->mainSwipe()->simulateSwipe(BXSwipeRecognizer::Left);
-        settle();
-        tap(row->findChild<UIButton *>("Menuv_shouru_btn_"));
+        collectFirstOfMyArticles(mine);
         QTRY_VERIFY_WITH_TIMEOUT(pickerTitles(mine->collectRoutine()).contains(name), 10000);
     }
 
