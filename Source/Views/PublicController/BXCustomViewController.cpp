@@ -1,7 +1,9 @@
 #include "Source/Views/PublicController/BXCustomViewController.h"
 
 #include "Platform/Foundation/DebugLog.h"
+#include "Platform/Network/HttpClient.h"
 #include "Platform/UI/UIControls.h"
+#include "Platform/UI/UITableView.h"
 #include "Platform/UI/UIProgressHUD.h"
 #include "Source/Category/BXUtilityFunc.h"
 #include "Source/Category/LimitInput.h"
@@ -537,6 +539,22 @@ void BXCustomViewController::RemoveListNullview()
 {
     if (BXLaunchView *o = overlayWithTag(kNullListTag))
         UI::removeFromSuperview(o);
+}
+
+bool BXCustomViewController::showFailureInEmptyList(const QString &text, UITableView *list)
+{
+    bool empty = true;
+    for (int s = 0; list && empty && s < list->numberOfSections(); ++s)
+        empty = list->numberOfRowsInSection(s) == 0;
+    return showFailureInEmptyList(text, list, empty);
+}
+
+bool BXCustomViewController::showFailureInEmptyList(const QString &text, UITableView *list, bool listIsEmpty)
+{
+    if (!list || !listIsEmpty || text != HttpClient::tooLargeText())
+        return false;
+    createListNullview(text, UI::bounds(list), QPixmap(), list);
+    return true;
 }
 
 void BXCustomViewController::Loadinghttperrorview(const QString &text, const QRectF &frame, QObject *target,

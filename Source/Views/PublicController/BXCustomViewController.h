@@ -77,6 +77,11 @@ public:
     void createListNullview(const QString &text, const QRectF &frame, const QPixmap &promptImage);
     void createListNullview(const QString &text, const QRectF &frame, const QPixmap &promptImage, QWidget *underView);
     void RemoveListNullview();
+    // A list's failure: an answer refused as too large, on a list that shows no rows, puts its text in the
+    // list's empty view (a blank list would say nothing); true when it did. Any other failure, or a list
+    // with rows, is left to the caller (which says it briefly, as before).
+    bool showFailureInEmptyList(const QString &text, UITableView *list);
+    bool showFailureInEmptyList(const QString &text, UITableView *list, bool listIsEmpty);
     void Loadinghttperrorview(const QString &text, const QRectF &frame, QObject *target, const char *action);
     void Loadinghttperrorview(const QString &text, const QRectF &frame, std::function<void()> reload);
     void Removehttperrorview();

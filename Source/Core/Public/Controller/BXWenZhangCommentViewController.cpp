@@ -3,7 +3,6 @@
 #include "BaseLib/Service/requestTools/BXApiHelper.h"
 #include "BaseLib/Tool/DataStore/BXCDataHelper.h"
 #include "Platform/Foundation/Scheduler.h"
-#include "Platform/Network/HttpClient.h"
 #include "Platform/UI/Input/UIKeyboardWatcher.h"
 #include "Platform/UI/UIKeyCommands.h"
 #include "Platform/UI/UIAlertView.h"
@@ -235,11 +234,8 @@ void BXWenZhangCommentViewController::requestInTable(UIPullingTableView *table, 
         guard->tableViewDidFinishedLoading();
         self->removeSpinner();
         self->RemoveListNullview();
-        // An answer refused as too large leaves a list without rows: its empty view says why.
         const BXModelAryPtr rows = PullingTable(guard).getDataAryInSectionTag(kSection);
-        if (text == HttpClient::tooLargeText() && (!rows || rows->isEmpty()))
-            self->createListNullview(text, UI::bounds(guard), QPixmap(), guard);
-        else
+        if (!self->showFailureInEmptyList(text, guard, !rows || rows->isEmpty()))
             self->say(text);
     };
     BXApiHelper::defaultBXApiHelper()->apiArticleCommentsRequest(
