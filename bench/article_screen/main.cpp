@@ -232,6 +232,15 @@ void prepareHome(XInput &x, Program &quiv, const QSize &size, QStringList *pages
         p.setProcessChannelMode(QProcess::MergedChannels);
         p.start(quiv.binary, quiv.args);
         const QRect window = waitForWindow(p, size, 1500, 15000);
+        if (start == 0) {
+            // The intro turns a page a click and closes past its last; keys reach the window only
+            // once a click has given it the focus (no window manager on the bench's display).
+            for (int i = 0; i < 4; ++i) {
+                x.moveTo(window.center());
+                x.click();
+                waitForWindow(p, size, 700, 3000);
+            }
+        }
         for (int i = 0; i < 3; ++i) {
             x.escape();
             waitForWindow(p, size, 500, 3000);
@@ -272,7 +281,7 @@ int main(int argc, char **argv)
     const QCommandLineOption laterOpt("later", "Later articles a round (default 2).", "N", "2");
     const QCommandLineOption screenOpt("screen", "Window size (default 375x667).", "WxH", "375x667");
     const QCommandLineOption rowOpt("quiv-rows", "Quiv's feed rows clicked in turn, in the window (X,Y;X,Y...).", "POINTS",
-                                    "187,494;120,600");
+                                    "187,494");
     parser.addOptions({quivOpt, bareOpt, hostOpt, runsOpt, laterOpt, screenOpt, rowOpt});
     parser.process(app);
     if (!parser.isSet(quivOpt) || !parser.isSet(bareOpt) || !parser.isSet(hostOpt))
