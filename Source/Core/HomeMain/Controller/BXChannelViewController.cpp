@@ -148,11 +148,12 @@ void BXChannelViewController::requestClasslistdata(const BXActionPtr &action)
         return;
     }
     QPointer<BXChannelViewController> self(this);
-    auto failed = [self, t] {
+    auto failed = [self, t](const QString &text) {
         if (!self || !t)
             return;
         t->tableViewDidFinishedLoading();
         self->Removehttperrorview();
+        self->showFailureInEmptyList(text, t);
     };
     BXApiHelper::defaultBXApiHelper()->apiHomeCategoryArticle(
         action, params(true), BXParamDic(),
@@ -184,7 +185,7 @@ void BXChannelViewController::requestClasslistdata(const BXActionPtr &action)
             }
             t->tableViewDidFinishedLoading();
         },
-        [failed](int, const QString &) { failed(); }, [failed](const QString &) { failed(); });
+        [failed](int, const QString &info) { failed(info); }, failed);
 }
 
 void BXChannelViewController::ClassMoreListActionrequest(const BXActionPtr &action, bool isReStar)

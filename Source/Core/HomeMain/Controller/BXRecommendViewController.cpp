@@ -75,6 +75,13 @@ void BXRecommendViewController::requestClasslistdata(const BXActionPtr &action)
         return;
     }
     QPointer<BXRecommendViewController> self(this);
+    auto failed = [self](const QString &text) {
+        if (!self)
+            return;
+        self->m_table->tableViewDidFinishedLoading();
+        self->Removehttperrorview();
+        self->showFailureInEmptyList(text, self->m_table);
+    };
     BXApiHelper::defaultBXApiHelper()->apiHomeCategoryArticle(
         action, BXParamDic(), BXParamDic(),
         [self](int status, const QString &info, const BXData &data) {
@@ -113,18 +120,7 @@ void BXRecommendViewController::requestClasslistdata(const BXActionPtr &action)
                 t->setReachedTheEnd(true);
             }
         },
-        [self](int, const QString &) {
-            if (!self)
-                return;
-            self->m_table->tableViewDidFinishedLoading();
-            self->Removehttperrorview();
-        },
-        [self](const QString &) {
-            if (!self)
-                return;
-            self->m_table->tableViewDidFinishedLoading();
-            self->Removehttperrorview();
-        });
+        [failed](int, const QString &info) { failed(info); }, failed);
 }
 
 void BXRecommendViewController::requestInTable(UIPullingTableView *table, bool isReStartLoading)

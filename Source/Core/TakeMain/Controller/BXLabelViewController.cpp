@@ -83,12 +83,13 @@ void BXLabelViewController::requestInTable(UIPullingTableView *table, bool isReS
     QPointer<BXLabelViewController> self(this);
     QPointer<UIPullingTableView> guard(table);
     auto current = [self, guard, generation]() { return self && guard && self->m_generation == generation; };
-    auto failed = [self, guard, current]() {
+    auto failed = [self, guard, current](const QString &text) {
         if (!current())
             return;
         guard->tableViewDidFinishedLoading();
         self->removLoadingMessage();
         self->RemoveListNullview();
+        self->showFailureInEmptyList(text, guard);
     };
     BXApiHelper::defaultBXApiHelper()->apiSearchSearch(
         action, params, {},
@@ -124,7 +125,7 @@ void BXLabelViewController::requestInTable(UIPullingTableView *table, bool isReS
             if (!info.isEmpty())
                 self->showProgressHUDString(info);
         },
-        [failed](int, const QString &) { failed(); }, [failed](const QString &) { failed(); });
+        [failed](int, const QString &info) { failed(info); }, failed);
 }
 
 void BXLabelViewController::configureCell(BXBindableCell *cell, const IndexPath &, UITableView *)

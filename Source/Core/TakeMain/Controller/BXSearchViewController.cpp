@@ -409,6 +409,14 @@ void BXSearchViewController::requestInTable(UIPullingTableView *table, bool isRe
     auto current = [self, guard, tag, generation]() {
         return self && guard && self->m_generation[tag] == generation;
     };
+    auto failed = [self, guard, current](const QString &text) {
+        if (!current())
+            return;
+        guard->tableViewDidFinishedLoading();
+        self->removLoadingMessage();
+        self->RemoveListNullview();
+        self->showFailureInEmptyList(text, guard);
+    };
     BXApiHelper::defaultBXApiHelper()->apiSearchSearch(
         action, params, {},
         [self, guard, tag, refresh, current](int apiStatus, const QString &info, const BXData &data) {
@@ -450,20 +458,7 @@ void BXSearchViewController::requestInTable(UIPullingTableView *table, bool isRe
             if (!info.isEmpty())
                 self->showProgressHUDString(info);
         },
-        [self, guard, current](int, const QString &) {
-            if (!current())
-                return;
-            guard->tableViewDidFinishedLoading();
-            self->removLoadingMessage();
-            self->RemoveListNullview();
-        },
-        [self, guard, current](const QString &) {
-            if (!current())
-                return;
-            guard->tableViewDidFinishedLoading();
-            self->removLoadingMessage();
-            self->RemoveListNullview();
-        });
+        [failed](int, const QString &info) { failed(info); }, failed);
 }
 
 void BXSearchViewController::configureCell(BXBindableCell *cell, const IndexPath &, UITableView *table)

@@ -59,7 +59,8 @@ void appendPage(UIPullingTableView *table, const QList<BXMagazineModelPtr> &more
     table->setReachedTheEnd(!hasNext);
 }
 
-// A first page that did not arrive: stop the spinners, drop the empty view, show any text.
+// A first page that did not arrive: stop the spinners, drop the empty view, show any text (in the
+// empty view when the answer was refused as too large).
 template <class Current>
 std::function<void(const QString &)> firstPageFailed(const QPointer<BXTakeMainViewController> &self,
                                                      const QPointer<UIPullingTableView> &guard, Current current)
@@ -70,7 +71,7 @@ std::function<void(const QString &)> firstPageFailed(const QPointer<BXTakeMainVi
         guard->tableViewDidFinishedLoading();
         self->removLoadingMessage();
         self->RemoveListNullview();
-        if (!text.isEmpty())
+        if (!self->showFailureInEmptyList(text, guard) && !text.isEmpty())
             self->showProgressHUDString(text);
     };
 }
