@@ -68,12 +68,8 @@ void BXRecommendViewController::showInfo(const QString &info)
 
 void BXRecommendViewController::requestClasslistdata(const BXActionPtr &action)
 {
-    QVSpeedTestTool::analyticsBeginRecord();
-    if (!action) {
-        m_table->tableViewDidFinishedLoading();
-        m_table->setReachedTheEnd(true);
+    if (!BXHomeFeedRoutes::beginRequest(m_table, action))
         return;
-    }
     QPointer<BXRecommendViewController> self(this);
     auto failed = [self](const QString &text) {
         if (!self)
@@ -155,12 +151,8 @@ void BXRecommendViewController::requesthttp()
 
 void BXRecommendViewController::ClassMoreListActionrequest(const BXActionPtr &action, bool isReStar)
 {
-    QVSpeedTestTool::analyticsBeginRecord();
-    if (!action) {
-        m_table->tableViewDidFinishedLoading();
-        m_table->setReachedTheEnd(true);
+    if (!BXHomeFeedRoutes::beginRequest(m_table, action))
         return;
-    }
     QPointer<BXRecommendViewController> self(this);
     auto ended = [self] {
         if (self)
