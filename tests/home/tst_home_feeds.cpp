@@ -9,6 +9,7 @@
 #include "Source/Core/TakeMain/Controller/QVSpecialDetailsController.h"
 #include "Source/Views/BXShellHooks.h"
 #include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Network/HttpClient.h"
 
 class TestHomeFeeds : public QObject
 {
@@ -25,6 +26,7 @@ private Q_SLOTS:
     void cleanup()
     {
         BXShellHooks::jumpWithAction = nullptr;
+        HttpClient::setMaxBodyBytes(0);
         f.tearDown();
     }
 
@@ -90,6 +92,32 @@ private Q_SLOTS:
         QTRY_COMPARE(calls, 3);
         QTRY_VERIFY(!r->tableView()->isRefreshing());
         QVERIFY(!UI::viewWithTag(r->view(), 1000));
+    }
+
+    // A first page refused as too large leaves a feed without rows: its empty view says why,
+    // until a pull loads the page again.
+    void tooLargeFeedSaysSoInTheEmptyView_data()
+    {
+        QTest::addColumn<bool>("columns");
+        QTest::newRow("recommend") << false;
+        QTest::newRow("columns") << true;
+    }
+    void tooLargeFeedSaysSoInTheEmptyView()
+    {
+        QFETCH(bool, columns);
+        f.serveRecommend(1);
+        HttpClient::setMaxBodyBytes(64);
+        f.openHome();
+        BXCustomViewController *feed = columns ? static_cast<BXCustomViewController *>(f.channel()) : f.recommend();
+        auto rows = [&] { return columns ? f.channel()->rows().size() : f.recommend()->rows().size(); };
+        QWidget *overlay = nullptr;
+        QTRY_VERIFY((overlay = UI::viewWithTag(feed->view(), 1000)));
+        QCOMPARE(overlay->findChildren<QLabel *>().first()->text(), HttpClient::tooLargeText());
+        QCOMPARE(rows(), 0);
+        HttpClient::setMaxBodyBytes(0);
+        feed->view()->findChild<UIPullingTableView *>()->launchRefreshing();
+        QTRY_VERIFY(rows() > 0);
+        QTRY_VERIFY(!UI::viewWithTag(feed->view(), 1000));
     }
 
     void noHomeActionEndsTheListAtOnce()

@@ -1,5 +1,6 @@
 #include "tests/search/SearchFixture.h"
 
+#include "Platform/Network/HttpClient.h"
 #include "Source/Core/Public/Controller/BXWenZhangInfoViewController.h"
 #include "Source/Core/TakeMain/Controller/BXLabelViewController.h"
 
@@ -43,7 +44,11 @@ private Q_SLOTS:
             return TestReply::json(envelope(data));
         });
     }
-    void cleanup() { f.tearDown(); }
+    void cleanup()
+    {
+        HttpClient::setMaxBodyBytes(0);
+        f.tearDown();
+    }
 
     void pagesToTheEndAndOpensArticles()
     {
@@ -93,6 +98,21 @@ private Q_SLOTS:
         QVERIFY(waitFor(*f.server, path, 2));
         QTRY_COMPARE(rowCount(screen->tableView(), "2"), 0);
         QVERIFY(!screen->view()->findChild<QWidget *>("listNullView"));
+    }
+
+    // A first page refused as too large: the empty view says why until a pull loads the page again.
+    void tooLargeFirstPageSaysSoInTheEmptyView()
+    {
+        HttpClient::setMaxBodyBytes(64);
+        auto *screen = open();
+        QWidget *overlay = nullptr;
+        QTRY_VERIFY((overlay = screen->view()->findChild<QWidget *>("listNullView")));
+        QCOMPARE(overlay->findChildren<QLabel *>().first()->text(), HttpClient::tooLargeText());
+        QCOMPARE(rowCount(screen->tableView(), "2"), 0);
+        HttpClient::setMaxBodyBytes(0);
+        screen->tableView()->launchRefreshing();
+        QTRY_COMPARE(rowCount(screen->tableView(), "2"), 2);
+        QTRY_VERIFY(!screen->view()->findChild<QWidget *>("listNullView"));
     }
 
     void withoutActionEndsAtOnce()

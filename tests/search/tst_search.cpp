@@ -1,5 +1,6 @@
 #include "tests/search/SearchFixture.h"
 
+#include "Platform/Network/HttpClient.h"
 #include "Source/Core/EditMagazine/Controller/BXMagazineCoverViewController.h"
 #include "Source/Core/Public/Controller/BXWenZhangInfoViewController.h"
 #include "Source/Core/TakeMain/Controller/BXSearchViewController.h"
@@ -72,7 +73,11 @@ private Q_SLOTS:
                               "/api.php/user/unfollow", "/api.php/special/subscribe", "/api.php/special/unsubscribe"})
             f.server->setJson(p, envelope(QJsonObject(), 1, 1, QStringLiteral("操作成功")));
     }
-    void cleanup() { f.tearDown(); }
+    void cleanup()
+    {
+        HttpClient::setMaxBodyBytes(0);
+        f.tearDown();
+    }
 
     // The keyword goes out without its blanks, encoded per value; only the special-topic list loads at first,
     // the others with the same keyword and their own type when their tab is chosen.
@@ -186,6 +191,21 @@ private Q_SLOTS:
         tapTab(s, "huiye_btn_");
         QTRY_VERIFY(!s->view()->findChild<QWidget *>("listNullView") ||
                     !UI::isVisibleInTree(s->view()->findChild<QWidget *>("listNullView")));
+    }
+
+    // A list refused as too large: its empty view says why until a pull loads it again.
+    void tooLargeListSaysSoInTheEmptyView()
+    {
+        HttpClient::setMaxBodyBytes(64);
+        auto *s = open(QStringLiteral("k"));
+        QWidget *overlay = nullptr;
+        QTRY_VERIFY((overlay = s->view()->findChild<QWidget *>("listNullView")));
+        QCOMPARE(overlay->findChildren<QLabel *>().first()->text(), HttpClient::tooLargeText());
+        QCOMPARE(rowCount(s->tableView(3), "4"), 0);
+        HttpClient::setMaxBodyBytes(0);
+        s->tableView(3)->launchRefreshing();
+        QTRY_COMPARE(rowCount(s->tableView(3), "4"), 2);
+        QTRY_VERIFY(!s->view()->findChild<QWidget *>("listNullView"));
     }
 
     void refusedOrFailedSearchKeepsRows()

@@ -56,6 +56,7 @@ private Q_SLOTS:
     void cleanup()
     {
         ShareKit::setInstance(nullptr);
+        HttpClient::setMaxBodyBytes(0);
         f.tearDown();
     }
 
@@ -434,6 +435,31 @@ private Q_SLOTS:
         none->searchBar()->insert("abc");
         QTest::qWait(50);
         QCOMPARE(f.server->requestCount("/api.php/article/quick_search"), 1);
+    }
+
+    // A search answer refused as too large: the empty view says why below the field, which stays in
+    // reach; the next keyword's rows take it away.
+    void contributeTooLargeSaysSoInTheEmptyView()
+    {
+        f.server->setHandler("/api.php/article/quick_search", [](const TestRequest &r) {
+            const QJsonArray list{QJsonObject{{"id", 1}, {"title", r.queryValue("keyword")}}};
+            return TestReply::json(envelope(QJsonObject{{"article_list", list}}));
+        });
+        auto *c = new QVSpecialContributeController();
+        c->setM_action(BXAction::fromJson(f.act("article.quick_search", "GET")));
+        f.push(c);
+        HttpClient::setMaxBodyBytes(64);
+        c->searchBar()->insert("x");
+        QWidget *overlay = nullptr;
+        QTRY_VERIFY((overlay = c->view()->findChild<QWidget *>("listNullView")));
+        QCOMPARE(overlay->findChildren<QLabel *>().first()->text(), HttpClient::tooLargeText());
+        QCOMPARE(SpecialFixture::rowCount(c->tableView()), 0);
+        const QRect field(c->searchBar()->mapTo(overlay->parentWidget(), QPoint()), c->searchBar()->size());
+        QVERIFY(!overlay->geometry().intersects(field));
+        HttpClient::setMaxBodyBytes(0);
+        c->searchBar()->insert("y");
+        QTRY_COMPARE(SpecialFixture::rowCount(c->tableView()), 1);
+        QTRY_VERIFY(!c->view()->findChild<QWidget *>("listNullView"));
     }
 
     // The return key asks nothing again and keeps the choice; a keyword of spaces drops

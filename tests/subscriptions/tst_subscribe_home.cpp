@@ -1,5 +1,6 @@
 #include "tests/subscriptions/SubscriptionsFixture.h"
 
+#include "Platform/Network/HttpClient.h"
 #include "Platform/UI/UITextInput.h"
 #include "Source/Core/EditMagazine/Controller/BXMagazineCoverViewController.h"
 #include "Source/Core/Public/Controller/BXWenZhangInfoViewController.h"
@@ -73,7 +74,11 @@ private Q_SLOTS:
         for (const char *p : {"/api.php/magazine/subscribe", "/api.php/magazine/unsubscribe", "/api.php/subscribe/viewed"})
             f.server->setJson(p, envelope(QJsonObject(), 1, 1, QStringLiteral("操作成功")));
     }
-    void cleanup() { f.tearDown(); }
+    void cleanup()
+    {
+        HttpClient::setMaxBodyBytes(0);
+        f.tearDown();
+    }
 
     // Signed in: the feed under "订阅荟页"; the cover opens the magazine and reports it viewed, a title line the article.
     void signedInFeed()
@@ -104,6 +109,32 @@ private Q_SLOTS:
         auto *article = qobject_cast<BXWenZhangInfoViewController *>(f.top());
         QVERIFY(article);
         QCOMPARE(article->params().value("id").toString(), QString("211"));
+    }
+
+    // A first page refused as too large, of the feed or of the recommendations: the empty view
+    // says why until a pull loads the page again.
+    void tooLargeFirstPageSaysSoInTheEmptyView_data()
+    {
+        QTest::addColumn<bool>("signedIn");
+        QTest::newRow("recommendations") << false;
+        QTest::newRow("feed") << true;
+    }
+    void tooLargeFirstPageSaysSoInTheEmptyView()
+    {
+        QFETCH(bool, signedIn);
+        if (signedIn)
+            f.signIn(42);
+        const QString section = signedIn ? "2" : "1";
+        HttpClient::setMaxBodyBytes(64);
+        auto *s = open();
+        QWidget *overlay = nullptr;
+        QTRY_VERIFY((overlay = s->view()->findChild<QWidget *>("listNullView")));
+        QCOMPARE(overlay->findChildren<QLabel *>().first()->text(), HttpClient::tooLargeText());
+        QCOMPARE(rowCount(s->tableView(), section), 0);
+        HttpClient::setMaxBodyBytes(0);
+        s->tableView()->launchRefreshing();
+        QTRY_COMPARE(rowCount(s->tableView(), section), 2);
+        QTRY_VERIFY(!s->view()->findChild<QWidget *>("listNullView"));
     }
 
     // An empty feed turns to the recommendations under the row "暂未订阅荟页"; subscribing turns back to the feed.

@@ -23,6 +23,20 @@ public:
 };
 
 QString className(const BXModelPtr &m) { return m ? m->meta().className : QString(); }
+
+// A section's record, replaced; the table shows it at once.
+void setSectionModel(UITableView *table, const BXModelAryPtr &ary, const BXModelPtr &sectionModel)
+{
+    if (!ary)
+        return;
+    if (!sectionModel) {
+        BXLog(QStringLiteral("sectionModel cant't be nil"));
+        return;
+    }
+    ary->p_SectionModel = sectionModel;
+    if (table)
+        table->reloadData();
+}
 }
 
 const BXCellClass *BXCellClass::named(const QString &name) { return cellClasses().value(name); }
@@ -113,31 +127,14 @@ void PullingTable::addCellModelAry(const BXModelAryPtr &modelAry, int section)
 
 void PullingTable::replaceSectionData(const BXModelPtr &sectionModel, const QString &sectionTag)
 {
-    BXModelAryPtr ary = getDataAryInSectionTag(sectionTag);
-    if (!ary)
-        return;
-    if (!sectionModel) {
-        BXLog(QStringLiteral("sectionModel cant't be nil"));
-        return;
-    }
-    ary->p_SectionModel = sectionModel;
-    if (m_table)
-        m_table->reloadData();
+    setSectionModel(m_table, getDataAryInSectionTag(sectionTag), sectionModel);
 }
 
 void PullingTable::replaceSectionData(const BXModelPtr &sectionModel, int section)
 {
-    BXModelAryPtr ary = getDataAryInSection(section);
-    if (!ary)
-        return;
-    if (!sectionModel) {
-        BXLog(QStringLiteral("sectionModel cant't be nil"));
-        return;
-    }
-    ary->p_SectionModel = sectionModel;
-    if (m_table)
-        m_table->reloadData();
+    setSectionModel(m_table, getDataAryInSection(section), sectionModel);
 }
+
 
 bool PullingTable::isAnySection() const { return !p_dataAry().isEmpty(); }
 

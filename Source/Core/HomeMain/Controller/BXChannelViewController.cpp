@@ -1,6 +1,5 @@
 #include "Source/Core/HomeMain/Controller/BXChannelViewController.h"
 
-#include "AppDelegate/AppDelegate.h"
 #include "BaseLib/Service/requestTools/BXApiHelper.h"
 #include "BaseLib/Tool/DataStore/BXCDataHelper.h"
 #include "BaseLib/Tool/QVSpeedTestTool.h"
@@ -9,10 +8,9 @@
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/Services/AnalyticsClient.h"
 #include "Platform/UI/UIControls.h"
-#include "Platform/UI/UIGesture.h"
 #include "Platform/UI/UIImage.h"
-#include "Platform/UI/UIKeyCommands.h"
 #include "Source/Core/HomeMain/Controller/BXHomeFeedRoutes.h"
+#include "Source/Core/HomeMain/Controller/BXHomeGuide.h"
 #include "Source/Core/HomeMain/Controller/BXHomeMainViewController.h"
 #include "Source/Core/HomeMain/UI/BXHomeImages.h"
 #include "Source/Core/HomeMain/UI/BXHomeRunQuivTableViewCellFrameModel.h"
@@ -140,19 +138,16 @@ void BXChannelViewController::requesthttp()
 
 void BXChannelViewController::requestClasslistdata(const BXActionPtr &action)
 {
-    QVSpeedTestTool::analyticsBeginRecord();
     QPointer<UIPullingTableView> t = m_table;
-    if (!action) {
-        t->tableViewDidFinishedLoading();
-        t->setReachedTheEnd(true);
+    if (!BXHomeFeedRoutes::beginRequest(t, action))
         return;
-    }
     QPointer<BXChannelViewController> self(this);
-    auto failed = [self, t] {
+    auto failed = [self, t](const QString &text) {
         if (!self || !t)
             return;
         t->tableViewDidFinishedLoading();
         self->Removehttperrorview();
+        self->showFailureInEmptyList(text, t);
     };
     BXApiHelper::defaultBXApiHelper()->apiHomeCategoryArticle(
         action, params(true), BXParamDic(),
@@ -184,18 +179,14 @@ void BXChannelViewController::requestClasslistdata(const BXActionPtr &action)
             }
             t->tableViewDidFinishedLoading();
         },
-        [failed](int, const QString &) { failed(); }, [failed](const QString &) { failed(); });
+        [failed](int, const QString &info) { failed(info); }, failed);
 }
 
 void BXChannelViewController::ClassMoreListActionrequest(const BXActionPtr &action, bool isReStar)
 {
-    QVSpeedTestTool::analyticsBeginRecord();
     QPointer<UIPullingTableView> t = m_table;
-    if (!action) {
-        t->tableViewDidFinishedLoading();
-        t->setReachedTheEnd(true);
+    if (!BXHomeFeedRoutes::beginRequest(t, action))
         return;
-    }
     QPointer<BXChannelViewController> self(this);
     auto ended = [t] {
         if (t)
@@ -297,41 +288,14 @@ void BXChannelViewController::orderViewBackReloadTableViewData(const std::option
 
 void BXChannelViewController::NotifPindaoYinDao()
 {
-    UserDefaults &defaults = UserDefaults::standard();
-    if (defaults.boolForKey(QStringLiteral("pindao_yindao_image")) || m_guide)
-        return;
-    QWidget *window = AppDelegate::shared()->window();
-    if (!window)
-        window = view()->window();
-    if (!window)
-        return;
-    const double W = UI::screenWidth(), H = UI::screenHeight();
-    const QString name = H == 667 ? QStringLiteral("home_yindao_2_2") : QStringLiteral("home_yindao_2");
-    auto *guide = new UIImageView(BXHomeImages::guidePicture(
-        name, QSize(int(W), int(H)), H <= 480 ? BXHomeImages::GuideFit::Top : BXHomeImages::GuideFit::Stretch));
-    guide->setObjectName(name);
-    guide->setContentMode(UIViewContentMode::ScaleToFill);
-    UI::setFrame(guide, QRectF(0, 0, W, H));
-    UI::setUserInteractionEnabled(guide, true);
-    UIKeyCommands::keysTap(new UITapGestureRecognizer(guide, [this](UITapGestureRecognizer *) { removeyindaoview(); }));
-    UI::addSubview(window, guide);
-    guide->raise();
-    m_guide = guide;
-    defaults.setBool(true, QStringLiteral("pindao_yindao_image"));
-    defaults.synchronize();
+    const double H = UI::screenHeight();
+    BXHomeGuide::showOnce(m_guide, QStringLiteral("pindao_yindao_image"), view(),
+                          H == 667 ? QStringLiteral("home_yindao_2_2") : QStringLiteral("home_yindao_2"),
+                          H <= 480 ? BXHomeImages::GuideFit::Top : BXHomeImages::GuideFit::Stretch,
+                          [this] { removeyindaoview(); });
 }
 
 void BXChannelViewController::removeyindaoview()
 {
-    if (!m_guide)
-        return;
-    QPointer<UIImageView> guide(m_guide);
-    m_guide = nullptr;
-    UI::animate(guide, 0.4, [guide](double t) {
-        if (guide)
-            UI::setAlpha(guide, 1 - t);
-    }, [guide] {
-        if (guide)
-            UI::removeFromSuperview(guide);
-    });
+    BXHomeGuide::fadeOut(m_guide);
 }

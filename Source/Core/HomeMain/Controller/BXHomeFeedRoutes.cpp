@@ -1,6 +1,8 @@
 #include "Source/Core/HomeMain/Controller/BXHomeFeedRoutes.h"
 
 #include "AppDelegate/AppDelegate.h"
+#include "BaseLib/Tool/QVSpeedTestTool.h"
+#include "Platform/UI/UITableView.h"
 #include "Source/Core/EditMagazine/Controller/BXMagazineCoverViewController.h"
 #include "Source/Core/HomeMain/Controller/BXHomeMainViewController.h"
 #include "Source/Core/Public/Controller/BXWenZhangInfoViewController.h"
@@ -67,4 +69,15 @@ void openSpecialList(const BXActionPtr &recommendAction)
     screen->setAction(recommendAction);
     home->PushController(screen);
 }
+
+bool beginRequest(UIPullingTableView *table, const BXActionPtr &action)
+{
+    QVSpeedTestTool::analyticsBeginRecord();
+    if (action)
+        return true;
+    table->tableViewDidFinishedLoading();
+    table->setReachedTheEnd(true);
+    return false;
+}
+
 }

@@ -8,10 +8,9 @@
 #include "Platform/Services/AnalyticsClient.h"
 #include "Platform/UI/UIControls.h"
 #include "Platform/UI/UIExtras.h"
-#include "Platform/UI/UIGesture.h"
 #include "Platform/UI/UIImage.h"
-#include "Platform/UI/UIKeyCommands.h"
 #include "Source/Core/HomeMain/Controller/BXChannelViewController.h"
+#include "Source/Core/HomeMain/Controller/BXHomeGuide.h"
 #include "Source/Core/HomeMain/Controller/BXRecommendViewController.h"
 #include "Source/Core/HomeMain/UI/BXHomeImages.h"
 
@@ -229,45 +228,17 @@ void BXHomeMainViewController::setpastBoard()
 
 void BXHomeMainViewController::NotifHomeYinDao()
 {
-    UserDefaults &defaults = UserDefaults::standard();
-    if (defaults.boolForKey(kHomeGuideKey) || m_guide)
-        return;
-    QWidget *window = AppDelegate::shared()->window();
-    if (!window)
-        window = view()->window();
-    if (!window)
-        return;
-    const double W = UI::screenWidth(), H = UI::screenHeight();
     // Short screens keep the picture's own size at the bottom; others stretch it.
+    const double H = UI::screenHeight();
     const bool keepSize = H <= 480 || H == 568;
-    auto *guide = new UIImageView(BXHomeImages::guidePicture(QStringLiteral("home_yindao_1"), QSize(int(W), int(H)),
-                                                             keepSize ? BXHomeImages::GuideFit::Bottom
-                                                                      : BXHomeImages::GuideFit::Stretch));
-    guide->setObjectName(QStringLiteral("home_yindao_1"));
-    guide->setContentMode(UIViewContentMode::ScaleToFill);
-    UI::setFrame(guide, QRectF(0, 0, W, H));
-    UI::setUserInteractionEnabled(guide, true);
-    UIKeyCommands::keysTap(new UITapGestureRecognizer(guide, [this](UITapGestureRecognizer *) { removeyindaoview(); }));
-    UI::addSubview(window, guide);
-    guide->raise();
-    m_guide = guide;
-    defaults.setBool(true, kHomeGuideKey);
-    defaults.synchronize();
+    BXHomeGuide::showOnce(m_guide, kHomeGuideKey, view(), QStringLiteral("home_yindao_1"),
+                          keepSize ? BXHomeImages::GuideFit::Bottom : BXHomeImages::GuideFit::Stretch,
+                          [this] { removeyindaoview(); });
 }
 
 void BXHomeMainViewController::removeyindaoview()
 {
-    if (!m_guide)
-        return;
-    QPointer<UIImageView> guide(m_guide);
-    m_guide = nullptr;
-    UI::animate(guide, 0.4, [guide](double t) {
-        if (guide)
-            UI::setAlpha(guide, 1 - t);
-    }, [guide] {
-        if (guide)
-            UI::removeFromSuperview(guide);
-    });
+    BXHomeGuide::fadeOut(m_guide);
 }
 
 void BXHomeMainViewController::reloadFeeds()

@@ -68,13 +68,16 @@ void BXRecommendViewController::showInfo(const QString &info)
 
 void BXRecommendViewController::requestClasslistdata(const BXActionPtr &action)
 {
-    QVSpeedTestTool::analyticsBeginRecord();
-    if (!action) {
-        m_table->tableViewDidFinishedLoading();
-        m_table->setReachedTheEnd(true);
+    if (!BXHomeFeedRoutes::beginRequest(m_table, action))
         return;
-    }
     QPointer<BXRecommendViewController> self(this);
+    auto failed = [self](const QString &text) {
+        if (!self)
+            return;
+        self->m_table->tableViewDidFinishedLoading();
+        self->Removehttperrorview();
+        self->showFailureInEmptyList(text, self->m_table);
+    };
     BXApiHelper::defaultBXApiHelper()->apiHomeCategoryArticle(
         action, BXParamDic(), BXParamDic(),
         [self](int status, const QString &info, const BXData &data) {
@@ -113,18 +116,7 @@ void BXRecommendViewController::requestClasslistdata(const BXActionPtr &action)
                 t->setReachedTheEnd(true);
             }
         },
-        [self](int, const QString &) {
-            if (!self)
-                return;
-            self->m_table->tableViewDidFinishedLoading();
-            self->Removehttperrorview();
-        },
-        [self](const QString &) {
-            if (!self)
-                return;
-            self->m_table->tableViewDidFinishedLoading();
-            self->Removehttperrorview();
-        });
+        [failed](int, const QString &info) { failed(info); }, failed);
 }
 
 void BXRecommendViewController::requestInTable(UIPullingTableView *table, bool isReStartLoading)
@@ -159,12 +151,8 @@ void BXRecommendViewController::requesthttp()
 
 void BXRecommendViewController::ClassMoreListActionrequest(const BXActionPtr &action, bool isReStar)
 {
-    QVSpeedTestTool::analyticsBeginRecord();
-    if (!action) {
-        m_table->tableViewDidFinishedLoading();
-        m_table->setReachedTheEnd(true);
+    if (!BXHomeFeedRoutes::beginRequest(m_table, action))
         return;
-    }
     QPointer<BXRecommendViewController> self(this);
     auto ended = [self] {
         if (self)

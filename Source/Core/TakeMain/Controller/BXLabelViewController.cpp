@@ -4,8 +4,8 @@
 #include "Platform/UI/UIControls.h"
 #include "Platform/UI/UIImage.h"
 #include "Source/Core/Public/Controller/BXWenZhangInfoViewController.h"
+#include "Source/Core/TakeMain/Controller/BXTakeLists.h"
 #include "Source/Core/TakeMain/UI/BXSearchArticleTableCell.h"
-#include "Source/Core/TakeMain/UI/BXSearchViews.h"
 
 namespace {
 const QString kSection = QStringLiteral("2");
@@ -69,9 +69,7 @@ void BXLabelViewController::requestInTable(UIPullingTableView *table, bool isReS
     const bool restart = isReStartLoading || !kit.isAnySection();
     const BXActionPtr action = restart ? m_action() : (m_result ? m_result->next_page() : nullptr);
     if (!action) {
-        table->tableViewDidFinishedLoading();
-        table->setReachedTheEnd(true);
-        removLoadingMessage();
+        BXTakeLists::loadEnded(this, table, true, QString());
         return;
     }
     BXParamDic params;
@@ -83,12 +81,9 @@ void BXLabelViewController::requestInTable(UIPullingTableView *table, bool isReS
     QPointer<BXLabelViewController> self(this);
     QPointer<UIPullingTableView> guard(table);
     auto current = [self, guard, generation]() { return self && guard && self->m_generation == generation; };
-    auto failed = [self, guard, current]() {
-        if (!current())
-            return;
-        guard->tableViewDidFinishedLoading();
-        self->removLoadingMessage();
-        self->RemoveListNullview();
+    auto failed = [self, guard, current](const QString &text) {
+        if (current())
+            BXTakeLists::loadFailed(self, guard, text);
     };
     BXApiHelper::defaultBXApiHelper()->apiSearchSearch(
         action, params, {},
@@ -118,13 +113,9 @@ void BXLabelViewController::requestInTable(UIPullingTableView *table, bool isReS
                     end = !more;
                 }
             }
-            t->tableViewDidFinishedLoading();
-            t->setReachedTheEnd(end);
-            self->removLoadingMessage();
-            if (!info.isEmpty())
-                self->showProgressHUDString(info);
+            BXTakeLists::loadEnded(self, t, end, info);
         },
-        [failed](int, const QString &) { failed(); }, [failed](const QString &) { failed(); });
+        [failed](int, const QString &info) { failed(info); }, failed);
 }
 
 void BXLabelViewController::configureCell(BXBindableCell *cell, const IndexPath &, UITableView *)
@@ -146,11 +137,5 @@ void BXLabelViewController::tableViewDidSelectRowAtIndexPath(UITableView *table,
     const BXModelPtr record = rows ? rows->at(indexPath.row) : nullptr;
     if (!record || !record->meta().inherits(BXArticleModel::staticMeta()))
         return;
-    const auto article = std::static_pointer_cast<BXArticleModel>(record);
-    auto *screen = new BXWenZhangInfoViewController();
-    screen->setParams({{QStringLiteral("id"), BXSearchViews::idText(article->base_id().json())}});
-    const BXMagazineModelPtr mag = article->magazine();
-    screen->setMagazineTitle(mag ? mag->title() : QString());
-    screen->setUrl(article->url());
-    BXpushViewController(screen);
+    BXpushViewController(BXTakeLists::articleScreen(std::static_pointer_cast<BXArticleModel>(record)));
 }

@@ -1,4 +1,5 @@
 #include "Source/Core/TakeMain/Controller/BXSearchViewController.h"
+#include "Source/Core/TakeMain/Controller/BXTakeLists.h"
 #include "Source/Core/TakeMain/Controller/BXTopicAction.h"
 
 #include "BaseLib/Service/requestTools/BXApiHelper.h"
@@ -391,9 +392,7 @@ void BXSearchViewController::requestInTable(UIPullingTableView *table, bool isRe
     else if (m_lists[tag])
         action = m_lists[tag]->next_page();
     if (!action) {
-        table->tableViewDidFinishedLoading();
-        table->setReachedTheEnd(true);
-        removLoadingMessage();
+        BXTakeLists::loadEnded(this, table, true, QString());
         return;
     }
     BXParamDic params;
@@ -408,6 +407,10 @@ void BXSearchViewController::requestInTable(UIPullingTableView *table, bool isRe
     QPointer<UIPullingTableView> guard(table);
     auto current = [self, guard, tag, generation]() {
         return self && guard && self->m_generation[tag] == generation;
+    };
+    auto failed = [self, guard, current](const QString &text) {
+        if (current())
+            BXTakeLists::loadFailed(self, guard, text);
     };
     BXApiHelper::defaultBXApiHelper()->apiSearchSearch(
         action, params, {},
@@ -444,26 +447,9 @@ void BXSearchViewController::requestInTable(UIPullingTableView *table, bool isRe
             } else {
                 end = t->reachedTheEnd();
             }
-            t->tableViewDidFinishedLoading();
-            t->setReachedTheEnd(end);
-            self->removLoadingMessage();
-            if (!info.isEmpty())
-                self->showProgressHUDString(info);
+            BXTakeLists::loadEnded(self, t, end, info);
         },
-        [self, guard, current](int, const QString &) {
-            if (!current())
-                return;
-            guard->tableViewDidFinishedLoading();
-            self->removLoadingMessage();
-            self->RemoveListNullview();
-        },
-        [self, guard, current](const QString &) {
-            if (!current())
-                return;
-            guard->tableViewDidFinishedLoading();
-            self->removLoadingMessage();
-            self->RemoveListNullview();
-        });
+        [failed](int, const QString &info) { failed(info); }, failed);
 }
 
 void BXSearchViewController::configureCell(BXBindableCell *cell, const IndexPath &, UITableView *table)
@@ -561,20 +547,11 @@ void BXSearchViewController::magazineSubscribeTapped(BXMagazineModelPtr magazine
     if (inFlight(magazine))
         return;
     const BXParamDic params{{QStringLiteral("id"), BXSearchViews::idText(magazine->base_id().json())}};
-    const QList<BXActionPtr> actions = listActions(0);
-    if (magazine->is_subscribed().boolValue()) {
-        auto *alert = new UIAlertView(QString(), QStringLiteral("是否取消订阅"), nullptr, QStringLiteral("放弃"),
-                                      {QStringLiteral("确定")});
-        alert->setObjectName(QStringLiteral("unsubscribeAlert"));
-        QPointer<BXSearchViewController> self(this);
-        showWithCompletionHandler(alert, [self, magazine, params, actions](int index) {
-            if (index == 1 && self)
-                self->DingyueBtnClick(BXApiHelper::actionWithRel(QStringLiteral("magazine.unsubscribe"), actions), params,
-                                      magazine);
-        });
-        return;
-    }
-    DingyueBtnClick(BXApiHelper::actionWithRel(QStringLiteral("magazine.subscribe"), actions), params, magazine);
+    QPointer<BXSearchViewController> self(this);
+    BXTakeLists::confirmMagazineToggle(this, magazine, listActions(0), [self, magazine, params](const BXActionPtr &action) {
+        if (self)
+            self->DingyueBtnClick(action, params, magazine);
+    });
 }
 
 void BXSearchViewController::DingyueBtnClick(const BXActionPtr &action, const BXParamDic &params,
@@ -582,33 +559,7 @@ void BXSearchViewController::DingyueBtnClick(const BXActionPtr &action, const BX
 {
     if (inFlight(magazine))
         return;
-    showLoadingClearcolorWithTitle(QString(), QStringLiteral("加载中..."));
-    const bool wasSubscribed = magazine->is_subscribed().boolValue();
-    m_inFlight.insert(magazine.get());
-    if (m_tables[0])
-        m_tables[0]->reloadData();
-    QPointer<BXSearchViewController> self(this);
-    auto done = [self, magazine](const QString &text) {
-        if (!self)
-            return;
-        self->m_inFlight.remove(magazine.get());
-        if (self->m_tables[0])
-            self->m_tables[0]->reloadData();
-        self->removLoadingMessage();
-        if (!text.isEmpty())
-            self->showProgressHUDString(text);
-    };
-    BXApiHelper::defaultBXApiHelper()->apiPublicRequest(
-        action, params, {},
-        [self, magazine, wasSubscribed, done](int apiStatus, const QString &info, const BXData &) {
-            if (apiStatus == 1)
-                BXChanges::announce(BXChangeKind::Subscription, magazine->base_id().json(),
-                                    {{QStringLiteral("is_subscribed"), wasSubscribed ? 0 : 1}});
-            if (self && apiStatus == 1)
-                magazine->setIs_subscribed(wasSubscribed ? 0 : 1);
-            done(info);
-        },
-        [done](int, const QString &info) { done(info); }, [done](const QString &text) { done(text); });
+    BXTakeLists::sendMagazineToggle(this, m_inFlight, m_tables[0], action, params, magazine, [](bool) {});
 }
 
 void BXSearchViewController::followTapped(BXUserPtr user, UIButton *button)
@@ -667,14 +618,9 @@ void BXSearchViewController::clickSubscribeBtn(UIButton *button, QVSpecialListCe
 {
     if (!button || !cell)
         return;
-    const bool selected = button->isSelected();
-    QString rel;
-    switch (cell->viewType()) {
-    case 0: rel = selected ? QStringLiteral("special.unsubscribe") : QStringLiteral("special.subscribe"); break;
-    case 1: rel = selected ? QStringLiteral("user.unfollow") : QStringLiteral("user.follow"); break;
-    case 2: rel = selected ? QStringLiteral("magazine.unsubscribe") : QStringLiteral("magazine.subscribe"); break;
-    default: return;
-    }
+    const QString rel = BXTakeLists::specialListRel(cell->viewType(), button->isSelected());
+    if (rel.isEmpty())
+        return;
     const BXActionPtr action = BXApiHelper::actionWithRel(rel, listActions(3));
     if (!action)
         return;
@@ -687,37 +633,7 @@ void BXSearchViewController::specialSubscribeStateWithAction(const BXActionPtr &
     const BXModelPtr record = cell->model();
     if (!record || inFlight(record))
         return;
-    const int viewType = cell->viewType();
-    const bool wasSelected = button->isSelected();
-    // The parameter is named by the action; "id" when it names none.
-    const QString key = action->params().isEmpty() ? QStringLiteral("id") : action->params();
-    const BXParamDic params{{key, BXSearchViews::idText(record->fieldValue(QStringLiteral("base_id")))}};
-    m_inFlight.insert(record.get());
-    button->setEnabled(false);
-    QPointer<BXSearchViewController> self(this);
-    QPointer<QVSpecialListCell> row(cell);
-    auto done = [self, record](const QString &text) {
-        if (!self)
-            return;
-        self->m_inFlight.remove(record.get());
-        if (self->m_tables[3])
-            self->m_tables[3]->reloadData();
-        if (!text.isEmpty())
-            self->showProgressHUDString(text);
-    };
-    BXApiHelper::defaultBXApiHelper()->apiMagazineSubscribe(
-        action, params, {},
-        [self, row, record, viewType, wasSelected, done](int apiStatus, const QString &info, const BXData &) {
-            if (self && apiStatus == 1) {
-                const int value = wasSelected ? 0 : 1;
-                if (row && row->model() == record)
-                    row->updateModelData(value);
-                else
-                    QVSpecialListCell::writeState(record, viewType, value);
-            }
-            done(info);
-        },
-        [done](int, const QString &info) { done(info); }, [done](const QString &text) { done(text); });
+    BXTakeLists::sendSpecialListToggle(this, m_inFlight, m_tables[3], action, button, cell, cell->viewType());
 }
 
 // ---------------------------------------------------------------- opening rows
@@ -735,14 +651,8 @@ void BXSearchViewController::openMagazine(const BXMagazineModelPtr &magazine)
 
 void BXSearchViewController::openArticle(const BXArticleModelPtr &article)
 {
-    if (!article)
-        return;
-    auto *screen = new BXWenZhangInfoViewController();
-    screen->setParams({{QStringLiteral("id"), BXSearchViews::idText(article->base_id().json())}});
-    const BXMagazineModelPtr mag = article->magazine();
-    screen->setMagazineTitle(mag ? mag->title() : QString());
-    screen->setUrl(article->url());
-    BXpushViewController(screen);
+    if (article)
+        BXpushViewController(BXTakeLists::articleScreen(article));
 }
 
 void BXSearchViewController::openUser(const BXUserPtr &user)

@@ -6,6 +6,7 @@
 #include "Platform/UI/UIControls.h"
 #include "Platform/UI/UIImage.h"
 #include "Source/Core/EditMagazine/Controller/BXMagazineCoverViewController.h"
+#include "Source/Core/TakeMain/Controller/BXTakeLists.h"
 #include "Source/Core/TakeMain/Controller/QVSpecialDetailsController.h"
 #include "Source/Core/Visitor/Controller/BXFangKeMineViewController.h"
 #include "Source/Views/TabBarController/BXTabBarController.h"
@@ -87,13 +88,7 @@ void BXSpecialListController::firstPage()
         return;
     m_loading = true;
     QPointer<BXSpecialListController> self(this);
-    auto failed = [self](const QString &text) {
-        if (!self)
-            return;
-        self->m_loading = false;
-        self->m_mainView->tableViewDidFinishedLoading();
-        self->showLoadFailed(text);
-    };
+    auto failed = pageFailed(true);
     BXApiHelper::defaultBXApiHelper()->apiDiscoverySpecialRequest(
         m_listAction, {}, {},
         [self](int apiStatus, const QString &info, const BXData &data) {
@@ -123,6 +118,23 @@ void BXSpecialListController::firstPage()
             self->m_mainView->tableViewDidFinishedLoading();
         },
         [failed](int, const QString &info) { failed(info); }, failed);
+}
+
+// A page request that failed ends the loading state and shows its text: for a first page in the
+// load-failed view, else as a brief message.
+std::function<void(const QString &)> BXSpecialListController::pageFailed(bool first)
+{
+    QPointer<BXSpecialListController> self(this);
+    return [self, first](const QString &text) {
+        if (!self)
+            return;
+        self->m_loading = false;
+        self->m_mainView->tableViewDidFinishedLoading();
+        if (first)
+            self->showLoadFailed(text);
+        else if (!text.isEmpty())
+            self->showProgressHUDString(text);
+    };
 }
 
 // A first page that did not come: the load-failed view with its reload button instead of
@@ -177,14 +189,7 @@ void BXSpecialListController::loadPage(bool restart)
     }
     m_loading = true;
     QPointer<BXSpecialListController> self(this);
-    auto failed = [self](const QString &text) {
-        if (!self)
-            return;
-        self->m_loading = false;
-        self->m_mainView->tableViewDidFinishedLoading();
-        if (!text.isEmpty())
-            self->showProgressHUDString(text);
-    };
+    auto failed = pageFailed(false);
     BXApiHelper::defaultBXApiHelper()->apiDiscoverySpecialRequest(
         action, {}, {},
         [self, restart](int apiStatus, const QString &info, const BXData &data) {
@@ -281,47 +286,12 @@ void BXSpecialListController::clickSubscribeBtn(UIButton *button, QVSpecialListC
         BXTabBarController::showLoginGate(this);
         return;
     }
-    const bool selected = button->isSelected();
-    QString rel;
-    switch (m_viewType) {
-    case 0: rel = selected ? QStringLiteral("special.unsubscribe") : QStringLiteral("special.subscribe"); break;
-    case 1: rel = selected ? QStringLiteral("user.unfollow") : QStringLiteral("user.follow"); break;
-    case 2: rel = selected ? QStringLiteral("magazine.unsubscribe") : QStringLiteral("magazine.subscribe"); break;
-    default: return;
-    }
+    const QString rel = BXTakeLists::specialListRel(m_viewType, button->isSelected());
+    if (rel.isEmpty())
+        return;
     const BXActionPtr action = BXApiHelper::actionWithRel(rel, m_data ? m_data->actions() : QList<BXActionPtr>());
     const BXModelPtr record = cell->model();
     if (!action || !record || inFlight(record))
         return;
-    // The parameter is named by the action; "id" when it names none.
-    const QString key = action->params().isEmpty() ? QStringLiteral("id") : action->params();
-    const BXParamDic params{{key, idText(record->fieldValue(QStringLiteral("base_id")))}};
-    const int viewType = m_viewType;
-    m_inFlight.insert(record.get());
-    button->setEnabled(false);
-    QPointer<BXSpecialListController> self(this);
-    QPointer<QVSpecialListCell> row(cell);
-    auto done = [self, record](const QString &text) {
-        if (!self)
-            return;
-        self->m_inFlight.remove(record.get());
-        if (self->m_mainView)
-            self->m_mainView->reloadData();
-        if (!text.isEmpty())
-            self->showProgressHUDString(text);
-    };
-    BXApiHelper::defaultBXApiHelper()->apiMagazineSubscribe(
-        action, params, {},
-        [self, row, record, viewType, selected, done](int apiStatus, const QString &info, const BXData &) {
-            if (self && apiStatus == 1) {
-                const int value = selected ? 0 : 1;
-                // The record keeps the state, so a reused or redrawn row shows it.
-                if (row && row->model() == record)
-                    row->updateModelData(value);
-                else
-                    QVSpecialListCell::writeState(record, viewType, value);
-            }
-            done(info);
-        },
-        [done](int, const QString &info) { done(info); }, [done](const QString &text) { done(text); });
+    BXTakeLists::sendSpecialListToggle(this, m_inFlight, m_mainView, action, button, cell, m_viewType);
 }

@@ -35,6 +35,7 @@ protected:
 private:
     BXModelList rowsOf(const QVSpecialListModelPtr &m) const;
     void showLoadFailed(const QString &text);
+    std::function<void(const QString &)> pageFailed(bool first);
     void firstPage();
     void loadPage(bool restart);
     void bindRows(const BXModelList &rows);

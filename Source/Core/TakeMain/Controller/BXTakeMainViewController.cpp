@@ -13,6 +13,7 @@
 #include "Source/Core/EditMagazine/Controller/BXMagazineCoverViewController.h"
 #include "Source/Core/Public/Controller/BXWenZhangInfoViewController.h"
 #include "Source/Core/TakeMain/Controller/BXSearchViewController.h"
+#include "Source/Core/TakeMain/Controller/BXTakeLists.h"
 #include "Source/Core/TakeMain/UI/BXSubscribeViews.h"
 #include "Source/Core/TakeMain/UI/BXTakeMainTableCell.h"
 #include "Source/Core/TakeMain/UI/BXTakeRecommendTableViewCell.h"
@@ -59,7 +60,8 @@ void appendPage(UIPullingTableView *table, const QList<BXMagazineModelPtr> &more
     table->setReachedTheEnd(!hasNext);
 }
 
-// A first page that did not arrive: stop the spinners, drop the empty view, show any text.
+// A first page that did not arrive: stop the spinners, drop the empty view, show any text (in the
+// empty view when the answer was refused as too large).
 template <class Current>
 std::function<void(const QString &)> firstPageFailed(const QPointer<BXTakeMainViewController> &self,
                                                      const QPointer<UIPullingTableView> &guard, Current current)
@@ -70,7 +72,7 @@ std::function<void(const QString &)> firstPageFailed(const QPointer<BXTakeMainVi
         guard->tableViewDidFinishedLoading();
         self->removLoadingMessage();
         self->RemoveListNullview();
-        if (!text.isEmpty())
+        if (!self->showFailureInEmptyList(text, guard) && !text.isEmpty())
             self->showProgressHUDString(text);
     };
 }
@@ -445,20 +447,11 @@ void BXTakeMainViewController::onSubscribeTapped(const BXMagazineModelPtr &magaz
     }
     const QList<BXActionPtr> actions = m_recommend ? m_recommend->actions() : QList<BXActionPtr>();
     const BXParamDic params{{QStringLiteral("id"), BXSubscribeViews::idText(magazine->base_id().json())}};
-    if (magazine->is_subscribed().boolValue()) {
-        auto *alert = new UIAlertView(QString(), QStringLiteral("是否取消订阅"), nullptr, QStringLiteral("放弃"),
-                                      {QStringLiteral("确定")});
-        alert->setObjectName(QStringLiteral("unsubscribeAlert"));
-        BXAlertCancelKey::install(alert, 0);
-        QPointer<BXTakeMainViewController> self(this);
-        showWithCompletionHandler(alert, [self, magazine, params, actions](int index) {
-            if (index == 1 && self)
-                self->DingyueBtnClick(BXApiHelper::actionWithRel(QStringLiteral("magazine.unsubscribe"), actions), params,
-                                      magazine);
-        });
-        return;
-    }
-    DingyueBtnClick(BXApiHelper::actionWithRel(QStringLiteral("magazine.subscribe"), actions), params, magazine);
+    QPointer<BXTakeMainViewController> self(this);
+    BXTakeLists::confirmMagazineToggle(this, magazine, actions, [self, magazine, params](const BXActionPtr &action) {
+        if (self)
+            self->DingyueBtnClick(action, params, magazine);
+    });
 }
 
 void BXTakeMainViewController::DingyueBtnClick(const BXActionPtr &action, const BXParamDic &params,
@@ -471,49 +464,19 @@ void BXTakeMainViewController::DingyueBtnClick(const BXActionPtr &action, const 
         showProgressHUDString(QStringLiteral("网络异常"));
         return;
     }
-    showLoadingClearcolorWithTitle(QString(), QStringLiteral("加载中..."));
-    const bool wasSubscribed = magazine->is_subscribed().boolValue();
-    m_inFlight.insert(magazine.get());
-    if (m_table)
-        m_table->reloadData();
     QPointer<BXTakeMainViewController> self(this);
-    auto done = [self, magazine](const QString &text) {
-        if (!self)
+    BXTakeLists::sendMagazineToggle(this, m_inFlight, m_table, action, params, magazine, [self](bool wasSubscribed) {
+        if (wasSubscribed || !self || !self->m_table)
             return;
-        self->m_inFlight.remove(magazine.get());
-        if (self->m_table)
-            self->m_table->reloadData();
-        self->removLoadingMessage();
-        if (!text.isEmpty())
-            self->showProgressHUDString(text);
-    };
-    BXApiHelper::defaultBXApiHelper()->apiPublicRequest(
-        action, params, {},
-        [self, magazine, wasSubscribed, done](int apiStatus, const QString &info, const BXData &) {
-            if (apiStatus == 1)
-                BXChanges::announce(BXChangeKind::Subscription, magazine->base_id().json(),
-                                    {{QStringLiteral("is_subscribed"), wasSubscribed ? 0 : 1}});
-            if (self && apiStatus == 1) {
-                if (wasSubscribed) {
-                    magazine->setIs_subscribed(0);
-                } else {
-                    magazine->setIs_subscribed(1);
-                    if (self->m_table) {
-                        // Now subscribed: the screen turns to the feed.
-                        ++self->m_generation;
-                        PullingTable(self->m_table).reInitAllData();
-                        self->m_table->reloadData();
-                        QPointer<BXTakeMainViewController> s = self;
-                        MainQueue::after(0.3, self, [s]() {
-                            if (s && s->m_table)
-                                s->loadLoginData(s->m_table);
-                        });
-                    }
-                }
-            }
-            done(info);
-        },
-        [done](int, const QString &info) { done(info); }, [done](const QString &text) { done(text); });
+        // Now subscribed: the screen turns to the feed.
+        ++self->m_generation;
+        PullingTable(self->m_table).reInitAllData();
+        self->m_table->reloadData();
+        MainQueue::after(0.3, self, [self]() {
+            if (self && self->m_table)
+                self->loadLoginData(self->m_table);
+        });
+    });
 }
 
 // ---------------------------------------------------------------- headers and search

@@ -184,7 +184,9 @@ void QVSpecialContributeController::search(const QString &text)
         self->m_lastKeyword.clear(); // the same keyword may be tried again
         self->m_tableView->tableViewDidFinishedLoading();
         self->Removehttperrorview();
-        if (!text.isEmpty())
+        if (self->showFailureInEmptyList(text, self->m_tableView))
+            self->keepSearchBarClear();
+        else if (!text.isEmpty())
             self->showProgressHUDString(text);
     };
     BXApiHelper::defaultBXApiHelper()->apiHomeCategoryArticle(
@@ -205,6 +207,13 @@ void QVSpecialContributeController::search(const QString &text)
             self->m_tableView->tableViewDidFinishedLoading();
         },
         [failed](int, const QString &info) { failed(info); }, failed);
+}
+
+// The list's empty view starts below the search field, which stays in reach.
+void QVSpecialContributeController::keepSearchBarClear()
+{
+    if (QWidget *placeholder = UI::viewWithTag(m_tableView, 1000))
+        UI::setFrame(placeholder, UI::bounds(m_tableView).adjusted(0, 45, 0, 0));
 }
 
 void QVSpecialContributeController::showResult(const BXCategoryArticleModelPtr &m)

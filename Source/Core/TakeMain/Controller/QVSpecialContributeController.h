@@ -59,6 +59,7 @@ private:
     void clearChoice();
     bool isChosen(const BXModelPtr &record) const;
     void showResult(const BXCategoryArticleModelPtr &m);
+    void keepSearchBarClear();
 
     QVSpecialContributeControllerDelegate *m_delegate = nullptr;
     QPointer<QObject> m_delegateObject;

@@ -176,14 +176,11 @@ void QVSpecialDetailsController::firstLoad()
 {
     showLoadingClearcolorWithTitle(QString(), QStringLiteral("加载中..."));
     const BXActionPtr action = pageAction();
-    if (!action) {
-        removLoadingMessage();
-        m_tableView->tableViewDidFinishedLoading();
-        m_tableView->setReachedTheEnd(true);
+    if (endsWithout(action))
         return;
-    }
     m_loading = true;
     QPointer<QVSpecialDetailsController> self(this);
+    auto failed = pageFailed(true);
     BXApiHelper::defaultBXApiHelper()->apiSpecialDetailPageRequest(
         action, idParams(), {},
         [self](int apiStatus, const QString &info, const BXData &data) {
@@ -214,18 +211,7 @@ void QVSpecialDetailsController::firstLoad()
                 self->showLoadFailed(info);
             }
         },
-        [self](int, const QString &info) {
-            if (!self)
-                return;
-            self->requestEnded();
-            self->showLoadFailed(info);
-        },
-        [self](const QString &text) {
-            if (!self)
-                return;
-            self->requestEnded();
-            self->showLoadFailed(text);
-        });
+        [failed](int, const QString &info) { failed(info); }, failed);
 }
 
 // A first load that did not come: the load-failed view with its reload button rather
@@ -243,6 +229,33 @@ void QVSpecialDetailsController::showLoadFailed(const QString &text)
             self->firstLoad();
     });
     bringNaviBarToTopmost();
+}
+
+// A page request that failed ends the loading state and shows its text: for the first load in the
+// load-failed view, else as a brief message.
+std::function<void(const QString &)> QVSpecialDetailsController::pageFailed(bool first)
+{
+    QPointer<QVSpecialDetailsController> self(this);
+    return [self, first](const QString &text) {
+        if (!self)
+            return;
+        self->requestEnded();
+        if (first)
+            self->showLoadFailed(text);
+        else if (!text.isEmpty())
+            self->showProgressHUDString(text);
+    };
+}
+
+// Without an action nothing is asked: the spinners end and the list stands at its end (true).
+bool QVSpecialDetailsController::endsWithout(const BXActionPtr &action)
+{
+    if (action)
+        return false;
+    removLoadingMessage();
+    m_tableView->tableViewDidFinishedLoading();
+    m_tableView->setReachedTheEnd(true);
+    return true;
 }
 
 void QVSpecialDetailsController::requestEnded()
@@ -285,21 +298,11 @@ void QVSpecialDetailsController::loadPage(bool restart)
         }
     }
     const BXActionPtr action = restart ? pageAction() : (m_detailsModel ? m_detailsModel->next_page() : nullptr);
-    if (!action) {
-        removLoadingMessage();
-        m_tableView->tableViewDidFinishedLoading();
-        m_tableView->setReachedTheEnd(true);
+    if (endsWithout(action))
         return;
-    }
     m_loading = true;
     QPointer<QVSpecialDetailsController> self(this);
-    auto failed = [self](const QString &text) {
-        if (!self)
-            return;
-        self->requestEnded();
-        if (!text.isEmpty())
-            self->showProgressHUDString(text);
-    };
+    auto failed = pageFailed(false);
     BXApiHelper::defaultBXApiHelper()->apiSpecialDetailPageRequest(
         action, restart ? idParams() : BXParamDic(), {},
         [self, restart](int apiStatus, const QString &info, const BXData &data) {

@@ -73,6 +73,8 @@ private:
     void moveShareView(bool open);
     void subscribeToggle();
     void requestEnded();
+    bool endsWithout(const BXActionPtr &action);
+    std::function<void(const QString &)> pageFailed(bool first);
 
     BXActionPtr m_specialAction;
     BXActionPtr m_pageAction;
