@@ -1,5 +1,6 @@
 #include "tests/subscriptions/SubscriptionsFixture.h"
 
+#include "Platform/Network/HttpClient.h"
 #include "Platform/Services/AnalyticsClient.h"
 #include "Source/Core/EditMagazine/Controller/BXMagazineCoverViewController.h"
 #include "Source/Core/TakeMain/Controller/BXMyRecommendViewController.h"
@@ -61,7 +62,11 @@ private Q_SLOTS:
         serveList(*f.server, myPath, world);
         serveList(*f.server, userPath, world);
     }
-    void cleanup() { f.tearDown(); }
+    void cleanup()
+    {
+        HttpClient::setMaxBodyBytes(0);
+        f.tearDown();
+    }
 
     // Every page adds its special topics, then its magazines; the list ends with the last page.
     void myListPagesToItsEnd()
@@ -213,6 +218,20 @@ private Q_SLOTS:
         QVERIFY(waitFor(*f.server, myPath, 4));
         QTRY_VERIFY(overlayShown(s, "httpErrorView"));
         QVERIFY(overlayText(s, "httpErrorView").contains("服务繁忙"));
+        f.nav->popViewController(false);
+
+        // An answer refused as too large names that in the load-failed view; its reload loads again.
+        world->specials = {QJsonArray{specialJson(6)}};
+        world->magazines = {QJsonArray{magazineJson(16)}};
+        serveList(*f.server, myPath, world);
+        HttpClient::setMaxBodyBytes(64);
+        s = open();
+        QTRY_VERIFY(overlayShown(s, "httpErrorView"));
+        QCOMPARE(overlayText(s, "httpErrorView"), HttpClient::tooLargeText());
+        HttpClient::setMaxBodyBytes(0);
+        QTest::mouseClick(s->view()->findChild<QWidget *>("reloadButton"), Qt::LeftButton);
+        QTRY_COMPARE(rowCount(s->tableView(), "1"), 2);
+        QVERIFY(!overlayShown(s, "httpErrorView"));
     }
 
     // A magazine row opens the magazine, a special-topic row the topic with its id.

@@ -1,6 +1,7 @@
 #include "Source/Core/TakeMain/Controller/BXSubscribeListController.h"
 
 #include "BaseLib/Service/requestTools/BXApiHelper.h"
+#include "Platform/Network/HttpClient.h"
 #include "Platform/Services/AnalyticsClient.h"
 #include "Platform/UI/UIControls.h"
 #include "Platform/UI/UIImage.h"
@@ -160,7 +161,8 @@ void BXSubscribeListController::requestInTable(UIPullingTableView *table, bool i
                 self->showProgressHUDString(info);
         },
         [self, failed](int, const QString &info) { failed(info); },
-        [failed](const QString &) { failed(QString()); });
+        // A transport failure shows the view's own text; an answer refused as too large says so.
+        [failed](const QString &text) { failed(text == HttpClient::tooLargeText() ? text : QString()); });
 }
 
 void BXSubscribeListController::configureCell(BXBindableCell *cell, const IndexPath &, UITableView *)
