@@ -1,4 +1,5 @@
 // sendToQuiv: adds a web link to one of the user's Quiv magazines without opening Quiv.
+#include "Platform/Foundation/ProcessStats.h"
 #include "Platform/UI/UIGeometry.h"
 #include "Platform/UI/UIViewController.h"
 #include "ShareExtension/QVShareIntake.h"
@@ -61,16 +62,6 @@ bool displayMissing()
     return qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
-double residentMegabytes()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
-}
 }
 
 int main(int argc, char **argv)
@@ -132,7 +123,8 @@ int main(int argc, char **argv)
             window->repaint();
             if (trace) {
                 std::printf("%8.1f ms  form on screen\nresident memory: %.1f MB\nweb engine loaded: %s\n",
-                            double(clock.nsecsElapsed()) / 1e6, residentMegabytes(), webEngineMapped() ? "yes" : "no");
+                            double(clock.nsecsElapsed()) / 1e6, ProcessStats::residentMegabytes(),
+                            webEngineMapped() ? "yes" : "no");
                 std::fflush(stdout);
             }
             if (!shot.isEmpty() && !window->grab().save(shot))

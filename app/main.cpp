@@ -1,6 +1,7 @@
 #include "AppDelegate/AppDelegate.h"
 #include "BaseLib/Service/requestTools/BXApiHelper.h"
 #include "BaseLib/Tool/ExceptionHandler/NdUncaughtExceptionHandler.h"
+#include "Platform/Foundation/ProcessStats.h"
 #include "Platform/Foundation/Scheduler.h"
 #include "Platform/Network/HttpClient.h"
 #include "Platform/Services/DeviceFacts.h"
@@ -141,18 +142,6 @@ void handleMessage(const QJsonObject &message)
 }
 }
 
-// Resident set size of this process, from /proc.
-static double residentMegabytes()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
-}
-
 static QElapsedTimer g_clock; // from the start of main, for --startup-trace
 
 // Start-up's short-lived pictures and documents are gone: hands their pages back to the
@@ -162,7 +151,7 @@ static QElapsedTimer g_clock; // from the start of main, for --startup-trace
 // keeps megabytes of a CJK collection mapped.
 static void trimAfterStartUp()
 {
-    const double before = traceOn ? residentMegabytes() : 0;
+    const double before = traceOn ? ProcessStats::residentMegabytes() : 0;
     ::malloc_trim(0);
     QFile maps(QStringLiteral("/proc/self/maps"));
     if (!maps.open(QIODevice::ReadOnly))
@@ -183,7 +172,7 @@ static void trimAfterStartUp()
     }
     if (traceOn) {
         std::printf("%8.1f ms  trimmed: resident %.1f MB -> %.1f MB\n", double(g_clock.nsecsElapsed()) / 1e6, before,
-                    residentMegabytes());
+                    ProcessStats::residentMegabytes());
         std::fflush(stdout);
     }
 }
@@ -415,7 +404,7 @@ int main(int argc, char **argv)
                     const struct mallinfo2 mi = ::mallinfo2();
                     std::printf("resident memory: %.1f MB (heap in use %.1f MB, held %.1f MB; home pictures %.1f MB,"
                                 " shared pictures %.1f MB, icons %.1f MB)\n",
-                                residentMegabytes(), double(mi.uordblks + mi.hblkhd) / 1048576.0,
+                                ProcessStats::residentMegabytes(), double(mi.uordblks + mi.hblkhd) / 1048576.0,
                                 double(mi.arena + mi.hblkhd) / 1048576.0, BXHomeImages::memoryCostKB() / 1024.0,
                                 double(UIImageCache::shared().memoryUsed()) / 1048576.0,
                                 double(UIImage::keptBytes()) / 1048576.0);

@@ -44,6 +44,23 @@ BXValue orderId(const QJsonObject &order, const BXMsgResPtr &msg)
         return BXValue(pageId);
     return msg->base_id();
 }
+
+// An article by its id or a web page by its action, which pages' and push orders open alike;
+// none for another rel or an article without an id.
+UIViewController *articleOrPage(const QString &rel, const BXActionPtr &action, const BXValue &id)
+{
+    if (rel == QLatin1String("article.detail") && usableId(id)) {
+        auto *screen = new BXWenZhangInfoViewController();
+        screen->setParams(idParams(id));
+        return screen;
+    }
+    if (rel == QLatin1String("redirect.url")) {
+        auto *screen = new COActivityCenterController();
+        screen->setM_action(action);
+        return screen;
+    }
+    return nullptr;
+}
 }
 
 JumpHelper *JumpHelper::defaultManager()
@@ -102,13 +119,7 @@ void JumpHelper::jumpFromViewController(UIViewController *caller, const QJsonObj
         return;
     const QString rel = action->rel();
     const BXValue id = orderId(order, msg);
-    if (rel == QLatin1String("article.detail") && usableId(id)) {
-        auto *screen = new BXWenZhangInfoViewController();
-        screen->setParams(idParams(id));
-        show(caller, screen);
-    } else if (rel == QLatin1String("redirect.url")) {
-        auto *screen = new COActivityCenterController();
-        screen->setM_action(action);
+    if (UIViewController *screen = articleOrPage(rel, action, id)) {
         show(caller, screen);
     } else if (rel == QLatin1String("magazine.detail")) {
         auto *screen = new BXMagazineCoverViewController();
@@ -137,13 +148,7 @@ void JumpHelper::pushJumpFromViewController(UIViewController *caller, const QJso
         sayNothingThere();
         return;
     }
-    if (rel == QLatin1String("article.detail")) {
-        auto *screen = new BXWenZhangInfoViewController();
-        screen->setParams(idParams(id));
-        show(caller, screen);
-    } else if (rel == QLatin1String("redirect.url")) {
-        auto *screen = new COActivityCenterController();
-        screen->setM_action(action);
+    if (UIViewController *screen = articleOrPage(rel, action, id)) {
         show(caller, screen);
     } else if (rel == QLatin1String("magazine.detail")) {
         auto *screen = new BXMagazineCoverViewController();

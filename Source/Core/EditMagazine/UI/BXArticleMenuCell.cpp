@@ -2,11 +2,31 @@
 
 #include "Platform/UI/UIControls.h"
 #include "Platform/UI/UIImage.h"
+#include "Source/Core/TakeMain/UI/BXRowParts.h"
 #include "Source/Views/SwipeMenu/BXSwipeMenu.h"
 
 BXSwipeRowCell::BXSwipeRowCell(UITableViewCell::Style style, const QString &reuseIdentifier)
     : BXBindableCell(style, reuseIdentifier)
 {
+    setSelectionStyleNone(true);
+    UIView *c = contentView();
+    c->setBackgroundColor(Qt::white);
+    m_main = new UIView(c);
+    m_main->setObjectName(QStringLiteral("mainview_"));
+}
+
+void BXSwipeRowCell::addOpenButtonAndMenu(std::function<void()> open)
+{
+    m_line = new UIView(m_main);
+    m_line->setObjectName(QStringLiteral("line_label_"));
+    m_line->setBackgroundColor(QColor(177, 177, 177, int(0.4 * 255)));
+    m_listBtn = new UIButton(m_main);
+    m_listBtn->setObjectName(QStringLiteral("list_btn_"));
+    m_listBtn->addAction(std::move(open));
+
+    m_menu = new UIView(contentView());
+    m_menu->setObjectName(QStringLiteral("Menuview_"));
+    m_menu->setBackgroundColor(QColor(245, 245, 245));
 }
 
 void BXSwipeRowCell::watchSwipes()
@@ -68,12 +88,6 @@ BXArticleMenuCell::BXArticleMenuCell(UITableViewCell::Style style, const QString
     : BXSwipeRowCell(style, reuseIdentifier)
     , m_look(look)
 {
-    setSelectionStyleNone(true);
-    UIView *c = contentView();
-    c->setBackgroundColor(Qt::white);
-
-    m_main = new UIView(c);
-    m_main->setObjectName(QStringLiteral("mainview_"));
     m_tuijian = label(m_main, "tuijian_label_", 13, QColor(88, 88, 88));
     m_zhuanzi = label(m_main, "zhuanzi_label_", 13, QColor(122, 122, 122));
     m_title = label(m_main, "content_label_", 16, Qt::black);
@@ -85,16 +99,7 @@ BXArticleMenuCell::BXArticleMenuCell(UITableViewCell::Style style, const QString
     m_footLeft = label(m_main, look.leftName, look.leftPt, look.footColor);
     m_footRight = label(m_main, look.rightName, look.rightPt, look.footColor);
     m_footRight->setTextAlignment(Qt::AlignRight);
-    m_line = new UIView(m_main);
-    m_line->setObjectName(QStringLiteral("line_label_"));
-    m_line->setBackgroundColor(QColor(177, 177, 177, int(0.4 * 255)));
-    m_listBtn = new UIButton(m_main);
-    m_listBtn->setObjectName(QStringLiteral("list_btn_"));
-    m_listBtn->addAction([this] { call(m_onOpen); });
-
-    m_menu = new UIView(c);
-    m_menu->setObjectName(QStringLiteral("Menuview_"));
-    m_menu->setBackgroundColor(QColor(245, 245, 245));
+    addOpenButtonAndMenu([this] { call(m_onOpen); });
     for (int i = 0; i < 5; ++i) {
         m_panels[i] = BXRowMenuParts::addPanel(m_menu, kPanelNames[i], kPanelColors[i], kCaptions[i]);
     }
@@ -111,7 +116,7 @@ BXArticleMenuCell::BXArticleMenuCell(UITableViewCell::Style style, const QString
     m_menuLine->setObjectName(QStringLiteral("Menu_line_view_"));
     m_menuLine->setBackgroundColor(look.menuLineColor);
 
-    m_star = new UIImageView(c);
+    m_star = new UIImageView(contentView());
     m_star->setObjectName(QStringLiteral("icon_star_"));
     m_star->setImage(UIImage::named(QStringLiteral("icon_magazine_star")));
 
@@ -137,8 +142,7 @@ void BXArticleMenuCell::layoutForRecord()
     const double W = UI::screenWidth();
     const double k = UI::designScale();
     const double h = rowHeight();
-    UI::setFrame(this, QRectF(UI::frame(this).topLeft(), QSizeF(W, h)));
-    UI::setFrame(contentView(), QRectF(0, 0, W, h));
+    BXRowParts::fitRow(this, h);
     const bool isArticle = isArticleRow();
     m_main->setVisible(isArticle);
     m_menu->setVisible(isArticle);

@@ -30,7 +30,11 @@ public:
     BXSwipeRecognizer *menuSwipe() const { return m_menuSwipe; }
 
 protected:
+    // A white row without selection, with its content view (`m_main`) made.
     BXSwipeRowCell(UITableViewCell::Style style, const QString &reuseIdentifier);
+    // The foot line and the button over the content that opens the record (after the row's own
+    // content, so the button lies on top), then the empty menu under the content.
+    void addOpenButtonAndMenu(std::function<void()> open);
     // The record whose menu a left swipe opens, or none when this row has no menu.
     virtual BXModelPtr swipeRecord() const = 0;
     virtual void menuOpened() = 0;
@@ -40,6 +44,8 @@ protected:
     QPointer<BXSwipeMenuHost> m_host;
     UIView *m_main = nullptr;
     UIView *m_menu = nullptr;
+    UIView *m_line = nullptr;
+    UIButton *m_listBtn = nullptr;
     BXSwipeRecognizer *m_mainSwipe = nullptr;
     BXSwipeRecognizer *m_menuSwipe = nullptr;
 };
@@ -108,8 +114,6 @@ private:
     UILabel *m_tuijian = nullptr;
     UILabel *m_zhuanzi = nullptr;
     UIView *m_redLine = nullptr;
-    UIButton *m_listBtn = nullptr;
-    UIView *m_line = nullptr;
     using Panel = BXRowMenuParts::Panel;
     Panel m_panels[5]; // star, collect, share, edit, delete
     UIView *m_menuLine = nullptr;

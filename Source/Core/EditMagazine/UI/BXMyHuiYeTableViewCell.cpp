@@ -4,6 +4,7 @@
 #include "Platform/UI/UIImage.h"
 #include "Platform/UI/UIImageCache.h"
 #include "Source/Core/EditMagazine/UI/BXRowMenuParts.h"
+#include "Source/Core/TakeMain/UI/BXRowParts.h"
 #include "Source/Views/SwipeMenu/BXSwipeMenu.h"
 
 namespace {
@@ -22,26 +23,12 @@ using BXRowMenuParts::label;
 BXMyHuiYeTableViewCell::BXMyHuiYeTableViewCell(UITableViewCell::Style style, const QString &reuseIdentifier)
     : BXSwipeRowCell(style, reuseIdentifier)
 {
-    setSelectionStyleNone(true);
-    UIView *c = contentView();
-    c->setBackgroundColor(Qt::white);
-    m_main = new UIView(c);
-    m_main->setObjectName(QStringLiteral("mainview_"));
     m_cover = new UIImageView(m_main);
     m_cover->setObjectName(QStringLiteral("hunye_imageview_"));
     m_title = label(m_main, "title_label_", 16, Qt::black);
     m_desc = label(m_main, "take_description_label_", 13, QColor(88, 88, 88));
     m_count = label(m_main, "dingyue_number_label_", 11, QColor(45, 45, 45));
-    m_line = new UIView(m_main);
-    m_line->setObjectName(QStringLiteral("line_label_"));
-    m_line->setBackgroundColor(QColor(177, 177, 177, int(0.4 * 255)));
-    m_listBtn = new UIButton(m_main);
-    m_listBtn->setObjectName(QStringLiteral("list_btn_"));
-    m_listBtn->addAction([this] { call(m_onOpen); });
-
-    m_menu = new UIView(c);
-    m_menu->setObjectName(QStringLiteral("Menuview_"));
-    m_menu->setBackgroundColor(QColor(245, 245, 245));
+    addOpenButtonAndMenu([this] { call(m_onOpen); });
     for (int i = 0; i < 3; ++i) {
         m_items[i] = BXRowMenuParts::addPanel(m_menu, kItemNames[i], kColors[i], kCaptions[i]);
         m_items[i].image->setImage(UIImage::named(QString::fromLatin1(kImages[i])));
@@ -84,8 +71,7 @@ void BXMyHuiYeTableViewCell::layoutForRecord()
     const double W = UI::screenWidth();
     const double k = UI::designScale();
     const double h = heightWithModel(m_magazine);
-    UI::setFrame(this, QRectF(UI::frame(this).topLeft(), QSizeF(W, h)));
-    UI::setFrame(contentView(), QRectF(0, 0, W, h));
+    BXRowParts::fitRow(this, h);
     // Closed after every layout: content at 0, menu just right of the screen.
     UI::setFrame(m_main, QRectF(0, 0, W, h));
     UI::setFrame(m_menu, QRectF(W, 0, W, h + 1));

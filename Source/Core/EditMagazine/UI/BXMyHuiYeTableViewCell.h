@@ -43,8 +43,6 @@ private:
     UILabel *m_title = nullptr;
     UILabel *m_desc = nullptr;
     UILabel *m_count = nullptr;
-    UIButton *m_listBtn = nullptr;
-    UIView *m_line = nullptr;
     using Item = BXRowMenuParts::Panel;
     Item m_items[3]; // share, edit, delete
     UIView *m_menuLine = nullptr;

@@ -5,9 +5,8 @@
 #include "Source/Shared/QVPublishImages.h"
 
 BXSelectMagazineview::BXSelectMagazineview(const QRectF &frame, QWidget *parent)
-    : UIView(frame, parent)
+    : BXPickerStrip(frame, parent)
 {
-    setBackgroundColor(Qt::white);
     loadView();
 }
 
@@ -33,11 +32,8 @@ void BXSelectMagazineview::loadViewWithList(const QList<BXMagazineModelPtr> &lis
 {
     // A copy: the caller's list is never changed, and the add tile is no record of it.
     m_array = list;
-    if (m_titleLab)
-        m_titleLab->setText(title);
-    if (!m_scrollView)
+    if (!startRow(title))
         return;
-    BXStripParts::emptyRow(m_scrollView);
     const double k = UI::designScale();
     const int n = int(m_array.size());
     for (int i = 0; i <= n; ++i) {
@@ -101,10 +97,7 @@ void BXSelectMagazineview::loadSelectedImg(const BXMagazineModelPtr &magazine)
 
 void BXSelectMagazineview::onClickImageButton(QObject *sender)
 {
-    auto *b = qobject_cast<QWidget *>(sender);
-    if (!b)
-        return;
-    const int i = kButtonTagBase - UI::tag(b);
+    const int i = tileIndex(sender, kButtonTagBase);
     if (i >= 0 && i < m_array.size() && m_onMagazine)
         m_onMagazine(m_array[i]);
 }

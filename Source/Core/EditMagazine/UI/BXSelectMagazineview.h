@@ -1,7 +1,6 @@
 #pragma once
 #include "BaseLib/BXModel/BXContentRecords.h"
-#include "Platform/UI/UIControls.h"
-#include "Platform/UI/UIScrollView.h"
+#include "Source/Core/EditMagazine/UI/BXPickerStrip.h"
 
 #include <QPointer>
 #include <functional>
@@ -9,7 +8,7 @@
 // A title and a horizontal strip of square magazine tiles (cover with the title over it),
 // followed by an add tile. It keeps its own copy of the owner's list (the add tile is no
 // record of it), reports taps through two callbacks and marks one magazine when told.
-class BXSelectMagazineview : public UIView
+class BXSelectMagazineview : public BXPickerStrip
 {
     Q_OBJECT
 public:
@@ -21,8 +20,6 @@ public:
     void loadSelectedImg(const BXMagazineModelPtr &magazine);
 
     QList<BXMagazineModelPtr> array() const { return m_array; }
-    UILabel *titleLab() const { return m_titleLab; }
-    UIScrollView *scrollView() const { return m_scrollView; }
     void setOnClickMagazineCallBack(std::function<void(const BXMagazineModelPtr &)> fn) { m_onMagazine = std::move(fn); }
     void setOnClickAddNewMagazineCallBack(std::function<void()> fn) { m_onAdd = std::move(fn); }
 
@@ -33,14 +30,10 @@ public:
     QRectF tileFrame(int i) const;
 
     static constexpr int kButtonTagBase = 3000;
-    static constexpr int kOverlayTag = 20000;
-    static constexpr int kCheckTag = 10000;
 
 private:
     void loadView();
     QList<BXMagazineModelPtr> m_array;
-    QPointer<UILabel> m_titleLab;
-    QPointer<UIScrollView> m_scrollView;
     std::function<void(const BXMagazineModelPtr &)> m_onMagazine;
     std::function<void()> m_onAdd;
 };

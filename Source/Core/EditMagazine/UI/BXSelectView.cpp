@@ -8,9 +8,8 @@ using BXStripParts::kThumbW;
 using BXStripParts::thumbY;
 
 BXSelectView::BXSelectView(const QRectF &frame, QWidget *parent)
-    : UIView(frame, parent)
+    : BXPickerStrip(frame, parent)
 {
-    setBackgroundColor(Qt::white);
     loadView();
 }
 
@@ -41,11 +40,8 @@ void BXSelectView::loadView()
 void BXSelectView::loadViewWithList(const QList<BXPicturePtr> &list, const QString &title)
 {
     m_array = list;
-    if (m_titleLab)
-        m_titleLab->setText(title);
-    if (!m_scrollView)
+    if (!startRow(title))
         return;
-    BXStripParts::emptyRow(m_scrollView);
     const double y = thumbY(m_scrollView);
     for (int i = 0; i < m_array.size(); ++i) {
         const QRectF f(30 + 100 * i, y, kThumbW, kThumbH);
@@ -74,10 +70,7 @@ void BXSelectView::loadSelectedImg(const BXPicturePtr &picture)
 
 void BXSelectView::onClickImageButton(QObject *sender)
 {
-    auto *b = qobject_cast<QWidget *>(sender);
-    if (!b)
-        return;
-    const int i = kButtonTagBase - UI::tag(b);
+    const int i = tileIndex(sender, kButtonTagBase);
     if (i >= 0 && i < m_array.size() && m_array[i] && m_onPicture)
         m_onPicture(m_array[i]);
 }

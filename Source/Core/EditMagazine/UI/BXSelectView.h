@@ -1,7 +1,6 @@
 #pragma once
 #include "BaseLib/BXModel/BXBaseRecords.h"
-#include "Platform/UI/UIControls.h"
-#include "Platform/UI/UIScrollView.h"
+#include "Source/Core/EditMagazine/UI/BXPickerStrip.h"
 
 #include <QPointer>
 #include <functional>
@@ -9,7 +8,7 @@
 // A titled, framed strip for choosing one picture out of a row of thumbnails, with an add
 // tile at the left and a next-page button at the right. It only shows and reports: taps go
 // to the callbacks, and the owner marks the chosen picture with loadSelectedImg().
-class BXSelectView : public UIView
+class BXSelectView : public BXPickerStrip
 {
     Q_OBJECT
 public:
@@ -20,10 +19,6 @@ public:
 
     QList<BXPicturePtr> array() const { return m_array; }
     void setArray(const QList<BXPicturePtr> &list) { m_array = list; }
-    UILabel *titleLab() const { return m_titleLab; }
-    void setTitleLab(UILabel *l) { m_titleLab = l; }
-    UIScrollView *scrollView() const { return m_scrollView; }
-    void setScrollView(UIScrollView *s) { m_scrollView = s; }
     void setOnClickPictureCallBack(std::function<void(const BXPicturePtr &)> fn) { m_onPicture = std::move(fn); }
     void setOnClickAddNewPictureCallBack(std::function<void()> fn) { m_onAdd = std::move(fn); }
 
@@ -32,14 +27,10 @@ public:
     Q_INVOKABLE void onClickImageButton(QObject *sender);
 
     static constexpr int kButtonTagBase = 3000;
-    static constexpr int kOverlayTag = 20000;
-    static constexpr int kCheckTag = 10000;
 
 private:
     void loadView();
     QList<BXPicturePtr> m_array;
-    QPointer<UILabel> m_titleLab;
-    QPointer<UIScrollView> m_scrollView;
     std::function<void(const BXPicturePtr &)> m_onPicture;
     std::function<void()> m_onAdd;
 };

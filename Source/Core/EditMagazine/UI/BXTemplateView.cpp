@@ -8,9 +8,8 @@ using BXStripParts::kThumbW;
 using BXStripParts::thumbY;
 
 BXTemplateView::BXTemplateView(const QRectF &frame, QWidget *parent)
-    : UIView(frame, parent)
+    : BXPickerStrip(frame, parent)
 {
-    setBackgroundColor(Qt::white);
     loadView();
 }
 
@@ -31,11 +30,8 @@ void BXTemplateView::loadView()
 void BXTemplateView::loadTemplateViewWithList(const QList<BXTemplateModelPtr> &list, const QString &title)
 {
     m_array = list;
-    if (m_titleLab)
-        m_titleLab->setText(title);
-    if (!m_scrollView)
+    if (!startRow(title))
         return;
-    BXStripParts::emptyRow(m_scrollView);
     const double y = thumbY(m_scrollView);
     for (int i = 0; i < m_array.size(); ++i) {
         const QRectF f(15 + 100 * i, y, kThumbW, kThumbH);
@@ -66,10 +62,7 @@ void BXTemplateView::loadSelectedTemplate(const BXTemplateModelPtr &templ)
 
 void BXTemplateView::onClickTemplateBtn(QObject *sender)
 {
-    auto *b = qobject_cast<QWidget *>(sender);
-    if (!b)
-        return;
-    const int i = kButtonTagBase - UI::tag(b);
+    const int i = tileIndex(sender, kButtonTagBase);
     if (i >= 0 && i < m_array.size() && m_array[i] && m_onTemplate)
         m_onTemplate(m_array[i]);
 }

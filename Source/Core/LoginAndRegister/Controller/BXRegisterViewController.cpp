@@ -17,18 +17,9 @@
 
 #include <QLineEdit>
 
-namespace {
-BXActionPtr launchAction(const QString &rel)
-{
-    BXLunchPtr lunch = BXApiHelper::defaultBXApiHelper()->bxLunch();
-    return BXApiHelper::actionWithRel(rel, lunch ? lunch->actions() : QList<BXActionPtr>());
-}
-}
-
 BXRegisterViewController::BXRegisterViewController(QObject *parent)
-    : BXCustomViewController(parent)
+    : BXSmsCodeViewController(QStringLiteral("1"), true, parent)
 {
-    timer = new BXSmsCodeCountdown(this, true);
 }
 
 void BXRegisterViewController::viewDidLoad()
@@ -155,50 +146,10 @@ void BXRegisterViewController::viewHasBeenLoad()
     }
 }
 
-void BXRegisterViewController::viewWillDisappear(bool animated)
-{
-    BXCustomViewController::viewWillDisappear(animated);
-    releaseTimer();
-}
-
 void BXRegisterViewController::resignFields()
 {
     for (QLineEdit *f : {mobileTextField_.data(), signTextField_.data(), passwordTextField_.data()})
         UIKeyboardWatcher::resignFirstResponder(f);
-}
-
-int BXRegisterViewController::totalTime() const
-{
-    return timer->totalTime();
-}
-
-bool BXRegisterViewController::isCounting() const
-{
-    return timer->isRunning();
-}
-
-bool BXRegisterViewController::checkMobile()
-{
-    return passesCheck(BXAccountForm::mobileCheck(mobileTextField_->text()));
-}
-
-void BXRegisterViewController::loadtime()
-{
-    timer->loadtime();
-}
-
-void BXRegisterViewController::releaseTimer()
-{
-    timer->releaseTimer();
-}
-
-void BXRegisterViewController::onClickGetSign()
-{
-    BXLog(QStringLiteral("获取验证码"));
-    if (!checkMobile())
-        return;
-    timer->requestCode(this, launchAction(QStringLiteral("account.get_code")), mobileTextField_->text(),
-                       QStringLiteral("1"));
 }
 
 bool BXRegisterViewController::checkCode()

@@ -11,18 +11,9 @@
 
 #include <QLineEdit>
 
-namespace {
-BXActionPtr launchAction(const QString &rel)
-{
-    BXLunchPtr lunch = BXApiHelper::defaultBXApiHelper()->bxLunch();
-    return BXApiHelper::actionWithRel(rel, lunch ? lunch->actions() : QList<BXActionPtr>());
-}
-}
-
 QVFindPassWordViewController::QVFindPassWordViewController(QObject *parent)
-    : BXCustomViewController(parent)
+    : BXSmsCodeViewController(QStringLiteral("2"), false, parent)
 {
-    timer = new BXSmsCodeCountdown(this, false);
 }
 
 void QVFindPassWordViewController::viewDidLoad()
@@ -63,51 +54,11 @@ void QVFindPassWordViewController::viewHasBeenLoad()
     BXAccountViews::roundCorners(nextStepBtn_, 5);
 }
 
-void QVFindPassWordViewController::viewWillDisappear(bool animated)
-{
-    BXCustomViewController::viewWillDisappear(animated);
-    releaseTimer();
-}
-
 void QVFindPassWordViewController::resignFields()
 {
     for (QLineEdit *f : {mobileTextField_.data(), signTextField_.data(), newPassWordTextField_.data(),
                          makeSureTextField_.data()})
         UIKeyboardWatcher::resignFirstResponder(f);
-}
-
-int QVFindPassWordViewController::totalTime() const
-{
-    return timer->totalTime();
-}
-
-bool QVFindPassWordViewController::isCounting() const
-{
-    return timer->isRunning();
-}
-
-bool QVFindPassWordViewController::checkMobile()
-{
-    return passesCheck(BXAccountForm::mobileCheck(mobileTextField_->text()));
-}
-
-void QVFindPassWordViewController::loadtime()
-{
-    timer->loadtime();
-}
-
-void QVFindPassWordViewController::releaseTimer()
-{
-    timer->releaseTimer();
-}
-
-void QVFindPassWordViewController::onClickGetSign()
-{
-    BXLog(QStringLiteral("获取验证码"));
-    if (!checkMobile())
-        return;
-    timer->requestCode(this, launchAction(QStringLiteral("account.get_code")), mobileTextField_->text(),
-                       QStringLiteral("2"));
 }
 
 bool QVFindPassWordViewController::checkCode()

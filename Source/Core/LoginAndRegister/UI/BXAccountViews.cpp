@@ -5,6 +5,7 @@
 #include "Platform/UI/UIControls.h"
 #include "Platform/UI/UIGeometry.h"
 #include "Platform/UI/UIImage.h"
+#include "Platform/UI/UIScrollView.h"
 
 #include <QEvent>
 #include <QLineEdit>
@@ -156,6 +157,15 @@ void onTap(QWidget *view, QObject *owner, std::function<void()> fn)
 {
     if (view)
         view->installEventFilter(new TapFilter(owner, std::move(fn)));
+}
+
+void finishForm(UIScrollView *scroll, UIView *form, UIButton *done, QObject *owner, std::function<void()> send,
+                std::function<void()> closeKeyboard)
+{
+    roundCorners(done, 5);
+    done->addAction(std::move(send));
+    scroll->setContentSize(QSizeF(0, form->frame().bottom()));
+    onTap(form, owner, std::move(closeKeyboard));
 }
 
 double designScale()

@@ -9,6 +9,8 @@ class QObject;
 class QWidget;
 class UIButton;
 class UILabel;
+class UIScrollView;
+class UIView;
 class BXCustomViewController;
 
 // Small builders for the account forms (the phone drew these in interface files).
@@ -27,6 +29,10 @@ void setUpNaviBar(BXCustomViewController *screen, const QString &title);
 void roundCorners(QWidget *w, double radius, double borderWidth = 0, const QColor &borderColor = QColor());
 // A click on the view itself (not on a child that takes it) runs fn, for as long as owner lives.
 void onTap(QWidget *view, QObject *owner, std::function<void()> fn);
+// The foot of a scrolling form: the done button rounded and sending, the scroll as tall as the
+// form, and a click on the form beside its fields closing the keyboard.
+void finishForm(UIScrollView *scroll, UIView *form, UIButton *done, QObject *owner, std::function<void()> send,
+                std::function<void()> closeKeyboard);
 // Makes the account screens' own images ("icon_jiantou", "选中", "选中框", "导航确认") known by name.
 void loadImages();
 // The scale of layouts drawn for a 320-point-wide screen.

@@ -17,6 +17,7 @@
 #include "Source/Core/LoginAndRegister/UI/BXAccountViews.h"
 #include "Source/Core/MineMain/AddressBook/BXAddressBookTableCell.h"
 #include "Source/Views/Collect/BXAlertCancelKey.h"
+#include "Source/Views/PublicController/BXSayFailure.h"
 
 #include <QFileDialog>
 #include <algorithm>
@@ -573,20 +574,11 @@ void BXAddFriendViewController::doFollow(BXAddressBookModelPtr m, bool follow)
         if (!info.isEmpty())
             self->showProgressHUDString(info);
     };
-    auto sys = [self, done](int, const QString &info) {
-        done();
-        if (self && !info.isEmpty())
-            self->showProgressHUDString(info);
-    };
-    auto http = [self, done](const QString &text) {
-        done();
-        if (self && !text.isEmpty())
-            self->showProgressHUDString(text);
-    };
+    const BXSayFailure fail = BXSayFailure::on(this, done);
     if (follow)
-        BXApiHelper::defaultBXApiHelper()->apiUserFollowRequest(action, params, {}, success, sys, http);
+        BXApiHelper::defaultBXApiHelper()->apiUserFollowRequest(action, params, {}, success, fail.sys, fail.http);
     else
-        BXApiHelper::defaultBXApiHelper()->apiUserUnFollowRequest(action, params, {}, success, sys, http);
+        BXApiHelper::defaultBXApiHelper()->apiUserUnFollowRequest(action, params, {}, success, fail.sys, fail.http);
 }
 
 void BXAddFriendViewController::doInviteWith(const BXAddressBookModelPtr &m)
@@ -599,18 +591,12 @@ void BXAddFriendViewController::doInviteWith(const BXAddressBookModelPtr &m)
     BXParamDic params;
     params.insert(QStringLiteral("mobile"), m->mobile());
     QPointer<BXAddFriendViewController> self(this);
+    const BXSayFailure fail = BXSayFailure::on(this);
     BXApiHelper::defaultBXApiHelper()->apiContactsInviteRequest(
         action, params, {},
         [self](int, const QString &info, const BXData &) {
             if (self && !info.isEmpty())
                 self->showProgressHUDString(info);
         },
-        [self](int, const QString &info) {
-            if (self && !info.isEmpty())
-                self->showProgressHUDString(info);
-        },
-        [self](const QString &text) {
-            if (self && !text.isEmpty())
-                self->showProgressHUDString(text);
-        });
+        fail.sys, fail.http);
 }

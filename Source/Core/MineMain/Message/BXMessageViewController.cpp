@@ -14,6 +14,7 @@
 #include "Source/Core/Public/Controller/BXWenZhangInfoViewController.h"
 #include "Source/Core/Public/Controller/COActivityCenterController.h"
 #include "Source/Core/Visitor/Controller/BXFangKeMineViewController.h"
+#include "Source/Views/PublicController/BXSayFailure.h"
 #include "Source/Views/SwipeMenu/BXSwipeMenu.h"
 
 namespace {
@@ -190,9 +191,11 @@ void BXMessageViewController::Loadrequesthttp()
 void BXMessageViewController::requestInTable(UIPullingTableView *table, bool isReStartLoading)
 {
     if (table == _system_tableView)
-        requestSystemMessagedata(table, isReStartLoading);
+        requestMessages<BXMessageSys, BXMessageContent>(table, isReStartLoading, true,
+                                                        &BXMessageViewController::bxMessageSys);
     else
-        requestZhuanfaMessagedata(table, isReStartLoading);
+        requestMessages<BXMessageforward, BXRecommendMessageModel>(table, isReStartLoading, false,
+                                                                   &BXMessageViewController::bxMessageforward);
 }
 
 void BXMessageViewController::showEmpty(const QString &text)
@@ -203,12 +206,18 @@ void BXMessageViewController::showEmpty(const QString &text)
                        UIImage::named(QStringLiteral("icon_jiazai_logo")));
 }
 
-void BXMessageViewController::requestZhuanfaMessagedata(UIPullingTableView *table, bool isReStartLoading)
+// Both tabs read their pages alike; `system` picks the tab's request, list field, cells and tag.
+template<class Page, class Row>
+void BXMessageViewController::requestMessages(UIPullingTableView *table, bool isReStartLoading, bool system,
+                                              std::shared_ptr<Page> BXMessageViewController::*lastPage)
 {
     PullingTable kit(table);
     const bool firstPage = isReStartLoading || !kit.isAnySection();
-    BXActionPtr action = firstPage ? BXApiHelper::actionWithRel(QStringLiteral("my.user_recommend"), m_actionArr)
-                                   : (bxMessageforward ? bxMessageforward->next_page() : nullptr);
+    const std::shared_ptr<Page> &last = this->*lastPage;
+    BXActionPtr action =
+        firstPage ? BXApiHelper::actionWithRel(system ? QStringLiteral("my.message_sys") : QStringLiteral("my.user_recommend"),
+                                               m_actionArr)
+                  : (last ? last->next_page() : nullptr);
     if (!firstPage && !action) {
         // No further page: the end of the list, nothing sent.
         table->tableViewDidFinishedLoading();
@@ -217,67 +226,30 @@ void BXMessageViewController::requestZhuanfaMessagedata(UIPullingTableView *tabl
     }
     QPointer<BXMessageViewController> self(this);
     QPointer<UIPullingTableView> t(table);
-    BXApiHelper::defaultBXApiHelper()->apiForwardMessage(
+    const auto request = system ? &BXApiHelper::apiMyMessageSys : &BXApiHelper::apiForwardMessage;
+    (BXApiHelper::defaultBXApiHelper()->*request)(
         action, {}, {},
-        [self, t, firstPage](int apiStatus, const QString &info, const BXData &data) {
+        [self, t, firstPage, system, lastPage](int apiStatus, const QString &info, const BXData &data) {
             if (!self || !t)
                 return;
             self->RemoveListNullview();
             PullingTable kit(t);
             if (apiStatus == 1) {
-                auto page = data.as<BXMessageforward>();
-                self->bxMessageforward = page;
-                const auto rows = page ? page->listHeadAs<BXRecommendMessageModel>(QStringLiteral("list"), kMaxPageRows)
-                                       : QList<BXRecommendMessageModelPtr>();
+                auto page = data.as<Page>();
+                self.data()->*lastPage = page;
+                const QString field = system ? QStringLiteral("message_list") : QStringLiteral("list");
+                const auto rows = page ? page->template listHeadAs<Row>(field, kMaxPageRows)
+                                       : QList<std::shared_ptr<Row>>();
+                const QString tag = system ? kSystemTag : kRecommendTag;
                 if (firstPage) {
-                    kit.bindCell(&BXFriendRecommendCell::cellClass(), BXModelAryMake(rows), nullptr, kRecommendTag);
-                    if (rows.isEmpty() && !self->m_systemSelected)
+                    if (system)
+                        self->m_swipe->closeOpenMenu(false);
+                    kit.bindCell(system ? &BXMessageSysTableCell::cellClass() : &BXFriendRecommendCell::cellClass(),
+                                 BXModelAryMake(rows), nullptr, tag);
+                    if (rows.isEmpty() && self->m_systemSelected == system)
                         self->showEmpty();
                 } else if (!rows.isEmpty()) {
-                    kit.addCellModelAry(BXModelAryMake(rows), kRecommendTag);
-                }
-                t->setReachedTheEnd(!page || !page->next_page() || (!firstPage && rows.isEmpty()));
-            }
-            t->tableViewDidFinishedLoading();
-            if (!info.isEmpty())
-                self->showProgressHUDString(info);
-        },
-        [self, t](int, const QString &) { endWithoutPage(self, t, QString()); },
-        [self, t](const QString &text) { endWithoutPage(self, t, text); });
-}
-
-void BXMessageViewController::requestSystemMessagedata(UIPullingTableView *table, bool isReStartLoading)
-{
-    PullingTable kit(table);
-    const bool firstPage = isReStartLoading || !kit.isAnySection();
-    BXActionPtr action = firstPage ? BXApiHelper::actionWithRel(QStringLiteral("my.message_sys"), m_actionArr)
-                                   : (bxMessageSys ? bxMessageSys->next_page() : nullptr);
-    if (!firstPage && !action) {
-        table->tableViewDidFinishedLoading();
-        table->setReachedTheEnd(true);
-        return;
-    }
-    QPointer<BXMessageViewController> self(this);
-    QPointer<UIPullingTableView> t(table);
-    BXApiHelper::defaultBXApiHelper()->apiMyMessageSys(
-        action, {}, {},
-        [self, t, firstPage](int apiStatus, const QString &info, const BXData &data) {
-            if (!self || !t)
-                return;
-            self->RemoveListNullview();
-            PullingTable kit(t);
-            if (apiStatus == 1) {
-                auto page = data.as<BXMessageSys>();
-                self->bxMessageSys = page;
-                const auto rows = page ? page->listHeadAs<BXMessageContent>(QStringLiteral("message_list"), kMaxPageRows)
-                                       : QList<BXMessageContentPtr>();
-                if (firstPage) {
-                    self->m_swipe->closeOpenMenu(false);
-                    kit.bindCell(&BXMessageSysTableCell::cellClass(), BXModelAryMake(rows), nullptr, kSystemTag);
-                    if (rows.isEmpty() && self->m_systemSelected)
-                        self->showEmpty();
-                } else if (!rows.isEmpty()) {
-                    kit.addCellModelAry(BXModelAryMake(rows), kSystemTag);
+                    kit.addCellModelAry(BXModelAryMake(rows), tag);
                 }
                 t->setReachedTheEnd(!page || !page->next_page() || (!firstPage && rows.isEmpty()));
             }
@@ -310,6 +282,7 @@ void BXMessageViewController::deleteMessage(const QJsonValue &baseId, const BXAc
     BXParamDic params;
     params.insert(QStringLiteral("id"), baseId.toVariant());
     QPointer<BXMessageViewController> self(this);
+    const BXSayFailure fail = BXSayFailure::on(this);
     BXApiHelper::defaultBXApiHelper()->apiPublicRequest(
         action, params, {},
         [self, baseId](int apiStatus, const QString &info, const BXData &) {
@@ -334,14 +307,7 @@ void BXMessageViewController::deleteMessage(const QJsonValue &baseId, const BXAc
             if (!info.isEmpty())
                 self->showProgressHUDString(info);
         },
-        [self](int, const QString &info) {
-            if (self && !info.isEmpty())
-                self->showProgressHUDString(info);
-        },
-        [self](const QString &text) {
-            if (self && !text.isEmpty())
-                self->showProgressHUDString(text);
-        });
+        fail.sys, fail.http);
 }
 
 void BXMessageViewController::tableViewDidSelectRowAtIndexPath(UITableView *table, const IndexPath &indexPath)

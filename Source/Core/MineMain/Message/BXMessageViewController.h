@@ -50,8 +50,10 @@ protected:
 
 private:
     void selectTab(bool system, bool load);
-    void requestZhuanfaMessagedata(UIPullingTableView *table, bool isReStartLoading);
-    void requestSystemMessagedata(UIPullingTableView *table, bool isReStartLoading);
+    // A page of either tab: recommendations (my.user_recommend) or system messages (my.message_sys).
+    template<class Page, class Row>
+    void requestMessages(UIPullingTableView *table, bool isReStartLoading, bool system,
+                         std::shared_ptr<Page> BXMessageViewController::*lastPage);
     // The empty view, with "暂无数据" unless a text says why the list is empty.
     void showEmpty(const QString &text = QString());
     static void open(BXCustomViewController *from, UIViewController *screen);

@@ -18,6 +18,7 @@
 #include "Source/Views/Collect/BXAlertCancelKey.h"
 #include "Source/Views/TabBarController/BXTabBarController.h"
 #include "Source/Views/BXChangeNotice.h"
+#include "Source/Views/PublicController/BXSayFailure.h"
 
 #include <QEvent>
 
@@ -324,6 +325,7 @@ void BXWenZhangCommentViewController::onClickSubmitComment()
         if (self && self->m_submitBtn)
             self->m_submitBtn->setEnabled(true);
     };
+    const BXSayFailure fail = BXSayFailure::on(this, enable);
     BXApiHelper::defaultBXApiHelper()->apiArticleCommentAddRequest(
         action, params, {},
         [self, enable, id](int status, const QString &info, const BXData &) {
@@ -339,16 +341,7 @@ void BXWenZhangCommentViewController::onClickSubmitComment()
             }
             self->restart();
         },
-        [self, enable](int, const QString &info) {
-            enable();
-            if (self)
-                self->say(info);
-        },
-        [self, enable](const QString &text) {
-            enable();
-            if (self)
-                self->say(text);
-        });
+        fail.sys, fail.http);
 }
 
 void BXWenZhangCommentViewController::doDeleteMyComment(const BXCommentModelPtr &comment)
@@ -370,6 +363,7 @@ void BXWenZhangCommentViewController::doDeleteMyComment(const BXCommentModelPtr 
         BXParamDic params;
         params.insert(QStringLiteral("id"), comment->base_id().json().toVariant());
         const qint64 article = self->m_params.value(QStringLiteral("id")).toLongLong();
+        const BXSayFailure fail = BXSayFailure::on(self);
         BXApiHelper::defaultBXApiHelper()->apiArticleCommentDeleteRequest(
             action, params, {},
             [self, article](int status, const QString &info, const BXData &) {
@@ -381,13 +375,6 @@ void BXWenZhangCommentViewController::doDeleteMyComment(const BXCommentModelPtr 
                     self->restart();
                 self->say(info);
             },
-            [self](int, const QString &info) {
-                if (self)
-                    self->say(info);
-            },
-            [self](const QString &text) {
-                if (self)
-                    self->say(text);
-            });
+            fail.sys, fail.http);
     });
 }

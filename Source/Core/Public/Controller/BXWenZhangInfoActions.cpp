@@ -19,6 +19,7 @@
 #include "Source/Views/BXChangeNotice.h"
 #include "Source/Views/Collect/BXAlertCancelKey.h"
 #include "Source/Views/Collect/BXCollectRoutine.h"
+#include "Source/Views/PublicController/BXSayFailure.h"
 #include "Source/Views/Share/BXShareRoutine.h"
 #include "Source/Views/Share/BXShareView.h"
 #include "Source/Views/TabBarController/BXTabBarController.h"
@@ -340,6 +341,7 @@ void BXWenZhangInfoViewController::OnShouRuQuedingClick()
         if (button)
             button->setEnabled(true);
     };
+    const BXSayFailure fail = BXSayFailure::on(this, enable);
     BXApiHelper::defaultBXApiHelper()->apiPublicRequest(
         action, params, {},
         [self, enable, into = magazine->base_id().json()](int status, const QString &info, const BXData &) {
@@ -372,16 +374,7 @@ void BXWenZhangInfoViewController::OnShouRuQuedingClick()
             }
             self->say(info);
         },
-        [self, enable](int, const QString &info) {
-            enable();
-            if (self)
-                self->say(info);
-        },
-        [self, enable](const QString &text) {
-            enable();
-            if (self)
-                self->say(text);
-        });
+        fail.sys, fail.http);
 }
 
 void BXWenZhangInfoViewController::magazineSubscribe()
@@ -396,6 +389,7 @@ void BXWenZhangInfoViewController::magazineSubscribe()
     if (magazine && !magazine->base_id().isNull())
         params.insert(QStringLiteral("id"), magazine->base_id().json().toVariant());
     QPointer<BXWenZhangInfoViewController> self(this);
+    const BXSayFailure fail = BXSayFailure::on(this);
     BXApiHelper::defaultBXApiHelper()->apiMagazineSubscribe(
         action, params, {},
         [self, magazine](int status, const QString &info, const BXData &) {
@@ -407,14 +401,7 @@ void BXWenZhangInfoViewController::magazineSubscribe()
             if (self)
                 self->say(info);
         },
-        [self](int, const QString &info) {
-            if (self)
-                self->say(info);
-        },
-        [self](const QString &text) {
-            if (self)
-                self->say(text);
-        });
+        fail.sys, fail.http);
 }
 
 // ---------------------------------------------------------------- forward
@@ -719,6 +706,7 @@ void BXWenZhangInfoViewController::onClickRecommendSpecial()
     if (!action)
         return;
     QPointer<BXWenZhangInfoViewController> self(this);
+    const BXSayFailure fail = BXSayFailure::on(this);
     BXApiHelper::defaultBXApiHelper()->apiSpecialAllowCommitListRequest(
         action, {}, {},
         [self](int status, const QString &info, const BXData &data) {
@@ -732,14 +720,7 @@ void BXWenZhangInfoViewController::onClickRecommendSpecial()
             }
             self->say(info);
         },
-        [self](int, const QString &info) {
-            if (self)
-                self->say(info);
-        },
-        [self](const QString &text) {
-            if (self)
-                self->say(text);
-        });
+        fail.sys, fail.http);
 }
 
 void BXWenZhangInfoViewController::selectSpecial(int row)

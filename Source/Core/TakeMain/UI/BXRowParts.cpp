@@ -1,5 +1,7 @@
 #include "Source/Core/TakeMain/UI/BXRowParts.h"
 
+#include "Platform/UI/UIGeometry.h"
+#include "Platform/UI/UITableView.h"
 #include "Platform/UI/UIView.h"
 
 #include <QColor>
@@ -22,5 +24,12 @@ UIView *addRowLine(UIView *content, const QString &name)
     lc.setAlphaF(0.4);
     line->setBackgroundColor(lc);
     return line;
+}
+
+void fitRow(UITableViewCell *cell, double height)
+{
+    const double W = UI::screenWidth();
+    UI::setFrame(cell, QRectF(UI::frame(cell).topLeft(), QSizeF(W, height)));
+    UI::setFrame(cell->contentView(), QRectF(0, 0, W, height));
 }
 }

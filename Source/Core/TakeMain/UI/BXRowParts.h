@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 
+class UITableViewCell;
 class UIView;
 
 // Set-up the search and subscription rows share.
@@ -9,4 +10,6 @@ namespace BXRowParts {
 UIView *addRowMain(UIView *content);
 // The faint rule under a row.
 UIView *addRowLine(UIView *content, const QString &name = QStringLiteral("line_label_"));
+// The row and its content view as wide as the screen, at `height`.
+void fitRow(UITableViewCell *cell, double height);
 }

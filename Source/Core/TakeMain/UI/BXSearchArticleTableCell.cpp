@@ -86,8 +86,7 @@ void BXSearchArticleTableCell::layoutSubviews()
     const double k = UI::designScale();
     const double W = UI::screenWidth();
     const double h = UI::frame(this).height();
-    UI::setFrame(this, QRectF(UI::frame(this).topLeft(), QSizeF(W, h)));
-    UI::setFrame(contentView(), QRectF(0, 0, W, h));
+    BXRowParts::fitRow(this, h);
     if (model_source() && model_source() != m_article)
         setModel_source(model_source());
     m_title->setFont(UIFont::systemFont(16));

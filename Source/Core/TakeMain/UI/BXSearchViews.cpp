@@ -2,6 +2,7 @@
 
 #include "BaseLib/Tool/DataStore/BXCDataHelper.h"
 #include "Platform/UI/UIGeometry.h"
+#include "Source/Core/TakeMain/UI/BXSubscribeViews.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QJsonValue>
@@ -63,8 +64,7 @@ void loadImages()
 
 bool isSignedIn()
 {
-    ATAccountPtr a = BXCDataHelper::sharedInstance()->account();
-    return a && a->active();
+    return BXSubscribeViews::isSignedIn();
 }
 
 bool isSignedInUser(qint64 userId)
@@ -98,11 +98,7 @@ void setCoverShadow(QWidget *w, bool on)
 
 QString idText(const QJsonValue &id)
 {
-    if (id.isDouble())
-        return QString::number(qint64(id.toDouble()));
-    if (id.isString())
-        return id.toString();
-    return QString();
+    return BXSubscribeViews::idText(id);
 }
 
 }

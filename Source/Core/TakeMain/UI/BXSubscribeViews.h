@@ -8,7 +8,8 @@
 
 class UIButton;
 
-// Small helpers shared by the subscription screens and their rows.
+// Small helpers shared by the subscription screens and their rows (the search screens read
+// ids and the sign-in state through them too).
 namespace BXSubscribeViews {
 // Makes the subscription screens' own images known by name.
 void loadImages();

@@ -3,6 +3,7 @@
 #include "Platform/UI/UIControls.h"
 #include "Platform/UI/UIImage.h"
 #include "Platform/UI/UIImageCache.h"
+#include "Source/Core/TakeMain/UI/BXRowParts.h"
 #include "Source/Core/TakeMain/UI/BXSearchViews.h"
 
 // Outside any namespace, as resource initialisation requires.
@@ -98,8 +99,7 @@ void BXInterestOrFansTableCell::layoutSubviews()
     const double k = UI::designScale();
     const double W = UI::screenWidth();
     const double h = UI::frame(this).height();
-    UI::setFrame(this, QRectF(UI::frame(this).topLeft(), QSizeF(W, h)));
-    UI::setFrame(contentView(), QRectF(0, 0, W, h));
+    BXRowParts::fitRow(this, h);
     // The record may have changed since it was given (a follow toggles it in place).
     if (model_source() && model_source() != m_user)
         setModel_source(model_source());

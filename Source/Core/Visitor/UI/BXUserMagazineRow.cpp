@@ -3,6 +3,7 @@
 #include "Platform/UI/UIControls.h"
 #include "Platform/UI/UIImage.h"
 #include "Platform/UI/UIImageCache.h"
+#include "Source/Core/TakeMain/UI/BXRowParts.h"
 #include "Source/Core/TakeMain/UI/BXSubscribeViews.h"
 
 // Outside any namespace, as resource initialisation requires.
@@ -100,8 +101,7 @@ void BXUserMagazineRow::layoutSubviews()
     const double k = UI::designScale();
     const double W = UI::screenWidth();
     const double h = heightWithModel(nullptr);
-    UI::setFrame(this, QRectF(UI::frame(this).topLeft(), QSizeF(W, h)));
-    UI::setFrame(contentView(), QRectF(0, 0, W, h));
+    BXRowParts::fitRow(this, h);
     if (model_source() != m_magazine)
         setModel_source(model_source());
     else

@@ -8,6 +8,7 @@
 #include "Platform/UI/UIImage.h"
 #include "Platform/UI/UIScrollView.h"
 #include "Source/Core/LoginAndRegister/Controller/BXAccountForm.h"
+#include "Source/Core/LoginAndRegister/Controller/BXAccountReply.h"
 #include "Source/Core/LoginAndRegister/UI/BXAccountViews.h"
 
 #include <QLineEdit>
@@ -63,10 +64,8 @@ void BXFeedBackViewController::viewHasBeenLoad()
     doneBtn_ = BXAccountViews::button(mainView_, QStringLiteral("doneBtn_"), QStringLiteral("提交"),
                                       QRectF(10 * s, 240 * s, 300 * s, 40 * s), QColor(255, 70, 70));
     doneBtn_->setTitleFont(UIFont::systemFont(15 * s));
-    BXAccountViews::roundCorners(doneBtn_, 5);
-    doneBtn_->addAction([this]() { onClickDone(); });
-    _mainScrollView->setContentSize(QSizeF(0, mainView_->frame().bottom()));
-    BXAccountViews::onTap(mainView_, this, [this]() { removeresignFirstResponder(); });
+    BXAccountViews::finishForm(_mainScrollView, mainView_, doneBtn_, this, [this]() { onClickDone(); },
+                               [this]() { removeresignFirstResponder(); });
 
     m_keyboard = new UIKeyboardWatcher(this);
     UIKeyboardWatcher::Delegate d;
@@ -122,19 +121,15 @@ void BXFeedBackViewController::onClickDone()
     QPointer<BXFeedBackViewController> self(this);
     BXApiHelper::defaultBXApiHelper()->apiMainFeedback(
         m_action(), params, BXParamDic(),
-        [self](int apiStatus, const QString &info, const BXData &) {
-            if (!self)
-                return;
-            if (apiStatus == 1) {
-                MainQueue::after(1.0, self, [self]() {
-                    if (self)
-                        self->BXleftNavButtonClicked();
-                });
-            }
-            self->removLoadingMessage();
-            if (!info.isEmpty())
-                self->showProgressHUDString(info);
-        },
+        BXAccountReply::afterLoading(this,
+                                     [self](int apiStatus, const BXData &) {
+                                         if (apiStatus != 1)
+                                             return;
+                                         MainQueue::after(1.0, self, [self]() {
+                                             if (self)
+                                                 self->BXleftNavButtonClicked();
+                                         });
+                                     }),
         sysFailureMessage(),
         httpFailureMessage());
 }

@@ -6,6 +6,7 @@
 #include "Platform/UI/UIGeometry.h"
 #include "Platform/UI/UIScrollView.h"
 #include "Source/Core/LoginAndRegister/Controller/BXAccountForm.h"
+#include "Source/Core/LoginAndRegister/Controller/BXAccountReply.h"
 #include "Source/Core/LoginAndRegister/UI/BXAccountViews.h"
 
 #include <QLineEdit>
@@ -52,10 +53,8 @@ void BXChangePassWordViewController::viewHasBeenLoad()
     }
     doneBtn_ = BXAccountViews::button(mainView_, QStringLiteral("doneBtn_"), QStringLiteral("确定"),
                                       QRectF(20, 200, w - 40, 44), QColor(255, 70, 70));
-    BXAccountViews::roundCorners(doneBtn_, 5);
-    doneBtn_->addAction([this]() { onClickDone(); });
-    _mainScrollView->setContentSize(QSizeF(0, mainView_->frame().bottom()));
-    BXAccountViews::onTap(mainView_, this, [this]() { removeresignFirstResponder(); });
+    BXAccountViews::finishForm(_mainScrollView, mainView_, doneBtn_, this, [this]() { onClickDone(); },
+                               [this]() { removeresignFirstResponder(); });
 
     m_keyboard = new UIKeyboardWatcher(this);
     UIKeyboardWatcher::Delegate d;
@@ -94,15 +93,11 @@ void BXChangePassWordViewController::onClickDone()
     QPointer<BXChangePassWordViewController> self(this);
     BXApiHelper::defaultBXApiHelper()->apiAccountChangePwd(
         m_action(), params, BXParamDic(),
-        [self](int apiStatus, const QString &info, const BXData &) {
-            if (!self)
-                return;
-            self->removLoadingMessage();
-            if (!info.isEmpty())
-                self->showProgressHUDString(info);
-            if (apiStatus == 1)
-                self->BXleftNavButtonClicked();
-        },
+        BXAccountReply::afterLoading(this,
+                                     [self](int apiStatus, const BXData &) {
+                                         if (apiStatus == 1)
+                                             self->BXleftNavButtonClicked();
+                                     }),
         sysFailureMessage(),
         httpFailureMessage());
 }

@@ -11,6 +11,7 @@
 #include "Platform/UI/UIImage.h"
 #include "Platform/UI/UIScrollView.h"
 #include "Source/Core/LoginAndRegister/Controller/BXAccountForm.h"
+#include "Source/Core/LoginAndRegister/Controller/BXAccountReply.h"
 #include "Source/Core/LoginAndRegister/UI/BXAccountViews.h"
 
 #include "Platform/UI/UIImageCache.h"
@@ -359,12 +360,7 @@ void BXEditInformationViewController::onClickDone()
     QPointer<BXEditInformationViewController> self(this);
     BXApiHelper::defaultBXApiHelper()->apiMyEdit(
         m_action(), params, BXParamDic(),
-        [self](int apiStatus, const QString &info, const BXData &data) {
-            if (!self)
-                return;
-            self->removLoadingMessage();
-            if (!info.isEmpty())
-                self->showProgressHUDString(info);
+        BXAccountReply::afterLoading(this, [self](int apiStatus, const BXData &data) {
             const BXUserPtr user = data.as<BXUser>();
             // A record that names no account would sign the user out: keep the stored one.
             if (apiStatus != 1 || !user || user->base_id().longLongValue() < 1)
@@ -380,7 +376,7 @@ void BXEditInformationViewController::onClickDone()
                 account->save();
             }
             self->BXleftNavButtonClicked();
-        },
+        }),
         sysFailureMessage(),
         httpFailureMessage());
 }

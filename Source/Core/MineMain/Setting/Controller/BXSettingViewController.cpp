@@ -11,6 +11,7 @@
 #include "Platform/UI/UIImage.h"
 #include "Platform/UI/UIScrollView.h"
 #include "Source/Core/LoginAndRegister/Controller/BXAccountForm.h"
+#include "Source/Core/LoginAndRegister/Controller/BXAccountReply.h"
 #include "Source/Core/LoginAndRegister/Controller/BXAccountSession.h"
 #include "Source/Core/LoginAndRegister/Controller/QVLoginViewController.h"
 #include "Source/Core/LoginAndRegister/UI/BXAccountViews.h"
@@ -302,28 +303,11 @@ void BXSettingViewController::onClickLogOut()
     QPointer<BXSettingViewController> self(this);
     BXApiHelper::defaultBXApiHelper()->apiAccountLogout(
         launchAction(QStringLiteral("account.logout")), BXParamDic(), BXParamDic(),
-        [self](int apiStatus, const QString &info, const BXData &data) {
-            if (!self)
-                return;
-            self->removLoadingMessage();
-            if (!info.isEmpty())
-                self->showProgressHUDString(info);
-            self->afterLogout(apiStatus, data.json());
-        },
-        [self](int, const QString &info) {
-            if (!self)
-                return;
-            self->removLoadingMessage();
-            if (!info.isEmpty())
-                self->showProgressHUDString(info);
-        },
-        [self](const QString &text) {
-            if (!self)
-                return;
-            self->removLoadingMessage();
-            if (!text.isEmpty())
-                self->showProgressHUDString(text);
-        });
+        BXAccountReply::afterLoading(this,
+                                     [self](int apiStatus, const BXData &data) {
+                                         self->afterLogout(apiStatus, data.json());
+                                     }),
+        sysFailureMessage(), httpFailureMessage());
 }
 
 void BXSettingViewController::refetchToken()

@@ -1,0 +1,24 @@
+#include "Source/Core/LoginAndRegister/Controller/BXAccountReply.h"
+
+#include "Source/Views/PublicController/BXCustomViewController.h"
+
+#include <QPointer>
+
+namespace BXAccountReply {
+
+BXSuccessBlock afterLoading(BXCustomViewController *screen,
+                            std::function<void(int apiStatus, const BXData &data)> then)
+{
+    QPointer<BXCustomViewController> self(screen);
+    return [self, then = std::move(then)](int apiStatus, const QString &info, const BXData &data) {
+        if (!self)
+            return;
+        self->removLoadingMessage();
+        if (!info.isEmpty())
+            self->showProgressHUDString(info);
+        if (then)
+            then(apiStatus, data);
+    };
+}
+
+}
