@@ -14,6 +14,7 @@
 #include "Platform/UI/UITextInput.h"
 #include "Source/Category/UIViewBUIView.h"
 #include "Source/Core/Public/UI/BXArticleCommentCell.h"
+#include "Source/Core/Public/UI/BXCommentBar.h"
 #include "Source/Core/Visitor/Controller/BXFangKeMineViewController.h"
 #include "Source/Views/Collect/BXAlertCancelKey.h"
 #include "Source/Views/TabBarController/BXTabBarController.h"
@@ -104,25 +105,14 @@ void BXWenZhangCommentViewController::viewHasBeenLoad()
     }));
     m_bgControl->hide();
 
-    m_commentBar = new UIView(QRectF(0, UI::frame(view()).height() - kBarHeight, W, kBarHeight), view());
-    m_commentBar->setObjectName(QStringLiteral("commentBarView_"));
-    m_commentBar->setBackgroundColor(QColor(248, 248, 248));
-    m_text = new UITextView(m_commentBar);
-    m_text->setObjectName(QStringLiteral("textViewComment_"));
-    UI::setFrame(m_text, QRectF(10, 7, W - 80, kBarHeight - 14));
-    m_text->setStyleSheet(QStringLiteral("border: 0.5px solid rgb(129,129,129); border-radius: 5px;"));
-    m_submitBtn = new UIButton(m_commentBar);
-    m_submitBtn->setObjectName(QStringLiteral("btnSubmitCommemt_"));
-    m_submitBtn->setTitle(QStringLiteral("发送"));
-    m_submitBtn->setTitleColor(Qt::white);
-    UI::setBackgroundColor(m_submitBtn, QColor(68, 121, 250));
-    m_submitBtn->setStyleSheet(QStringLiteral("border-radius: 5px;"));
-    m_submitBtn->setFrame(QRectF(W - 62, 9, 52, 32));
-    m_submitBtn->addAction([self] {
-        if (self)
-            self->onClickSubmitComment();
-    });
-    m_commentBar->hide();
+    const BXCommentBar bar = BXCommentBar::make(view(), QRectF(0, UI::frame(view()).height() - kBarHeight, W, kBarHeight),
+                                                7, 9, [self] {
+                                                    if (self)
+                                                        self->onClickSubmitComment();
+                                                });
+    m_commentBar = bar.bar;
+    m_text = bar.text;
+    m_submitBtn = bar.send;
     view()->installEventFilter(this);
 
     m_keyboard = new UIKeyboardWatcher(this);

@@ -738,25 +738,8 @@ void BXWenZhangInfoViewController::selectSpecial(int row)
 
 void BXWenZhangInfoViewController::onClickSpecialCancel()
 {
-    if (!m_specialSheet || !m_specialSheet->isVisible())
-        return;
-    const double H = UI::screenHeight();
-    const QRectF from = UI::frame(m_specialSheet);
-    QPointer<UIView> sheet = m_specialSheet;
-    QPointer<BXWenZhangInfoViewController> self(this);
-    UI::animate(this, 0.3, [sheet, from, H](double t) {
-        if (sheet)
-            UI::setFrame(sheet, QRectF(0, from.y() + (H - from.y()) * t, from.width(), from.height()));
-    }, [self, sheet] {
-        if (sheet)
-            sheet->hide();
-        if (!self)
-            return;
-        self->m_bgview->hide();
-        if (self->m_readBtn)
-            self->m_readBtn->show();
-        self->m_mainView->lower();
-    });
+    if (m_specialSheet && m_specialSheet->isVisible())
+        closeSheet(m_specialSheet, true);
 }
 
 void BXWenZhangInfoViewController::onClickSpecialDone()

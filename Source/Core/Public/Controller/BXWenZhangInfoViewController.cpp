@@ -23,6 +23,7 @@
 #include "Platform/UI/Input/UIKeyboardWatcher.h"
 #include "Source/Core/Public/Controller/BXWebHosts.h"
 #include "Source/Core/Public/Controller/BXWenZhangCommentViewController.h"
+#include "Source/Core/Public/UI/BXCommentBar.h"
 #include "Source/Core/TakeMain/Controller/BXLabelViewController.h"
 #include "Source/Views/Collect/BXCollectRoutine.h"
 
@@ -246,28 +247,13 @@ void BXWenZhangInfoViewController::initui()
     });
 
     // The comment bar, shown by the comment action above the keyboard.
-    m_commentBar = new UIView(view());
-    m_commentBar->setObjectName(QStringLiteral("commentBarView_"));
-    m_commentBar->setBackgroundColor(QColor(248, 248, 248));
-    m_commentBar->setFrame(QRectF(0, H - 80, W, 80));
-    UITextView *text = new UITextView(m_commentBar);
-    m_commentText = text;
-    text->setObjectName(QStringLiteral("textViewComment_"));
-    UI::setFrame(text, QRectF(10, 8, W - 80, 64));
-    text->setStyleSheet(QStringLiteral("border: 0.5px solid rgb(129,129,129); border-radius: 5px;"));
-    UIButton *send = new UIButton(m_commentBar);
-    m_submitBtn = send;
-    send->setObjectName(QStringLiteral("btnSubmitCommemt_"));
-    send->setTitle(QStringLiteral("发送"));
-    send->setTitleColor(Qt::white);
-    UI::setBackgroundColor(send, QColor(68, 121, 250));
-    send->setStyleSheet(QStringLiteral("border-radius: 5px;"));
-    send->setFrame(QRectF(W - 62, 24, 52, 32));
-    send->addAction([self] {
+    const BXCommentBar bar = BXCommentBar::make(view(), QRectF(0, H - 80, W, 80), 8, 24, [self] {
         if (self)
             self->onClickSubmitComment();
     });
-    m_commentBar->hide();
+    m_commentBar = bar.bar;
+    m_commentText = bar.text;
+    m_submitBtn = bar.send;
     // A click on the screen outside the inputs ends editing and closes the popup.
     view()->installEventFilter(this);
 }
@@ -286,7 +272,7 @@ void BXWenZhangInfoViewController::requesturl()
 
 void BXWenZhangInfoViewController::installwebview()
 {
-    const double W = UI::screenWidth(), H = UI::screenHeight();
+    const double W = UI::screenWidth();
     if (m_webView) {
         m_webView->tearDown();
         m_webView->deleteLater();
@@ -719,7 +705,7 @@ void BXWenZhangInfoViewController::openSheet(QWidget *sheet)
     m_mainView->raise();
 }
 
-void BXWenZhangInfoViewController::closeSheet(QWidget *sheet)
+void BXWenZhangInfoViewController::closeSheet(QWidget *sheet, bool hideWhenClosed)
 {
     if (!sheet)
         return;
@@ -730,7 +716,9 @@ void BXWenZhangInfoViewController::closeSheet(QWidget *sheet)
     UI::animate(this, 0.3, [s, from, H](double t) {
         if (s)
             UI::setFrame(s, QRectF(from.x(), from.y() + (H - from.y()) * t, from.width(), from.height()));
-    }, [self] {
+    }, [self, s, hideWhenClosed] {
+        if (hideWhenClosed && s)
+            s->hide();
         if (!self)
             return;
         self->m_bgview->hide();

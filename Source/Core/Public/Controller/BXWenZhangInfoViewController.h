@@ -68,7 +68,7 @@ public:
     QWidget *specialSheet() const { return m_specialSheet; }
     QVSpecialListModelPtr specialList() const { return m_specialList; }
     void openSheet(QWidget *sheet);
-    void closeSheet(QWidget *sheet);
+    void closeSheet(QWidget *sheet, bool hideWhenClosed = false);
 
     Q_INVOKABLE void OnClickReadJiantou();
     Q_INVOKABLE void OnClickReadYuanWang();

@@ -1,0 +1,21 @@
+#pragma once
+#include <QRectF>
+#include <functional>
+
+class QWidget;
+class UIButton;
+class UITextView;
+class UIView;
+
+// The comment input bar of the comment list and of the article: a text box and "发送",
+// hidden until a comment is begun.
+struct BXCommentBar
+{
+    UIView *bar = nullptr;
+    UITextView *text = nullptr;
+    UIButton *send = nullptr;
+
+    // The box keeps `textY` above and below it; the button stands `sendY` from the bar's top.
+    static BXCommentBar make(QWidget *parent, const QRectF &frame, double textY, double sendY,
+                             std::function<void()> onSend);
+};
