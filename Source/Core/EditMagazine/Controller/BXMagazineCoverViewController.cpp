@@ -165,7 +165,8 @@ void BXMagazineCoverViewController::requestdataLoad(const QString &showSpinner)
         if (!self)
             return;
         self->removLoadingMessage();
-        if (!text.isEmpty())
+        self->RemoveListNullview();
+        if (!self->showFailureInEmptyList(text, self->m_table) && !text.isEmpty())
             self->showProgressHUDString(text);
         if (self->m_table)
             self->m_table->tableViewDidFinishedLoading();
@@ -176,6 +177,7 @@ void BXMagazineCoverViewController::requestdataLoad(const QString &showSpinner)
             if (!self)
                 return;
             self->removLoadingMessage();
+            self->RemoveListNullview();
             auto model = data.as<BXMagazineCoverListModel>();
             if (status == 1 && model) {
                 self->m_model = model;

@@ -100,7 +100,8 @@ void BXMoreQuivViewController::requestdataLoad(const QString &showSpinner)
         if (!self)
             return;
         self->removLoadingMessage();
-        if (!text.isEmpty())
+        self->RemoveListNullview();
+        if (!self->showFailureInEmptyList(text, self->m_table) && !text.isEmpty())
             self->showProgressHUDString(text);
         if (self->m_table)
             self->m_table->tableViewDidFinishedLoading();
@@ -111,6 +112,7 @@ void BXMoreQuivViewController::requestdataLoad(const QString &showSpinner)
             if (!self)
                 return;
             self->removLoadingMessage();
+            self->RemoveListNullview();
             auto model = data.as<BXMyArticleListModel>();
             // Only an accepted answer replaces the list and the actions the rows use.
             if (status == 1 && model) {

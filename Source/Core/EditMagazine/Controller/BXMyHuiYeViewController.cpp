@@ -44,16 +44,18 @@ QPointer<BXMyHuiYeViewController> &lastLoaded()
     return p;
 }
 
-// A page request that failed: stop the spinner and drop the empty view.
+// A page request that failed: stop the spinner and drop the empty view; an answer refused as too
+// large, on a list with no rows, says so in that list's empty view (other failures stay silent).
 std::function<void(const QString &)> loadingFailed(const QPointer<BXMyHuiYeViewController> &self,
                                                    const QPointer<UIPullingTableView> &t)
 {
-    return [self, t](const QString &) {
+    return [self, t](const QString &text) {
         if (!self)
             return;
         if (t)
             t->tableViewDidFinishedLoading();
         self->RemoveListNullview();
+        self->showFailureInEmptyList(text, t);
     };
 }
 

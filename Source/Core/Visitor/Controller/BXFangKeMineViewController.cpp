@@ -177,7 +177,8 @@ void BXFangKeMineViewController::LoadFangkeData()
         if (!self)
             return;
         self->removLoadingMessage();
-        if (!text.isEmpty())
+        self->RemoveListNullview();
+        if (!self->showFailureInEmptyList(text, self->m_table) && !text.isEmpty())
             self->showProgressHUDString(text);
     };
     BXApiHelper::defaultBXApiHelper()->apiMyHome(
@@ -186,6 +187,7 @@ void BXFangKeMineViewController::LoadFangkeData()
             if (!self)
                 return;
             self->removLoadingMessage();
+            self->RemoveListNullview();
             if (status != 1)
                 return;
             self->m_model = data.as<BXMyHomeModel>();

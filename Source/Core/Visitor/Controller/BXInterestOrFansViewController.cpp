@@ -68,7 +68,7 @@ void BXInterestOrFansViewController::requestInTable(UIPullingTableView *table, b
             return;
         self->m_table->tableViewDidFinishedLoading();
         self->RemoveListNullview();
-        if (!text.isEmpty())
+        if (!self->showFailureInEmptyList(text, self->m_table) && !text.isEmpty())
             self->showProgressHUDString(text);
     };
     BXApiHelper::defaultBXApiHelper()->apiMyFollowingRequest(

@@ -165,7 +165,7 @@ void BXMyArticleListViewController::requestWenZhangData(UIPullingTableView *tabl
             return;
         self->m_table->tableViewDidFinishedLoading();
         self->RemoveListNullview();
-        if (!text.isEmpty())
+        if (!self->showFailureInEmptyList(text, self->m_table) && !text.isEmpty())
             self->showProgressHUDString(text);
     };
     BXApiHelper::defaultBXApiHelper()->apiMyArticle(
