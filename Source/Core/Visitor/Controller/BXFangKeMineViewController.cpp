@@ -10,6 +10,7 @@
 #include "Platform/UI/UIImage.h"
 #include "Platform/UI/UIImageCache.h"
 #include "Source/Category/UIViewBUIView.h"
+#include "Source/Core/EditMagazine/Controller/BXArticleListScreen.h"
 #include "Source/Core/EditMagazine/Controller/BXMagazineCoverViewController.h"
 #include "Source/Core/EditMagazine/UI/BXMagazineTableView.h"
 #include "Source/Core/TakeMain/Controller/BXMySubscribeViewController.h"
@@ -173,14 +174,7 @@ void BXFangKeMineViewController::LoadFangkeData()
     showLoadingWithTitle(QString(), QStringLiteral("加载中..."));
     const BXParamDic params{{QStringLiteral("id"), m_bxUser ? idText(m_bxUser->base_id()) : QString()}};
     QPointer<BXFangKeMineViewController> self(this);
-    auto failed = [self](const QString &text) {
-        if (!self)
-            return;
-        self->removLoadingMessage();
-        self->RemoveListNullview();
-        if (!self->showFailureInEmptyList(text, self->m_table) && !text.isEmpty())
-            self->showProgressHUDString(text);
-    };
+    auto failed = listLoadFailed(this, m_table);
     BXApiHelper::defaultBXApiHelper()->apiMyHome(
         action, params, {},
         [self](int status, const QString &, const BXData &data) {
