@@ -2,10 +2,11 @@
 
 #include "Platform/Foundation/Scheduler.h"
 #include "Platform/Foundation/UserDefaults.h"
-#include "Platform/Network/HttpClient.h"
+#include "Platform/Services/AnalyticsClient.h"
 #include "Platform/UI/UIControls.h"
 #include "Platform/UI/UIGesture.h"
 #include "Platform/UI/UIImage.h"
+#include "BaseLib/BXModel/BXContentRecords.h"
 #include "Source/Core/EditMagazine/Controller/BXMagazineArticleActions.h"
 #include "Source/Views/SwipeMenu/BXSwipeMenu.h"
 
@@ -54,9 +55,18 @@ void BXArticleListScreen::viewDidLoad()
     m_menus = new BXSwipeMenuHost(this);
 }
 
+void BXArticleListScreen::viewWillAppear(bool animated)
+{
+    BXCustomViewController::viewWillAppear(animated);
+    if (!m_pageName.isEmpty())
+        AnalyticsClient::shared().beginLogPageView(m_pageName);
+}
+
 void BXArticleListScreen::viewWillDisappear(bool animated)
 {
     BXCustomViewController::viewWillDisappear(animated);
+    if (!m_pageName.isEmpty())
+        AnalyticsClient::shared().endLogPageView(m_pageName);
     // A menu never stays open behind another screen.
     if (m_menus && m_menus->hasOpenMenu())
         m_menus->closeOpenMenu(false);
@@ -113,6 +123,18 @@ void BXArticleListScreen::loadList(BXApiCall call, const BXActionPtr &action, co
                 guard->tableViewDidFinishedLoading();
         },
         [failed](int, const QString &info) { failed(info); }, failed);
+}
+
+double BXArticleListScreen::tableViewHeightForHeaderInSection(UITableView *, int)
+{
+    return 25;
+}
+
+QWidget *BXArticleListScreen::tableViewViewForHeaderInSection(UITableView *table, int section)
+{
+    const auto group = std::dynamic_pointer_cast<BXMyArticleModel>(PullingTable(table).getSectionDataInSection(section));
+    const QString date = !group ? QString() : m_pointedDates ? group->sectionTitle() : group->date();
+    return dateHeader(table, section, date, m_pointedDates);
 }
 
 QWidget *BXArticleListScreen::dateHeader(UITableView *table, int section, const QString &date, bool point)

@@ -25,8 +25,9 @@ BXHttpFailureBlock listLoadFailed(BXCustomViewController *screen, UIPullingTable
 
 // The base of the article list screens (a magazine's detail and category lists, my magazines, a user's
 // articles): the article rows' swipe-menu host (a scroll of the list closes its open menu, and no menu
-// stays open behind another screen), the collect picker, the magazine article rows' actions, and each
-// screen class's "last loaded" instance for the callers that name it.
+// stays open behind another screen), the collect picker, the magazine article rows' actions, the date
+// group sections' headers, the page view logged while the screen shows, and each screen class's
+// "last loaded" instance for the callers that name it.
 class BXArticleListScreen : public BXCustomViewController
 {
     Q_OBJECT
@@ -39,9 +40,11 @@ public:
     BXMagazineArticleActions *articleActions() const { return m_articleActions; }
 
     void scrollViewDidScroll(UIScrollView *scrollView) override;
+    // A date group's section (the group is the section's record) has a 25-point header: the group's date
+    // on a white band over a faint rule (with `m_pointedDates`, its section title after a point).
+    double tableViewHeightForHeaderInSection(UITableView *table, int section) override;
+    QWidget *tableViewViewForHeaderInSection(UITableView *table, int section) override;
 
-    // A date group's section header: the date on a white band over a faint rule, after a point when asked.
-    static QWidget *dateHeader(UITableView *table, int section, const QString &date, bool point);
     // A first-use guide over the window, shown once for `flag` (nullptr when shown before or no window).
     UIImageView *guideOnce(const QString &flag, const QString &image, const QString &name);
     // Fades a guide away, then removes it.
@@ -49,6 +52,7 @@ public:
 
 protected:
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
 
     template<class Screen> static Screen *lastLoaded()
@@ -72,7 +76,11 @@ protected:
     BXSwipeMenuHost *m_menus = nullptr;
     BXCollectRoutine *m_collect = nullptr;
     BXMagazineArticleActions *m_articleActions = nullptr;
+    // The page view logged from each appearance to the next disappearance (none when empty).
+    QString m_pageName;
+    bool m_pointedDates = false;
 
 private:
     static BXArticleListScreen *lastLoadedOf(const QMetaObject *screenClass);
+    static QWidget *dateHeader(UITableView *table, int section, const QString &date, bool point);
 };

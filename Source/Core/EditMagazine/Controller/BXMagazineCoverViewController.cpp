@@ -5,7 +5,6 @@
 #include "BaseLib/Tool/DataStore/BXCDataHelper.h"
 #include "Platform/Foundation/Scheduler.h"
 #include "Platform/Foundation/UserDefaults.h"
-#include "Platform/Services/AnalyticsClient.h"
 #include "Platform/UI/UIControls.h"
 #include "Platform/UI/UIGesture.h"
 #include "Platform/UI/UIImage.h"
@@ -61,6 +60,7 @@ UIButton *linkButton(QWidget *parent, const QString &title, int tag, const QStri
 BXMagazineCoverViewController::BXMagazineCoverViewController(QObject *parent)
     : BXArticleListScreen(parent)
 {
+    m_pageName = QStringLiteral("荟页详情");
 }
 
 BXMagazineCoverViewController::~BXMagazineCoverViewController() = default;
@@ -116,18 +116,11 @@ void BXMagazineCoverViewController::viewHasBeenLoad()
 
 void BXMagazineCoverViewController::viewWillAppear(bool animated)
 {
-    BXCustomViewController::viewWillAppear(animated);
-    AnalyticsClient::shared().beginLogPageView(QStringLiteral("荟页详情"));
+    BXArticleListScreen::viewWillAppear(animated);
     if (m_table) {
         m_table->reloadData();
         requestdataLoad(QStringLiteral("0"));
     }
-}
-
-void BXMagazineCoverViewController::viewWillDisappear(bool animated)
-{
-    BXArticleListScreen::viewWillDisappear(animated);
-    AnalyticsClient::shared().endLogPageView(QStringLiteral("荟页详情"));
 }
 
 void BXMagazineCoverViewController::requestdataLoad(const QString &showSpinner)

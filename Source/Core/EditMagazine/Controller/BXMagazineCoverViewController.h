@@ -64,7 +64,6 @@ protected:
     void viewDidLoad() override;
     void viewHasBeenLoad() override;
     void viewWillAppear(bool animated) override;
-    void viewWillDisappear(bool animated) override;
 
 private:
     QList<BXActionPtr> answerActions() const;

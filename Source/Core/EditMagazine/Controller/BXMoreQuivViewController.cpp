@@ -17,6 +17,7 @@ const double kStatusBar = 20;
 BXMoreQuivViewController::BXMoreQuivViewController(QObject *parent)
     : BXArticleListScreen(parent)
 {
+    m_pointedDates = true;
 }
 
 BXMoreQuivViewController::~BXMoreQuivViewController() = default;
@@ -101,18 +102,6 @@ void BXMoreQuivViewController::configureCell(BXBindableCell *cell, const IndexPa
 {
     if (auto *row = qobject_cast<BXMagazineInfoArticleCell *>(cell); row && m_articleActions)
         m_articleActions->wire(row, m_type == 1);
-}
-
-double BXMoreQuivViewController::tableViewHeightForHeaderInSection(UITableView *, int)
-{
-    return 25;
-}
-
-QWidget *BXMoreQuivViewController::tableViewViewForHeaderInSection(UITableView *table, int section)
-{
-    const BXMyArticleModelPtr group =
-        std::dynamic_pointer_cast<BXMyArticleModel>(PullingTable(table).getSectionDataInSection(section));
-    return dateHeader(table, section, group ? group->sectionTitle() : QString(), true);
 }
 
 void BXMoreQuivViewController::removeArticle(const QJsonValue &id)

@@ -34,8 +34,6 @@ public:
     void timerScrollview();
 
     void configureCell(BXBindableCell *cell, const IndexPath &indexPath, UITableView *table) override;
-    double tableViewHeightForHeaderInSection(UITableView *table, int section) override;
-    QWidget *tableViewViewForHeaderInSection(UITableView *table, int section) override;
 
 protected:
     void viewDidLoad() override;

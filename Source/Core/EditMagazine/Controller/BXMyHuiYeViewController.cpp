@@ -69,6 +69,7 @@ BXMyHuiYeViewController::BXMyHuiYeViewController(QObject *parent)
     : BXArticleListScreen(parent)
 {
     setTitle(QStringLiteral("荟页"));
+    m_pageName = QStringLiteral("荟页");
 }
 
 BXMyHuiYeViewController::~BXMyHuiYeViewController() = default;
@@ -239,8 +240,7 @@ void BXMyHuiYeViewController::viewHasBeenLoad()
 
 void BXMyHuiYeViewController::viewWillAppear(bool animated)
 {
-    BXCustomViewController::viewWillAppear(animated);
-    AnalyticsClient::shared().beginLogPageView(QStringLiteral("荟页"));
+    BXArticleListScreen::viewWillAppear(animated);
     AnalyticsClient::shared().event(QStringLiteral("quiv"));
     if (m_shareView) {
         UI::removeFromSuperview(m_shareView);
@@ -277,7 +277,6 @@ void BXMyHuiYeViewController::viewWillAppear(bool animated)
 void BXMyHuiYeViewController::viewWillDisappear(bool animated)
 {
     BXArticleListScreen::viewWillDisappear(animated);
-    AnalyticsClient::shared().endLogPageView(QStringLiteral("荟页"));
     // The articles' menu does not stay open either.
     if (m_wzMenus && m_wzMenus->hasOpenMenu())
         m_wzMenus->closeOpenMenu(false);
@@ -663,17 +662,18 @@ void BXMyHuiYeViewController::configureCell(BXBindableCell *cell, const IndexPat
     });
 }
 
-double BXMyHuiYeViewController::tableViewHeightForHeaderInSection(UITableView *table, int)
+double BXMyHuiYeViewController::tableViewHeightForHeaderInSection(UITableView *table, int section)
 {
-    return table == m_tableWz && !magazinesPageShown() ? 25 : 0;
+    if (table != m_tableWz || magazinesPageShown())
+        return 0;
+    return BXArticleListScreen::tableViewHeightForHeaderInSection(table, section);
 }
 
 QWidget *BXMyHuiYeViewController::tableViewViewForHeaderInSection(UITableView *table, int section)
 {
     if (table != m_tableWz || magazinesPageShown())
         return nullptr;
-    const auto group = std::dynamic_pointer_cast<BXMyArticleModel>(PullingTable(table).getSectionDataInSection(section));
-    return dateHeader(table, section, group ? group->date() : QString(), false);
+    return BXArticleListScreen::tableViewViewForHeaderInSection(table, section);
 }
 
 void BXMyHuiYeViewController::showGuide(const QString &flag)

@@ -155,8 +155,6 @@ void BXFangKeMineViewController::viewDidLoad()
     bringNaviBarToTopmost();
 }
 
-void BXFangKeMineViewController::viewHasBeenLoad() {}
-
 void BXFangKeMineViewController::viewWillAppear(bool animated)
 {
     BXCustomViewController::viewWillAppear(animated);

@@ -109,7 +109,7 @@ void BXMyArticleListViewController::viewHasBeenLoad()
 
 void BXMyArticleListViewController::viewWillAppear(bool animated)
 {
-    BXCustomViewController::viewWillAppear(animated);
+    BXArticleListScreen::viewWillAppear(animated);
     if (m_share)
         UI::removeFromSuperview(m_share);
     if (m_table)
@@ -244,17 +244,6 @@ void BXMyArticleListViewController::configureCell(BXBindableCell *cell, const In
     });
     row->setOnClickWenzhanEditCallBack({});
     row->setOnClickWenzhanDeleteCallBack({});
-}
-
-double BXMyArticleListViewController::tableViewHeightForHeaderInSection(UITableView *, int)
-{
-    return 25;
-}
-
-QWidget *BXMyArticleListViewController::tableViewViewForHeaderInSection(UITableView *table, int section)
-{
-    const auto group = std::dynamic_pointer_cast<BXMyArticleModel>(PullingTable(table).getSectionDataInSection(section));
-    return dateHeader(table, section, group ? group->date() : QString(), false);
 }
 
 void BXMyArticleListViewController::openArticle(const BXArticleModelPtr &a)

@@ -49,8 +49,6 @@ public:
         requestWenZhangData(table, isReStartLoading);
     }
     void configureCell(BXBindableCell *cell, const IndexPath &indexPath, UITableView *table) override;
-    double tableViewHeightForHeaderInSection(UITableView *table, int section) override;
-    QWidget *tableViewViewForHeaderInSection(UITableView *table, int section) override;
     void scrollViewDidScroll(UIScrollView *scrollView) override;
 
 protected:
