@@ -10,11 +10,14 @@
 #include "Platform/Foundation/DebugLog.h"
 #include "Platform/Foundation/Scheduler.h"
 #include "Platform/Foundation/UserDefaults.h"
+#include "Platform/Network/HttpClient.h"
 #include "Platform/UI/UIAlertView.h"
 #include "Platform/UI/UIControls.h"
 #include "Platform/UI/UIProgressHUD.h"
+#include "Platform/UI/UITableView.h"
 #include "Platform/UI/UIViewController.h"
 #include "Source/Core/LoginAndRegister/Controller/BXAccountScreenBase.h"
+#include "Source/Views/BXLaunchView.h"
 #include "tests/support/HudRecorder.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/TestServer.h"
@@ -24,6 +27,7 @@
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QtTest>
+#include <functional>
 #include <memory>
 
 class AccountsFixture
@@ -75,6 +79,7 @@ public:
 
     void tearDown()
     {
+        HttpClient::setMaxBodyBytes(0);
         huds.reset();
         DebugLog::setSink({});
         window.reset();
@@ -126,6 +131,36 @@ public:
         field->insert(text);
     }
     static void tap(QAbstractButton *b) { QTest::mouseClick(b, Qt::LeftButton); }
+
+    // The empty-list overlay's text, or "" when none is shown.
+    static QString placeholder(UIViewController *s)
+    {
+        auto *o = qobject_cast<BXLaunchView *>(UI::viewWithTag(s->view(), 1000));
+        if (!o)
+            return QString();
+        const QList<UILabel *> labels = o->findChildren<UILabel *>("nullListLabel");
+        return labels.isEmpty() ? QString() : labels.first()->text();
+    }
+    // Every row a table shows, over all its sections.
+    static int rowCount(UITableView *t)
+    {
+        int n = 0;
+        for (int s = 0; t && s < t->numberOfSections(); ++s)
+            n += t->numberOfRowsInSection(s);
+        return n;
+    }
+
+    // A list opened while answers are capped so that its own is refused as too large: its empty view says
+    // so and it shows no rows; with the cap lifted, `load` brings rows and takes the empty view away.
+    static void tooLargeThenLoaded(UIViewController *s, UITableView *table, const std::function<void()> &load)
+    {
+        QTRY_COMPARE(placeholder(s), HttpClient::tooLargeText());
+        QCOMPARE(rowCount(table), 0);
+        HttpClient::setMaxBodyBytes(0);
+        load();
+        QTRY_VERIFY(rowCount(table) > 0);
+        QCOMPARE(placeholder(s), QString());
+    }
 
     static QStringList hudTexts()
     {

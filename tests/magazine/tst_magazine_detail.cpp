@@ -395,6 +395,45 @@ private Q_SLOTS:
         QVERIFY(s->bxMagazineCoverListModel());
     }
 
+    // An answer refused as too large leaves no blank list: its empty view says so, and the next load
+    // (as the screen shows again) brings the rows and takes the empty view away.
+    void tooLargeAnswerSaysSoInTheEmptyView_data()
+    {
+        QTest::addColumn<bool>("category");
+        QTest::newRow("magazine detail") << false;
+        QTest::newRow("category list") << true;
+    }
+    void tooLargeAnswerSaysSoInTheEmptyView()
+    {
+        QFETCH(bool, category);
+        f.serveDetail(f.detail(1002, f.twoCategories()));
+        f.server->setJson("/api.php/magazine/category_article",
+                          envelope(QJsonObject{{"list", QJsonArray{QJsonObject{{"date", "2026-12-12"},
+                                                                               {"article_list", QJsonArray{f.art(1), f.art(2), f.art(3)}}}}},
+                                               {"actions", f.actions()}}));
+        HttpClient::setMaxBodyBytes(512);
+        BXCustomViewController *s = nullptr;
+        UITableView *table = nullptr;
+        std::function<void()> load;
+        if (category) {
+            auto *more = new BXMoreQuivViewController();
+            more->setM_action(BXAction::fromJson(f.act("magazine.category_article")));
+            more->setParams({{"id", 2001}, {"category", 301}});
+            f.push(more);
+            s = more;
+            table = more->tableView();
+            load = [more] { more->requestdataLoad("0"); };
+        } else {
+            auto *detail = new BXMagazineCoverViewController();
+            detail->setParams({{"id", "2001"}});
+            f.push(detail);
+            s = detail;
+            table = detail->tableView();
+            load = [detail] { detail->requestdataLoad("0"); };
+        }
+        f.tooLargeThenLoaded(s, table, load);
+    }
+
     void guideShowsOnce()
     {
         UserDefaults::standard().setBool(false, "HuiYeInfo_yindao_image");

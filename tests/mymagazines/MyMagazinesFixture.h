@@ -10,8 +10,6 @@
 #include "Source/Core/EditMagazine/UI/BXMyWenZhangTableViewCell.h"
 #include "Source/Views/SwipeMenu/BXSwipeMenu.h"
 
-#include "Source/Views/BXLaunchView.h"
-
 #include <QJsonArray>
 
 class MyMagazinesFixture : public AccountsFixture
@@ -185,15 +183,6 @@ public:
         QWidget *b = a->panelView()->findChild<QWidget *>(QString("alertButton%1").arg(index));
         QVERIFY(b);
         QTest::mouseClick(b, Qt::LeftButton);
-    }
-    // The empty-list overlay's text, or "" when none is shown.
-    static QString placeholder(UIViewController *s)
-    {
-        auto *o = qobject_cast<BXLaunchView *>(UI::viewWithTag(s->view(), 1000));
-        if (!o)
-            return QString();
-        const QList<UILabel *> labels = o->findChildren<UILabel *>("nullListLabel");
-        return labels.isEmpty() ? QString() : labels.first()->text();
     }
     static void tapMenu(UITableViewCell *cell, const char *name)
     {

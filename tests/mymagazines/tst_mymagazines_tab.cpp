@@ -76,6 +76,30 @@ private Q_SLOTS:
         QCOMPARE(s->tableView()->isRefreshing(), false);
     }
 
+    // A page whose answer is refused as too large says so in its list's empty view; pulling to refresh
+    // afterwards brings the rows and takes the empty view away.
+    void tooLargeAnswerSaysSoInTheEmptyView_data()
+    {
+        QTest::addColumn<bool>("articles");
+        QTest::newRow("my magazines") << false;
+        QTest::newRow("my articles") << true;
+    }
+    void tooLargeAnswerSaysSoInTheEmptyView()
+    {
+        QFETCH(bool, articles);
+        BXMyHuiYeViewController *s = nullptr;
+        if (articles) {
+            s = f.openTab();
+            HttpClient::setMaxBodyBytes(512);
+            f.tap(f.find<UIButton>(s, "mywenzhang_btn_"));
+        } else {
+            HttpClient::setMaxBodyBytes(512);
+            s = f.push(new BXMyHuiYeViewController());
+        }
+        UIPullingTableView *table = articles ? s->tableView_wenzhang() : s->tableView();
+        f.tooLargeThenLoaded(s, table, [table] { table->launchRefreshing(); });
+    }
+
     void articlesPageSectionsAndPaging()
     {
         auto *s = f.openTab();

@@ -88,6 +88,50 @@ private Q_SLOTS:
         QVERIFY(UI::frame(s->tableView()).top() >= UI::frame(s->view()->findChild<QWidget *>("headerView")).bottom() - 0.5);
     }
 
+    // A list whose answer is refused as too large says so in its empty view; the next load brings the
+    // rows and takes the empty view away.
+    void tooLargeAnswerSaysSoInTheEmptyView_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::newRow("the page's magazines") << "user.home";
+        QTest::newRow("following") << "user.following";
+        QTest::newRow("articles") << "user.article";
+    }
+    void tooLargeAnswerSaysSoInTheEmptyView()
+    {
+        QFETCH(QString, list);
+        for (int i = 0; i < 12; ++i)
+            world->users.append(person(800 + i));
+        world->groups = dateGroups(4);
+        HttpClient::setMaxBodyBytes(512);
+        BXCustomViewController *s = nullptr;
+        UIPullingTableView *table = nullptr;
+        std::function<void()> load;
+        if (list == "user.home") {
+            auto *home = new BXFangKeMineViewController();
+            home->setM_action(BXApiHelper::actionWithRel("user.home", BXApiHelper::defaultBXApiHelper()->bxLunch()->actions()));
+            home->setBxUser(BXUser::fromJson(QJsonObject{{"id", 7}}));
+            s = f.push(home);
+            table = home->tableView();
+            load = [home] { home->LoadFangkeData(); };
+        } else {
+            const QJsonObject action = usersAction(*f.server, list, "GET", list == "user.article" ? "id=7" : QString());
+            if (list == "user.article") {
+                auto *articles = new BXMyArticleListViewController();
+                articles->setM_action(BXAction::fromJson(action));
+                s = f.push(articles);
+                table = articles->tableView();
+            } else {
+                auto *follows = new BXInterestOrFansViewController();
+                follows->setM_action(BXAction::fromJson(action));
+                s = f.push(follows);
+                table = follows->tableView();
+            }
+            load = [table] { table->launchRefreshing(); };
+        }
+        f.tooLargeThenLoaded(s, table, load);
+    }
+
     void ownPageHasNoFollowButton()
     {
         world->homeUser = person(1001);

@@ -8,6 +8,7 @@
 #include "Platform/UI/UIImage.h"
 #include "Platform/UI/UITextInput.h"
 #include "Source/Category/BXUtilityFunc.h"
+#include "Source/Core/EditMagazine/Controller/BXFormBarItem.h"
 #include "Source/Views/Navigation/BXCustomNaviBarView.h"
 #include "Source/Views/BXChangeNotice.h"
 
@@ -35,7 +36,12 @@ void BXCreateHuiYeViewController::initUI()
     hideNaviBar(false);
     setNaviBarTitle(QStringLiteral("创建荟页"));
     setNarLineLabelColor(QColor(156, 156, 156));
-    setNaviBarRightBtn(navBarRightView(), nullptr);
+    const BXFormBarItem create = BXFormBarItem::make(QStringLiteral("创建"), QStringLiteral("createlabel"),
+                                                     QStringLiteral("createButton"), Qt::AlignHCenter,
+                                                     [this] { onClickDone(); });
+    m_createlabel = create.label;
+    m_createButton = create.button;
+    setNaviBarRightBtn(create.view, nullptr);
     QWidget *back = BXCustomNaviBarView::createLeftNavViewNormal(QStringLiteral("icon_fanhui"), this, "BXleftNavButtonClicked");
     back->setObjectName(QStringLiteral("backItem"));
     setNaviBarLeftBtn(back, nullptr);
@@ -44,27 +50,6 @@ void BXCreateHuiYeViewController::initUI()
     main->setBackgroundColor(Qt::transparent);
     mainview_ = main;
     UI::addSubview(view(), main);
-}
-
-QWidget *BXCreateHuiYeViewController::navBarRightView()
-{
-    auto *v = new UIView(QRectF(UI::screenWidth() - 96, BXUtilityFunc::statusBarHeight(), 88, 44));
-    v->setObjectName(QStringLiteral("navBarRightView"));
-    auto *label = new UILabel(QRectF(15, 8, 88, 30), v);
-    label->setObjectName(QStringLiteral("createlabel"));
-    label->setText(QStringLiteral("创建"));
-    label->setFont(UIFont::systemFont(16));
-    label->setTextAlignment(Qt::AlignHCenter);
-    label->setTextColor(kIdle);
-    label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_createlabel = label;
-    auto *btn = new UIButton(v);
-    btn->setObjectName(QStringLiteral("createButton"));
-    btn->setFrame(QRectF(44, 0, 44, 44));
-    btn->setExclusiveTouch(true);
-    btn->addAction([this]() { onClickDone(); });
-    m_createButton = btn;
-    return v;
 }
 
 void BXCreateHuiYeViewController::viewHasBeenLoad()

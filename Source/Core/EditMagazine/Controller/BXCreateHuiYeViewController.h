@@ -40,7 +40,6 @@ protected:
 
 private:
     void initUI();
-    QWidget *navBarRightView();
     void endEditing();
 
     bool m_addMagazineSucess = false;

@@ -12,6 +12,7 @@
 #include "Platform/UI/UIScrollView.h"
 #include "Platform/UI/UITextInput.h"
 #include "Source/Category/UIViewBUIView.h"
+#include "Source/Core/EditMagazine/Controller/BXFormBarItem.h"
 #include "Source/Views/Collect/BXAlertCancelKey.h"
 #include "Source/Views/BXChangeNotice.h"
 
@@ -116,7 +117,10 @@ void BXFoundMainViewController::initUI()
     setNarLineLabelColor(QColor(156, 156, 156));
     setNaviBarLeftBtn(BXCustomNaviBarView::createLeftNavViewNormal(QStringLiteral("icon_fanhui"), nullptr, "backbtn"),
                       nullptr);
-    setNaviBarRightBtn(navBarRightView(), nullptr);
+    const BXFormBarItem save = BXFormBarItem::make(QStringLiteral("保存"), QStringLiteral("editlabel"),
+                                                   QStringLiteral("saveButton"), Qt::AlignCenter, [this] { onClickDone(); });
+    m_editLabel = save.label;
+    setNaviBarRightBtn(save.view, nullptr);
 
     const double W = UI::screenWidth();
     m_mainview = new UIView(view());
@@ -171,26 +175,6 @@ void BXFoundMainViewController::initUI()
         w->show();
     // A tap beside the fields ends editing.
     new UITapGestureRecognizer(view(), [this](UITapGestureRecognizer *) { UIKeyboard::endEditing(view()); });
-}
-
-QWidget *BXFoundMainViewController::navBarRightView()
-{
-    auto *v = new UIView(QRectF(UI::screenWidth() - 96, 20, 88, 44));
-    v->setObjectName(QStringLiteral("navBarRightView"));
-    auto *btn = new UIButton(v);
-    btn->setObjectName(QStringLiteral("saveButton"));
-    UI::setFrame(btn, QRectF(44, 0, 44, 44));
-    btn->setExclusiveTouch(true);
-    btn->addAction([this] { onClickDone(); });
-    m_editLabel = new UILabel(QRectF(15, 8, 88, 30), v);
-    m_editLabel->setObjectName(QStringLiteral("editlabel"));
-    m_editLabel->setFont(UIFont::systemFont(16));
-    m_editLabel->setTextColor(kGrey);
-    m_editLabel->setTextAlignment(Qt::AlignCenter);
-    m_editLabel->setText(QStringLiteral("保存"));
-    UI::setUserInteractionEnabled(m_editLabel, false);
-    btn->raise();
-    return v;
 }
 
 void BXFoundMainViewController::setSaveColor(bool changed)

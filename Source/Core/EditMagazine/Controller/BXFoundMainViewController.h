@@ -59,7 +59,6 @@ protected:
 
 private:
     void initUI();
-    QWidget *navBarRightView();
     void upload(const QString &path);
     void deleteFile(const QString &path);
     void setSaveColor(bool changed);

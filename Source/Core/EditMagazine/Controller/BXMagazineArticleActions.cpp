@@ -62,15 +62,22 @@ void BXMagazineArticleActions::clearmenuscroll()
         timerScrollview();
 }
 
-void BXMagazineArticleActions::open(const BXArticleModelPtr &a)
+void BXMagazineArticleActions::openArticle(BXCustomViewController *screen, const BXArticleModelPtr &a)
 {
-    if (!m_screen || !a)
+    if (!screen || !a)
         return;
     auto *info = new BXWenZhangInfoViewController();
     info->setParams({{QStringLiteral("id"), a->base_id().stringValue()}});
     info->setMagazineTitle(a->magazine() ? a->magazine()->title() : QString());
     info->setUrl(a->url());
-    m_screen->BXpushViewController(info);
+    screen->BXpushViewController(info);
+}
+
+void BXMagazineArticleActions::open(const BXArticleModelPtr &a)
+{
+    if (!m_screen || !a)
+        return;
+    openArticle(m_screen, a);
     AppDelegate *app = AppDelegate::shared();
     if (!app->checkReadflage(a->base_id().json())) {
         app->addReadArticle(a->base_id().json());

@@ -14,7 +14,7 @@ class BXSwipeMenuHost;
 class UIPullingTableView;
 class UITableView;
 
-// The article actions of the magazine lists (detail screen, category list):
+// The article actions of the magazine lists (detail screen, category list, my articles):
 // open, star and unstar, like and unlike, collect, share and report, edit and
 // delete. The screen gives its table, menu host, collect routine, its answer's
 // actions and what it does after a deletion; each action takes its server
@@ -50,6 +50,9 @@ public:
     // Clears the marks and reloads (the menu host's close report).
     void timerScrollview();
     std::function<void()> clearMarks;
+
+    // Pushes the article screen for a row's article.
+    static void openArticle(BXCustomViewController *screen, const BXArticleModelPtr &a);
 
     // Binds one section of rows per group (tag "i" for group i) and reloads; the end is reached
     // when there are no groups.

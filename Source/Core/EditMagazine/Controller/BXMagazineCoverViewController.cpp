@@ -5,7 +5,6 @@
 #include "BaseLib/Tool/DataStore/BXCDataHelper.h"
 #include "Platform/Foundation/Scheduler.h"
 #include "Platform/Foundation/UserDefaults.h"
-#include "Platform/Services/AnalyticsClient.h"
 #include "Platform/UI/UIControls.h"
 #include "Platform/UI/UIGesture.h"
 #include "Platform/UI/UIImage.h"
@@ -30,12 +29,6 @@
 
 namespace {
 const double kStatusBar = 20;
-
-QPointer<BXMagazineCoverViewController> &lastLoaded()
-{
-    static QPointer<BXMagazineCoverViewController> p;
-    return p;
-}
 
 double textWidth(const QString &text, double pt)
 {
@@ -65,15 +58,16 @@ UIButton *linkButton(QWidget *parent, const QString &title, int tag, const QStri
 }
 
 BXMagazineCoverViewController::BXMagazineCoverViewController(QObject *parent)
-    : BXCustomViewController(parent)
+    : BXArticleListScreen(parent)
 {
+    m_pageName = QStringLiteral("荟页详情");
 }
 
 BXMagazineCoverViewController::~BXMagazineCoverViewController() = default;
 
 BXMagazineCoverViewController *BXMagazineCoverViewController::sharedInstance()
 {
-    return lastLoaded();
+    return lastLoaded<BXMagazineCoverViewController>();
 }
 
 QList<BXActionPtr> BXMagazineCoverViewController::answerActions() const
@@ -83,11 +77,10 @@ QList<BXActionPtr> BXMagazineCoverViewController::answerActions() const
 
 void BXMagazineCoverViewController::viewDidLoad()
 {
-    BXCustomViewController::viewDidLoad();
+    BXArticleListScreen::viewDidLoad();
     // Offline, the load-failed overlay covers the screen; the first layout pass hides it when online.
     if (BXBaseView *overlay = noNetworkView())
         overlay->setDisplayNoInternetView(true);
-    lastLoaded() = this;
     setNarLineLabelColor(QColor(156, 156, 156));
     setNaviBarLeftBtn(BXCustomNaviBarView::createLeftNavViewNormal(QStringLiteral("icon_fanhui"), this, "back"), nullptr);
 
@@ -96,7 +89,6 @@ void BXMagazineCoverViewController::viewDidLoad()
     m_container = new UIView(QRectF(0, kStatusBar + 44 + 1, W, H - 44 - kStatusBar - 1), view());
     m_container->setObjectName(QStringLiteral("contentContainer"));
     m_container->show();
-    m_menus = new BXSwipeMenuHost(this);
 }
 
 void BXMagazineCoverViewController::viewHasBeenLoad()
@@ -105,10 +97,9 @@ void BXMagazineCoverViewController::viewHasBeenLoad()
     m_table = new BXMagazineTableView(QRectF(0, 0, W, UI::frame(m_container).height()), this, m_container);
     m_table->setObjectName(QStringLiteral("magazineTable"));
     m_table->show();
-    m_collect = new BXCollectRoutine(this, m_container, UI::frame(m_container).y());
-    m_articleActions = new BXMagazineArticleActions(this, m_table, m_menus, m_collect);
-    m_articleActions->actions = [this] { return answerActions(); };
-    m_articleActions->removeArticle = [this](const QJsonValue &id) { removeArticle(id); };
+    createCollect(m_container, UI::frame(m_container).y());
+    createArticleActions(m_table, m_menus, [this] { return answerActions(); },
+                         [this](const QJsonValue &id) { removeArticle(id); });
     m_articleActions->clearMarks = [this] {
         if (!m_model)
             return;
@@ -121,29 +112,15 @@ void BXMagazineCoverViewController::viewHasBeenLoad()
                     a->setIs_menu_select(false);
     };
     requestdataLoad(QStringLiteral("1"));
-    MainQueue::after(0.1, this, [this] {
-        if (m_collect)
-            m_collect->createShouruMagazinelist();
-    });
 }
 
 void BXMagazineCoverViewController::viewWillAppear(bool animated)
 {
-    BXCustomViewController::viewWillAppear(animated);
-    AnalyticsClient::shared().beginLogPageView(QStringLiteral("荟页详情"));
+    BXArticleListScreen::viewWillAppear(animated);
     if (m_table) {
         m_table->reloadData();
         requestdataLoad(QStringLiteral("0"));
     }
-}
-
-void BXMagazineCoverViewController::viewWillDisappear(bool animated)
-{
-    BXCustomViewController::viewWillDisappear(animated);
-    AnalyticsClient::shared().endLogPageView(QStringLiteral("荟页详情"));
-    // A menu never stays open behind another screen.
-    if (m_menus && m_menus->hasOpenMenu())
-        m_menus->closeOpenMenu(false);
 }
 
 void BXMagazineCoverViewController::requestdataLoad(const QString &showSpinner)
@@ -155,52 +132,30 @@ void BXMagazineCoverViewController::requestdataLoad(const QString &showSpinner)
     }
     if (!action)
         return;
-    if (showSpinner.toInt() != 0)
-        showLoadingClearcolorWithTitle(QString(), QStringLiteral("加载中..."));
-    BXParamDic params;
-    for (auto it = m_params.begin(); it != m_params.end(); ++it)
-        params.insert(it.key(), it.value());
+    loadList(&BXApiHelper::apiMagazineDetail, action, m_params, showSpinner.toInt() != 0, m_table,
+             [this](const BXData &data) { showAnswer(data.as<BXMagazineCoverListModel>()); });
+}
+
+void BXMagazineCoverViewController::showAnswer(const BXMagazineCoverListModelPtr &model)
+{
+    if (!model)
+        return;
+    m_model = model;
+    if (m_menus && m_menus->hasOpenMenu())
+        m_menus->closeOpenMenu(false);
+    const ATAccountPtr account = BXCDataHelper::sharedInstance()->account();
+    const BXUserPtr creator = model->user();
+    m_magazineListType = (account->active() && creator && creator->base_id().longLongValue() == account->base_id()) ? 0 : 1;
+    if (m_table) {
+        m_table->setTableHeaderView(LoadHeaderData());
+        bindSections();
+    }
+    setNaviBarRightBtn(navBarRightView(), nullptr);
     QPointer<BXMagazineCoverViewController> self(this);
-    auto failed = [self](const QString &text) {
-        if (!self)
-            return;
-        self->removLoadingMessage();
-        if (!text.isEmpty())
-            self->showProgressHUDString(text);
-        if (self->m_table)
-            self->m_table->tableViewDidFinishedLoading();
-    };
-    BXApiHelper::defaultBXApiHelper()->apiMagazineDetail(
-        action, params, BXParamDic(),
-        [self](int status, const QString &info, const BXData &data) {
-            if (!self)
-                return;
-            self->removLoadingMessage();
-            auto model = data.as<BXMagazineCoverListModel>();
-            if (status == 1 && model) {
-                self->m_model = model;
-                if (self->m_menus && self->m_menus->hasOpenMenu())
-                    self->m_menus->closeOpenMenu(false);
-                const ATAccountPtr account = BXCDataHelper::sharedInstance()->account();
-                const BXUserPtr creator = model->user();
-                self->m_magazineListType =
-                    (account->active() && creator && creator->base_id().longLongValue() == account->base_id()) ? 0 : 1;
-                if (self->m_table) {
-                    self->m_table->setTableHeaderView(self->LoadHeaderData());
-                    self->bindSections();
-                }
-                self->setNaviBarRightBtn(self->navBarRightView(), nullptr);
-                MainQueue::after(0.1, self, [self] {
-                    if (self)
-                        self->NotifHuiYeInfoYinDao();
-                });
-            }
-            if (!info.isEmpty())
-                self->showProgressHUDString(info);
-            if (self->m_table)
-                self->m_table->tableViewDidFinishedLoading();
-        },
-        [failed](int, const QString &info) { failed(info); }, [failed](const QString &text) { failed(text); });
+    MainQueue::after(0.1, this, [self] {
+        if (self)
+            self->NotifHuiYeInfoYinDao();
+    });
 }
 
 void BXMagazineCoverViewController::bindSections()
@@ -452,12 +407,6 @@ void BXMagazineCoverViewController::timerScrollview()
         m_articleActions->timerScrollview();
 }
 
-void BXMagazineCoverViewController::scrollViewDidScroll(UIScrollView *)
-{
-    if (m_menus)
-        m_menus->listDidScroll();
-}
-
 void BXMagazineCoverViewController::ShareButtonClicked()
 {
     if (!m_model)
@@ -476,31 +425,12 @@ void BXMagazineCoverViewController::TapGestureRecognizer()
 
 void BXMagazineCoverViewController::NotifHuiYeInfoYinDao()
 {
-    UserDefaults &defaults = UserDefaults::standard();
-    if (defaults.boolForKey(QStringLiteral("HuiYeInfo_yindao_image")))
+    UIImageView *guide = guideOnce(QStringLiteral("HuiYeInfo_yindao_image"), QStringLiteral("home_yindao_3"),
+                                   QStringLiteral("HuiYeInfoGuide"));
+    if (!guide)
         return;
-    QWidget *window = view()->window();
-    if (!window)
-        return;
-    auto *guide = new UIImageView(UIImage::named(QStringLiteral("home_yindao_3")));
-    guide->setObjectName(QStringLiteral("HuiYeInfoGuide"));
-    UI::setFrame(guide, QRectF(QPointF(0, 0), QSizeF(UI::screenSize())));
-    UI::addSubview(window, guide);
-    guide->raise();
-    defaults.setBool(true, QStringLiteral("HuiYeInfo_yindao_image"));
-    defaults.synchronize();
-    QPointer<UIImageView> g(guide);
-    UIKeyCommands::keysTap(new UITapGestureRecognizer(guide, [g](UITapGestureRecognizer *) {
-        if (!g)
-            return;
-        UI::setUserInteractionEnabled(g, false);
-        UI::animate(
-            g, 0.4, [g](double t) { if (g) UI::setAlpha(g, 1 - t); },
-            [g] {
-                if (g)
-                    UI::removeFromSuperview(g);
-            });
-    }));
+    QPointer<QWidget> g(guide);
+    UIKeyCommands::keysTap(new UITapGestureRecognizer(guide, [g](UITapGestureRecognizer *) { fadeAway(g); }));
 }
 
 void BXMagazineCoverViewController::back()

@@ -2,23 +2,20 @@
 #include "BaseLib/BXModel/BXPageRecords.h"
 #include "Source/Views/BXBaseView.h"
 #include "Source/Views/Navigation/BXCustomNaviBarView.h"
+#include "Source/Core/EditMagazine/Controller/BXArticleListScreen.h"
 #include "Source/Core/EditMagazine/UI/BXMagazineTableView.h"
-#include "Source/Views/PublicController/BXCustomViewController.h"
 
 #include <QPointer>
 #include <QVariantMap>
 
 class BXBorderButton;
-class BXCollectRoutine;
-class BXMagazineArticleActions;
-class BXSwipeMenuHost;
 class UIButton;
 
 // The magazine detail screen, opened with params {"id"} and/or m_action: the
 // header (cover, description, creator, subscribers, article count, subscribe or
 // "编辑"), one section per category with its first articles, the share and
 // report sheet, and the article rows' menus with their actions.
-class BXMagazineCoverViewController : public BXCustomViewController
+class BXMagazineCoverViewController : public BXArticleListScreen
 {
     Q_OBJECT
 public:
@@ -37,9 +34,6 @@ public:
     void setMagazineListType(int t) { m_magazineListType = t; }
 
     BXMagazineCoverListModelPtr bxMagazineCoverListModel() const { return m_model; }
-    BXSwipeMenuHost *menuHost() const { return m_menus; }
-    BXCollectRoutine *collectRoutine() const { return m_collect; }
-    BXMagazineArticleActions *articleActions() const { return m_articleActions; }
     BXMagazineTableView *tableView() const { return m_table; }
 
     void requestdataLoad(const QString &showSpinner);
@@ -65,16 +59,15 @@ public:
     void configureCell(BXBindableCell *cell, const IndexPath &indexPath, UITableView *table) override;
     double tableViewHeightForHeaderInSection(UITableView *table, int section) override;
     QWidget *tableViewViewForHeaderInSection(UITableView *table, int section) override;
-    void scrollViewDidScroll(UIScrollView *scrollView) override;
 
 protected:
     void viewDidLoad() override;
     void viewHasBeenLoad() override;
     void viewWillAppear(bool animated) override;
-    void viewWillDisappear(bool animated) override;
 
 private:
     QList<BXActionPtr> answerActions() const;
+    void showAnswer(const BXMagazineCoverListModelPtr &model);
     void bindSections();
     void expandOrCollapse(const BXArticleModelPtr &record, const IndexPath &indexPath);
     void rebindSection(int section, const BXModelList &rows);
@@ -89,8 +82,5 @@ private:
     QPointer<BXMagazineTableView> m_table;
     QPointer<QWidget> m_header;
     QPointer<BXBorderButton> m_actionBtn;
-    BXSwipeMenuHost *m_menus = nullptr;
-    BXCollectRoutine *m_collect = nullptr;
-    BXMagazineArticleActions *m_articleActions = nullptr;
     bool m_subscribing = false;
 };

@@ -9,41 +9,32 @@
 #include "Source/Core/EditMagazine/Controller/BXMagazineArticleActions.h"
 #include "Source/Core/EditMagazine/UI/BXMagazineInfoArticleCell.h"
 #include "Source/Core/EditMagazine/UI/BXMagazineTableView.h"
-#include "Source/Views/Collect/BXCollectRoutine.h"
-#include "Source/Views/SwipeMenu/BXSwipeMenu.h"
 
 namespace {
 const double kStatusBar = 20;
-
-QPointer<BXMoreQuivViewController> &lastLoaded()
-{
-    static QPointer<BXMoreQuivViewController> p;
-    return p;
-}
 }
 
 BXMoreQuivViewController::BXMoreQuivViewController(QObject *parent)
-    : BXCustomViewController(parent)
+    : BXArticleListScreen(parent)
 {
+    m_pointedDates = true;
 }
 
 BXMoreQuivViewController::~BXMoreQuivViewController() = default;
 
 BXMoreQuivViewController *BXMoreQuivViewController::sharedInstance()
 {
-    return lastLoaded();
+    return lastLoaded<BXMoreQuivViewController>();
 }
 
 void BXMoreQuivViewController::viewDidLoad()
 {
-    BXCustomViewController::viewDidLoad();
-    lastLoaded() = this;
+    BXArticleListScreen::viewDidLoad();
     setNaviBarTitle(m_titleStr);
     setNarLineLabelColor(QColor(156, 156, 156));
     setNaviBarLeftBtn(BXCustomNaviBarView::createLeftNavViewNormal(QStringLiteral("icon_fanhui"), nullptr,
                                                                     "BXleftNavButtonClicked"),
                       nullptr);
-    m_menus = new BXSwipeMenuHost(this);
 }
 
 void BXMoreQuivViewController::viewHasBeenLoad()
@@ -53,10 +44,9 @@ void BXMoreQuivViewController::viewHasBeenLoad()
     m_table = new BXMagazineTableView(QRectF(0, kStatusBar + 44, W, H - 44 - kStatusBar), this, view());
     m_table->setObjectName(QStringLiteral("categoryTable"));
     m_table->show();
-    m_collect = new BXCollectRoutine(this, view(), 0, BXCollectRoutine::Options{false, true});
-    m_articleActions = new BXMagazineArticleActions(this, m_table, m_menus, m_collect);
-    m_articleActions->actions = [this] { return answerActions(); };
-    m_articleActions->removeArticle = [this](const QJsonValue &id) { removeArticle(id); };
+    createCollect(view(), 0, BXCollectRoutine::Options{false, true});
+    createArticleActions(m_table, m_menus, [this] { return answerActions(); },
+                         [this](const QJsonValue &id) { removeArticle(id); });
     m_articleActions->clearMarks = [this] {
         if (!m_model)
             return;
@@ -68,17 +58,6 @@ void BXMoreQuivViewController::viewHasBeenLoad()
     // An article changed or removed on a screen above (its own page, the magazine's editor).
     reloadWhenShownAfter({BXChangeKind::Article, BXChangeKind::Like, BXChangeKind::Comment, BXChangeKind::Magazine},
                          [this](const QList<BXChange> &) { requestdataLoad(QStringLiteral("0")); });
-    MainQueue::after(0.1, this, [this] {
-        if (m_collect)
-            m_collect->createShouruMagazinelist();
-    });
-}
-
-void BXMoreQuivViewController::viewWillDisappear(bool animated)
-{
-    BXCustomViewController::viewWillDisappear(animated);
-    if (m_menus && m_menus->hasOpenMenu())
-        m_menus->closeOpenMenu(false);
 }
 
 void BXMoreQuivViewController::requestdataLoad(const QString &showSpinner)
@@ -90,39 +69,14 @@ void BXMoreQuivViewController::requestdataLoad(const QString &showSpinner)
             m_table->setReachedTheEnd(true);
         return;
     }
-    if (showSpinner.toInt() != 0)
-        showLoadingClearcolorWithTitle(QString(), QStringLiteral("加载中..."));
-    BXParamDic params;
-    for (auto it = m_params.begin(); it != m_params.end(); ++it)
-        params.insert(it.key(), it.value());
-    QPointer<BXMoreQuivViewController> self(this);
-    auto failed = [self](const QString &text) {
-        if (!self)
-            return;
-        self->removLoadingMessage();
-        if (!text.isEmpty())
-            self->showProgressHUDString(text);
-        if (self->m_table)
-            self->m_table->tableViewDidFinishedLoading();
-    };
-    BXApiHelper::defaultBXApiHelper()->apiArticleMoreListRequest(
-        action, params, BXParamDic(),
-        [self](int status, const QString &info, const BXData &data) {
-            if (!self)
-                return;
-            self->removLoadingMessage();
-            auto model = data.as<BXMyArticleListModel>();
-            // Only an accepted answer replaces the list and the actions the rows use.
-            if (status == 1 && model) {
-                self->m_model = model;
-                self->bindSections();
-            }
-            if (!info.isEmpty())
-                self->showProgressHUDString(info);
-            if (self->m_table)
-                self->m_table->tableViewDidFinishedLoading();
-        },
-        [failed](int, const QString &info) { failed(info); }, [failed](const QString &text) { failed(text); });
+    loadList(&BXApiHelper::apiArticleMoreListRequest, action, m_params, showSpinner.toInt() != 0, m_table,
+             [this](const BXData &data) {
+                 // Only an accepted answer replaces the list and the actions the rows use.
+                 if (auto model = data.as<BXMyArticleListModel>()) {
+                     m_model = model;
+                     bindSections();
+                 }
+             });
 }
 
 void BXMoreQuivViewController::bindSections()
@@ -144,41 +98,10 @@ void BXMoreQuivViewController::timerScrollview()
         m_articleActions->timerScrollview();
 }
 
-void BXMoreQuivViewController::scrollViewDidScroll(UIScrollView *)
-{
-    if (m_menus)
-        m_menus->listDidScroll();
-}
-
 void BXMoreQuivViewController::configureCell(BXBindableCell *cell, const IndexPath &, UITableView *)
 {
     if (auto *row = qobject_cast<BXMagazineInfoArticleCell *>(cell); row && m_articleActions)
         m_articleActions->wire(row, m_type == 1);
-}
-
-double BXMoreQuivViewController::tableViewHeightForHeaderInSection(UITableView *, int)
-{
-    return 25;
-}
-
-QWidget *BXMoreQuivViewController::tableViewViewForHeaderInSection(UITableView *table, int section)
-{
-    const double W = UI::frame(table).width();
-    auto *v = new UIView(QRectF(0, 0, W, 25));
-    v->setObjectName(QStringLiteral("dateHeader%1").arg(section));
-    v->setBackgroundColor(Qt::white);
-    auto *line = new UIView(QRectF(0, 24.5, W, 0.5), v);
-    line->setBackgroundColor(QColor(156, 156, 156));
-    auto *point = new UIImageView(UIImage::named(QStringLiteral("icon_huiye_point")), v);
-    const QSizeF s = point->image().size();
-    UI::setFrame(point, QRectF(10, (25 - s.height()) / 2, s.width(), s.height()));
-    auto *label = new UILabel(QRectF(10 + s.width() + 5, 0, W - 20, 25), v);
-    label->setObjectName(QStringLiteral("dateLabel"));
-    label->setFont(UIFont::systemFont(12));
-    const BXMyArticleModelPtr group =
-        std::dynamic_pointer_cast<BXMyArticleModel>(PullingTable(table).getSectionDataInSection(section));
-    label->setText(group ? group->sectionTitle() : QString());
-    return v;
 }
 
 void BXMoreQuivViewController::removeArticle(const QJsonValue &id)

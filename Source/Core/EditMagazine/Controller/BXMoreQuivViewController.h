@@ -1,20 +1,16 @@
 #pragma once
 #include "BaseLib/BXModel/BXPageRecords.h"
+#include "Source/Core/EditMagazine/Controller/BXArticleListScreen.h"
 #include "Source/Core/EditMagazine/UI/BXMagazineTableView.h"
-#include "Source/Views/PublicController/BXCustomViewController.h"
 
 #include <QPointer>
 #include <QVariantMap>
-
-class BXCollectRoutine;
-class BXMagazineArticleActions;
-class BXSwipeMenuHost;
 
 // All articles of one category of a magazine, grouped by date, with the article
 // rows and actions of the magazine detail screen. Opened by that screen's
 // "查看更多" with m_action magazine.category_article, params {"id", "category"},
 // the title and the menu kind.
-class BXMoreQuivViewController : public BXCustomViewController
+class BXMoreQuivViewController : public BXArticleListScreen
 {
     Q_OBJECT
 public:
@@ -31,9 +27,6 @@ public:
     void setParams(const QVariantMap &p) { m_params = p; }
 
     BXMyArticleListModelPtr listModel() const { return m_model; }
-    BXSwipeMenuHost *menuHost() const { return m_menus; }
-    BXCollectRoutine *collectRoutine() const { return m_collect; }
-    BXMagazineArticleActions *articleActions() const { return m_articleActions; }
     BXMagazineTableView *tableView() const { return m_table; }
 
     void requestdataLoad(const QString &showSpinner);
@@ -41,14 +34,10 @@ public:
     void timerScrollview();
 
     void configureCell(BXBindableCell *cell, const IndexPath &indexPath, UITableView *table) override;
-    double tableViewHeightForHeaderInSection(UITableView *table, int section) override;
-    QWidget *tableViewViewForHeaderInSection(UITableView *table, int section) override;
-    void scrollViewDidScroll(UIScrollView *scrollView) override;
 
 protected:
     void viewDidLoad() override;
     void viewHasBeenLoad() override;
-    void viewWillDisappear(bool animated) override;
 
 private:
     QList<BXActionPtr> answerActions() const { return m_model ? m_model->actions() : QList<BXActionPtr>(); }
@@ -60,7 +49,4 @@ private:
     QVariantMap m_params;
     BXMyArticleListModelPtr m_model;
     QPointer<BXMagazineTableView> m_table;
-    BXSwipeMenuHost *m_menus = nullptr;
-    BXCollectRoutine *m_collect = nullptr;
-    BXMagazineArticleActions *m_articleActions = nullptr;
 };

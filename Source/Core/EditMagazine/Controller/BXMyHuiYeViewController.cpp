@@ -20,7 +20,6 @@
 #include "Source/Core/EditMagazine/Controller/BXMagazineCoverViewController.h"
 #include "Source/Core/EditMagazine/UI/BXMyHuiYeTableViewCell.h"
 #include "Source/Core/EditMagazine/UI/BXMyWenZhangTableViewCell.h"
-#include "Source/Core/Public/Controller/BXWenZhangInfoViewController.h"
 #include "Source/Core/PublishArticle/Controller/QVReleaseArticleViewController.h"
 #include "Source/Views/BXChangeNotice.h"
 #include "Source/Views/Collect/BXAlertCancelKey.h"
@@ -37,25 +36,9 @@ namespace {
 const double kCreateBarHeight = 40;
 const double kSearchBarHeight = 44;
 const QString kMagazineTag = QStringLiteral("1");
-
-QPointer<BXMyHuiYeViewController> &lastLoaded()
-{
-    static QPointer<BXMyHuiYeViewController> p;
-    return p;
-}
-
-// A page request that failed: stop the spinner and drop the empty view.
-std::function<void(const QString &)> loadingFailed(const QPointer<BXMyHuiYeViewController> &self,
-                                                   const QPointer<UIPullingTableView> &t)
-{
-    return [self, t](const QString &) {
-        if (!self)
-            return;
-        if (t)
-            t->tableViewDidFinishedLoading();
-        self->RemoveListNullview();
-    };
-}
+// A page request that failed ends the list's loading and drops the empty view; only an answer refused as
+// too large is said (in the empty view of a list with no rows).
+const BXListFailure kPageFailure{false, false, {}};
 
 double tabBarHeight()
 {
@@ -83,16 +66,17 @@ UIButton *headerButton(QWidget *parent, const QString &name, const QString &titl
 }
 
 BXMyHuiYeViewController::BXMyHuiYeViewController(QObject *parent)
-    : BXCustomViewController(parent)
+    : BXArticleListScreen(parent)
 {
     setTitle(QStringLiteral("荟页"));
+    m_pageName = QStringLiteral("荟页");
 }
 
 BXMyHuiYeViewController::~BXMyHuiYeViewController() = default;
 
 BXMyHuiYeViewController *BXMyHuiYeViewController::sharedInstance()
 {
-    return lastLoaded();
+    return lastLoaded<BXMyHuiYeViewController>();
 }
 
 bool BXMyHuiYeViewController::signedIn() const
@@ -104,16 +88,14 @@ bool BXMyHuiYeViewController::signedIn() const
 
 void BXMyHuiYeViewController::viewDidLoad()
 {
-    BXCustomViewController::viewDidLoad();
+    BXArticleListScreen::viewDidLoad();
     // Offline, the load-failed overlay covers the screen; the first layout pass hides it when online.
     if (BXBaseView *overlay = noNetworkView())
         overlay->setDisplayNoInternetView(true);
-    lastLoaded() = this;
     hideNaviBar(false);
     // The bar keeps the tab's name for whoever reads it; the header covers it.
     setNaviBarTitle(title());
     AppDelegate::shared()->setArticleListType(0);
-    m_menus = new BXSwipeMenuHost(this);
     m_wzMenus = new BXSwipeMenuHost(this);
     m_menus->setOnMenuClosed([this](const BXModelPtr &) { timerScrollview(); });
 
@@ -234,20 +216,13 @@ void BXMyHuiYeViewController::viewHasBeenLoad()
     // closes when the page is left; a failed collect leaves its confirm off until it closes.
     BXCollectRoutine::Options collectOptions;
     collectOptions.confirmOffAfterFailure = true;
-    m_collect = new BXCollectRoutine(this, m_wzView, 64, collectOptions);
-    m_articleActions = new BXMagazineArticleActions(this, m_tableWz, m_wzMenus, m_collect);
-    m_articleActions->actions = [this] { return articleActionList(); };
-    m_articleActions->removeArticle = [this](const QJsonValue &id) { removeArticle(id); };
+    createCollect(m_wzView, 64, collectOptions);
+    createArticleActions(m_tableWz, m_wzMenus, [this] { return articleActionList(); },
+                         [this](const QJsonValue &id) { removeArticle(id); });
     m_articleActions->clearMarks = [this] {
         for (const BXArticleModelPtr &a : getwenzhangSectionTableview())
             a->setIs_menu_select(false);
     };
-    QPointer<BXMyHuiYeViewController> self(this);
-    MainQueue::after(0.1, this, [self] {
-        if (!self || !self->m_collect)
-            return;
-        self->m_collect->createShouruMagazinelist();
-    });
     // A magazine or an article changed on a screen above or in another tab: both lists load again,
     // the page shown as this screen appears, the other at its next visit.
     reloadWhenShownAfter({BXChangeKind::Magazine, BXChangeKind::Article}, [this](const QList<BXChange> &) {
@@ -265,8 +240,7 @@ void BXMyHuiYeViewController::viewHasBeenLoad()
 
 void BXMyHuiYeViewController::viewWillAppear(bool animated)
 {
-    BXCustomViewController::viewWillAppear(animated);
-    AnalyticsClient::shared().beginLogPageView(QStringLiteral("荟页"));
+    BXArticleListScreen::viewWillAppear(animated);
     AnalyticsClient::shared().event(QStringLiteral("quiv"));
     if (m_shareView) {
         UI::removeFromSuperview(m_shareView);
@@ -302,12 +276,10 @@ void BXMyHuiYeViewController::viewWillAppear(bool animated)
 
 void BXMyHuiYeViewController::viewWillDisappear(bool animated)
 {
-    BXCustomViewController::viewWillDisappear(animated);
-    AnalyticsClient::shared().endLogPageView(QStringLiteral("荟页"));
-    // No menu stays open behind another screen.
-    for (BXSwipeMenuHost *host : {m_menus, m_wzMenus})
-        if (host && host->hasOpenMenu())
-            host->closeOpenMenu(false);
+    BXArticleListScreen::viewWillDisappear(animated);
+    // The articles' menu does not stay open either.
+    if (m_wzMenus && m_wzMenus->hasOpenMenu())
+        m_wzMenus->closeOpenMenu(false);
 }
 
 bool BXMyHuiYeViewController::magazinesPageShown() const
@@ -471,7 +443,7 @@ void BXMyHuiYeViewController::requestHuiYeData(UIPullingTableView *table, bool i
     const int generation = first ? ++m_magGeneration : m_magGeneration;
     QPointer<BXMyHuiYeViewController> self(this);
     QPointer<UIPullingTableView> t(table);
-    auto failed = loadingFailed(self, t);
+    auto failed = listLoadFailed(this, table, kPageFailure);
     BXApiHelper::defaultBXApiHelper()->apiMymagazineRequest(
         action, BXParamDic(), BXParamDic(),
         [self, t, first, generation](int status, const QString &info, const BXData &data) {
@@ -533,7 +505,7 @@ void BXMyHuiYeViewController::requestWenZhangData(UIPullingTableView *table, boo
     const int generation = first ? ++m_wzGeneration : m_wzGeneration;
     QPointer<BXMyHuiYeViewController> self(this);
     QPointer<UIPullingTableView> t(table);
-    auto failed = loadingFailed(self, t);
+    auto failed = listLoadFailed(this, table, kPageFailure);
     BXApiHelper::defaultBXApiHelper()->apiMyArticle(
         action, params, BXParamDic(),
         [self, t, first, generation](int status, const QString &info, const BXData &data) {
@@ -690,47 +662,28 @@ void BXMyHuiYeViewController::configureCell(BXBindableCell *cell, const IndexPat
     });
 }
 
-double BXMyHuiYeViewController::tableViewHeightForHeaderInSection(UITableView *table, int)
+double BXMyHuiYeViewController::tableViewHeightForHeaderInSection(UITableView *table, int section)
 {
-    return table == m_tableWz && !magazinesPageShown() ? 25 : 0;
+    if (table != m_tableWz || magazinesPageShown())
+        return 0;
+    return BXArticleListScreen::tableViewHeightForHeaderInSection(table, section);
 }
 
 QWidget *BXMyHuiYeViewController::tableViewViewForHeaderInSection(UITableView *table, int section)
 {
     if (table != m_tableWz || magazinesPageShown())
         return nullptr;
-    const double W = UI::screenWidth();
-    auto *v = new UIView(QRectF(0, 0, W, 25));
-    v->setObjectName(QStringLiteral("dateHeader%1").arg(section));
-    v->setBackgroundColor(Qt::white);
-    auto *line = new UIView(QRectF(0, 24.5, W, 0.5), v);
-    line->setBackgroundColor(QColor(156, 156, 156));
-    auto *label = new UILabel(QRectF(10, 0, W - 20, 25), v);
-    label->setObjectName(QStringLiteral("dateLabel"));
-    label->setFont(UIFont::systemFont(12));
-    label->setTextColor(Qt::black);
-    const auto group = std::dynamic_pointer_cast<BXMyArticleModel>(PullingTable(table).getSectionDataInSection(section));
-    label->setText(group ? group->date() : QString());
-    return v;
+    return BXArticleListScreen::tableViewViewForHeaderInSection(table, section);
 }
 
 void BXMyHuiYeViewController::showGuide(const QString &flag)
 {
-    UserDefaults &defaults = UserDefaults::standard();
-    if (defaults.boolForKey(flag) || m_guide)
+    if (m_guide)
         return;
-    QWidget *window = view()->window();
-    if (!window)
+    UIImageView *guide = guideOnce(flag, QStringLiteral("home_yindao_5"), QStringLiteral("yindaoImgView"));
+    if (!guide)
         return;
-    auto *guide = new UIImageView(UIImage::named(QStringLiteral("home_yindao_5")));
-    guide->setObjectName(QStringLiteral("yindaoImgView"));
-    UI::setFrame(guide, QRectF(QPointF(0, 0), QSizeF(UI::screenSize())));
-    UI::addSubview(window, guide);
-    guide->show();
-    guide->raise();
     m_guide = guide;
-    defaults.setBool(true, flag);
-    defaults.synchronize();
     QPointer<BXMyHuiYeViewController> self(this);
     UIKeyCommands::keysTap(new UITapGestureRecognizer(guide, [self](UITapGestureRecognizer *) {
         if (self)
@@ -752,15 +705,7 @@ void BXMyHuiYeViewController::removeyindaoview()
 {
     QPointer<QWidget> g = m_guide;
     m_guide = nullptr;
-    if (!g)
-        return;
-    UI::setUserInteractionEnabled(g, false);
-    UI::animate(
-        g, 0.4, [g](double t) { if (g) UI::setAlpha(g, 1 - t); },
-        [g] {
-            if (g)
-                UI::removeFromSuperview(g);
-        });
+    fadeAway(g);
 }
 
 QList<BXActionPtr> BXMyHuiYeViewController::magazineActions() const
@@ -921,13 +866,7 @@ void BXMyHuiYeViewController::removeMagazine(const QJsonValue &id)
 
 void BXMyHuiYeViewController::openArticle(const BXArticleModelPtr &a)
 {
-    if (!a)
-        return;
-    auto *info = new BXWenZhangInfoViewController();
-    info->setParams({{QStringLiteral("id"), a->base_id().stringValue()}});
-    info->setMagazineTitle(a->magazine() ? a->magazine()->title() : QString());
-    info->setUrl(a->url());
-    BXpushViewController(info);
+    BXMagazineArticleActions::openArticle(this, a);
 }
 
 void BXMyHuiYeViewController::shareArticle(const BXArticleModelPtr &a)

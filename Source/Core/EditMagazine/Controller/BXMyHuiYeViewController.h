@@ -2,7 +2,7 @@
 #include "BaseLib/BXModel/BXPageRecords.h"
 #include "Source/Views/BXBaseView.h"
 #include "Source/Views/Navigation/BXCustomNaviBarView.h"
-#include "Source/Views/PublicController/BXCustomViewController.h"
+#include "Source/Core/EditMagazine/Controller/BXArticleListScreen.h"
 #include "Platform/UI/UITextInput.h"
 #include "Platform/UI/UIControls.h"
 #include "Source/Views/Share/BXShareView.h"
@@ -10,9 +10,6 @@
 #include <QPointer>
 #include <QVariantMap>
 
-class BXCollectRoutine;
-class BXMagazineArticleActions;
-class BXSwipeMenuHost;
 class UIButton;
 class UIImageView;
 class UILabel;
@@ -21,7 +18,7 @@ class UIView;
 // The my-magazines tab: the signed-in user's magazines and their own articles
 // (grouped by date, filtered by a keyword) on two paged pages, with swipe menus
 // on both lists and the rows' actions.
-class BXMyHuiYeViewController : public BXCustomViewController
+class BXMyHuiYeViewController : public BXArticleListScreen
 {
     Q_OBJECT
 public:
@@ -34,10 +31,7 @@ public:
     BXMyArticleListModelPtr bxMyArticleListModel() const { return m_wz; }
     UIPullingTableView *tableView() const { return m_table; }
     UIPullingTableView *tableView_wenzhang() const { return m_tableWz; }
-    BXSwipeMenuHost *menuHost() const { return m_menus; }
     BXSwipeMenuHost *wzMenuHost() const { return m_wzMenus; }
-    BXCollectRoutine *collectRoutine() const { return m_collect; }
-    BXMagazineArticleActions *articleActions() const { return m_articleActions; }
     UITextField *wenzhang_serch_textfield_() const { return m_search; }
     BXShareView *bxshareview() const { return m_shareView; }
     QWidget *yindaoImgView() const { return m_guide; }
@@ -126,8 +120,5 @@ private:
     QPointer<UIPullingTableView> m_tableWz;
     QPointer<BXShareView> m_shareView;
     QPointer<QWidget> m_guide;
-    BXSwipeMenuHost *m_menus = nullptr;
     BXSwipeMenuHost *m_wzMenus = nullptr;
-    BXCollectRoutine *m_collect = nullptr;
-    BXMagazineArticleActions *m_articleActions = nullptr;
 };

@@ -10,6 +10,7 @@
 #include "Platform/UI/UIImage.h"
 #include "Platform/UI/UIImageCache.h"
 #include "Source/Category/UIViewBUIView.h"
+#include "Source/Core/EditMagazine/Controller/BXArticleListScreen.h"
 #include "Source/Core/EditMagazine/Controller/BXMagazineCoverViewController.h"
 #include "Source/Core/EditMagazine/UI/BXMagazineTableView.h"
 #include "Source/Core/TakeMain/Controller/BXMySubscribeViewController.h"
@@ -154,8 +155,6 @@ void BXFangKeMineViewController::viewDidLoad()
     bringNaviBarToTopmost();
 }
 
-void BXFangKeMineViewController::viewHasBeenLoad() {}
-
 void BXFangKeMineViewController::viewWillAppear(bool animated)
 {
     BXCustomViewController::viewWillAppear(animated);
@@ -173,19 +172,14 @@ void BXFangKeMineViewController::LoadFangkeData()
     showLoadingWithTitle(QString(), QStringLiteral("加载中..."));
     const BXParamDic params{{QStringLiteral("id"), m_bxUser ? idText(m_bxUser->base_id()) : QString()}};
     QPointer<BXFangKeMineViewController> self(this);
-    auto failed = [self](const QString &text) {
-        if (!self)
-            return;
-        self->removLoadingMessage();
-        if (!text.isEmpty())
-            self->showProgressHUDString(text);
-    };
+    auto failed = listLoadFailed(this, m_table);
     BXApiHelper::defaultBXApiHelper()->apiMyHome(
         action, params, {},
         [self](int status, const QString &, const BXData &data) {
             if (!self)
                 return;
             self->removLoadingMessage();
+            self->RemoveListNullview();
             if (status != 1)
                 return;
             self->m_model = data.as<BXMyHomeModel>();

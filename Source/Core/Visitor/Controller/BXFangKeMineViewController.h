@@ -54,7 +54,6 @@ public:
 
 protected:
     void viewDidLoad() override;
-    void viewHasBeenLoad() override;
     void viewWillAppear(bool animated) override;
 
 private:

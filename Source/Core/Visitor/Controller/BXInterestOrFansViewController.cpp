@@ -3,6 +3,7 @@
 #include "BaseLib/Service/requestTools/BXApiHelper.h"
 #include "Platform/UI/UIControls.h"
 #include "Platform/UI/UIImage.h"
+#include "Source/Core/EditMagazine/Controller/BXArticleListScreen.h"
 #include "Source/Core/Visitor/Controller/BXFangKeMineViewController.h"
 #include "Source/Core/Visitor/UI/BXInterestOrFansTableCell.h"
 #include "Source/Views/BXChangeNotice.h"
@@ -63,14 +64,8 @@ void BXInterestOrFansViewController::requestInTable(UIPullingTableView *table, b
     // A fresh first page outdates any page still on its way.
     const int generation = isReStartLoading ? ++m_generation : m_generation;
     QPointer<BXInterestOrFansViewController> self(this);
-    auto failed = [self, generation](const QString &text) {
-        if (!self || generation != self->m_generation || !self->m_table)
-            return;
-        self->m_table->tableViewDidFinishedLoading();
-        self->RemoveListNullview();
-        if (!text.isEmpty())
-            self->showProgressHUDString(text);
-    };
+    auto current = [self, generation] { return self && generation == self->m_generation; };
+    auto failed = listLoadFailed(this, m_table, {false, true, current});
     BXApiHelper::defaultBXApiHelper()->apiMyFollowingRequest(
         action, {}, {},
         [self, generation, more](int status, const QString &info, const BXData &data) {

@@ -8,8 +8,8 @@
 #include "Platform/UI/UIImage.h"
 #include "Platform/UI/UITextInput.h"
 #include "Source/Category/UIViewBUIView.h"
+#include "Source/Core/EditMagazine/Controller/BXMagazineArticleActions.h"
 #include "Source/Core/EditMagazine/UI/BXMyWenZhangTableViewCell.h"
-#include "Source/Core/Public/Controller/BXWenZhangInfoViewController.h"
 #include "Source/Core/TakeMain/UI/BXSearchViews.h"
 #include "Source/Views/Collect/BXCollectRoutine.h"
 #include "Source/Views/Share/BXShareRoutine.h"
@@ -21,16 +21,10 @@
 namespace {
 const double kBarTop = 64;
 const double kKeywordBarHeight = 44;
-
-QPointer<BXMyArticleListViewController> &lastLoaded()
-{
-    static QPointer<BXMyArticleListViewController> p;
-    return p;
-}
 }
 
 BXMyArticleListViewController::BXMyArticleListViewController(QObject *parent)
-    : BXCustomViewController(parent)
+    : BXArticleListScreen(parent)
 {
 }
 
@@ -38,21 +32,19 @@ BXMyArticleListViewController::~BXMyArticleListViewController() = default;
 
 BXMyArticleListViewController *BXMyArticleListViewController::sharedInstance()
 {
-    return lastLoaded();
+    return lastLoaded<BXMyArticleListViewController>();
 }
 
 void BXMyArticleListViewController::viewDidLoad()
 {
-    BXCustomViewController::viewDidLoad();
+    BXArticleListScreen::viewDidLoad();
     view()->setBackgroundColor(Qt::white);
-    lastLoaded() = this;
     hideNaviBar(false);
     setNaviBarTitle(QStringLiteral("TA的文章"));
     setNarLineLabelColor(QColor(156, 156, 156));
     setNaviBarLeftBtn(BXCustomNaviBarView::createLeftNavViewNormal(QStringLiteral("icon_fanhui"), nullptr,
                                                                     "BXleftNavButtonClicked"),
                       nullptr);
-    m_menus = new BXSwipeMenuHost(this);
     QPointer<BXMyArticleListViewController> self(this);
     m_menus->setOnMenuClosed([self](const BXModelPtr &) {
         if (self)
@@ -94,11 +86,7 @@ void BXMyArticleListViewController::viewHasBeenLoad()
     m_table->setSeparatorStyle(UITableView::SeparatorStyle::None);
     m_table->show();
 
-    m_collect = new BXCollectRoutine(this, m_page, kBarTop);
-    MainQueue::after(0.1, this, [this] {
-        if (m_collect)
-            m_collect->createShouruMagazinelist();
-    });
+    createCollect(m_page, kBarTop);
     m_table->launchRefreshing();
     // A like on an article opened from here shows on its row; other changes load the list again.
     reloadWhenShownAfter({BXChangeKind::Like, BXChangeKind::Article}, [this](const QList<BXChange> &changes) {
@@ -121,18 +109,11 @@ void BXMyArticleListViewController::viewHasBeenLoad()
 
 void BXMyArticleListViewController::viewWillAppear(bool animated)
 {
-    BXCustomViewController::viewWillAppear(animated);
+    BXArticleListScreen::viewWillAppear(animated);
     if (m_share)
         UI::removeFromSuperview(m_share);
     if (m_table)
         m_table->reloadData();
-}
-
-void BXMyArticleListViewController::viewWillDisappear(bool animated)
-{
-    BXCustomViewController::viewWillDisappear(animated);
-    if (m_menus && m_menus->hasOpenMenu())
-        m_menus->closeOpenMenu(false);
 }
 
 void BXMyArticleListViewController::searchKeyword()
@@ -160,14 +141,8 @@ void BXMyArticleListViewController::requestWenZhangData(UIPullingTableView *tabl
     const BXParamDic params{{QStringLiteral("keyword"), keyword}};
     const int generation = fresh ? ++m_generation : m_generation;
     QPointer<BXMyArticleListViewController> self(this);
-    auto failed = [self, generation](const QString &text) {
-        if (!self || generation != self->m_generation || !self->m_table)
-            return;
-        self->m_table->tableViewDidFinishedLoading();
-        self->RemoveListNullview();
-        if (!text.isEmpty())
-            self->showProgressHUDString(text);
-    };
+    auto current = [self, generation] { return self && generation == self->m_generation; };
+    auto failed = listLoadFailed(this, m_table, {false, true, current});
     BXApiHelper::defaultBXApiHelper()->apiMyArticle(
         action, params, {},
         [self, generation, fresh](int status, const QString &info, const BXData &data) {
@@ -237,12 +212,11 @@ void BXMyArticleListViewController::clearWenzhangmenuscroll()
         m_table->reloadData();
 }
 
-void BXMyArticleListViewController::scrollViewDidScroll(UIScrollView *)
+void BXMyArticleListViewController::scrollViewDidScroll(UIScrollView *scrollView)
 {
     if (m_keyword && m_keyword->hasFocus())
         m_keyword->clearFocus();
-    if (m_menus)
-        m_menus->listDidScroll();
+    BXArticleListScreen::scrollViewDidScroll(scrollView);
 }
 
 void BXMyArticleListViewController::configureCell(BXBindableCell *cell, const IndexPath &, UITableView *)
@@ -272,37 +246,9 @@ void BXMyArticleListViewController::configureCell(BXBindableCell *cell, const In
     row->setOnClickWenzhanDeleteCallBack({});
 }
 
-double BXMyArticleListViewController::tableViewHeightForHeaderInSection(UITableView *, int)
-{
-    return 25;
-}
-
-QWidget *BXMyArticleListViewController::tableViewViewForHeaderInSection(UITableView *table, int section)
-{
-    const double W = UI::frame(table).width();
-    auto *v = new UIView(QRectF(0, 0, W, 25));
-    v->setObjectName(QStringLiteral("dateHeader%1").arg(section));
-    v->setBackgroundColor(Qt::white);
-    auto *line = new UIView(QRectF(0, 24.5, W, 0.5), v);
-    line->setBackgroundColor(QColor(156, 156, 156));
-    auto *label = new UILabel(QRectF(10, 0, W - 20, 25), v);
-    label->setObjectName(QStringLiteral("dateLabel"));
-    label->setFont(UIFont::systemFont(12));
-    label->setTextColor(Qt::black);
-    const auto group = std::dynamic_pointer_cast<BXMyArticleModel>(PullingTable(table).getSectionDataInSection(section));
-    label->setText(group ? group->date() : QString());
-    return v;
-}
-
 void BXMyArticleListViewController::openArticle(const BXArticleModelPtr &a)
 {
-    if (!a)
-        return;
-    auto *info = new BXWenZhangInfoViewController();
-    info->setParams({{QStringLiteral("id"), a->base_id().stringValue()}});
-    info->setMagazineTitle(a->magazine() ? a->magazine()->title() : QString());
-    info->setUrl(a->url());
-    BXpushViewController(info);
+    BXMagazineArticleActions::openArticle(this, a);
 }
 
 void BXMyArticleListViewController::collectArticle(const BXArticleModelPtr &a)

@@ -2,21 +2,19 @@
 #include "BaseLib/BXModel/BXPageRecords.h"
 #include "BaseLib/BXModel/BXUser.h"
 #include "Platform/UI/UITextInput.h"
-#include "Source/Views/PublicController/BXCustomViewController.h"
+#include "Source/Core/EditMagazine/Controller/BXArticleListScreen.h"
 #include "Source/Views/Share/BXShareView.h"
 
 #include <QPointer>
 #include <QString>
 #include <QVariantMap>
 
-class BXCollectRoutine;
-class BXSwipeMenuHost;
 class UIView;
 
 // A user's articles by date, opened with user.article as m_action: one section
 // per date group, page by page, filtered by a keyword; each row's menu collects
 // the article into one of the visitor's magazines or shares (and reports) it.
-class BXMyArticleListViewController : public BXCustomViewController
+class BXMyArticleListViewController : public BXArticleListScreen
 {
     Q_OBJECT
 public:
@@ -31,8 +29,6 @@ public:
 
     UIPullingTableView *tableView() const { return m_table; }
     UITextField *keywordField() const { return m_keyword; }
-    BXSwipeMenuHost *menuHost() const { return m_menus; }
-    BXCollectRoutine *collectRoutine() const { return m_collect; }
     BXShareView *bxshareview() const { return m_share; }
 
     // The row records of the section tagged n (nullptr when none).
@@ -53,15 +49,12 @@ public:
         requestWenZhangData(table, isReStartLoading);
     }
     void configureCell(BXBindableCell *cell, const IndexPath &indexPath, UITableView *table) override;
-    double tableViewHeightForHeaderInSection(UITableView *table, int section) override;
-    QWidget *tableViewViewForHeaderInSection(UITableView *table, int section) override;
     void scrollViewDidScroll(UIScrollView *scrollView) override;
 
 protected:
     void viewDidLoad() override;
     void viewHasBeenLoad() override;
     void viewWillAppear(bool animated) override;
-    void viewWillDisappear(bool animated) override;
 
 private:
     QList<BXActionPtr> answerActions() const { return m_model ? m_model->actions() : QList<BXActionPtr>(); }
@@ -79,7 +72,5 @@ private:
     QPointer<UITextField> m_keyword;
     QPointer<UIPullingTableView> m_table;
     QPointer<BXShareView> m_share;
-    BXSwipeMenuHost *m_menus = nullptr;
-    BXCollectRoutine *m_collect = nullptr;
     bool m_liking = false;
 };

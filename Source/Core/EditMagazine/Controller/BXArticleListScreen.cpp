@@ -1,0 +1,192 @@
+#include "Source/Core/EditMagazine/Controller/BXArticleListScreen.h"
+
+#include "Platform/Foundation/Scheduler.h"
+#include "Platform/Foundation/UserDefaults.h"
+#include "Platform/Services/AnalyticsClient.h"
+#include "Platform/UI/UIControls.h"
+#include "Platform/UI/UIGesture.h"
+#include "Platform/UI/UIImage.h"
+#include "BaseLib/BXModel/BXContentRecords.h"
+#include "Source/Core/EditMagazine/Controller/BXMagazineArticleActions.h"
+#include "Source/Views/SwipeMenu/BXSwipeMenu.h"
+
+#include <QHash>
+
+BXHttpFailureBlock listLoadFailed(BXCustomViewController *screen, UIPullingTableView *list, BXListFailure how)
+{
+    QPointer<BXCustomViewController> self(screen);
+    QPointer<UIPullingTableView> guard(list);
+    return [self, guard, how](const QString &text) {
+        if (!self || !guard || (how.current && !how.current()))
+            return;
+        if (how.endSpinner)
+            self->removLoadingMessage();
+        guard->tableViewDidFinishedLoading();
+        self->RemoveListNullview();
+        if (!self->showFailureInEmptyList(text, guard) && how.sayOthers && !text.isEmpty())
+            self->showProgressHUDString(text);
+    };
+}
+
+namespace {
+QHash<const QMetaObject *, QPointer<BXArticleListScreen>> &lastLoadedScreens()
+{
+    static QHash<const QMetaObject *, QPointer<BXArticleListScreen>> screens;
+    return screens;
+}
+}
+
+BXArticleListScreen::BXArticleListScreen(QObject *parent)
+    : BXCustomViewController(parent)
+{
+}
+
+BXArticleListScreen::~BXArticleListScreen() = default;
+
+BXArticleListScreen *BXArticleListScreen::lastLoadedOf(const QMetaObject *screenClass)
+{
+    return lastLoadedScreens().value(screenClass);
+}
+
+void BXArticleListScreen::viewDidLoad()
+{
+    BXCustomViewController::viewDidLoad();
+    lastLoadedScreens()[metaObject()] = this;
+    m_menus = new BXSwipeMenuHost(this);
+}
+
+void BXArticleListScreen::viewWillAppear(bool animated)
+{
+    BXCustomViewController::viewWillAppear(animated);
+    if (!m_pageName.isEmpty())
+        AnalyticsClient::shared().beginLogPageView(m_pageName);
+}
+
+void BXArticleListScreen::viewWillDisappear(bool animated)
+{
+    BXCustomViewController::viewWillDisappear(animated);
+    if (!m_pageName.isEmpty())
+        AnalyticsClient::shared().endLogPageView(m_pageName);
+    // A menu never stays open behind another screen.
+    if (m_menus && m_menus->hasOpenMenu())
+        m_menus->closeOpenMenu(false);
+}
+
+void BXArticleListScreen::scrollViewDidScroll(UIScrollView *)
+{
+    if (m_menus)
+        m_menus->listDidScroll();
+}
+
+void BXArticleListScreen::createCollect(QWidget *container, double containerY, BXCollectRoutine::Options options)
+{
+    m_collect = new BXCollectRoutine(this, container, containerY, options);
+    QPointer<BXArticleListScreen> self(this);
+    MainQueue::after(0.1, this, [self] {
+        if (self && self->m_collect)
+            self->m_collect->createShouruMagazinelist();
+    });
+}
+
+void BXArticleListScreen::createArticleActions(UITableView *table, BXSwipeMenuHost *menus,
+                                               std::function<QList<BXActionPtr>()> actions,
+                                               std::function<void(const QJsonValue &)> removeArticle)
+{
+    m_articleActions = new BXMagazineArticleActions(this, table, menus, m_collect);
+    m_articleActions->actions = std::move(actions);
+    m_articleActions->removeArticle = std::move(removeArticle);
+}
+
+void BXArticleListScreen::loadList(BXApiCall call, const BXActionPtr &action, const QVariantMap &params, bool spinner,
+                                   UIPullingTableView *list, std::function<void(const BXData &)> accepted)
+{
+    if (spinner)
+        showLoadingClearcolorWithTitle(QString(), QStringLiteral("加载中..."));
+    BXParamDic sent;
+    for (auto it = params.begin(); it != params.end(); ++it)
+        sent.insert(it.key(), it.value());
+    QPointer<BXArticleListScreen> self(this);
+    QPointer<UIPullingTableView> guard(list);
+    auto failed = listLoadFailed(this, list);
+    (BXApiHelper::defaultBXApiHelper()->*call)(
+        action, sent, BXParamDic(),
+        [self, guard, accepted](int status, const QString &info, const BXData &data) {
+            if (!self)
+                return;
+            self->removLoadingMessage();
+            self->RemoveListNullview();
+            if (status == 1)
+                accepted(data);
+            if (!info.isEmpty())
+                self->showProgressHUDString(info);
+            if (guard)
+                guard->tableViewDidFinishedLoading();
+        },
+        [failed](int, const QString &info) { failed(info); }, failed);
+}
+
+double BXArticleListScreen::tableViewHeightForHeaderInSection(UITableView *, int)
+{
+    return 25;
+}
+
+QWidget *BXArticleListScreen::tableViewViewForHeaderInSection(UITableView *table, int section)
+{
+    const auto group = std::dynamic_pointer_cast<BXMyArticleModel>(PullingTable(table).getSectionDataInSection(section));
+    const QString date = !group ? QString() : m_pointedDates ? group->sectionTitle() : group->date();
+    return dateHeader(table, section, date, m_pointedDates);
+}
+
+QWidget *BXArticleListScreen::dateHeader(UITableView *table, int section, const QString &date, bool point)
+{
+    const double W = UI::frame(table).width();
+    auto *v = new UIView(QRectF(0, 0, W, 25));
+    v->setObjectName(QStringLiteral("dateHeader%1").arg(section));
+    v->setBackgroundColor(Qt::white);
+    auto *line = new UIView(QRectF(0, 24.5, W, 0.5), v);
+    line->setBackgroundColor(QColor(156, 156, 156));
+    double x = 10;
+    if (point) {
+        auto *dot = new UIImageView(UIImage::named(QStringLiteral("icon_huiye_point")), v);
+        const QSizeF s = dot->image().size();
+        UI::setFrame(dot, QRectF(10, (25 - s.height()) / 2, s.width(), s.height()));
+        x += s.width() + 5;
+    }
+    auto *label = new UILabel(QRectF(x, 0, W - 20, 25), v);
+    label->setObjectName(QStringLiteral("dateLabel"));
+    label->setFont(UIFont::systemFont(12));
+    if (!point)
+        label->setTextColor(Qt::black);
+    label->setText(date);
+    return v;
+}
+
+UIImageView *BXArticleListScreen::guideOnce(const QString &flag, const QString &image, const QString &name)
+{
+    UserDefaults &defaults = UserDefaults::standard();
+    QWidget *window = defaults.boolForKey(flag) ? nullptr : view()->window();
+    if (!window)
+        return nullptr;
+    auto *guide = new UIImageView(UIImage::named(image));
+    guide->setObjectName(name);
+    UI::setFrame(guide, QRectF(QPointF(0, 0), QSizeF(UI::screenSize())));
+    UI::addSubview(window, guide);
+    guide->show();
+    guide->raise();
+    defaults.setBool(true, flag);
+    defaults.synchronize();
+    return guide;
+}
+
+void BXArticleListScreen::fadeAway(const QPointer<QWidget> &g)
+{
+    if (!g)
+        return;
+    UI::setUserInteractionEnabled(g, false);
+    UI::animate(
+        g, 0.4, [g](double t) { if (g) UI::setAlpha(g, 1 - t); },
+        [g] {
+            if (g)
+                UI::removeFromSuperview(g);
+        });
+}
