@@ -15,6 +15,7 @@
 #include "Source/Core/EditMagazine/Controller/BXFormBarItem.h"
 #include "Source/Views/Collect/BXAlertCancelKey.h"
 #include "Source/Views/BXChangeNotice.h"
+#include "Source/Views/PublicController/BXPictureSource.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -273,25 +274,9 @@ void BXFoundMainViewController::actionSheetClickedButtonAtIndex(UIActionSheet *,
         takeByPhotoLibrary();
 }
 
-void BXFoundMainViewController::takeByCamera()
-{
-    if (!UIImagePickerController::isSourceTypeAvailable(UIImagePickerController::SourceType::Camera))
-        return;
-    auto *picker = new UIImagePickerController();
-    picker->setAllowsEditing(true);
-    picker->setSourceType(UIImagePickerController::SourceType::Camera);
-    picker->setDelegate(this);
-    BXpresentViewController(picker);
-}
+void BXFoundMainViewController::takeByCamera() { BXPictureSource::take(this, this, true); }
 
-void BXFoundMainViewController::takeByPhotoLibrary()
-{
-    auto *picker = new UIImagePickerController();
-    picker->setAllowsEditing(true);
-    picker->setSourceType(UIImagePickerController::SourceType::PhotoLibrary);
-    picker->setDelegate(this);
-    BXpresentViewController(picker);
-}
+void BXFoundMainViewController::takeByPhotoLibrary() { BXPictureSource::take(this, this, false); }
 
 void BXFoundMainViewController::imagePickerControllerDidCancel(UIImagePickerController *)
 {

@@ -115,16 +115,9 @@ void BXWenZhangCommentViewController::viewHasBeenLoad()
     m_submitBtn = bar.send;
     view()->installEventFilter(this);
 
-    m_keyboard = new UIKeyboardWatcher(this);
-    m_keyboard->watch(m_text);
-    connect(m_keyboard, &UIKeyboardWatcher::keyboardWillShow, this, [this](QWidget *) {
-        if (m_keyboardWatching)
-            keyboardChanged(true, UIKeyboard::animationDuration());
-    });
-    connect(m_keyboard, &UIKeyboardWatcher::keyboardWillHide, this, [this](QWidget *) {
-        if (m_keyboardWatching)
-            keyboardChanged(false, UIKeyboard::animationDuration());
-    });
+    m_keyboard = BXCommentBar::followKeyboard(
+        this, m_text, [this] { return m_keyboardWatching; },
+        [this](bool shown, double seconds) { keyboardChanged(shown, seconds); });
 
     showLoadingClearcolorWithTitle(QString(), QStringLiteral("加载中..."));
     m_spinner = true;

@@ -876,18 +876,10 @@ void BXWenZhangInfoViewController::viewWillAppear(bool animated)
     AnalyticsClient::shared().beginLogPageView(kPageName);
     QVSpeedTestTool::analyticsBeginRecord();
     // The comment bar follows the keyboard while the screen is visible.
-    if (!m_keyboard && m_commentText) {
-        m_keyboard = new UIKeyboardWatcher(this);
-        m_keyboard->watch(m_commentText);
-        connect(m_keyboard, &UIKeyboardWatcher::keyboardWillShow, this, [this](QWidget *) {
-            if (m_keyboardWatching)
-                keyboardChanged(true, UIKeyboard::animationDuration());
-        });
-        connect(m_keyboard, &UIKeyboardWatcher::keyboardWillHide, this, [this](QWidget *) {
-            if (m_keyboardWatching)
-                keyboardChanged(false, UIKeyboard::animationDuration());
-        });
-    }
+    if (!m_keyboard && m_commentText)
+        m_keyboard = BXCommentBar::followKeyboard(
+            this, m_commentText, [this] { return m_keyboardWatching; },
+            [this](bool shown, double seconds) { keyboardChanged(shown, seconds); });
     m_keyboardWatching = true;
     if (std::exchange(m_pageComesQuickly, false) && m_pageLoading)
         m_frameHold = std::make_unique<UIFrameHold>(view(), kQuickPageMs);

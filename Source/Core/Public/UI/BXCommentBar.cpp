@@ -1,5 +1,6 @@
 #include "Source/Core/Public/UI/BXCommentBar.h"
 
+#include "Platform/UI/Input/UIKeyboardWatcher.h"
 #include "Platform/UI/UIControls.h"
 #include "Platform/UI/UIExtras.h"
 #include "Platform/UI/UIGeometry.h"
@@ -27,4 +28,18 @@ BXCommentBar BXCommentBar::make(QWidget *parent, const QRectF &frame, double tex
     c.send->addAction(std::move(onSend));
     c.bar->hide();
     return c;
+}
+
+UIKeyboardWatcher *BXCommentBar::followKeyboard(QObject *owner, QWidget *text, std::function<bool()> active,
+                                                std::function<void(bool shown, double seconds)> changed)
+{
+    auto *keyboard = new UIKeyboardWatcher(owner);
+    keyboard->watch(text);
+    auto follow = [active, changed](bool shown) {
+        if (active())
+            changed(shown, UIKeyboard::animationDuration());
+    };
+    QObject::connect(keyboard, &UIKeyboardWatcher::keyboardWillShow, owner, [follow](QWidget *) { follow(true); });
+    QObject::connect(keyboard, &UIKeyboardWatcher::keyboardWillHide, owner, [follow](QWidget *) { follow(false); });
+    return keyboard;
 }

@@ -13,6 +13,7 @@
 #include "Source/Core/LoginAndRegister/Controller/BXAccountForm.h"
 #include "Source/Core/LoginAndRegister/Controller/BXAccountReply.h"
 #include "Source/Core/LoginAndRegister/UI/BXAccountViews.h"
+#include "Source/Views/PublicController/BXPictureSource.h"
 
 #include "Platform/UI/UIImageCache.h"
 
@@ -204,25 +205,9 @@ void BXEditInformationViewController::actionSheetClickedButtonAtIndex(UIActionSh
         takeByPhotoLibrary();
 }
 
-void BXEditInformationViewController::takeByCamera()
-{
-    if (!UIImagePickerController::isSourceTypeAvailable(UIImagePickerController::SourceType::Camera))
-        return;
-    auto *picker = new UIImagePickerController();
-    picker->setAllowsEditing(true);
-    picker->setSourceType(UIImagePickerController::SourceType::Camera);
-    picker->setDelegate(this);
-    BXpresentViewController(picker);
-}
+void BXEditInformationViewController::takeByCamera() { BXPictureSource::take(this, this, true); }
 
-void BXEditInformationViewController::takeByPhotoLibrary()
-{
-    auto *picker = new UIImagePickerController();
-    picker->setAllowsEditing(true);
-    picker->setSourceType(UIImagePickerController::SourceType::PhotoLibrary);
-    picker->setDelegate(this);
-    BXpresentViewController(picker);
-}
+void BXEditInformationViewController::takeByPhotoLibrary() { BXPictureSource::take(this, this, false); }
 
 void BXEditInformationViewController::imagePickerControllerDidCancel(UIImagePickerController *)
 {
