@@ -3,6 +3,8 @@
 // (its home feed, the animated push) and a bare QWebEngineView program (rows and a back button)
 // load the same pages, alternately: in each round each program is started, its first article
 // is clicked (the web engine starts with it), then later articles, with Escape between them.
+// Quiv runs a second time with its animations off, so that what its screens cost apart from
+// the slide and the fade they play is seen beside the figures a user meets.
 // For each click:
 //   readable - the first frame in which at least 90% of the settled frame's dark pixels (the
 //              text, in its final place) are dark: the page is in place and no cover hides it;
@@ -327,29 +329,41 @@ int main(int argc, char **argv)
     Program bare{QStringLiteral("bare"), parser.value(bareOpt), QStringList{"--size", parser.value(screenOpt)} + pages.mid(0, rows.size()),
                  bareEnv, bareRows, {}, {}, {}, {}, 0};
 
+    // Quiv once more with its animations off (the push's slide, the loading cover's fade): what
+    // its screens cost beside the animations they are asked to play.
+    Program still = quiv;
+    still.name = QStringLiteral("Quiv, no animations,");
+    still.env.insert("QUIV_NO_ANIMATIONS", "1");
+
     for (int i = 0; i < runs; ++i) {
         round(x, quiv, size, later);
+        round(x, still, size, later);
         round(x, bare, size, later);
         std::fprintf(stderr, "round %d of %d\n", i + 1, runs);
     }
     auto ratio = [](double a, double b) { return b > 0 ? a / b : 0; };
-    std::printf("article on screen, from a real click; medians of %d first and %d later articles each"
-                " (Quiv / bare QWebEngineView program)\n", runs, runs * later);
-    const struct {
-        const char *what;
-        const Series &q, &b;
-        double goal;
-    } figures[] = {{"later article, text readable", quiv.laterReadable, bare.laterReadable, 0},
-                {"later article, screen settled", quiv.laterSettled, bare.laterSettled, 1.3},
-                {"first article, text readable", quiv.firstReadable, bare.firstReadable, 0},
-                {"first article, screen settled", quiv.firstSettled, bare.firstSettled, 1.5}};
-    for (const auto &r : figures) {
-        std::printf("  %-31s %7.1f / %7.1f ms  ratio %.2f", r.what, r.q.median(), r.b.median(), ratio(r.q.median(), r.b.median()));
-        if (r.goal > 0)
-            std::printf(" (goal <= %.1f)", r.goal);
-        std::printf("\n");
-    }
-    if (quiv.failed || bare.failed)
-        std::printf("  failed clicks or starts: Quiv %d, bare %d\n", quiv.failed, bare.failed);
+    auto table = [&](const Program &q, const char *title) {
+        std::printf("%s; medians of %d first and %d later articles each\n", title, runs, runs * later);
+        const struct {
+            const char *what;
+            const Series &q, &b;
+            double goal;
+        } figures[] = {{"later article, text readable", q.laterReadable, bare.laterReadable, 0},
+                       {"later article, screen settled", q.laterSettled, bare.laterSettled, 1.3},
+                       {"first article, text readable", q.firstReadable, bare.firstReadable, 0},
+                       {"first article, screen settled", q.firstSettled, bare.firstSettled, 1.5}};
+        for (const auto &r : figures) {
+            std::printf("  %-31s %7.1f / %7.1f ms  ratio %.2f", r.what, r.q.median(), r.b.median(),
+                        ratio(r.q.median(), r.b.median()));
+            if (r.goal > 0)
+                std::printf(" (goal <= %.1f)", r.goal);
+            std::printf("\n");
+        }
+    };
+    table(quiv, "article on screen, from a real click (Quiv / bare QWebEngineView program)");
+    table(still, "the same with Quiv's animations off (Quiv / bare program)");
+    if (quiv.failed || still.failed || bare.failed)
+        std::printf("  failed clicks or starts: Quiv %d, Quiv without animations %d, bare %d\n", quiv.failed,
+                    still.failed, bare.failed);
     return 0;
 }
