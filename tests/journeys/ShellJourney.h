@@ -7,6 +7,7 @@
 #include "BaseLib/Service/requestTools/BXApiHelper.h"
 #include "BaseLib/Tool/DataStore/BXCDataHelper.h"
 #include "DevService.h"
+#include "tests/support/AppQuit.h"
 #include "Platform/Foundation/AppConfig.h"
 #include "Platform/Foundation/AppPaths.h"
 #include "Platform/Foundation/DebugLog.h"
@@ -69,19 +70,8 @@ protected:
     // Drops the running application (its files stay), as when it quits.
     void quitApp()
     {
-        for (UIAlertView *a : UIAlertView::visibleAlerts())
-            a->dismissWithClickedButtonIndex(0, false);
         AppDelegate::setStageObserver({});
-        AppDelegate::resetForTests();
-        QCoreApplication::processEvents();
-        UserDefaults::resetForTests();
-        BXCDataHelper::resetForTests();
-        SysInfoManager::resetForTests();
-        PushClient::defaultService()->resetForTests();
-        AnalyticsClient::resetForTests();
-        BXApiHelper::defaultBXApiHelper()->setBxLunch(nullptr);
-        if (QNetworkAccessManager *nam = HttpClient::shared()->networkAccessManager())
-            nam->setCache(nullptr);
+        quitRunningApp();
     }
 
     // Starts the service on the world's folder (from the seed when `fresh`) and the application,

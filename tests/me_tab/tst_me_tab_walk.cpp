@@ -18,6 +18,7 @@
 #include "Source/Core/MineMain/Setting/Controller/BXSettingViewController.h"
 #include "Source/Views/TabBarController/BXTabBarController.h"
 #include "DevService.h"
+#include "tests/support/AppQuit.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/TestServer.h"
 
@@ -39,21 +40,6 @@ class TestMeTabWalk : public QObject
     std::unique_ptr<DevWorld> world;
     QStringList stages;
 
-    void forget()
-    {
-        for (UIAlertView *a : UIAlertView::visibleAlerts())
-            a->dismissWithClickedButtonIndex(0, false);
-        AppDelegate::resetForTests();
-        QCoreApplication::processEvents();
-        UserDefaults::resetForTests();
-        BXCDataHelper::resetForTests();
-        SysInfoManager::resetForTests();
-        PushClient::defaultService()->resetForTests();
-        AnalyticsClient::resetForTests();
-        BXApiHelper::defaultBXApiHelper()->setBxLunch(nullptr);
-        if (QNetworkAccessManager *nam = HttpClient::shared()->networkAccessManager())
-            nam->setCache(nullptr);
-    }
     static bool shown(QWidget *w) { return w && UI::isVisibleInTree(w); }
     template<class W = QWidget> static W *find(UIViewController *screen, const char *name)
     {
@@ -84,13 +70,13 @@ private Q_SLOTS:
         world = DevService::start(*server, {data->path(), true, {}, {}}, &error);
         QVERIFY2(world, qPrintable(error));
         BXApiHelper::setVersionHost(server->baseUrl());
-        forget();
+        quitRunningApp();
         AppDelegate::setStageObserver([this](const QString &s) { stages << s; });
     }
     void cleanup()
     {
         AppDelegate::setStageObserver({});
-        forget();
+        quitRunningApp();
         BXApiHelper::setVersionHost(QString());
         world.reset();
         server.reset();
