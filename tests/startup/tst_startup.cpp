@@ -21,6 +21,7 @@
 #include "Source/Core/Public/Controller/BXWenZhangInfoViewController.h"
 #include "Source/Views/PublicController/JumpHelper.h"
 #include "Source/Views/TabBarController/BXTabBarController.h"
+#include "tests/support/AppQuit.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/TestServer.h"
 
@@ -144,15 +145,7 @@ class TestStartup : public QObject
     // A new process on the same home: every singleton forgets its memory.
     void restart()
     {
-        for (UIAlertView *a : UIAlertView::visibleAlerts())
-            a->dismissWithClickedButtonIndex(0, false);
-        AppDelegate::resetForTests();
-        QCoreApplication::processEvents();
-        UserDefaults::resetForTests();
-        BXCDataHelper::resetForTests();
-        SysInfoManager::resetForTests();
-        PushClient::defaultService()->resetForTests();
-        BXApiHelper::defaultBXApiHelper()->setBxLunch(nullptr);
+        quitRunningApp();
         stages.clear();
     }
 
