@@ -7,7 +7,8 @@
 // the slide and the fade they play is seen beside the figures a user meets.
 // For each click:
 //   readable - the first frame in which at least 90% of the settled frame's dark pixels (the
-//              text, in its final place) are dark: the page is in place and no cover hides it;
+//              text, in its final place) are dark and 90% of its light ones light: the page
+//              is in place and no cover (nor a black window) hides it;
 //   settled  - the last change before the window stays unchanged for the quiet period.
 // Run it on its own Xvfb with a black root (run.sh); paths come as arguments.
 #include "../Series.h"
@@ -122,18 +123,25 @@ std::optional<Click> measureClick(XInput &x, const QRect &window, QPoint at)
     Click c;
     c.settled = lastChange;
     const QImage &last = frames.last().second;
-    QList<QPoint> dark;
+    QList<QPoint> dark, light;
     for (int y = 0; y < last.height(); ++y)
-        for (int xx = 0; xx < last.width(); ++xx)
-            if (grey(last.pixel(xx, y)) < 110)
+        for (int xx = 0; xx < last.width(); ++xx) {
+            const int g = grey(last.pixel(xx, y));
+            if (g < 110)
                 dark << QPoint(xx, y);
+            else if (g > 200 && (xx + y) % 7 == 0) // a sample of the background is enough
+                light << QPoint(xx, y);
+        }
     for (const auto &[t, img] : frames) {
         if (t <= 0 || dark.isEmpty())
             continue;
-        qsizetype hit = 0;
+        qsizetype hit = 0, clear = 0;
         for (const QPoint &p : dark)
             hit += grey(img.pixel(p)) < 160;
-        if (hit >= 0.9 * dark.size()) {
+        // A black frame (the window made again for the engine's drawing) darkens every pixel.
+        for (const QPoint &p : light)
+            clear += grey(img.pixel(p)) > 160;
+        if (hit >= 0.9 * dark.size() && clear >= 0.9 * light.size()) {
             c.readable = t;
             break;
         }

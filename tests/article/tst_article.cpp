@@ -133,14 +133,15 @@ private Q_SLOTS:
         QVERIFY(web->engineView()->isVisible());
         QTRY_VERIFY(!cover || cover->parentWidget() != s->view() || !cover->isVisibleTo(s->view()));
         QCOMPARE(f.server->requestCount("/a/7.html"), 1);
-        // Once the engine is up, a page in within a moment replaces the cover in one frame; a
-        // slower one has the cover fade over it.
+        // Once the engine is up, a page in within a moment (0.25 s for the first page, whose page
+        // process starts with it) replaces the cover in one frame; a slower one has the cover fade
+        // over it.
         QVERIFY(engineUp >= 0 && pageIn >= engineUp);
         QVERIFY(log.firstPaintOf("loadingCover") >= 0);
         bool coverAfterPage = false;
         for (const auto &p : log.paints)
             coverAfterPage = coverAfterPage || (p.second == "loadingCover" && p.first >= pageIn);
-        if (pageIn - engineUp < 100)
+        if (pageIn - engineUp < 250)
             QVERIFY2(!coverAfterPage, qPrintable(QString("engine up at %1 ms, page in at %2 ms").arg(engineUp).arg(pageIn)));
         else
             QVERIFY2(coverAfterPage, qPrintable(QString("engine up at %1 ms, page in at %2 ms").arg(engineUp).arg(pageIn)));

@@ -41,6 +41,10 @@ constexpr double kBottomBarHeight = 44;
 const QString kPageName = QStringLiteral("文章详情");
 // Shorter than a user notices as a wait; a slower page shows its loading cover after it.
 constexpr int kQuickPageMs = 100;
+// The first page after the engine is up also starts the engine's page process (a tenth of a
+// second more); its cover is already on screen, so holding it still a moment longer costs little
+// and spares the fade.
+constexpr int kQuickFirstPageMs = 250;
 const QString kGuideFlag = QStringLiteral("wenzhang_yindao_image");
 
 BXWenZhangInfoViewController::LabelScreenMaker &labelMaker()
@@ -286,7 +290,7 @@ void BXWenZhangInfoViewController::installwebview()
     // The first article's page is asked for once the engine started for it is up.
     connect(m_webView->realWebView(), &UIWebView::engineReady, this, [this] {
         if (m_pageLoading && view()->isVisible())
-            m_frameHold = std::make_unique<UIFrameHold>(view(), kQuickPageMs);
+            m_frameHold = std::make_unique<UIFrameHold>(view(), kQuickFirstPageMs);
     });
 }
 
