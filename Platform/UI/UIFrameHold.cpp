@@ -12,6 +12,7 @@ UIFrameHold::UIFrameHold(QWidget *window, int maxMs)
     m_holding = true;
     m_window->installEventFilter(this);
     m_timer.setSingleShot(true);
+    m_timer.setTimerType(Qt::PreciseTimer); // a coarse timer may end the hold early
     connect(&m_timer, &QTimer::timeout, this, &UIFrameHold::release);
     m_timer.start(maxMs);
 }

@@ -141,10 +141,12 @@ private Q_SLOTS:
         bool coverAfterPage = false;
         for (const auto &p : log.paints)
             coverAfterPage = coverAfterPage || (p.second == "loadingCover" && p.first >= pageIn);
-        if (pageIn - engineUp < 250)
-            QVERIFY2(!coverAfterPage, qPrintable(QString("engine up at %1 ms, page in at %2 ms").arg(engineUp).arg(pageIn)));
-        else
-            QVERIFY2(coverAfterPage, qPrintable(QString("engine up at %1 ms, page in at %2 ms").arg(engineUp).arg(pageIn)));
+        // A page in within a few milliseconds of the hold's end could go either way.
+        const QString times = QString("engine up at %1 ms, page in at %2 ms").arg(engineUp).arg(pageIn);
+        if (pageIn - engineUp < 240)
+            QVERIFY2(!coverAfterPage, qPrintable(times));
+        else if (pageIn - engineUp > 260)
+            QVERIFY2(coverAfterPage, qPrintable(times));
     }
 
     void showsDetailAroundThePage()
