@@ -221,13 +221,16 @@ class TestDevWorld : public QObject
                 call("user.home", id(700)).data.value("user").toObject().value("following_status").toInt()};
     }
     // The share of a picture's pixels that are white, as drawn text is.
-    static double whiteShare(const QByteArray &png)
+    // The share of white (text) pixels; with `besideMiddleSquare`, of those a square tile cuts off.
+    static double whiteShare(const QByteArray &png, bool besideMiddleSquare = false)
     {
         const QImage img = QImage::fromData(png, "PNG");
+        const int side = qMin(img.width(), img.height());
+        const QRect middle((img.width() - side) / 2, (img.height() - side) / 2, side, side);
         int white = 0;
         for (int y = 0; y < img.height(); ++y)
             for (int x = 0; x < img.width(); ++x)
-                white += img.pixelColor(x, y).lightness() >= 250;
+                white += img.pixelColor(x, y).lightness() >= 250 && !(besideMiddleSquare && middle.contains(x, y));
         return img.isNull() ? 0 : double(white) / (img.width() * img.height());
     }
 
@@ -624,15 +627,17 @@ private Q_SLOTS:
         QCOMPARE(reported.info, QString("举报成功"));
     }
 
-    // Column and special-topic tiles are shown by picture alone: theirs carry the name.
+    // Column and special-topic tiles are shown by picture alone: theirs carry the name, whole
+    // within the middle square that a square tile filled with a wide picture keeps.
     void tilePicturesCarryTheirName()
     {
         QVERIFY(start());
         QByteArray png;
         for (const char *tile : {"/img/column1.png?w=160&h=160", "/img/special301.png?w=200&h=200",
-                                 "/img/special301.png?w=120&h=80"}) {
+                                 "/img/special301.png?w=120&h=80", "/img/special301.png?w=520&h=250"}) {
             get(m_server->url(QString::fromLatin1(tile)), &png);
             QVERIFY2(whiteShare(png) > 0.01, tile);
+            QVERIFY2(whiteShare(png, true) == 0, tile);
         }
         get(m_server->url("/img/article3001.png?w=200&h=200"), &png);
         QCOMPARE(whiteShare(png), 0.0);

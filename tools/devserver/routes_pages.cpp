@@ -237,7 +237,8 @@ TestReply picture(DevWorld &world, const TestRequest &req)
     if (const QString text = caption(world, name); !text.isEmpty()) {
         QFont font(QStringLiteral("Noto Sans CJK SC"));
         font.setBold(true);
-        font.setPixelSize(qMax(8, qMin(h * 30 / 100, w * 80 / 100 / int(text.size() + 1))));
+        // Within the middle square: screens fill square tiles with wide pictures, cutting their sides.
+        font.setPixelSize(qMax(8, qMin(h * 30 / 100, qMin(w, h) * 80 / 100 / int(text.size() + 1))));
         p.setFont(font);
         p.setPen(QColor(0, 0, 0, 70));
         p.drawText(img.rect().translated(1, 1), Qt::AlignCenter, text);
