@@ -11,6 +11,29 @@
 #include "Source/Views/Collect/BXAlertCancelKey.h"
 #include "Source/Views/PublicController/BXCustomViewController.h"
 
+namespace {
+// What ends a row's toggle request, whatever its answer: the record no longer waits, the list
+// shows it again, the screen's spinner goes (when it put one up) and the answer's text is said.
+std::function<void(const QString &)> toggleEnded(BXCustomViewController *screen, QSet<const BXModel *> &inFlight,
+                                                 UITableView *table, const BXModel *record, bool spinner)
+{
+    QPointer<BXCustomViewController> self(screen);
+    QPointer<UITableView> list(table);
+    QSet<const BXModel *> *waiting = &inFlight; // a member of the screen: used only while it lives
+    return [self, list, waiting, record, spinner](const QString &text) {
+        if (!self)
+            return;
+        waiting->remove(record);
+        if (list)
+            list->reloadData();
+        if (spinner)
+            self->removLoadingMessage();
+        if (!text.isEmpty())
+            self->showProgressHUDString(text);
+    };
+}
+}
+
 void BXTakeLists::loadEnded(BXCustomViewController *screen, UIPullingTableView *table, bool end, const QString &info)
 {
     table->tableViewDidFinishedLoading();
@@ -68,18 +91,7 @@ void BXTakeLists::sendMagazineToggle(BXCustomViewController *screen, QSet<const 
     if (table)
         table->reloadData();
     QPointer<BXCustomViewController> self(screen);
-    QPointer<UITableView> list(table);
-    QSet<const BXModel *> *waiting = &inFlight; // a member of the screen: used only while it lives
-    auto done = [self, list, waiting, magazine](const QString &text) {
-        if (!self)
-            return;
-        waiting->remove(magazine.get());
-        if (list)
-            list->reloadData();
-        self->removLoadingMessage();
-        if (!text.isEmpty())
-            self->showProgressHUDString(text);
-    };
+    auto done = toggleEnded(screen, inFlight, table, magazine.get(), true);
     BXApiHelper::defaultBXApiHelper()->apiPublicRequest(
         action, params, {},
         [self, magazine, wasSubscribed, applied, done](int apiStatus, const QString &info, const BXData &) {
@@ -117,18 +129,8 @@ void BXTakeLists::sendSpecialListToggle(BXCustomViewController *screen, QSet<con
     inFlight.insert(record.get());
     button->setEnabled(false);
     QPointer<BXCustomViewController> self(screen);
-    QPointer<UITableView> list(table);
     QPointer<QVSpecialListCell> row(cell);
-    QSet<const BXModel *> *waiting = &inFlight; // a member of the screen: used only while it lives
-    auto done = [self, list, waiting, record](const QString &text) {
-        if (!self)
-            return;
-        waiting->remove(record.get());
-        if (list)
-            list->reloadData();
-        if (!text.isEmpty())
-            self->showProgressHUDString(text);
-    };
+    auto done = toggleEnded(screen, inFlight, table, record.get(), false);
     BXApiHelper::defaultBXApiHelper()->apiMagazineSubscribe(
         action, params, {},
         [self, row, record, viewType, wasSelected, done](int apiStatus, const QString &info, const BXData &) {
