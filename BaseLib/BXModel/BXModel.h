@@ -67,6 +67,9 @@ public:
 
     static const BXMeta &staticMeta();
     virtual const BXMeta &meta() const { return staticMeta(); }
+    // Records a row keeps outside its fields (a measured card keeps its article), so that a change
+    // to one of them reaches the row.
+    virtual QList<std::shared_ptr<BXModel>> wrappedRecords() const { return {}; }
 
     // Filling: no record unless the value is a JSON object.
     static BXModelPtr fill(const BXMeta &meta, const QJsonValue &value);

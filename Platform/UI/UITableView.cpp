@@ -587,6 +587,15 @@ void UIPullingTableView::launchRefreshing()
     startRefreshRequest();
 }
 
+bool UIPullingTableView::refreshInPlace()
+{
+    if (m_headerState == State::Loading || m_footerState == State::Loading)
+        return false;
+    m_headerState = State::Loading;
+    startRefreshRequest();
+    return true;
+}
+
 void UIPullingTableView::startRefreshRequest()
 {
     if (m_pulling)

@@ -204,6 +204,9 @@ public:
 
     // Starts a refresh as if pulled (the owner hears of it at once).
     void launchRefreshing();
+    // Loads the first page again where the list stands, showing no header and scrolling nowhere;
+    // it counts as a refresh (one load at a time) until the owner ends it. False while a load is out.
+    bool refreshInPlace();
     // Starts a load-more as if pulled up (nothing at the end of the list or while loading).
     void launchLoadingMore();
     void tableViewDidFinishedLoading();

@@ -1,6 +1,7 @@
 #include "Source/Category/UIViewBUIView.h"
 
 #include "Platform/UI/UIAlertView.h"
+#include "Platform/UI/UIViewController.h"
 
 #include <QPointer>
 
@@ -59,6 +60,20 @@ void showWithCompletionHandler(UIAlertView *alert, BXButtonIndexHandler handler)
         return;
     config(alert, std::move(handler));
     alert->show();
+    // The alert belongs to the screen it was asked on: when that screen goes (left while it waited
+    // for an answer, say), its alert goes with it, answered as by Escape.
+    if (UIWindow *w = UIApplication::keyWindow())
+        if (UIViewController *screen = UIViewController::visibleLeaf(w->rootViewController())) {
+            QPointer<UIAlertView> shown(alert);
+            QObject::connect(screen, &QObject::destroyed, alert, [shown] {
+                if (!shown || !shown->isVisible())
+                    return;
+                if (shown->escapeButtonIndex() >= 0)
+                    shown->dismissWithClickedButtonIndex(shown->escapeButtonIndex(), false);
+                else
+                    shown->deleteLater();
+            });
+        }
 }
 
 void showInView(UIActionSheet *sheet, QWidget *view, BXButtonIndexHandler handler)

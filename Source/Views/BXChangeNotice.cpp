@@ -3,87 +3,267 @@
 #include "BaseLib/BXModel/BXContentRecords.h"
 #include "BaseLib/BXModel/BXSpecialRecords.h"
 #include "BaseLib/BXModel/BXUser.h"
-#include "BaseLib/BXModel/BXValue.h"
-#include "Platform/Foundation/NotificationCenter.h"
 
 namespace {
-const QString kNotice = QStringLiteral("BXRecordChanged");
-int g_announced = 0;
+// What kind of object a record shows, whatever its class.
+enum class Entity { None, Magazine, Special, User, Article, Comment };
+
+Entity entityOf(const BXModel &r)
+{
+    const BXMeta &m = r.meta();
+    if (m.inherits(BXMagazineModel::staticMeta()) || m.inherits(BXDingYue_Recommend::staticMeta()))
+        return Entity::Magazine;
+    if (m.inherits(BXSpecialModel::staticMeta()) || m.inherits(QVSpecialDetailsHeaderModel::staticMeta())
+        || m.inherits(GRecommendModel::staticMeta()))
+        return Entity::Special;
+    if (m.inherits(BXUser::staticMeta()))
+        return Entity::User;
+    if (m.inherits(BXArticleModel::staticMeta()) || m.inherits(QVSpecialDetailsItemModel::staticMeta()))
+        return Entity::Article;
+    if (m.inherits(BXCommentModel::staticMeta()))
+        return Entity::Comment;
+    return Entity::None;
+}
+
+qint64 idOf(const BXModel &r)
+{
+    // A special topic's article row names the article apart from its own id.
+    const QString field = r.meta().inherits(QVSpecialDetailsItemModel::staticMeta()) ? QStringLiteral("article_id")
+                                                                                     : QStringLiteral("base_id");
+    if (!r.hasField(field) || r.fieldValue(field).isNull() || r.fieldValue(field).isUndefined())
+        return 0;
+    return r.fieldNumber(field).longLongValue();
+}
+
+Entity targetOf(const BXChange &c)
+{
+    switch (c.kind) {
+    case BXChangeKind::Subscription:
+        return c.info.value(QStringLiteral("special")).toBool() ? Entity::Special : Entity::Magazine;
+    case BXChangeKind::Follow:
+    case BXChangeKind::User:
+        return Entity::User;
+    case BXChangeKind::Like:
+    case BXChangeKind::Article:
+        return Entity::Article;
+    case BXChangeKind::Magazine:
+        return Entity::Magazine;
+    case BXChangeKind::Special:
+        return Entity::Special;
+    case BXChangeKind::Comment:
+        // An added comment names its article; a deleted one itself.
+        return c.info.value(QStringLiteral("deleted")).toBool() ? Entity::Comment : Entity::Article;
+    case BXChangeKind::Account:
+        break;
+    }
+    return Entity::None;
+}
+
+bool isAbout(const BXModel &r, const BXChange &c)
+{
+    const Entity e = targetOf(c);
+    return e != Entity::None && entityOf(r) == e && idOf(r) == c.id;
+}
+
+// The records a record holds: nested records, a few entries of nested lists, wrapped records.
+void forEachHeld(const BXModelPtr &r, int depth, const std::function<void(const BXModelPtr &, int)> &visit)
+{
+    if (!r || depth > 3)
+        return;
+    visit(r, depth);
+    for (const BXModelPtr &w : r->wrappedRecords())
+        forEachHeld(w, depth + 1, visit);
+    for (const BXFieldSpec &f : r->meta().fields) {
+        if (f.kind == BXKind::Record) {
+            forEachHeld(r->fieldRecord(f.name), depth + 1, visit);
+        } else if (f.kind == BXKind::List && depth < 2) {
+            // Lists a row shows a glimpse of (a magazine's latest articles); bounded, as rows show few.
+            for (const BXModelPtr &e : r->fieldListHead(f.name, 50))
+                forEachHeld(e, depth + 1, visit);
+        }
+    }
+}
+
+void setCount(BXModel &r, const QString &field, int delta)
+{
+    if (!r.hasField(field) || r.fieldValue(field).isNull() || r.fieldValue(field).isUndefined())
+        return;
+    r.setFieldValue(field, std::max<qint64>(0, r.fieldNumber(field).longLongValue() + delta));
+}
+
+// The state field a toggle writes and the count that follows it.
+struct Toggle {
+    QString field;
+    QString count;
+};
+
+Toggle toggleOf(const BXChange &c)
+{
+    switch (c.kind) {
+    case BXChangeKind::Subscription:
+        return {QStringLiteral("is_subscribed"), QStringLiteral("subscribe_count")};
+    case BXChangeKind::Follow:
+        return {QStringLiteral("following_status"), QStringLiteral("follower_count")};
+    case BXChangeKind::Like:
+        return {QStringLiteral("is_like"), QStringLiteral("like_count")};
+    default:
+        return {};
+    }
+}
+
+const QStringList &marks()
+{
+    static const QStringList m{QStringLiteral("special"), QStringLiteral("deleted"), QStringLiteral("created"),
+                               QStringLiteral("collected"), QStringLiteral("moved"), QStringLiteral("signed_in"),
+                               QStringLiteral("article")};
+    return m;
+}
+
+// Writes the change's fields into a record about it; true when any value differed.
+bool write(BXModel &r, const BXChange &c)
+{
+    bool changed = false;
+    const Toggle t = toggleOf(c);
+    for (auto it = c.info.constBegin(); it != c.info.constEnd(); ++it) {
+        const QString &field = it.key();
+        if (marks().contains(field) || !r.hasField(field))
+            continue;
+        const int index = r.meta().indexOf(field);
+        const BXFieldSpec &spec = r.meta().fields[size_t(index)];
+        if (field == t.field) {
+            // A flag field (a special topic's head) keeps its kind; counts move only on a real flip.
+            const bool on = it.value().toInt() != 0;
+            const bool was = spec.kind == BXKind::Flag ? r.fieldFlag(field) : r.fieldNumber(field).intValue() != 0;
+            if (spec.kind == BXKind::Flag)
+                r.setFieldFlag(field, on);
+            else if (was != on || r.fieldNumber(field).intValue() != it.value().toInt())
+                r.setFieldValue(field, it.value().toInt());
+            if (was != on) {
+                setCount(r, t.count, on ? 1 : -1);
+                changed = true;
+            }
+            continue;
+        }
+        if (spec.kind == BXKind::Record) {
+            const QJsonValue v = QJsonValue::fromVariant(it.value());
+            if (v.isObject() && spec.cls) {
+                r.setFieldRecord(field, BXModel::fill(spec.cls(), v));
+                changed = true;
+            }
+            continue;
+        }
+        if (spec.kind == BXKind::List || spec.kind == BXKind::Dict)
+            continue;
+        if (spec.kind == BXKind::Flag) {
+            if (r.fieldFlag(field) != it.value().toBool()) {
+                r.setFieldFlag(field, it.value().toBool());
+                changed = true;
+            }
+            continue;
+        }
+        const QJsonValue v = QJsonValue::fromVariant(it.value());
+        if (r.fieldValue(field) != v) {
+            r.setFieldValue(field, v);
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+bool removes(const BXChange &c)
+{
+    return c.info.value(QStringLiteral("deleted")).toBool()
+           && (c.kind == BXChangeKind::Article || c.kind == BXChangeKind::Magazine || c.kind == BXChangeKind::Comment);
+}
+
+// A change whose outcome is more than new values in the records shown: rows come or go
+// elsewhere, or the whole picture depends on who is signed in.
+bool reshapes(const BXChange &c)
+{
+    if (c.kind == BXChangeKind::Account || c.kind == BXChangeKind::Special || c.kind == BXChangeKind::Comment)
+        return true;
+    for (const char *m : {"created", "collected", "moved"})
+        if (c.info.value(QString::fromLatin1(m)).toBool())
+            return true;
+    return false;
+}
+
+// A row goes with a deleted record when it is (or wraps) that record, or is an article of a
+// deleted magazine.
+bool rowGoes(const BXModelPtr &row, const BXChange &c)
+{
+    if (!row)
+        return false;
+    QList<BXModelPtr> selves{row};
+    selves << row->wrappedRecords();
+    for (const BXFieldSpec &f : row->meta().fields)
+        if (f.kind == BXKind::Record && f.name == QLatin1String("article"))
+            selves << row->fieldRecord(f.name);
+    for (const BXModelPtr &s : selves) {
+        if (!s)
+            continue;
+        if (isAbout(*s, c))
+            return true;
+        if (c.kind == BXChangeKind::Magazine && entityOf(*s) == Entity::Article) {
+            const BXModelPtr m = s->hasField(QStringLiteral("magazine")) ? s->fieldRecord(QStringLiteral("magazine")) : nullptr;
+            const qint64 in = m ? idOf(*m)
+                                : (s->hasField(QStringLiteral("magazine_id")) ? s->fieldNumber(QStringLiteral("magazine_id")).longLongValue() : 0);
+            if (in == c.id)
+                return true;
+        }
+    }
+    return false;
+}
 }
 
 namespace BXChanges {
 
-void announce(BXChangeKind kind, qint64 id, const QVariantMap &info)
+Applied apply(const BXModelList &records, const BXChange &change, bool)
 {
-    ++g_announced;
-    QVariantMap all = info;
-    all.insert(QStringLiteral("kind"), int(kind));
-    all.insert(QStringLiteral("id"), id);
-    NotificationCenter::defaultCenter().postNotification(kNotice, QVariant(), all);
-}
-
-void announce(BXChangeKind kind, const QJsonValue &id, const QVariantMap &info)
-{
-    announce(kind, BXValue(id).longLongValue(), info);
-}
-
-void observe(QObject *owner, const QList<BXChangeKind> &kinds, std::function<void(const BXChange &)> handler)
-{
-    if (!owner || !handler)
-        return;
-    NotificationCenter::defaultCenter().addObserver(
-        owner, kNotice, [kinds, handler](const QVariant &, const QVariantMap &all) {
-            BXChange change;
-            change.kind = BXChangeKind(all.value(QStringLiteral("kind")).toInt());
-            if (!kinds.contains(change.kind))
+    Applied out;
+    if (change.kind == BXChangeKind::Account) {
+        out.touched = out.needsReload = !records.isEmpty();
+        return out;
+    }
+    const bool reshape = reshapes(change);
+    for (const BXModelPtr &row : records)
+        forEachHeld(row, 0, [&](const BXModelPtr &r, int depth) {
+            if (!isAbout(*r, change))
                 return;
-            change.id = all.value(QStringLiteral("id")).toLongLong();
-            change.info = all;
-            change.info.remove(QStringLiteral("kind"));
-            change.info.remove(QStringLiteral("id"));
-            handler(change);
+            out.touched = true;
+            if (removes(change)) {
+                // Nested inside a row that stays (an article in a magazine's glimpse): the row is redrawn
+                // from a new answer.
+                if (depth > 0)
+                    out.needsReload = true;
+                return;
+            }
+            if (write(*r, change))
+                out.patched = true;
+            // Text measured once per row (a feed card's magazine name) is measured again from a new answer.
+            if (reshape || (depth > 0 && change.kind != BXChangeKind::Like && change.kind != BXChangeKind::Follow
+                            && change.kind != BXChangeKind::Subscription))
+                out.needsReload = true;
         });
+    return out;
+}
+
+Applied apply(BXModelList &rows, const BXChange &change)
+{
+    Applied out = apply(static_cast<const BXModelList &>(rows), change, true);
+    if (removes(change)) {
+        const auto before = rows.size();
+        rows.erase(std::remove_if(rows.begin(), rows.end(), [&](const BXModelPtr &r) { return rowGoes(r, change); }),
+                   rows.end());
+        if (rows.size() != before)
+            out.touched = out.removed = true;
+    }
+    return out;
 }
 
 bool patch(const BXModelList &rows, const BXChange &change)
 {
-    QString field;
-    std::function<bool(const BXModelPtr &)> about;
-    switch (change.kind) {
-    case BXChangeKind::Subscription:
-        field = QStringLiteral("is_subscribed");
-        if (change.info.value(QStringLiteral("special")).toBool())
-            about = [](const BXModelPtr &r) { return bool(std::dynamic_pointer_cast<BXSpecialModel>(r)); };
-        else
-            about = [](const BXModelPtr &r) { return bool(std::dynamic_pointer_cast<BXMagazineModel>(r)); };
-        break;
-    case BXChangeKind::Follow:
-        field = QStringLiteral("following_status");
-        about = [](const BXModelPtr &r) { return bool(std::dynamic_pointer_cast<BXUser>(r)); };
-        break;
-    case BXChangeKind::Like:
-        field = QStringLiteral("is_like");
-        about = [](const BXModelPtr &r) { return bool(std::dynamic_pointer_cast<BXArticleModel>(r)); };
-        break;
-    default:
-        return false;
-    }
-    if (!change.info.contains(field))
-        return false;
-    const int value = change.info.value(field).toInt();
-    bool found = false;
-    for (const BXModelPtr &r : rows)
-        if (r && about(r) && !r->fieldValue(QStringLiteral("base_id")).isNull()
-            && r->fieldNumber(QStringLiteral("base_id")).longLongValue() == change.id) {
-            r->setFieldValue(field, value);
-            found = true;
-        }
-    return found;
-}
-
-int announced()
-{
-    return g_announced;
+    return apply(rows, change, false).patched;
 }
 
 }

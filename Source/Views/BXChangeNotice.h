@@ -1,37 +1,26 @@
 #pragma once
 #include "BaseLib/BXModel/BXModel.h"
+#include "BaseLib/Service/requestTools/BXWriteChanges.h"
 
-#include <QJsonValue>
-#include <QList>
-#include <QObject>
-#include <QVariantMap>
-#include <functional>
+// How a shown record follows an announced change (the announcing is the request road's).
+namespace BXChanges {
 
-// What a successful write changed, by record kind and id. The screen (or routine) that made the
-// write announces it once; every list or header that shows that kind of record patches itself
-// as the notice comes (observe) or reloads when it is next shown
-// (BXCustomViewController::reloadWhenShownAfter).
-enum class BXChangeKind { Magazine, Article, Subscription, Follow, Like, Comment };
-
-struct BXChange {
-    BXChangeKind kind = BXChangeKind::Magazine;
-    qint64 id = 0;
-    // What the write left, where the writer knows it: "is_subscribed" and "special" (subscription),
-    // "following_status" (follow), "is_like" (like), "deleted" (magazine, article, comment),
-    // "magazine" (the magazine an article was collected into).
-    QVariantMap info;
+// What applying one change to a list's records did.
+struct Applied {
+    bool touched = false;     // some record is about what changed
+    bool patched = false;     // a record took the new state in place
+    bool removed = false;     // rows about a deleted record left the list
+    bool needsReload = false; // what changed cannot be patched in (new rows, a move, a new sign-in)
+    bool shown() const { return patched || removed; }
 };
 
-namespace BXChanges {
-// Announces a change to every observer, at once, on the main thread.
-void announce(BXChangeKind kind, const QJsonValue &id, const QVariantMap &info = {});
-void announce(BXChangeKind kind, qint64 id, const QVariantMap &info = {});
-// Calls `handler` with every announced change of `kinds` until `owner` is destroyed.
-void observe(QObject *owner, const QList<BXChangeKind> &kinds, std::function<void(const BXChange &)> handler);
-// Writes a change's new state ("is_subscribed", "following_status", "is_like") into the records of
-// `rows` it is about: the same kind of record (a special topic's subscription only into special
-// topics) with the same id. True when any record was.
+// Applies `change` to `rows` and the records they hold (nested records, records a row wraps): the
+// new state of subscriptions, follows and likes with their counts, the new fields of an edited
+// magazine, article or profile; rows about a deleted record (and a deleted magazine's articles)
+// are removed from `rows`. Changes it cannot write in are reported as needsReload.
+Applied apply(BXModelList &rows, const BXChange &change);
+// The same for records a screen holds outside its lists (a header's record): nothing is removed.
+Applied apply(const BXModelList &records, const BXChange &change, bool removeRows);
+// Writes a change's new state into the records of `rows` it is about. True when any record was.
 bool patch(const BXModelList &rows, const BXChange &change);
-// The number of changes announced so far (tests).
-int announced();
 }

@@ -147,6 +147,8 @@ class TestInput : public QObject, public ShellJourney
         [&] { QTRY_VERIFY_WITH_TIMEOUT(home && home->recommendController(), 10000); }();
         BXRecommendViewController *feed = home ? home->recommendController() : nullptr;
         [&] { QTRY_VERIFY_WITH_TIMEOUT(feed && feed->rows().size() >= 10, 10000); }();
+        // Signing in loads the feed again as it shows: wait for that answer.
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(feed && !feed->tableView()->isRefreshing(), 10000); }();
         return feed ? feed->tableView() : nullptr;
     }
     UIPullingTableView *myArticles()

@@ -99,6 +99,8 @@ private Q_SLOTS:
         QCOMPARE(b->borderColor(), QColor(149, 149, 149));
         QTRY_VERIFY(f.hudTexts().contains("订阅成功"));
         QCOMPARE(s->bxMagazineCoverListModel()->magazine()->is_subscribed().intValue(), 1);
+        // The header counts the new subscriber, on the spot.
+        QCOMPARE(f.find<UIButton>(s, "subscriberBtn")->currentTitle(), QString("13"));
         // A refused unsubscribe keeps the button and shows the info.
         f.server->setJson("/api.php/magazine/unsubscribe", envelope(QJsonObject(), 1, 0, "操作太频繁"));
         QTRY_VERIFY(b->isEnabled());
@@ -109,6 +111,7 @@ private Q_SLOTS:
         f.tap(b);
         QTRY_VERIFY(b->isSelected());
         QCOMPARE(b->currentTitle(), QString("订阅"));
+        QCOMPARE(f.find<UIButton>(s, "subscriberBtn")->currentTitle(), QString("12"));
     }
 
     void subscribeSignedOutShowsTheLoginGate()

@@ -172,10 +172,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("before");
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("after");
-        QTest::newRow("neither") << 0 << 0 << "关注" << "/api.php/user/follow" << "已关注";
-        QTest::newRow("follows me") << 1 << 0 << "关注" << "/api.php/user/follow" << "相互关注";
-        QTest::newRow("mutual") << 1 << 1 << "相互关注" << "/api.php/user/unfollow" << "关注";
-        QTest::newRow("I follow") << 0 << 1 << "已关注" << "/api.php/user/unfollow" << "关注";
+        QTest::addColumn<QString>("fans");
+        QTest::newRow("neither") << 0 << 0 << "关注" << "/api.php/user/follow" << "已关注" << "7";
+        QTest::newRow("follows me") << 1 << 0 << "关注" << "/api.php/user/follow" << "相互关注" << "7";
+        QTest::newRow("mutual") << 1 << 1 << "相互关注" << "/api.php/user/unfollow" << "关注" << "5";
+        QTest::newRow("I follow") << 0 << 1 << "已关注" << "/api.php/user/unfollow" << "关注" << "5";
     }
     void followAndUnfollow()
     {
@@ -184,6 +185,7 @@ private Q_SLOTS:
         QFETCH(QString, before);
         QFETCH(QString, path);
         QFETCH(QString, after);
+        QFETCH(QString, fans);
         world->homeUser = person(7, following, follower);
         world->toggleInfo = "好的";
         f.signIn(1001);
@@ -194,8 +196,8 @@ private Q_SLOTS:
         QCOMPARE(requestValue(f.server->lastRequest(), "id"), QString("7"));
         QTRY_COMPARE(s->followButton()->currentTitle(), after);
         QVERIFY(f.hudTexts().contains("好的"));
-        // The fans count waits for the next load.
-        QCOMPARE(count(s, "fensiCell"), QString("6"));
+        // The fans count follows the button at once.
+        QCOMPARE(count(s, "fensiCell"), fans);
     }
 
     void refusedFollowKeepsTheButton()

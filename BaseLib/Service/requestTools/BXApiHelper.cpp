@@ -1,6 +1,7 @@
 #include "BaseLib/Service/requestTools/BXApiHelper.h"
 
 #include "BaseLib/Service/requestTools/JHttpRequest.h"
+#include "BaseLib/Service/requestTools/BXWriteChanges.h"
 #include "BaseLib/Service/requestTools/RequestNewService.h"
 #include "Platform/Foundation/AppConfig.h"
 #include "Platform/Foundation/UserDefaults.h"
@@ -109,14 +110,23 @@ void BXApiHelper::requestWithBXAction(const BXActionPtr &action, const BXParamDi
     }
     RequestNewService::defaultService()->doRequestWithBXAction(
         action, params, files,
-        [this, success, bxSysFailure, httpFailure, getResInfo, getParseModel](const QJsonValue &value) {
+        [this, success, bxSysFailure, httpFailure, getResInfo, getParseModel, rel = action->rel(), params,
+         href = action->href()](const QJsonValue &value) {
             const BXResPtr res = resFromApiResponseDic(value, bxSysFailure, httpFailure);
             if (!res || !res->is_validation())
                 return;
             const QString info = getResInfo ? getResInfo(res) : res->info();
             const BXData data = getParseModel ? getParseModel(res) : BXData(res->data());
+            const int apiStatus = res->api_status().statusValue();
+            // Every accepted write is announced here, whoever sent it and whether or not its screen
+            // is still there (BXWrites::Turn says what goes before and after the sender's success).
+            const bool accepted = apiStatus == 1 && BXWrites::effectOf(rel) == BXWrites::Effect::Changes;
+            if (accepted)
+                BXWrites::announce(rel, params, href, res->data(), BXWrites::Turn::BeforeSender);
             if (success)
-                success(res->api_status().statusValue(), info, data);
+                success(apiStatus, info, data);
+            if (accepted)
+                BXWrites::announce(rel, params, href, res->data(), BXWrites::Turn::AfterSender);
         },
         [httpFailure](const QString &text) {
             if (httpFailure)

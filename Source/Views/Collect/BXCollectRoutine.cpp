@@ -364,8 +364,6 @@ void BXCollectRoutine::OnShouRuQuedingClick()
     };
     const QJsonValue target = m_selected->base_id().json();
     auto collected = [done, target](int status, const QString &info, const BXData &) {
-        if (status == 1)
-            BXChanges::announce(BXChangeKind::Magazine, target, {{QStringLiteral("collected"), true}});
         done(status == 1, false, info);
     };
     BXApiHelper::defaultBXApiHelper()->apiPublicRequest(

@@ -43,6 +43,7 @@ BXCustomViewController::BXCustomViewController(QObject *parent)
 {
     registerScreenActions();
     LimitInput::sharedInstance();
+    BXChanges::observe(this, {}, [this](const BXChange &change) { followChange(change); });
 }
 
 BXCustomViewController::~BXCustomViewController()
@@ -140,6 +141,8 @@ void BXCustomViewController::viewWillAppear(bool animated)
         const QList<BXChange> changes = std::exchange(m_missedChanges, {});
         m_reloadAfterChanges(changes);
     }
+    if (std::exchange(m_signInChanged, false))
+        signInChangedWhileHidden();
     if (UITabBarController *tabs = bx_tabBarController()) {
         if (auto *nav = qobject_cast<UINavigationController *>(tabs->selectedViewController())) {
             const QList<UIViewController *> stack = nav->viewControllers();
@@ -159,10 +162,23 @@ void BXCustomViewController::reloadWhenShownAfter(const QList<BXChangeKind> &kin
     m_reloadAfterChanges = std::move(reload);
     if (observing)
         return;
+    m_reloadKinds = kinds;
     BXChanges::observe(this, kinds, [this](const BXChange &change) {
         if (!isVisible())
             m_missedChanges << change;
     });
+}
+
+void BXCustomViewController::followChange(const BXChange &change)
+{
+    if (change.kind == BXChangeKind::Account) {
+        if (!isVisible())
+            m_signInChanged = true;
+        return;
+    }
+    const BXModelList records = headerRecords();
+    if (!records.isEmpty() && BXChanges::apply(records, change, false).patched)
+        headerRecordsChanged(change);
 }
 
 QWidget *BXCustomViewController::createStandardBackView()

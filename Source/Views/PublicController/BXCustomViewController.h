@@ -116,13 +116,23 @@ public:
     // The standard back button that a screen which can go back gets when it shows
     // none of its own.
     static QWidget *createStandardBackView();
-    // Changes of `kinds` announced while this screen is not shown are handed to `reload` once, as
-    // the screen next starts to appear (before its own appearance steps, which may then load the
-    // list it emptied). Changes the shown screen makes it patches itself.
+    // Every list of the table kit follows announced changes by itself (PullingTableKit). A screen
+    // that reloads in its own way for some kinds of change names them here: changes of `kinds`
+    // announced while it is not shown are handed to `reload` once, as the screen next starts to
+    // appear (before its own appearance steps, which may then load the list it emptied), and its
+    // lists leave those kinds to it.
     void reloadWhenShownAfter(const QList<BXChangeKind> &kinds, std::function<void(const QList<BXChange> &)> reload);
     bool hasMissedChanges() const { return !m_missedChanges.isEmpty(); }
+    bool reloadsItselfAfter(BXChangeKind kind) const override { return m_reloadKinds.contains(kind); }
 
 protected:
+    // Records a screen shows outside its lists (a header's magazine or user). Announced changes are
+    // written into them as they come; headerRecordsChanged then redraws what shows them.
+    virtual BXModelList headerRecords() const { return {}; }
+    virtual void headerRecordsChanged(const BXChange &) {}
+    // A sign-in or sign-out happened while this screen was not shown: it runs as the screen next
+    // starts to appear. Lists of the table kit load again by themselves.
+    virtual void signInChangedWhileHidden() {}
     void viewDidLoad() override;
     void viewWillLayoutSubviews() override;
     void viewWillAppear(bool animated) override;
@@ -140,7 +150,10 @@ private:
     QPointer<BXBaseView> m_noNetworkView;
     QPointer<UIView> m_cover;
     bool m_hasBeenAppear = false;
+    void followChange(const BXChange &change);
     QList<BXChange> m_missedChanges;
+    QList<BXChangeKind> m_reloadKinds;
+    bool m_signInChanged = false;
     std::function<void(const QList<BXChange> &)> m_reloadAfterChanges;
     bool m_building = false;
     QString m_className;

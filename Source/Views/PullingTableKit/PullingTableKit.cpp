@@ -3,7 +3,12 @@
 #include "Platform/Foundation/DebugLog.h"
 #include "Platform/UI/UIViewController.h"
 
+#include "Platform/Network/HttpClient.h"
+#include "Source/Views/BXChangeNotice.h"
+
+#include <QEvent>
 #include <QHash>
+#include <QPointer>
 
 // ---------------------------------------------------------------- cell classes
 
@@ -14,12 +19,71 @@ QHash<QString, const BXCellClass *> &cellClasses()
     return m;
 }
 
-// The bindings hang on the table as a child object, so they die with it.
+// The bindings hang on the table as a child object, so they die with it. They also keep the
+// table's records true to every change announced while it lives, whichever screen made it: a
+// new state is written into the rows at once, deleted records leave, and a change that cannot be
+// written in loads the list again, at once while it shows, else when it is next shown.
 class Bindings : public QObject
 {
 public:
-    using QObject::QObject;
+    explicit Bindings(UITableView *table)
+        : QObject(table), m_table(table)
+    {
+        BXChanges::observe(this, {}, [this](const BXChange &c) { follow(c); });
+        table->installEventFilter(this);
+    }
     QList<BXModelAryPtr> sections;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_table && event->type() == QEvent::Show && m_stale)
+            // After the show has finished: a screen's own appearance steps come first.
+            QMetaObject::invokeMethod(this, [this] { reloadIfStale(); }, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    void follow(const BXChange &c)
+    {
+        if (sections.isEmpty())
+            return;
+        BXChanges::Applied all;
+        for (const BXModelAryPtr &ary : std::as_const(sections)) {
+            if (!ary)
+                continue;
+            const BXChanges::Applied rows = BXChanges::apply(ary->rows, c);
+            const BXChanges::Applied head =
+                ary->p_SectionModel ? BXChanges::apply(BXModelList{ary->p_SectionModel}, c, false) : BXChanges::Applied();
+            all.patched |= rows.patched || head.patched;
+            all.removed |= rows.removed;
+            all.needsReload |= rows.needsReload || head.needsReload;
+        }
+        if (all.shown())
+            m_table->reloadData();
+        if (!all.needsReload)
+            return;
+        auto *source = dynamic_cast<PullingTableKitDataSource *>(m_table->dataSource());
+        if (source && source->reloadsItselfAfter(c.kind))
+            return;
+        m_stale = true;
+        if (m_table->isVisible())
+            QMetaObject::invokeMethod(this, [this] { reloadIfStale(); }, Qt::QueuedConnection);
+    }
+
+    void reloadIfStale()
+    {
+        if (!m_stale || !m_table || !m_table->isVisible())
+            return;
+        auto *source = dynamic_cast<PullingTableKitDataSource *>(m_table->dataSource());
+        if (!source)
+            return;
+        if (source->reloadTableAfterChanges(m_table))
+            m_stale = false;
+    }
+
+    QPointer<UITableView> m_table;
+    bool m_stale = false;
 };
 
 QString className(const BXModelPtr &m) { return m ? m->meta().className : QString(); }
@@ -317,4 +381,26 @@ UITableViewCell *PullingTableKitDataSource::tableViewCellForRowAtIndexPath(UITab
     cell->setModel_source(a->at(indexPath.row));
     configureCell(cell, indexPath, table);
     return cell;
+}
+
+bool PullingTableKitDataSource::reloadTableAfterChanges(UITableView *table)
+{
+    auto *pulling = qobject_cast<UIPullingTableView *>(table);
+    // One load at a time: a list on its way in is asked again once it is next shown.
+    return pulling && pulling->refreshInPlace();
+}
+
+void PullingTableKitDataSource::loadInTable(UIPullingTableView *table, bool isReStartLoading)
+{
+    if (!table)
+        return;
+    QPointer<UIPullingTableView> list(table);
+    // Writes go through when their list goes; their answers are still announced.
+    const QMetaObject::Connection started =
+        QObject::connect(HttpClient::shared(), &HttpClient::requestStarted, table, [list](HttpRequest *request) {
+            if (list && request && request->method() == QByteArrayLiteral("GET"))
+                QObject::connect(list, &QObject::destroyed, request, [request] { request->cancel(); });
+        });
+    requestInTable(table, isReStartLoading);
+    QObject::disconnect(started);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "BaseLib/BXModel/BXModel.h"
+#include "BaseLib/Service/requestTools/BXWriteChanges.h"
 #include "Platform/UI/UITableView.h"
 
 #include <functional>
@@ -148,8 +149,17 @@ public:
     virtual void configureCell(BXBindableCell *cell, const IndexPath &indexPath, UITableView *table) {}
     virtual void requestInTable(UIPullingTableView *table, bool isReStartLoading) {}
 
-    void pullingTableViewDidStartRefreshing(UIPullingTableView *table) override { requestInTable(table, true); }
-    void pullingTableViewDidStartLoading(UIPullingTableView *table) override { requestInTable(table, false); }
+    // A change announced elsewhere that the rows cannot take in place: the list loads its first page
+    // again, where it stands. A screen that reloads itself for a kind of change says so.
+    // False when it cannot now (a load on its way, a list that is not a pulling table).
+    virtual bool reloadTableAfterChanges(UITableView *table);
+    virtual bool reloadsItselfAfter(BXChangeKind) const { return false; }
+
+    void pullingTableViewDidStartRefreshing(UIPullingTableView *table) override { loadInTable(table, true); }
+    void pullingTableViewDidStartLoading(UIPullingTableView *table) override { loadInTable(table, false); }
+    // requestInTable, with the reads it starts bound to the table: a list that goes (its screen
+    // left) drops what it was still loading.
+    void loadInTable(UIPullingTableView *table, bool isReStartLoading);
 
 private:
     bool m_kitOn = false;

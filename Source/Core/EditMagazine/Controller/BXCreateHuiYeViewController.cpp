@@ -168,10 +168,6 @@ void BXCreateHuiYeViewController::PostCreateMaganine()
     BXApiHelper::defaultBXApiHelper()->apiAddMagazine(
         action, params, {},
         [self, finished, again, handBack](int apiStatus, const QString &info, const BXData &data) {
-            if (apiStatus == 1) {
-                const BXMagazineModelPtr made = data.as<BXMagazineModel>();
-                BXChanges::announce(BXChangeKind::Magazine, made ? made->base_id().json() : QJsonValue());
-            }
             if (apiStatus == 1 && handBack) {
                 if (BXMagazineModelPtr magazine = data.as<BXMagazineModel>())
                     AppDelegate::shared()->setAddmagazineModel(magazine);

@@ -429,8 +429,6 @@ void BXFoundMainViewController::PostCreateMaganine()
     BXApiHelper::defaultBXApiHelper()->apiAddMagazine(
         action, params, BXParamDic(),
         [self, id](int status, const QString &info, const BXData &) {
-            if (status == 1)
-                BXChanges::announce(BXChangeKind::Magazine, id.toLongLong());
             if (!self)
                 return;
             self->removLoadingMessage();

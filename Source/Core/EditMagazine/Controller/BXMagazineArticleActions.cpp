@@ -125,10 +125,6 @@ void BXMagazineArticleActions::sendToggle(const BXArticleModelPtr &a, const QStr
             return;
         if (status == 1) {
             a->setFieldValue(field, value);
-            if (field == QLatin1String("is_like"))
-                BXChanges::announce(BXChangeKind::Like, a->base_id().json(), {{field, value}});
-            else
-                BXChanges::announce(BXChangeKind::Article, a->base_id().json(), {{field, value}});
             if (self->m_table)
                 self->m_table->reloadData();
         }
@@ -240,8 +236,6 @@ void BXMagazineArticleActions::deleteWenzhang(const BXArticleModelPtr &a)
     BXApiHelper::defaultBXApiHelper()->apiArticleDelete(
         action, params, BXParamDic(),
         [self, id, finish](int status, const QString &info, const BXData &) {
-            if (status == 1)
-                BXChanges::announce(BXChangeKind::Article, id, {{QStringLiteral("deleted"), true}});
             if (self && status == 1 && self->removeArticle)
                 self->removeArticle(id);
             finish(info);

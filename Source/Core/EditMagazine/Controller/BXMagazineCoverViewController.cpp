@@ -200,29 +200,13 @@ QWidget *BXMagazineCoverViewController::LoadHeaderData()
     }
 
     const double h = std::ceil(QFontMetricsF(UIFont::systemFont(13)).height());
-    const QString nick = user ? user->nickname() : QString();
-    const double creatorW = std::min(textWidth(nick, 13), textWidth(QStringLiteral("我是五个字"), 13));
-    const QString created = QStringLiteral(" 创建");
-    const QString subCount = magazine ? magazine->subscribe_count().stringValue() : QString();
-    const QString subscribed = QStringLiteral(" 人已订阅");
-    const QString articles =
-        QStringLiteral("%1 篇文章").arg(magazine ? magazine->article_count().stringValue() : QString());
-    const double wCreated = textWidth(created, 13), wSub = textWidth(subCount, 13), wSubd = textWidth(subscribed, 13),
-                 wArt = textWidth(articles, 13);
-    double x = (W - (creatorW + wCreated + wSub + wSubd + wArt) - 56) / 2;
-    UIButton *creator = linkButton(header, nick, 8301, QStringLiteral("creatorBtn"));
-    creator->setFrame(QRectF(x, y, creatorW, h));
-    creator->addAction([this] { touchBtn(8301); });
-    x += creatorW;
-    infoLabel(header, created, QStringLiteral("createdLabel"))->setGeometry(QRectF(x, y, wCreated + 1, h).toRect());
-    x += wCreated + 28;
-    UIButton *subs = linkButton(header, subCount, 8302, QStringLiteral("subscriberBtn"));
-    subs->setFrame(QRectF(x, y, wSub + 1, h));
-    subs->addAction([this] { touchBtn(8302); });
-    x += wSub;
-    infoLabel(header, subscribed, QStringLiteral("subscribedLabel"))->setGeometry(QRectF(x, y, wSubd + 1, h).toRect());
-    x += wSubd + 28;
-    infoLabel(header, articles, QStringLiteral("articleCountLabel"))->setGeometry(QRectF(x, y, wArt + 1, h).toRect());
+    linkButton(header, user ? user->nickname() : QString(), 8301, QStringLiteral("creatorBtn"))
+        ->addAction([this] { touchBtn(8301); });
+    infoLabel(header, QStringLiteral(" 创建"), QStringLiteral("createdLabel"));
+    linkButton(header, QString(), 8302, QStringLiteral("subscriberBtn"))->addAction([this] { touchBtn(8302); });
+    infoLabel(header, QStringLiteral(" 人已订阅"), QStringLiteral("subscribedLabel"));
+    infoLabel(header, QString(), QStringLiteral("articleCountLabel"));
+    placeInfoRow(header, y);
 
     auto *action = new BXBorderButton(header);
     action->setObjectName(QStringLiteral("actionBtn"));
@@ -246,6 +230,37 @@ QWidget *BXMagazineCoverViewController::LoadHeaderData()
     }
     UI::setFrame(header, QRectF(0, 0, W, UI::frame(action).bottom() + 8));
     return header;
+}
+
+// "creator 创建  n 人已订阅  n 篇文章", centred; placed again when a count changes.
+void BXMagazineCoverViewController::placeInfoRow(QWidget *header, double y)
+{
+    const double W = UI::screenWidth();
+    const BXMagazineModelPtr magazine = m_model ? m_model->magazine() : nullptr;
+    auto *creator = header->findChild<UIButton *>(QStringLiteral("creatorBtn"));
+    auto *subs = header->findChild<UIButton *>(QStringLiteral("subscriberBtn"));
+    auto *created = header->findChild<QLabel *>(QStringLiteral("createdLabel"));
+    auto *subscribed = header->findChild<QLabel *>(QStringLiteral("subscribedLabel"));
+    auto *articles = header->findChild<QLabel *>(QStringLiteral("articleCountLabel"));
+    if (!creator || !subs || !created || !subscribed || !articles)
+        return;
+    const double h = std::ceil(QFontMetricsF(UIFont::systemFont(13)).height());
+    const QString subCount = magazine ? magazine->subscribe_count().stringValue() : QString();
+    subs->setTitle(subCount);
+    articles->setText(QStringLiteral("%1 篇文章").arg(magazine ? magazine->article_count().stringValue() : QString()));
+    const double creatorW = std::min(textWidth(creator->currentTitle(), 13), textWidth(QStringLiteral("我是五个字"), 13));
+    const double wCreated = textWidth(created->text(), 13), wSub = textWidth(subCount, 13),
+                 wSubd = textWidth(subscribed->text(), 13), wArt = textWidth(articles->text(), 13);
+    double x = (W - (creatorW + wCreated + wSub + wSubd + wArt) - 56) / 2;
+    creator->setFrame(QRectF(x, y, creatorW, h));
+    x += creatorW;
+    created->setGeometry(QRectF(x, y, wCreated + 1, h).toRect());
+    x += wCreated + 28;
+    subs->setFrame(QRectF(x, y, wSub + 1, h));
+    x += wSub;
+    subscribed->setGeometry(QRectF(x, y, wSubd + 1, h).toRect());
+    x += wSubd + 28;
+    articles->setGeometry(QRectF(x, y, wArt + 1, h).toRect());
 }
 
 void BXMagazineCoverViewController::updateActionButton()
@@ -330,9 +345,6 @@ void BXMagazineCoverViewController::magazineSubscribe()
             self->showProgressHUDString(text);
     };
     auto success = [self, magazine, subscribe, end](int status, const QString &info, const BXData &) {
-        if (status == 1)
-            BXChanges::announce(BXChangeKind::Subscription, magazine->base_id().json(),
-                                {{QStringLiteral("is_subscribed"), subscribe ? 1 : 0}});
         if (self && status == 1) {
             magazine->setIs_subscribed(subscribe ? 1 : 0);
             if (self->m_actionBtn) {
@@ -583,6 +595,11 @@ void BXMagazineCoverViewController::removeArticle(const QJsonValue &id)
             if (!a || a->base_id().isNull() || a->base_id().longLongValue() != wanted)
                 continue;
             rows.removeAt(r);
+            // The header counts the articles too.
+            if (BXMagazineModelPtr magazine = m_model->magazine()) {
+                magazine->setArticle_count(std::max<qint64>(0, magazine->article_count().longLongValue() - 1));
+                refreshHeaderCounts();
+            }
             if (rows.isEmpty()) {
                 // Sections are bound again from the categories, so section i, tag "i"
                 // and category i keep naming the same category.
@@ -597,4 +614,28 @@ void BXMagazineCoverViewController::removeArticle(const QJsonValue &id)
         }
     }
     m_table->reloadData();
+}
+
+BXModelList BXMagazineCoverViewController::headerRecords() const
+{
+    if (!m_model || !m_model->magazine())
+        return {};
+    return {m_model->magazine()};
+}
+
+void BXMagazineCoverViewController::headerRecordsChanged(const BXChange &)
+{
+    refreshHeaderCounts();
+    const BXMagazineModelPtr magazine = m_model ? m_model->magazine() : nullptr;
+    if (m_actionBtn && magazine && m_magazineListType == 1)
+        m_actionBtn->setSelected(magazine->is_subscribed().intValue() != 1);
+    updateActionButton();
+}
+
+void BXMagazineCoverViewController::refreshHeaderCounts()
+{
+    if (!m_header)
+        return;
+    if (auto *subs = m_header->findChild<UIButton *>(QStringLiteral("subscriberBtn")))
+        placeInfoRow(m_header, UI::frame(subs).y());
 }

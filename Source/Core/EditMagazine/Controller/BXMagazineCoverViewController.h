@@ -61,6 +61,11 @@ public:
     QWidget *tableViewViewForHeaderInSection(UITableView *table, int section) override;
 
 protected:
+    // The header's magazine: its subscription and counts follow every change to it.
+    BXModelList headerRecords() const override;
+    void headerRecordsChanged(const BXChange &change) override;
+    void placeInfoRow(QWidget *header, double y);
+    void refreshHeaderCounts();
     void viewDidLoad() override;
     void viewHasBeenLoad() override;
     void viewWillAppear(bool animated) override;

@@ -231,9 +231,15 @@ void BXMyHuiYeViewController::viewHasBeenLoad()
     });
     // An article collected from the articles page counts in its magazine: the magazines list
     // loads again at its next visit.
-    BXChanges::observe(this, {BXChangeKind::Magazine}, [this](const BXChange &) {
-        if (isVisible() && !magazinesPageShown())
-            emptyTable(m_table);
+    BXChanges::observe(this, {BXChangeKind::Magazine}, [this](const BXChange &c) {
+        if (!isVisible() || magazinesPageShown())
+            return;
+        emptyTable(m_table);
+        // The articles page shown gains the collected article and its count at once.
+        if (c.info.value(QStringLiteral("collected")).toBool() && m_tableWz) {
+            emptyTable(m_tableWz);
+            m_tableWz->launchRefreshing();
+        }
     });
     OnHuiYeClick();
 }
@@ -823,8 +829,6 @@ void BXMyHuiYeViewController::deleteMagazine(const BXMagazineModelPtr &m)
     BXApiHelper::defaultBXApiHelper()->apiPublicRequest(
         action, params, BXParamDic(),
         [self, id, finish](int status, const QString &info, const BXData &) {
-            if (status == 1)
-                BXChanges::announce(BXChangeKind::Magazine, id, {{QStringLiteral("deleted"), true}});
             if (self && status == 1)
                 self->removeMagazine(id);
             finish(info);

@@ -80,7 +80,6 @@ void BXChannelViewController::installtableview()
     UI::setBackgroundColor(table, Qt::transparent);
     table->show();
     m_table = table;
-    BXHomeRunQuivTableViewCellFrameModel::followChanges(table, kSection);
     RemoveListNullview();
     // One pull: with no section bound it sends the first page.
     m_isReStar = false;

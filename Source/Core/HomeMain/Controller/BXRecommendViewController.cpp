@@ -50,7 +50,6 @@ void BXRecommendViewController::viewDidLoad()
     m_table->setSeparatorStyle(UITableView::SeparatorStyle::None);
     UI::setBackgroundColor(m_table, Qt::transparent);
     m_table->show();
-    BXHomeRunQuivTableViewCellFrameModel::followChanges(m_table, kSection);
     requestdata();
 }
 

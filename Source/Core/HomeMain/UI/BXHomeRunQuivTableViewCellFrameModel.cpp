@@ -110,38 +110,3 @@ QString BXHomeRunQuivTableViewCellFrameModel::returnUploadTime(const QString &cr
         return QStringLiteral("%1小时前").arg(d / 3600);
     return createTime.mid(5, 5);
 }
-
-void BXHomeRunQuivTableViewCellFrameModel::followChanges(UITableView *table, const QString &sectionTag)
-{
-    BXChanges::observe(table, {BXChangeKind::Like, BXChangeKind::Article}, [table, sectionTag](const BXChange &c) {
-        const BXModelAryPtr rows = PullingTable(table).getDataAryInSectionTag(sectionTag);
-        if (!rows)
-            return;
-        auto articleOf = [](const BXModelPtr &r) {
-            auto row = std::dynamic_pointer_cast<BXHomeRunQuivTableViewCellFrameModel>(r);
-            return row ? row->bxArticleModel() : nullptr;
-        };
-        auto sameArticle = [&](const BXModelPtr &r) {
-            const BXArticleModelPtr a = articleOf(r);
-            return a && !a->base_id().isNull() && a->base_id().longLongValue() == c.id;
-        };
-        bool changed = false;
-        if (c.kind == BXChangeKind::Article && c.info.value(QStringLiteral("deleted")).toBool()) {
-            const auto before = rows->rows.size();
-            rows->rows.erase(std::remove_if(rows->rows.begin(), rows->rows.end(), sameArticle), rows->rows.end());
-            changed = rows->rows.size() != before;
-        } else if (c.kind == BXChangeKind::Like && c.info.contains(QStringLiteral("is_like"))) {
-            const bool like = c.info.value(QStringLiteral("is_like")).toInt() == 1;
-            for (const BXModelPtr &r : rows->rows) {
-                const BXArticleModelPtr a = sameArticle(r) ? articleOf(r) : nullptr;
-                if (!a || a->is_like().boolValue() == like)
-                    continue;
-                a->setIs_like(like ? 1 : 0);
-                a->setLike_count(std::max<qint64>(0, a->like_count().longLongValue() + (like ? 1 : -1)));
-                changed = true;
-            }
-        }
-        if (changed)
-            table->reloadData();
-    });
-}

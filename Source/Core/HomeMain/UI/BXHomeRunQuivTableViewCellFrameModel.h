@@ -15,6 +15,7 @@ class BXHomeRunQuivTableViewCellFrameModel : public BXModel
     BX_MODEL(BXHomeRunQuivTableViewCellFrameModel)
 public:
     BXArticleModelPtr bxArticleModel() const { return m_article; }
+    QList<BXModelPtr> wrappedRecords() const override { return {m_article}; }
     // Keeps the article and measures the card (settingFrame).
     void setBxArticleModel(const BXArticleModelPtr &article);
     bool isSuggestMagazine() const;
@@ -33,9 +34,6 @@ public:
     static bool isSmallScreen();
     // Wraps every article of a page, in order.
     static QList<BXModelPtr> wrap(const QList<BXArticleModelPtr> &articles);
-    // Keeps the rows of `sectionTag` in a feed's table true to what other screens change while the
-    // table lives: a like or unlike shows in the row's count, a deleted article leaves the feed.
-    static void followChanges(UITableView *table, const QString &sectionTag);
 
 private:
     void settingFrame();

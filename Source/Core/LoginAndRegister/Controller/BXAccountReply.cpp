@@ -9,8 +9,17 @@ namespace BXAccountReply {
 BXSuccessBlock afterLoading(BXCustomViewController *screen,
                             std::function<void(int apiStatus, const BXData &data)> then)
 {
+    return keptAfterLoading(screen, {}, std::move(then));
+}
+
+BXSuccessBlock keptAfterLoading(BXCustomViewController *screen,
+                                std::function<void(int apiStatus, const BXData &data)> keep,
+                                std::function<void(int apiStatus, const BXData &data)> then)
+{
     QPointer<BXCustomViewController> self(screen);
-    return [self, then = std::move(then)](int apiStatus, const QString &info, const BXData &data) {
+    return [self, keep = std::move(keep), then = std::move(then)](int apiStatus, const QString &info, const BXData &data) {
+        if (keep)
+            keep(apiStatus, data);
         if (!self)
             return;
         self->removLoadingMessage();

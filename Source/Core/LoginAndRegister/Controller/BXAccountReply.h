@@ -12,5 +12,10 @@ namespace BXAccountReply {
 // reply's info, then hands the reply to `then`.
 BXSuccessBlock afterLoading(BXCustomViewController *screen,
                             std::function<void(int apiStatus, const BXData &data)> then);
+// The same for a write whose answer belongs to the application (sign-in, sign-out, a profile):
+// `keep` stores what the answer says first, whether or not the screen is still there.
+BXSuccessBlock keptAfterLoading(BXCustomViewController *screen,
+                                std::function<void(int apiStatus, const BXData &data)> keep,
+                                std::function<void(int apiStatus, const BXData &data)> then);
 
 }

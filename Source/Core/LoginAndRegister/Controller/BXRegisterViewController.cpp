@@ -175,17 +175,21 @@ void BXRegisterViewController::onClickNextStep()
     BXApiHelper::defaultBXApiHelper()->apiAccountRegister(
         launchAction(QStringLiteral("account.register")), params, BXParamDic(),
         [self](int apiStatus, const QString &info, const BXData &data) {
-            if (!self)
-                return;
-            self->nextStepBtn_->setEnabled(true);
             const BXUserPtr user = data.as<BXUser>();
-            if (apiStatus == 1 && user && user->base_id().longLongValue() >= 1) {
+            const bool registered = apiStatus == 1 && user && user->base_id().longLongValue() >= 1;
+            // The new account is signed in on the service: keep it even when the screen is gone.
+            if (registered) {
                 BXCDataHelper *store = BXCDataHelper::sharedInstance();
                 store->saveCopyAccountInfo(user->toDictionary());
                 if (ATAccountPtr account = store->account()) {
                     account->setLogin_type(1);
                     account->save();
                 }
+            }
+            if (!self)
+                return;
+            self->nextStepBtn_->setEnabled(true);
+            if (registered) {
                 if (!info.isEmpty())
                     self->showProgressHUDString(info);
                 self->BXleftNavToRootButtonClicked();

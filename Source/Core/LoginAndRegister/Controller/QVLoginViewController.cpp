@@ -266,25 +266,29 @@ void QVLoginViewController::loginRequest(const BXParamDic &params, int loginType
     api->apiAccountLogin(
         action, params, BXParamDic(),
         [self, loginType](int apiStatus, const QString &info, const BXData &data) {
+            const BXUserPtr user = data.as<BXUser>();
+            const bool signedIn = apiStatus == 1 && usableUser(user);
+            // The service has bound the device to the account: keep it, whether or not the login
+            // screen is still there.
+            if (signedIn) {
+                BXCDataHelper *store = BXCDataHelper::sharedInstance();
+                store->saveCopyAccountInfo(user->toDictionary());
+                if (ATAccountPtr account = store->account()) {
+                    account->setLogin_type(loginType);
+                    account->save();
+                }
+                AppDelegate::shared()->setViewwillRefreshWenZhangView(true);
+                if (loginType == 1)
+                    BXAccountSession::rerunPushSetup();
+            }
             if (!self)
                 return;
             self->removLoadingMessage();
-            const BXUserPtr user = data.as<BXUser>();
-            if (apiStatus != 1 || !usableUser(user)) {
+            if (!signedIn) {
                 // An answer that names no account signs nobody in.
                 self->showProgressHUDString(apiStatus == 1 || info.isEmpty() ? QStringLiteral("登录失败") : info);
                 return;
             }
-            // Store at once, so the account is kept even if the screen goes away during the message.
-            BXCDataHelper *store = BXCDataHelper::sharedInstance();
-            store->saveCopyAccountInfo(user->toDictionary());
-            if (ATAccountPtr account = store->account()) {
-                account->setLogin_type(loginType);
-                account->save();
-            }
-            AppDelegate::shared()->setViewwillRefreshWenZhangView(true);
-            if (loginType == 1)
-                BXAccountSession::rerunPushSetup();
             const QString text = info.isEmpty() ? QStringLiteral("登录成功") : info;
             self->showSynProgressHUDString(text, 2.0, [self, loginType]() {
                 if (!self)

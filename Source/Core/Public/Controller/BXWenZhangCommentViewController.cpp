@@ -313,8 +313,6 @@ void BXWenZhangCommentViewController::onClickSubmitComment()
         action, params, {},
         [self, enable, id](int status, const QString &info, const BXData &) {
             enable();
-            if (status == 1)
-                BXChanges::announce(BXChangeKind::Comment, id.toLongLong());
             if (!self)
                 return;
             self->say(info);
@@ -350,8 +348,6 @@ void BXWenZhangCommentViewController::doDeleteMyComment(const BXCommentModelPtr 
         BXApiHelper::defaultBXApiHelper()->apiArticleCommentDeleteRequest(
             action, params, {},
             [self, article](int status, const QString &info, const BXData &) {
-                if (status == 1)
-                    BXChanges::announce(BXChangeKind::Comment, article, {{QStringLiteral("deleted"), true}});
                 if (!self)
                     return;
                 if (status == 1)

@@ -216,8 +216,6 @@ void BXWenZhangInfoViewController::onClickSubmitComment()
         action, params, {},
         [done, id](int status, const QString &info, const BXData &) {
             AnalyticsClient::shared().event(QStringLiteral("article_comment"));
-            if (status == 1)
-                BXChanges::announce(BXChangeKind::Comment, id);
             done(info);
         },
         [done](int, const QString &info) { done(info); }, [done](const QString &text) { done(text); });
@@ -255,8 +253,6 @@ void BXWenZhangInfoViewController::likeRequest(bool like)
         action, articleIdParams(), {},
         [self, done, like, id = articleIdParams().value(QStringLiteral("id")).toLongLong()](
             int status, const QString &info, const BXData &) {
-            if (status == 1)
-                BXChanges::announce(BXChangeKind::Like, id, {{QStringLiteral("is_like"), like ? 1 : 0}});
             if (self && status == 1 && self->m_detail && self->m_detail->article()) {
                 self->m_detail->article()->setIs_like(like ? 1 : 0);
                 if (self->m_likeBtn)
@@ -347,8 +343,6 @@ void BXWenZhangInfoViewController::OnShouRuQuedingClick()
         [self, enable, into = magazine->base_id().json()](int status, const QString &info, const BXData &) {
             enable();
             AnalyticsClient::shared().event(QStringLiteral("article_quiv"));
-            if (status == 1)
-                BXChanges::announce(BXChangeKind::Magazine, into, {{QStringLiteral("collected"), true}});
             if (!self)
                 return;
             if (status == 1) {
@@ -395,8 +389,6 @@ void BXWenZhangInfoViewController::magazineSubscribe()
         [self, magazine](int status, const QString &info, const BXData &) {
             if (status == 1 && magazine) {
                 magazine->setIs_subscribed(1);
-                BXChanges::announce(BXChangeKind::Subscription, magazine->base_id().json(),
-                                    {{QStringLiteral("is_subscribed"), 1}});
             }
             if (self)
                 self->say(info);

@@ -954,3 +954,18 @@ void BXWenZhangInfoViewController::updateUserHabits()
                 BXLog(text);
         });
 }
+
+BXModelList BXWenZhangInfoViewController::headerRecords() const
+{
+    if (!m_detail || !m_detail->article())
+        return {};
+    return {m_detail->article()};
+}
+
+void BXWenZhangInfoViewController::headerRecordsChanged(const BXChange &change)
+{
+    if (change.kind != BXChangeKind::Like || !m_likeBtn || !m_detail || !m_detail->article())
+        return;
+    const bool like = m_detail->article()->is_like().intValue() == 1;
+    m_likeBtn->setImage(UIImage::named(like ? QStringLiteral("icon_article_like_h") : QStringLiteral("icon_article_like")));
+}

@@ -113,6 +113,9 @@ public:
     void scrollViewDidEndDragging(DualWebView *, double y) override;
 
 protected:
+    // The same article open twice (a link over it): a like on one shows on the other.
+    BXModelList headerRecords() const override;
+    void headerRecordsChanged(const BXChange &change) override;
     void viewDidLoad() override;
     bool eventFilter(QObject *o, QEvent *e) override;
     void viewWillAppear(bool animated) override;

@@ -252,10 +252,6 @@ void BXSubscribeListController::sendToggle(const QString &rel, const BXModelPtr 
             self->showProgressHUDString(text);
     };
     auto success = [self, record, subscribe, done](int apiStatus, const QString &info, const BXData &) {
-        if (apiStatus == 1)
-            BXChanges::announce(BXChangeKind::Subscription, record->fieldValue(QStringLiteral("base_id")),
-                                {{QStringLiteral("is_subscribed"), subscribe ? 1 : 0},
-                                 {QStringLiteral("special"), bool(std::dynamic_pointer_cast<BXSpecialModel>(record))}});
         if (self && apiStatus == 1) {
             if (subscribe && self->m_kind == Kind::OtherUser)
                 AnalyticsClient::shared().event(QStringLiteral("other_subscribe"));

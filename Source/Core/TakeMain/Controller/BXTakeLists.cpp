@@ -95,9 +95,6 @@ void BXTakeLists::sendMagazineToggle(BXCustomViewController *screen, QSet<const 
     BXApiHelper::defaultBXApiHelper()->apiPublicRequest(
         action, params, {},
         [self, magazine, wasSubscribed, applied, done](int apiStatus, const QString &info, const BXData &) {
-            if (apiStatus == 1)
-                BXChanges::announce(BXChangeKind::Subscription, magazine->base_id().json(),
-                                    {{QStringLiteral("is_subscribed"), wasSubscribed ? 0 : 1}});
             if (self && apiStatus == 1) {
                 magazine->setIs_subscribed(wasSubscribed ? 0 : 1);
                 applied(wasSubscribed);

@@ -10,6 +10,7 @@ class QVSpecialDetailsItemFrameModel : public BXModel
     BX_MODEL(QVSpecialDetailsItemFrameModel)
 public:
     QVSpecialDetailsItemModelPtr model() const { return m_model; }
+    QList<BXModelPtr> wrappedRecords() const override { return {m_model}; }
     // Stores the record and measures the row for the current screen width.
     void setModel(const QVSpecialDetailsItemModelPtr &model);
     static std::shared_ptr<QVSpecialDetailsItemFrameModel> make(const QVSpecialDetailsItemModelPtr &model);

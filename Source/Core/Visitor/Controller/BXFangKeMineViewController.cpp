@@ -318,8 +318,6 @@ void BXFangKeMineViewController::sendFollow(const BXUserPtr &user, bool follow)
             return;
         self->m_following = false;
         if (status == 1) {
-            BXChanges::announce(BXChangeKind::Follow, user->base_id().json(),
-                                {{QStringLiteral("following_status"), follow ? 1 : 0}});
             user->setFollowing_status(follow ? 1 : 0);
             self->setguanzhustatus();
         }
@@ -378,9 +376,6 @@ void BXFangKeMineViewController::DingyueBtnClick(const BXActionPtr &action, cons
     BXApiHelper::defaultBXApiHelper()->apiPublicRequest(
         action, params, {},
         [self, magazine, was, done](int status, const QString &info, const BXData &) {
-            if (status == 1)
-                BXChanges::announce(BXChangeKind::Subscription, magazine->base_id().json(),
-                                    {{QStringLiteral("is_subscribed"), was ? 0 : 1}});
             if (self && status == 1) {
                 magazine->setIs_subscribed(was ? 0 : 1);
                 if (self->m_table)
@@ -465,4 +460,16 @@ void BXFangKeMineViewController::FenSibtnClick()
     screen->setM_action(action);
     screen->setTitleString(QStringLiteral("TA的粉丝"));
     BXpushViewController(screen);
+}
+
+BXModelList BXFangKeMineViewController::headerRecords() const
+{
+    if (!m_model || !m_model->user())
+        return {};
+    return {m_model->user()};
+}
+
+void BXFangKeMineViewController::headerRecordsChanged(const BXChange &)
+{
+    configCurrentView();
 }

@@ -53,6 +53,9 @@ public:
     void requestInTable(UIPullingTableView *, bool) override {}
 
 protected:
+    // The page's user: a follow made anywhere shows on the button and the 粉丝 count.
+    BXModelList headerRecords() const override;
+    void headerRecordsChanged(const BXChange &change) override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
 

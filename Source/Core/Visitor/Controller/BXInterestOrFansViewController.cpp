@@ -40,15 +40,6 @@ void BXInterestOrFansViewController::viewHasBeenLoad()
     m_table->setBackgroundColor(Qt::transparent);
     m_table->show();
     m_table->launchRefreshing();
-    // A follow or unfollow elsewhere (a user's page opened from this list) shows on that user's rows.
-    reloadWhenShownAfter({BXChangeKind::Follow}, [this](const QList<BXChange> &changes) {
-        const BXModelAryPtr rows = m_table ? PullingTable(m_table).getDataAryInSectionTag(kSection) : nullptr;
-        if (!rows)
-            return;
-        for (const BXChange &c : changes)
-            BXChanges::patch(rows->rows, c);
-        m_table->reloadData();
-    });
 }
 
 void BXInterestOrFansViewController::requestInTable(UIPullingTableView *table, bool isReStartLoading)
@@ -147,9 +138,6 @@ void BXInterestOrFansViewController::sendFollow(const BXUserPtr &user, UIButton 
     // The row's record changes, and the table redraws every row from its record,
     // so a reused button never shows another user's state.
     auto success = [self, user, follow, done](int status, const QString &info, const BXData &) {
-        if (status == 1)
-            BXChanges::announce(BXChangeKind::Follow, user->base_id().json(),
-                                {{QStringLiteral("following_status"), follow ? 1 : 0}});
         if (self && status == 1) {
             user->setFollowing_status(follow ? 1 : 0);
             if (self->m_table)

@@ -362,8 +362,6 @@ void BXMyArticleListViewController::sendLike(const BXArticleModelPtr &a, bool li
     BXApiHelper::defaultBXApiHelper()->apiMagazineSubscribe(
         action, {{QStringLiteral("id"), a->base_id().json().toVariant()}}, {},
         [self, a, like, done](int status, const QString &info, const BXData &) {
-            if (status == 1)
-                BXChanges::announce(BXChangeKind::Like, a->base_id().json(), {{QStringLiteral("is_like"), like ? 1 : 0}});
             if (self && status == 1) {
                 a->setIs_like(like ? 1 : 0);
                 if (self->m_table)

@@ -345,23 +345,29 @@ void BXEditInformationViewController::onClickDone()
     QPointer<BXEditInformationViewController> self(this);
     BXApiHelper::defaultBXApiHelper()->apiMyEdit(
         m_action(), params, BXParamDic(),
-        BXAccountReply::afterLoading(this, [self](int apiStatus, const BXData &data) {
-            const BXUserPtr user = data.as<BXUser>();
-            // A record that names no account would sign the user out: keep the stored one.
-            if (apiStatus != 1 || !user || user->base_id().longLongValue() < 1)
-                return;
-            BXCDataHelper *store = BXCDataHelper::sharedInstance();
-            store->saveCopyAccountInfo(user->toDictionary());
-            ATAccountPtr account = store->account();
-            if (account && !self->_uploadedSrc.isEmpty() &&
-                (!user->img_info() || user->img_info()->src().isEmpty())) {
-                account->setHead_url(self->_uploadedSrc);
-                if (self->_file_id)
-                    account->setFile_id(*self->_file_id);
-                account->save();
-            }
-            self->BXleftNavButtonClicked();
-        }),
+        BXAccountReply::keptAfterLoading(
+            this,
+            // The service keeps the new profile even when the editor is left while it saves.
+            [uploadedSrc = _uploadedSrc, fileId = _file_id](int apiStatus, const BXData &data) {
+                const BXUserPtr user = data.as<BXUser>();
+                // A record that names no account would sign the user out: keep the stored one.
+                if (apiStatus != 1 || !user || user->base_id().longLongValue() < 1)
+                    return;
+                BXCDataHelper *store = BXCDataHelper::sharedInstance();
+                store->saveCopyAccountInfo(user->toDictionary());
+                ATAccountPtr account = store->account();
+                if (account && !uploadedSrc.isEmpty() && (!user->img_info() || user->img_info()->src().isEmpty())) {
+                    account->setHead_url(uploadedSrc);
+                    if (fileId)
+                        account->setFile_id(*fileId);
+                    account->save();
+                }
+            },
+            [self](int apiStatus, const BXData &data) {
+                const BXUserPtr user = data.as<BXUser>();
+                if (apiStatus == 1 && user && user->base_id().longLongValue() >= 1)
+                    self->BXleftNavButtonClicked();
+            }),
         sysFailureMessage(),
         httpFailureMessage());
 }

@@ -67,6 +67,34 @@ BXActionPtr launchAction(const QString &rel)
     return BXApiHelper::actionWithRel(rel, lunch ? lunch->actions() : QList<BXActionPtr>());
 }
 
+static void refetchToken()
+{
+    // The token the service answered with is not to be kept: ask for a new one.
+    BXActionPtr getToken = launchAction(QStringLiteral("main.get_token"));
+    BXAccountSession::forgetRequestToken();
+    BXAccountSession::applyToken(
+        getToken ? getToken->href() : QString(),
+        [](const QString &token) { BXAccountSession::saveToken(token); }, []() {});
+}
+
+// What a sign-out's answer says is kept whether or not the settings are still open: the service
+// has already let the account go.
+static void keepLogout(int apiStatus, const QJsonValue &data)
+{
+    if (apiStatus == -9) {
+        refetchToken();
+        return;
+    }
+    if (apiStatus != 1)
+        return;
+    const QJsonValue token = data.toObject().value(QStringLiteral("token"));
+    // A token that cannot be kept is as good as none: a fresh one is asked for.
+    if (!token.isString() || !BXAccountSession::storeRequestToken(token.toString()))
+        refetchToken();
+    BXCDataHelper::sharedInstance()->saveAccountStaticInfo();
+    BXAccountSession::rerunPushSetup();
+}
+
 const double kDesignRowHeight = 44;
 }
 
@@ -303,36 +331,13 @@ void BXSettingViewController::onClickLogOut()
     QPointer<BXSettingViewController> self(this);
     BXApiHelper::defaultBXApiHelper()->apiAccountLogout(
         launchAction(QStringLiteral("account.logout")), BXParamDic(), BXParamDic(),
-        BXAccountReply::afterLoading(this,
-                                     [self](int apiStatus, const BXData &data) {
-                                         self->afterLogout(apiStatus, data.json());
-                                     }),
+        BXAccountReply::keptAfterLoading(
+            this, [](int apiStatus, const BXData &data) { keepLogout(apiStatus, data.json()); },
+            [self](int apiStatus, const BXData &) {
+                if (apiStatus == 1)
+                    self->BXleftNavButtonClicked();
+            }),
         sysFailureMessage(), httpFailureMessage());
 }
 
-void BXSettingViewController::refetchToken()
-{
-    // The token the service answered with is not to be kept: ask for a new one.
-    BXActionPtr getToken = launchAction(QStringLiteral("main.get_token"));
-    BXAccountSession::forgetRequestToken();
-    BXAccountSession::applyToken(
-        getToken ? getToken->href() : QString(),
-        [](const QString &token) { BXAccountSession::saveToken(token); }, []() {});
-}
 
-void BXSettingViewController::afterLogout(int apiStatus, const QJsonValue &data)
-{
-    if (apiStatus == -9) {
-        refetchToken();
-        return;
-    }
-    if (apiStatus != 1)
-        return;
-    const QJsonValue token = data.toObject().value(QStringLiteral("token"));
-    // A token that cannot be kept is as good as none: a fresh one is asked for.
-    if (!token.isString() || !BXAccountSession::storeRequestToken(token.toString()))
-        refetchToken();
-    BXCDataHelper::sharedInstance()->saveAccountStaticInfo();
-    BXAccountSession::rerunPushSetup();
-    BXleftNavButtonClicked();
-}

@@ -47,8 +47,6 @@ protected:
 
 private:
     UIView *row(QWidget *parent, const QString &name, const QString &title, double y, bool arrow);
-    void afterLogout(int apiStatus, const QJsonValue &data);
-    void refetchToken();
 
     QList<BXActionPtr> m_actionArr;
     qint64 m_messageSet = 0;

@@ -1,0 +1,70 @@
+#pragma once
+#include "BaseLib/Service/requestTools/BXApiTypes.h"
+
+#include <QJsonValue>
+#include <QList>
+#include <QObject>
+#include <QStringList>
+#include <QVariantMap>
+#include <functional>
+
+// What a successful write changed, by record kind and id. The request road announces it once,
+// from the table below, whichever screen sent the write; every list and header that shows that
+// kind of record patches itself as the notice comes, or loads again when it is next shown.
+enum class BXChangeKind {
+    Magazine,     // a magazine's own fields, its articles (collected into it), created or deleted
+    Article,      // an article's fields (title, recommendation, its magazine, star), or deleted
+    Subscription, // a magazine or (with "special") a special topic subscribed or not
+    Follow,       // a user followed or not
+    Like,         // an article liked or not
+    Comment,      // the comments of an article (id: the article; a deletion: the comment)
+    Special,      // the articles of a special topic (an article contributed to it)
+    User,         // a user's profile (nickname, description, picture)
+    Account,      // signed in or out: everything shown may differ
+};
+
+struct BXChange {
+    BXChangeKind kind = BXChangeKind::Magazine;
+    qint64 id = 0;
+    // The new state where the write tells it. Fields of the record under their field names
+    // ("is_subscribed", "following_status", "is_like", "title", "base_description", "img_info",
+    // "author_recommend", "nickname"...), and these marks: "special" (a special topic's
+    // subscription), "deleted", "created", "collected" (an article went into the magazine),
+    // "moved" (an article's magazine changed), "signed_in".
+    QVariantMap info;
+};
+
+namespace BXChanges {
+// Announces a change to every observer, at once, on the main thread.
+void announce(const BXChange &change);
+void announce(BXChangeKind kind, const QJsonValue &id, const QVariantMap &info = {});
+void announce(BXChangeKind kind, qint64 id, const QVariantMap &info = {});
+// Calls `handler` with every announced change of `kinds` (all kinds when empty) until `owner`
+// is destroyed.
+void observe(QObject *owner, const QList<BXChangeKind> &kinds, std::function<void(const BXChange &)> handler);
+// The number of changes announced so far (tests).
+int announced();
+}
+
+// The one table of what each action of the service changes. The request road consults it for
+// every answer with api_status 1 and announces what it names.
+namespace BXWrites {
+enum class Effect {
+    Read,    // asks for something, changes nothing
+    Quiet,   // a write that changes nothing another screen shows (a report, a share, a log)
+    Changes, // a write whose changes are announced
+};
+// Unknown rels answer Read: a write that nobody entered here announces nothing (a test lists the
+// development service's actions against this table).
+Effect effectOf(const QString &rel);
+bool isKnown(const QString &rel);
+QStringList knownRels();
+// What an accepted write changed: from its parameters (an id in the parameters, else in the
+// href's query), and its answer's data where only the answer knows (a new magazine's id).
+QList<BXChange> changesOf(const QString &rel, const BXParamDic &params, const QString &href, const QJsonValue &data);
+// Announces what changesOf names, in two turns around the sender's own success: new states
+// first, so the sender finds its records patched (and counts move once); deletions and sign-in
+// changes after it, once the sender has removed its own row by id or stored the account.
+enum class Turn { BeforeSender, AfterSender };
+void announce(const QString &rel, const BXParamDic &params, const QString &href, const QJsonValue &data, Turn turn);
+}
