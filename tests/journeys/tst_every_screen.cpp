@@ -8,6 +8,7 @@
 #include "BaseLib/Service/requestTools/BXWriteChanges.h"
 #include "Source/Core/EditMagazine/Controller/BXMagazineCoverViewController.h"
 #include "Source/Core/HomeMain/Controller/BXRecommendViewController.h"
+#include "Source/Core/Public/Controller/BXWenZhangInfoViewController.h"
 #include "Source/Core/TakeMain/Controller/BXDiscoveryViewController.h"
 #include "Source/Core/TakeMain/Controller/BXMyRecommendViewController.h"
 #include "Source/Core/TakeMain/Controller/BXSpecialListController.h"
@@ -221,6 +222,14 @@ class TestEveryScreen : public QObject, public ShellJourney
         }
     }
 
+    static int inFlight(const QString &path)
+    {
+        int n = 0;
+        for (HttpRequest *r : HttpClient::shared()->findChildren<HttpRequest *>())
+            n += !r->isFinished() && r->url().path() == path;
+        return n;
+    }
+
     QStringList holders(Entity e, qint64 id)
     {
         QStringList out;
@@ -283,6 +292,87 @@ private Q_SLOTS:
         for (const QString &rel : {"magazine.subscribe", "user.unfollow", "article.like", "magazine.edit",
                                    "article.edit", "account.logout", "my.edit"})
             QCOMPARE(int(BXWrites::effectOf(rel)), int(BXWrites::Effect::Changes));
+    }
+
+    // The same article open twice (a link over it): a like on the top copy shows on the one below,
+    // whose tap then takes the like back rather than sending it again.
+    void anArticleOpenTwiceHasOneLike_data() { sizes(); }
+    void anArticleOpenTwiceHasOneLike()
+    {
+        launch(true);
+        const qint64 id = 3016;
+        const qint64 me = DevWorld::kMe;
+        auto liked = [&] { return m_world->count("SELECT count(*) FROM likes WHERE user = ? AND article = ?", {me, id}) > 0; };
+        QVERIFY(!liked());
+        auto open = [&]() -> BXWenZhangInfoViewController * {
+            auto *article = new BXWenZhangInfoViewController();
+            article->setParams({{QStringLiteral("id"), QString::number(id)}});
+            qobject_cast<BXCustomViewController *>(top(0))->BXpushViewController(article);
+            auto *shownArticle = shown<BXWenZhangInfoViewController>(0);
+            [&] { QTRY_VERIFY_WITH_TIMEOUT(shownArticle->bxArticleDetailModel(), 10000); }();
+            return shownArticle;
+        };
+        homeScreen();
+        BXWenZhangInfoViewController *below = open();
+        BXWenZhangInfoViewController *above = open();
+        QVERIFY(below && above && below != above);
+        tap(find<UIButton>(above, "Nav_like_btn_"));
+        QTRY_VERIFY_WITH_TIMEOUT(liked(), 10000);
+        // The answer, not only the world's write, has come.
+        QTRY_VERIFY_WITH_TIMEOUT(find<UIButton>(above, "Nav_like_btn_")->isEnabled(), 10000);
+        back(0);
+        QCOMPARE(top(0), static_cast<UIViewController *>(below));
+        QCOMPARE(below->bxArticleDetailModel()->article()->is_like().intValue(), 1);
+        QTRY_VERIFY(find<UIButton>(below, "Nav_like_btn_")->isEnabled());
+        tap(find<UIButton>(below, "Nav_like_btn_"));
+        QTRY_VERIFY_WITH_TIMEOUT(!liked(), 10000);
+        QCOMPARE(m_server->requestCount(QStringLiteral("/api.php/article/like")), 1);
+    }
+
+    // A list loaded as a guest loads again after signing in, when it is next shown: it shows the
+    // account's subscriptions, and its tap does not subscribe a second time.
+    void signingInReloadsWhatAGuestSaw_data() { sizes(); }
+    void signingInReloadsWhatAGuestSaw()
+    {
+        launch(true, false);
+        selectTab(1);
+        auto *discovery = qobject_cast<BXDiscoveryViewController *>(top(1));
+        QVERIFY(discovery);
+        QTRY_VERIFY_WITH_TIMEOUT(discovery->model(), 10000);
+        discovery->clickMoreBtn(8016);
+        auto *list = waitLoaded(shown<BXSpecialListController>(1));
+        qint64 id = 0;
+        for (qint64 m : idsHeld(list, Entity::Magazine))
+            if (m_world->count("SELECT count(*) FROM subscriptions WHERE user = ? AND kind = 'magazine' AND target = ?",
+                               {DevWorld::kMe, m}))
+                id = m;
+        QVERIFY2(id, "the account subscribes to none of the list's magazines");
+        for (const Held &h : heldBy(list, Entity::Magazine, id))
+            QCOMPARE(h.record->fieldNumber("is_subscribed").intValue(), 0);
+        signIn();
+        selectTab(1);
+        QCOMPARE(top(1), static_cast<UIViewController *>(list));
+        QTRY_VERIFY_WITH_TIMEOUT(!heldBy(list, Entity::Magazine, id).isEmpty()
+                                     && heldBy(list, Entity::Magazine, id).first().record->fieldNumber("is_subscribed").intValue() == 1,
+                                 10000);
+    }
+
+    // Leaving a discovery list while it loads drops its request, as every list's does.
+    void leavingAListWhileItLoadsDropsItsRead_data() { sizes(); }
+    void leavingAListWhileItLoadsDropsItsRead()
+    {
+        launch(true);
+        selectTab(1);
+        auto *discovery = qobject_cast<BXDiscoveryViewController *>(top(1));
+        QTRY_VERIFY_WITH_TIMEOUT(discovery && discovery->model(), 10000);
+        const QString path = QStringLiteral("/api.php/discovery/user");
+        m_server->failFirst(path, 1, TestReply::hang());
+        discovery->clickMoreBtn(8015);
+        shown<BXSpecialListController>(1);
+        QTRY_VERIFY_WITH_TIMEOUT(inFlight(path) == 1, 10000);
+        back(1);
+        // Well before the request's own 10 s idle time-out.
+        QTRY_COMPARE_WITH_TIMEOUT(inFlight(path), 0, 3000);
     }
 
     // Rows: the writes. Columns: every open screen that holds the written record. A screen that

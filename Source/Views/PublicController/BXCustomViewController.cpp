@@ -126,7 +126,8 @@ void BXCustomViewController::viewWillLayoutSubviews()
         return;
     if (!m_hasBeenAppear && !m_building) {
         m_building = true;
-        viewHasBeenLoad();
+        // The first loads a screen starts as it builds go with it when it is left before they answer.
+        bindReads(this, [this] { viewHasBeenLoad(); });
         m_building = false;
         m_hasBeenAppear = true;
         if (view()->isVisible())

@@ -392,15 +392,23 @@ bool PullingTableKitDataSource::reloadTableAfterChanges(UITableView *table)
 
 void PullingTableKitDataSource::loadInTable(UIPullingTableView *table, bool isReStartLoading)
 {
-    if (!table)
+    if (table)
+        bindReads(table, [this, table, isReStartLoading] { requestInTable(table, isReStartLoading); });
+}
+
+void PullingTableKitDataSource::bindReads(QObject *owner, const std::function<void()> &load)
+{
+    if (!owner) {
+        load();
         return;
-    QPointer<UIPullingTableView> list(table);
+    }
+    QPointer<QObject> guard(owner);
     // Writes go through when their list goes; their answers are still announced.
     const QMetaObject::Connection started =
-        QObject::connect(HttpClient::shared(), &HttpClient::requestStarted, table, [list](HttpRequest *request) {
-            if (list && request && request->method() == QByteArrayLiteral("GET"))
-                QObject::connect(list, &QObject::destroyed, request, [request] { request->cancel(); });
+        QObject::connect(HttpClient::shared(), &HttpClient::requestStarted, owner, [guard](HttpRequest *request) {
+            if (guard && request && request->method() == QByteArrayLiteral("GET"))
+                QObject::connect(guard, &QObject::destroyed, request, [request] { request->cancel(); });
         });
-    requestInTable(table, isReStartLoading);
+    load();
     QObject::disconnect(started);
 }

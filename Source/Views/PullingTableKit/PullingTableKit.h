@@ -160,6 +160,9 @@ public:
     // requestInTable, with the reads it starts bound to the table: a list that goes (its screen
     // left) drops what it was still loading.
     void loadInTable(UIPullingTableView *table, bool isReStartLoading);
+    // Runs `load` with the reads (GET) it starts bound to `owner`: they are cancelled when it goes
+    // (a list, or a screen whose build starts its loads).
+    static void bindReads(QObject *owner, const std::function<void()> &load);
 
 private:
     bool m_kitOn = false;

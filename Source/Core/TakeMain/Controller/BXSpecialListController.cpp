@@ -161,7 +161,7 @@ void BXSpecialListController::requestInTable(UIPullingTableView *table, bool isR
     QPointer<BXSpecialListController> self(this);
     MainQueue::after(0, this, [self, isReStartLoading] {
         if (self)
-            self->loadPage(isReStartLoading);
+            bindReads(self->m_mainView, [self, isReStartLoading] { self->loadPage(isReStartLoading); });
     });
 }
 
