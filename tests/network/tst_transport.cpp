@@ -548,9 +548,9 @@ private slots:
     {
         HttpClient::setTimeoutMs(500);
         HttpClient::setDeadlineMs(1000);
+        int connections = 0; // before the server, whose sockets' lambdas count into it
         QTcpServer trickle;
         QVERIFY(trickle.listen(QHostAddress::LocalHost, 0));
-        int connections = 0;
         connect(&trickle, &QTcpServer::newConnection, this, [&] {
             while (QTcpSocket *s = trickle.nextPendingConnection()) {
                 s->setParent(&trickle);
@@ -585,10 +585,11 @@ private slots:
         QFETCH(int, deadlineMs);
         QFETCH(int, connections);
         HttpClient::setTimeoutMs(1000);
-        QTcpServer stall;
-        QVERIFY(stall.listen(QHostAddress::LocalHost, 0));
+        // Before the server: its sockets still say they closed as it destroys them.
         int seen = 0;
         int closed = 0;
+        QTcpServer stall;
+        QVERIFY(stall.listen(QHostAddress::LocalHost, 0));
         connect(&stall, &QTcpServer::newConnection, this, [&] {
             while (QTcpSocket *s = stall.nextPendingConnection()) {
                 s->setParent(&stall);
