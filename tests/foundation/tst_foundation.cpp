@@ -5,6 +5,7 @@
 #include "Platform/Foundation/OrderedMap.h"
 #include "Platform/Foundation/Scheduler.h"
 #include "Platform/Foundation/UserDefaults.h"
+#include "tests/support/LogWatch.h"
 #include "tests/support/TestHome.h"
 
 #include <QDateTime>
@@ -94,9 +95,8 @@ private Q_SLOTS:
     {
         QFETCH(bool, group);
         QFETCH(QByteArray, bytes);
-        QStringList logged;
         DebugLog::setConsoleEnabled(false);
-        DebugLog::setSink([&](const QString &, const QString &, int, const QString &t) { logged << t; });
+        LogWatch log;
         auto store = [&]() -> UserDefaults & {
             return group ? UserDefaults::suite(QStringLiteral("group.x")) : UserDefaults::standard();
         };
@@ -108,13 +108,13 @@ private Q_SLOTS:
         f.close();
 
         QVERIFY(!store().contains(QStringLiteral("k")));
-        DebugLog::setSink(nullptr);
+        log.stop();
         QFile aside(path + ".corrupt");
         QVERIFY(aside.open(QIODevice::ReadOnly));
         QCOMPARE(aside.readAll(), bytes);
         QVERIFY(!QFile::exists(path));
-        QCOMPARE(logged.size(), 1);
-        QVERIFY2(logged[0].contains("Preferences.dat") && logged[0].contains("moved aside"), qPrintable(logged[0]));
+        QCOMPARE(log.lines.size(), 1);
+        QVERIFY2(log.lines[0].contains("Preferences.dat") && log.lines[0].contains("moved aside"), qPrintable(log.lines[0]));
 
         store().setObject(7, QStringLiteral("n"));
         UserDefaults::resetForTests();

@@ -4,6 +4,7 @@
 #include "Platform/Foundation/DebugLog.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/Network/HttpClient.h"
+#include "tests/support/LogWatch.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/TestServer.h"
 
@@ -265,14 +266,13 @@ private slots:
 
     void urlLoggedTokenNot()
     {
-        QStringList logged;
-        DebugLog::setSink([&](const QString &, const QString &, int, const QString &t) { logged << t; });
+        LogWatch log;
         JHttpRequest::defaultJHttpRequest()->setJhttpRequestDataSourceBlock(
             [] { return QVariantMap{{"Token", "secret-token-value"}}; });
         m_server->setJson("/log", QJsonObject{{"ok", 1}});
         run(makeAction("GET", m_server->url("/log")), BXParamDic{{"kw", QString::fromUtf8("中")}});
-        QVERIFY(logged.contains(m_server->url("/log?kw=%E4%B8%AD")));
-        QVERIFY(!logged.join('\n').contains("secret-token-value"));
+        QVERIFY(log.lines.contains(m_server->url("/log?kw=%E4%B8%AD")));
+        QVERIFY(!log.lines.join('\n').contains("secret-token-value"));
     }
 
     void formPost_data()
