@@ -164,8 +164,8 @@ private Q_SLOTS:
 
     void instantSchedulerKeepsDueOrder()
     {
-        QObject owner;
         QStringList order;
+        QObject owner;
         MainQueue::after(1.1, &owner, [&] { order << "b"; });
         MainQueue::after(0.5, &owner, [&] { order << "a"; });
         MainQueue::after(5.0, &owner, [&] { order << "c"; });
@@ -175,8 +175,8 @@ private Q_SLOTS:
 
     void repeatingTaskStopsWithOwner()
     {
-        auto owner = std::make_unique<QObject>();
         int ticks = 0;
+        auto owner = std::make_unique<QObject>();
         const quint64 id = Scheduler::instance().every(1.0, owner.get(), [&] {
             if (++ticks == 3)
                 owner.reset();
@@ -190,8 +190,8 @@ private Q_SLOTS:
     void scaledDelayFiresLaterThanZero()
     {
         Scheduler::instance().setTimeScale(0.01);
-        QObject owner;
         bool fired = false;
+        QObject owner;
         QElapsedTimer t;
         t.start();
         MainQueue::after(2.0, &owner, [&] { fired = true; });
@@ -201,11 +201,11 @@ private Q_SLOTS:
 
     void cancelledTaskNeverRuns()
     {
-        QObject owner;
         bool fired = false;
+        bool later = false;
+        QObject owner;
         const quint64 id = MainQueue::after(0.1, &owner, [&] { fired = true; });
         Scheduler::instance().cancel(id);
-        bool later = false;
         MainQueue::after(0.2, &owner, [&] { later = true; });
         QTRY_VERIFY(later);
         QVERIFY(!fired);
@@ -213,10 +213,10 @@ private Q_SLOTS:
 
     void notificationsReachLiveObserversOnly()
     {
-        auto a = std::make_unique<QObject>();
-        QObject b;
         int hitsA = 0, hitsB = 0;
         QVariant seen;
+        auto a = std::make_unique<QObject>();
+        QObject b;
         NotificationCenter::defaultCenter().addObserver(a.get(), "pastBoard", [&](const QVariant &, const QVariantMap &) { ++hitsA; });
         NotificationCenter::defaultCenter().addObserver(&b, "pastBoard", [&](const QVariant &o, const QVariantMap &) { ++hitsB; seen = o; });
         NotificationCenter::defaultCenter().postNotification("pastBoard", "1");

@@ -164,12 +164,13 @@ private slots:
         HttpClient::setTimeoutMs(10000);
         HttpClient::setDeadlineMs(30000);
         HttpClient::setMaxBodyBytes(64ll << 20);
-        JHttpRequest::defaultJHttpRequest()->setJhttpRequestDataSourceBlock(nullptr);
         DebugLog::setConsoleEnabled(false);
     }
     void cleanup()
     {
+        // The hooks tests install may hold their locals.
         DebugLog::setSink(nullptr);
+        JHttpRequest::defaultJHttpRequest()->setJhttpRequestDataSourceBlock(nullptr);
         delete m_server;
         delete m_home;
     }
@@ -684,9 +685,11 @@ private slots:
         QFETCH(bool, ok);
         m_server->setReply("/big", reply);
         QStringList happened;
+        // The client outlives this function; connections made to `watch` end before the locals they fill.
+        QObject watch;
         QNetworkAccessManager *nam = HttpClient::shared()->networkAccessManager();
-        const auto arrived = connect(nam, &QNetworkAccessManager::finished, this, [&](QNetworkReply *) {
-            QMetaObject::invokeMethod(this, [&] { happened << "turn"; }, Qt::QueuedConnection);
+        connect(nam, &QNetworkAccessManager::finished, &watch, [&](QNetworkReply *) {
+            QMetaObject::invokeMethod(&watch, [&] { happened << "turn"; }, Qt::QueuedConnection);
         });
         bool onMain = false;
         QJsonValue json;
@@ -702,7 +705,6 @@ private slots:
                 happened << "failure: " + text;
             });
         QTRY_COMPARE_WITH_TIMEOUT(happened.size(), 2, 20000);
-        disconnect(arrived);
         QCOMPARE(happened.value(0), QStringLiteral("turn"));
         QVERIFY(onMain);
         if (ok) {
@@ -729,8 +731,9 @@ private slots:
         QStringList ended;
         QStringList answered;
         QHash<QString, QPointer<HttpRequest>> requests;
+        QObject watch;
         QNetworkAccessManager *nam = HttpClient::shared()->networkAccessManager();
-        const auto arrived = connect(nam, &QNetworkAccessManager::finished, this, [&](QNetworkReply *reply) {
+        connect(nam, &QNetworkAccessManager::finished, &watch, [&](QNetworkReply *reply) {
             const QString path = reply->url().path();
             ended << path;
             // Cancelled once its answer is in, before it could be read.
@@ -745,7 +748,6 @@ private slots:
         }
         QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 6, 20000);
         QTRY_COMPARE_WITH_TIMEOUT(answered.size(), 5, 20000);
-        disconnect(arrived);
         QStringList expected = ended;
         expected.removeAll(QStringLiteral("/o5"));
         QCOMPARE(answered, expected);

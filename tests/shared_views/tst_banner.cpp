@@ -328,10 +328,10 @@ private slots:
         LoopScrollView *pager = banner.scrollView();
         // The steps run as tasks at moments of app time: due tasks keep their order however
         // late a busy machine gets to them.
-        QObject steps;
         int indexAtSwipe = -1;
         double offsetAfterSwipe = -1;
         int indexPastFirstTurn = -1;
+        QObject steps; // after what its tasks fill: it goes first, and its tasks with it
         MainQueue::after(3.0, &steps, [&] {
             indexAtSwipe = pager->currentIndex();
             // A short drag that springs back to the middle slot.

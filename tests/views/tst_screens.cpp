@@ -86,12 +86,16 @@ private slots:
         UserDefaults::resetForTests();
         Scheduler::instance().setTimeScale(0);
         UI::setScreenSize(QSize(320, 568));
+    }
+    void cleanup()
+    {
+        // The hooks tests install may hold their locals.
         BXShellHooks::reachabilityStatus = {};
         BXShellHooks::requestHttpSwitchMain = {};
         BXShellHooks::setViewwillAppearbool = {};
         BXShellHooks::viewwillAppearbool = {};
+        UI::setScreenSize(QSize(375, 667));
     }
-    void cleanup() { UI::setScreenSize(QSize(375, 667)); }
 
     // ------------------------------------------------------------ bar
 
