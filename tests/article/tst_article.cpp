@@ -116,6 +116,7 @@ private Q_SLOTS:
         Scheduler::instance().setAnimationsEnabled(true);
         PaintLog log(f.window.get());
         qint64 engineUp = -1, pageIn = -1;
+        QObject watch; // the web view outlives this function; these connections do not
         auto *s = new BXWenZhangInfoViewController();
         s->setParams({{"id", "7"}});
         s->setUrl(f.own("/a/7.html"));
@@ -126,8 +127,8 @@ private Q_SLOTS:
         QVERIFY(cover && cover->isVisibleTo(s->view()));
         UIWebView *web = s->bxwebView()->realWebView();
         QCOMPARE(web->engineView(), nullptr);
-        connect(web, &UIWebView::engineReady, this, [&] { engineUp = log.clock.elapsed(); });
-        connect(web, &UIWebView::didFinishLoad, this, [&] { pageIn = log.clock.elapsed(); });
+        connect(web, &UIWebView::engineReady, &watch, [&] { engineUp = log.clock.elapsed(); });
+        connect(web, &UIWebView::didFinishLoad, &watch, [&] { pageIn = log.clock.elapsed(); });
         QTRY_VERIFY_WITH_TIMEOUT(finished(s), 30000);
         QVERIFY(engineMapped());
         QVERIFY(web->engineView()->isVisible());

@@ -99,8 +99,9 @@ private Q_SLOTS:
         f.server->setJson("/api.php/article/detail",
                           envelope(QJsonObject{{"article", QJsonObject{{"id", 7}}}, {"label", labels}}));
         bool arrived = false;
-        const auto watch = connect(HttpClient::shared()->networkAccessManager(), &QNetworkAccessManager::finished, this,
-                                   [&](QNetworkReply *r) { arrived |= r->url().path() == QLatin1String("/api.php/article/detail"); });
+        QObject watch; // the shared client outlives this function; the connection does not
+        connect(HttpClient::shared()->networkAccessManager(), &QNetworkAccessManager::finished, &watch,
+                [&](QNetworkReply *r) { arrived |= r->url().path() == QLatin1String("/api.php/article/detail"); });
         QPointer<BXWenZhangInfoViewController> s = new BXWenZhangInfoViewController();
         s->setParams({{"id", "7"}});
         f.push(s.data());
@@ -112,7 +113,6 @@ private Q_SLOTS:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(s.isNull());
         QTRY_VERIFY_WITH_TIMEOUT(arrived, 30000);
-        disconnect(watch);
         QThreadPool::globalInstance()->waitForDone();
         f.settle();
         QVERIFY(!f.window->findChild<UIScrollView *>("labelStrip"));

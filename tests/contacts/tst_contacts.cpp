@@ -5,6 +5,7 @@
 #include "Source/Core/MineMain/AddressBook/BXAddFriendViewController.h"
 #include "Source/Core/MineMain/AddressBook/BXAddressBookSections.h"
 #include "Source/Core/MineMain/AddressBook/cjkFirstLetter.h"
+#include "tests/support/LogWatch.h"
 #include "tests/support/TestHome.h"
 
 #include <QTemporaryFile>
@@ -140,9 +141,8 @@ private Q_SLOTS:
     void readerHandsBackOnTheMainThread()
     {
         TestHome home;
-        QStringList log;
         DebugLog::setConsoleEnabled(false);
-        DebugLog::setSink([&log](const QString &, const QString &, int, const QString &t) { log << t; });
+        LogWatch log;
         QTemporaryFile a, b;
         QVERIFY(a.open() && b.open());
         a.write("BEGIN:VCARD\nN:甲;乙;;;\nTEL:13800000001\nEND:VCARD\n");
@@ -165,11 +165,10 @@ private Q_SLOTS:
         QCOMPARE(calls, 1);
         QVERIFY(onMain);
         QCOMPARE(got.size(), 2);
-        const QString all = log.join('\n');
+        const QString all = log.lines.join('\n');
         QVERIFY(all.contains("2"));
         QVERIFY(!all.contains("1380000000"));
         QVERIFY(!all.contains("丙"));
-        DebugLog::setSink({});
     }
 
     void firstLetters_data()

@@ -2,6 +2,7 @@
 #include "Platform/Foundation/AppPaths.h"
 #include "Platform/Foundation/DebugLog.h"
 #include "Platform/Foundation/UserDefaults.h"
+#include "tests/support/LogWatch.h"
 #include "tests/support/TestHome.h"
 
 #include <QCoreApplication>
@@ -233,16 +234,15 @@ private slots:
 
     void handWrittenReportWithEmptyStack()
     {
-        QStringList logged;
-        DebugLog::setSink([&](const QString &, const QString &, int, const QString &t) { logged << t; });
+        LogWatch log;
         NdUncaughtExceptionHandler::exceptionHandler(QStringLiteral("NSRangeException"), QStringLiteral("index 3 beyond bounds"), {});
-        DebugLog::setSink({});
+        log.stop();
 
         const QString expected = QString::fromUtf8(
             "=============异常崩溃报告开始=============\n===name:===\nNSRangeException\n===reason:===\n"
             "index 3 beyond bounds\n===callStackSymbols:===\n\n=============异常崩溃报告完毕=============");
         QCOMPARE(readReport(), expected);
-        QCOMPARE(logged, QStringList{expected});
+        QCOMPARE(log.lines, QStringList{expected});
         QCOMPARE(NdUncaughtExceptionHandler::reportText(QStringLiteral("a"), QStringLiteral("b"),
                                                         {QStringLiteral("f1"), QStringLiteral("f2")}),
                  QString::fromUtf8("=============异常崩溃报告开始=============\n===name:===\na\n===reason:===\nb\n"

@@ -150,8 +150,8 @@ private slots:
     void reachabilityFollowsNetworkKind()
     {
         Reachability::useFakeNetwork(Reachability::ReachableViaWiFi);
+        QStringList calls; // outlives the watcher whose blocks fill it
         std::unique_ptr<Reachability> r(Reachability::reachabilityWithHostname(QStringLiteral("example.org")));
-        QStringList calls;
         r->reachableBlock = [&](Reachability *w) { calls << QStringLiteral("up:%1").arg(w->currentReachabilityStatus()); };
         r->unreachableBlock = [&](Reachability *w) { calls << QStringLiteral("down:%1").arg(w->currentReachabilityStatus()); };
         QCOMPARE(r->currentReachabilityStatus(), Reachability::ReachableViaWiFi);
@@ -206,9 +206,9 @@ private slots:
         // Leaving the fake network, a running watcher reports what the system says, mapped as the
         // request headers expect it; without a system backend that is "unknown".
         Reachability::useFakeNetwork(Reachability::NotReachable);
+        QList<Reachability::NetworkStatus> seen; // outlives the watcher that reports into it
         std::unique_ptr<Reachability> r(Reachability::reachabilityWithHostname(QStringLiteral("example.org")));
         QVERIFY(r->startNotifier());
-        QList<Reachability::NetworkStatus> seen;
         connect(r.get(), &Reachability::reachabilityChanged, this, [&](Reachability::NetworkStatus s) { seen << s; });
         Reachability::useSystemNetwork();
         Reachability::NetworkStatus expected = Reachability::StatusUnknown;

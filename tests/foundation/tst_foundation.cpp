@@ -5,6 +5,7 @@
 #include "Platform/Foundation/OrderedMap.h"
 #include "Platform/Foundation/Scheduler.h"
 #include "Platform/Foundation/UserDefaults.h"
+#include "tests/support/LogWatch.h"
 #include "tests/support/TestHome.h"
 
 #include <QDateTime>
@@ -94,9 +95,8 @@ private Q_SLOTS:
     {
         QFETCH(bool, group);
         QFETCH(QByteArray, bytes);
-        QStringList logged;
         DebugLog::setConsoleEnabled(false);
-        DebugLog::setSink([&](const QString &, const QString &, int, const QString &t) { logged << t; });
+        LogWatch log;
         auto store = [&]() -> UserDefaults & {
             return group ? UserDefaults::suite(QStringLiteral("group.x")) : UserDefaults::standard();
         };
@@ -108,13 +108,13 @@ private Q_SLOTS:
         f.close();
 
         QVERIFY(!store().contains(QStringLiteral("k")));
-        DebugLog::setSink(nullptr);
+        log.stop();
         QFile aside(path + ".corrupt");
         QVERIFY(aside.open(QIODevice::ReadOnly));
         QCOMPARE(aside.readAll(), bytes);
         QVERIFY(!QFile::exists(path));
-        QCOMPARE(logged.size(), 1);
-        QVERIFY2(logged[0].contains("Preferences.dat") && logged[0].contains("moved aside"), qPrintable(logged[0]));
+        QCOMPARE(log.lines.size(), 1);
+        QVERIFY2(log.lines[0].contains("Preferences.dat") && log.lines[0].contains("moved aside"), qPrintable(log.lines[0]));
 
         store().setObject(7, QStringLiteral("n"));
         UserDefaults::resetForTests();
@@ -164,8 +164,8 @@ private Q_SLOTS:
 
     void instantSchedulerKeepsDueOrder()
     {
-        QObject owner;
         QStringList order;
+        QObject owner;
         MainQueue::after(1.1, &owner, [&] { order << "b"; });
         MainQueue::after(0.5, &owner, [&] { order << "a"; });
         MainQueue::after(5.0, &owner, [&] { order << "c"; });
@@ -175,8 +175,8 @@ private Q_SLOTS:
 
     void repeatingTaskStopsWithOwner()
     {
-        auto owner = std::make_unique<QObject>();
         int ticks = 0;
+        auto owner = std::make_unique<QObject>();
         const quint64 id = Scheduler::instance().every(1.0, owner.get(), [&] {
             if (++ticks == 3)
                 owner.reset();
@@ -190,8 +190,8 @@ private Q_SLOTS:
     void scaledDelayFiresLaterThanZero()
     {
         Scheduler::instance().setTimeScale(0.01);
-        QObject owner;
         bool fired = false;
+        QObject owner;
         QElapsedTimer t;
         t.start();
         MainQueue::after(2.0, &owner, [&] { fired = true; });
@@ -201,11 +201,11 @@ private Q_SLOTS:
 
     void cancelledTaskNeverRuns()
     {
-        QObject owner;
         bool fired = false;
+        bool later = false;
+        QObject owner;
         const quint64 id = MainQueue::after(0.1, &owner, [&] { fired = true; });
         Scheduler::instance().cancel(id);
-        bool later = false;
         MainQueue::after(0.2, &owner, [&] { later = true; });
         QTRY_VERIFY(later);
         QVERIFY(!fired);
@@ -213,10 +213,10 @@ private Q_SLOTS:
 
     void notificationsReachLiveObserversOnly()
     {
-        auto a = std::make_unique<QObject>();
-        QObject b;
         int hitsA = 0, hitsB = 0;
         QVariant seen;
+        auto a = std::make_unique<QObject>();
+        QObject b;
         NotificationCenter::defaultCenter().addObserver(a.get(), "pastBoard", [&](const QVariant &, const QVariantMap &) { ++hitsA; });
         NotificationCenter::defaultCenter().addObserver(&b, "pastBoard", [&](const QVariant &o, const QVariantMap &) { ++hitsB; seen = o; });
         NotificationCenter::defaultCenter().postNotification("pastBoard", "1");

@@ -68,9 +68,10 @@ private Q_SLOTS:
     void badFirstPageIsNotFinal()
     {
         QFETCH(QString, kind);
-        int calls = 0;
-        f.server->setHandler("/api.php/home/home", [&](const TestRequest &) {
-            if (++calls == 1) {
+        // The server outlives this function: its handler keeps nothing of it.
+        const QString path = "/api.php/home/home";
+        f.server->setHandler(path, [this, kind, path](const TestRequest &) {
+            if (f.server->requestCount(path) == 1) {
                 if (kind == "empty")
                     return TestReply::json(envelope(QJsonObject{{"article_list", QJsonArray()}}));
                 if (kind == "refused")
@@ -81,7 +82,7 @@ private Q_SLOTS:
         });
         f.openHome();
         BXRecommendViewController *r = f.recommend();
-        QTRY_COMPARE(calls, 1);
+        QTRY_COMPARE(f.server->requestCount(path), 1);
         QTRY_VERIFY(!r->tableView()->isRefreshing());
         QCOMPARE(r->rows().size(), 0);
         if (kind == "empty")
@@ -89,7 +90,7 @@ private Q_SLOTS:
         // A pull loads the first page again, then its refresh follows.
         r->tableView()->launchRefreshing();
         QTRY_COMPARE(r->rows().size(), 10);
-        QTRY_COMPARE(calls, 3);
+        QTRY_COMPARE(f.server->requestCount(path), 3);
         QTRY_VERIFY(!r->tableView()->isRefreshing());
         QVERIFY(!UI::viewWithTag(r->view(), 1000));
     }

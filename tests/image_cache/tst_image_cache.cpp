@@ -73,7 +73,8 @@ private Q_SLOTS:
         for (const QString &url : urls + QStringList{huge}) {
             bool done = false;
             QPixmap got;
-            cache.load(url, this, [&](const QPixmap &pm) { got = pm; done = true; });
+            QObject owner; // a load still waiting when a check fails ends with it
+            cache.load(url, &owner, [&](const QPixmap &pm) { got = pm; done = true; });
             QTRY_VERIFY(done);
             QVERIFY(!got.isNull());
             QVERIFY(cache.memoryUsed() <= cache.memoryLimit());
@@ -163,7 +164,8 @@ private Q_SLOTS:
         const QString url = serve("h", body);
         bool done = false;
         QPixmap got;
-        cache.load(url, this, [&](const QPixmap &pm) { got = pm; done = true; });
+        QObject owner;
+        cache.load(url, &owner, [&](const QPixmap &pm) { got = pm; done = true; });
         QTRY_VERIFY(done);
         QCOMPARE(got.size(), expected.isValid() ? expected : QSize(0, 0));
         cache.waitForWorkers();
@@ -214,7 +216,8 @@ private Q_SLOTS:
         QCOMPARE(shown.pixelColor(shown.width() - 3, shown.height() - 3), QColor("#E8702A"));
         // Closed: no picture is held, even before the view itself is deleted.
         int heldWhenClosed = -1;
-        connect(intro.data(), &BXIntroView::closed, this, [&] { heldWhenClosed = intro->pagesHoldingPictures(); });
+        QObject watch; // a view still fading when a check fails outlives this function
+        connect(intro.data(), &BXIntroView::closed, &watch, [&] { heldWhenClosed = intro->pagesHoldingPictures(); });
         intro->fadeOut(0.01);
         QTRY_COMPARE(heldWhenClosed, 0);
         QTRY_VERIFY(!intro);

@@ -7,6 +7,7 @@
 #include "tests/support/TestHome.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QtTest>
@@ -152,21 +153,23 @@ private Q_SLOTS:
         const int n = 4;
         std::vector<std::unique_ptr<UIImageView>> views;
         int settled = 0;
+        // The loader and the cache outlive this function; what they still hold of it ends here.
+        QObject owner;
         if (homeLoader)
             BXHomeImages::setSettledObserver([&] { settled = n; });
+        const auto unobserve = qScopeGuard([] { BXHomeImages::setSettledObserver(nullptr); });
         for (int i = 0; i < n; ++i) {
             views.push_back(std::make_unique<UIImageView>());
             const QString url = server.url(QStringLiteral("/big/%1.png").arg(i));
             if (homeLoader)
                 BXHomeImages::setImage(views.back().get(), url, placeholder);
             else
-                UIImageCache::shared().load(url, this, [&](const QPixmap &pm) {
+                UIImageCache::shared().load(url, &owner, [&](const QPixmap &pm) {
                     QVERIFY(pm.isNull());
                     ++settled;
                 });
         }
         QTRY_COMPARE_WITH_TIMEOUT(settled, n, 60000);
-        BXHomeImages::setSettledObserver(nullptr);
         UIImageCache::shared().waitForWorkers();
 
         // AddressSanitizer keeps freed blocks in a quarantine (256 MB by default), so resident
@@ -190,7 +193,8 @@ private Q_SLOTS:
         BXHomeImages::setImage(&view, url, placeholder);
         QCOMPARE(view.image().cacheKey(), placeholder.cacheKey());
         bool failed = false;
-        UIImageCache::shared().load(url, this, [&](const QPixmap &pm) { failed = pm.isNull(); });
+        QObject owner;
+        UIImageCache::shared().load(url, &owner, [&](const QPixmap &pm) { failed = pm.isNull(); });
         QVERIFY(failed); // at once, without the network
         UIImageView banner;
         UIImageCache::shared().setImage(&banner, url, placeholder);

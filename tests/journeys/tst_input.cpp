@@ -35,6 +35,7 @@
 
 #include <QLineEdit>
 #include <QNetworkAccessManager>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
@@ -58,9 +59,10 @@ class TestInput : public QObject, public ShellJourney
         BXApiHelper::setVersionHost(m_server->baseUrl());
         bool root = false;
         AppDelegate::setStageObserver([&root](const QString &s) { root |= s == QLatin1String("root"); });
+        // Off however this ends: a failed wait returns only from here, and the test goes on.
+        const auto unobserve = qScopeGuard([] { AppDelegate::setStageObserver({}); });
         AppDelegate::shared()->didFinishLaunchingWithOptions({});
         QTRY_VERIFY_WITH_TIMEOUT(root, 15000);
-        AppDelegate::setStageObserver({});
         window()->resize(screen);
         settle();
         // A first run shows the intro over the window: the user starts the app from its last page.

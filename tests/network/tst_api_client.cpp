@@ -65,13 +65,14 @@ private slots:
         m_server = new TestServer;
         QVERIFY(m_server->isListening());
         HttpClient::setTimeoutMs(10000);
-        BXApiHelper::setHeaderFactsSource(nullptr);
-        BXApiHelper::setRouterHook(nullptr);
         BXApiHelper::setVersionHost(QString());
         BXApiHelper::defaultBXApiHelper()->setBxLunch(nullptr);
     }
     void cleanup()
     {
+        // The hooks tests install may hold their locals.
+        BXApiHelper::setHeaderFactsSource(nullptr);
+        BXApiHelper::setRouterHook(nullptr);
         delete m_server;
         delete m_home;
     }

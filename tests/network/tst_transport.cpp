@@ -4,6 +4,7 @@
 #include "Platform/Foundation/DebugLog.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/Network/HttpClient.h"
+#include "tests/support/LogWatch.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/TestServer.h"
 
@@ -163,12 +164,13 @@ private slots:
         HttpClient::setTimeoutMs(10000);
         HttpClient::setDeadlineMs(30000);
         HttpClient::setMaxBodyBytes(64ll << 20);
-        JHttpRequest::defaultJHttpRequest()->setJhttpRequestDataSourceBlock(nullptr);
         DebugLog::setConsoleEnabled(false);
     }
     void cleanup()
     {
+        // The hooks tests install may hold their locals.
         DebugLog::setSink(nullptr);
+        JHttpRequest::defaultJHttpRequest()->setJhttpRequestDataSourceBlock(nullptr);
         delete m_server;
         delete m_home;
     }
@@ -265,14 +267,13 @@ private slots:
 
     void urlLoggedTokenNot()
     {
-        QStringList logged;
-        DebugLog::setSink([&](const QString &, const QString &, int, const QString &t) { logged << t; });
+        LogWatch log;
         JHttpRequest::defaultJHttpRequest()->setJhttpRequestDataSourceBlock(
             [] { return QVariantMap{{"Token", "secret-token-value"}}; });
         m_server->setJson("/log", QJsonObject{{"ok", 1}});
         run(makeAction("GET", m_server->url("/log")), BXParamDic{{"kw", QString::fromUtf8("中")}});
-        QVERIFY(logged.contains(m_server->url("/log?kw=%E4%B8%AD")));
-        QVERIFY(!logged.join('\n').contains("secret-token-value"));
+        QVERIFY(log.lines.contains(m_server->url("/log?kw=%E4%B8%AD")));
+        QVERIFY(!log.lines.join('\n').contains("secret-token-value"));
     }
 
     void formPost_data()
@@ -548,9 +549,9 @@ private slots:
     {
         HttpClient::setTimeoutMs(500);
         HttpClient::setDeadlineMs(1000);
+        int connections = 0; // before the server, whose sockets' lambdas count into it
         QTcpServer trickle;
         QVERIFY(trickle.listen(QHostAddress::LocalHost, 0));
-        int connections = 0;
         connect(&trickle, &QTcpServer::newConnection, this, [&] {
             while (QTcpSocket *s = trickle.nextPendingConnection()) {
                 s->setParent(&trickle);
@@ -585,10 +586,11 @@ private slots:
         QFETCH(int, deadlineMs);
         QFETCH(int, connections);
         HttpClient::setTimeoutMs(1000);
-        QTcpServer stall;
-        QVERIFY(stall.listen(QHostAddress::LocalHost, 0));
+        // Before the server: its sockets still say they closed as it destroys them.
         int seen = 0;
         int closed = 0;
+        QTcpServer stall;
+        QVERIFY(stall.listen(QHostAddress::LocalHost, 0));
         connect(&stall, &QTcpServer::newConnection, this, [&] {
             while (QTcpSocket *s = stall.nextPendingConnection()) {
                 s->setParent(&stall);
@@ -683,9 +685,11 @@ private slots:
         QFETCH(bool, ok);
         m_server->setReply("/big", reply);
         QStringList happened;
+        // The client outlives this function; connections made to `watch` end before the locals they fill.
+        QObject watch;
         QNetworkAccessManager *nam = HttpClient::shared()->networkAccessManager();
-        const auto arrived = connect(nam, &QNetworkAccessManager::finished, this, [&](QNetworkReply *) {
-            QMetaObject::invokeMethod(this, [&] { happened << "turn"; }, Qt::QueuedConnection);
+        connect(nam, &QNetworkAccessManager::finished, &watch, [&](QNetworkReply *) {
+            QMetaObject::invokeMethod(&watch, [&] { happened << "turn"; }, Qt::QueuedConnection);
         });
         bool onMain = false;
         QJsonValue json;
@@ -701,7 +705,6 @@ private slots:
                 happened << "failure: " + text;
             });
         QTRY_COMPARE_WITH_TIMEOUT(happened.size(), 2, 20000);
-        disconnect(arrived);
         QCOMPARE(happened.value(0), QStringLiteral("turn"));
         QVERIFY(onMain);
         if (ok) {
@@ -728,8 +731,9 @@ private slots:
         QStringList ended;
         QStringList answered;
         QHash<QString, QPointer<HttpRequest>> requests;
+        QObject watch;
         QNetworkAccessManager *nam = HttpClient::shared()->networkAccessManager();
-        const auto arrived = connect(nam, &QNetworkAccessManager::finished, this, [&](QNetworkReply *reply) {
+        connect(nam, &QNetworkAccessManager::finished, &watch, [&](QNetworkReply *reply) {
             const QString path = reply->url().path();
             ended << path;
             // Cancelled once its answer is in, before it could be read.
@@ -744,7 +748,6 @@ private slots:
         }
         QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 6, 20000);
         QTRY_COMPARE_WITH_TIMEOUT(answered.size(), 5, 20000);
-        disconnect(arrived);
         QStringList expected = ended;
         expected.removeAll(QStringLiteral("/o5"));
         QCOMPARE(answered, expected);

@@ -16,6 +16,7 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QGuiApplication>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -508,12 +509,14 @@ private slots:
         QList<int> ok, bad;
         helper->shareSuccess = [&](const ShareKitResponse &r) { ok << r.responseCode; };
         helper->shareFailed = [&](const ShareKitResponse &r) { bad << r.responseCode; };
+        const auto unhook = qScopeGuard([helper] {
+            helper->shareSuccess = nullptr;
+            helper->shareFailed = nullptr;
+        });
         helper->didFinishShare({200, "qq", {}});
         helper->didFinishShare({5010, "qq", {}});
         QCOMPARE(ok, QList<int>{200});
         QCOMPARE(bad, QList<int>{5010});
-        helper->shareSuccess = nullptr;
-        helper->shareFailed = nullptr;
     }
 
     void reportConfirmation_data()

@@ -4,6 +4,7 @@
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/UI/UIGeometry.h"
 #include "Source/Views/Banner/AdView.h"
+#include "tests/support/LogWatch.h"
 #include "tests/support/TestHome.h"
 
 #include "Platform/UI/UIControls.h"
@@ -327,10 +328,10 @@ private slots:
         LoopScrollView *pager = banner.scrollView();
         // The steps run as tasks at moments of app time: due tasks keep their order however
         // late a busy machine gets to them.
-        QObject steps;
         int indexAtSwipe = -1;
         double offsetAfterSwipe = -1;
         int indexPastFirstTurn = -1;
+        QObject steps; // after what its tasks fill: it goes first, and its tasks with it
         MainQueue::after(3.0, &steps, [&] {
             indexAtSwipe = pager->currentIndex();
             // A short drag that springs back to the middle slot.
@@ -368,13 +369,12 @@ private slots:
 
     void freedBannerLogs()
     {
-        QStringList lines;
-        DebugLog::setSink([&](const QString &, const QString &, int, const QString &text) { lines << text; });
+        LogWatch log;
         auto *banner = new AdView(QRect(0, 0, 320, 130), true);
         delete banner;
-        DebugLog::setSink({});
-        QCOMPARE(lines.size(), 1);
-        QVERIFY(lines[0].startsWith("<< AdView(") && lines[0].endsWith(" >>"));
+        log.stop();
+        QCOMPARE(log.lines.size(), 1);
+        QVERIFY(log.lines[0].startsWith("<< AdView(") && log.lines[0].endsWith(" >>"));
     }
 
     void pictureViews()

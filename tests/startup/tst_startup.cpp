@@ -22,6 +22,7 @@
 #include "Source/Views/PublicController/JumpHelper.h"
 #include "Source/Views/TabBarController/BXTabBarController.h"
 #include "tests/support/AppQuit.h"
+#include "tests/support/LogWatch.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/TestServer.h"
 
@@ -656,8 +657,7 @@ private Q_SLOTS:
         QVERIFY(intro);
         QCOMPARE(intro->pageCount(), 4);
         QCOMPARE(UserDefaults::standard().integerForKey("helpVersion"), qint64(5));
-        QStringList logged;
-        DebugLog::setSink([&](const QString &, const QString &, int, const QString &text) { logged << text; });
+        LogWatch log;
         int posts = 0;
         QVariant object;
         QObject watcher;
@@ -670,7 +670,7 @@ private Q_SLOTS:
             QCOMPARE(intro->currentPage(), 1);
             for (int i = 1; i < 4; ++i)
                 intro->nextPage();
-            QVERIFY(logged.contains(QStringLiteral("引导结束==========")));
+            QVERIFY(log.lines.contains(QStringLiteral("引导结束==========")));
         } else if (way == "keys") {
             QTest::keyClick(intro, Qt::Key_Right);
             QTest::keyClick(intro, Qt::Key_Right);
@@ -686,7 +686,7 @@ private Q_SLOTS:
             QVERIFY(intro->lastPageButton());
             intro->lastPageButton()->click();
         }
-        DebugLog::setSink({});
+        log.stop();
         QCOMPARE(posts, 1);
         QCOMPARE(object.toString(), QStringLiteral("1"));
         QTRY_VERIFY(!AppDelegate::shared()->windowViewWithTag(999));

@@ -4,6 +4,7 @@
 #include "Platform/Foundation/AppPaths.h"
 #include "Platform/Foundation/DebugLog.h"
 #include "Platform/Foundation/UserDefaults.h"
+#include "tests/support/LogWatch.h"
 #include "tests/support/TestHome.h"
 
 #include <QJsonArray>
@@ -475,15 +476,14 @@ void StoreTest::storeFile_isOwnerOnly()
 
 void StoreTest::debugLog_neverSeesTokenOrMobile()
 {
-    QStringList logged;
-    DebugLog::setSink([&](const QString &, const QString &, int, const QString &text) { logged << text; });
+    LogWatch log;
     BXCDataHelper *store = BXCDataHelper::sharedInstance();
     QVERIFY(store->saveCopyAccountInfo(
         json("{'id':3,'username':'visible','mobile':13912345678,'token':'secret-token-xyz'}")));
     QVERIFY(store->saveuserdata(json("{'id':3,'mobile':'13987654321','token':'other-secret'}")));
-    DebugLog::setSink({});
+    log.stop();
 
-    const QString all = logged.join(QLatin1Char('\n'));
+    const QString all = log.lines.join(QLatin1Char('\n'));
     QVERIFY(all.contains(QStringLiteral("visible"))); // the record is logged...
     for (const char *secret : {"13912345678", "secret-token-xyz", "13987654321", "other-secret"})
         QVERIFY2(!all.contains(QLatin1String(secret)), secret); // ...without its secrets

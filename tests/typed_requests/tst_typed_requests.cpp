@@ -11,6 +11,7 @@
 
 #include <QJsonArray>
 #include <QEventLoop>
+#include <QPointer>
 #include <QTemporaryFile>
 #include <QTimer>
 #include <QtTest>
@@ -151,7 +152,11 @@ class TestTypedRequests : public QObject
         ApiOutcome out;
         QEventLoop loop;
         QTimer::singleShot(5000, &loop, &QEventLoop::quit);
-        auto done = [&loop] { QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection); };
+        // An answer later than the 5 s finds the loop gone.
+        auto done = [wait = QPointer<QEventLoop>(&loop)] {
+            if (wait)
+                QMetaObject::invokeMethod(wait, &QEventLoop::quit, Qt::QueuedConnection);
+        };
         const auto success = out.success();
         const auto sysFailure = out.sysFailure();
         const auto httpFailure = out.httpFailure();

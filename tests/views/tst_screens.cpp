@@ -1,6 +1,5 @@
 #include "AppDelegate/AppDelegate.h"
 #include "Platform/Foundation/AppPaths.h"
-#include "Platform/Foundation/DebugLog.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/Scheduler.h"
 #include "Platform/Foundation/UserDefaults.h"
@@ -14,6 +13,7 @@
 #include "Source/Views/BXShellHooks.h"
 #include "Source/Views/Navigation/BXCustomNaviBarView.h"
 #include "Source/Views/PublicController/BXCustomViewController.h"
+#include "tests/support/LogWatch.h"
 #include "tests/support/TestHome.h"
 
 #include <QtTest>
@@ -86,12 +86,16 @@ private slots:
         UserDefaults::resetForTests();
         Scheduler::instance().setTimeScale(0);
         UI::setScreenSize(QSize(320, 568));
+    }
+    void cleanup()
+    {
+        // The hooks tests install may hold their locals.
         BXShellHooks::reachabilityStatus = {};
         BXShellHooks::requestHttpSwitchMain = {};
         BXShellHooks::setViewwillAppearbool = {};
         BXShellHooks::viewwillAppearbool = {};
+        UI::setScreenSize(QSize(375, 667));
     }
-    void cleanup() { UI::setScreenSize(QSize(375, 667)); }
 
     // ------------------------------------------------------------ bar
 
@@ -635,8 +639,7 @@ private slots:
 
     void barOperationsAndDeallocLog()
     {
-        QStringList log;
-        DebugLog::setSink([&](const QString &, const QString &, int, const QString &t) { log << t; });
+        LogWatch log;
         {
             UIWindow window;
             auto *screen = new CountingScreen;
@@ -656,8 +659,8 @@ private slots:
             screen->bringNaviBarToTopmost();
             QCOMPARE(screen->view()->children().last(), screen->m_viewNaviBar());
         }
-        DebugLog::setSink({});
-        QVERIFY(std::any_of(log.begin(), log.end(), [](const QString &l) {
+        log.stop();
+        QVERIFY(std::any_of(log.lines.begin(), log.lines.end(), [](const QString &l) {
             return l.startsWith("<CountingScreen: 0x") && l.endsWith(">___dealloc___");
         }));
     }

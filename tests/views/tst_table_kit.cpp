@@ -1,27 +1,14 @@
 #include "BaseLib/BXModel/BXBaseRecords.h"
 #include "Platform/Foundation/AppPaths.h"
-#include "Platform/Foundation/DebugLog.h"
 #include "Platform/Foundation/Scheduler.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "Source/Views/PullingTableKit/PullingTableKit.h"
+#include "tests/support/LogWatch.h"
 #include "tests/support/TestHome.h"
 
 #include <QtTest>
 
 namespace {
-struct LogWatch {
-    QStringList lines;
-    QStringList files;
-    LogWatch()
-    {
-        DebugLog::setSink([this](const QString &file, const QString &, int, const QString &t) {
-            lines.append(t);
-            files.append(file);
-        });
-    }
-    ~LogWatch() { DebugLog::setSink({}); }
-};
-
 BXModelPtr action(const QString &rel)
 {
     auto a = std::make_shared<BXAction>();
@@ -282,17 +269,12 @@ private slots:
         auto rows = BXModelAryMake({action("keep"), action("old")});
         kit.bindCell(&ShortCell::cellClass(), rows, nullptr, "1");
         QCOMPARE(rows->at(1), fresh);
-        DebugLog::setSink({});
-        QStringList methods, lines;
-        DebugLog::setSink([&](const QString &, const QString &method, int, const QString &t) {
-            methods << method;
-            lines << t;
-        });
+        LogWatch log;
         owner.replace = [](const BXModelPtr &) { return BXModelPtr(); };
         table.reloadData();
-        DebugLog::setSink({});
-        QVERIFY(lines.contains("-------willConfigureCellModel can't return nil"));
-        QVERIFY(methods.contains("p_V_heightForRowAtIndexPath")); // the owner here is no screen
+        log.stop();
+        QVERIFY(log.lines.contains("-------willConfigureCellModel can't return nil"));
+        QVERIFY(log.methods.contains("p_V_heightForRowAtIndexPath")); // the owner here is no screen
         QCOMPARE(table.rectForRowAtIndexPath({0, 0}).height(), 1.0); // height from nil
         QCOMPARE(rows->count(), 2);
     }

@@ -1,5 +1,4 @@
 #include "Platform/Foundation/AppPaths.h"
-#include "Platform/Foundation/DebugLog.h"
 #include "Platform/Foundation/Scheduler.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/UI/UIAlertView.h"
@@ -17,21 +16,13 @@
 #include "Source/Category/UIcolortool.h"
 #include "Source/Core/TakeMain/UI/BXSearchArticleTableCell.h"
 #include "Source/Views/PullingTableKit/PullingTableKit.h"
+#include "tests/support/LogWatch.h"
 #include "tests/support/TestHome.h"
 
 #include <QInputMethodEvent>
 #include <QtTest>
 
 namespace {
-struct LogWatch {
-    QStringList lines;
-    LogWatch()
-    {
-        DebugLog::setSink([this](const QString &, const QString &, int, const QString &t) { lines.append(t); });
-    }
-    ~LogWatch() { DebugLog::setSink({}); }
-};
-
 // Article search results bound as the screens bind them: one row per title.
 struct SearchRows : PullingTableKitDataSource {
     explicit SearchRows(const QStringList &titles)
