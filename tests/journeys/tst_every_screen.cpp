@@ -179,13 +179,17 @@ class TestEveryScreen : public QObject, public ShellJourney
         BXLunchPtr lunch = BXApiHelper::defaultBXApiHelper()->bxLunch();
         BXActionPtr action = BXApiHelper::actionWithRel(rel, lunch ? lunch->actions() : QList<BXActionPtr>());
         QVERIFY2(action, qPrintable(rel));
-        int status = 0;
-        bool done = false;
+        // Shared, not captured by reference: an answer after a failed wait finds it still there.
+        struct Outcome {
+            int status = 0;
+            bool done = false;
+        };
+        auto out = std::make_shared<Outcome>();
         BXApiHelper::defaultBXApiHelper()->apiPublicRequest(
-            action, params, {}, [&](int s, const QString &, const BXData &) { status = s, done = true; },
-            [&](int, const QString &) { done = true; }, [&](const QString &) { done = true; });
-        QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
-        QCOMPARE(status, 1);
+            action, params, {}, [out](int s, const QString &, const BXData &) { out->status = s, out->done = true; },
+            [out](int, const QString &) { out->done = true; }, [out](const QString &) { out->done = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(out->done, 10000);
+        QCOMPARE(out->status, 1);
     }
 
     // Walks to every observer as a user does (its tab, then back through the stack) and checks
