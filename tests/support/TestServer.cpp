@@ -601,6 +601,7 @@ void TestServer::clearRoutes()
     m_failLeft.clear();
     m_failReply.clear();
     m_fallback = nullptr;
+    m_answerFilter = nullptr;
 }
 
 QList<TestRequest> TestServer::requests(const QString &path) const
@@ -675,6 +676,8 @@ bool TestServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *so
         else
             reply = TestReply::raw(QByteArray(), "text/plain", 404);
     }
+    if (m_answerFilter)
+        m_answerFilter(req, reply);
     answer(QPointer<QTcpSocket>(socket), req, reply);
     emit requestReceived();
     return true;

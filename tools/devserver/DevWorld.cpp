@@ -150,6 +150,14 @@ qint64 DevWorld::accountOf(const QByteArray &token)
     return value(QStringLiteral("SELECT user FROM sessions WHERE token = ?"), {QString::fromUtf8(token)}).toLongLong();
 }
 
+void DevWorld::setHold(const QString &path, int ms)
+{
+    if (ms > 0)
+        m_holds.insert(path, ms);
+    else
+        m_holds.remove(path);
+}
+
 bool DevWorld::bindToken(const QByteArray &token, qint64 account)
 {
     // A token the service did not issue (one kept from an earlier world) is taken as it is.

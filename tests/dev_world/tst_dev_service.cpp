@@ -1,0 +1,157 @@
+// The development service as the tests and the command line use it, over real HTTP.
+#include "DevService.h"
+#include "tests/support/BuildTree.h"
+#include "tests/support/TestServer.h"
+
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QUrlQuery>
+#include <QtTest>
+
+class TestDevService : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TestServer> m_server;
+    std::unique_ptr<DevWorld> m_world;
+    QNetworkAccessManager m_net;
+
+    bool start(DevService::Options options = {}, QString *error = nullptr)
+    {
+        m_world.reset();
+        m_server = std::make_unique<TestServer>();
+        options.dataDir = m_dir->path();
+        QString why;
+        m_world = DevService::start(*m_server, options, &why);
+        if (error)
+            *error = why;
+        return bool(m_world);
+    }
+
+    QNetworkReply *post(const QString &path, const QByteArray &token, const QByteArray &form = {})
+    {
+        QNetworkRequest req(QUrl(m_server->url(path)));
+        req.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
+        if (!token.isEmpty())
+            req.setRawHeader("Token", token);
+        return m_net.post(req, form);
+    }
+    QJsonObject answer(QNetworkReply *reply)
+    {
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 10000); }();
+        reply->deleteLater();
+        return QJsonDocument::fromJson(reply->readAll()).object();
+    }
+
+    // The quiv-devserver program's exit code and what it wrote on standard error.
+    static QPair<int, QString> runService(const QStringList &args)
+    {
+        QProcess p;
+        p.start(BuildTree::built(QStringLiteral("tools/devserver/quiv-devserver")), args);
+        if (!p.waitForFinished(20000)) {
+            p.kill();
+            p.waitForFinished();
+            return {-1, QString()};
+        }
+        return {p.exitCode(), QString::fromUtf8(p.readAllStandardError())};
+    }
+
+private Q_SLOTS:
+    void init() { m_dir = std::make_unique<QTemporaryDir>(); }
+    void cleanup()
+    {
+        m_world.reset();
+        m_server.reset();
+        m_dir.reset();
+    }
+
+    // A held sign-in is in the world at once; its answer comes only after the hold, and no later
+    // answer waits once the hold is lifted.
+    void heldAnswerComesLateWhileTheWriteIsMade()
+    {
+        DevService::Options options;
+        options.holds.insert(QStringLiteral("account.login"), 700);
+        QVERIFY(start(options));
+        const QByteArray token = m_world->issueToken().toUtf8();
+
+        QElapsedTimer clock;
+        clock.start();
+        QNetworkReply *reply = post("/api.php/account/login", token, "mobile=13800138000&password=123456");
+        QTRY_COMPARE_WITH_TIMEOUT(m_world->accountOf(token), DevWorld::kMe, 5000);
+        QVERIFY(!reply->isFinished());
+        QCOMPARE(answer(reply).value("api_status").toInt(), 1);
+        QVERIFY2(clock.elapsed() >= 700, qPrintable(QString::number(clock.elapsed())));
+
+        // Other actions are not held; the runtime call holds and lets go.
+        clock.restart();
+        QCOMPARE(answer(post("/api.php/account/logout", token)).value("api_status").toInt(), 1);
+        QVERIFY(clock.elapsed() < 700);
+        DevService::holdAnswers(*m_world, QStringLiteral("account.logout"), 500);
+        clock.restart();
+        QCOMPARE(answer(post("/api.php/account/logout", token)).value("api_status").toInt(), 1);
+        QVERIFY(clock.elapsed() >= 500);
+        DevService::holdAnswers(*m_world, QStringLiteral("account.login"), 0);
+        clock.restart();
+        QCOMPARE(answer(post("/api.php/account/login", token, "mobile=13800138000&password=123456")).value("api_status").toInt(), 1);
+        QVERIFY(clock.elapsed() < 700);
+    }
+
+    // A fixed answer and a refusal are held as a computed one is.
+    void holdsReachFixedAndRefusedAnswers()
+    {
+        DevService::Options options;
+        options.refusals << QStringLiteral("magazine.subscribe:订阅维护中");
+        options.holds.insert(QStringLiteral("main.config"), 400);
+        options.holds.insert(QStringLiteral("magazine.subscribe"), 400);
+        QVERIFY(start(options));
+        for (const char *path : {"/api.php/main/config", "/api.php/magazine/subscribe"}) {
+            QElapsedTimer clock;
+            clock.start();
+            QCOMPARE(answer(post(path, {})).value("sys_status").toInt(), 1);
+            QVERIFY2(clock.elapsed() >= 400, path);
+        }
+    }
+
+    void badHoldsStopTheStart_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("no time") << "account.login";
+        QTest::newRow("no action") << ":500";
+        QTest::newRow("words for time") << "account.login:soon";
+        QTest::newRow("zero") << "account.login:0";
+        QTest::newRow("negative") << "account.login:-5";
+        QTest::newRow("too long") << "account.login:600001";
+        QTest::newRow("past int") << "account.login:99999999999";
+        QTest::newRow("not an action name") << "login:500";
+    }
+    void badHoldsStopTheStart()
+    {
+        QFETCH(QString, value);
+        DevService::Options options;
+        QString error;
+        QVERIFY(!DevService::addHold(options, value, &error));
+        QVERIFY(options.holds.isEmpty());
+        QVERIFY2(error.startsWith("--hold " + value + ":"), qPrintable(error));
+    }
+
+    void badHoldsEndTheProgram()
+    {
+        DevService::Options options;
+        options.holds.insert(QStringLiteral("account.loginn"), 500);
+        QString error;
+        QVERIFY(!start(options, &error));
+        QCOMPARE(error, QString("--hold account.loginn: the service hands out no action of that name"));
+
+        // The program says why and does not start.
+        const auto [code, text] = runService({"--port", "1", "--data", m_dir->path(), "--hold", "account.login:later"});
+        QCOMPARE(code, 1);
+        QVERIFY2(text.contains("--hold account.login:later: give an action and milliseconds"), qPrintable(text));
+    }
+};
+
+QTEST_MAIN(TestDevService)
+#include "tst_dev_service.moc"
