@@ -151,6 +151,42 @@ private Q_SLOTS:
         QCOMPARE(code, 1);
         QVERIFY2(text.contains("--hold account.login:later: give an action and milliseconds"), qPrintable(text));
     }
+
+    // A reset starts the world again from its seed but keeps the devices' sign-in: a device
+    // signed in before is the account after, one that never signed in stays a guest.
+    void resetKeepsTheSignIn()
+    {
+        QVERIFY(start());
+        const QByteArray mine = DevService::signedInToken(*m_world).toUtf8();
+        const QByteArray guest = m_world->issueToken().toUtf8();
+        QCOMPARE(answer(post("/api.php/article/like", mine, "id=3016")).value("api_status").toInt(), 1);
+        QCOMPARE(m_world->count("SELECT count(*) FROM likes WHERE article = 3016"), 1);
+
+        DevService::Options options;
+        options.reset = true;
+        QVERIFY(start(options));
+        QCOMPARE(m_world->count("SELECT count(*) FROM likes WHERE article = 3016"), 0);
+        const QJsonObject me = answer(post("/api.php/my/home", mine));
+        QCOMPARE(me.value("api_status").toInt(), 1);
+        QCOMPARE(me.value("data").toObject().value("user").toObject().value("nickname").toString(), QString("开发用户"));
+        QCOMPARE(answer(post("/api.php/my/home", guest)).value("info").toString(), QString("请先登录"));
+        // Signing out after the reset ends it as before.
+        QCOMPARE(answer(post("/api.php/account/logout", mine)).value("api_status").toInt(), 1);
+        QCOMPARE(answer(post("/api.php/my/home", mine)).value("info").toString(), QString("请先登录"));
+    }
+
+    // A folder whose file is not a world is reset all the same, with no sessions to keep.
+    void resetOfABrokenFileStartsClean()
+    {
+        QFile f(m_dir->filePath("world.sqlite"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("not a database at all");
+        f.close();
+        DevService::Options options;
+        options.reset = true;
+        QVERIFY(start(options));
+        QCOMPARE(m_world->count("SELECT count(*) FROM sessions"), 0);
+    }
 };
 
 QTEST_MAIN(TestDevService)

@@ -85,6 +85,7 @@ public:
 private:
     bool createSchema();
     bool upgrade();
+    QList<QJsonObject> keptSessions();
     bool seed();
     QJsonObject picture(const QString &name, int w, int h, qint64 fileId = 0) const;
 
