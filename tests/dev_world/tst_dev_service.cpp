@@ -8,6 +8,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QUrlQuery>
 #include <QtTest>
@@ -186,6 +187,87 @@ private Q_SLOTS:
         options.reset = true;
         QVERIFY(start(options));
         QCOMPARE(m_world->count("SELECT count(*) FROM sessions"), 0);
+    }
+
+    // "%" and "_" in a search are characters: they find the names that hold them, not everything.
+    void searchTakesWildcardsAsCharacters_data()
+    {
+        QTest::addColumn<QString>("keyword");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("percent") << "%" << true;
+        QTest::newRow("underscore") << "_" << true;
+        QTest::newRow("inside") << "0%纯" << true;
+        QTest::newRow("percent standing for more") << "1%咖啡" << false;
+        QTest::newRow("underscore standing for one") << "纯_啡" << false;
+        QTest::newRow("backslash") << "\\" << false;
+    }
+    void searchTakesWildcardsAsCharacters()
+    {
+        QFETCH(QString, keyword);
+        QFETCH(bool, found);
+        QVERIFY(start());
+        const QByteArray me = DevService::signedInToken(*m_world).toUtf8();
+        QCOMPARE(answer(post("/api.php/magazine/add", me, "title=100%25%E7%BA%AF%E5%92%96%E5%95%A1_%E6%89%8B%E8%AE%B0")).value("api_status").toInt(), 1);
+        QUrlQuery q;
+        q.addQueryItem("type", "1");
+        q.addQueryItem("keyword", keyword);
+        const QJsonObject a = answer(post("/api.php/search/search?" + q.toString(QUrl::FullyEncoded), me));
+        QStringList titles;
+        for (const QJsonValue &m : a.value("data").toObject().value("magazine_list").toArray())
+            titles << m.toObject().value("title").toString();
+        QCOMPARE(titles, found ? QStringList{"100%纯咖啡_手记"} : QStringList());
+    }
+
+    // A path the world does not serve is not found; one it serves is answered.
+    void unservedPathsAreNotFound_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("status");
+        QTest::newRow("unknown action") << "/api.php/no/such" << 404;
+        QTest::newRow("unknown path") << "/nothing-here" << 404;
+        QTest::newRow("served") << "/api.php/main/config" << 200;
+    }
+    void unservedPathsAreNotFound()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, status);
+        QVERIFY(start());
+        QNetworkReply *reply = post(path, {});
+        QTRY_VERIFY(reply->isFinished());
+        QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), status);
+        reply->deleteLater();
+    }
+
+    // A request that says "Connection: close" gets its answer and then the end of the connection;
+    // one that does not keeps it open for the next.
+    void connectionCloseIsHonoured_data()
+    {
+        QTest::addColumn<QByteArray>("connection");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("close") << QByteArray("Connection: close\r\n") << true;
+        QTest::newRow("among tokens") << QByteArray("Connection: TE, Close\r\n") << true;
+        QTest::newRow("keep-alive") << QByteArray("Connection: keep-alive\r\n") << false;
+        QTest::newRow("nothing said") << QByteArray() << false;
+    }
+    void connectionCloseIsHonoured()
+    {
+        QFETCH(QByteArray, connection);
+        QFETCH(bool, closes);
+        QVERIFY(start());
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, m_server->port());
+        QVERIFY(socket.waitForConnected(5000));
+        socket.write("GET /api.php/main/config HTTP/1.1\r\nHost: 127.0.0.1\r\n" + connection + "\r\n");
+        QByteArray got;
+        QTRY_VERIFY_WITH_TIMEOUT((got += socket.readAll()).contains("\"sys_status\""), 5000);
+        QVERIFY(got.startsWith("HTTP/1.1 200"));
+        QCOMPARE(got.contains("Connection: close\r\n"), closes);
+        if (closes) {
+            QTRY_COMPARE_WITH_TIMEOUT(socket.state(), QAbstractSocket::UnconnectedState, 3000);
+        } else {
+            QTest::qWait(300);
+            QCOMPARE(socket.state(), QAbstractSocket::ConnectedState);
+        }
     }
 };
 

@@ -728,9 +728,17 @@ void TestServer::write(QTcpSocket *socket, const TestRequest &req, const TestRep
     out += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
     for (const auto &h : headers)
         out += h.first + ": " + h.second + "\r\n";
+    // A client that asked to close gets its answer and then the end of the connection.
+    bool close = false;
+    for (const QByteArray &token : req.header("Connection").split(','))
+        close |= token.trimmed().compare("close", Qt::CaseInsensitive) == 0;
+    if (close)
+        out += "Connection: close\r\n";
     out += "\r\n";
     out += body;
     socket->write(out);
+    if (close)
+        socket->disconnectFromHost();
     if (m_answerLog)
         m_answerLog(req, reply.status);
 }

@@ -108,6 +108,8 @@ std::unique_ptr<DevWorld> start(TestServer &server, const Options &options, QStr
     if (!FixtureWorld::load(server, options.fixtures.isEmpty() ? bundledFixtures() : options.fixtures, &why,
                             FixtureWorld::Mode::Once))
         return fail(why);
+    // A path the world does not serve is not found, never an empty success.
+    server.setFallback(nullptr);
     DevRoutes::Context context{server, *world, {}, {}};
     // The handlers hold the world: a start that fails once they are in takes them out again.
     auto failInstalled = [&](const QString &text) {
