@@ -269,6 +269,23 @@ private Q_SLOTS:
             QCOMPARE(socket.state(), QAbstractSocket::ConnectedState);
         }
     }
+
+    // The rating row's address, as the launch document names it, is a page of the world.
+    void ratingOpensAPage()
+    {
+        QVERIFY(start());
+        QString href;
+        for (const QJsonValue &a : answer(post("/api.php/launch", {})).value("data").toObject().value("actions").toArray())
+            if (a.toObject().value("rel") == "my.rate")
+                href = a.toObject().value("href").toString();
+        QVERIFY(href.startsWith(m_server->baseUrl()));
+        QNetworkReply *reply = m_net.get(QNetworkRequest(QUrl(href)));
+        QTRY_VERIFY(reply->isFinished());
+        reply->deleteLater();
+        QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+        QVERIFY(reply->header(QNetworkRequest::ContentTypeHeader).toString().startsWith("text/html"));
+        QVERIFY(QString::fromUtf8(reply->readAll()).contains("<title>给我们评分</title>"));
+    }
 };
 
 QTEST_MAIN(TestDevService)
