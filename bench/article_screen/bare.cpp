@@ -1,7 +1,8 @@
 // The yardstick for the article as a user meets it: a bare QWebEngineView program with rows
-// and a back button, set up the way Qt documents it. A row's click shows the view with the
+// and a back button, set up the way Qt documents it. A row's click shows the view loading the
 // row's page (the view, and with it the engine, made at the first click and kept); the back
-// button or Escape shows the rows again.
+// button or Escape shows the rows again and leaves the page, as Quiv's back takes its article
+// screen away, so every later click loads its page again rather than showing it still there.
 // Usage: bench_article_screen_bare [--size WxH] URL...
 #include <QApplication>
 #include <QKeyEvent>
@@ -66,8 +67,10 @@ private:
     }
     void back()
     {
-        if (m_view)
+        if (m_view) {
             m_view->hide();
+            m_view->setUrl(QUrl(QStringLiteral("about:blank")));
+        }
         m_rows->show();
         setFocus();
     }
