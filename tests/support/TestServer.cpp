@@ -705,7 +705,8 @@ void TestServer::answer(QPointer<QTcpSocket> socket, const TestRequest &req, con
         break;
     }
     if (reply.delayMs > 0) {
-        QTimer::singleShot(reply.delayMs, this, [this, socket, req, reply] {
+        // Never early: a coarse timer may fire 5% before its time, and a held answer is waited for.
+        QTimer::singleShot(reply.delayMs, Qt::PreciseTimer, this, [this, socket, req, reply] {
             if (socket)
                 write(socket, req, reply);
         });
