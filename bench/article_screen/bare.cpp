@@ -28,6 +28,7 @@ public:
         m_back->setGeometry(8, 20, 60, 36);
         connect(m_back, &QPushButton::clicked, this, &Window::back);
         m_rows = new QWidget(this);
+        m_rows->setAttribute(Qt::WA_StyledBackground); // white, and opaque over the view beneath
         for (int i = 0; i < urls.size(); ++i) {
             auto *row = new QPushButton(QStringLiteral("文章 %1  %2").arg(i + 1).arg(urls[i].section('/', -1)), m_rows);
             row->setGeometry(0, i * kRow, 375, kRow - 1);
@@ -47,7 +48,7 @@ protected:
     // Escape goes back wherever the focus is (the page takes it).
     bool eventFilter(QObject *, QEvent *e) override
     {
-        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->key() == Qt::Key_Escape && m_view && m_view->isVisible()) {
+        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->key() == Qt::Key_Escape && m_view && m_rows->isHidden()) {
             back();
             return true;
         }
@@ -64,14 +65,16 @@ private:
         m_view->load(QUrl(m_urls.value(i)));
         m_rows->hide();
         m_view->show();
+        m_view->raise();
     }
     void back()
     {
-        if (m_view) {
-            m_view->hide();
+        // The view stays shown under the rows while it goes blank, so the next click starts from
+        // a blank page rather than a last frame of this one.
+        if (m_view)
             m_view->setUrl(QUrl(QStringLiteral("about:blank")));
-        }
         m_rows->show();
+        m_rows->raise();
         setFocus();
     }
     QStringList m_urls;
