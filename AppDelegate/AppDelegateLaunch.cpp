@@ -10,6 +10,7 @@
 #include "BaseLib/BaseModle/SysInfoManager.h"
 #include "Platform/Foundation/AppConfig.h"
 #include "Platform/Foundation/AppPaths.h"
+#include "Platform/Network/BoundedDownload.h"
 #include "Platform/Network/HttpClient.h"
 #include "Platform/Foundation/DebugLog.h"
 #include "Platform/Foundation/NotificationCenter.h"
@@ -275,6 +276,14 @@ void AppDelegate::launchStage1()
             self->stage(QStringLiteral("launch stage 1"));
             BXLunchPtr first = BXLunch::fromJson(data.json());
             BXActionPtr launch = first ? first->launch() : nullptr;
+            // An address past the web screens' cap is bad input: never requested, never kept.
+            if (launch && !BoundedDownload::addressLengthOk(launch->href())) {
+                BXLog(QStringLiteral("launch document's launch address is longer than %1 characters")
+                          .arg(BoundedDownload::kMaxAddressLength));
+                group().removeObjectForKey(kMainLaunchURL);
+                self->launchDocumentFailed(HttpClient::tooLargeText());
+                return;
+            }
             const QString base = launch ? baseAddressFromLaunchHref(launch->href()) : QString();
             if (base.isEmpty())
                 group().removeObjectForKey(kMainLaunchURL);

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QFile>
 
+#include <malloc.h>
+
 namespace ProcessStats {
 
 double residentMegabytes()
@@ -15,5 +17,7 @@ double residentMegabytes()
             return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
     return 0;
 }
+
+void releaseFreeMemory() { ::malloc_trim(0); }
 
 }

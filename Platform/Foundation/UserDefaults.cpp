@@ -1,7 +1,9 @@
 #include "Platform/Foundation/UserDefaults.h"
 
 #include "Platform/Foundation/AppPaths.h"
+#include "Platform/Foundation/DebugLog.h"
 #include "Platform/Foundation/SettingsFile.h"
+#include "Platform/Network/BoundedDownload.h"
 
 #include <QDataStream>
 #include <QFile>
@@ -13,6 +15,13 @@ QHash<QString, std::shared_ptr<UserDefaults>> &instances()
 {
     static QHash<QString, std::shared_ptr<UserDefaults>> map;
     return map;
+}
+
+// Settings hold flags, tokens and addresses: a text longer than the longest address taken came
+// from a hostile answer, and kept it would be read in full at every start of both programs.
+bool overlong(const QVariant &value)
+{
+    return value.typeId() == QMetaType::QString && !BoundedDownload::addressLengthOk(value.toString());
 }
 }
 
@@ -50,8 +59,18 @@ UserDefaults::UserDefaults(const QString &path)
 void UserDefaults::load()
 {
     QVariantMap values;
-    if (SettingsFile::readVariantMap(m_path, &values) == SettingsFile::Result::Ok)
-        m_values = values;
+    if (SettingsFile::readVariantMap(m_path, &values) != SettingsFile::Result::Ok)
+        return;
+    m_values = values;
+    // A file an earlier version filled past the cap is made small again at its first reading.
+    const auto dropped = m_values.removeIf([](const QVariantMap::iterator &it) {
+        if (!overlong(it.value()))
+            return false;
+        BXLog(QStringLiteral("settings: %1 is longer than any address, dropped").arg(it.key()));
+        return true;
+    });
+    if (dropped)
+        save();
 }
 
 bool UserDefaults::save()
@@ -73,6 +92,11 @@ bool UserDefaults::contains(const QString &key) const { return m_values.contains
 void UserDefaults::setObject(const QVariant &value, const QString &key)
 {
     if (!value.isValid()) {
+        removeObjectForKey(key);
+        return;
+    }
+    if (overlong(value)) {
+        BXLog(QStringLiteral("settings: %1 is longer than any address, not kept").arg(key));
         removeObjectForKey(key);
         return;
     }

@@ -5,7 +5,9 @@
 
 // Small persistent key-value store: the standard suite and named suites
 // (the application group's suite lives in the group container so that
-// sendToQuiv reads the same file). Every write reaches disk at once, owner-only.
+// sendToQuiv reads the same file). Every write reaches disk at once, owner-only. A text longer than
+// the longest address taken (BoundedDownload::kMaxAddressLength) is never kept: setting one removes
+// the key, and one found in the file is dropped and the file written again.
 class UserDefaults
 {
 public:

@@ -1,7 +1,8 @@
 // The yardstick for the article as a user meets it: a bare QWebEngineView program with rows
-// and a back button, set up the way Qt documents it. A row's click shows the view with the
+// and a back button, set up the way Qt documents it. A row's click shows the view loading the
 // row's page (the view, and with it the engine, made at the first click and kept); the back
-// button or Escape shows the rows again.
+// button or Escape shows the rows again and leaves the page, as Quiv's back takes its article
+// screen away, so every later click loads its page again rather than showing it still there.
 // Usage: bench_article_screen_bare [--size WxH] URL...
 #include <QApplication>
 #include <QKeyEvent>
@@ -27,6 +28,7 @@ public:
         m_back->setGeometry(8, 20, 60, 36);
         connect(m_back, &QPushButton::clicked, this, &Window::back);
         m_rows = new QWidget(this);
+        m_rows->setAttribute(Qt::WA_StyledBackground); // white, and opaque over the view beneath
         for (int i = 0; i < urls.size(); ++i) {
             auto *row = new QPushButton(QStringLiteral("文章 %1  %2").arg(i + 1).arg(urls[i].section('/', -1)), m_rows);
             row->setGeometry(0, i * kRow, 375, kRow - 1);
@@ -46,7 +48,7 @@ protected:
     // Escape goes back wherever the focus is (the page takes it).
     bool eventFilter(QObject *, QEvent *e) override
     {
-        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->key() == Qt::Key_Escape && m_view && m_view->isVisible()) {
+        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->key() == Qt::Key_Escape && m_view && m_rows->isHidden()) {
             back();
             return true;
         }
@@ -63,12 +65,16 @@ private:
         m_view->load(QUrl(m_urls.value(i)));
         m_rows->hide();
         m_view->show();
+        m_view->raise();
     }
     void back()
     {
+        // The view stays shown under the rows while it goes blank, so the next click starts from
+        // a blank page rather than a last frame of this one.
         if (m_view)
-            m_view->hide();
+            m_view->setUrl(QUrl(QStringLiteral("about:blank")));
         m_rows->show();
+        m_rows->raise();
         setFocus();
     }
     QStringList m_urls;

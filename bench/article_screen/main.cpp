@@ -34,6 +34,9 @@ namespace {
 // (its one UI-thread step, on a busy machine).
 constexpr double kQuietMs = 2500;
 constexpr double kGiveUpMs = 20000;
+// Quiv's push slides the article in over this long (UINavigationController::transition, 0.3 s);
+// the bare program shows its page without one. Printed beside the later article, of which it is a part.
+constexpr double kSlideMs = 300;
 
 // XTest through the X library, loaded at run time (no development package needed).
 struct XInput {
@@ -350,7 +353,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "round %d of %d\n", i + 1, runs);
     }
     auto ratio = [](double a, double b) { return b > 0 ? a / b : 0; };
-    auto table = [&](const Program &q, const char *title) {
+    auto table = [&](const Program &q, const char *title, double slide) {
         std::printf("%s; medians of %d first and %d later articles each\n", title, runs, runs * later);
         const struct {
             const char *what;
@@ -365,11 +368,15 @@ int main(int argc, char **argv)
                         ratio(r.q.median(), r.b.median()));
             if (r.goal > 0)
                 std::printf(" (goal <= %.1f)", r.goal);
+            // A later article is the slide and the page's own load: both beside the bare load.
+            if (slide > 0 && (&r.q == &q.laterReadable || &r.q == &q.laterSettled))
+                std::printf("  [push slide %.0f ms, the rest %.1f ms, ratio %.2f]", slide, r.q.median() - slide,
+                            ratio(r.q.median() - slide, r.b.median()));
             std::printf("\n");
         }
     };
-    table(quiv, "article on screen, from a real click (Quiv / bare QWebEngineView program)");
-    table(still, "the same with Quiv's animations off (Quiv / bare program)");
+    table(quiv, "article on screen, from a real click (Quiv / bare QWebEngineView program)", kSlideMs);
+    table(still, "the same with Quiv's animations off (Quiv / bare program)", 0);
     if (quiv.failed || still.failed || bare.failed)
         std::printf("  failed clicks or starts: Quiv %d, Quiv without animations %d, bare %d\n", quiv.failed,
                     still.failed, bare.failed);

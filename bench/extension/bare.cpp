@@ -1,4 +1,5 @@
-// The yardstick: a bare Qt Widgets program that makes a two-field window from one GET.
+// The yardsticks: a bare Qt Widgets program that makes a two-field window from one GET, and with
+// --window the same window at once, without the GET (the floor of a Widgets window alone).
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -30,6 +31,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     if (argc < 2)
         return 2;
+    const bool windowOnly = qstrcmp(argv[1], "--window") == 0;
     QWidget window;
     window.resize(375, 667);
     auto *layout = new QVBoxLayout(&window);
@@ -39,6 +41,19 @@ int main(int argc, char **argv)
     layout->addWidget(link);
     layout->addStretch();
     window.show();
+    auto onScreen = [&]() {
+        QTimer::singleShot(0, &window, [&]() {
+            window.repaint();
+            std::printf("%8.1f ms  form on screen\nresident memory: %.1f MB\n", double(clock.nsecsElapsed()) / 1e6,
+                        residentMegabytes());
+            std::fflush(stdout);
+            QApplication::exit(3);
+        });
+    };
+    if (windowOnly) {
+        onScreen();
+        return app.exec();
+    }
     QNetworkAccessManager nam;
     QNetworkRequest req(QUrl(QString::fromLocal8Bit(argv[1])));
     req.setRawHeader("Token", "bench");
@@ -48,13 +63,7 @@ int main(int argc, char **argv)
         const QJsonObject content = data.value("url_content").toObject();
         title->setText(content.value("title").toString());
         link->setPlaceholderText(content.value("url").toString());
-        QTimer::singleShot(0, &window, [&]() {
-            window.repaint();
-            std::printf("%8.1f ms  form on screen\nresident memory: %.1f MB\n", double(clock.nsecsElapsed()) / 1e6,
-                        residentMegabytes());
-            std::fflush(stdout);
-            QApplication::exit(3);
-        });
+        onScreen();
     });
     return app.exec();
 }

@@ -1,5 +1,6 @@
 // Times sendToQuiv from process start to its form on screen against a loopback service and
-// compares it with the bare program; prints medians, resident memory and the ratios.
+// compares it with two floors: the bare program that makes the same form from one GET, and the
+// same bare window without the GET; prints medians, resident memory and the ratios.
 #include "Platform/Foundation/AppConfig.h"
 #include "Platform/Foundation/AppPaths.h"
 #include "Platform/Foundation/UserDefaults.h"
@@ -94,14 +95,16 @@ int main(int argc, char **argv)
         env.insert("QT_QPA_PLATFORM", "offscreen");
 
     const QString url = server.url(QStringLiteral("/api.php/article/add_prepare?url=https%3A%2F%2Fwww.example.com%2Fa"));
-    QList<double> extMs, extRss, bareMs, bareRss;
+    QList<double> extMs, extRss, bareMs, bareRss, windowMs, windowRss;
     bool webEngine = false;
     int failures = 0;
-    // Alternate the two so that both see the same machine load.
+    const QString bare = BuildTree::built("bench/extension/bench_extension_bare");
+    // Alternate the three so that all see the same machine load.
     for (int i = 0; i < runs; ++i) {
         const Sample e = runOnce(BuildTree::built("ShareExtension/sendToQuiv"), {"--startup-trace", "https://www.example.com/a"}, env);
-        const Sample b = runOnce(BuildTree::built("bench/extension/bench_extension_bare"), {url}, env);
-        if (!e.ok || !b.ok) {
+        const Sample b = runOnce(bare, {url}, env);
+        const Sample w = runOnce(bare, {"--window"}, env);
+        if (!e.ok || !b.ok || !w.ok) {
             ++failures;
             continue;
         }
@@ -110,12 +113,19 @@ int main(int argc, char **argv)
         extRss << e.rssMb;
         bareMs << b.ms;
         bareRss << b.rssMb;
+        windowMs << w.ms;
+        windowRss << w.rssMb;
     }
-    const double em = median(extMs), bm = median(bareMs), er = median(extRss), br = median(bareRss);
+    const double em = median(extMs), bm = median(bareMs), wm = median(windowMs);
+    const double er = median(extRss), br = median(bareRss), wr = median(windowRss);
+    auto ratio = [](double a, double b) { return b > 0 ? a / b : 0; };
     std::printf("runs: %lld (failed %d), platform %s\n", qlonglong(extMs.size()), failures,
                 qPrintable(env.value("QT_QPA_PLATFORM")));
-    std::printf("start to form   sendToQuiv %7.1f ms   bare %7.1f ms   ratio %.2f (limit 1.20)\n", em, bm, bm > 0 ? em / bm : 0);
-    std::printf("resident memory sendToQuiv %7.1f MB   bare %7.1f MB   ratio %.2f (limit 1.30)\n", er, br, br > 0 ? er / br : 0);
+    std::printf("                sendToQuiv      bare form (one GET)         bare window (no GET)\n");
+    std::printf("start to form   %7.1f ms   %7.1f ms  ratio %.2f (limit 1.20)   %7.1f ms  ratio %.2f\n", em, bm,
+                ratio(em, bm), wm, ratio(em, wm));
+    std::printf("resident memory %7.1f MB   %7.1f MB  ratio %.2f (limit 1.30)   %7.1f MB  ratio %.2f\n", er, br,
+                ratio(er, br), wr, ratio(er, wr));
     std::printf("web engine loaded in sendToQuiv: %s\n", webEngine ? "yes" : "no");
     return failures == runs ? 1 : 0;
 }

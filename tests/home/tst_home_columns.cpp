@@ -3,7 +3,10 @@
 // chooser's groups and moves, and saving (defaults, my.category_edit, the reload).
 #include "tests/home/HomeFixture.h"
 
+#include "Platform/Network/HttpClient.h"
 #include "Platform/UI/UICollectionView.h"
+
+#include <QLabel>
 
 class TestHomeColumns : public QObject
 {
@@ -48,7 +51,11 @@ private Q_SLOTS:
         f.serveColumns();
         f.server->setJson("/api.php/my/category_edit", envelope(QJsonObject(), 1, 1, ""));
     }
-    void cleanup() { f.tearDown(); }
+    void cleanup()
+    {
+        HttpClient::setMaxBodyBytes(0);
+        f.tearDown();
+    }
 
     void signedOutSendsStoredColumnsOnFirstPagesOnly()
     {
@@ -223,6 +230,39 @@ private Q_SLOTS:
         QVERIFY(f.channel()->guideImageView());
         QCOMPARE(f.channel()->guideImageView()->objectName(), QString("home_yindao_2_2"));
         QVERIFY(UserDefaults::standard().boolForKey("pindao_yindao_image"));
+    }
+
+    // Columns that could not be read: the chooser says why it is empty instead of staying blank.
+    void chooserSaysWhyItIsEmpty_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("too large") << "large" << HttpClient::tooLargeText();
+        QTest::newRow("refused") << "refused" << "栏目维护中";
+        QTest::newRow("server failure") << "500" << "网络异常，加载失败";
+        QTest::newRow("dropped") << "drop" << "网络异常，加载失败";
+    }
+    void chooserSaysWhyItIsEmpty()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, text);
+        openColumns();
+        if (kind == "large")
+            HttpClient::setMaxBodyBytes(64);
+        else if (kind == "refused")
+            f.server->setJson("/api.php/my/category", envelope(QJsonObject(), 1, 0, text));
+        else
+            f.server->setReply("/api.php/my/category", kind == "drop" ? TestReply::drop() : TestReply::raw("oops", "text/plain", 500));
+        OrderViewController *chooser = openChooser();
+        QWidget *empty = nullptr;
+        QTRY_VERIFY((empty = chooser->view()->findChild<QWidget *>("listNullView")) && UI::isVisibleInTree(empty));
+        HttpClient::setMaxBodyBytes(0);
+        QStringList shown;
+        for (QLabel *l : empty->findChildren<QLabel *>())
+            if (UI::isVisibleInTree(l))
+                shown << l->text();
+        QVERIFY2(shown.contains(text), qPrintable(shown.join('|')));
+        QVERIFY(!chooser->channelsList());
     }
 };
 

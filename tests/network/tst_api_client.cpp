@@ -601,13 +601,13 @@ private slots:
         QVERIFY(config.wait());
         QCOMPARE(config.data().json().toObject().value("ios").toObject().value("check_version"), QJsonValue(0));
 
-        // A path without a fixture still answers an empty, valid envelope.
+        // A path the service does not serve is not found: the request fails, it is never an empty success.
         ApiOutcome unknown;
-        api->requestWithBXAction(BXApiHelper::actionWithRel("my.rate", lunch->actions()), {}, {},
-                                 unknown.success(), unknown.sysFailure(), unknown.httpFailure());
+        api->requestWithBXAction(BXAction::fromJson(QJsonObject{{"rel", "my.nothing"}, {"method", "GET"},
+                                                                {"href", m_server->url("/api.php/my/nothing")}}),
+                                 {}, {}, unknown.success(), unknown.sysFailure(), unknown.httpFailure());
         QVERIFY(unknown.wait());
-        QCOMPARE(unknown.kind(), ApiOutcome::Success);
-        QCOMPARE(unknown.status(), 1);
+        QCOMPARE(unknown.kind(), ApiOutcome::HttpFailure);
     }
 
     void fixtureWorldRejectsBrokenFile()

@@ -7,6 +7,7 @@
 #include "Platform/Foundation/AppConfig.h"
 #include "Platform/Foundation/AppPaths.h"
 #include "Platform/Foundation/DebugLog.h"
+#include "Platform/Network/BoundedDownload.h"
 #include "Platform/Network/HttpClient.h"
 #include "Platform/Foundation/Scheduler.h"
 #include "Platform/Foundation/UserDefaults.h"
@@ -408,6 +409,35 @@ private Q_SLOTS:
         QVERIFY(waitForStage("root"));
         QVERIFY(AppDelegate::shared()->tabBarController());
         QCOMPARE(group().stringForKey("Main_Launch_URL"), base());
+    }
+
+    // The launch address is held to the web screens' 64 KiB cap: a longer one is neither requested
+    // nor kept (the base an earlier start kept goes too), and the start ends on the network-error
+    // view saying why. One at the cap is taken.
+    void launchAddressPastTheCap_data()
+    {
+        QTest::addColumn<qsizetype>("size");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("10 MB") << qsizetype(10 << 20) << false;
+        QTest::newRow("one past 64 KiB") << BoundedDownload::kMaxAddressLength + 1 << false;
+        QTest::newRow("64 KiB") << BoundedDownload::kMaxAddressLength << true;
+    }
+    void launchAddressPastTheCap()
+    {
+        QFETCH(qsizetype, size);
+        QFETCH(bool, taken);
+        QString href = server->url("/api.php/launch/second?pad=");
+        href += QString(size - href.size(), QLatin1Char('a'));
+        server->setJson("/api.php/launch?test=1", envelope(QJsonObject{{"launch", action("launch", "GET", href)}}));
+        server->setJson("/api.php/launch/second", envelope(QJsonObject{}, 1, 0, QStringLiteral("维护中")));
+        group().setObject(base(), "Main_Launch_URL");
+        launch();
+        QVERIFY(waitForStage("network-error view", 10000));
+        QCOMPARE(server->requestCount("/api.php/launch/second"), taken ? 1 : 0);
+        QCOMPARE(group().contains("Main_Launch_URL"), taken);
+        QVERIFY(QFileInfo(group().filePath()).size() < 3 * BoundedDownload::kMaxAddressLength);
+        const QStringList texts = visibleTexts(launchView());
+        QVERIFY2(texts.contains(taken ? QStringLiteral("维护中") : HttpClient::tooLargeText()), qPrintable(texts.join('|')));
     }
 
     // A launch answer that trickles in ends on the network-error view once the launch step's

@@ -601,6 +601,7 @@ void TestServer::clearRoutes()
     m_failLeft.clear();
     m_failReply.clear();
     m_fallback = nullptr;
+    m_answerFilter = nullptr;
 }
 
 QList<TestRequest> TestServer::requests(const QString &path) const
@@ -675,6 +676,8 @@ bool TestServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *so
         else
             reply = TestReply::raw(QByteArray(), "text/plain", 404);
     }
+    if (m_answerFilter)
+        m_answerFilter(req, reply);
     answer(QPointer<QTcpSocket>(socket), req, reply);
     emit requestReceived();
     return true;
@@ -702,7 +705,8 @@ void TestServer::answer(QPointer<QTcpSocket> socket, const TestRequest &req, con
         break;
     }
     if (reply.delayMs > 0) {
-        QTimer::singleShot(reply.delayMs, this, [this, socket, req, reply] {
+        // Never early: a coarse timer may fire 5% before its time, and a held answer is waited for.
+        QTimer::singleShot(reply.delayMs, Qt::PreciseTimer, this, [this, socket, req, reply] {
             if (socket)
                 write(socket, req, reply);
         });
@@ -725,9 +729,17 @@ void TestServer::write(QTcpSocket *socket, const TestRequest &req, const TestRep
     out += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
     for (const auto &h : headers)
         out += h.first + ": " + h.second + "\r\n";
+    // A client that asked to close gets its answer and then the end of the connection.
+    bool close = false;
+    for (const QByteArray &token : req.header("Connection").split(','))
+        close |= token.trimmed().compare("close", Qt::CaseInsensitive) == 0;
+    if (close)
+        out += "Connection: close\r\n";
     out += "\r\n";
     out += body;
     socket->write(out);
+    if (close)
+        socket->disconnectFromHost();
     if (m_answerLog)
         m_answerLog(req, reply.status);
 }

@@ -140,6 +140,10 @@ public:
     // Called after each answer is written (the development service prints it).
     using AnswerLog = std::function<void(const TestRequest &, int status)>;
     void setAnswerLog(AnswerLog log) { m_answerLog = std::move(log); }
+    // Sees every reply before it is sent, whichever route made it (the development service holds
+    // answers through it).
+    using AnswerFilter = std::function<void(const TestRequest &, TestReply &)>;
+    void setAnswerFilter(AnswerFilter filter) { m_answerFilter = std::move(filter); }
 
     static TestRequest decode(const QHttpServerRequest &request);
 
@@ -170,5 +174,6 @@ private:
     qint64 m_maxRequestBytes = kDefaultMaxRequestBytes;
     QList<QPointer<QTcpSocket>> m_held;
     AnswerLog m_answerLog;
+    AnswerFilter m_answerFilter;
     friend class TestRequestGuard;
 };

@@ -9,7 +9,7 @@
 #include <QLabel>
 #include <QtTest>
 
-// The in-app web page sends the API headers and the token only to the service's own host.
+// The in-app web page sends the API headers and the token only to the service's own host, scheme and port.
 class WebPageTest : public QObject
 {
     Q_OBJECT
@@ -18,8 +18,9 @@ private slots:
     {
         QTest::addColumn<QString>("page");
         QTest::addColumn<bool>("own");
-        QTest::newRow("own host") << "http://127.0.0.1:9/a/b?x=1" << true;
-        QTest::newRow("own host, https") << "https://127.0.0.1/page" << true;
+        QTest::newRow("own host") << "http://127.0.0.1:8642/a/b?x=1" << true;
+        QTest::newRow("own host, another port") << "http://127.0.0.1:9/a/b?x=1" << false;
+        QTest::newRow("own host, https") << "https://127.0.0.1:8642/page" << false;
         QTest::newRow("other host") << "http://example.org/page" << false;
         QTest::newRow("own host as a subdomain of another") << "http://127.0.0.1.evil.test/page" << false;
         QTest::newRow("own host in the path only") << "http://evil.test/127.0.0.1/page" << false;

@@ -72,6 +72,15 @@ TestReply devOk(const QJsonValue &data, const QString &info) { return TestReply:
 
 TestReply devRefuse(const QString &info) { return TestReply::json(envelope(QJsonObject(), 1, 0, info)); }
 
+QString devLike(const QString &keyword)
+{
+    QString escaped = keyword;
+    escaped.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    escaped.replace(QLatin1Char('%'), QLatin1String("\\%"));
+    escaped.replace(QLatin1Char('_'), QLatin1String("\\_"));
+    return QLatin1Char('%') + escaped + QLatin1Char('%');
+}
+
 TestReply devGuest() { return devRefuse(QStringLiteral("请先登录")); }
 
 TestReply devFailure() { return TestReply::json(envelope(QJsonObject(), 0, 0, QStringLiteral("服务器繁忙，请稍后再试"))); }

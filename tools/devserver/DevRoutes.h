@@ -57,6 +57,10 @@ TestReply devFailure();
 QList<qint64> devSlice(const QList<qint64> &all, int page, int size, bool *more = nullptr);
 // Adds "next_page" (the same rel with `query` and page=N+1) when `more`.
 void devNext(QJsonObject &data, const DevWorld &world, const QString &rel, const QString &query, int page, bool more);
+// A LIKE pattern holding `keyword` anywhere, its "%", "_" and "\" taken as characters; the query
+// says LIKE ? ESCAPE '\' (DEV_LIKE).
+QString devLike(const QString &keyword);
+#define DEV_LIKE " LIKE ? ESCAPE '\\'"
 // The title of one of the service's fixed pages ("/pages/activity.html"), empty for another path.
 QString devPageTitle(const QString &path);
 // The articles of `ids` grouped by the day they were added ({"date", "article_list"}), in the given order.

@@ -47,7 +47,37 @@ QStringList fixtureRels(const QString &dir)
     }
     return out;
 }
+
+const QRegularExpression &relPattern()
+{
+    static const QRegularExpression pattern(QStringLiteral("^[a-z0-9_]+(\\.[a-z0-9_]+)+$"));
+    return pattern;
 }
+
+QString badHold(const QString &value)
+{
+    return QStringLiteral("--hold %1: give an action and milliseconds from 1 to %2, such as account.login:3000")
+        .arg(value)
+        .arg(kHoldMaxMs);
+}
+bool holdIsGood(const QString &rel, int ms) { return relPattern().match(rel).hasMatch() && ms >= 1 && ms <= kHoldMaxMs; }
+}
+
+bool addHold(Options &options, const QString &value, QString *error)
+{
+    const int colon = value.lastIndexOf(QLatin1Char(':'));
+    bool ok = false;
+    const int ms = colon < 0 ? 0 : value.mid(colon + 1).toInt(&ok);
+    if (!ok || !holdIsGood(value.left(colon), ms)) {
+        if (error)
+            *error = badHold(value);
+        return false;
+    }
+    options.holds.insert(value.left(colon), ms);
+    return true;
+}
+
+void holdAnswers(DevWorld &world, const QString &rel, int ms) { world.setHold(DevRoutes::apiPath(rel), ms); }
 
 std::unique_ptr<DevWorld> start(TestServer &server, const Options &options, QString *error)
 {
@@ -56,13 +86,15 @@ std::unique_ptr<DevWorld> start(TestServer &server, const Options &options, QStr
             *error = text;
         return std::unique_ptr<DevWorld>();
     };
-    // Refusals are checked first, so a mistyped switch never starts a half-refusing service.
-    static const QRegularExpression relPattern(QStringLiteral("^[a-z0-9_]+(\\.[a-z0-9_]+)+$"));
+    // Refusals and holds are checked first, so a mistyped switch never starts a half-refusing service.
+    for (auto it = options.holds.begin(); it != options.holds.end(); ++it)
+        if (!holdIsGood(it.key(), it.value()))
+            return fail(badHold(it.key() + QLatin1Char(':') + QString::number(it.value())));
     QList<QPair<QString, QString>> refusals;
     for (const QString &r : options.refusals) {
         const int colon = r.indexOf(QLatin1Char(':'));
         const QString rel = colon < 0 ? r : r.left(colon);
-        if (!relPattern.match(rel).hasMatch())
+        if (!relPattern().match(rel).hasMatch())
             return fail(QStringLiteral("--refuse %1: not an action name such as magazine.subscribe").arg(r));
         const QString info = colon < 0 ? QString() : r.mid(colon + 1);
         refusals.append({rel, info.isEmpty() ? QStringLiteral("服务暂时不可用，请稍后再试") : info});
@@ -76,6 +108,8 @@ std::unique_ptr<DevWorld> start(TestServer &server, const Options &options, QStr
     if (!FixtureWorld::load(server, options.fixtures.isEmpty() ? bundledFixtures() : options.fixtures, &why,
                             FixtureWorld::Mode::Once))
         return fail(why);
+    // A path the world does not serve is not found, never an empty success.
+    server.setFallback(nullptr);
     DevRoutes::Context context{server, *world, {}, {}};
     // The handlers hold the world: a start that fails once they are in takes them out again.
     auto failInstalled = [&](const QString &text) {
@@ -89,11 +123,19 @@ std::unique_ptr<DevWorld> start(TestServer &server, const Options &options, QStr
     for (const auto &r : refusals)
         if (!known.contains(r.first))
             return failInstalled(QStringLiteral("--refuse %1: the service hands out no action of that name").arg(r.first));
+    for (auto it = options.holds.begin(); it != options.holds.end(); ++it)
+        if (!known.contains(it.key()))
+            return failInstalled(QStringLiteral("--hold %1: the service hands out no action of that name").arg(it.key()));
     // A refused action answers with the service's refusal wherever the screens send it.
-    for (const auto &r : refusals) {
-        const TestReply reply = TestReply::json(envelope(QJsonObject(), 1, 0, r.second));
-        server.setReply(DevRoutes::apiPath(r.first), reply);
-    }
+    for (const auto &r : refusals)
+        server.setReply(DevRoutes::apiPath(r.first), devRefuse(r.second));
+    // Every answer, fixed, computed or refused, waits as long as its path is held.
+    DevWorld &w = *world;
+    server.setAnswerFilter([&w](const TestRequest &req, TestReply &reply) {
+        reply.delayMs = qMax(reply.delayMs, w.hold(req.path));
+    });
+    for (auto it = options.holds.begin(); it != options.holds.end(); ++it)
+        holdAnswers(w, it.key(), it.value());
     return world;
 }
 

@@ -4,6 +4,7 @@
 // tests that follow a user across screens start it the same way.
 #include "DevWorld.h"
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -16,7 +17,14 @@ struct Options {
     bool reset = false;              // start again from the seed
     QString fixtures;                // fixture folder (default: the bundled one)
     QStringList refusals;            // "REL" or "REL:INFO": that action is refused with INFO
+    QMap<QString, int> holds = {};   // rel -> ms: that action's answer is sent ms late (kHoldMaxMs at most)
 };
+
+constexpr int kHoldMaxMs = 600000;
+
+// Reads one --hold value "REL:MS" into options.holds; false with *error naming it when it is not
+// an action name and a whole number of milliseconds from 1 to kHoldMaxMs.
+bool addHold(Options &options, const QString &value, QString *error);
 
 QString defaultDataDir();
 QString bundledFixtures();
@@ -24,6 +32,10 @@ QString bundledFixtures();
 // Starts the service on `server`. The world stays owned by the returned pointer; null with
 // *error when the data folder, a fixture file, a route or a refusal is wrong.
 std::unique_ptr<DevWorld> start(TestServer &server, const Options &options, QString *error);
+
+// From now on the answers of the action `rel` ("account.login") are sent `ms` late, while what the
+// request writes is in the world at once; 0 answers at once again. For tests, on a started world.
+void holdAnswers(DevWorld &world, const QString &rel, int ms);
 
 // For tests that start a screen already signed in: a new device token bound to the development
 // account, as signing in leaves it (give it to SysInfoManager::setZbToken).

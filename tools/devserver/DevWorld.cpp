@@ -150,6 +150,14 @@ qint64 DevWorld::accountOf(const QByteArray &token)
     return value(QStringLiteral("SELECT user FROM sessions WHERE token = ?"), {QString::fromUtf8(token)}).toLongLong();
 }
 
+void DevWorld::setHold(const QString &path, int ms)
+{
+    if (ms > 0)
+        m_holds.insert(path, ms);
+    else
+        m_holds.remove(path);
+}
+
 bool DevWorld::bindToken(const QByteArray &token, qint64 account)
 {
     // A token the service did not issue (one kept from an earlier world) is taken as it is.
@@ -169,6 +177,9 @@ bool DevWorld::open(const QString &dir, bool reset, QString *error)
     if (!QDir().mkpath(dir))
         return fail(QStringLiteral("cannot create the data folder %1").arg(dir));
     m_file = QDir(dir).filePath(QStringLiteral("world.sqlite"));
+    // The devices' sign-in is not part of the seed: a reset keeps it, so a Quiv signed in before
+    // stays signed in after.
+    const QList<QJsonObject> sessions = reset ? keptSessions() : QList<QJsonObject>();
     if (reset)
         for (const char *suffix : {"", "-wal", "-shm", "-journal"})
             QFile::remove(m_file + QLatin1String(suffix));
@@ -182,7 +193,14 @@ bool DevWorld::open(const QString &dir, bool reset, QString *error)
     if (fresh) {
         // Built in one transaction so a broken start never leaves half a world behind.
         begin();
-        if (!createSchema() || !seed() || !exec(QStringLiteral("PRAGMA user_version=%1").arg(kWorldVersion))) {
+        auto restore = [&] {
+            for (const QJsonObject &session : sessions)
+                exec(QStringLiteral("INSERT OR IGNORE INTO sessions (token, user, created) VALUES"
+                                    " (?, CASE WHEN EXISTS (SELECT 1 FROM users WHERE id = ?2) THEN ?2 ELSE 0 END, ?)"),
+                     {session.value("token").toString(), session.value("user").toInteger(), session.value("created").toString()});
+            return !m_failed;
+        };
+        if (!createSchema() || !seed() || !restore() || !exec(QStringLiteral("PRAGMA user_version=%1").arg(kWorldVersion))) {
             const QString why = m_error;
             sqlite3_close(m_db);
             m_db = nullptr;
@@ -199,6 +217,24 @@ bool DevWorld::open(const QString &dir, bool reset, QString *error)
     }
     clearFailure();
     return true;
+}
+
+// The sessions of the world in m_file, read before a reset removes it; none from a file that is
+// not a world.
+QList<QJsonObject> DevWorld::keptSessions()
+{
+    QList<QJsonObject> out;
+    if (!QFile::exists(m_file) || sqlite3_open(QFile::encodeName(m_file).constData(), &m_db) != SQLITE_OK) {
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        return out;
+    }
+    sqlite3_busy_timeout(m_db, 3000);
+    out = rows(QStringLiteral("SELECT token, user, created FROM sessions"));
+    sqlite3_close(m_db);
+    m_db = nullptr;
+    clearFailure();
+    return out;
 }
 
 // A world kept by an earlier service: its tables are rebuilt so that ids are never used twice,

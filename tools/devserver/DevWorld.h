@@ -54,6 +54,10 @@ public:
     qint64 viewer() const { return m_viewer; }
     void setViewer(qint64 account) { m_viewer = account; }
 
+    // Answers of a path sent `ms` late (0: at once); what the request writes is written at once.
+    void setHold(const QString &path, int ms);
+    int hold(const QString &path) const { return m_holds.value(path); }
+
     // Records as the screens read them.
     QJsonObject article(qint64 id);
     QJsonObject magazine(qint64 id);
@@ -81,6 +85,7 @@ public:
 private:
     bool createSchema();
     bool upgrade();
+    QList<QJsonObject> keptSessions();
     bool seed();
     QJsonObject picture(const QString &name, int w, int h, qint64 fileId = 0) const;
 
@@ -90,6 +95,7 @@ private:
     QString m_error;
     bool m_failed = false;
     qint64 m_viewer = 0;
+    QHash<QString, int> m_holds;
 };
 
 // A request's parameter, whether it came in the query or the form.

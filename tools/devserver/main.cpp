@@ -28,7 +28,11 @@ int main(int argc, char **argv)
     QCommandLineOption refuseOpt(QStringLiteral("refuse"),
                                  QStringLiteral("Refuse the action REL with the text INFO (repeatable)."),
                                  QStringLiteral("REL[:INFO]"));
-    parser.addOptions({portOpt, dirOpt, dataOpt, resetOpt, refuseOpt});
+    QCommandLineOption holdOpt(QStringLiteral("hold"),
+                               QStringLiteral("Send the answers of the action REL MS milliseconds late; what it writes is "
+                                              "written at once (repeatable)."),
+                               QStringLiteral("REL:MS"));
+    parser.addOptions({portOpt, dirOpt, dataOpt, resetOpt, refuseOpt, holdOpt});
     parser.process(app);
 
     bool ok = false;
@@ -37,18 +41,23 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "quiv-devserver: bad port %s\n", qPrintable(parser.value(portOpt)));
         return 2;
     }
-    TestServer server(quint16(port), nullptr);
-    server.setRecording(false); // the request log is for tests; a running service keeps nothing
-    if (!server.isListening()) {
-        std::fprintf(stderr, "quiv-devserver: cannot listen on 127.0.0.1:%u\n", port);
-        return 1;
-    }
     DevService::Options options;
     options.dataDir = parser.value(dataOpt);
     options.reset = parser.isSet(resetOpt);
     options.fixtures = parser.value(dirOpt);
     options.refusals = parser.values(refuseOpt);
     QString error;
+    for (const QString &hold : parser.values(holdOpt))
+        if (!DevService::addHold(options, hold, &error)) {
+            std::fprintf(stderr, "quiv-devserver: %s\n", qPrintable(error));
+            return 1;
+        }
+    TestServer server(quint16(port), nullptr);
+    server.setRecording(false); // the request log is for tests; a running service keeps nothing
+    if (!server.isListening()) {
+        std::fprintf(stderr, "quiv-devserver: cannot listen on 127.0.0.1:%u\n", port);
+        return 1;
+    }
     const std::unique_ptr<DevWorld> world = DevService::start(server, options, &error);
     if (!world) {
         std::fprintf(stderr, "quiv-devserver: %s\n", qPrintable(error));

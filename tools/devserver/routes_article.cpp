@@ -169,26 +169,26 @@ TestReply search(DevWorld &w, const TestRequest &r)
         return devRefuse(QStringLiteral("搜索太频繁，请稍后再试"));
     const int type = devParam(r, "type").toInt();
     const int page = devPage(r);
-    const QString like = QLatin1Char('%') + keyword + QLatin1Char('%');
+    const QString like = devLike(keyword);
     QList<qint64> all;
     QString key;
     switch (type) {
     case 1:
         key = "magazine_list";
-        all = w.ids("SELECT id FROM magazines WHERE title LIKE ? OR description LIKE ? ORDER BY id", {like, like});
+        all = w.ids("SELECT id FROM magazines WHERE title" DEV_LIKE " OR description" DEV_LIKE " ORDER BY id", {like, like});
         break;
     case 2:
         key = "article_list";
-        all = w.ids("SELECT id FROM articles WHERE deleted = 0 AND title LIKE ? ORDER BY created DESC, id DESC", {like});
+        all = w.ids("SELECT id FROM articles WHERE deleted = 0 AND title" DEV_LIKE " ORDER BY created DESC, id DESC", {like});
         break;
     case 3:
         key = "user_list";
-        all = w.ids("SELECT id FROM users WHERE id != ? AND (nickname LIKE ? OR description LIKE ?) ORDER BY id",
+        all = w.ids("SELECT id FROM users WHERE id != ? AND (nickname" DEV_LIKE " OR description" DEV_LIKE ") ORDER BY id",
                     {w.viewer(), like, like});
         break;
     default:
         key = "special_list";
-        all = w.ids("SELECT id FROM specials WHERE offline = 0 AND (name LIKE ? OR describe LIKE ?) ORDER BY id", {like, like});
+        all = w.ids("SELECT id FROM specials WHERE offline = 0 AND (name" DEV_LIKE " OR describe" DEV_LIKE ") ORDER BY id", {like, like});
         break;
     }
     bool more = false;
@@ -223,8 +223,8 @@ TestReply quickSearch(DevWorld &w, const TestRequest &r)
     if (keyword.contains(QStringLiteral("拒绝")))
         return devRefuse(QStringLiteral("搜索太频繁，请稍后再试"));
     const QList<qint64> ids = w.ids("SELECT a.id FROM articles a JOIN magazines m ON a.magazine = m.id WHERE m.owner = ?"
-                                    " AND a.deleted = 0 AND a.title LIKE ? ORDER BY a.created DESC, a.id DESC LIMIT 20",
-                                    {w.viewer(), QLatin1Char('%') + keyword + QLatin1Char('%')});
+                                    " AND a.deleted = 0 AND a.title" DEV_LIKE " ORDER BY a.created DESC, a.id DESC LIMIT 20",
+                                    {w.viewer(), devLike(keyword)});
     return devOk(QJsonObject{{"article_list", w.articles(ids)}});
 }
 }

@@ -116,9 +116,9 @@ TestReply myArticles(DevWorld &w, const TestRequest &r)
     const QString keyword = devParam(r, "keyword").trimmed();
     bool more = false;
     const QList<qint64> ids = devSlice(w.ids("SELECT a.id FROM articles a JOIN magazines m ON a.magazine = m.id"
-                                             " WHERE m.owner = ? AND a.deleted = 0 AND a.title LIKE ?"
+                                             " WHERE m.owner = ? AND a.deleted = 0 AND a.title" DEV_LIKE
                                              " ORDER BY a.created DESC, a.id DESC",
-                                             {w.viewer(), QLatin1Char('%') + keyword + QLatin1Char('%')}),
+                                             {w.viewer(), devLike(keyword)}),
                                        page, 6, &more);
     const QJsonArray groups = devArticlesByDay(w, ids);
     QJsonObject data{{"list", groups},

@@ -281,6 +281,14 @@ QUIV_DEV_ROUTES(pages)
     c.route("/pages/update.html", [](const TestRequest &) {
         return html(QStringLiteral("荟页"), QStringLiteral("<h1>荟页</h1><p>当前已是最新版本。</p>"));
     });
+    // "给我们评分" opens this address in the desktop's browser.
+    c.api("my.rate", [](const TestRequest &) {
+        return html(QStringLiteral("给我们评分"),
+                    QStringLiteral("<h1>给我们评分</h1><p class=\"stars\">★★★★★</p>"
+                                   "<p>喜欢荟页吗？你的评分和建议会让它变得更好。</p>"
+                                   "<p class=\"meta\">开发服务的评分页：这里不记录任何评分。</p>"),
+                    QStringLiteral(".stars{font-size:32px;color:#f5a623;letter-spacing:4px}"));
+    });
     c.api("agreement", [&w](const TestRequest &) {
         return html(QStringLiteral("用户协议"),
                     QStringLiteral("<h1>荟页用户协议</h1><p>欢迎使用荟页。在使用本服务前，请仔细阅读并同意本协议。</p>"

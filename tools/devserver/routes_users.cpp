@@ -36,8 +36,8 @@ TestReply articles(DevWorld &w, const TestRequest &r)
     const int page = devPage(r);
     bool more = false;
     const QList<qint64> ids = devSlice(w.ids("SELECT a.id FROM articles a JOIN magazines m ON a.magazine = m.id WHERE m.owner = ?"
-                                             " AND a.deleted = 0 AND a.title LIKE ? ORDER BY a.created DESC, a.id DESC",
-                                             {id, QLatin1Char('%') + keyword + QLatin1Char('%')}), page, 6, &more);
+                                             " AND a.deleted = 0 AND a.title" DEV_LIKE " ORDER BY a.created DESC, a.id DESC",
+                                             {id, devLike(keyword)}), page, 6, &more);
     const QJsonArray groups = devArticlesByDay(w, ids);
     QJsonObject data{{"list", groups},
                      {"actions", w.actions({"magazine.user_magazine_list", "article.add_to_magazine", "article.share",

@@ -4,6 +4,7 @@
 #include "BaseLib/Tool/DataStore/BXCDataHelper.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/UserDefaults.h"
+#include "Platform/Network/HttpClient.h"
 #include "Platform/UI/UIControls.h"
 #include "Platform/UI/UIImage.h"
 #include "Source/Core/HomeMain/Controller/BXHomeMainViewController.h"
@@ -64,12 +65,15 @@ void OrderViewController::loadData()
     showLoadingClearcolorWithTitle(QString(), QStringLiteral("加载中..."));
     if (!m_action) {
         removLoadingMessage();
+        showUnread(QString());
         return;
     }
     QPointer<OrderViewController> self(this);
-    auto failed = [self] {
-        if (self)
-            self->removLoadingMessage();
+    auto failed = [self](const QString &text) {
+        if (!self)
+            return;
+        self->removLoadingMessage();
+        self->showUnread(text);
     };
     BXApiHelper::defaultBXApiHelper()->apiMyCategory(
         m_action, BXParamDic(), BXParamDic(),
@@ -80,8 +84,10 @@ void OrderViewController::loadData()
             if (!info.isEmpty())
                 self->showProgressHUDString(info);
             const auto model = data.as<BXMyCategoryModel>();
-            if (status != 1 || !model)
+            if (status != 1 || !model) {
+                self->showUnread(info);
                 return;
+            }
             self->m_model = model;
             const QList<BXCategoryModelPtr> all = model->category();
             QList<BXCategoryModelPtr> chosen;
@@ -125,7 +131,17 @@ void OrderViewController::loadData()
             self->m_unselected = others;
             self->loadCurrentView();
         },
-        [failed](int, const QString &) { failed(); }, [failed](const QString &) { failed(); });
+        [failed](int, const QString &info) { failed(info); },
+        // A transport failure shows the view's own text; an answer refused as too large says so.
+        [failed](const QString &text) { failed(text == HttpClient::tooLargeText() ? text : QString()); });
+}
+
+// The columns could not be read: the empty screen says why rather than staying blank.
+void OrderViewController::showUnread(const QString &text)
+{
+    const double W = UI::screenWidth(), H = UI::screenHeight();
+    createListNullview(text.isEmpty() ? QStringLiteral("网络异常，加载失败") : text, QRectF(0, 64, W, H - 64), QPixmap());
+    bringNaviBarToTopmost();
 }
 
 void OrderViewController::loadCurrentView()

@@ -52,6 +52,7 @@ protected:
 private:
     void loadData();
     void loadCurrentView();
+    void showUnread(const QString &text);
     void orderViewBack();
     void refreshLastCell();
     QWidget *creatHeaderView(const QString &title, const QString &describe);

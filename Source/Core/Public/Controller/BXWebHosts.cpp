@@ -21,6 +21,15 @@ bool BXWebHosts::isWebScheme(const QUrl &url)
 
 bool BXWebHosts::isOwnHost(const QUrl &url) { return BXApiHelper::isOwnHost(url); }
 
+bool BXWebHosts::isOwnService(const QUrl &url)
+{
+    if (!isOwnHost(url))
+        return false;
+    const QUrl base(UserDefaults::suite(AppConfig::groupIdentifier()).stringForKey(QStringLiteral("Main_Launch_URL")));
+    auto portOf = [](const QUrl &u) { return u.port(u.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) ? 80 : 443); };
+    return url.scheme().compare(base.scheme(), Qt::CaseInsensitive) == 0 && portOf(url) == portOf(base);
+}
+
 QByteArray BXWebHosts::webPageHeaderValue()
 {
     UserDefaults &group = UserDefaults::suite(AppConfig::groupIdentifier());
@@ -33,7 +42,7 @@ QByteArray BXWebHosts::webPageHeaderValue()
 QMap<QByteArray, QByteArray> BXWebHosts::headersForURL(const QUrl &url)
 {
     QMap<QByteArray, QByteArray> headers;
-    if (!isOwnHost(url))
+    if (!isOwnService(url))
         return headers;
     const QVariantMap api = BXApiHelper::httpHederDic();
     for (auto it = api.constBegin(); it != api.constEnd(); ++it) {
@@ -49,7 +58,7 @@ QMap<QByteArray, QByteArray> BXWebHosts::headersForURL(const QUrl &url)
 
 QMap<QByteArray, QByteArray> BXWebHosts::headersForRequest(const QUrl &url, const QUrl &startedBy)
 {
-    if (!startedBy.isEmpty() && !isOwnHost(startedBy))
+    if (!startedBy.isEmpty() && !isOwnService(startedBy))
         return {};
     return headersForURL(url);
 }

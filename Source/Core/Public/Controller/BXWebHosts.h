@@ -8,10 +8,13 @@ namespace BXWebHosts {
 // True for http or https addresses whose parsed host is an own host or a dot-bounded
 // subdomain of one. An own host named only in the path or query does not count.
 bool isOwnHost(const QUrl &url);
-// The API headers ("Token", "X-Device-Info"…) and "quiv-app" for an own host; nothing otherwise.
+// An own host under the launch base address's scheme and port: the own service itself, not
+// another server of the same machine or the plain-http side of an https service.
+bool isOwnService(const QUrl &url);
+// The API headers ("Token", "X-Device-Info"…) and "quiv-app" for the own service; nothing otherwise.
 QMap<QByteArray, QByteArray> headersForURL(const QUrl &url);
 // The one rule of every web view: the headers of headersForURL, only when the document that
-// started the request (`startedBy`; empty when the application itself did) is on an own host too.
+// started the request (`startedBy`; empty when the application itself did) is of the own service too.
 QMap<QByteArray, QByteArray> headersForRequest(const QUrl &url, const QUrl &startedBy);
 // "api_version=v1.4.0,token=…"; a stored token holding control characters is left out.
 QByteArray webPageHeaderValue();

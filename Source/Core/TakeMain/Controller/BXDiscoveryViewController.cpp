@@ -1,6 +1,7 @@
 #include "Source/Core/TakeMain/Controller/BXDiscoveryViewController.h"
 
 #include "BaseLib/Service/requestTools/BXApiHelper.h"
+#include "Platform/Network/HttpClient.h"
 #include "Platform/Services/AnalyticsClient.h"
 #include "Platform/UI/UIControls.h"
 #include "Platform/UI/UIGesture.h"
@@ -130,7 +131,7 @@ void BXDiscoveryViewController::requestData()
     m_loading = true;
     const BXActionPtr action = BXApiHelper::actionWithRel(QStringLiteral("discovery.home"), launchList(true));
     QPointer<BXDiscoveryViewController> self(this);
-    auto failed = [self]() {
+    auto failed = [self](const QString &text) {
         if (!self)
             return;
         self->m_loading = false;
@@ -139,7 +140,7 @@ void BXDiscoveryViewController::requestData()
         self->removLoadingMessage();
         self->RemoveListNullview();
         if (!self->m_model)
-            self->showRetryOverlay();
+            self->showRetryOverlay(text);
     };
     BXApiHelper::defaultBXApiHelper()->apiDiscoveryHomeRequest(
         action, {}, {},
@@ -161,14 +162,14 @@ void BXDiscoveryViewController::requestData()
             if (!info.isEmpty())
                 self->showProgressHUDString(info);
         },
-        [failed](int, const QString &) { failed(); }, [failed](const QString &) { failed(); });
+        [failed](int, const QString &) { failed(QString()); }, failed);
 }
 
-void BXDiscoveryViewController::showRetryOverlay()
+void BXDiscoveryViewController::showRetryOverlay(const QString &failure)
 {
     const double top = m_topBar ? UI::frame(m_topBar).bottom() : 64;
     QPointer<BXDiscoveryViewController> self(this);
-    Loadinghttperrorview(BXBaseView::waitingText(),
+    Loadinghttperrorview(failure == HttpClient::tooLargeText() ? failure : BXBaseView::waitingText(),
                          QRectF(0, top, UI::screenWidth(), UI::screenHeight() - top), [self]() {
                              if (self && !self->m_loading)
                                  self->requestData();

@@ -55,7 +55,8 @@ protected:
 
 private:
     void settingView();
-    void showRetryOverlay();
+    // The load-failed view; it names an answer refused as too large, other failures by its own text.
+    void showRetryOverlay(const QString &failure = QString());
     BXModelList recordsOf(int section) const;
 
     BXDiscoveryHomeModelPtr m_model;

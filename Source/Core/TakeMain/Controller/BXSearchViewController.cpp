@@ -3,6 +3,7 @@
 #include "Source/Core/TakeMain/Controller/BXTopicAction.h"
 
 #include "BaseLib/Service/requestTools/BXApiHelper.h"
+#include "Platform/Foundation/ProcessStats.h"
 #include "Platform/Services/AnalyticsClient.h"
 #include "Platform/UI/UIAlertView.h"
 #include "Platform/UI/UIControls.h"
@@ -22,6 +23,7 @@
 #include "Source/Views/TabBarController/BXTabBarController.h"
 #include "Source/Views/BXChangeNotice.h"
 
+#include <QTimer>
 #include <QUrl>
 #include <cmath>
 
@@ -47,16 +49,32 @@ QList<BXActionPtr> launchActions()
     return lunch ? lunch->actions() : QList<BXActionPtr>();
 }
 
-BXModelList rowsOf(const BXSearchResultPtr &r, int tag)
+// Rows made of one answer's list: more than a page ever shows; the rest of a longer list is left unread.
+constexpr qsizetype kMaxPageRows = 200;
+
+// The rows of one list; `total` says how many entries the answer held.
+BXModelList rowsOf(const BXSearchResultPtr &r, int tag, qsizetype *total)
 {
+    *total = 0;
     if (!r)
         return {};
     switch (tag) {
-    case 0: return BXModel::upcast(r->magazine_list());
-    case 1: return BXModel::upcast(r->article_list());
-    case 2: return BXModel::upcast(r->user_list());
-    default: return BXModel::upcast(r->special_list());
+    case 0: return BXModel::upcast(r->listHeadAs<BXMagazineModel>(QStringLiteral("magazine_list"), kMaxPageRows, total));
+    case 1: return BXModel::upcast(r->listHeadAs<BXArticleModel>(QStringLiteral("article_list"), kMaxPageRows, total));
+    case 2: return BXModel::upcast(r->listHeadAs<BXUser>(QStringLiteral("user_list"), kMaxPageRows, total));
+    default: return BXModel::upcast(r->listHeadAs<BXSpecialModel>(QStringLiteral("special_list"), kMaxPageRows, total));
     }
+}
+
+// What a list keeps of its answer once its rows are made: the next page and the row actions.
+BXSearchResultPtr pagingOf(const BXSearchResultPtr &r)
+{
+    if (!r)
+        return nullptr;
+    auto kept = std::make_shared<BXSearchResult>();
+    kept->setNext_page(r->next_page());
+    kept->setActions(r->actions());
+    return kept;
 }
 
 const BXCellClass *cellClassOf(int tag)
@@ -422,10 +440,13 @@ void BXSearchViewController::requestInTable(UIPullingTableView *table, bool isRe
             self->RemoveListNullview();
             bool end = false;
             if (apiStatus == 1) {
+                qsizetype total = 0;
                 const BXSearchResultPtr result = data.as<BXSearchResult>();
-                self->m_bxSearchResult = result;
-                self->m_lists[tag] = result;
-                const BXModelList rows = rowsOf(result, tag);
+                const BXModelList rows = rowsOf(result, tag, &total);
+                self->m_bxSearchResult = self->m_lists[tag] = pagingOf(result);
+                // The unread rest of a huge list is freed once this answer is let go.
+                if (total > kMaxPageRows)
+                    QTimer::singleShot(0, [] { ProcessStats::releaseFreeMemory(); });
                 const bool more = result && result->next_page();
                 if (refresh) {
                     if (rows.isEmpty()) {

@@ -1,0 +1,292 @@
+// The development service as the tests and the command line use it, over real HTTP.
+#include "DevService.h"
+#include "tests/support/BuildTree.h"
+#include "tests/support/TestServer.h"
+
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QUrlQuery>
+#include <QtTest>
+
+class TestDevService : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TestServer> m_server;
+    std::unique_ptr<DevWorld> m_world;
+    QNetworkAccessManager m_net;
+
+    bool start(DevService::Options options = {}, QString *error = nullptr)
+    {
+        m_world.reset();
+        m_server = std::make_unique<TestServer>();
+        options.dataDir = m_dir->path();
+        QString why;
+        m_world = DevService::start(*m_server, options, &why);
+        if (error)
+            *error = why;
+        return bool(m_world);
+    }
+
+    QNetworkReply *post(const QString &path, const QByteArray &token, const QByteArray &form = {})
+    {
+        QNetworkRequest req(QUrl(m_server->url(path)));
+        req.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
+        if (!token.isEmpty())
+            req.setRawHeader("Token", token);
+        return m_net.post(req, form);
+    }
+    QJsonObject answer(QNetworkReply *reply)
+    {
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 10000); }();
+        reply->deleteLater();
+        return QJsonDocument::fromJson(reply->readAll()).object();
+    }
+
+    // The quiv-devserver program's exit code and what it wrote on standard error.
+    static QPair<int, QString> runService(const QStringList &args)
+    {
+        QProcess p;
+        p.start(BuildTree::built(QStringLiteral("tools/devserver/quiv-devserver")), args);
+        if (!p.waitForFinished(20000)) {
+            p.kill();
+            p.waitForFinished();
+            return {-1, QString()};
+        }
+        return {p.exitCode(), QString::fromUtf8(p.readAllStandardError())};
+    }
+
+private Q_SLOTS:
+    void init() { m_dir = std::make_unique<QTemporaryDir>(); }
+    void cleanup()
+    {
+        m_world.reset();
+        m_server.reset();
+        m_dir.reset();
+    }
+
+    // A held sign-in is in the world at once; its answer comes only after the hold, and no later
+    // answer waits once the hold is lifted.
+    void heldAnswerComesLateWhileTheWriteIsMade()
+    {
+        DevService::Options options;
+        options.holds.insert(QStringLiteral("account.login"), 700);
+        QVERIFY(start(options));
+        const QByteArray token = m_world->issueToken().toUtf8();
+
+        QElapsedTimer clock;
+        clock.start();
+        QNetworkReply *reply = post("/api.php/account/login", token, "mobile=13800138000&password=123456");
+        QTRY_COMPARE_WITH_TIMEOUT(m_world->accountOf(token), DevWorld::kMe, 5000);
+        QVERIFY(!reply->isFinished());
+        QCOMPARE(answer(reply).value("api_status").toInt(), 1);
+        QVERIFY2(clock.elapsed() >= 700, qPrintable(QString::number(clock.elapsed())));
+
+        // Other actions are not held; the runtime call holds and lets go.
+        clock.restart();
+        QCOMPARE(answer(post("/api.php/account/logout", token)).value("api_status").toInt(), 1);
+        QVERIFY(clock.elapsed() < 700);
+        DevService::holdAnswers(*m_world, QStringLiteral("account.logout"), 500);
+        clock.restart();
+        QCOMPARE(answer(post("/api.php/account/logout", token)).value("api_status").toInt(), 1);
+        QVERIFY(clock.elapsed() >= 500);
+        DevService::holdAnswers(*m_world, QStringLiteral("account.login"), 0);
+        clock.restart();
+        QCOMPARE(answer(post("/api.php/account/login", token, "mobile=13800138000&password=123456")).value("api_status").toInt(), 1);
+        QVERIFY(clock.elapsed() < 700);
+    }
+
+    // A fixed answer and a refusal are held as a computed one is.
+    void holdsReachFixedAndRefusedAnswers()
+    {
+        DevService::Options options;
+        options.refusals << QStringLiteral("magazine.subscribe:订阅维护中");
+        options.holds.insert(QStringLiteral("main.config"), 400);
+        options.holds.insert(QStringLiteral("magazine.subscribe"), 400);
+        QVERIFY(start(options));
+        for (const char *path : {"/api.php/main/config", "/api.php/magazine/subscribe"}) {
+            QElapsedTimer clock;
+            clock.start();
+            QCOMPARE(answer(post(path, {})).value("sys_status").toInt(), 1);
+            QVERIFY2(clock.elapsed() >= 400, path);
+        }
+    }
+
+    void badHoldsStopTheStart_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("no time") << "account.login";
+        QTest::newRow("no action") << ":500";
+        QTest::newRow("words for time") << "account.login:soon";
+        QTest::newRow("zero") << "account.login:0";
+        QTest::newRow("negative") << "account.login:-5";
+        QTest::newRow("too long") << "account.login:600001";
+        QTest::newRow("past int") << "account.login:99999999999";
+        QTest::newRow("not an action name") << "login:500";
+    }
+    void badHoldsStopTheStart()
+    {
+        QFETCH(QString, value);
+        DevService::Options options;
+        QString error;
+        QVERIFY(!DevService::addHold(options, value, &error));
+        QVERIFY(options.holds.isEmpty());
+        QVERIFY2(error.startsWith("--hold " + value + ":"), qPrintable(error));
+    }
+
+    void badHoldsEndTheProgram()
+    {
+        DevService::Options options;
+        options.holds.insert(QStringLiteral("account.loginn"), 500);
+        QString error;
+        QVERIFY(!start(options, &error));
+        QCOMPARE(error, QString("--hold account.loginn: the service hands out no action of that name"));
+
+        // The program says why and does not start.
+        const auto [code, text] = runService({"--port", "1", "--data", m_dir->path(), "--hold", "account.login:later"});
+        QCOMPARE(code, 1);
+        QVERIFY2(text.contains("--hold account.login:later: give an action and milliseconds"), qPrintable(text));
+    }
+
+    // A reset starts the world again from its seed but keeps the devices' sign-in: a device
+    // signed in before is the account after, one that never signed in stays a guest.
+    void resetKeepsTheSignIn()
+    {
+        QVERIFY(start());
+        const QByteArray mine = DevService::signedInToken(*m_world).toUtf8();
+        const QByteArray guest = m_world->issueToken().toUtf8();
+        QCOMPARE(answer(post("/api.php/article/like", mine, "id=3016")).value("api_status").toInt(), 1);
+        QCOMPARE(m_world->count("SELECT count(*) FROM likes WHERE article = 3016"), 1);
+
+        DevService::Options options;
+        options.reset = true;
+        QVERIFY(start(options));
+        QCOMPARE(m_world->count("SELECT count(*) FROM likes WHERE article = 3016"), 0);
+        const QJsonObject me = answer(post("/api.php/my/home", mine));
+        QCOMPARE(me.value("api_status").toInt(), 1);
+        QCOMPARE(me.value("data").toObject().value("user").toObject().value("nickname").toString(), QString("开发用户"));
+        QCOMPARE(answer(post("/api.php/my/home", guest)).value("info").toString(), QString("请先登录"));
+        // Signing out after the reset ends it as before.
+        QCOMPARE(answer(post("/api.php/account/logout", mine)).value("api_status").toInt(), 1);
+        QCOMPARE(answer(post("/api.php/my/home", mine)).value("info").toString(), QString("请先登录"));
+    }
+
+    // A folder whose file is not a world is reset all the same, with no sessions to keep.
+    void resetOfABrokenFileStartsClean()
+    {
+        QFile f(m_dir->filePath("world.sqlite"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("not a database at all");
+        f.close();
+        DevService::Options options;
+        options.reset = true;
+        QVERIFY(start(options));
+        QCOMPARE(m_world->count("SELECT count(*) FROM sessions"), 0);
+    }
+
+    // "%" and "_" in a search are characters: they find the names that hold them, not everything.
+    void searchTakesWildcardsAsCharacters_data()
+    {
+        QTest::addColumn<QString>("keyword");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("percent") << "%" << true;
+        QTest::newRow("underscore") << "_" << true;
+        QTest::newRow("inside") << "0%纯" << true;
+        QTest::newRow("percent standing for more") << "1%咖啡" << false;
+        QTest::newRow("underscore standing for one") << "纯_啡" << false;
+        QTest::newRow("backslash") << "\\" << false;
+    }
+    void searchTakesWildcardsAsCharacters()
+    {
+        QFETCH(QString, keyword);
+        QFETCH(bool, found);
+        QVERIFY(start());
+        const QByteArray me = DevService::signedInToken(*m_world).toUtf8();
+        QCOMPARE(answer(post("/api.php/magazine/add", me, "title=100%25%E7%BA%AF%E5%92%96%E5%95%A1_%E6%89%8B%E8%AE%B0")).value("api_status").toInt(), 1);
+        QUrlQuery q;
+        q.addQueryItem("type", "1");
+        q.addQueryItem("keyword", keyword);
+        const QJsonObject a = answer(post("/api.php/search/search?" + q.toString(QUrl::FullyEncoded), me));
+        QStringList titles;
+        for (const QJsonValue &m : a.value("data").toObject().value("magazine_list").toArray())
+            titles << m.toObject().value("title").toString();
+        QCOMPARE(titles, found ? QStringList{"100%纯咖啡_手记"} : QStringList());
+    }
+
+    // A path the world does not serve is not found; one it serves is answered.
+    void unservedPathsAreNotFound_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("status");
+        QTest::newRow("unknown action") << "/api.php/no/such" << 404;
+        QTest::newRow("unknown path") << "/nothing-here" << 404;
+        QTest::newRow("served") << "/api.php/main/config" << 200;
+    }
+    void unservedPathsAreNotFound()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, status);
+        QVERIFY(start());
+        QNetworkReply *reply = post(path, {});
+        QTRY_VERIFY(reply->isFinished());
+        QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), status);
+        reply->deleteLater();
+    }
+
+    // A request that says "Connection: close" gets its answer and then the end of the connection;
+    // one that does not keeps it open for the next.
+    void connectionCloseIsHonoured_data()
+    {
+        QTest::addColumn<QByteArray>("connection");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("close") << QByteArray("Connection: close\r\n") << true;
+        QTest::newRow("among tokens") << QByteArray("Connection: TE, Close\r\n") << true;
+        QTest::newRow("keep-alive") << QByteArray("Connection: keep-alive\r\n") << false;
+        QTest::newRow("nothing said") << QByteArray() << false;
+    }
+    void connectionCloseIsHonoured()
+    {
+        QFETCH(QByteArray, connection);
+        QFETCH(bool, closes);
+        QVERIFY(start());
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, m_server->port());
+        QVERIFY(socket.waitForConnected(5000));
+        socket.write("GET /api.php/main/config HTTP/1.1\r\nHost: 127.0.0.1\r\n" + connection + "\r\n");
+        QByteArray got;
+        QTRY_VERIFY_WITH_TIMEOUT((got += socket.readAll()).contains("\"sys_status\""), 5000);
+        QVERIFY(got.startsWith("HTTP/1.1 200"));
+        QCOMPARE(got.contains("Connection: close\r\n"), closes);
+        if (closes) {
+            QTRY_COMPARE_WITH_TIMEOUT(socket.state(), QAbstractSocket::UnconnectedState, 3000);
+        } else {
+            QTest::qWait(300);
+            QCOMPARE(socket.state(), QAbstractSocket::ConnectedState);
+        }
+    }
+
+    // The rating row's address, as the launch document names it, is a page of the world.
+    void ratingOpensAPage()
+    {
+        QVERIFY(start());
+        QString href;
+        for (const QJsonValue &a : answer(post("/api.php/launch", {})).value("data").toObject().value("actions").toArray())
+            if (a.toObject().value("rel") == "my.rate")
+                href = a.toObject().value("href").toString();
+        QVERIFY(href.startsWith(m_server->baseUrl()));
+        QNetworkReply *reply = m_net.get(QNetworkRequest(QUrl(href)));
+        QTRY_VERIFY(reply->isFinished());
+        reply->deleteLater();
+        QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+        QVERIFY(reply->header(QNetworkRequest::ContentTypeHeader).toString().startsWith("text/html"));
+        QVERIFY(QString::fromUtf8(reply->readAll()).contains("<title>给我们评分</title>"));
+    }
+};
+
+QTEST_MAIN(TestDevService)
+#include "tst_dev_service.moc"
