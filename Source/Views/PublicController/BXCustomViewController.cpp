@@ -143,7 +143,7 @@ void BXCustomViewController::viewWillAppear(bool animated)
         m_reloadAfterChanges(changes);
     }
     if (std::exchange(m_signInChanged, false))
-        signInChangedWhileHidden();
+        signInChanged();
     if (UITabBarController *tabs = bx_tabBarController()) {
         if (auto *nav = qobject_cast<UINavigationController *>(tabs->selectedViewController())) {
             const QList<UIViewController *> stack = nav->viewControllers();
@@ -173,7 +173,9 @@ void BXCustomViewController::reloadWhenShownAfter(const QList<BXChangeKind> &kin
 void BXCustomViewController::followChange(const BXChange &change)
 {
     if (change.kind == BXChangeKind::Account) {
-        if (!isVisible())
+        if (isVisible())
+            signInChanged();
+        else
             m_signInChanged = true;
         return;
     }

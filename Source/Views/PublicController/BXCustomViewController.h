@@ -130,9 +130,9 @@ protected:
     // written into them as they come; headerRecordsChanged then redraws what shows them.
     virtual BXModelList headerRecords() const { return {}; }
     virtual void headerRecordsChanged(const BXChange &) {}
-    // A sign-in or sign-out happened while this screen was not shown: it runs as the screen next
-    // starts to appear. Lists of the table kit load again by themselves.
-    virtual void signInChangedWhileHidden() {}
+    // A sign-in or sign-out was stored (also one whose screen the user had left): runs at once on a
+    // shown screen, else as it next starts to appear. Lists of the table kit load again by themselves.
+    virtual void signInChanged() {}
     void viewDidLoad() override;
     void viewWillLayoutSubviews() override;
     void viewWillAppear(bool animated) override;

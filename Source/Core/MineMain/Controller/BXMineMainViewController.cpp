@@ -502,3 +502,13 @@ void BXMineMainViewController::onClickShare()
     sheet->show();
     sheet->openview();
 }
+
+void BXMineMainViewController::signInChanged()
+{
+    // As it appears, its own appearance steps load the page.
+    if (appearance() != Appearance::Appeared)
+        return;
+    if (signedIn())
+        LoadMyHomeData();
+    loginconfigCurrentView();
+}

@@ -47,6 +47,8 @@ public:
     void loginconfigCurrentView();
 
 protected:
+    // The account's answer came while this tab showed (its login screen left while it waited).
+    void signInChanged() override;
     void viewDidLoad() override;
     void viewHasBeenLoad() override;
     void viewWillAppear(bool animated) override;
