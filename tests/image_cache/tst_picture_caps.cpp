@@ -4,6 +4,7 @@
 #include "Platform/UI/UIImage.h"
 #include "Platform/UI/UIImageCache.h"
 #include "Source/Core/HomeMain/UI/BXHomeImages.h"
+#include "tests/support/AddressChecker.h"
 #include "tests/support/TestHome.h"
 
 #include <QFile>
@@ -12,19 +13,6 @@
 #include <QTcpSocket>
 #include <QtTest>
 #include <memory>
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QUIV_UNDER_ASAN 1
-#endif
-#elif defined(__SANITIZE_ADDRESS__)
-#define QUIV_UNDER_ASAN 1
-#endif
-#ifdef QUIV_UNDER_ASAN
-constexpr bool kUnderAddressSanitizer = true;
-#else
-constexpr bool kUnderAddressSanitizer = false;
-#endif
 
 namespace {
 qint64 residentBytes()

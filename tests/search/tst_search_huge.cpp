@@ -7,6 +7,7 @@
 #include "Source/Core/TakeMain/UI/BXSerchHuYeTableViewCell.h"
 #include "Source/Core/TakeMain/UI/QVSpecialListCell.h"
 #include "Source/Core/Visitor/UI/BXInterestOrFansTableCell.h"
+#include "tests/support/AddressChecker.h"
 
 #include <QElapsedTimer>
 #include <malloc.h>
@@ -102,6 +103,8 @@ private Q_SLOTS:
     // Opening the four lists and leaving, ten times: the memory stays where the first time left it.
     void leavingGivesTheMemoryBack()
     {
+        if (kUnderAddressSanitizer)
+            QSKIP("the address checker's allocator keeps what is freed");
         double afterFirst = 0;
         for (int round = 0; round < 10; ++round) {
             QPointer<BXSearchViewController> s = open();
