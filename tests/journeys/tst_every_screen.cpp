@@ -11,6 +11,7 @@
 #include "Source/Core/Public/Controller/BXWenZhangInfoViewController.h"
 #include "Source/Core/TakeMain/Controller/BXDiscoveryViewController.h"
 #include "Source/Core/TakeMain/Controller/BXMyRecommendViewController.h"
+#include "Source/Core/TakeMain/Controller/BXSearchViewController.h"
 #include "Source/Core/TakeMain/Controller/BXSpecialListController.h"
 #include "Source/Core/Visitor/Controller/BXInterestOrFansViewController.h"
 #include "Source/Views/PullingTableKit/PullingTableKit.h"
@@ -361,6 +362,35 @@ private Q_SLOTS:
                                  10000);
     }
 
+    // Search results show a magazine's new title once it was edited elsewhere.
+    void searchShowsAnEditedMagazine_data() { sizes(); }
+    void searchShowsAnEditedMagazine()
+    {
+        launch(true);
+        const qint64 id = 2004;
+        const QString before = m_world->value("SELECT title FROM magazines WHERE id = ?", {id}).toString();
+        selectTab(1);
+        auto *search = new BXSearchViewController();
+        search->setSearchText(before);
+        qobject_cast<BXCustomViewController *>(top(1))->BXpushViewController(search);
+        shown<BXSearchViewController>(1);
+        tap(find<UIButton>(search, "huiye_btn_"));
+        QTRY_VERIFY_WITH_TIMEOUT(!heldBy(search, Entity::Magazine, id).isEmpty(), 10000);
+        // Edited from its detail, opened over the results.
+        auto *detail = new BXMagazineCoverViewController();
+        detail->setParams({{QStringLiteral("id"), QString::number(id)}});
+        search->BXpushViewController(detail);
+        QTRY_VERIFY_WITH_TIMEOUT(shown<BXMagazineCoverViewController>(1)->bxMagazineCoverListModel(), 10000);
+        const QString title = QStringLiteral("新的名字");
+        write(QStringLiteral("magazine.edit"), {{QStringLiteral("id"), id}, {QStringLiteral("title"), title},
+                                                {QStringLiteral("description"), QStringLiteral("新的简介")}});
+        QTRY_COMPARE(detail->bxMagazineCoverListModel()->magazine()->title(), title);
+        back(1);
+        QCOMPARE(top(1), static_cast<UIViewController *>(search));
+        for (const Held &h : heldBy(search, Entity::Magazine, id))
+            QCOMPARE(h.record->fieldText("title"), title);
+    }
+
     // Leaving a discovery list while it loads drops its request, as every list's does.
     void leavingAListWhileItLoadsDropsItsRead_data() { sizes(); }
     void leavingAListWhileItLoadsDropsItsRead()
@@ -388,7 +418,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("write");
         for (const char *w : {"magazine.subscribe", "magazine.unsubscribe", "special.subscribe", "special.unsubscribe",
                               "user.follow", "user.unfollow", "magazine.edit", "magazine.delete", "article.like",
-                              "article.delete", "account.logout"})
+                              "article.delete", "article.edit", "account.logout"})
             QTest::newRow(w) << QSize(375, 667) << QString::fromLatin1(w);
         QTest::newRow("user.unfollow at 320x480") << QSize(320, 480) << QStringLiteral("user.unfollow");
     }
@@ -465,6 +495,21 @@ private Q_SLOTS:
             QVERIFY(id);
             what = QStringLiteral("deleted article");
             shows = [](const Held &h) { return !h.topRow; };
+        } else if (write == "article.edit") {
+            // A new title, in the same magazine and category.
+            e = Entity::Article;
+            id = pick(e, 1, [&](qint64 a) {
+                return m_world->count("SELECT count(*) FROM articles a JOIN magazines m ON a.magazine = m.id"
+                                      " WHERE a.id = ? AND m.owner = ?", {a, me}) > 0;
+            });
+            QVERIFY(id);
+            const QString title = QStringLiteral("改过的标题%1").arg(id);
+            params.insert(QStringLiteral("title"), title);
+            params.insert(QStringLiteral("description"), QStringLiteral("新的推荐语"));
+            params.insert(QStringLiteral("magazine"), m_world->value("SELECT magazine FROM articles WHERE id = ?", {id}));
+            params.insert(QStringLiteral("category"), m_world->value("SELECT column_id FROM articles WHERE id = ?", {id}));
+            what = QStringLiteral("article title");
+            shows = [title](const Held &h) { return h.record->fieldText("title") == title; };
         } else if (write == "account.logout") {
             // A guest sees none of the account's subscriptions: everything loaded signed in loads again.
             id = pick(e, 1, [&](qint64 m) { return subscribed("magazine", m); }, true);

@@ -617,9 +617,6 @@ void BXSearchViewController::doFollowWith(BXUserPtr user, UIButton *button, bool
             self->showProgressHUDString(text);
     };
     auto success = [self, user, follow, done](int apiStatus, const QString &info, const BXData &) {
-        if (apiStatus == 1)
-            BXChanges::announce(BXChangeKind::Follow, user->base_id().json(),
-                                {{QStringLiteral("following_status"), follow ? 1 : 0}});
         if (self && apiStatus == 1)
             user->setFollowing_status(follow ? 1 : 0);
         done(info);
