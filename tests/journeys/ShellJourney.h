@@ -24,6 +24,7 @@
 #include "Source/Core/LoginAndRegister/Controller/QVLoginViewController.h"
 #include "Source/Core/MineMain/Controller/BXMineMainViewController.h"
 #include "Source/Core/MineMain/Setting/Controller/BXSettingViewController.h"
+#include "Source/Core/EditMagazine/Controller/BXMagazineCoverViewController.h"
 #include "Source/Core/EditMagazine/Controller/BXMyHuiYeViewController.h"
 #include "Source/Core/EditMagazine/UI/BXMyWenZhangTableViewCell.h"
 #include "Source/Views/Collect/BXCollectRoutine.h"
@@ -192,6 +193,15 @@ protected:
         t->layoutIfNeeded();
         QCoreApplication::processEvents();
         return qobject_cast<C *>(t->cellForRowAtIndexPath({section, row}));
+    }
+    // The detail of magazine `id`, opened over the top screen of `tab`, once its answer is in.
+    static BXMagazineCoverViewController *pushMagazine(int tab, qint64 id)
+    {
+        auto *detail = new BXMagazineCoverViewController();
+        detail->setParams({{QStringLiteral("id"), QString::number(id)}});
+        qobject_cast<UIViewController *>(top(tab))->navigationController()->pushViewController(detail, false);
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(shown<BXMagazineCoverViewController>(tab)->bxMagazineCoverListModel(), 10000); }();
+        return detail;
     }
     BXHomeMainViewController *homeScreen()
     {

@@ -59,36 +59,41 @@ struct Held {
     bool topRow = false;
 };
 
-// The records about (entity, id) that the kit-bound lists under a screen's view hold.
+// Every record the kit-bound lists under a screen's view hold, with the row it stands in.
+void forEachHeld(UIViewController *screen, const std::function<void(const BXModelPtr &row, const BXModelPtr &)> &visit)
+{
+    if (!screen)
+        return;
+    for (UITableView *t : screen->view()->findChildren<UITableView *>())
+        for (const BXModelAryPtr &ary : PullingTable(t).p_dataAry())
+            for (const BXModelPtr &row : ary->rows)
+                walk(row, 0, [&](const BXModelPtr &r) { visit(row, r); });
+}
+
+qint64 idOf(const BXModelPtr &r)
+{
+    return r->fieldNumber(QStringLiteral("base_id")).longLongValue();
+}
+
+// The records about (entity, id) that a screen's lists hold.
 QList<Held> heldBy(UIViewController *screen, Entity e, qint64 id)
 {
     QList<Held> out;
-    if (!screen)
-        return out;
-    for (UITableView *t : screen->view()->findChildren<UITableView *>())
-        for (const BXModelAryPtr &ary : PullingTable(t).p_dataAry())
-            for (const BXModelPtr &row : ary->rows)
-                walk(row, 0, [&](const BXModelPtr &r) {
-                    if (isEntity(*r, e) && r->fieldNumber(QStringLiteral("base_id")).longLongValue() == id)
-                        out << Held{r, r == row || row->wrappedRecords().contains(r)};
-                });
+    forEachHeld(screen, [&](const BXModelPtr &row, const BXModelPtr &r) {
+        if (isEntity(*r, e) && idOf(r) == id)
+            out << Held{r, r == row || row->wrappedRecords().contains(r)};
+    });
     return out;
 }
 
-// Every id of an entity the screen's lists hold.
+// Every id of an entity a screen's lists hold.
 QList<qint64> idsHeld(UIViewController *screen, Entity e)
 {
     QList<qint64> out;
-    if (!screen)
-        return out;
-    for (UITableView *t : screen->view()->findChildren<UITableView *>())
-        for (const BXModelAryPtr &ary : PullingTable(t).p_dataAry())
-            for (const BXModelPtr &row : ary->rows)
-                walk(row, 0, [&](const BXModelPtr &r) {
-                    const qint64 id = r->fieldNumber(QStringLiteral("base_id")).longLongValue();
-                    if (isEntity(*r, e) && id > 0 && !out.contains(id))
-                        out << id;
-                });
+    forEachHeld(screen, [&](const BXModelPtr &, const BXModelPtr &r) {
+        if (isEntity(*r, e) && idOf(r) > 0 && !out.contains(idOf(r)))
+            out << idOf(r);
+    });
     return out;
 }
 
@@ -143,10 +148,7 @@ class TestEveryScreen : public QObject, public ShellJourney
         // One of the user's magazines, opened over the list: its header and its articles.
         const BXModelAryPtr own = PullingTable(mine->tableView()).getDataAryInSectionTag(QStringLiteral("1"));
         QVERIFY(own && own->count() > 0);
-        auto *detail = new BXMagazineCoverViewController();
-        detail->setParams({{QStringLiteral("id"), own->at(0)->fieldNumber(QStringLiteral("base_id")).stringValue()}});
-        mine->BXpushViewController(detail);
-        QTRY_VERIFY_WITH_TIMEOUT(shown<BXMagazineCoverViewController>(3)->bxMagazineCoverListModel(), 10000);
+        BXMagazineCoverViewController *detail = pushMagazine(3, idOf(own->at(0)));
         m_observers << Observer{QStringLiteral("magazine detail"), 3, waitLoaded(detail), detail};
         selectTab(1);
         auto *discovery = qobject_cast<BXDiscoveryViewController *>(top(1));
@@ -377,10 +379,7 @@ private Q_SLOTS:
         tap(find<UIButton>(search, "huiye_btn_"));
         QTRY_VERIFY_WITH_TIMEOUT(!heldBy(search, Entity::Magazine, id).isEmpty(), 10000);
         // Edited from its detail, opened over the results.
-        auto *detail = new BXMagazineCoverViewController();
-        detail->setParams({{QStringLiteral("id"), QString::number(id)}});
-        search->BXpushViewController(detail);
-        QTRY_VERIFY_WITH_TIMEOUT(shown<BXMagazineCoverViewController>(1)->bxMagazineCoverListModel(), 10000);
+        BXMagazineCoverViewController *detail = pushMagazine(1, id);
         const QString title = QStringLiteral("新的名字");
         write(QStringLiteral("magazine.edit"), {{QStringLiteral("id"), id}, {QStringLiteral("title"), title},
                                                 {QStringLiteral("description"), QStringLiteral("新的简介")}});

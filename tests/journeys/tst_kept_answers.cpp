@@ -39,6 +39,18 @@ class TestKeptAnswers : public QObject, public ShellJourney
         settle();
     }
 
+    // The login screen, from the signed-out me tab's button.
+    static QVLoginViewController *openLogin(BXMineMainViewController *me)
+    {
+        [&] {
+            QVERIFY(me);
+            QTRY_VERIFY_WITH_TIMEOUT(find(me, "Header_login_btn_") && UI::isVisibleInTree(find(me, "Header_login_btn_")),
+                                     10000);
+        }();
+        tap(find<UIButton>(me, "Header_login_btn_"));
+        return shown<QVLoginViewController>(4);
+    }
+
     static void ways()
     {
         QTest::addColumn<QSize>("screen");
@@ -57,11 +69,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, way);
         launch(true, false);
-        selectTab(4);
-        auto *me = qobject_cast<BXMineMainViewController *>(top(4));
-        QTRY_VERIFY_WITH_TIMEOUT(find(me, "Header_login_btn_") && UI::isVisibleInTree(find(me, "Header_login_btn_")), 10000);
-        tap(find<UIButton>(me, "Header_login_btn_"));
-        auto *login = shown<QVLoginViewController>(4);
+        auto *me = qobject_cast<BXMineMainViewController *>((selectTab(4), top(4)));
+        QVLoginViewController *login = openLogin(me);
         find<QLineEdit>(login, "accountTextField_")->insert("13800138000");
         find<QLineEdit>(login, "passwordTextField_")->insert("any-password");
         DevService::holdAnswers(*m_world, QStringLiteral("account.login"), kHold);
@@ -85,11 +94,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, way);
         launch(true, false);
-        selectTab(4);
-        auto *me = qobject_cast<BXMineMainViewController *>(top(4));
-        QTRY_VERIFY_WITH_TIMEOUT(find(me, "Header_login_btn_") && UI::isVisibleInTree(find(me, "Header_login_btn_")), 10000);
-        tap(find<UIButton>(me, "Header_login_btn_"));
-        auto *login = shown<QVLoginViewController>(4);
+        auto *me = qobject_cast<BXMineMainViewController *>((selectTab(4), top(4)));
+        QVLoginViewController *login = openLogin(me);
         tap(find<UIButton>(login, "registerBtn_"));
         auto *registration = shown<BXRegisterViewController>(4);
         find<QLineEdit>(registration, "mobileTextField_")->insert("13800138000");
@@ -158,10 +164,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(mine && mine->bxMymagazine(), 10000);
         const BXModelAryPtr own = PullingTable(mine->tableView()).getDataAryInSectionTag(QStringLiteral("1"));
         QVERIFY(own && own->count() > 0);
-        auto *detail = new BXMagazineCoverViewController();
-        detail->setParams({{QStringLiteral("id"), own->at(0)->fieldNumber(QStringLiteral("base_id")).stringValue()}});
-        mine->BXpushViewController(detail);
-        QTRY_VERIFY_WITH_TIMEOUT(shown<BXMagazineCoverViewController>(3)->bxMagazineCoverListModel(), 10000);
+        BXMagazineCoverViewController *detail = pushMagazine(3, own->at(0)->fieldNumber(QStringLiteral("base_id")).longLongValue());
         tap(find<UIButton>(detail, "actionBtn"));
         auto *editor = shown<BXFoundMainViewController>(3);
         QTRY_VERIFY_WITH_TIMEOUT(editor->bxMagazineCreate(), 10000);
