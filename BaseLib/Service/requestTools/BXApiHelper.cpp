@@ -111,7 +111,7 @@ void BXApiHelper::requestWithBXAction(const BXActionPtr &action, const BXParamDi
     RequestNewService::defaultService()->doRequestWithBXAction(
         action, params, files,
         [this, success, bxSysFailure, httpFailure, getResInfo, getParseModel, rel = action->rel(), params,
-         href = action->href()](const QJsonValue &value) {
+         href = action->href(), idKey = action->params()](const QJsonValue &value) {
             const BXResPtr res = resFromApiResponseDic(value, bxSysFailure, httpFailure);
             if (!res || !res->is_validation())
                 return;
@@ -122,11 +122,11 @@ void BXApiHelper::requestWithBXAction(const BXActionPtr &action, const BXParamDi
             // is still there (BXWrites::Turn says what goes before and after the sender's success).
             const bool accepted = apiStatus == 1 && BXWrites::effectOf(rel) == BXWrites::Effect::Changes;
             if (accepted)
-                BXWrites::announce(rel, params, href, res->data(), BXWrites::Turn::BeforeSender);
+                BXWrites::announce(rel, params, href, res->data(), BXWrites::Turn::BeforeSender, idKey);
             if (success)
                 success(apiStatus, info, data);
             if (accepted)
-                BXWrites::announce(rel, params, href, res->data(), BXWrites::Turn::AfterSender);
+                BXWrites::announce(rel, params, href, res->data(), BXWrites::Turn::AfterSender, idKey);
         },
         [httpFailure](const QString &text) {
             if (httpFailure)

@@ -17,6 +17,7 @@ struct Write {
     const BXParamDic &params;
     const QString &href;
     const QJsonValue &data;
+    const QString &idKey;
 
     QVariant param(const QString &name) const
     {
@@ -25,8 +26,9 @@ struct Write {
         const QUrlQuery query(QUrl(href).query());
         return query.hasQueryItem(name) ? QVariant(query.queryItemValue(name)) : QVariant();
     }
-    // The object a write is about: "id" in the parameters, else in the href's query.
-    qint64 id() const { return param(QStringLiteral("id")).toLongLong(); }
+    // The object a write is about: the parameter the action names ("id" by default), in the
+    // parameters or else in the href's query.
+    qint64 id() const { return param(idKey.isEmpty() ? QStringLiteral("id") : idKey).toLongLong(); }
     qint64 idOf(const QString &name) const { return param(name).toLongLong(); }
     qint64 dataId() const { return BXValue(data.toObject().value(QStringLiteral("id"))).longLongValue(); }
 };
@@ -246,22 +248,24 @@ QStringList knownRels()
     return out;
 }
 
-QList<BXChange> changesOf(const QString &rel, const BXParamDic &params, const QString &href, const QJsonValue &data)
+QList<BXChange> changesOf(const QString &rel, const BXParamDic &params, const QString &href, const QJsonValue &data,
+                          const QString &idKey)
 {
     const auto it = table().constFind(rel);
     if (it == table().constEnd() || it->effect != Effect::Changes || !it->rule)
         return {};
     QList<BXChange> out;
-    for (const BXChange &c : it->rule(Write{rel, params, href, data}))
+    for (const BXChange &c : it->rule(Write{rel, params, href, data, idKey}))
         // A write about no object (an answer without the new id) has nothing to announce.
         if (c.kind == BXChangeKind::Account || c.id != 0)
             out << c;
     return out;
 }
 
-void announce(const QString &rel, const BXParamDic &params, const QString &href, const QJsonValue &data, Turn turn)
+void announce(const QString &rel, const BXParamDic &params, const QString &href, const QJsonValue &data, Turn turn,
+              const QString &idKey)
 {
-    for (const BXChange &c : changesOf(rel, params, href, data)) {
+    for (const BXChange &c : changesOf(rel, params, href, data, idKey)) {
         const bool after = c.kind == BXChangeKind::Account || c.info.value(QStringLiteral("deleted")).toBool();
         if (after == (turn == Turn::AfterSender))
             BXChanges::announce(c);

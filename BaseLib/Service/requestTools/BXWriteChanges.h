@@ -61,10 +61,13 @@ bool isKnown(const QString &rel);
 QStringList knownRels();
 // What an accepted write changed: from its parameters (an id in the parameters, else in the
 // href's query), and its answer's data where only the answer knows (a new magazine's id).
-QList<BXChange> changesOf(const QString &rel, const BXParamDic &params, const QString &href, const QJsonValue &data);
+// `idKey` is the parameter the action names as carrying its object's id ("id" when empty).
+QList<BXChange> changesOf(const QString &rel, const BXParamDic &params, const QString &href, const QJsonValue &data,
+                          const QString &idKey = QString());
 // Announces what changesOf names, in two turns around the sender's own success: new states
 // first, so the sender finds its records patched (and counts move once); deletions and sign-in
 // changes after it, once the sender has removed its own row by id or stored the account.
 enum class Turn { BeforeSender, AfterSender };
-void announce(const QString &rel, const BXParamDic &params, const QString &href, const QJsonValue &data, Turn turn);
+void announce(const QString &rel, const BXParamDic &params, const QString &href, const QJsonValue &data, Turn turn,
+              const QString &idKey = QString());
 }

@@ -27,7 +27,7 @@ class Bindings : public QObject
 {
 public:
     explicit Bindings(UITableView *table)
-        : QObject(table), m_table(table)
+        : QObject(table), m_table(table), m_watched(table)
     {
         BXChanges::observe(this, {}, [this](const BXChange &c) { follow(c); });
         table->installEventFilter(this);
@@ -37,7 +37,8 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == m_table && event->type() == QEvent::Show && m_stale)
+        // Compared as an object: while the table is destroyed it is no longer a table.
+        if (watched == m_watched && event->type() == QEvent::Show && m_stale)
             // After the show has finished: a screen's own appearance steps come first.
             QMetaObject::invokeMethod(this, [this] { reloadIfStale(); }, Qt::QueuedConnection);
         return false;
@@ -83,6 +84,7 @@ private:
     }
 
     QPointer<UITableView> m_table;
+    const QObject *m_watched;
     bool m_stale = false;
 };
 

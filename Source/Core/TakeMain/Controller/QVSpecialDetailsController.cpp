@@ -476,11 +476,10 @@ void QVSpecialDetailsController::subscribeToggle()
             if (self && apiStatus == 1) {
                 if (!wasSelected)
                     AnalyticsClient::shared().event(QStringLiteral("special_subscribe"));
-                // The held record follows, so a redraw shows the state the server has.
+                // The held record took the new state and count as the change was announced
+                // (headerRecords); a redraw shows the state the server has.
                 if (const QVSpecialDetailsHeaderModelPtr s = self->m_detailsModel ? self->m_detailsModel->special() : nullptr) {
                     s->setIs_subscribed(!wasSelected);
-                    const qint64 n = s->subscribe_count().longLongValue() + (wasSelected ? -1 : 1);
-                    s->setSubscribe_count(double(std::max<qint64>(0, n)));
                     if (self->m_header)
                         self->m_header->fill(s);
                 } else if (self->m_header) {
@@ -616,4 +615,17 @@ void QVSpecialDetailsController::OnClicksharejubaoBtn()
     // Escape answers "取消", never the report.
     if (UIAlertView *alert = UIAlertView::topAlert())
         BXAlertCancelKey::install(alert, 1);
+}
+
+BXModelList QVSpecialDetailsController::headerRecords() const
+{
+    if (!m_detailsModel || !m_detailsModel->special())
+        return {};
+    return {m_detailsModel->special()};
+}
+
+void QVSpecialDetailsController::headerRecordsChanged(const BXChange &)
+{
+    if (m_header && m_detailsModel && m_detailsModel->special())
+        m_header->fill(m_detailsModel->special());
 }

@@ -49,6 +49,9 @@ public:
     void OnClicksharejubaoBtn();
 
 protected:
+    // The topic's head: its subscription and "订阅 n" follow every change to it.
+    BXModelList headerRecords() const override;
+    void headerRecordsChanged(const BXChange &change) override;
     void viewDidLoad() override;
     void viewHasBeenLoad() override;
     void viewWillAppear(bool animated) override;
