@@ -191,7 +191,40 @@ private Q_SLOTS:
         QCOMPARE(f.find<QPlainTextEdit>(s, "contentTextView_")->toPlainText(), QString("很好"));
     }
 
-    void feedbackEditingMovesPlaceholderAndForm()
+    // Editing moves the placeholder; the form stays where it is (a desktop has no on-screen
+    // keyboard to make room for), so a click aimed at "提交" while the contact has the caret
+    // lands on it.
+    void feedbackEditingMovesPlaceholderNotTheForm()
+    {
+        f.server->setJson("/api.php/main/feedback", envelope({}, 1, 1, ""));
+        auto *s = openFeedback();
+        f.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        auto *content = f.find<QPlainTextEdit>(s, "contentTextView_");
+        auto *placeholder = f.find<QLabel>(s, "contentLabel_");
+        auto *contact = f.find<QLineEdit>(s, "mobileTextField_");
+        auto *done = f.find<UIButton>(s, "doneBtn_");
+        const QPoint doneAt = done->mapTo(f.window.get(), done->rect().center());
+        QVERIFY(!placeholder->isHidden());
+        content->setFocus();
+        QTRY_VERIFY(placeholder->isHidden());
+        QTest::keyClicks(content, "abc");
+        contact->setFocus();
+        QTRY_VERIFY(!content->hasFocus());
+        QVERIFY(placeholder->isHidden());
+        QTest::keyClicks(contact, "qq 1");
+        f.settle();
+        QCOMPARE(s->mainScrollView()->contentOffset(), QPointF(0, 0));
+        QCOMPARE(done->mapTo(f.window.get(), done->rect().center()), doneAt);
+        QWidget *hit = f.window->childAt(doneAt);
+        QVERIFY(hit);
+        QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(f.window.get(), doneAt));
+        QTRY_COMPARE(f.server->requestCount("/api.php/main/feedback"), 1);
+        QCOMPARE(f.server->lastRequest().form, (TestPairs{{"content", "abc"}, {"contact", "qq 1"}}));
+    }
+
+    // Ending the edit with nothing typed shows the placeholder again; a tap on the form ends typing.
+    void feedbackPlaceholderComesBack()
     {
         auto *s = openFeedback();
         f.window->activateWindow();
@@ -199,21 +232,13 @@ private Q_SLOTS:
         auto *content = f.find<QPlainTextEdit>(s, "contentTextView_");
         auto *placeholder = f.find<QLabel>(s, "contentLabel_");
         auto *contact = f.find<QLineEdit>(s, "mobileTextField_");
-        QVERIFY(!placeholder->isHidden());
         content->setFocus();
         QTRY_VERIFY(placeholder->isHidden());
         contact->setFocus();
-        // Ending the edit with nothing typed shows the placeholder again.
         QTRY_VERIFY(!placeholder->isHidden());
-        QTRY_COMPARE(s->mainScrollView()->contentOffset(), QPointF(0, UI::frame(contact).y() + 50));
-        content->setFocus();
-        QTest::keyClicks(content, "abc");
-        contact->setFocus();
-        QTRY_VERIFY(!content->hasFocus());
-        QVERIFY(placeholder->isHidden());
         QTest::mouseClick(f.find<QWidget>(s, "mainView_"), Qt::LeftButton, {}, QPoint(5, 5));
-        QTRY_COMPARE(s->mainScrollView()->contentOffset(), QPointF(0, 0));
-        QVERIFY(!contact->hasFocus());
+        QTRY_VERIFY(!contact->hasFocus());
+        QCOMPARE(s->mainScrollView()->contentOffset(), QPointF(0, 0));
     }
 
     void feedbackWithoutActionFails()
