@@ -9,6 +9,7 @@
 #include "Source/Core/EditMagazine/Controller/BXMyHuiYeViewController.h"
 #include "Source/Core/EditMagazine/UI/BXMyWenZhangTableViewCell.h"
 #include "Source/Core/HomeMain/Controller/OrderViewController.h"
+#include "Source/Core/Public/Controller/BXWenZhangInfoViewController.h"
 #include "Source/Core/Public/Controller/COActivityCenterController.h"
 #include "Source/Core/TakeMain/Controller/BXDiscoveryViewController.h"
 #include "Source/Core/TakeMain/Controller/BXSearchViewController.h"
@@ -204,37 +205,96 @@ private Q_SLOTS:
         QTRY_VERIFY(onScreen(under));
     }
 
-    // A push message whose target needs an id and has none opens nothing and says so.
-    void pushWithoutIdOpensNothing_data()
+    // A push message opens its target, or opens nothing and says why: a target that needs an id
+    // and has none, a page that is no web address ("内容不存在"), a user the service does not know
+    // (its refusal, and no empty page of that user left open).
+    void pushOpensItsTargetOrSaysWhy_data()
     {
         QTest::addColumn<QSize>("screen");
         QTest::addColumn<QByteArray>("payload");
-        QTest::addColumn<bool>("opens");
-        QTest::newRow("user without id") << kPhone << QByteArray(R"({"rel":"user.home"})") << false;
-        QTest::newRow("user with an empty id") << kPhone << QByteArray(R"({"rel":"user.home","id":""})") << false;
-        QTest::newRow("magazine without id") << kPhone << QByteArray(R"({"rel":"magazine.detail"})") << false;
-        QTest::newRow("article without id") << kPhone << QByteArray(R"({"rel":"article.detail"})") << false;
-        QTest::newRow("user with id") << kPhone << QByteArray(R"({"rel":"user.home","id":701})") << true;
+        QTest::addColumn<QString>("opens"); // the screen's class, or none
+        QTest::addColumn<QString>("says");
+        const QString none;
+        QTest::newRow("user without id") << kPhone << QByteArray(R"({"rel":"user.home"})") << none << "内容不存在";
+        QTest::newRow("user with an empty id") << kPhone << QByteArray(R"({"rel":"user.home","id":""})") << none << "内容不存在";
+        QTest::newRow("magazine without id") << kPhone << QByteArray(R"({"rel":"magazine.detail"})") << none << "内容不存在";
+        QTest::newRow("article without id") << kPhone << QByteArray(R"({"rel":"article.detail"})") << none << "内容不存在";
+        QTest::newRow("user with id") << kPhone << QByteArray(R"({"rel":"user.home","id":701})") << "BXFangKeMineViewController" << none;
+        QTest::newRow("user the service does not know") << kPhone << QByteArray(R"({"rel":"user.home","id":99999})") << none
+                                                        << "该用户不存在";
+        QTest::newRow("page without address") << kPhone << QByteArray(R"({"rel":"redirect.url","page_title":"活动"})") << none
+                                              << "内容不存在";
+        QTest::newRow("page of another scheme") << kPhone
+                                                << QByteArray("{\"rel\":\"redirect.url\",\"href\":\"quiv://article:3016\",\"page_title\":\"活动\"}")
+                                                << none << "内容不存在";
+        QTest::newRow("page of a relative address") << kPhone
+                                                    << QByteArray(R"({"rel":"redirect.url","href":"/activity","page_title":"活动"})")
+                                                    << none << "内容不存在";
+        QTest::newRow("web page") << kPhone << QByteArray(R"({"rel":"redirect.url","href":"BASE/pages/activity.html","page_title":"活动"})")
+                                  << "COActivityCenterController" << none;
     }
-    void pushWithoutIdOpensNothing()
+    void pushOpensItsTargetOrSaysWhy()
     {
         QFETCH(QByteArray, payload);
-        QFETCH(bool, opens);
+        QFETCH(QString, opens);
+        QFETCH(QString, says);
         launch(true);
         UIViewController *home = homeScreen();
-        QJsonObject message = QJsonDocument::fromJson(payload).object();
+        QJsonObject message = QJsonDocument::fromJson(payload.replace("BASE", m_server->baseUrl().toUtf8())).object();
         message.insert("aps", QJsonObject{{"alert", "你有一条新消息"}});
         pushMessage(message);
-        if (!opens) {
-            QTRY_VERIFY(m_huds.seen.contains(QStringLiteral("内容不存在")));
-            QCOMPARE(seen(), home);
-            QVERIFY(!window()->rootViewController()->presentedViewController());
+        if (opens.isEmpty()) {
+            QTRY_VERIFY_WITH_TIMEOUT(m_huds.seen.contains(says), 10000);
+            QTRY_COMPARE(seen(), home);
+            QVERIFY(onScreen(home));
+            QTRY_VERIFY(!window()->rootViewController()->presentedViewController());
             return;
         }
-        auto *user = qobject_cast<BXFangKeMineViewController *>(seen());
-        QVERIFY(user);
-        QTRY_VERIFY_WITH_TIMEOUT(user->bxMyHomeModel() && user->bxMyHomeModel()->user(), 10000);
-        QCOMPARE(user->bxMyHomeModel()->user()->nickname(), m_world->user(701).value("nickname").toString());
+        QCOMPARE(QString::fromLatin1(seen()->metaObject()->className()), opens);
+        if (auto *user = qobject_cast<BXFangKeMineViewController *>(seen())) {
+            QTRY_VERIFY_WITH_TIMEOUT(user->bxMyHomeModel() && user->bxMyHomeModel()->user(), 10000);
+            QCOMPARE(user->bxMyHomeModel()->user()->nickname(), m_world->user(701).value("nickname").toString());
+            QVERIFY(user->followButton()->isVisible());
+        }
+    }
+
+    // A push message's "查看" while a screen stands over the tabs opens its target on top of
+    // it, as a link does, and one Escape goes back to that screen.
+    void pushLandsOnTheScreenSeen_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QString>("over");
+        for (const char *over : {"login screen", "column chooser"})
+            QTest::newRow(over) << kPhone << QString::fromLatin1(over);
+    }
+    void pushLandsOnTheScreenSeen()
+    {
+        QFETCH(QString, over);
+        launch(true, over != "login screen");
+        for (const char *seenBefore : {"wenzhang_yindao_image", "HuiYeInfo_yindao_image"})
+            UserDefaults::standard().setBool(true, QString::fromLatin1(seenBefore));
+        homeScreen();
+        if (over == "login screen") {
+            tap(tabs()->tabBar()->items().value(3)); // signed out: the sign-in prompt
+            pressAlert(QStringLiteral("loginGate"), 1);
+            QTRY_VERIFY(qobject_cast<QVLoginViewController *>(seen()));
+        } else {
+            QVERIFY(openColumnChooser());
+        }
+        settle();
+        UIViewController *under = seen();
+        QVERIFY(under && onScreen(under));
+
+        pushMessage(QJsonObject{{"rel", "article.detail"}, {"id", 3016}, {"aps", QJsonObject{{"alert", "好文推荐"}}}});
+        auto *article = qobject_cast<BXWenZhangInfoViewController *>(seen());
+        QVERIFY(article);
+        QTRY_VERIFY(onScreen(article));
+        QTRY_VERIFY_WITH_TIMEOUT(article->bxArticleDetailModel(), 10000);
+        QCOMPARE(article->bxArticleDetailModel()->article()->base_id().longLongValue(), 3016);
+
+        press(Qt::Key_Escape);
+        QTRY_COMPARE(seen(), under);
+        QTRY_VERIFY(onScreen(under));
     }
 
     // Every way out of the column chooser keeps the choice as its × button does.

@@ -99,7 +99,7 @@ private Q_SLOTS:
             {"push", "{'rel':'article.detail','id':12}"},
             {"push", "{'rel':'magazine.detail','id':4}"},
             {"push", "{'rel':'user.home','id':7}"},
-            {"push", "{'rel':'redirect.url'}"},
+            {"push", "{'rel':'redirect.url','href':'http://127.0.0.1:1/page'}"},
             {"banner", "{'rel':'special.detail'}"},
             {"banner", "{'rel':'magazine.detail'}"},
             {"banner", "{'rel':'article.detail'}"},
