@@ -4,6 +4,7 @@
 // answers show where they belong (the search keyword, a failed collect, an activity page's link).
 #include "tests/journeys/ShellJourney.h"
 
+#include "AppDelegate/BXIntroView.h"
 #include "Source/Core/EditMagazine/Controller/BXCreateHuiYeViewController.h"
 #include "Source/Core/EditMagazine/Controller/BXMagazineCoverViewController.h"
 #include "Source/Core/EditMagazine/Controller/BXMyHuiYeViewController.h"
@@ -256,6 +257,65 @@ private Q_SLOTS:
             QCOMPARE(user->bxMyHomeModel()->user()->nickname(), m_world->user(701).value("nickname").toString());
             QVERIFY(user->followButton()->isVisible());
         }
+    }
+
+    // A first start that brings a push message or a link shows the intro first; its target opens
+    // once the intro has been seen, not under it, with only its own guide over it. The home's
+    // guide waits until the home is what the user sees.
+    void firstStartOpensItsTargetAfterTheIntro_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QString>("brings");
+        QTest::newRow("push, 375x667") << kPhone << "push";
+        QTest::newRow("link, 320x480") << QSize(320, 480) << "link";
+    }
+    void firstStartOpensItsTargetAfterTheIntro()
+    {
+        QFETCH(QSize, screen);
+        QFETCH(QString, brings);
+        UI::setScreenSize(screen);
+        m_server = std::make_unique<TestServer>();
+        QString error;
+        m_world = DevService::start(*m_server, {m_data->path(), true, {}, {}}, &error);
+        QVERIFY2(m_world, qPrintable(error));
+        BXApiHelper::setVersionHost(m_server->baseUrl());
+        bool root = false;
+        AppDelegate::setStageObserver([&root](const QString &stage) { root |= stage == QLatin1String("root"); });
+        QVariantMap options;
+        if (brings == "push")
+            options.insert("remoteNotification",
+                           QVariantMap{{"rel", "article.detail"}, {"id", 3016}, {"aps", QVariantMap{{"alert", "好文推荐"}}}});
+        AppDelegate::shared()->didFinishLaunchingWithOptions(options);
+        if (brings == "link")
+            QVERIFY(AppDelegate::shared()->openURLFromSource(QStringLiteral("quiv://article:3016")));
+        QTRY_VERIFY_WITH_TIMEOUT(root, 15000);
+        AppDelegate::setStageObserver({});
+        window()->resize(screen);
+        settle();
+        auto *intro = window()->findChild<BXIntroView *>();
+        QVERIFY(intro && intro->isVisible());
+        auto *home = qobject_cast<BXHomeMainViewController *>(top(0));
+        QVERIFY(home);
+        QCOMPARE(seen(), static_cast<UIViewController *>(home));
+        QTest::qWait(100);
+        QCOMPARE(seen(), static_cast<UIViewController *>(home));
+        QVERIFY(!window()->findChild<QWidget *>("wenzhangGuide"));
+
+        emit intro->lastPageTapped();
+        auto *article = qobject_cast<BXWenZhangInfoViewController *>(seen());
+        QVERIFY(article);
+        QTRY_VERIFY_WITH_TIMEOUT(article->bxArticleDetailModel(), 10000);
+        QCOMPARE(article->bxArticleDetailModel()->article()->base_id().longLongValue(), 3016);
+        QTRY_VERIFY(!window()->findChild<BXIntroView *>());
+        QTRY_VERIFY_WITH_TIMEOUT(window()->findChild<QWidget *>("wenzhangGuide"), 10000);
+        settle();
+        QVERIFY(!home->guideImageView());
+
+        press(Qt::Key_Escape); // closes the article's guide
+        QTRY_VERIFY(!window()->findChild<QWidget *>("wenzhangGuide"));
+        press(Qt::Key_Escape); // leaves the article
+        QTRY_COMPARE(seen(), static_cast<UIViewController *>(home));
+        QTRY_VERIFY(home->guideImageView() && home->guideImageView()->isVisible());
     }
 
     // A push message's "查看" while a screen stands over the tabs opens its target on top of

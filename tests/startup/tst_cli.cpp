@@ -1,3 +1,4 @@
+#include "Platform/Foundation/UserDefaults.h"
 #include "tests/support/BuildTree.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/TestServer.h"
@@ -142,6 +143,8 @@ private Q_SLOTS:
                        envelope(QJsonObject{{"actions", QJsonArray{QJsonObject{{"rel", "main.get_token"}, {"method", "POST"}, {"href", server.url("/api.php/main/get_token")}}}}}));
         server.setJson("/api.php/main/get_token", envelope(QJsonObject{{"token", "t"}}));
 
+        // A returning user: the intro, which a first run's openings wait for, was seen before.
+        UserDefaults::standard().setInteger(5, "helpVersion");
         QProcess first;
         first.setProcessEnvironment(env());
         first.start(BuildTree::built("app/Quiv"), {"--startup-trace", "--version-host", server.baseUrl()});

@@ -153,6 +153,8 @@ class TestStartup : public QObject
     {
         AppDelegate::shared()->didFinishLaunchingWithOptions({});
     }
+    // A returning user: the intro, which a first run's openings wait for, was seen before.
+    static void introSeenBefore() { UserDefaults::standard().setInteger(AppDelegate::kIntroVersion, "helpVersion"); }
     bool waitForStage(const QString &s, int ms = 5000)
     {
         QElapsedTimer t;
@@ -514,6 +516,7 @@ private Q_SLOTS:
 
     void openedURLWaitsForTheTabs()
     {
+        introSeenBefore();
         serveWorld();
         launch();
         QVERIFY(!AppDelegate::shared()->openURLFromSource(QUrl("http://article:12")));
@@ -549,6 +552,7 @@ private Q_SLOTS:
         QFETCH(QString, url);
         QFETCH(QString, cls);
         QFETCH(QString, id);
+        introSeenBefore();
         serveWorld();
         launch();
         QVERIFY(waitForStage("root"));
@@ -722,6 +726,7 @@ private Q_SLOTS:
     // routed again by the push set-up that login and log-out run.
     void openingsBeforeTheTabsKeepTheirOrder()
     {
+        introSeenBefore();
         serveWorld();
         server->setReply("/api.php/main/get_token", TestReply::json(envelope(QJsonObject{{"token", "tok-1"}})).delayed(300));
         AppDelegate *d = AppDelegate::shared();
@@ -756,6 +761,7 @@ private Q_SLOTS:
 
     void pushMessageAtLaunchOpensOnceTabsAreUp()
     {
+        introSeenBefore();
         serveWorld();
         AppDelegate::shared()->didFinishLaunchingWithOptions(
             {{"remoteNotification", QVariantMap{{"rel", "article.detail"}, {"id", 33}}}});
