@@ -7,6 +7,8 @@
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/UI/UIViewController.h"
 #include "Source/Shared/QVLinkText.h"
+#include "Source/Core/MineMain/AddressBook/BXAddFriendViewController.h"
+#include "Source/Views/BXChangeNotice.h"
 #include "Source/Views/BXShellHooks.h"
 
 #include <QClipboard>
@@ -64,6 +66,15 @@ AppDelegate::AppDelegate()
         if (QClipboard *clip = QGuiApplication::clipboard())
             connect(clip, &QClipboard::dataChanged, this, [this] { SetpastBoardStr(); });
     }
+    // The address book's kept answer (reused for a day) follows every follow made anywhere, and
+    // belongs to the account it was asked for.
+    BXChanges::observe(this, {BXChangeKind::Follow, BXChangeKind::Account}, [this](const BXChange &change) {
+        if (change.kind == BXChangeKind::Account) {
+            m_bxAddressBookList.reset();
+        } else {
+            BXAddFriendViewController::applyChange(m_bxAddressBookList, change);
+        }
+    });
     // Posted as the intro closes (its last page, or dragged past it).
     NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("Notif_HomeYinDao"),
                                                     [this](const QVariant &, const QVariantMap &) { openAfterIntro(); });
