@@ -99,6 +99,10 @@ protected:
             signIn();
     }
 
+    // A returning user, called before launch(): the intro was seen in an earlier run, so what a
+    // push message or a link opens does not wait for it (a fresh home's intro stays up otherwise).
+    static void introSeenBefore() { UserDefaults::standard().setInteger(AppDelegate::kIntroVersion, "helpVersion"); }
+
     // Signs in on the me tab with the development account, as a new user does.
     void signIn()
     {

@@ -172,6 +172,7 @@ private Q_SLOTS:
     }
     void linkLandsOnTheScreenSeen()
     {
+        introSeenBefore();
         QFETCH(QString, over);
         launch(true, over != "login screen");
         // A returning user: the first-use guides (which Escape closes first) were seen before.
@@ -236,6 +237,7 @@ private Q_SLOTS:
     }
     void pushOpensItsTargetOrSaysWhy()
     {
+        introSeenBefore();
         QFETCH(QByteArray, payload);
         QFETCH(QString, opens);
         QFETCH(QString, says);
@@ -329,6 +331,7 @@ private Q_SLOTS:
     }
     void pushLandsOnTheScreenSeen()
     {
+        introSeenBefore();
         QFETCH(QString, over);
         launch(true, over != "login screen");
         for (const char *seenBefore : {"wenzhang_yindao_image", "HuiYeInfo_yindao_image"})
@@ -462,6 +465,7 @@ private Q_SLOTS:
     void activityPageOpensItsMagazine_data() { oneSize(); }
     void activityPageOpensItsMagazine()
     {
+        introSeenBefore();
         launch(true);
         const QString base = m_server->baseUrl();
         m_server->setHandler("/pages/summer-reading.html", [base](const TestRequest &) {

@@ -236,7 +236,7 @@ void BXHomeMainViewController::NotifHomeYinDao()
 
 void BXHomeMainViewController::showGuideWhenSeen()
 {
-    UIWindow *window = AppDelegate::shared()->window();
+    UIWindow *window = UIApplication::windowOf(view());
     if (!m_guideDue || !window || UIViewController::visibleLeaf(window->rootViewController()) != this)
         return;
     m_guideDue = false;
