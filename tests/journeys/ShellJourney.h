@@ -76,8 +76,8 @@ protected:
 
     // Starts the service on the world's folder (from the seed when `fresh`) and the application,
     // on a fresh world signed in as the development account unless told otherwise; `refusals` as
-    // the service's --refuse takes them.
-    void launch(bool fresh, bool signInFirst = true, const QStringList &refusals = {})
+    // the service's --refuse takes them, `options` as the application's launch options.
+    void launch(bool fresh, bool signInFirst = true, const QStringList &refusals = {}, const QVariantMap &options = {})
     {
         QFETCH(QSize, screen);
         UI::setScreenSize(screen);
@@ -89,7 +89,7 @@ protected:
         BXApiHelper::setVersionHost(m_server->baseUrl());
         m_stages.clear();
         AppDelegate::setStageObserver([this](const QString &s) { m_stages << s; });
-        AppDelegate::shared()->didFinishLaunchingWithOptions({});
+        AppDelegate::shared()->didFinishLaunchingWithOptions(options);
         QTRY_VERIFY_WITH_TIMEOUT(m_stages.contains("root"), 15000);
         QVERIFY(tabs());
         if (UIWindow *w = AppDelegate::shared()->window())

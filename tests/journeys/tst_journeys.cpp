@@ -107,6 +107,22 @@ class TestJourneys : public QObject, public ShellJourney
         back(tab);
     }
 
+    // "通讯录朋友" opened from the me tab on the sample address book (consent given), once its
+    // friends show.
+    BXAddFriendViewController *openAddressBook()
+    {
+        UserDefaults::standard().setObject(QStringLiteral("granted"), "AddressBookAccess");
+        UserDefaults::standard().setObject(BuildTree::source("tools/devserver/fixtures/contacts.vcf"), "AddressBookFile");
+        selectTab(4);
+        auto *me = qobject_cast<BXMineMainViewController *>(top(4));
+        if (!me)
+            return nullptr;
+        me->BXpushViewController(new BXAddFriendViewController());
+        auto *friends = shown<BXAddFriendViewController>(4);
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(friends && !friends->sectionDic().isEmpty(), 10000); }();
+        return friends;
+    }
+
     // Opens the first article of the recommend feed.
     BXWenZhangInfoViewController *openFirstArticle()
     {
@@ -392,14 +408,8 @@ private Q_SLOTS:
     void addressBookFriendFollowed()
     {
         launch(true);
-        UserDefaults::standard().setObject(QStringLiteral("granted"), "AddressBookAccess");
-        UserDefaults::standard().setObject(BuildTree::source("tools/devserver/fixtures/contacts.vcf"), "AddressBookFile");
-        selectTab(4);
-        auto *me = qobject_cast<BXMineMainViewController *>(top(4));
-        QVERIFY(me);
-        me->BXpushViewController(new BXAddFriendViewController());
-        auto *friends = shown<BXAddFriendViewController>(4);
-        QTRY_VERIFY_WITH_TIMEOUT(!friends->sectionDic().isEmpty(), 10000);
+        auto *friends = openAddressBook();
+        QVERIFY(friends);
         // The first registered friend not yet followed, and where its row is.
         IndexPath at{-1, -1};
         qint64 id = 0;
@@ -444,17 +454,6 @@ private Q_SLOTS:
         QFETCH(bool, followFirst);
         QFETCH(bool, stayOpen);
         launch(true);
-        UserDefaults::standard().setObject(QStringLiteral("granted"), "AddressBookAccess");
-        UserDefaults::standard().setObject(BuildTree::source("tools/devserver/fixtures/contacts.vcf"), "AddressBookFile");
-        selectTab(4);
-        auto *me = qobject_cast<BXMineMainViewController *>(top(4));
-        QVERIFY(me);
-        const auto openFriends = [&] {
-            me->BXpushViewController(new BXAddFriendViewController());
-            auto *friends = shown<BXAddFriendViewController>(4);
-            [&] { QTRY_VERIFY_WITH_TIMEOUT(friends && !friends->sectionDic().isEmpty(), 10000); }();
-            return friends;
-        };
         // The friend's row in the list shown now.
         const auto rowOf = [&](BXAddFriendViewController *friends, qint64 id) -> BXAddressBookTableCell * {
             const QStringList keys = BXAddressBookSections::keys();
@@ -466,7 +465,8 @@ private Q_SLOTS:
             }
             return nullptr;
         };
-        auto *friends = openFriends();
+        auto *friends = openAddressBook();
+        QVERIFY(friends);
         // A registered friend not followed yet.
         qint64 id = 0;
         for (const auto &section : friends->sectionDic())
@@ -484,7 +484,7 @@ private Q_SLOTS:
         UIViewController *from = friends;
         if (!stayOpen) {
             back(4);
-            from = me;
+            from = top(4);
         }
 
         // Her own page, opened as the screens open it; its button toggles the follow.
@@ -499,7 +499,7 @@ private Q_SLOTS:
         back(4);
 
         if (!stayOpen)
-            friends = openFriends();
+            friends = openAddressBook();
         QCOMPARE(top(4), static_cast<UIViewController *>(friends));
         QCOMPARE(m_server->requestCount("/api.php/contacts/check_data"), uploads); // the kept answer, or the same screen
         BXAddressBookTableCell *row = rowOf(friends, id);
@@ -517,8 +517,7 @@ private Q_SLOTS:
         back(4);
         signOut();
         signIn();
-        selectTab(4);
-        openFriends();
+        QVERIFY(openAddressBook());
         QTRY_COMPARE_WITH_TIMEOUT(m_server->requestCount("/api.php/contacts/check_data"), uploads + 1, 10000);
     }
 

@@ -161,26 +161,31 @@ private Q_SLOTS:
         tabBarShownUnder(mine);
     }
 
-    // A quiv:// link opened while a screen stands over the tabs lands on top of it, and one
-    // Escape goes back to that screen.
-    void linkLandsOnTheScreenSeen_data()
+    // A quiv:// link opened, or a push message's "查看" pressed, while a screen stands over the tabs
+    // lands on top of it, and one Escape goes back to that screen.
+    void openingLandsOnTheScreenSeen_data()
     {
         QTest::addColumn<QSize>("screen");
         QTest::addColumn<QString>("over");
+        QTest::addColumn<bool>("push"); // else a link
         for (const char *over : {"push message", "login screen", "column chooser"})
-            QTest::newRow(over) << kPhone << QString::fromLatin1(over);
+            QTest::newRow(qPrintable(QStringLiteral("link over ") + over)) << kPhone << QString::fromLatin1(over) << false;
+        for (const char *over : {"login screen", "column chooser"})
+            QTest::newRow(qPrintable(QStringLiteral("push over ") + over)) << kPhone << QString::fromLatin1(over) << true;
     }
-    void linkLandsOnTheScreenSeen()
+    void openingLandsOnTheScreenSeen()
     {
         introSeenBefore();
         QFETCH(QString, over);
+        QFETCH(bool, push);
         launch(true, over != "login screen");
         // A returning user: the first-use guides (which Escape closes first) were seen before.
         for (const char *seenBefore : {"wenzhang_yindao_image", "HuiYeInfo_yindao_image"})
             UserDefaults::standard().setBool(true, QString::fromLatin1(seenBefore));
         homeScreen();
+        const QJsonObject articlePush{{"rel", "article.detail"}, {"id", 3016}, {"aps", QJsonObject{{"alert", "好文推荐"}}}};
         if (over == "push message") {
-            pushMessage(QJsonObject{{"rel", "article.detail"}, {"id", 3016}, {"aps", QJsonObject{{"alert", "好文推荐"}}}});
+            pushMessage(articlePush);
         } else if (over == "login screen") {
             tap(tabs()->tabBar()->items().value(3)); // signed out: the sign-in prompt
             pressAlert(QStringLiteral("loginGate"), 1);
@@ -193,14 +198,23 @@ private Q_SLOTS:
         QVERIFY(under && onScreen(under));
         QVERIFY(under != top(0));
 
-        QVERIFY(AppDelegate::shared()->openURLFromSource(QStringLiteral("quiv://magazine:501")));
-        settle();
-        auto *magazine = qobject_cast<BXMagazineCoverViewController *>(seen());
-        QVERIFY(magazine);
-        QCOMPARE(magazine->params().value("id").toString(), QString("501"));
-        QTRY_VERIFY(onScreen(magazine));
-        QTRY_VERIFY_WITH_TIMEOUT(magazine->bxMagazineCoverListModel(), 10000);
-        QCOMPARE(magazine->bxMagazineCoverListModel()->magazine()->title(), m_world->magazine(501).value("title").toString());
+        if (push) {
+            pushMessage(articlePush);
+            auto *article = qobject_cast<BXWenZhangInfoViewController *>(seen());
+            QVERIFY(article);
+            QTRY_VERIFY(onScreen(article));
+            QTRY_VERIFY_WITH_TIMEOUT(article->bxArticleDetailModel(), 10000);
+            QCOMPARE(article->bxArticleDetailModel()->article()->base_id().longLongValue(), 3016);
+        } else {
+            QVERIFY(AppDelegate::shared()->openURLFromSource(QStringLiteral("quiv://magazine:501")));
+            settle();
+            auto *magazine = qobject_cast<BXMagazineCoverViewController *>(seen());
+            QVERIFY(magazine);
+            QCOMPARE(magazine->params().value("id").toString(), QString("501"));
+            QTRY_VERIFY(onScreen(magazine));
+            QTRY_VERIFY_WITH_TIMEOUT(magazine->bxMagazineCoverListModel(), 10000);
+            QCOMPARE(magazine->bxMagazineCoverListModel()->magazine()->title(), m_world->magazine(501).value("title").toString());
+        }
 
         press(Qt::Key_Escape);
         QTRY_COMPARE(seen(), under);
@@ -261,9 +275,10 @@ private Q_SLOTS:
         }
     }
 
-    // A first start that brings a push message or a link shows the intro first; its target opens
-    // once the intro has been seen, not under it, with only its own guide over it. The home's
-    // guide waits until the home is what the user sees.
+    // A first start that brings a push message (it waits for the tabs, then for the intro), or a
+    // link opened while the intro is up: the intro comes first, and the target opens once it has
+    // been seen, not under it, with only its own guide over it. The home's guide waits until the
+    // home is what the user sees.
     void firstStartOpensItsTargetAfterTheIntro_data()
     {
         QTest::addColumn<QSize>("screen");
@@ -273,27 +288,14 @@ private Q_SLOTS:
     }
     void firstStartOpensItsTargetAfterTheIntro()
     {
-        QFETCH(QSize, screen);
         QFETCH(QString, brings);
-        UI::setScreenSize(screen);
-        m_server = std::make_unique<TestServer>();
-        QString error;
-        m_world = DevService::start(*m_server, {m_data->path(), true, {}, {}}, &error);
-        QVERIFY2(m_world, qPrintable(error));
-        BXApiHelper::setVersionHost(m_server->baseUrl());
-        bool root = false;
-        AppDelegate::setStageObserver([&root](const QString &stage) { root |= stage == QLatin1String("root"); });
         QVariantMap options;
         if (brings == "push")
             options.insert("remoteNotification",
                            QVariantMap{{"rel", "article.detail"}, {"id", 3016}, {"aps", QVariantMap{{"alert", "好文推荐"}}}});
-        AppDelegate::shared()->didFinishLaunchingWithOptions(options);
+        launch(true, false, {}, options);
         if (brings == "link")
             QVERIFY(AppDelegate::shared()->openURLFromSource(QStringLiteral("quiv://article:3016")));
-        QTRY_VERIFY_WITH_TIMEOUT(root, 15000);
-        AppDelegate::setStageObserver({});
-        window()->resize(screen);
-        settle();
         auto *intro = window()->findChild<BXIntroView *>();
         QVERIFY(intro && intro->isVisible());
         auto *home = qobject_cast<BXHomeMainViewController *>(top(0));
@@ -318,46 +320,6 @@ private Q_SLOTS:
         press(Qt::Key_Escape); // leaves the article
         QTRY_COMPARE(seen(), static_cast<UIViewController *>(home));
         QTRY_VERIFY(home->guideImageView() && home->guideImageView()->isVisible());
-    }
-
-    // A push message's "查看" while a screen stands over the tabs opens its target on top of
-    // it, as a link does, and one Escape goes back to that screen.
-    void pushLandsOnTheScreenSeen_data()
-    {
-        QTest::addColumn<QSize>("screen");
-        QTest::addColumn<QString>("over");
-        for (const char *over : {"login screen", "column chooser"})
-            QTest::newRow(over) << kPhone << QString::fromLatin1(over);
-    }
-    void pushLandsOnTheScreenSeen()
-    {
-        introSeenBefore();
-        QFETCH(QString, over);
-        launch(true, over != "login screen");
-        for (const char *seenBefore : {"wenzhang_yindao_image", "HuiYeInfo_yindao_image"})
-            UserDefaults::standard().setBool(true, QString::fromLatin1(seenBefore));
-        homeScreen();
-        if (over == "login screen") {
-            tap(tabs()->tabBar()->items().value(3)); // signed out: the sign-in prompt
-            pressAlert(QStringLiteral("loginGate"), 1);
-            QTRY_VERIFY(qobject_cast<QVLoginViewController *>(seen()));
-        } else {
-            QVERIFY(openColumnChooser());
-        }
-        settle();
-        UIViewController *under = seen();
-        QVERIFY(under && onScreen(under));
-
-        pushMessage(QJsonObject{{"rel", "article.detail"}, {"id", 3016}, {"aps", QJsonObject{{"alert", "好文推荐"}}}});
-        auto *article = qobject_cast<BXWenZhangInfoViewController *>(seen());
-        QVERIFY(article);
-        QTRY_VERIFY(onScreen(article));
-        QTRY_VERIFY_WITH_TIMEOUT(article->bxArticleDetailModel(), 10000);
-        QCOMPARE(article->bxArticleDetailModel()->article()->base_id().longLongValue(), 3016);
-
-        press(Qt::Key_Escape);
-        QTRY_COMPARE(seen(), under);
-        QTRY_VERIFY(onScreen(under));
     }
 
     // Every way out of the column chooser keeps the choice as its × button does.

@@ -2,6 +2,7 @@
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/Services/SingleInstance.h"
 #include "tests/support/BuildTree.h"
+#include "tests/support/DeepFolder.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/TestServer.h"
 
@@ -229,15 +230,10 @@ private Q_SLOTS:
     // on the same data folder still hands its push message over, and no second Quiv comes up.
     void aDeepRuntimeFolderStillHandsOver()
     {
-        QTemporaryDir runtime;
-        QString deep = runtime.path();
-        while (deep.size() < 120)
-            deep += QStringLiteral("/a-rather-long-folder-name");
-        QVERIFY(QDir().mkpath(deep));
-        for (QString p = deep; p.startsWith(runtime.path()); p = QFileInfo(p).path())
-            ::chmod(QFile::encodeName(p).constData(), 0700);
+        DeepFolder runtime;
+        QVERIFY(QFileInfo(runtime.path()).isDir());
         QProcessEnvironment extra;
-        extra.insert("XDG_RUNTIME_DIR", deep);
+        extra.insert("XDG_RUNTIME_DIR", runtime.path());
         auto first = startFirst(extra);
         QVERIFY(first->out.contains(" root"));
         QString err;

@@ -1,5 +1,6 @@
 #include "Platform/Foundation/AppPaths.h"
 #include "Platform/Services/SingleInstance.h"
+#include "tests/support/DeepFolder.h"
 #include "tests/support/TestHome.h"
 
 #include <QDir>
@@ -70,14 +71,9 @@ private Q_SLOTS:
     // socket goes to a shorter private folder, and a second start still reaches the first.
     void aDeepRuntimeFolderStillGivesASocket()
     {
-        QTemporaryDir dir;
-        QString deep = dir.path();
-        while (deep.size() < 120)
-            deep += QStringLiteral("/a-rather-long-folder-name");
-        QVERIFY(QDir().mkpath(deep));
-        for (QString p = deep; p.startsWith(dir.path()); p = QFileInfo(p).path())
-            ::chmod(QFile::encodeName(p).constData(), 0700);
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(deep));
+        DeepFolder runtime;
+        QVERIFY(privateFolder(runtime.path()));
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
         const QString name = SingleInstance::serverName();
         QVERIFY(!name.isEmpty());
         QVERIFY2(QFile::encodeName(name).size() < 108, qPrintable(name));
