@@ -1,9 +1,14 @@
 #include "AppDelegate/AppDelegate.h"
+#include "AppDelegate/BXIntroView.h"
 
 #include "BaseLib/BXModel/BXValue.h"
 #include "Platform/Foundation/DebugLog.h"
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/UserDefaults.h"
 #include "Platform/UI/UIViewController.h"
 #include "Source/Shared/QVLinkText.h"
+#include "Source/Core/MineMain/AddressBook/BXAddFriendViewController.h"
+#include "Source/Views/BXChangeNotice.h"
 #include "Source/Views/BXShellHooks.h"
 
 #include <QClipboard>
@@ -60,6 +65,44 @@ AppDelegate::AppDelegate()
         // tab never waits for the window to be activated again.
         if (QClipboard *clip = QGuiApplication::clipboard())
             connect(clip, &QClipboard::dataChanged, this, [this] { SetpastBoardStr(); });
+    }
+    // The address book's kept answer (reused for a day) follows every follow made anywhere, and
+    // belongs to the account it was asked for.
+    BXChanges::observe(this, {BXChangeKind::Follow, BXChangeKind::Account}, [this](const BXChange &change) {
+        if (change.kind == BXChangeKind::Account) {
+            m_bxAddressBookList.reset();
+        } else {
+            BXAddFriendViewController::applyChange(m_bxAddressBookList, change);
+        }
+    });
+    // Posted as the intro closes (its last page, or dragged past it).
+    NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("Notif_HomeYinDao"),
+                                                    [this](const QVariant &, const QVariantMap &) { openAfterIntro(); });
+}
+
+// A first run shows the intro as the tabs come (the intro version is stored once it shows): what a
+// push or link opens meanwhile would lie under it, its guide drawn over the intro's and the keys
+// moving a screen no one sees.
+bool AppDelegate::holdUntilIntroSeen(const PendingOpening &opening)
+{
+    if (m_introOver)
+        return false;
+    const bool due = !introSeen(UserDefaults::standard().objectForKey(QStringLiteral("helpVersion")));
+    if (!due && !(m_window && m_window->findChild<BXIntroView *>()))
+        return false;
+    m_afterIntro.append(opening);
+    return true;
+}
+
+void AppDelegate::openAfterIntro()
+{
+    m_introOver = true;
+    const QList<PendingOpening> held = std::exchange(m_afterIntro, {});
+    for (const PendingOpening &next : held) {
+        if (next.push)
+            routePush(*next.push);
+        else if (next.url)
+            openOwnTarget(*next.url);
     }
 }
 

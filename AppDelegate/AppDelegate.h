@@ -225,6 +225,12 @@ private:
         std::optional<OwnTarget> url;
     };
     QList<PendingOpening> m_pending;
+    // What came with a first run (or while its intro is up) opens once the intro has been seen,
+    // not under it.
+    QList<PendingOpening> m_afterIntro;
+    bool m_introOver = false;
+    bool holdUntilIntroSeen(const PendingOpening &opening);
+    void openAfterIntro();
     // The push message that started the application has been routed.
     bool m_launchPushTaken = false;
     bool m_agedOnce = false;

@@ -82,6 +82,8 @@ bool AppDelegate::openURLFromSource(const QString &text)
 
 void AppDelegate::openOwnTarget(const OwnTarget &target)
 {
+    if (holdUntilIntroSeen(PendingOpening{std::nullopt, target}))
+        return;
     if (target.kind == QLatin1String("article"))
         bxswitchArticle(QJsonValue(target.id));
     else

@@ -153,7 +153,7 @@ void AppDelegate::doRemoteNotifi(const QVariantMap &payload)
 
 void AppDelegate::routePush(const QVariantMap &payload)
 {
-    if (!m_window || !m_window->rootViewController())
+    if (!m_window || !m_window->rootViewController() || holdUntilIntroSeen(PendingOpening{payload, std::nullopt}))
         return;
     JumpHelper::defaultManager()->pushJumpFromViewController(m_window->rootViewController(),
                                                              QJsonObject::fromVariantMap(payload));

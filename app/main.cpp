@@ -1,6 +1,7 @@
 #include "AppDelegate/AppDelegate.h"
 #include "BaseLib/Service/requestTools/BXApiHelper.h"
 #include "BaseLib/Tool/ExceptionHandler/NdUncaughtExceptionHandler.h"
+#include "Platform/Foundation/AppPaths.h"
 #include "Platform/Foundation/ProcessStats.h"
 #include "Platform/Foundation/Scheduler.h"
 #include "Platform/Network/HttpClient.h"
@@ -122,14 +123,20 @@ void traceTopScreen()
     });
 }
 
-void handleMessage(const QJsonObject &message)
+QString notOpened(const QString &url)
+{
+    return QStringLiteral("not an address Quiv opens: %1").arg(url);
+}
+
+// A message handed over by a later start; what cannot be done goes back to that start's terminal.
+void handleMessage(SingleInstance *instance, const QJsonObject &message)
 {
     AppDelegate *d = AppDelegate::shared();
     if (message.contains(QStringLiteral("url"))) {
         // The text itself: ids longer than a port are read from it, not from a parsed URL.
         const QString url = message.value(QStringLiteral("url")).toString();
         if (!d->openURLFromSource(url))
-            fail(QStringLiteral("not an address Quiv opens: %1").arg(url));
+            instance->refuse(notOpened(url));
     }
     if (message.value(QStringLiteral("push")).isObject())
         d->didReceiveRemoteNotification(message.value(QStringLiteral("push")).toObject().toVariantMap(),
@@ -139,6 +146,15 @@ void handleMessage(const QJsonObject &message)
         w->activateWindow();
     }
     traceTopScreen();
+}
+
+// The running Quiv took the message: the status of this start, after saying what it refused.
+int handedOver(const QString &refusal)
+{
+    if (refusal.isEmpty())
+        return 0;
+    fail(refusal);
+    return 2;
 }
 }
 
@@ -286,7 +302,7 @@ int main(int argc, char **argv)
                                QStringLiteral("PATH"));
     shotOpt.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOptions({hostOpt, screenOpt, traceOpt, pushOpt, shotOpt});
-    parser.addPositionalArgument(QStringLiteral("url"), QStringLiteral("An address to open, e.g. quiv://article:12"));
+    parser.addPositionalArgument(QStringLiteral("url"), QStringLiteral("An address to open, e.g. quiv://article:3016 or quiv://magazine:500"));
     // Qt's own options (-platform ...) are known only once the application object has taken them out.
     faultPoint("options");
     const bool parsedEarly = parser.parse(arguments);
@@ -318,8 +334,9 @@ int main(int argc, char **argv)
             return endEarly(2);
         // A second start hands its message to the running Quiv before it needs a display.
         faultPoint("handover");
-        if (!parser.isSet(shotOpt) && SingleInstance::sendToRunning(message))
-            return endEarly(0);
+        QString refusal;
+        if (!parser.isSet(shotOpt) && SingleInstance::sendToRunning(message, 2000, &refusal))
+            return endEarly(handedOver(refusal));
     }
 
     // The web engine's attribute, but no GL context: the first web page makes the one the
@@ -342,8 +359,9 @@ int main(int argc, char **argv)
         if (!buildMessage())
             return 2;
         faultPoint("handover");
-        if (!parser.isSet(shotOpt) && SingleInstance::sendToRunning(message))
-            return 0;
+        QString refusal;
+        if (!parser.isSet(shotOpt) && SingleInstance::sendToRunning(message, 2000, &refusal))
+            return handedOver(refusal);
     }
 
     QString error;
@@ -366,10 +384,18 @@ int main(int argc, char **argv)
     marks.append({"settings", clock.nsecsElapsed()});
     SingleInstance instance;
     if (!parser.isSet(shotOpt)) {
-        // Another Quiv came up meanwhile: it takes the message instead.
-        if (!instance.listen() && SingleInstance::sendToRunning(message))
-            return 0;
-        QObject::connect(&instance, &SingleInstance::messageReceived, &app, &handleMessage);
+        if (!instance.listen()) {
+            // Another Quiv holds this data folder (it came up meanwhile): it takes the message, and
+            // one that cannot be reached is never joined by a second Quiv writing the same files.
+            QString refusal;
+            if (SingleInstance::sendToRunning(message, 2000, &refusal))
+                return handedOver(refusal);
+            fail(QStringLiteral("another Quiv runs on the data folder %1 and cannot be reached; nothing was handed over")
+                     .arg(AppPaths::home()));
+            return 2;
+        }
+        QObject::connect(&instance, &SingleInstance::messageReceived, &app,
+                         [&instance](const QJsonObject &message) { handleMessage(&instance, message); });
     }
 
     marks.append({"running instance", clock.nsecsElapsed()});
@@ -441,7 +467,7 @@ int main(int argc, char **argv)
     if (message.contains(QStringLiteral("url"))) {
         const QString url = message.value(QStringLiteral("url")).toString();
         if (!delegate->openURLFromSource(url))
-            fail(QStringLiteral("not an address Quiv opens: %1").arg(url));
+            fail(notOpened(url));
     }
     return app.exec();
 }

@@ -4,15 +4,22 @@
 #include "Platform/Foundation/DebugLog.h"
 
 #include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QLockFile>
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
+#include <utility>
+
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -56,31 +63,30 @@ SingleInstance::SingleInstance(QObject *parent)
 
 SingleInstance::~SingleInstance() = default;
 
-QString SingleInstance::socketFolder()
+QString SingleInstance::serverName()
 {
+    const QByteArray digest = QCryptographicHash::hash(AppPaths::home().toUtf8(), QCryptographicHash::Sha1).toHex();
+    const QString file = QStringLiteral("/quiv-") + QString::fromLatin1(digest.left(20));
+    QStringList folders;
     const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && isPrivateFolder(QFile::decodeName(runtime))) {
-        const QString dir = QFile::decodeName(runtime) + QStringLiteral("/quiv");
+    if (!runtime.isEmpty() && isPrivateFolder(QFile::decodeName(runtime)))
+        folders << QFile::decodeName(runtime) + QStringLiteral("/quiv");
+    folders << AppPaths::home() + QStringLiteral("/run");
+    // Deep folders make a socket path the system refuses: one of ours in the temporary folder.
+    const QString own = QStringLiteral("/quiv-%1").arg(::getuid());
+    folders << QDir::tempPath() + own << QStringLiteral("/tmp") + own;
+    for (const QString &dir : std::as_const(folders)) {
+        const QString name = dir + file;
+        if (QFile::encodeName(name).size() >= qsizetype(sizeof(sockaddr_un::sun_path)))
+            continue;
         if (AppPaths::ensurePrivateDir(dir) && isPrivateFolder(dir))
-            return dir;
+            return name;
     }
-    const QString dir = AppPaths::home() + QStringLiteral("/run");
-    if (AppPaths::ensurePrivateDir(dir) && isPrivateFolder(dir))
-        return dir;
     BXLog(QStringLiteral("single-instance socket: no private folder for it"));
     return {};
 }
 
-QString SingleInstance::serverName()
-{
-    const QString dir = socketFolder();
-    if (dir.isEmpty())
-        return {};
-    const QByteArray digest = QCryptographicHash::hash(AppPaths::home().toUtf8(), QCryptographicHash::Sha1).toHex();
-    return dir + QStringLiteral("/quiv-") + QString::fromLatin1(digest.left(20));
-}
-
-bool SingleInstance::sendToRunning(const QJsonObject &message, int timeoutMs)
+bool SingleInstance::sendToRunning(const QJsonObject &message, int timeoutMs, QString *refusal)
 {
     const QString name = serverName();
     if (name.isEmpty() || !ownSocketFile(name))
@@ -94,9 +100,23 @@ bool SingleInstance::sendToRunning(const QJsonObject &message, int timeoutMs)
         socket.abort();
         return false;
     }
-    socket.write(QJsonDocument(message).toJson(QJsonDocument::Compact));
+    // The line's end says the message is whole; the answer is one line back.
+    socket.write(QJsonDocument(message).toJson(QJsonDocument::Compact) + '\n');
     if (!socket.waitForBytesWritten(timeoutMs))
         return false;
+    QByteArray answer;
+    QElapsedTimer waited;
+    waited.start();
+    while (!answer.contains('\n') && socket.state() == QLocalSocket::ConnectedState && waited.elapsed() < timeoutMs) {
+        socket.waitForReadyRead(int(std::max<qint64>(1, timeoutMs - waited.elapsed())));
+        answer += socket.read(4096 - answer.size());
+        if (answer.size() >= 4096)
+            break;
+    }
+    answer += socket.readAll().left(4096);
+    const QByteArray line = answer.left(answer.indexOf('\n'));
+    if (refusal && line.startsWith("refused "))
+        *refusal = QString::fromUtf8(line.mid(8));
     socket.disconnectFromServer();
     if (socket.state() != QLocalSocket::UnconnectedState)
         socket.waitForDisconnected(timeoutMs);
@@ -107,15 +127,26 @@ bool SingleInstance::listen()
 {
     if (m_server && m_server->isListening())
         return true;
+    // The home folder first: whoever holds it is the running Quiv, whether or not it has a socket.
+    if (!m_lock) {
+        auto lock = std::make_unique<QLockFile>(AppPaths::home() + QStringLiteral("/quiv.lock"));
+        lock->setStaleLockTime(0); // a running Quiv holds it however long it runs
+        if (!lock->tryLock(0)) {
+            BXLog(QStringLiteral("the home folder is held by another Quiv"));
+            return false;
+        }
+        m_lock = std::move(lock);
+    }
     const QString name = serverName();
     if (name.isEmpty())
-        return false;
+        return true; // no hand-over to this one, but the home folder is ours
     // Someone of ours answers: that is the running instance.
     if (ownSocketFile(name)) {
         QLocalSocket probe;
         probe.connectToServer(name);
         if (probe.waitForConnected(300) && peerUid(&probe) == long(::getuid())) {
             probe.disconnectFromServer();
+            m_lock.reset();
             return false;
         }
     }
@@ -127,7 +158,7 @@ bool SingleInstance::listen()
         QLocalServer::removeServer(name);
         if (!m_server->listen(name)) {
             BXLog(QStringLiteral("single-instance socket: %1").arg(m_server->errorString()));
-            return false;
+            return true;
         }
     }
     connect(m_server, &QLocalServer::newConnection, this, [this] {
@@ -137,8 +168,28 @@ bool SingleInstance::listen()
     return true;
 }
 
-// Reads one message of at most kMaxMessageBytes; more, another user, or a
-// connection left open too long is dropped.
+void SingleInstance::refuse(const QString &why)
+{
+    m_refusal = why;
+}
+
+// Delivers a whole message; the answer line to send back.
+QByteArray SingleInstance::handle(const QByteArray &bytes)
+{
+    QJsonParseError err;
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &err);
+    if (err.error != QJsonParseError::NoError || !doc.isObject()) {
+        BXLog(QStringLiteral("single-instance message dropped: not a JSON object"));
+        return "refused not a message\n";
+    }
+    m_refusal.clear();
+    Q_EMIT messageReceived(doc.object());
+    const QString why = std::exchange(m_refusal, QString());
+    return why.isEmpty() ? QByteArray("ok\n") : "refused " + why.toUtf8().replace('\n', ' ') + '\n';
+}
+
+// Reads one message of at most kMaxMessageBytes, ended by a line's end (then answered) or by
+// the sender hanging up; more, another user, or a connection left open too long is dropped.
 void SingleInstance::accept(QLocalSocket *s)
 {
     if (peerUid(s) != long(::getuid())) {
@@ -160,10 +211,22 @@ void SingleInstance::accept(QLocalSocket *s)
             socket->deleteLater();
         }
     };
-    auto take = [socket, buffer, dropped, drop] {
+    auto take = [this, socket, buffer, dropped, drop] {
         if (!socket || *dropped)
             return;
         buffer->append(socket->read(kMaxMessageBytes + 1 - buffer->size()));
+        const qsizetype end = buffer->indexOf('\n');
+        if (end >= 0) {
+            *dropped = true;
+            const QByteArray answer = handle(buffer->left(end));
+            if (socket) {
+                socket->write(answer);
+                socket->flush();
+                socket->disconnectFromServer();
+                socket->deleteLater();
+            }
+            return;
+        }
         if (buffer->size() > kMaxMessageBytes) {
             BXLog(QStringLiteral("single-instance message dropped: larger than 1 MiB"));
             drop();
@@ -186,15 +249,8 @@ void SingleInstance::accept(QLocalSocket *s)
         *dropped = true;
         if (socket)
             socket->deleteLater();
-        if (buffer->isEmpty())
-            return;
-        QJsonParseError err;
-        const QJsonDocument doc = QJsonDocument::fromJson(*buffer, &err);
-        if (err.error != QJsonParseError::NoError || !doc.isObject()) {
-            BXLog(QStringLiteral("single-instance message dropped: not a JSON object"));
-            return;
-        }
-        Q_EMIT messageReceived(doc.object());
+        if (!buffer->isEmpty())
+            handle(*buffer);
     });
     // Data (or the hang-up) may have come before the signals were connected.
     take();

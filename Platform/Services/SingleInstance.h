@@ -1,15 +1,21 @@
 #pragma once
 #include <QJsonObject>
 #include <QObject>
+#include <memory>
 
 class QLocalServer;
 class QLocalSocket;
+class QLockFile;
 
 // One running Quiv per home folder. A second start hands its message (an opened
 // URL, a push payload) to the running instance through a local socket and exits.
-// Messages: {"url": "..."} or {"push": {...}}; an empty object just wakes it.
+// Messages: {"url": "..."} or {"push": {...}}; an empty object just wakes it. The running
+// instance answers each message with one line, "ok" or "refused <why>", so the sender can say
+// on its own terminal what could not be done.
 // The socket lives in a folder only this user can enter, and both ends check that
-// the other side runs as the same user before anything is handed over.
+// the other side runs as the same user before anything is handed over. The home folder
+// itself is held by a lock file, so that two Quivs never share one even where no socket can
+// be made.
 class SingleInstance : public QObject
 {
     Q_OBJECT
@@ -17,17 +23,20 @@ public:
     explicit SingleInstance(QObject *parent = nullptr);
     ~SingleInstance() override;
 
-    // The socket's path: the user's runtime folder when it is private, else a 0700
-    // folder under the home; named after the home folder, so tests and side-by-side
-    // homes never meet. Empty when no private folder can be had.
+    // The socket's path: in the user's runtime folder when it is private, else a 0700 folder
+    // under the home, else one of this user's under the temporary folder; the first whose path
+    // the system takes for a socket (at most 107 bytes). Named after the home folder, so tests
+    // and side-by-side homes never meet. Empty when no private folder can be had.
     static QString serverName();
-    // The folder the socket lives in (created owner-only); empty when it is not private.
-    static QString socketFolder();
-    // True when a running instance of this user took the message.
-    static bool sendToRunning(const QJsonObject &message, int timeoutMs = 2000);
-    // Becomes the running instance; false when another one already is.
+    // True when a running instance of this user took the message. When it answered that it
+    // could not do what the message asks, `refusal` (if given) gets its reason.
+    static bool sendToRunning(const QJsonObject &message, int timeoutMs = 2000, QString *refusal = nullptr);
+    // Becomes the running instance: holds the home folder, then listens on the socket when one
+    // can be made. False when another Quiv holds the home folder.
     bool listen();
     bool isListening() const;
+    // While handling messageReceived: the message could not be done, and why (sent back).
+    void refuse(const QString &why);
 
     static constexpr qint64 kMaxMessageBytes = 1 << 20;
     // A connection that has not finished its message by then is dropped.
@@ -38,5 +47,8 @@ Q_SIGNALS:
 
 private:
     void accept(QLocalSocket *socket);
+    QByteArray handle(const QByteArray &bytes);
     QLocalServer *m_server = nullptr;
+    std::unique_ptr<QLockFile> m_lock;
+    QString m_refusal;
 };

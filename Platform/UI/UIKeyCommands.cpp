@@ -200,8 +200,9 @@ protected:
                 || key == Qt::Key_Home || key == Qt::Key_End);
         if (!refresh && !scroll)
             return false;
-        // An open alert or sheet holds the keys; a text input keeps its own.
-        if (topEntry(window) >= 0 || isTextInput(QApplication::focusWidget()))
+        // An open alert or sheet holds the keys; a text input keeps the moving keys (a refresh
+        // means nothing to it).
+        if (topEntry(window) >= 0 || (scroll && isTextInput(QApplication::focusWidget())))
             return false;
         if (refresh) {
             UIPullingTableView *t = UIKeyCommands::listForRefresh(window);
@@ -216,19 +217,20 @@ protected:
     }
 
 private:
-    // With no alert or sheet open, Escape first ends typing, then leaves the screen as the
-    // mouse's back button does (nothing on a tab's root).
+    // With no alert or sheet open, Escape leaves the screen as the mouse's back button does,
+    // typing or not; on a tab's root, where there is nowhere to go, it ends typing.
     static bool escapeWithNothingOpen(QWidget *w)
     {
         QWidget *focus = QApplication::focusWidget();
-        if (isTextInput(focus)) {
-            if (auto *combo = qobject_cast<QComboBox *>(focus); combo && combo->view() && combo->view()->isVisible())
-                return false;
-            focus->clearFocus();
-            return true;
-        }
+        if (auto *combo = qobject_cast<QComboBox *>(focus); combo && combo->view() && combo->view()->isVisible())
+            return false;
         UIWindow *window = UIApplication::windowOf(w);
-        return window && window->goBack();
+        if (window && window->goBack())
+            return true;
+        if (!isTextInput(focus))
+            return false;
+        focus->clearFocus();
+        return true;
     }
 
     const QEvent *m_seen = nullptr;

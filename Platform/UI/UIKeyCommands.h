@@ -11,8 +11,9 @@ class UITapGestureRecognizer;
 // - Escape closes the topmost open alert, sheet, picker or input box the way its
 //   cancel button, close button or backdrop does; Enter presses an alert's default
 //   button. Alerts and sheets of UIButtonPanel take part by themselves; other
-//   views opt in with setEscapeAction (or escapeTaps for a backdrop).
-// - F5 and Ctrl+R refresh the list in view as a pull does.
+//   views opt in with setEscapeAction (or escapeTaps for a backdrop). With none open,
+//   Escape leaves the screen, also from a text field (on a tab's root it ends typing).
+// - F5 and Ctrl+R refresh the list in view as a pull does, also while typing.
 // - Up/Down, Page Up/Down, Home/End scroll the list in view (the one holding the
 //   focus, else the one under the pointer, else the largest one of the screen).
 namespace UIKeyCommands {

@@ -289,24 +289,45 @@ bool UIWebView::engineStarted() { return started(); }
 
 QWidget *UIWebView::engineView() const { return m_engine ? m_engine->widget() : nullptr; }
 
-QString UIWebView::failureMessage() const { return m_failure ? m_failure->text() : QString(); }
+QString UIWebView::failureMessage() const
+{
+    if (m_failure)
+        return m_failure->text();
+    return m_pageFailure ? m_pageFailure->text() : QString();
+}
+
+// A text in place of the page, the engine's view hidden under it.
+void UIWebView::showInPlace(QPointer<QLabel> &label, const QString &name, const QString &text)
+{
+    if (!label) {
+        label = new QLabel(this);
+        label->setObjectName(name);
+        label->setAlignment(Qt::AlignCenter);
+        label->setWordWrap(true);
+        label->setStyleSheet(QStringLiteral("color: rgb(122,122,122); background: transparent;"));
+    }
+    label->setText(text);
+    label->setGeometry(rect());
+    label->show();
+    label->raise();
+    if (m_engine)
+        m_engine->widget()->hide();
+}
 
 void UIWebView::showFailure(const QString &why)
 {
     BXLog(QStringLiteral("web page cannot be shown: %1").arg(why));
-    if (!m_failure) {
-        m_failure = new QLabel(this);
-        m_failure->setObjectName(QStringLiteral("webFailureLabel"));
-        m_failure->setAlignment(Qt::AlignCenter);
-        m_failure->setWordWrap(true);
-        m_failure->setStyleSheet(QStringLiteral("color: rgb(122,122,122); background: transparent;"));
-    }
-    m_failure->setText(QStringLiteral("网页无法显示"));
-    m_failure->setGeometry(rect());
-    m_failure->show();
-    m_failure->raise();
-    if (m_engine)
-        m_engine->widget()->hide();
+    showInPlace(m_failure, QStringLiteral("webFailureLabel"), QStringLiteral("网页无法显示"));
+}
+
+// The next page takes the place of a page that did not load.
+void UIWebView::clearPageFailure()
+{
+    if (!m_pageFailure)
+        return;
+    delete m_pageFailure.data();
+    if (m_engine && !m_revealOnFinish && !m_failure)
+        m_engine->widget()->show();
 }
 
 bool UIWebView::ensureEngine()
@@ -407,6 +428,7 @@ void UIWebView::wireEngine()
             BXLog(QStringLiteral("web page refused: %1").arg(url.scheme()));
         else if (shouldStartLoad)
             ok = shouldStartLoad(url, type);
+
         if (!ok && std::exchange(m_announced, false)) {
             // The load already said to have started never will: it ends here.
             m_loading = false;
@@ -423,6 +445,7 @@ void UIWebView::wireEngine()
     };
     m_engine->loadStarted = [this] {
         m_loading = true;
+        m_addressAtStart = m_engine->url();
         // Said already when the page was asked for, before the engine was there.
         if (std::exchange(m_announced, false))
             return;
@@ -438,10 +461,18 @@ void UIWebView::wireEngine()
             w->setGeometry(rect());
             w->show();
         }
-        if (ok)
+        if (ok) {
+            m_pageIn = true;
+            clearPageFailure();
             emit didFinishLoad();
-        else
-            emit didFailLoad(QStringLiteral("load failed"));
+            return;
+        }
+        // A page that could not be reached (the engine shows its own page for it, at its address)
+        // says so in the app's words. A load that ends where it started (a link of a scheme the
+        // engine hands elsewhere, a stop) leaves the page shown as it is.
+        if (!m_pageIn || m_engine->url() != m_addressAtStart)
+            showInPlace(m_pageFailure, QStringLiteral("webPageFailureLabel"), QStringLiteral("网络异常，加载失败"));
+        emit didFailLoad(QStringLiteral("load failed"));
     };
     m_engine->dragBegan = [this](QPointF p) {
         if (dragBegan)
@@ -612,6 +643,7 @@ void UIWebView::layoutSubviews()
 {
     if (m_engine)
         m_engine->widget()->setGeometry(rect());
-    if (m_failure)
-        m_failure->setGeometry(rect());
+    for (QLabel *label : {m_failure.data(), m_pageFailure.data()})
+        if (label)
+            label->setGeometry(rect());
 }

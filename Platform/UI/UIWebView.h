@@ -68,7 +68,8 @@ public:
     static bool engineStarted();
     // The engine's widget; null until the first page (or when the engine cannot start).
     QWidget *engineView() const;
-    // The message shown in place of the page when the engine cannot start; empty otherwise.
+    // The message shown in place of the page when the engine cannot start, or (until the next
+    // page starts) when the page could not be loaded; empty otherwise.
     QString failureMessage() const;
 
     // As root, the engine's sandbox switched off for this process (said once), and the page
@@ -96,10 +97,16 @@ private:
     void whenEngineReady(std::function<void()> work);
     void installBridge();
     void showFailure(const QString &why);
+    void showInPlace(QPointer<QLabel> &label, const QString &name, const QString &text);
+    void clearPageFailure();
     void deliverMessage(const QString &name, const QString &json);
     std::unique_ptr<UIWebEngine> m_engine;
     QHash<QString, MessageHandler> m_handlers;
     QPointer<QLabel> m_failure;
+    QPointer<QLabel> m_pageFailure;
+    // Where the engine was when its last load started, and whether a page of this view came in.
+    QUrl m_addressAtStart;
+    bool m_pageIn = false;
     bool m_loading = false;
     bool m_waiting = false;
     bool m_revealOnFinish = false;

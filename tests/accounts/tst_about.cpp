@@ -191,29 +191,42 @@ private Q_SLOTS:
         QCOMPARE(f.find<QPlainTextEdit>(s, "contentTextView_")->toPlainText(), QString("很好"));
     }
 
-    void feedbackEditingMovesPlaceholderAndForm()
+    // Editing moves the placeholder (back when the edit ends with nothing typed); the form stays
+    // where it is (a desktop has no on-screen keyboard to make room for), so a click aimed at "提交"
+    // while the contact has the caret lands on it; a tap on the form ends typing.
+    void feedbackEditingMovesPlaceholderNotTheForm()
     {
+        f.server->setJson("/api.php/main/feedback", envelope({}, 1, 1, ""));
         auto *s = openFeedback();
         f.window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
         auto *content = f.find<QPlainTextEdit>(s, "contentTextView_");
         auto *placeholder = f.find<QLabel>(s, "contentLabel_");
         auto *contact = f.find<QLineEdit>(s, "mobileTextField_");
+        auto *done = f.find<UIButton>(s, "doneBtn_");
+        const QPoint doneAt = done->mapTo(f.window.get(), done->rect().center());
         QVERIFY(!placeholder->isHidden());
         content->setFocus();
         QTRY_VERIFY(placeholder->isHidden());
         contact->setFocus();
-        // Ending the edit with nothing typed shows the placeholder again.
         QTRY_VERIFY(!placeholder->isHidden());
-        QTRY_COMPARE(s->mainScrollView()->contentOffset(), QPointF(0, UI::frame(contact).y() + 50));
+        QTest::mouseClick(f.find<QWidget>(s, "mainView_"), Qt::LeftButton, {}, QPoint(5, 5));
+        QTRY_VERIFY(!contact->hasFocus());
+
         content->setFocus();
         QTest::keyClicks(content, "abc");
         contact->setFocus();
         QTRY_VERIFY(!content->hasFocus());
         QVERIFY(placeholder->isHidden());
-        QTest::mouseClick(f.find<QWidget>(s, "mainView_"), Qt::LeftButton, {}, QPoint(5, 5));
-        QTRY_COMPARE(s->mainScrollView()->contentOffset(), QPointF(0, 0));
-        QVERIFY(!contact->hasFocus());
+        QTest::keyClicks(contact, "qq 1");
+        f.settle();
+        QCOMPARE(s->mainScrollView()->contentOffset(), QPointF(0, 0));
+        QCOMPARE(done->mapTo(f.window.get(), done->rect().center()), doneAt);
+        QWidget *hit = f.window->childAt(doneAt);
+        QVERIFY(hit);
+        QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(f.window.get(), doneAt));
+        QTRY_COMPARE(f.server->requestCount("/api.php/main/feedback"), 1);
+        QCOMPARE(f.server->lastRequest().form, (TestPairs{{"content", "abc"}, {"contact", "qq 1"}}));
     }
 
     void feedbackWithoutActionFails()

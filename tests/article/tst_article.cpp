@@ -7,6 +7,8 @@
 #include "Source/Core/Public/Controller/BXWenZhangInfoViewController.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QTcpServer>
 #include <QRegularExpression>
 #include <algorithm>
 
@@ -181,6 +183,45 @@ private Q_SLOTS:
         auto *magazine = qobject_cast<BXMagazineCoverViewController *>(f.nav->topViewController());
         QVERIFY(magazine);
         QCOMPARE(magazine->params().value("id").toString(), QString("20"));
+    }
+
+    // A page that cannot be reached: the loading cover goes, the header shows, and the page's
+    // place says so in the app's words rather than showing the engine's own (English) page. A
+    // link the screen refuses leaves a good page alone; the next page that loads takes the
+    // failure's place.
+    void anUnreachablePageShowsTheAppsOwnFailure()
+    {
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        const QString unreachable = QStringLiteral("http://127.0.0.1:%1/a/7.html").arg(closed.serverPort());
+        closed.close();
+        QJsonObject d = detail();
+        QJsonObject article = d.value("article").toObject();
+        article.insert("url", unreachable);
+        d.insert("article", article);
+        serveDetail(d);
+        f.page("/r/7.html", "<h1>阅读模式</h1><a id='tel' href='tel:10086'>电话</a>");
+        auto *s = open(unreachable);
+        UIWebView *web = s->bxwebView()->realWebView();
+        QTRY_COMPARE_WITH_TIMEOUT(web->failureMessage(), QString("网络异常，加载失败"), 30000);
+        QTRY_VERIFY(!s->loadingCover() || !s->loadingCover()->isVisible());
+        QVERIFY(f.find<QWidget>(s, "HeaderView_")->isVisible());
+        auto *label = web->findChild<QLabel *>("webPageFailureLabel");
+        QVERIFY(label && label->isVisible());
+        QVERIFY(!web->engineView()->isVisible());
+
+        QVERIFY(web->loadRequest(QUrl(f.own("/r/7.html"))));
+        QTRY_VERIFY_WITH_TIMEOUT(web->failureMessage().isEmpty(), 30000);
+        QTRY_VERIFY(web->engineView()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!web->isLoading(), 30000);
+        web->evaluateJavaScript("document.getElementById('tel').click()");
+        QTest::qWait(300);
+        QVERIFY(web->failureMessage().isEmpty());
+        QVERIFY(web->engineView()->isVisible());
+        // After a good page, an unreachable one says so too.
+        QVERIFY(web->loadRequest(QUrl(unreachable)));
+        QTRY_COMPARE_WITH_TIMEOUT(web->failureMessage(), QString("网络异常，加载失败"), 30000);
+        QVERIFY(!web->engineView()->isVisible());
     }
 
     void sourceMagazineAndRefusals_data()

@@ -305,7 +305,8 @@ private Q_SLOTS:
         QTRY_VERIFY(!s->collectRoutine()->isOpen());
     }
 
-    // Forward: the popup toggles, the page takes no touches while it is up, followers get the article.
+    // Forward: the popup toggles (Escape closes it), the page takes no touches while it is up,
+    // followers get the article.
     void forwardToFollowers()
     {
         signIn();
@@ -318,6 +319,14 @@ private Q_SLOTS:
         f.tap(w<UIButton>(s, "Nav_zhuanfa_btn_"));
         QVERIFY(!s->recommendView()->isVisible());
         QVERIFY(UI::isUserInteractionEnabled(w(s, "MainView_")));
+        // Escape closes the popup and keeps the article.
+        f.tap(w<UIButton>(s, "Nav_zhuanfa_btn_"));
+        QVERIFY(s->recommendView()->isVisible());
+        QTest::keyClick(f.window.get(), Qt::Key_Escape);
+        f.settle();
+        QVERIFY(!s->recommendView()->isVisible());
+        QVERIFY(UI::isUserInteractionEnabled(w(s, "MainView_")));
+        QCOMPARE(f.nav->topViewController(), static_cast<UIViewController *>(s));
         f.tap(w<UIButton>(s, "Nav_zhuanfa_btn_"));
         f.tap(s->recommendView()->findChild<UIButton *>("recommendFansBtn"));
         QVERIFY(!s->recommendView()->isVisible());

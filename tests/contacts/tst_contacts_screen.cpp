@@ -296,6 +296,52 @@ private Q_SLOTS:
         QCOMPARE(uploaded(1), uploaded(0));
     }
 
+    // While a file's friends are shown, the bar offers another file at any time: the one chosen is
+    // read, uploaded and kept in place of the first. The offer fits the bar beside its title.
+    void anotherFileFromTheBar_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::newRow("320x480") << QSize(320, 480);
+        QTest::newRow("375x667") << QSize(375, 667);
+    }
+    void anotherFileFromTheBar()
+    {
+        QFETCH(QSize, screen);
+        useScreen(screen);
+        auto *s = open();
+        QTRY_COMPARE(f.server->requestCount("/api.php/contacts/check_data"), 1);
+        QTRY_VERIFY(!s->sectionDic().value("Z").isEmpty());
+        auto *offer = f.find<UIButton>(s, "chooseFileBarBtn");
+        QVERIFY(offer && UI::isVisibleInTree(offer));
+        QCOMPARE(offer->title(), QString("选择其他文件"));
+        const QRect offerRect(offer->mapTo(s->view(), QPoint(0, 0)), offer->size());
+        QVERIFY(QRect(QPoint(0, 0), screen).contains(offerRect));
+        QVERIFY(QFontMetricsF(offer->font()).horizontalAdvance(offer->title()) <= offer->width());
+        for (QLabel *title : s->m_viewNaviBar()->findChildren<QLabel *>())
+            if (title->text() == "通讯录朋友") {
+                const QRect titleRect(title->mapTo(s->view(), QPoint(0, 0)), title->size());
+                const double textRight = titleRect.center().x() + QFontMetricsF(title->font()).horizontalAdvance(title->text()) / 2;
+                QVERIFY2(textRight <= offerRect.left(), qPrintable(QString("%1 > %2").arg(textRight).arg(offerRect.left())));
+            }
+
+        const QString other = dir->filePath("other.vcf");
+        writeCard("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Bob\r\nTEL:13600000000\r\nEND:VCARD\r\n", other);
+        BXAddFriendViewController::setFileChooserForTests([&]() {
+            ++chooserCalls;
+            return other;
+        });
+        f.tap(offer);
+        QTRY_COMPARE(f.server->requestCount("/api.php/contacts/check_data"), 2);
+        QCOMPARE(uploaded(1), QStringList{"Bob|13600000000"});
+        QTRY_VERIFY(s->sectionDic().value("Z").isEmpty());
+        QCOMPARE(sectionNames(s, "B"), QStringList{"Bob"});
+        QCOMPARE(UserDefaults::standard().objectForKey("AddressBookFile").toString(), other);
+        // A refresh reads the chosen file.
+        s->tableView()->launchRefreshing();
+        QTRY_COMPARE(f.server->requestCount("/api.php/contacts/check_data"), 3);
+        QCOMPARE(uploaded(2), QStringList{"Bob|13600000000"});
+    }
+
     // A file given by QUIV_CONTACTS is read rather than the one kept from an earlier choice.
     void givenFileWinsOverTheKeptOne()
     {
@@ -473,6 +519,10 @@ private Q_SLOTS:
             BXAddFriendViewController::setFileChooserForTests([]() { return QString(); });
         auto *s = open(how != "refuse");
         QTRY_VERIFY(UIAlertView::topAlert() && UIAlertView::topAlert()->title() == "温馨提示");
+        // It speaks of the desktop: a vCard file to choose, not a phone's settings.
+        const QString message = UIAlertView::topAlert()->message();
+        QVERIFY2(message.contains("vCard") && !message.contains("iPhone") && !message.contains("设置"), qPrintable(message));
+        QCOMPARE(UIAlertView::topAlert()->buttonTitles(), (QStringList{"选择文件", "取消"}));
         auto *overlay = UI::viewWithTag(s->view(), 1000);
         QVERIFY(overlay);
         QVERIFY(overlay->findChild<QLabel *>() ? true : true);

@@ -177,12 +177,13 @@ private Q_SLOTS:
         f.serveRecommend(1);
         BXHomeMainViewController *home = f.openHome();
         NotificationCenter::defaultCenter().postNotification("Notif_HomeYinDao", "1");
+        QTRY_VERIFY(home->guideImageView());
         QPointer<UIImageView> guide = home->guideImageView();
-        QVERIFY(guide);
         QVERIFY(UserDefaults::standard().boolForKey("home_yindao_image"));
         QTest::mouseClick(guide, Qt::LeftButton);
         QTRY_VERIFY(!guide);
         NotificationCenter::defaultCenter().postNotification("Notif_HomeYinDao", "1");
+        QTest::qWait(50);
         QVERIFY(!home->guideImageView());
     }
 

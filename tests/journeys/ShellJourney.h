@@ -77,8 +77,8 @@ protected:
 
     // Starts the service on the world's folder (from the seed when `fresh`) and the application,
     // on a fresh world signed in as the development account unless told otherwise; `refusals` as
-    // the service's --refuse takes them.
-    void launch(bool fresh, bool signInFirst = true, const QStringList &refusals = {})
+    // the service's --refuse takes them, `options` as the application's launch options.
+    void launch(bool fresh, bool signInFirst = true, const QStringList &refusals = {}, const QVariantMap &options = {})
     {
         QFETCH(QSize, screen);
         UI::setScreenSize(screen);
@@ -90,7 +90,7 @@ protected:
         BXApiHelper::setVersionHost(m_server->baseUrl());
         m_stages.clear();
         AppDelegate::setStageObserver([this](const QString &s) { m_stages << s; });
-        AppDelegate::shared()->didFinishLaunchingWithOptions({});
+        AppDelegate::shared()->didFinishLaunchingWithOptions(options);
         QTRY_VERIFY_WITH_TIMEOUT(m_stages.contains("root"), 15000);
         QVERIFY(tabs());
         if (UIWindow *w = AppDelegate::shared()->window())
@@ -99,6 +99,10 @@ protected:
         if (fresh && signInFirst)
             signIn();
     }
+
+    // A returning user, called before launch(): the intro was seen in an earlier run, so what a
+    // push message or a link opens does not wait for it (a fresh home's intro stays up otherwise).
+    static void introSeenBefore() { UserDefaults::standard().setInteger(AppDelegate::kIntroVersion, "helpVersion"); }
 
     // Signs in on the me tab with the development account, as a new user does.
     void signIn()

@@ -28,12 +28,21 @@
 #include "Source/Core/MineMain/Controller/BXMineMainViewController.h"
 #include "Source/Core/Public/Controller/BXWenZhangCommentViewController.h"
 #include "Source/Core/Public/Controller/BXWenZhangInfoViewController.h"
+#include "Source/Core/TakeMain/Controller/BXSearchViewController.h"
+#include "Source/Core/MineMain/About/Controller/BXFeedBackViewController.h"
+#include "Source/Core/MineMain/AddressBook/BXAddFriendViewController.h"
+#include "Source/Core/TakeMain/Controller/QVSpecialContributeController.h"
+#include "Source/Core/TakeMain/Controller/QVSpecialDetailsController.h"
+#include "Source/Core/TakeMain/UI/QVSpecialDetailsHeaderView.h"
+#include "Source/Views/Widgets/BXBorderButton.h"
+#include "tests/support/BuildTree.h"
 #include "Source/Views/TabBarController/BXTabBarController.h"
 #include "tests/journeys/ShellJourney.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/TestServer.h"
 
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QNetworkAccessManager>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -219,42 +228,69 @@ private Q_SLOTS:
         QCOMPARE(apiPathsSince(from), oneRefresh);
     }
 
-    // The comments of an article whose answer never comes: the spinner is up, and each way
-    // back leaves the screen and drops the request.
+    // A screen whose answer never comes: its spinner is up, and each way back leaves the screen
+    // and drops the request. The comments draw the shared bar; the search screen hides it and
+    // draws its own, with its own back arrow.
     void aWaitingScreenCanBeLeft_data()
     {
         QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QString>("waiting");
         QTest::addColumn<QString>("way");
-        QTest::newRow("back item, 375x667") << QSize(375, 667) << "item";
-        QTest::newRow("back item, 320x480") << QSize(320, 480) << "item";
-        QTest::newRow("Escape, 375x667") << QSize(375, 667) << "escape";
-        QTest::newRow("mouse back button, 320x480") << QSize(320, 480) << "mouse";
+        QTest::newRow("comments, back item, 375x667") << QSize(375, 667) << "comments" << "item";
+        QTest::newRow("comments, back item, 320x480") << QSize(320, 480) << "comments" << "item";
+        QTest::newRow("comments, Escape, 375x667") << QSize(375, 667) << "comments" << "escape";
+        QTest::newRow("comments, mouse back button, 320x480") << QSize(320, 480) << "comments" << "mouse";
+        QTest::newRow("search, back item, 375x667") << QSize(375, 667) << "search" << "item";
+        QTest::newRow("search, back item, 320x480") << QSize(320, 480) << "search" << "item";
+        QTest::newRow("search, mouse back button, 375x667") << QSize(375, 667) << "search" << "mouse";
+        QTest::newRow("search, Escape, 320x480") << QSize(320, 480) << "search" << "escape";
     }
     void aWaitingScreenCanBeLeft()
     {
         QFETCH(QSize, screen);
+        QFETCH(QString, waiting);
         QFETCH(QString, way);
         launch(screen);
-        UIPullingTableView *feed = homeFeed();
-        QVERIFY(feed);
-        feed->scrollToRowAtIndexPath({0, 0}, UITableView::ScrollPosition::Top, false);
-        settle();
-        auto *row = qobject_cast<BXHomeRunQuivTableViewCell *>(feed->cellForRowAtIndexPath({0, 0}));
-        QVERIFY(row);
-        click(row->findChild<UIButton *>("Article_click_btn_"));
-        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<BXWenZhangInfoViewController *>(top(0)), 10000);
-        auto *article = qobject_cast<BXWenZhangInfoViewController *>(top(0));
-        QTRY_VERIFY_WITH_TIMEOUT(article->bxArticleDetailModel() && UIProgressHUD::visibleHUDs().isEmpty(), 10000);
-
-        const QString path = QStringLiteral("/api.php/article/comments");
-        m_server->failFirst(path, 1, TestReply::hang());
-        click(find(article, "Nav_dianzan_btn_"));
-        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<BXWenZhangCommentViewController *>(top(0)), 10000);
-        QPointer<UIViewController> comments = top(0);
+        const int tab = waiting == "comments" ? 0 : 1;
+        UIViewController *under = nullptr;
+        QString path;
+        if (waiting == "comments") {
+            UIPullingTableView *feed = homeFeed();
+            QVERIFY(feed);
+            feed->scrollToRowAtIndexPath({0, 0}, UITableView::ScrollPosition::Top, false);
+            settle();
+            auto *row = qobject_cast<BXHomeRunQuivTableViewCell *>(feed->cellForRowAtIndexPath({0, 0}));
+            QVERIFY(row);
+            click(row->findChild<UIButton *>("Article_click_btn_"));
+            QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<BXWenZhangInfoViewController *>(top(0)), 10000);
+            auto *article = qobject_cast<BXWenZhangInfoViewController *>(top(0));
+            QTRY_VERIFY_WITH_TIMEOUT(article->bxArticleDetailModel() && UIProgressHUD::visibleHUDs().isEmpty(), 10000);
+            under = article;
+            path = QStringLiteral("/api.php/article/comments");
+            m_server->failFirst(path, 1, TestReply::hang());
+            click(find(article, "Nav_dianzan_btn_"));
+            QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<BXWenZhangCommentViewController *>(top(0)), 10000);
+        } else {
+            selectTab(1);
+            under = top(1);
+            QTRY_VERIFY_WITH_TIMEOUT(find(under, "searchView") && UI::isVisibleInTree(find(under, "searchView")), 10000);
+            click(find(under, "searchView"));
+            QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<BXSearchViewController *>(top(1)), 10000);
+            path = QStringLiteral("/api.php/search/search");
+            m_server->failFirst(path, 1, TestReply::hang());
+            auto *field = find<QLineEdit>(top(1), "serchtextfield_");
+            field->insert(QStringLiteral("咖啡"));
+            QTest::keyClick(field, Qt::Key_Return);
+            settle();
+            QCOMPARE(UIProgressHUD::visibleHUDs().value(0) ? UIProgressHUD::visibleHUDs().value(0)->detailsLabelText()
+                                                             : QString(),
+                     QStringLiteral("loading..."));
+        }
+        QPointer<UIViewController> waitingScreen = top(tab);
         QTRY_VERIFY_WITH_TIMEOUT(m_server->requestCount(path) == 1, 10000);
         QCOMPARE(requestsInFlight(path), 1);
         QVERIFY(!UIProgressHUD::visibleHUDs().isEmpty());
-        QWidget *backItem = comments->backItem();
+        QWidget *backItem = waitingScreen->backItem();
         QVERIFY(backItem && UI::isVisibleInTree(backItem));
 
         if (way == "item")
@@ -263,13 +299,83 @@ private Q_SLOTS:
             QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window(), Qt::Key_Escape);
         else
             click(backItem, Qt::BackButton);
-        QTRY_COMPARE_WITH_TIMEOUT(top(0), static_cast<UIViewController *>(article), 5000);
-        QTRY_VERIFY(!comments);
+        QTRY_COMPARE_WITH_TIMEOUT(top(tab), under, 5000);
+        QTRY_VERIFY(!waitingScreen);
         QTRY_COMPARE(requestsInFlight(path), 0);
-        // The article screen still answers: its comments open again.
-        click(find(article, "Nav_dianzan_btn_"));
-        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<BXWenZhangCommentViewController *>(top(0)), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(UIProgressHUD::visibleHUDs().isEmpty(), 10000);
+        if (waiting == "comments") {
+            // The article screen still answers: its comments open again.
+            click(find(under, "Nav_dianzan_btn_"));
+            QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<BXWenZhangCommentViewController *>(top(0)), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(UIProgressHUD::visibleHUDs().isEmpty(), 10000);
+        }
+    }
+
+    // A screen left with one Escape while a text field has the caret, as without it: the field
+    // ends typing as the screen goes. The contribute screen's search field takes the caret as
+    // it opens. F5 refreshes the address book while its search field has the caret.
+    void oneEscapeLeavesWhileTyping_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QString>("which");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("login, 375x667") << QSize(375, 667) << "login" << "passwordTextField_";
+        QTest::newRow("feedback, 320x480") << QSize(320, 480) << "feedback" << "contentTextView_";
+        QTest::newRow("address book, 375x667") << QSize(375, 667) << "address book" << "_searchTextField";
+        QTest::newRow("address book, 320x480") << QSize(320, 480) << "address book" << "_searchTextField";
+        QTest::newRow("contribute, 320x480") << QSize(320, 480) << "contribute" << "";
+    }
+    void oneEscapeLeavesWhileTyping()
+    {
+        QFETCH(QSize, screen);
+        QFETCH(QString, which);
+        QFETCH(QString, field);
+        launch(screen);
+        window()->activateWindow();
+        UserDefaults::standard().setObject(QStringLiteral("granted"), "AddressBookAccess");
+        UserDefaults::standard().setObject(BuildTree::source("tools/devserver/fixtures/contacts.vcf"), "AddressBookFile");
+        selectTab(4);
+        auto *from = qobject_cast<BXCustomViewController *>(top(4));
+        QVERIFY(from);
+        if (which == "login") {
+            from->BXpushViewController(new QVLoginViewController());
+        } else if (which == "feedback") {
+            from->BXpushViewController(new BXFeedBackViewController());
+        } else if (which == "address book") {
+            from->BXpushViewController(new BXAddFriendViewController());
+        } else {
+            auto *special = new QVSpecialDetailsController();
+            BXLunchPtr lunch = BXApiHelper::defaultBXApiHelper()->bxLunch();
+            special->setAction(BXApiHelper::actionWithRel("special.detail", lunch->actions()));
+            special->setBase_id(300); // takes contributions
+            from->BXpushViewController(special);
+            QTRY_VERIFY_WITH_TIMEOUT(top(4) == special && special->headerView()
+                                         && UI::isVisibleInTree(special->headerView()->contributeBtn()), 10000);
+            from = special;
+            click(special->headerView()->contributeBtn());
+            QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<QVSpecialContributeController *>(top(4)), 10000);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(top(4) != from, 10000);
+        settle();
+        QPointer<UIViewController> typing = top(4);
+        if (which == "address book") {
+            auto *friends = qobject_cast<BXAddFriendViewController *>(typing.data());
+            QTRY_VERIFY_WITH_TIMEOUT(!friends->sectionDic().isEmpty() && UIProgressHUD::visibleHUDs().isEmpty(), 10000);
+        }
+        QWidget *input = field.isEmpty() ? nullptr : find(typing, qPrintable(field));
+        if (input)
+            click(input);
+        QTRY_VERIFY(QApplication::focusWidget() && typing->view()->isAncestorOf(QApplication::focusWidget()));
+        QVERIFY(qobject_cast<QLineEdit *>(QApplication::focusWidget())
+                || qobject_cast<QPlainTextEdit *>(QApplication::focusWidget()));
+        if (which == "address book") {
+            const int uploads = m_server->requestCount("/api.php/contacts/check_data");
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+            QTRY_COMPARE_WITH_TIMEOUT(m_server->requestCount("/api.php/contacts/check_data"), uploads + 1, 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(UIProgressHUD::visibleHUDs().isEmpty(), 10000);
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_COMPARE_WITH_TIMEOUT(top(4), static_cast<UIViewController *>(from), 5000);
+        QTRY_VERIFY(!typing);
     }
 };
 

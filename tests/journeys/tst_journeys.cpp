@@ -107,6 +107,22 @@ class TestJourneys : public QObject, public ShellJourney
         back(tab);
     }
 
+    // "通讯录朋友" opened from the me tab on the sample address book (consent given), once its
+    // friends show.
+    BXAddFriendViewController *openAddressBook()
+    {
+        UserDefaults::standard().setObject(QStringLiteral("granted"), "AddressBookAccess");
+        UserDefaults::standard().setObject(BuildTree::source("tools/devserver/fixtures/contacts.vcf"), "AddressBookFile");
+        selectTab(4);
+        auto *me = qobject_cast<BXMineMainViewController *>(top(4));
+        if (!me)
+            return nullptr;
+        me->BXpushViewController(new BXAddFriendViewController());
+        auto *friends = shown<BXAddFriendViewController>(4);
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(friends && !friends->sectionDic().isEmpty(), 10000); }();
+        return friends;
+    }
+
     // Opens the first article of the recommend feed.
     BXWenZhangInfoViewController *openFirstArticle()
     {
@@ -392,14 +408,8 @@ private Q_SLOTS:
     void addressBookFriendFollowed()
     {
         launch(true);
-        UserDefaults::standard().setObject(QStringLiteral("granted"), "AddressBookAccess");
-        UserDefaults::standard().setObject(BuildTree::source("tools/devserver/fixtures/contacts.vcf"), "AddressBookFile");
-        selectTab(4);
-        auto *me = qobject_cast<BXMineMainViewController *>(top(4));
-        QVERIFY(me);
-        me->BXpushViewController(new BXAddFriendViewController());
-        auto *friends = shown<BXAddFriendViewController>(4);
-        QTRY_VERIFY_WITH_TIMEOUT(!friends->sectionDic().isEmpty(), 10000);
+        auto *friends = openAddressBook();
+        QVERIFY(friends);
         // The first registered friend not yet followed, and where its row is.
         IndexPath at{-1, -1};
         qint64 id = 0;
@@ -423,6 +433,92 @@ private Q_SLOTS:
         const QString shows = follows(id, DevWorld::kMe) ? QString("相互关注") : QString("已关注");
         QTRY_COMPARE_WITH_TIMEOUT(cell<BXAddressBookTableCell>(friends->tableView(), at.section, at.row)->actionButton()->title(), shows, 10000);
         QTRY_VERIFY(cell<BXAddressBookTableCell>(friends->tableView(), at.section, at.row)->actionButton()->isEnabled());
+    }
+
+    // A friend of the address book followed or unfollowed on her own page: "通讯录朋友" shows the
+    // new state, whether it stayed open under that page or comes back from its kept answer (no
+    // new upload), and its button sends the toggle that state calls for. Signing out and in again
+    // drops the kept answer: the next visit uploads afresh.
+    void addressBookFollowsFollowsMadeElsewhere_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<bool>("followFirst"); // followed from the address book before, then unfollowed
+        QTest::addColumn<bool>("stayOpen");    // the address book stays under the user's page
+        QTest::newRow("followed elsewhere, kept answer, 375x667") << QSize(375, 667) << false << false;
+        QTest::newRow("unfollowed elsewhere, kept answer, 320x480") << QSize(320, 480) << true << false;
+        QTest::newRow("followed elsewhere, screen open, 320x480") << QSize(320, 480) << false << true;
+        QTest::newRow("unfollowed elsewhere, screen open, 375x667") << QSize(375, 667) << true << true;
+    }
+    void addressBookFollowsFollowsMadeElsewhere()
+    {
+        QFETCH(bool, followFirst);
+        QFETCH(bool, stayOpen);
+        launch(true);
+        // The friend's row in the list shown now.
+        const auto rowOf = [&](BXAddFriendViewController *friends, qint64 id) -> BXAddressBookTableCell * {
+            const QStringList keys = BXAddressBookSections::keys();
+            for (int sec = 0; sec < keys.size(); ++sec) {
+                const auto rows = friends->sectionDic().value(keys[sec]);
+                for (int r = 0; r < rows.size(); ++r)
+                    if (rows[r]->user() && rows[r]->user()->base_id().longLongValue() == id)
+                        return cell<BXAddressBookTableCell>(friends->tableView(), sec, r);
+            }
+            return nullptr;
+        };
+        auto *friends = openAddressBook();
+        QVERIFY(friends);
+        // A registered friend not followed yet.
+        qint64 id = 0;
+        for (const auto &section : friends->sectionDic())
+            for (const auto &r : section)
+                if (!id && r->user() && !r->user()->base_id().isNull() && r->user()->following_status().intValue() == 0)
+                    id = r->user()->base_id().longLongValue();
+        QVERIFY2(id, "no registered friend in the sample address book");
+        const QString following = follows(id, DevWorld::kMe) ? QString("相互关注") : QString("已关注");
+        if (followFirst) {
+            tap(rowOf(friends, id)->actionButton());
+            QTRY_VERIFY_WITH_TIMEOUT(follows(DevWorld::kMe, id), 10000);
+            QTRY_COMPARE(rowOf(friends, id)->actionButton()->title(), following);
+        }
+        const int uploads = m_server->requestCount("/api.php/contacts/check_data");
+        UIViewController *from = friends;
+        if (!stayOpen) {
+            back(4);
+            from = top(4);
+        }
+
+        // Her own page, opened as the screens open it; its button toggles the follow.
+        auto *page = new BXFangKeMineViewController();
+        page->setBxUser(BXUser::fromJson(QJsonObject{{"id", id}}));
+        page->setM_action(BXApiHelper::actionWithRel("user.home", BXApiHelper::defaultBXApiHelper()->bxLunch()->actions()));
+        qobject_cast<BXCustomViewController *>(from)->BXpushViewController(page);
+        page = shown<BXFangKeMineViewController>(4);
+        QTRY_VERIFY_WITH_TIMEOUT(page->bxMyHomeModel() && page->followButton()->isVisible(), 10000);
+        tap(page->followButton());
+        QTRY_COMPARE_WITH_TIMEOUT(follows(DevWorld::kMe, id), !followFirst, 10000);
+        back(4);
+
+        if (!stayOpen)
+            friends = openAddressBook();
+        QCOMPARE(top(4), static_cast<UIViewController *>(friends));
+        QCOMPARE(m_server->requestCount("/api.php/contacts/check_data"), uploads); // the kept answer, or the same screen
+        BXAddressBookTableCell *row = rowOf(friends, id);
+        QVERIFY(row);
+        QCOMPARE(row->actionButton()->title(), followFirst ? QString("关注") : following);
+        const QString toggle = followFirst ? "/api.php/user/follow" : "/api.php/user/unfollow";
+        const int sent = m_server->requestCount(toggle);
+        tap(row->actionButton());
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->requestCount(toggle), sent + 1, 10000);
+        QCOMPARE(m_server->requests(toggle).last().formValue("id"), QString::number(id));
+        QTRY_COMPARE_WITH_TIMEOUT(follows(DevWorld::kMe, id), followFirst, 10000);
+        QTRY_COMPARE(rowOf(friends, id)->actionButton()->title(), followFirst ? following : QString("关注"));
+
+        // Another sign-in: the kept answer was the other account's.
+        back(4);
+        signOut();
+        signIn();
+        QVERIFY(openAddressBook());
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->requestCount("/api.php/contacts/check_data"), uploads + 1, 10000);
     }
 
     void columnChoiceSurvivesRestart_data() { sizes(); }

@@ -4,11 +4,13 @@
 // answers show where they belong (the search keyword, a failed collect, an activity page's link).
 #include "tests/journeys/ShellJourney.h"
 
+#include "AppDelegate/BXIntroView.h"
 #include "Source/Core/EditMagazine/Controller/BXCreateHuiYeViewController.h"
 #include "Source/Core/EditMagazine/Controller/BXMagazineCoverViewController.h"
 #include "Source/Core/EditMagazine/Controller/BXMyHuiYeViewController.h"
 #include "Source/Core/EditMagazine/UI/BXMyWenZhangTableViewCell.h"
 #include "Source/Core/HomeMain/Controller/OrderViewController.h"
+#include "Source/Core/Public/Controller/BXWenZhangInfoViewController.h"
 #include "Source/Core/Public/Controller/COActivityCenterController.h"
 #include "Source/Core/TakeMain/Controller/BXDiscoveryViewController.h"
 #include "Source/Core/TakeMain/Controller/BXSearchViewController.h"
@@ -159,25 +161,31 @@ private Q_SLOTS:
         tabBarShownUnder(mine);
     }
 
-    // A quiv:// link opened while a screen stands over the tabs lands on top of it, and one
-    // Escape goes back to that screen.
-    void linkLandsOnTheScreenSeen_data()
+    // A quiv:// link opened, or a push message's "查看" pressed, while a screen stands over the tabs
+    // lands on top of it, and one Escape goes back to that screen.
+    void openingLandsOnTheScreenSeen_data()
     {
         QTest::addColumn<QSize>("screen");
         QTest::addColumn<QString>("over");
+        QTest::addColumn<bool>("push"); // else a link
         for (const char *over : {"push message", "login screen", "column chooser"})
-            QTest::newRow(over) << kPhone << QString::fromLatin1(over);
+            QTest::newRow(qPrintable(QStringLiteral("link over ") + over)) << kPhone << QString::fromLatin1(over) << false;
+        for (const char *over : {"login screen", "column chooser"})
+            QTest::newRow(qPrintable(QStringLiteral("push over ") + over)) << kPhone << QString::fromLatin1(over) << true;
     }
-    void linkLandsOnTheScreenSeen()
+    void openingLandsOnTheScreenSeen()
     {
+        introSeenBefore();
         QFETCH(QString, over);
+        QFETCH(bool, push);
         launch(true, over != "login screen");
         // A returning user: the first-use guides (which Escape closes first) were seen before.
         for (const char *seenBefore : {"wenzhang_yindao_image", "HuiYeInfo_yindao_image"})
             UserDefaults::standard().setBool(true, QString::fromLatin1(seenBefore));
         homeScreen();
+        const QJsonObject articlePush{{"rel", "article.detail"}, {"id", 3016}, {"aps", QJsonObject{{"alert", "好文推荐"}}}};
         if (over == "push message") {
-            pushMessage(QJsonObject{{"rel", "article.detail"}, {"id", 3016}, {"aps", QJsonObject{{"alert", "好文推荐"}}}});
+            pushMessage(articlePush);
         } else if (over == "login screen") {
             tap(tabs()->tabBar()->items().value(3)); // signed out: the sign-in prompt
             pressAlert(QStringLiteral("loginGate"), 1);
@@ -190,51 +198,128 @@ private Q_SLOTS:
         QVERIFY(under && onScreen(under));
         QVERIFY(under != top(0));
 
-        QVERIFY(AppDelegate::shared()->openURLFromSource(QStringLiteral("quiv://magazine:501")));
-        settle();
-        auto *magazine = qobject_cast<BXMagazineCoverViewController *>(seen());
-        QVERIFY(magazine);
-        QCOMPARE(magazine->params().value("id").toString(), QString("501"));
-        QTRY_VERIFY(onScreen(magazine));
-        QTRY_VERIFY_WITH_TIMEOUT(magazine->bxMagazineCoverListModel(), 10000);
-        QCOMPARE(magazine->bxMagazineCoverListModel()->magazine()->title(), m_world->magazine(501).value("title").toString());
+        if (push) {
+            pushMessage(articlePush);
+            auto *article = qobject_cast<BXWenZhangInfoViewController *>(seen());
+            QVERIFY(article);
+            QTRY_VERIFY(onScreen(article));
+            QTRY_VERIFY_WITH_TIMEOUT(article->bxArticleDetailModel(), 10000);
+            QCOMPARE(article->bxArticleDetailModel()->article()->base_id().longLongValue(), 3016);
+        } else {
+            QVERIFY(AppDelegate::shared()->openURLFromSource(QStringLiteral("quiv://magazine:501")));
+            settle();
+            auto *magazine = qobject_cast<BXMagazineCoverViewController *>(seen());
+            QVERIFY(magazine);
+            QCOMPARE(magazine->params().value("id").toString(), QString("501"));
+            QTRY_VERIFY(onScreen(magazine));
+            QTRY_VERIFY_WITH_TIMEOUT(magazine->bxMagazineCoverListModel(), 10000);
+            QCOMPARE(magazine->bxMagazineCoverListModel()->magazine()->title(), m_world->magazine(501).value("title").toString());
+        }
 
         press(Qt::Key_Escape);
         QTRY_COMPARE(seen(), under);
         QTRY_VERIFY(onScreen(under));
     }
 
-    // A push message whose target needs an id and has none opens nothing and says so.
-    void pushWithoutIdOpensNothing_data()
+    // A push message opens its target, or opens nothing and says why: a target that needs an id
+    // and has none, a page that is no web address ("内容不存在"), a user the service does not know
+    // (its refusal, and no empty page of that user left open).
+    void pushOpensItsTargetOrSaysWhy_data()
     {
         QTest::addColumn<QSize>("screen");
         QTest::addColumn<QByteArray>("payload");
-        QTest::addColumn<bool>("opens");
-        QTest::newRow("user without id") << kPhone << QByteArray(R"({"rel":"user.home"})") << false;
-        QTest::newRow("user with an empty id") << kPhone << QByteArray(R"({"rel":"user.home","id":""})") << false;
-        QTest::newRow("magazine without id") << kPhone << QByteArray(R"({"rel":"magazine.detail"})") << false;
-        QTest::newRow("article without id") << kPhone << QByteArray(R"({"rel":"article.detail"})") << false;
-        QTest::newRow("user with id") << kPhone << QByteArray(R"({"rel":"user.home","id":701})") << true;
+        QTest::addColumn<QString>("opens"); // the screen's class, or none
+        QTest::addColumn<QString>("says");
+        const QString none;
+        QTest::newRow("user without id") << kPhone << QByteArray(R"({"rel":"user.home"})") << none << "内容不存在";
+        QTest::newRow("user with an empty id") << kPhone << QByteArray(R"({"rel":"user.home","id":""})") << none << "内容不存在";
+        QTest::newRow("magazine without id") << kPhone << QByteArray(R"({"rel":"magazine.detail"})") << none << "内容不存在";
+        QTest::newRow("article without id") << kPhone << QByteArray(R"({"rel":"article.detail"})") << none << "内容不存在";
+        QTest::newRow("user with id") << kPhone << QByteArray(R"({"rel":"user.home","id":701})") << "BXFangKeMineViewController" << none;
+        QTest::newRow("user the service does not know") << kPhone << QByteArray(R"({"rel":"user.home","id":99999})") << none
+                                                        << "该用户不存在";
+        QTest::newRow("page without address") << kPhone << QByteArray(R"({"rel":"redirect.url","page_title":"活动"})") << none
+                                              << "内容不存在";
+        QTest::newRow("page of another scheme") << kPhone
+                                                << QByteArray("{\"rel\":\"redirect.url\",\"href\":\"quiv://article:3016\",\"page_title\":\"活动\"}")
+                                                << none << "内容不存在";
+        QTest::newRow("page of a relative address") << kPhone
+                                                    << QByteArray(R"({"rel":"redirect.url","href":"/activity","page_title":"活动"})")
+                                                    << none << "内容不存在";
+        QTest::newRow("web page") << kPhone << QByteArray(R"({"rel":"redirect.url","href":"BASE/pages/activity.html","page_title":"活动"})")
+                                  << "COActivityCenterController" << none;
     }
-    void pushWithoutIdOpensNothing()
+    void pushOpensItsTargetOrSaysWhy()
     {
+        introSeenBefore();
         QFETCH(QByteArray, payload);
-        QFETCH(bool, opens);
+        QFETCH(QString, opens);
+        QFETCH(QString, says);
         launch(true);
         UIViewController *home = homeScreen();
-        QJsonObject message = QJsonDocument::fromJson(payload).object();
+        QJsonObject message = QJsonDocument::fromJson(payload.replace("BASE", m_server->baseUrl().toUtf8())).object();
         message.insert("aps", QJsonObject{{"alert", "你有一条新消息"}});
         pushMessage(message);
-        if (!opens) {
-            QTRY_VERIFY(m_huds.seen.contains(QStringLiteral("内容不存在")));
-            QCOMPARE(seen(), home);
-            QVERIFY(!window()->rootViewController()->presentedViewController());
+        if (opens.isEmpty()) {
+            QTRY_VERIFY_WITH_TIMEOUT(m_huds.seen.contains(says), 10000);
+            QTRY_COMPARE(seen(), home);
+            QVERIFY(onScreen(home));
+            QTRY_VERIFY(!window()->rootViewController()->presentedViewController());
             return;
         }
-        auto *user = qobject_cast<BXFangKeMineViewController *>(seen());
-        QVERIFY(user);
-        QTRY_VERIFY_WITH_TIMEOUT(user->bxMyHomeModel() && user->bxMyHomeModel()->user(), 10000);
-        QCOMPARE(user->bxMyHomeModel()->user()->nickname(), m_world->user(701).value("nickname").toString());
+        QCOMPARE(QString::fromLatin1(seen()->metaObject()->className()), opens);
+        if (auto *user = qobject_cast<BXFangKeMineViewController *>(seen())) {
+            QTRY_VERIFY_WITH_TIMEOUT(user->bxMyHomeModel() && user->bxMyHomeModel()->user(), 10000);
+            QCOMPARE(user->bxMyHomeModel()->user()->nickname(), m_world->user(701).value("nickname").toString());
+            QVERIFY(user->followButton()->isVisible());
+        }
+    }
+
+    // A first start that brings a push message (it waits for the tabs, then for the intro), or a
+    // link opened while the intro is up: the intro comes first, and the target opens once it has
+    // been seen, not under it, with only its own guide over it. The home's guide waits until the
+    // home is what the user sees.
+    void firstStartOpensItsTargetAfterTheIntro_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QString>("brings");
+        QTest::newRow("push, 375x667") << kPhone << "push";
+        QTest::newRow("link, 320x480") << QSize(320, 480) << "link";
+    }
+    void firstStartOpensItsTargetAfterTheIntro()
+    {
+        QFETCH(QString, brings);
+        QVariantMap options;
+        if (brings == "push")
+            options.insert("remoteNotification",
+                           QVariantMap{{"rel", "article.detail"}, {"id", 3016}, {"aps", QVariantMap{{"alert", "好文推荐"}}}});
+        launch(true, false, {}, options);
+        if (brings == "link")
+            QVERIFY(AppDelegate::shared()->openURLFromSource(QStringLiteral("quiv://article:3016")));
+        auto *intro = window()->findChild<BXIntroView *>();
+        QVERIFY(intro && intro->isVisible());
+        auto *home = qobject_cast<BXHomeMainViewController *>(top(0));
+        QVERIFY(home);
+        QCOMPARE(seen(), static_cast<UIViewController *>(home));
+        QTest::qWait(100);
+        QCOMPARE(seen(), static_cast<UIViewController *>(home));
+        QVERIFY(!window()->findChild<QWidget *>("wenzhangGuide"));
+
+        emit intro->lastPageTapped();
+        auto *article = qobject_cast<BXWenZhangInfoViewController *>(seen());
+        QVERIFY(article);
+        QTRY_VERIFY_WITH_TIMEOUT(article->bxArticleDetailModel(), 10000);
+        QCOMPARE(article->bxArticleDetailModel()->article()->base_id().longLongValue(), 3016);
+        QTRY_VERIFY(!window()->findChild<BXIntroView *>());
+        QTRY_VERIFY_WITH_TIMEOUT(window()->findChild<QWidget *>("wenzhangGuide"), 10000);
+        settle();
+        QVERIFY(!home->guideImageView());
+
+        press(Qt::Key_Escape); // closes the article's guide
+        QTRY_VERIFY(!window()->findChild<QWidget *>("wenzhangGuide"));
+        press(Qt::Key_Escape); // leaves the article
+        QTRY_COMPARE(seen(), static_cast<UIViewController *>(home));
+        QTRY_VERIFY(home->guideImageView() && home->guideImageView()->isVisible());
     }
 
     // Every way out of the column chooser keeps the choice as its × button does.
@@ -342,6 +427,7 @@ private Q_SLOTS:
     void activityPageOpensItsMagazine_data() { oneSize(); }
     void activityPageOpensItsMagazine()
     {
+        introSeenBefore();
         launch(true);
         const QString base = m_server->baseUrl();
         m_server->setHandler("/pages/summer-reading.html", [base](const TestRequest &) {

@@ -171,6 +171,8 @@ private Q_SLOTS:
     void arrivingMessageWithTheTabsUp()
     {
         serveLaunch();
+        // A returning user: the intro, which a first run's openings wait for, was seen before.
+        UserDefaults::standard().setInteger(AppDelegate::kIntroVersion, "helpVersion");
         AppDelegate *d = AppDelegate::shared();
         d->didFinishLaunchingWithOptions({});
         QTRY_VERIFY(d->tabBarController() && d->window()->rootViewController() == d->viewController());

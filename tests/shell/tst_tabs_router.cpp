@@ -440,7 +440,10 @@ private Q_SLOTS:
         QTest::newRow("push magazine with id") << "push" << QByteArray("{'rel':'magazine.detail','id':4}") << "BXMagazineCoverViewController" << "4" << none << "present";
         QTest::newRow("push nested action ignored") << "push" << QByteArray("{'action':{'rel':'article.detail'},'id':3}") << "" << none << none << "";
         QTest::newRow("push user.home") << "push" << QByteArray("{'rel':'user.home','id':7}") << "BXFangKeMineViewController" << "7" << "user.home" << "present";
-        QTest::newRow("push redirect") << "push" << QByteArray("{'rel':'redirect.url'}") << "COActivityCenterController" << none << "redirect.url" << "present";
+        QTest::newRow("push redirect") << "push" << QByteArray("{'rel':'redirect.url','href':'http://127.0.0.1:1/p'}") << "COActivityCenterController" << none << "redirect.url" << "present";
+        // A page that is no web address would be an empty page: nothing opens.
+        QTest::newRow("push redirect without address") << "push" << QByteArray("{'rel':'redirect.url'}") << "" << none << none << "";
+        QTest::newRow("push redirect to another scheme") << "push" << QByteArray("{'rel':'redirect.url','href':'file:///etc/passwd'}") << "" << none << none << "";
         QTest::newRow("push special") << "push" << QByteArray("{'rel':'special.detail','id':2}") << "" << none << none << "";
         // banner entry, from the discovery tab: always onto the home tab
         QTest::newRow("banner special") << "banner" << QByteArray("{'rel':'special.detail'}") << "QVSpecialDetailsController" << none << "special.detail" << "home";

@@ -1,5 +1,6 @@
 #include "Platform/UI/UIAlertView.h"
 #include "Platform/UI/UIControls.h"
+#include "Platform/UI/UIView.h"
 #include "Source/Views/Navigation/BXCustomNaviBarView.h"
 #include "Source/Views/PublicController/BXCustomViewController.h"
 #include "Source/Views/PublicController/JumpHelper.h"
@@ -98,7 +99,7 @@ private Q_SLOTS:
             {"push", "{'rel':'article.detail','id':12}"},
             {"push", "{'rel':'magazine.detail','id':4}"},
             {"push", "{'rel':'user.home','id':7}"},
-            {"push", "{'rel':'redirect.url'}"},
+            {"push", "{'rel':'redirect.url','href':'http://127.0.0.1:1/page'}"},
             {"banner", "{'rel':'special.detail'}"},
             {"banner", "{'rel':'magazine.detail'}"},
             {"banner", "{'rel':'article.detail'}"},
@@ -184,15 +185,16 @@ private Q_SLOTS:
         QVERIFY(!s.tabs->isTabBarHidden());
     }
 
-    // Escape with nothing open: it ends typing first, then leaves the screen; an alert takes
-    // it for itself, and a tab's root stays.
-    void escapeEndsTypingThenLeaves()
+    // Escape with nothing open leaves the screen at once, typing or not; an alert takes it for
+    // itself, and on a tab's root, where there is nowhere to go, it only ends typing.
+    void escapeLeavesAlsoWhileTyping()
     {
         ShellWindow s;
         s.window->activateWindow();
         auto *pushed = new BXCustomViewController();
         s.tab(0)->pushViewController(pushed, false);
         QCoreApplication::processEvents();
+        QPointer<BXCustomViewController> gone(pushed);
         auto *field = new QLineEdit(pushed->view());
         field->show();
         field->setFocus();
@@ -206,20 +208,71 @@ private Q_SLOTS:
             QApplication::sendEvent(to, &press);
             QApplication::sendEvent(to, &release);
         };
-        escape(field);
-        QVERIFY(!field->hasFocus());
-        QCOMPARE(s.tab(0)->viewControllers().size(), 2);
 
         auto *alert = new UIAlertView(QStringLiteral("提示"), QString(), nullptr, QStringLiteral("取消"));
         alert->show();
         QTRY_VERIFY(UIAlertView::visibleAlerts().contains(alert));
-        escape(s.window.get());
+        escape(field);
         QTRY_VERIFY(UIAlertView::visibleAlerts().isEmpty());
         QCOMPARE(s.tab(0)->viewControllers().size(), 2);
 
-        escape(pushed->view());
+        escape(field);
         QTRY_COMPARE(s.tab(0)->viewControllers().size(), 1);
+        QTRY_VERIFY(!gone);
+
+        auto *rootField = new QLineEdit(s.tab(0)->topViewController()->view());
+        rootField->show();
+        rootField->setFocus();
+        QTRY_VERIFY(rootField->hasFocus());
+        escape(rootField);
+        QVERIFY(!rootField->hasFocus());
+        QCOMPARE(s.tab(0)->viewControllers().size(), 1);
         escape(s.window.get());
+        QCOMPARE(s.tab(0)->viewControllers().size(), 1);
+    }
+
+    // A screen that hides the shared bar and draws its own puts its back item where the bar has
+    // it: that item is the screen's back item, which a spinner over the screen lets a click
+    // reach, and which Escape presses.
+    void ownBarBackItemLeavesWhileWaiting_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("click") << false;
+        QTest::newRow("Escape") << true;
+    }
+    void ownBarBackItemLeavesWhileWaiting()
+    {
+        QFETCH(bool, escape);
+        ShellWindow s;
+        auto *screen = new BXCustomViewController();
+        s.tab(0)->pushViewController(screen, false);
+        QCoreApplication::processEvents();
+        QPointer<BXCustomViewController> gone(screen);
+        screen->hideNaviBar(true);
+        auto *left = new UIView(QRectF(0, 20, 66, 44), screen->view());
+        left->setObjectName(QStringLiteral("leftNavView"));
+        auto *own = new UIButton(left);
+        own->setFrame(QRectF(0, 0, 66, 44));
+        int asked = 0;
+        own->addAction([&asked, gone] {
+            ++asked;
+            if (gone)
+                gone->BXleftNavButtonClicked();
+        });
+        left->show();
+        own->show();
+        QCOMPARE(screen->backItem(), static_cast<QWidget *>(own));
+        screen->showLoadingClearcolorWithTitle(QString(), QStringLiteral("loading..."));
+        if (escape) {
+            QTest::keyClick(s.window.get(), Qt::Key_Escape);
+        } else {
+            const QPoint at = own->mapTo(s.window.get(), own->rect().center());
+            QWidget *hit = s.window->childAt(at);
+            QVERIFY(hit && hit != own); // the spinner covers it
+            QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(s.window.get(), at));
+        }
+        QCOMPARE(asked, 1);
+        QTRY_VERIFY(!gone);
         QCOMPARE(s.tab(0)->viewControllers().size(), 1);
     }
 

@@ -1,8 +1,15 @@
+#include "DevWorld.h"
+#include "Platform/Foundation/UserDefaults.h"
+#include "Platform/Services/SingleInstance.h"
 #include "tests/support/BuildTree.h"
+#include "tests/support/DeepFolder.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/TestServer.h"
 
+#include <QDir>
 #include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QJsonArray>
 #include <QProcess>
 #include <QtTest>
@@ -43,6 +50,54 @@ class TestCli : public QObject
         if (err)
             *err = QString::fromLocal8Bit(p.readAllStandardError());
         return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
+    }
+
+    // The first Quiv, up to its tabs, against a service of three answers; `extra` adds to its
+    // environment. Its output so far is in `out`.
+    struct Running {
+        TestServer server;
+        QProcess process;
+        QString out, err;
+        QString read()
+        {
+            out += QString::fromUtf8(process.readAllStandardOutput());
+            err += QString::fromLocal8Bit(process.readAllStandardError());
+            return out;
+        }
+        ~Running()
+        {
+            process.terminate();
+            if (!process.waitForFinished(5000))
+                process.kill();
+        }
+    };
+    std::unique_ptr<Running> startFirst(const QProcessEnvironment &extra = {})
+    {
+        auto r = std::make_unique<Running>();
+        TestServer &server = r->server;
+        server.setJson("/api.php/launch?test=1",
+                       envelope(QJsonObject{{"launch", QJsonObject{{"rel", "launch"}, {"method", "GET"}, {"href", server.url("/api.php/launch")}}}}));
+        server.setJson("/api.php/launch",
+                       envelope(QJsonObject{{"actions", QJsonArray{QJsonObject{{"rel", "main.get_token"}, {"method", "POST"}, {"href", server.url("/api.php/main/get_token")}}}}}));
+        server.setJson("/api.php/main/get_token", envelope(QJsonObject{{"token", "t"}}));
+        // A returning user: the intro, which a first run's openings wait for, was seen before.
+        UserDefaults::standard().setInteger(5, "helpVersion");
+        QProcessEnvironment e = env();
+        e.insert(extra);
+        r->process.setProcessEnvironment(e);
+        r->process.start(BuildTree::built("app/Quiv"), {"--startup-trace", "--version-host", server.baseUrl()});
+        Running *p = r.get();
+        if (!QTest::qWaitFor([p] { return p->read().contains(" root"); }, 20000))
+            qWarning() << "the first Quiv did not come up:" << p->err;
+        return r;
+    }
+    QString writePush()
+    {
+        const QString payload = home->path() + "/push.json";
+        QFile f(payload);
+        if (f.open(QIODevice::WriteOnly))
+            f.write("{\"rel\":\"article.detail\",\"id\":5,\"aps\":{\"alert\":\"x\"}}");
+        return payload;
     }
 
 private Q_SLOTS:
@@ -134,46 +189,95 @@ private Q_SLOTS:
 
     void secondStartHandsOver()
     {
-        TestServer server;
-        QVERIFY(server.isListening());
-        server.setJson("/api.php/launch?test=1",
-                       envelope(QJsonObject{{"launch", QJsonObject{{"rel", "launch"}, {"method", "GET"}, {"href", server.url("/api.php/launch")}}}}));
-        server.setJson("/api.php/launch",
-                       envelope(QJsonObject{{"actions", QJsonArray{QJsonObject{{"rel", "main.get_token"}, {"method", "POST"}, {"href", server.url("/api.php/main/get_token")}}}}}));
-        server.setJson("/api.php/main/get_token", envelope(QJsonObject{{"token", "t"}}));
+        auto first = startFirst();
+        QVERIFY(first->out.contains(" root"));
 
-        QProcess first;
-        first.setProcessEnvironment(env());
-        first.start(BuildTree::built("app/Quiv"), {"--startup-trace", "--version-host", server.baseUrl()});
-        QString out;
-        auto read = [&] { out += QString::fromUtf8(first.readAllStandardOutput()); return out; };
-        QTRY_VERIFY_WITH_TIMEOUT(read().contains(" root"), 20000);
-
-        QProcess second;
-        second.setProcessEnvironment(env());
-        second.start(BuildTree::built("app/Quiv"), {"quiv://article:12"});
-        QTRY_VERIFY_WITH_TIMEOUT(second.state() == QProcess::NotRunning, 20000);
-        QCOMPARE(second.exitCode(), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(read().contains("opened URL"), 10000);
+        QString err;
+        QCOMPARE(run({"quiv://article:12"}, &err), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(first->read().contains("opened URL"), 10000);
         // The article screen is on top of the tab's stack, and on screen.
-        QTRY_VERIFY_WITH_TIMEOUT(read().contains("top screen: BXWenZhangInfoViewController (on screen)"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(first->read().contains("top screen: BXWenZhangInfoViewController (on screen)"), 10000);
 
-        const QString payload = home->path() + "/push.json";
-        QFile f(payload);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("{\"rel\":\"article.detail\",\"id\":5,\"aps\":{\"alert\":\"x\"}}");
-        f.close();
-        QProcess third;
-        third.setProcessEnvironment(env());
-        third.start(BuildTree::built("app/Quiv"), {"--push", payload});
-        QTRY_VERIFY_WITH_TIMEOUT(third.state() == QProcess::NotRunning, 20000);
-        QCOMPARE(third.exitCode(), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(read().contains("push message"), 10000);
-        QCOMPARE(server.requestCount("/api.php/launch"), 2); // the later starts fetched nothing
+        QCOMPARE(run({"--push", writePush()}, &err), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(first->read().contains("push message"), 10000);
+        QCOMPARE(first->server.requestCount("/api.php/launch"), 2); // the later starts fetched nothing
+    }
 
-        first.terminate();
-        if (!first.waitForFinished(5000))
-            first.kill();
+    // An address Quiv does not open, handed to the running Quiv: the start that asked says so on
+    // its own terminal and ends with a failure; the running Quiv opens nothing.
+    void anAddressNotOpenedIsRefusedToTheSender_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::newRow("another kind") << "quiv://user:7";
+        QTest::newRow("no id") << "quiv://article";
+        QTest::newRow("a web page") << "https://example.com/a";
+    }
+    void anAddressNotOpenedIsRefusedToTheSender()
+    {
+        QFETCH(QString, url);
+        auto first = startFirst();
+        QVERIFY(first->out.contains(" root"));
+        QString err;
+        QCOMPARE(run({url}, &err), 2);
+        QVERIFY2(err.contains("not an address Quiv opens: " + url), qPrintable(err));
+        QTest::qWait(200);
+        first->read();
+        QVERIFY(!first->out.contains("opened URL"));
+        QVERIFY2(!first->err.contains("not an address Quiv opens"), qPrintable(first->err));
+    }
+
+    // A runtime folder whose path makes the socket's name too long for the system: a second start
+    // on the same data folder still hands its push message over, and no second Quiv comes up.
+    void aDeepRuntimeFolderStillHandsOver()
+    {
+        DeepFolder runtime;
+        QVERIFY(QFileInfo(runtime.path()).isDir());
+        QProcessEnvironment extra;
+        extra.insert("XDG_RUNTIME_DIR", runtime.path());
+        auto first = startFirst(extra);
+        QVERIFY(first->out.contains(" root"));
+        QString err;
+        QCOMPARE(run({"--push", writePush()}, &err, extra), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(first->read().contains("push message"), 10000);
+        QCOMPARE(first->server.requestCount("/api.php/launch"), 2);
+    }
+
+    // A running Quiv whose socket cannot be reached still holds its data folder: a second start
+    // there refuses to run beside it and says why.
+    void anUnreachableRunningQuivIsNotJoined()
+    {
+        auto first = startFirst();
+        QVERIFY(first->out.contains(" root"));
+        // The same folder and name the running Quiv chose (its home, its runtime folder).
+        QVERIFY(QFile::remove(SingleInstance::serverName()));
+        QString err;
+        QCOMPARE(run({"--push", writePush()}, &err), 2);
+        QVERIFY2(err.contains("another Quiv runs on the data folder"), qPrintable(err));
+        QCOMPARE(first->server.requestCount("/api.php/launch"), 2); // the refused start fetched nothing
+        QCOMPARE(first->process.state(), QProcess::Running);
+    }
+
+    // The example in the help names an article and a magazine the development world holds.
+    void helpNamesWhatTheWorldHolds()
+    {
+        QProcess p;
+        p.setProcessEnvironment(env());
+        p.start(BuildTree::built("app/Quiv"), {"--help"});
+        QVERIFY(p.waitForFinished(20000));
+        const QString help = QString::fromLocal8Bit(p.readAllStandardOutput());
+        QTemporaryDir data;
+        DevWorld world;
+        QString error;
+        QVERIFY2(world.open(data.path(), true, &error), qPrintable(error));
+        static const QRegularExpression example(QStringLiteral("quiv://(article|magazine):([0-9]+)"));
+        int named = 0;
+        for (auto m = example.globalMatch(help); m.hasNext(); ++named) {
+            const QRegularExpressionMatch one = m.next();
+            const QString table = one.captured(1) == "article" ? "articles" : "magazines";
+            QVERIFY2(world.count("SELECT count(*) FROM " + table + " WHERE id = ?", {one.captured(2).toLongLong()}) == 1,
+                     qPrintable(one.captured(0)));
+        }
+        QVERIFY2(named > 0, qPrintable(help));
     }
 };
 

@@ -1,5 +1,6 @@
 #include "Platform/Foundation/AppPaths.h"
 #include "Platform/Services/SingleInstance.h"
+#include "tests/support/DeepFolder.h"
 #include "tests/support/TestHome.h"
 
 #include <QDir>
@@ -64,6 +65,67 @@ private Q_SLOTS:
         QVERIFY(QFileInfo::exists(name));
         SingleInstance second;
         QVERIFY(!second.listen());
+    }
+
+    // A runtime folder so deep that a socket's path there is longer than the system takes: the
+    // socket goes to a shorter private folder, and a second start still reaches the first.
+    void aDeepRuntimeFolderStillGivesASocket()
+    {
+        DeepFolder runtime;
+        QVERIFY(privateFolder(runtime.path()));
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+        const QString name = SingleInstance::serverName();
+        QVERIFY(!name.isEmpty());
+        QVERIFY2(QFile::encodeName(name).size() < 108, qPrintable(name));
+        QVERIFY(privateFolder(QFileInfo(name).path()));
+
+        SingleInstance first;
+        QVERIFY(first.listen());
+        QVERIFY(first.isListening());
+        QSignalSpy spy(&first, &SingleInstance::messageReceived);
+        auto sent = std::async(std::launch::async, [] { return SingleInstance::sendToRunning(QJsonObject{{"push", QJsonObject{}}}); });
+        QTRY_COMPARE(spy.count(), 1);
+        QVERIFY(sent.get());
+        SingleInstance second;
+        QVERIFY(!second.listen());
+    }
+
+    // The home folder is held by the running instance itself, so a start that cannot reach its
+    // socket (gone, or never made) still does not become a second one.
+    void theHomeFolderIsHeldWithoutASocket()
+    {
+        auto first = std::make_unique<SingleInstance>();
+        QVERIFY(first->listen());
+        QVERIFY(QFile::remove(SingleInstance::serverName()));
+        QVERIFY(!SingleInstance::sendToRunning(QJsonObject{}, 300));
+        SingleInstance second;
+        QVERIFY(!second.listen());
+        // Once the first has gone the folder is free again.
+        first.reset();
+        SingleInstance third;
+        QVERIFY(third.listen());
+    }
+
+    // What the running instance cannot do goes back to the start that asked, with the reason.
+    void aRefusalGoesBackToTheSender()
+    {
+        SingleInstance first;
+        QVERIFY(first.listen());
+        connect(&first, &SingleInstance::messageReceived, this, [&first](const QJsonObject &m) {
+            if (m.value("url").toString() != "quiv://article:1")
+                first.refuse("not an address Quiv opens: " + m.value("url").toString());
+        });
+        for (const QString &url : {QStringLiteral("quiv://user:7"), QStringLiteral("quiv://article:1")}) {
+            auto sent = std::async(std::launch::async, [url] {
+                QString refusal;
+                const bool taken = SingleInstance::sendToRunning(QJsonObject{{"url", url}}, 2000, &refusal);
+                return std::make_pair(taken, refusal);
+            });
+            QTRY_VERIFY(sent.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready);
+            const auto [taken, refusal] = sent.get();
+            QVERIFY(taken);
+            QCOMPARE(refusal, url == "quiv://user:7" ? QString("not an address Quiv opens: quiv://user:7") : QString());
+        }
     }
 
     // A socket at our name that belongs to someone else gets nothing.

@@ -155,6 +155,8 @@ class TestStartup : public QObject
     {
         AppDelegate::shared()->didFinishLaunchingWithOptions({});
     }
+    // A returning user: the intro, which a first run's openings wait for, was seen before.
+    static void introSeenBefore() { UserDefaults::standard().setInteger(AppDelegate::kIntroVersion, "helpVersion"); }
     bool waitForStage(const QString &s, int ms = 5000)
     {
         QElapsedTimer t;
@@ -545,6 +547,7 @@ private Q_SLOTS:
 
     void openedURLWaitsForTheTabs()
     {
+        introSeenBefore();
         serveWorld();
         launch();
         QVERIFY(!AppDelegate::shared()->openURLFromSource(QUrl("http://article:12")));
@@ -580,6 +583,7 @@ private Q_SLOTS:
         QFETCH(QString, url);
         QFETCH(QString, cls);
         QFETCH(QString, id);
+        introSeenBefore();
         serveWorld();
         launch();
         QVERIFY(waitForStage("root"));
@@ -752,6 +756,7 @@ private Q_SLOTS:
     // routed again by the push set-up that login and log-out run.
     void openingsBeforeTheTabsKeepTheirOrder()
     {
+        introSeenBefore();
         serveWorld();
         server->setReply("/api.php/main/get_token", TestReply::json(envelope(QJsonObject{{"token", "tok-1"}})).delayed(300));
         AppDelegate *d = AppDelegate::shared();
@@ -786,6 +791,7 @@ private Q_SLOTS:
 
     void pushMessageAtLaunchOpensOnceTabsAreUp()
     {
+        introSeenBefore();
         serveWorld();
         AppDelegate::shared()->didFinishLaunchingWithOptions(
             {{"remoteNotification", QVariantMap{{"rel", "article.detail"}, {"id", 33}}}});

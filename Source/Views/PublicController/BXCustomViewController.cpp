@@ -208,8 +208,14 @@ void BXCustomViewController::ensureBackButton()
 
 QWidget *BXCustomViewController::backItem()
 {
-    if (!canGoBack() || !m_bar || m_bar->isHidden())
+    if (!canGoBack() || !m_bar)
         return nullptr;
+    // A screen that hides the shared bar draws its own, with its way back where the bar has
+    // it: a left nav view on the screen's view.
+    if (m_bar->isHidden()) {
+        QWidget *own = view()->findChild<QWidget *>(QStringLiteral("leftNavView"), Qt::FindDirectChildrenOnly);
+        return own ? own->findChild<UIButton *>() : nullptr;
+    }
     UIButton *button = m_bar->m_btnLeft();
     // The left view may be the button itself (a close button that saves on the way out).
     if (!button)

@@ -112,6 +112,8 @@ public:
     // Presses the bar's back button when the screen has one, so that a screen's own
     // way back (a question before leaving, say) runs for the mouse and Alt+Left too.
     bool navigateBack(bool animated) override;
+    // The bar's back button; on a screen that hides the bar and draws its own, the button in
+    // the view named "leftNavView" on the screen's view.
     QWidget *backItem() override;
     // The standard back button that a screen which can go back gets when it shows
     // none of its own.

@@ -10,6 +10,7 @@
 #include "Platform/UI/UIViewController.h"
 #include "Source/Core/EditMagazine/Controller/BXMagazineCoverViewController.h"
 #include "Source/Core/HomeMain/Controller/BXHomeMainViewController.h"
+#include "Source/Core/Public/Controller/BXWebHosts.h"
 #include "Source/Core/Public/Controller/BXWenZhangInfoViewController.h"
 #include "Source/Core/Public/Controller/COActivityCenterController.h"
 #include "Source/Core/TakeMain/Controller/QVSpecialDetailsController.h"
@@ -89,14 +90,9 @@ void JumpHelper::show(UIViewController *caller, UIViewController *screen)
         ::BXpushViewController(presentedNav, screen);
         return;
     }
-    if (top) {
-        BXLog(QStringLiteral("router: a screen is presented already; %1 not opened")
-                  .arg(QString::fromLatin1(screen->metaObject()->className())));
-        screen->deleteLater();
-        return;
-    }
+    // A presented screen without a stack (the column chooser) presents it in turn, over itself.
     auto *nav = new UINavigationController(screen);
-    ::BXpresentViewController(weak, nav);
+    ::BXpresentViewController(top ? top : weak.data(), nav);
 }
 
 void JumpHelper::showOnVisibleScreen(UIViewController *root, UIViewController *screen)
@@ -147,6 +143,15 @@ void JumpHelper::pushJumpFromViewController(UIViewController *caller, const QJso
         BXLog(QStringLiteral("push message for %1 without an id: nothing opened").arg(rel));
         sayNothingThere();
         return;
+    }
+    // A page is only an http or https address; anything else would show an empty page.
+    if (rel == QLatin1String("redirect.url")) {
+        const QUrl href(action->href().trimmed(), QUrl::StrictMode);
+        if (!href.isValid() || href.host().isEmpty() || !BXWebHosts::isWebScheme(href)) {
+            BXLog(QStringLiteral("push message for a page that is no web address: nothing opened"));
+            sayNothingThere();
+            return;
+        }
     }
     if (UIViewController *screen = articleOrPage(rel, action, id)) {
         show(caller, screen);

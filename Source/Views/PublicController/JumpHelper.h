@@ -18,7 +18,8 @@ public:
     // A page's order names the object under "base_id" (an order of the API client under "id").
     void jumpFromViewController(UIViewController *caller, const QJsonObject &order);
     // Push payloads: the action's fields stand at the top level; also user.home. A target
-    // that needs an id and has none opens nothing and says so.
+    // that needs an id and has none, or a page whose href is no http(s) address, opens nothing
+    // and says so.
     void pushJumpFromViewController(UIViewController *caller, const QJsonObject &payload);
     // Shows a screen on the one the user sees from `root` (over whatever is presented or
     // pushed above the tabs): pushed on its stack, else presented in a new one.

@@ -228,6 +228,18 @@ void BXHomeMainViewController::setpastBoard()
 
 void BXHomeMainViewController::NotifHomeYinDao()
 {
+    // The intro's end also opens what a push or link brought with the start (in this turn): the
+    // guide is for the home, so it waits until the home is what the user sees.
+    m_guideDue = true;
+    MainQueue::async(this, [this] { showGuideWhenSeen(); });
+}
+
+void BXHomeMainViewController::showGuideWhenSeen()
+{
+    UIWindow *window = UIApplication::windowOf(view());
+    if (!m_guideDue || !window || UIViewController::visibleLeaf(window->rootViewController()) != this)
+        return;
+    m_guideDue = false;
     // Short screens keep the picture's own size at the bottom; others stretch it.
     const double H = UI::screenHeight();
     const bool keepSize = H <= 480 || H == 568;
@@ -255,6 +267,12 @@ void BXHomeMainViewController::viewWillAppear(bool animated)
     AnalyticsClient::shared().beginLogPageView(QStringLiteral("首页"));
     // Rows of articles read meanwhile turn grey.
     reloadFeeds();
+}
+
+void BXHomeMainViewController::viewDidAppear(bool animated)
+{
+    BXCustomViewController::viewDidAppear(animated);
+    showGuideWhenSeen();
 }
 
 void BXHomeMainViewController::viewWillDisappear(bool animated)

@@ -47,6 +47,7 @@ public:
 protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
 
 private:
@@ -57,6 +58,7 @@ private:
     void scrollTableviewLoading();
     void moveIndicator(int page);
     void reloadFeeds();
+    void showGuideWhenSeen();
 
     UIView *m_content = nullptr;
     UIScrollView *m_pager = nullptr;
@@ -66,5 +68,6 @@ private:
     QPointer<UIView> m_navIndView;
     QPointer<UIButton> m_addButton;
     QPointer<UIImageView> m_guide;
+    bool m_guideDue = false;
     int m_indicatorPage = 0;
 };

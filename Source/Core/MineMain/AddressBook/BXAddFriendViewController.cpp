@@ -13,9 +13,11 @@
 #include "Platform/UI/UIGeometry.h"
 #include "Platform/UI/UIImage.h"
 #include "Platform/UI/UIView.h"
+#include "Source/Category/BXUtilityFunc.h"
 #include "Source/Category/UIViewBUIView.h"
 #include "Source/Core/LoginAndRegister/UI/BXAccountViews.h"
 #include "Source/Core/MineMain/AddressBook/BXAddressBookTableCell.h"
+#include "Source/Views/BXChangeNotice.h"
 #include "Source/Views/Collect/BXAlertCancelKey.h"
 #include "Source/Views/PublicController/BXSayFailure.h"
 
@@ -40,6 +42,11 @@ std::function<QString()> &chooser()
 BXAddFriendViewController::BXAddFriendViewController(QObject *parent)
     : BXCustomViewController(parent)
 {
+    // A friend followed or not anywhere (this screen's own buttons included): its row shows it.
+    BXChanges::observe(this, {BXChangeKind::Follow}, [this](const BXChange &change) {
+        if (applyChange(_bxAddressBookList, change).touched && _tableView)
+            _tableView->reloadData();
+    });
     m_reader = new AddressBook::Reader(this);
     // The pinyin rules take a tenth of a second to build: not on the first keystroke.
     std::thread([] { Pinyin::warmUp(); }).detach();
@@ -57,6 +64,14 @@ QString BXAddFriendViewController::contactsFile()
 {
     const QString given = AppConfig::value(QStringLiteral("contacts")).toString();
     return given.isEmpty() ? UserDefaults::standard().objectForKey(kFile).toString() : given;
+}
+
+BXChanges::Applied BXAddFriendViewController::applyChange(const BXAddressBookListPtr &list, const BXChange &change)
+{
+    if (!list)
+        return {};
+    const auto data = list->data();
+    return BXChanges::apply(BXModelList(data.cbegin(), data.cend()), change, false);
 }
 
 QString BXAddFriendViewController::askForFile()
@@ -91,6 +106,19 @@ void BXAddFriendViewController::viewDidLoad()
     setNaviBarLeftBtn(BXCustomNaviBarView::createLeftNavViewNormal(QStringLiteral("icon_fanhui"), this,
                                                                   "BXleftNavToRootButtonClicked"),
                       nullptr);
+    // Another file at any time: an old export, or someone else's, is put right here.
+    auto *choose = new UIButton();
+    choose->setObjectName(QStringLiteral("chooseFileBarBtn"));
+    choose->setTitle(QStringLiteral("选择其他文件"));
+    choose->setTitleFont(UIFont::systemFont(14));
+    choose->setTitleColor(QColor(74, 74, 74));
+    choose->setFrame(QRectF(UI::screenWidth() - 96, BXUtilityFunc::statusBarHeight(), 92, 44));
+    QPointer<BXAddFriendViewController> self(this);
+    choose->addAction([self]() {
+        if (self)
+            self->chooseAnotherFile();
+    });
+    setNaviBarRightBtn(choose, choose);
     UserDefaults::standard().setObject(QStringLiteral("1"), kFirstOpen);
 }
 
@@ -219,10 +247,12 @@ void BXAddFriendViewController::chooseFileThenRead()
     readFile(path);
 }
 
+// Choosing a file is the consent to read it.
 void BXAddFriendViewController::keepFile(const QString &path)
 {
     m_chosenFile = path;
     UserDefaults::standard().setObject(path, kFile);
+    UserDefaults::standard().setObject(QStringLiteral("granted"), kAccess);
 }
 
 void BXAddFriendViewController::chooseAnotherFile()
@@ -288,8 +318,8 @@ void BXAddFriendViewController::removeaddress()
     endLoading();
     showOverlay(QStringLiteral("无法访问通讯录"), false);
     auto *alert = new UIAlertView(QStringLiteral("温馨提示"),
-                                  QStringLiteral("请在iPhone的“设置－隐私－通讯录”选项中，允许荟页访问您的通讯录。"), nullptr,
-                                  QStringLiteral("去设置"), {QStringLiteral("取消")});
+                                  QStringLiteral("请选择一个通讯录文件（vCard，.vcf），荟页才能找到通讯录中的好友。"), nullptr,
+                                  QStringLiteral("选择文件"), {QStringLiteral("取消")});
     BXAlertCancelKey::install(alert, 1);
     QPointer<BXAddFriendViewController> self(this);
     showWithCompletionHandler(alert, [self](int index) {
@@ -297,10 +327,8 @@ void BXAddFriendViewController::removeaddress()
             return;
         // The desktop's settings for the address book: choose the file again.
         const QString path = self->askForFile();
-        if (!path.isEmpty()) {
+        if (!path.isEmpty())
             self->keepFile(path);
-            UserDefaults::standard().setObject(QStringLiteral("granted"), kAccess);
-        }
         self->BXpopRootView();
     });
 }
@@ -555,21 +583,10 @@ void BXAddFriendViewController::doFollow(BXAddressBookModelPtr m, bool follow)
         if (self->_tableView)
             self->_tableView->reloadData();
     };
-    auto success = [self, m, follow, done](int apiStatus, const QString &info, const BXData &) {
+    // The new state reaches the rows as the follow is announced (before this answer's block).
+    auto success = [self, done](int, const QString &info, const BXData &) {
         if (!self)
             return;
-        if (apiStatus == 1 && m->user()) {
-            // Every record of that user that the screen holds now (lists may have been rebuilt
-            // since the tap) shows the new state.
-            const QString id = m->user()->base_id().stringValue();
-            m->user()->setFollowing_status(follow ? 1 : 0);
-            QList<BXAddressBookModelPtr> held = self->iSerchABRecordRefListArray;
-            for (const auto &section : std::as_const(self->_sectionDic))
-                held += section;
-            for (const BXAddressBookModelPtr &r : held)
-                if (r && r->user() && r->user()->base_id().stringValue() == id)
-                    r->user()->setFollowing_status(follow ? 1 : 0);
-        }
         done();
         if (!info.isEmpty())
             self->showProgressHUDString(info);

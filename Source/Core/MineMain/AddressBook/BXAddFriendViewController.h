@@ -30,6 +30,8 @@ public:
     static void setFileChooserForTests(std::function<QString()> chooser);
     // The address-book file given by QUIV_CONTACTS, else the one kept from the last choice.
     static QString contactsFile();
+    // Writes a change into the contacts of an answer (a friend followed or not); what it did.
+    static BXChanges::Applied applyChange(const BXAddressBookListPtr &list, const BXChange &change);
 
     void tableViewRefresh();
     void loadSystemAddressBook();

@@ -9,6 +9,7 @@
 #include "Platform/UI/Input/UIKeyboardWatcher.h"
 #include "Platform/UI/UIAlertView.h"
 #include "Platform/UI/UIControls.h"
+#include "Platform/UI/UIKeyCommands.h"
 #include "Platform/UI/UIExtras.h"
 #include "Platform/UI/UIGeometry.h"
 #include "Platform/UI/UIImage.h"
@@ -450,6 +451,11 @@ void BXWenZhangInfoViewController::OnRecommendBtnClick()
         special->addAction([self] {
             if (self)
                 self->onClickRecommendSpecial();
+        });
+        // Escape closes the popup as the forward button does, and leaves the article alone.
+        UIKeyCommands::setEscapeAction(m_recommendView, [self] {
+            if (self)
+                self->closeRecommendView();
         });
     }
     const QSizeF s = UI::frame(m_recommendView).size();

@@ -94,7 +94,8 @@ void BXFangKeMineViewController::viewDidLoad()
     m_follow->setTitleColor(QColor(255, 70, 70));
     m_follow->setBackgroundImage(UIImage::named(QStringLiteral("icon_user_guanzhu_btn")));
     m_follow->addAction([this] { OnFollowClick(); });
-    m_follow->show();
+    // Shown once an answer names the user (and it is not the account itself).
+    m_follow->hide();
 
     // Five count cells along the header's bottom, each under a button of its own.
     const double cellW = 64 * s;
@@ -175,13 +176,20 @@ void BXFangKeMineViewController::LoadFangkeData()
     auto failed = listLoadFailed(this, m_table);
     BXApiHelper::defaultBXApiHelper()->apiMyHome(
         action, params, {},
-        [self](int status, const QString &, const BXData &data) {
+        [self](int status, const QString &info, const BXData &data) {
             if (!self)
                 return;
             self->removLoadingMessage();
             self->RemoveListNullview();
-            if (status != 1)
+            if (status != 1) {
+                // A page the service refuses from the start (a user it does not know) is no
+                // page to stay on: its refusal shows, and the way back is taken.
+                if (!info.isEmpty())
+                    self->showProgressHUDString(info);
+                if (!self->m_model)
+                    self->BXleftNavButtonClicked();
                 return;
+            }
             self->m_model = data.as<BXMyHomeModel>();
             if (self->m_model)
                 self->configCurrentView();
@@ -194,8 +202,7 @@ void BXFangKeMineViewController::configCurrentView()
     const BXUserPtr user = m_model ? m_model->user() : nullptr;
     if (user) {
         const ATAccountPtr account = BXCDataHelper::sharedInstance()->account();
-        if (account && account->base_id() == user->base_id().longLongValue())
-            m_follow->hide();
+        m_follow->setVisible(!account || account->base_id() != user->base_id().longLongValue());
         const BXPicturePtr pic = user->img_info();
         UIImageCache::shared().setImage(m_head, pic ? pic->src() : QString(), UIImage::named(QStringLiteral("icon_touxiang")));
         m_name->setText(user->nickname());

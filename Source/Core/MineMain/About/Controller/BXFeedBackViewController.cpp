@@ -70,10 +70,9 @@ void BXFeedBackViewController::viewHasBeenLoad()
     m_keyboard = new UIKeyboardWatcher(this);
     UIKeyboardWatcher::Delegate d;
     d.shouldBeginEditing = [this](QWidget *w) {
+        // The form stays put: a desktop has no on-screen keyboard to make room for.
         if (w == contentTextView_)
             updatePlaceholder(true);
-        else if (w == mobileTextField_)
-            _mainScrollView->setContentOffset(QPointF(0, UI::frame(mobileTextField_).y() + 50), true);
         return true;
     };
     d.shouldEndEditing = [this](QWidget *w) {
@@ -101,8 +100,6 @@ void BXFeedBackViewController::removeresignFirstResponder()
 {
     UIKeyboardWatcher::resignFirstResponder(contentTextView_);
     UIKeyboardWatcher::resignFirstResponder(mobileTextField_);
-    if (_mainScrollView)
-        _mainScrollView->setContentOffset(QPointF(0, 0), true);
 }
 
 bool BXFeedBackViewController::checkText()
