@@ -51,8 +51,9 @@ Entity targetOf(const BXChange &c)
     case BXChangeKind::Special:
         return Entity::Special;
     case BXChangeKind::Comment:
-        // An added comment names its article; a deleted one itself.
-        return c.info.value(QStringLiteral("deleted")).toBool() ? Entity::Comment : Entity::Article;
+        // A deleted comment leaves the lists that show it. An added one changes no row of an article
+        // list (none shows a comment count); the comment list loads as it opens.
+        return c.info.value(QStringLiteral("deleted")).toBool() ? Entity::Comment : Entity::None;
     case BXChangeKind::Account:
         break;
     }
