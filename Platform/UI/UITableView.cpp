@@ -618,6 +618,7 @@ void UIPullingTableView::tableViewDidFinishedLoading()
         // The later page has answered; the refresh that waited for it goes out now,
         // after the owner has finished handling that answer.
         m_refreshWaiting = false;
+        const bool wasLaterPage = m_footerState == State::Loading;
         if (m_footerState == State::Loading)
             m_footerState = State::Normal;
         updateHeaderFooter();
@@ -626,9 +627,11 @@ void UIPullingTableView::tableViewDidFinishedLoading()
             if (self && self->m_headerState == State::Loading)
                 self->startRefreshRequest();
         });
+        emit loadingFinished(false, wasLaterPage);
         return;
     }
     const bool wasRefreshing = m_headerState == State::Loading;
+    const bool wasLaterPage = m_footerState == State::Loading;
     m_headerState = State::Normal;
     if (m_footerState == State::Loading)
         m_footerState = State::Normal;
@@ -638,6 +641,7 @@ void UIPullingTableView::tableViewDidFinishedLoading()
             setContentOffset(QPointF(0, 0), true);
     }
     updateHeaderFooter();
+    emit loadingFinished(wasRefreshing, wasLaterPage);
 }
 
 void UIPullingTableView::setReachedTheEnd(bool on)

@@ -225,6 +225,11 @@ public:
     // Whether scrolling on past the top would refresh (false while the turn that refreshed goes on).
     bool wheelRefreshArmed() const { return !m_wheelSpent; }
 
+signals:
+    // The owner ended a load (tableViewDidFinishedLoading), its answer bound or refused: a refresh,
+    // a later page, or neither (an owner that ends loads it started its own way).
+    void loadingFinished(bool wasRefresh, bool wasLaterPage);
+
 protected:
     void contentOffsetChanged() override;
     void didEndDragging() override;

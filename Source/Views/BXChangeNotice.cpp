@@ -116,7 +116,8 @@ const QStringList &marks()
 {
     static const QStringList m{QStringLiteral("special"), QStringLiteral("deleted"), QStringLiteral("created"),
                                QStringLiteral("collected"), QStringLiteral("moved"), QStringLiteral("signed_in"),
-                               QStringLiteral("article")};
+                               QStringLiteral("article"), QStringLiteral("unknown"), QStringLiteral("replay"),
+                               QStringLiteral("stale_reads"), QStringLiteral("write")};
     return m;
 }
 
@@ -183,7 +184,7 @@ bool reshapes(const BXChange &c)
 {
     if (c.kind == BXChangeKind::Account || c.kind == BXChangeKind::Special || c.kind == BXChangeKind::Comment)
         return true;
-    for (const char *m : {"created", "collected", "moved"})
+    for (const char *m : {"created", "collected", "moved", "unknown"})
         if (c.info.value(QString::fromLatin1(m)).toBool())
             return true;
     return false;
@@ -232,6 +233,11 @@ Applied apply(const BXModelList &records, const BXChange &change, bool)
             if (!isAbout(*r, change))
                 return;
             out.touched = true;
+            // A write whose outcome is not known: the record is asked for again, not guessed at.
+            if (change.info.value(QStringLiteral("unknown")).toBool()) {
+                out.needsReload = true;
+                return;
+            }
             if (removes(change)) {
                 // Nested inside a row that stays (an article in a magazine's glimpse): the row is redrawn
                 // from a new answer.
@@ -265,6 +271,27 @@ Applied apply(BXModelList &rows, const BXChange &change)
 bool patch(const BXModelList &rows, const BXChange &change)
 {
     return apply(rows, change, false).patched;
+}
+
+}
+
+namespace BXChanges {
+
+QString identityOf(const BXModelPtr &row)
+{
+    if (!row)
+        return {};
+    QList<BXModelPtr> selves{row};
+    selves << row->wrappedRecords();
+    for (const BXModelPtr &s : selves) {
+        if (!s)
+            continue;
+        const Entity e = entityOf(*s);
+        const qint64 id = idOf(*s);
+        if (e != Entity::None && id != 0)
+            return QStringLiteral("%1:%2").arg(int(e)).arg(id);
+    }
+    return {};
 }
 
 }

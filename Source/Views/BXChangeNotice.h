@@ -23,4 +23,6 @@ Applied apply(BXModelList &rows, const BXChange &change);
 Applied apply(const BXModelList &records, const BXChange &change, bool removeRows);
 // Writes a change's new state into the records of `rows` it is about. True when any record was.
 bool patch(const BXModelList &rows, const BXChange &change);
+// What a row shows, as "kind:id" (its own record, else the first it wraps); empty when it names none.
+QString identityOf(const BXModelPtr &row);
 }

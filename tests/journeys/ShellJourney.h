@@ -150,6 +150,26 @@ protected:
         return m_world->count("SELECT count(*) FROM follows WHERE follower = ? AND followee = ?", {follower, followee}) > 0;
     }
 
+    // Sends a write the way the screens do: the action from the launch document, through the
+    // API client, and waits for its answer.
+    void write(const QString &rel, const BXParamDic &params)
+    {
+        BXLunchPtr lunch = BXApiHelper::defaultBXApiHelper()->bxLunch();
+        BXActionPtr action = BXApiHelper::actionWithRel(rel, lunch ? lunch->actions() : QList<BXActionPtr>());
+        QVERIFY2(action, qPrintable(rel));
+        // Shared, not captured by reference: an answer after a failed wait finds it still there.
+        struct Outcome {
+            int status = 0;
+            bool done = false;
+        };
+        auto out = std::make_shared<Outcome>();
+        BXApiHelper::defaultBXApiHelper()->apiPublicRequest(
+            action, params, {}, [out](int s, const QString &, const BXData &) { out->status = s, out->done = true; },
+            [out](int, const QString &) { out->done = true; }, [out](const QString &) { out->done = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(out->done, 10000);
+        QCOMPARE(out->status, 1);
+    }
+
     static BXTabBarController *tabs() { return AppDelegate::shared()->tabBarController(); }
     static UINavigationController *nav(int i) { return qobject_cast<UINavigationController *>(tabs()->viewControllers().value(i)); }
     static UIViewController *top(int i) { return nav(i) ? nav(i)->topViewController() : nullptr; }

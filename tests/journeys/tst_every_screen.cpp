@@ -15,96 +15,13 @@
 #include "Source/Core/TakeMain/Controller/BXSpecialListController.h"
 #include "Source/Core/Visitor/Controller/BXInterestOrFansViewController.h"
 #include "Source/Views/PullingTableKit/PullingTableKit.h"
+#include "tests/journeys/HeldRecords.h"
 #include "tests/journeys/ShellJourney.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <functional>
-
-namespace {
-enum class Entity { Magazine, Special, User, Article };
-
-bool isEntity(const BXModel &r, Entity e)
-{
-    const BXMeta &m = r.meta();
-    switch (e) {
-    case Entity::Magazine:
-        return m.inherits(BXMagazineModel::staticMeta()) || m.inherits(BXDingYue_Recommend::staticMeta());
-    case Entity::Special:
-        return m.inherits(BXSpecialModel::staticMeta());
-    case Entity::User:
-        return m.inherits(BXUser::staticMeta());
-    case Entity::Article:
-        return m.inherits(BXArticleModel::staticMeta());
-    }
-    return false;
-}
-
-// Every record a list holds, nested ones and the records a row wraps included.
-void walk(const BXModelPtr &r, int depth, const std::function<void(const BXModelPtr &)> &visit)
-{
-    if (!r || depth > 3)
-        return;
-    visit(r);
-    for (const BXModelPtr &w : r->wrappedRecords())
-        walk(w, depth + 1, visit);
-    for (const BXFieldSpec &f : r->meta().fields)
-        if (f.kind == BXKind::Record)
-            walk(r->fieldRecord(f.name), depth + 1, visit);
-}
-
-struct Held {
-    BXModelPtr record;
-    bool topRow = false;
-};
-
-// Every record the kit-bound lists under a screen's view hold, with the row it stands in.
-void forEachHeld(UIViewController *screen, const std::function<void(const BXModelPtr &row, const BXModelPtr &)> &visit)
-{
-    if (!screen)
-        return;
-    for (UITableView *t : screen->view()->findChildren<UITableView *>())
-        for (const BXModelAryPtr &ary : PullingTable(t).p_dataAry())
-            for (const BXModelPtr &row : ary->rows)
-                walk(row, 0, [&](const BXModelPtr &r) { visit(row, r); });
-}
-
-qint64 idOf(const BXModelPtr &r)
-{
-    return r->fieldNumber(QStringLiteral("base_id")).longLongValue();
-}
-
-// The records about (entity, id) that a screen's lists hold.
-QList<Held> heldBy(UIViewController *screen, Entity e, qint64 id)
-{
-    QList<Held> out;
-    forEachHeld(screen, [&](const BXModelPtr &row, const BXModelPtr &r) {
-        if (isEntity(*r, e) && idOf(r) == id)
-            out << Held{r, r == row || row->wrappedRecords().contains(r)};
-    });
-    return out;
-}
-
-// Every id of an entity a screen's lists hold.
-QList<qint64> idsHeld(UIViewController *screen, Entity e)
-{
-    QList<qint64> out;
-    forEachHeld(screen, [&](const BXModelPtr &, const BXModelPtr &r) {
-        if (isEntity(*r, e) && idOf(r) > 0 && !out.contains(idOf(r)))
-            out << idOf(r);
-    });
-    return out;
-}
-
-bool listsLoading(UIViewController *screen)
-{
-    for (UIPullingTableView *t : screen->view()->findChildren<UIPullingTableView *>())
-        if (t->isRefreshing() || t->isLoadingMore())
-            return true;
-    return false;
-}
-}
 
 class TestEveryScreen : public QObject, public ShellJourney
 {
@@ -175,26 +92,6 @@ class TestEveryScreen : public QObject, public ShellJourney
         selectTab(0);
     }
 
-    // Sends a write the way the screens do: the action from the launch document, through the
-    // API client, and waits for its answer.
-    void write(const QString &rel, const BXParamDic &params)
-    {
-        BXLunchPtr lunch = BXApiHelper::defaultBXApiHelper()->bxLunch();
-        BXActionPtr action = BXApiHelper::actionWithRel(rel, lunch ? lunch->actions() : QList<BXActionPtr>());
-        QVERIFY2(action, qPrintable(rel));
-        // Shared, not captured by reference: an answer after a failed wait finds it still there.
-        struct Outcome {
-            int status = 0;
-            bool done = false;
-        };
-        auto out = std::make_shared<Outcome>();
-        BXApiHelper::defaultBXApiHelper()->apiPublicRequest(
-            action, params, {}, [out](int s, const QString &, const BXData &) { out->status = s, out->done = true; },
-            [out](int, const QString &) { out->done = true; }, [out](const QString &) { out->done = true; });
-        QTRY_VERIFY_WITH_TIMEOUT(out->done, 10000);
-        QCOMPARE(out->status, 1);
-    }
-
     // Walks to every observer as a user does (its tab, then back through the stack) and checks
     // each record about the changed object.
     void visitAll(Entity e, qint64 id, const QString &what, const std::function<bool(const Held &)> &true_,
@@ -227,6 +124,14 @@ class TestEveryScreen : public QObject, public ShellJourney
                     back(tab);
             }
         }
+    }
+
+    // A record that carries the state shows it as `on`; one without it (a card's magazine: its name
+    // only) shows no state to be wrong.
+    static bool showsState(const Held &h, const char *field, bool on)
+    {
+        const QJsonValue v = h.record->fieldValue(QString::fromLatin1(field));
+        return v.isUndefined() || v.isNull() || (h.record->fieldNumber(QString::fromLatin1(field)).intValue() != 0) == on;
     }
 
     static int inFlight(const QString &path)
@@ -448,21 +353,21 @@ private Q_SLOTS:
             });
             QVERIFY(id);
             what = QStringLiteral("subscription");
-            shows = [on](const Held &h) { return (h.record->fieldNumber("is_subscribed").intValue() != 0) == on; };
+            shows = [on](const Held &h) { return showsState(h, "is_subscribed", on); };
         } else if (write.startsWith("special.")) {
             e = Entity::Special;
             const bool on = write == "special.subscribe";
             id = pick(e, 1, [&](qint64 s) { return subscribed("special", s) != on; });
             QVERIFY(id);
             what = QStringLiteral("subscription");
-            shows = [on](const Held &h) { return (h.record->fieldNumber("is_subscribed").intValue() != 0) == on; };
+            shows = [on](const Held &h) { return showsState(h, "is_subscribed", on); };
         } else if (write.startsWith("user.")) {
             e = Entity::User;
             const bool on = write == "user.follow";
             id = pick(e, on ? 1 : 2, [&](qint64 u) { return u != me && follows(me, u) != on; });
             QVERIFY(id);
             what = QStringLiteral("follow");
-            shows = [on](const Held &h) { return (h.record->fieldNumber("following_status").intValue() != 0) == on; };
+            shows = [on](const Held &h) { return showsState(h, "following_status", on); };
         } else if (write == "magazine.edit") {
             id = pick(e, 1, ownMagazine);
             QVERIFY(id);

@@ -159,7 +159,11 @@ class TestInput : public QObject, public ShellJourney
         BXRecommendViewController *feed = home ? home->recommendController() : nullptr;
         [&] { QTRY_VERIFY_WITH_TIMEOUT(feed && feed->rows().size() >= 10, 10000); }();
         // Signing in loads the feed again as it shows: wait for that answer.
-        [&] { QTRY_VERIFY_WITH_TIMEOUT(feed && !feed->tableView()->isRefreshing(), 10000); }();
+        [&] {
+            QTRY_VERIFY_WITH_TIMEOUT(feed && !feed->tableView()->isRefreshing() && !feed->tableView()->isLoadingMore()
+                                         && !feed->tableView()->findChild<QWidget *>(QStringLiteral("_bx_reload_cover")),
+                                     10000);
+        }();
         return feed ? feed->tableView() : nullptr;
     }
     UIPullingTableView *myArticles()

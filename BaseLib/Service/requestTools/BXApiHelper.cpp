@@ -108,9 +108,16 @@ void BXApiHelper::requestWithBXAction(const BXActionPtr &action, const BXParamDi
             httpFailure(kNoAction);
         return;
     }
+    const QString rel = action->rel();
+    const BXWrites::Effect effect = BXWrites::effectOf(rel);
+    // A read is told to whoever binds the reads going out now (a list, a screen being built), and
+    // remembers how many writes were accepted before it: its answer gets the later ones on top.
+    const BXReadKey key = BXReads::keyOf(rel, params, action->href(), action->params());
+    if (effect == BXWrites::Effect::Read)
+        BXReads::sent(key);
     RequestNewService::defaultService()->doRequestWithBXAction(
         action, params, files,
-        [this, success, bxSysFailure, httpFailure, getResInfo, getParseModel, rel = action->rel(), params,
+        [this, success, bxSysFailure, httpFailure, getResInfo, getParseModel, rel, effect, asked = key.asked, params,
          href = action->href(), idKey = action->params()](const QJsonValue &value) {
             const BXResPtr res = resFromApiResponseDic(value, bxSysFailure, httpFailure);
             if (!res || !res->is_validation())
@@ -120,15 +127,21 @@ void BXApiHelper::requestWithBXAction(const BXActionPtr &action, const BXParamDi
             const int apiStatus = res->api_status().statusValue();
             // Every accepted write is announced here, whoever sent it and whether or not its screen
             // is still there (BXWrites::Turn says what goes before and after the sender's success).
-            const bool accepted = apiStatus == 1 && BXWrites::effectOf(rel) == BXWrites::Effect::Changes;
+            const bool accepted = apiStatus == 1 && effect == BXWrites::Effect::Changes;
             if (accepted)
                 BXWrites::announce(rel, params, href, res->data(), BXWrites::Turn::BeforeSender, idKey);
             if (success)
                 success(apiStatus, info, data);
             if (accepted)
                 BXWrites::announce(rel, params, href, res->data(), BXWrites::Turn::AfterSender, idKey);
+            else if (apiStatus == 1 && effect == BXWrites::Effect::Read)
+                // Asked before writes that were accepted since: it must not undo them.
+                BXWrites::replaySince(asked);
         },
-        [httpFailure](const QString &text) {
+        [httpFailure, rel, effect, params, href = action->href(), idKey = action->params()](const QString &text) {
+            // No answer: the write may have been made all the same, so what it names is asked again.
+            if (effect == BXWrites::Effect::Changes)
+                BXWrites::announceUnknown(rel, params, href, idKey);
             if (httpFailure)
                 httpFailure(text);
         });

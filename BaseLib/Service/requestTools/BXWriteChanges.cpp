@@ -10,7 +10,16 @@
 
 namespace {
 const QString kNotice = QStringLiteral("BXRecordChanged");
+const QString kReadSent = QStringLiteral("BXReadSent");
 int g_announced = 0;
+quint64 g_writes = 0;
+// The changes of the newest accepted writes, for answers of reads asked before them.
+QList<BXChange> &acceptedLog()
+{
+    static QList<BXChange> log;
+    return log;
+}
+constexpr int kLogKept = 400;
 
 struct Write {
     const QString &rel;
@@ -90,7 +99,7 @@ const QHash<QString, Row> &table()
             t.insert(QString::fromLatin1(rel), read);
         for (const char *rel :
              {"account.change_pwd", "account.forget_password", "account.get_code", "article.log_access",
-              "article.report", "article.share", "article.recommend", "magazine.report", "magazine.share",
+              "article.report", "article.share", "magazine.report", "magazine.share",
               "special.report", "main.feedback", "main.register_push_device", "contacts.invite",
               // A picture is shown only once the form that uploaded it is saved.
               "main.upload_img",
@@ -115,6 +124,8 @@ const QHash<QString, Row> &table()
         changes("article.author_recommend", toggle(BXChangeKind::Article, QStringLiteral("author_recommend"), 1));
         changes("article.author_not_recommend", toggle(BXChangeKind::Article, QStringLiteral("author_recommend"), 0));
         changes("article.delete", toggle(BXChangeKind::Article, QStringLiteral("deleted"), 1));
+        // Recommended to the user's fans: the article's forward mark, wherever it is open.
+        changes("article.recommend", toggle(BXChangeKind::Article, QStringLiteral("is_recommend"), 1));
         changes("article.add_to_magazine", [](const Write &w) {
             return QList<BXChange>{change(BXChangeKind::Magazine, w.idOf(QStringLiteral("magazine")),
                                           {{QStringLiteral("collected"), true}, {QStringLiteral("article"), w.id()}})};
@@ -180,6 +191,61 @@ const QHash<QString, Row> &table()
         return t;
     }();
     return rows;
+}
+
+// The reads whose members a write changes (rows come or go, a count of them moves), beyond the
+// records they hold: "rel" is every read of that action, "rel#id" the one naming that object.
+QStringList staleTable(const Write &w)
+{
+    const QString &rel = w.rel;
+    auto of = [](const char *r, qint64 id = 0) {
+        return id ? QStringLiteral("%1#%2").arg(QLatin1String(r)).arg(id) : QString::fromLatin1(r);
+    };
+    const qint64 id = w.id();
+    // A new subscription or follow joins the user's own lists; an ended one stays in them as a row
+    // that offers it again (the row's state follows in place).
+    const bool on = rel.endsWith(QLatin1String(".subscribe")) || rel == QLatin1String("user.follow");
+    if (rel == QLatin1String("magazine.subscribe") || rel == QLatin1String("magazine.unsubscribe")) {
+        // The magazine's own detail takes the new state and count in place; its subscriber list changes.
+        QStringList out{of("magazine.subscribe_user", id)};
+        if (on)
+            out << of("my.subscribe") << of("subscribe.home");
+        return out;
+    }
+    if (rel == QLatin1String("special.subscribe") || rel == QLatin1String("special.unsubscribe"))
+        return on ? QStringList{of("my.subscribe"), of("subscribe.home")} : QStringList();
+    if (rel == QLatin1String("user.follow") || rel == QLatin1String("user.unfollow")) {
+        QStringList out{of("user.follower", id)};
+        if (on)
+            out << of("my.following");
+        return out;
+    }
+    if (rel == QLatin1String("article.add_to_magazine") || rel == QLatin1String("article.add")
+        || rel == QLatin1String("article.edit")) {
+        const qint64 into = w.idOf(QStringLiteral("magazine"));
+        QStringList out{of("my.magazine"), of("my.article"), of("magazine.user_magazine_list")};
+        if (into)
+            out << of("magazine.detail", into) << of("magazine.category_article", into);
+        return out;
+    }
+    // A deletion takes its rows out of every list by id (the screen that asked removes its own); the
+    // magazines that counted a deleted article count again.
+    if (rel == QLatin1String("article.delete"))
+        return {of("my.magazine")};
+    if (rel == QLatin1String("magazine.add"))
+        return {of("my.magazine"), of("magazine.user_magazine_list"), of("my.home")};
+    if (rel == QLatin1String("magazine.delete"))
+        return {of("magazine.user_magazine_list"), of("my.home")};
+    if (rel == QLatin1String("article.comment_add"))
+        return {of("article.comments", id)};
+    if (rel == QLatin1String("special.commit"))
+        return {of("special.detail", id)};
+    if (rel == QLatin1String("my.edit"))
+        return {of("my.home")};
+    if (rel == QLatin1String("account.login") || rel == QLatin1String("account.login_by_open")
+        || rel == QLatin1String("account.register") || rel == QLatin1String("account.logout"))
+        return {QStringLiteral("*")};
+    return {};
 }
 }
 
@@ -262,14 +328,143 @@ QList<BXChange> changesOf(const QString &rel, const BXParamDic &params, const QS
     return out;
 }
 
+namespace {
+// The changes of one write, stamped with its place in the order of writes and the reads it makes
+// stale (on the first only: a list that reloads for it reloads once).
+QList<BXChange> stamped(QList<BXChange> changes, const QStringList &stale, quint64 write)
+{
+    for (BXChange &c : changes)
+        c.info.insert(QStringLiteral("write"), write);
+    if (!stale.isEmpty()) {
+        if (changes.isEmpty())
+            // Only reads go stale (a new magazine whose answer did not name it): a change about nothing.
+            changes << BXChange{BXChangeKind::Magazine, 0, {{QStringLiteral("write"), write}}};
+        changes.first().info.insert(QStringLiteral("stale_reads"), stale);
+    }
+    return changes;
+}
+
+bool announcedAfterSender(const BXChange &c)
+{
+    return c.kind == BXChangeKind::Account || c.info.value(QStringLiteral("deleted")).toBool();
+}
+}
+
 void announce(const QString &rel, const BXParamDic &params, const QString &href, const QJsonValue &data, Turn turn,
               const QString &idKey)
 {
-    for (const BXChange &c : changesOf(rel, params, href, data, idKey)) {
-        const bool after = c.kind == BXChangeKind::Account || c.info.value(QStringLiteral("deleted")).toBool();
-        if (after == (turn == Turn::AfterSender))
-            BXChanges::announce(c);
+    if (effectOf(rel) != Effect::Changes)
+        return;
+    if (turn == Turn::BeforeSender)
+        ++g_writes;
+    const QList<BXChange> all = stamped(changesOf(rel, params, href, data, idKey),
+                                        BXReads::staleReadsOf(rel, params, href, data, idKey), g_writes);
+    for (const BXChange &c : all) {
+        if (announcedAfterSender(c) != (turn == Turn::AfterSender))
+            continue;
+        acceptedLog() << c;
+        BXChanges::announce(c);
     }
+    while (acceptedLog().size() > kLogKept)
+        acceptedLog().removeFirst();
+}
+
+void announceUnknown(const QString &rel, const BXParamDic &params, const QString &href, const QString &idKey)
+{
+    if (effectOf(rel) != Effect::Changes)
+        return;
+    QList<BXChange> all;
+    for (const BXChange &c : changesOf(rel, params, href, QJsonValue(), idKey))
+        // The sign-in state is settled with the service by the account code, not by the lists.
+        if (c.kind != BXChangeKind::Account)
+            all << BXChange{c.kind, c.id, {{QStringLiteral("unknown"), true}}};
+    QStringList stale = BXReads::staleReadsOf(rel, params, href, QJsonValue(), idKey);
+    stale.removeAll(QStringLiteral("*"));
+    if (all.isEmpty() && stale.isEmpty())
+        return;
+    ++g_writes;
+    for (const BXChange &c : stamped(all, stale, g_writes))
+        BXChanges::announce(c);
+}
+
+void replaySince(quint64 asked)
+{
+    static const QStringList marks{QStringLiteral("special"), QStringLiteral("created"), QStringLiteral("collected"),
+                                   QStringLiteral("moved"), QStringLiteral("article"), QStringLiteral("stale_reads"),
+                                   QStringLiteral("write")};
+    for (BXChange c : BXReads::acceptedSince(asked)) {
+        // Only what can be written into records: new states, new fields, deletions. Rows that come or
+        // go and a new sign-in are the lists' to ask for again.
+        if (c.kind == BXChangeKind::Account)
+            continue;
+        bool writes = false;
+        for (auto it = c.info.constBegin(); it != c.info.constEnd() && !writes; ++it)
+            writes = !marks.contains(it.key());
+        if (!writes)
+            continue;
+        c.info.insert(QStringLiteral("replay"), true);
+        c.info.remove(QStringLiteral("stale_reads"));
+        BXChanges::announce(c);
+    }
+}
+
+}
+
+namespace BXReads {
+
+BXReadKey keyOf(const QString &rel, const BXParamDic &params, const QString &href, const QString &idKey)
+{
+    const QJsonValue noData;
+    return BXReadKey{rel, Write{rel, params, href, noData, idKey}.id(), g_writes};
+}
+
+void observeSent(QObject *owner, std::function<void(const BXReadKey &)> handler)
+{
+    if (!owner || !handler)
+        return;
+    NotificationCenter::defaultCenter().addObserver(owner, kReadSent, [handler](const QVariant &, const QVariantMap &all) {
+        handler(BXReadKey{all.value(QStringLiteral("rel")).toString(), all.value(QStringLiteral("id")).toLongLong(),
+                          all.value(QStringLiteral("asked")).toULongLong()});
+    });
+}
+
+void sent(const BXReadKey &key)
+{
+    NotificationCenter::defaultCenter().postNotification(
+        kReadSent, QVariant(),
+        {{QStringLiteral("rel"), key.rel}, {QStringLiteral("id"), key.id}, {QStringLiteral("asked"), key.asked}});
+}
+
+quint64 writesAccepted()
+{
+    return g_writes;
+}
+
+QList<BXChange> acceptedSince(quint64 asked)
+{
+    QList<BXChange> out;
+    for (const BXChange &c : acceptedLog())
+        if (c.write() > asked)
+            out << c;
+    return out;
+}
+
+bool makesStale(const BXChange &change, const BXReadKey &key)
+{
+    for (const QString &s : change.info.value(QStringLiteral("stale_reads")).toStringList()) {
+        if (s == QLatin1String("*"))
+            return true;
+        const qsizetype hash = s.indexOf(QLatin1Char('#'));
+        if (hash < 0 ? s == key.rel : (QStringView(s).left(hash) == key.rel && s.mid(hash + 1).toLongLong() == key.id))
+            return true;
+    }
+    return false;
+}
+
+QStringList staleReadsOf(const QString &rel, const BXParamDic &params, const QString &href, const QJsonValue &data,
+                         const QString &idKey)
+{
+    return staleTable(Write{rel, params, href, data, idKey});
 }
 
 }

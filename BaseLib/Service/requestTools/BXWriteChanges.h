@@ -30,9 +30,43 @@ struct BXChange {
     // ("is_subscribed", "following_status", "is_like", "title", "base_description", "img_info",
     // "author_recommend", "nickname"...), and these marks: "special" (a special topic's
     // subscription), "deleted", "created", "collected" (an article went into the magazine),
-    // "moved" (an article's magazine changed), "signed_in".
+    // "moved" (an article's magazine changed), "signed_in"; "unknown" (a write whose answer never
+    // came: the records it names are asked for again, nothing is written in), "replay" (a change
+    // written again on top of a read that was asked before it), "stale_reads" (the reads whose
+    // members the write changes, as BXReads keys), "write" (the write's place in the order of
+    // accepted writes).
     QVariantMap info;
+    quint64 write() const { return info.value(QStringLiteral("write")).toULongLong(); }
+    bool isReplay() const { return info.value(QStringLiteral("replay")).toBool(); }
 };
+
+// A read a screen shows: its action and the object it names (0 when it names none).
+struct BXReadKey {
+    QString rel;
+    qint64 id = 0;
+    // When it went out: the number of writes accepted before it.
+    quint64 asked = 0;
+    bool operator==(const BXReadKey &o) const { return rel == o.rel && id == o.id; }
+};
+
+// Reads by key. Every read the request road sends is told to the objects listening while it goes
+// out (a list binds the reads its load starts); a write names the reads it makes stale, and the
+// answer of a read asked before an accepted write gets that write's change written on top.
+namespace BXReads {
+BXReadKey keyOf(const QString &rel, const BXParamDic &params, const QString &href, const QString &idKey = QString());
+// Calls `handler` with every read sent while `owner` lives (on the main thread, as it goes out).
+void observeSent(QObject *owner, std::function<void(const BXReadKey &)> handler);
+void sent(const BXReadKey &key);
+// The number of writes accepted so far.
+quint64 writesAccepted();
+// The changes of writes accepted after `asked` (the newest few hundred are kept).
+QList<BXChange> acceptedSince(quint64 asked);
+// Whether a change names `key` among the reads it makes stale ("*" names every read).
+bool makesStale(const BXChange &change, const BXReadKey &key);
+// The reads a write makes stale: "rel" (every such read) or "rel#id".
+QStringList staleReadsOf(const QString &rel, const BXParamDic &params, const QString &href, const QJsonValue &data,
+                         const QString &idKey = QString());
+}
 
 namespace BXChanges {
 // Announces a change to every observer, at once, on the main thread.
@@ -70,4 +104,9 @@ QList<BXChange> changesOf(const QString &rel, const BXParamDic &params, const QS
 enum class Turn { BeforeSender, AfterSender };
 void announce(const QString &rel, const BXParamDic &params, const QString &href, const QJsonValue &data, Turn turn,
               const QString &idKey = QString());
+// A write whose answer never came (deadline, a connection lost after sending): it may have been
+// made. The records and reads it names are announced as unknown, so the screens ask the service.
+void announceUnknown(const QString &rel, const BXParamDic &params, const QString &href, const QString &idKey = QString());
+// Writes again, on top of a read's answer just handled, what was accepted after that read was asked.
+void replaySince(quint64 asked);
 }

@@ -1,6 +1,7 @@
 #include "Source/Views/PublicController/BXCustomViewController.h"
 
 #include "Platform/Foundation/DebugLog.h"
+#include "Platform/Foundation/Scheduler.h"
 #include "Platform/Network/HttpClient.h"
 #include "Platform/UI/UIControls.h"
 #include "Platform/UI/UITableView.h"
@@ -144,6 +145,8 @@ void BXCustomViewController::viewWillAppear(bool animated)
     }
     if (std::exchange(m_signInChanged, false))
         signInChanged();
+    if (std::exchange(m_readsChanged, false))
+        readsChanged();
     if (UITabBarController *tabs = bx_tabBarController()) {
         if (auto *nav = qobject_cast<UINavigationController *>(tabs->selectedViewController())) {
             const QList<UIViewController *> stack = nav->viewControllers();
@@ -165,14 +168,44 @@ void BXCustomViewController::reloadWhenShownAfter(const QList<BXChangeKind> &kin
         return;
     m_reloadKinds = kinds;
     BXChanges::observe(this, kinds, [this](const BXChange &change) {
-        if (!isVisible())
+        // A change written again over an older answer is one the screen has already had.
+        if (!isVisible() && !change.isReplay())
             m_missedChanges << change;
     });
 }
 
+void BXCustomViewController::readsChanged()
+{
+    if (UIView *v = view())
+        for (UIPullingTableView *t : v->findChildren<UIPullingTableView *>())
+            PullingTable(t).reloadInPlace();
+}
+
 void BXCustomViewController::followChange(const BXChange &change)
 {
+    if (!change.isReplay() && change.kind != BXChangeKind::Account && change.write()
+        && newestReadOf(this) < change.write()) {
+        // Reads of its lists are the lists' own to load again (the table kit does it).
+        QList<BXReadKey> listed;
+        if (isViewLoaded())
+            for (UIPullingTableView *t : view()->findChildren<UIPullingTableView *>())
+                listed << readsShownBy(t);
+        bool stale = false;
+        for (const BXReadKey &k : readsShownBy(this))
+            stale |= !listed.contains(k) && BXReads::makesStale(change, k);
+        if (stale) {
+            // After the write's sender has handled its answer (stored the profile, removed its row).
+            m_readsChanged = true;
+            if (isVisible())
+                MainQueue::async(this, [this] {
+                    if (std::exchange(m_readsChanged, false))
+                        readsChanged();
+                });
+        }
+    }
     if (change.kind == BXChangeKind::Account) {
+        if (change.isReplay())
+            return;
         if (isVisible())
             signInChanged();
         else

@@ -135,6 +135,11 @@ protected:
     // A sign-in or sign-out was stored (also one whose screen the user had left): runs at once on a
     // shown screen, else as it next starts to appear. Lists of the table kit load again by themselves.
     virtual void signInChanged() {}
+    // A write made a read this screen showed as it was built stale (a new member of what it shows:
+    // a contribution to its special topic, an article moved into its magazine, an edited profile):
+    // runs at once on a shown screen, else as it next starts to appear. By default its lists load
+    // again in place; a screen that draws its read outside its lists loads it again here.
+    virtual void readsChanged();
     void viewDidLoad() override;
     void viewWillLayoutSubviews() override;
     void viewWillAppear(bool animated) override;
@@ -156,6 +161,7 @@ private:
     QList<BXChange> m_missedChanges;
     QList<BXChangeKind> m_reloadKinds;
     bool m_signInChanged = false;
+    bool m_readsChanged = false;
     std::function<void(const QList<BXChange> &)> m_reloadAfterChanges;
     bool m_building = false;
     QString m_className;

@@ -1,14 +1,22 @@
 #include "Source/Views/PullingTableKit/PullingTableKit.h"
 
 #include "Platform/Foundation/DebugLog.h"
+#include "Platform/Foundation/Scheduler.h"
 #include "Platform/UI/UIViewController.h"
+#include "Platform/UI/UIGeometry.h"
 
 #include "Platform/Network/HttpClient.h"
 #include "Source/Views/BXChangeNotice.h"
 
 #include <QEvent>
 #include <QHash>
+#include <QMouseEvent>
+#include <QWheelEvent>
 #include <QPointer>
+#include <QSet>
+
+#include <algorithm>
+#include <optional>
 
 // ---------------------------------------------------------------- cell classes
 
@@ -19,10 +27,76 @@ QHash<QString, const BXCellClass *> &cellClasses()
     return m;
 }
 
+// The reads an object's loads sent (a list's pages, the loads a screen starts as it builds), by key.
+class SentReads : public QObject
+{
+public:
+    explicit SentReads(QObject *owner)
+        : QObject(owner)
+    {
+        setObjectName(QStringLiteral("_bx_reads"));
+    }
+    static SentReads *of(QObject *owner, bool make)
+    {
+        if (!owner)
+            return nullptr;
+        auto *r = owner->findChild<SentReads *>(QStringLiteral("_bx_reads"), Qt::FindDirectChildrenOnly);
+        return r || !make ? r : new SentReads(owner);
+    }
+    void add(const BXReadKey &key)
+    {
+        asked = std::max(asked, key.asked);
+        for (BXReadKey &k : keys)
+            if (k == key) {
+                k.asked = std::max(k.asked, key.asked);
+                return;
+            }
+        keys << key;
+    }
+    QList<BXReadKey> keys;
+    quint64 asked = 0; // the newest read's place in the order of writes
+};
+
+// Where a list stood before it loads again in place: its rows and the row at the top of the view.
+struct Place {
+    QList<BXModelAry> sections; // copies: tag, cell class and rows
+    QString anchor;                              // the identity of the first row in view
+    double anchorOffset = 0;                     // its top, from the top of the view
+    double offset = 0;
+    int rows = 0;
+    int pages = 0;   // later pages the user had loaded
+    int fetched = 0; // rows after the last page asked for again
+    int firstPage = 0; // rows of the first page that came again
+    bool keepOld = false; // later pages could not come again: the old ones stay
+    int pagesAsked = 0;
+};
+
+// Over a list while its pages come again: the picture under it stays as it was (the table paints
+// nothing meanwhile), and clicks and the wheel wait, so no row moves under the pointer.
+class HoldCover : public QWidget
+{
+public:
+    explicit HoldCover(QWidget *table)
+        : QWidget(table)
+    {
+        setObjectName(QStringLiteral("_bx_reload_cover"));
+        setGeometry(table->rect());
+        show();
+        raise();
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent *e) override { e->accept(); }
+    void mouseReleaseEvent(QMouseEvent *e) override { e->accept(); }
+    void mouseDoubleClickEvent(QMouseEvent *e) override { e->accept(); }
+    void wheelEvent(QWheelEvent *e) override { e->accept(); }
+};
+
 // The bindings hang on the table as a child object, so they die with it. They also keep the
 // table's records true to every change announced while it lives, whichever screen made it: a
 // new state is written into the rows at once, deleted records leave, and a change that cannot be
-// written in loads the list again, at once while it shows, else when it is next shown.
+// written in (or a write that changes which rows its read brings) loads the list again, at once
+// while it shows, else when it is next shown, keeping the rows the user had scrolled to.
 class Bindings : public QObject
 {
 public:
@@ -31,24 +105,47 @@ public:
     {
         BXChanges::observe(this, {}, [this](const BXChange &c) { follow(c); });
         table->installEventFilter(this);
+        if (auto *pulling = qobject_cast<UIPullingTableView *>(table))
+            connect(pulling, &UIPullingTableView::loadingFinished, this, [this](bool wasRefresh, bool wasLaterPage) { loadEnded(wasRefresh, wasLaterPage); });
     }
     QList<BXModelAryPtr> sections;
+
+    void markStale()
+    {
+        m_staleSince = std::max<quint64>(m_staleSince, std::max<quint64>(BXReads::writesAccepted(), 1));
+        if (m_table && m_table->isVisible())
+            QMetaObject::invokeMethod(this, [this] { reloadIfStale(); }, Qt::QueuedConnection);
+    }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         // Compared as an object: while the table is destroyed it is no longer a table.
-        if (watched == m_watched && event->type() == QEvent::Show && m_stale)
+        if (watched == m_watched && event->type() == QEvent::Show && m_staleSince)
             // After the show has finished: a screen's own appearance steps come first.
             QMetaObject::invokeMethod(this, [this] { reloadIfStale(); }, Qt::QueuedConnection);
         return false;
     }
 
 private:
+    // Whether the reads this list shows were asked before write `write`.
+    bool askedBefore(quint64 write) const
+    {
+        const SentReads *reads = SentReads::of(m_table, false);
+        return !reads || reads->asked < write;
+    }
+
+    bool namesARead(const BXChange &c) const
+    {
+        if (const SentReads *reads = SentReads::of(m_table, false))
+            for (const BXReadKey &k : reads->keys)
+                if (BXReads::makesStale(c, k))
+                    return true;
+        return false;
+    }
+
     void follow(const BXChange &c)
     {
-        if (sections.isEmpty())
-            return;
         BXChanges::Applied all;
         for (const BXModelAryPtr &ary : std::as_const(sections)) {
             if (!ary)
@@ -58,34 +155,266 @@ private:
                 ary->p_SectionModel ? BXChanges::apply(BXModelList{ary->p_SectionModel}, c, false) : BXChanges::Applied();
             all.patched |= rows.patched || head.patched;
             all.removed |= rows.removed;
-            all.needsReload |= rows.needsReload || head.needsReload;
+            all.touched |= rows.touched;
+            // A section's own record (a date group holding the rows' articles) takes what it can; the
+            // rows decide whether the list loads again.
+            all.needsReload |= rows.needsReload;
         }
         if (all.shown())
             m_table->reloadData();
-        if (!all.needsReload)
+        // Written again on top of an older answer: what it cannot write in, that answer's list has
+        // already been asked for again.
+        if (c.isReplay())
+            return;
+        // A write that names the list's read, whose record the list already shows in a row: the
+        // row takes the new state, no member comes or goes.
+        const bool staleRead = namesARead(c) && !(all.touched && !all.needsReload && !c.info.contains(QStringLiteral("unknown")));
+        if (!all.needsReload && !staleRead)
+            return;
+        // A list asked for after the write already has it.
+        if (c.write() && !askedBefore(c.write()))
             return;
         auto *source = dynamic_cast<PullingTableKitDataSource *>(m_table->dataSource());
-        if (source && source->reloadsItselfAfter(c.kind))
+        if (!staleRead && source && source->reloadsItselfAfter(c.kind))
             return;
-        m_stale = true;
+        m_staleSince = std::max<quint64>(m_staleSince, std::max<quint64>(c.write(), 1));
         if (m_table->isVisible())
             QMetaObject::invokeMethod(this, [this] { reloadIfStale(); }, Qt::QueuedConnection);
     }
 
+    // A load ended. An in-place reload's answer is bound by now (or refused): rows it could not
+    // fetch stay, and the row that was at the top of the view goes back there. A load that was
+    // asked before a write that made the list stale is asked again.
+    void loadEnded(bool wasRefresh, bool wasLaterPage)
+    {
+        if (!m_place && (wasRefresh || wasLaterPage))
+            m_pagesLoaded = wasRefresh ? 0 : m_pagesLoaded + 1;
+        if (m_place) {
+            // Nothing is painted between the answer and the merge that follows it.
+            m_table->setUpdatesEnabled(false);
+            if (!m_cover)
+                m_cover = new HoldCover(m_table);
+            QMetaObject::invokeMethod(this, [this] { fetchNextPageOrRestore(); }, Qt::QueuedConnection);
+            return;
+        }
+        askAgainIfStale();
+    }
+
+    // A load asked for before the write that made the list stale is asked for again.
+    void askAgainIfStale()
+    {
+        if (m_staleSince && askedBefore(m_staleSince) && m_table->isVisible())
+            QMetaObject::invokeMethod(this, [this] { reloadIfStale(); }, Qt::QueuedConnection);
+        else if (m_staleSince && !askedBefore(m_staleSince))
+            m_staleSince = 0;
+    }
+
     void reloadIfStale()
     {
-        if (!m_stale || !m_table || !m_table->isVisible())
+        if (!m_staleSince || !m_table || !m_table->isVisible())
             return;
         auto *source = dynamic_cast<PullingTableKitDataSource *>(m_table->dataSource());
         if (!source)
             return;
-        if (source->reloadTableAfterChanges(m_table))
-            m_stale = false;
+        std::optional<Place> place = notePlace();
+        bool started = false;
+        // The reads it sends are this list's from now on (a screen may load it its own way).
+        PullingTableKitDataSource::bindReads(m_table, [&] { started = source->reloadTableAfterChanges(m_table); });
+        if (started) {
+            m_staleSince = 0;
+            if (!m_place)
+                m_place = std::move(place);
+        }
     }
 
+    std::optional<Place> notePlace() const
+    {
+        Place p;
+        for (const BXModelAryPtr &ary : sections)
+            if (ary) {
+                p.sections.append(*ary);
+                p.rows += ary->count();
+            }
+        if (!p.rows)
+            return std::nullopt;
+        p.offset = m_table->contentOffset().y();
+        p.pages = m_pagesLoaded;
+        QList<IndexPath> visible = m_table->indexPathsForVisibleRows();
+        std::sort(visible.begin(), visible.end());
+        for (const IndexPath &ip : visible) {
+            const QRectF r = m_table->rectForRowAtIndexPath(ip);
+            if (r.bottom() <= p.offset)
+                continue;
+            const BXModelAryPtr ary = sections.value(ip.section);
+            p.anchor = ary ? BXChanges::identityOf(ary->at(ip.row)) : QString();
+            p.anchorOffset = r.top() - p.offset;
+            if (!p.anchor.isEmpty())
+                break;
+        }
+        return p;
+    }
+
+    bool holds(const QString &identity) const
+    {
+        for (const BXModelAryPtr &ary : sections)
+            for (const BXModelPtr &r : ary ? ary->rows : BXModelList())
+                if (BXChanges::identityOf(r) == identity)
+                    return true;
+        return false;
+    }
+
+    int rowCount() const
+    {
+        int n = 0;
+        for (const BXModelAryPtr &ary : sections)
+            n += ary ? ary->count() : 0;
+        return n;
+    }
+
+    // The pages the user had loaded come again, one after another, before anything is shown.
+    void fetchNextPageOrRestore()
+    {
+        if (!m_place || !m_table)
+            return;
+        auto *pulling = qobject_cast<UIPullingTableView *>(m_table);
+        const int rows = rowCount();
+        if (!m_place->pagesAsked)
+            m_place->firstPage = rows;
+        // As many rows as before, and the row that was at the top of the view among them (a list
+        // that changed for a sign-in may have it further down).
+        const bool short_ = rows < m_place->rows || (!m_place->anchor.isEmpty() && !holds(m_place->anchor));
+        // The pages the user had loaded, and one more where the row at the top of the view went down.
+        const bool more = pulling && pulling->footerEnabled() && !pulling->reachedTheEnd()
+                          && m_place->pagesAsked < m_place->pages + 1 && m_place->pages > 0;
+        if (short_ && more && rows < m_place->rows + std::max(m_place->firstPage, 1)) {
+            if (rows > m_place->fetched && m_place->pagesAsked < kMostPagesAgain) {
+                m_place->fetched = rows;
+                ++m_place->pagesAsked;
+                pulling->launchLoadingMore();
+                if (pulling->isLoadingMore()) {
+                    // Its end comes back here; a page that never ends does not hold the list for ever.
+                    const int asked = m_place->pagesAsked;
+                    MainQueue::after(kPageWait, this, [this, asked] {
+                        if (m_place && m_place->pagesAsked == asked) {
+                            m_place->keepOld = true;
+                            if (auto *t = qobject_cast<UIPullingTableView *>(m_table.data()); t && t->isLoadingMore())
+                                t->tableViewDidFinishedLoading();
+                            restorePlace();
+                        }
+                    });
+                    return;
+                }
+            }
+            // A page that could not come (refused, failed, or nothing new): the rows the user had stay.
+            m_place->keepOld = rows < m_place->rows;
+        }
+        restorePlace();
+    }
+
+    void restorePlace()
+    {
+        const std::optional<Place> place = std::exchange(m_place, std::nullopt);
+        delete m_cover.data();
+        if (!m_table)
+            return;
+        m_table->setUpdatesEnabled(true);
+        if (!place)
+            return;
+        // The pages that came again are the list's pages now.
+        m_pagesLoaded = std::max(place->pages, place->pagesAsked);
+        keepUnfetchedRows(*place);
+        m_table->reloadData();
+        // The row that was at the top of the view goes back to where it was.
+        double y = place->offset;
+        if (!place->anchor.isEmpty())
+            for (int s = 0; s < sections.size(); ++s)
+                for (int r = 0; sections.at(s) && r < sections.at(s)->count(); ++r)
+                    if (BXChanges::identityOf(sections.at(s)->at(r)) == place->anchor) {
+                        y = m_table->rectForRowAtIndexPath({s, r}).top() - place->anchorOffset;
+                        s = int(sections.size());
+                        break;
+                    }
+        const double top = m_table->minimumOffset().y();
+        const double bottom = std::max(top, m_table->maximumOffset().y());
+        m_table->setContentOffset(QPointF(m_table->contentOffset().x(), std::clamp(y, top, bottom)), false);
+        askAgainIfStale();
+    }
+
+    // The first page came again; the later pages the user had loaded could not come with it. They
+    // stay below it: the rows after the last one the new answer also brings (those before it that it
+    // no longer brings are gone from the service), and whole sections after the last it brings.
+    void keepUnfetchedRows(const Place &place)
+    {
+        QSet<QString> now;
+        int rowsNow = 0;
+        for (const BXModelAryPtr &ary : sections)
+            if (ary) {
+                rowsNow += ary->count();
+                for (const BXModelPtr &r : ary->rows)
+                    now.insert(BXChanges::identityOf(r));
+            }
+        if (!place.keepOld || rowsNow >= place.rows || now.isEmpty())
+            return;
+        bool overlap = false;
+        for (const BXModelAry &old : place.sections)
+            for (const BXModelPtr &r : old.rows)
+                overlap |= now.contains(BXChanges::identityOf(r));
+        // Nothing in common (another account's list, say): the old rows tell nothing of the new list.
+        if (!overlap)
+            return;
+        auto *pulling = qobject_cast<UIPullingTableView *>(m_table);
+        bool kept = false;
+        bool pastOverlap = false;
+        // Walk the old rows from the end: keep them until one the new answer holds is met.
+        for (qsizetype s = place.sections.size() - 1; s >= 0 && !pastOverlap; --s) {
+            const QString &tag = place.sections.at(s).p_SectionTag;
+            const BXModelList &rows = place.sections.at(s).rows;
+            BXModelAryPtr target;
+            for (const BXModelAryPtr &ary : sections)
+                if (ary && ary->p_SectionTag == tag)
+                    target = ary;
+            BXModelList keep;
+            for (qsizetype r = rows.size() - 1; r >= 0; --r) {
+                const QString id = BXChanges::identityOf(rows.at(r));
+                if (id.isEmpty())
+                    continue;
+                if (now.contains(id)) {
+                    pastOverlap = true;
+                    break;
+                }
+                keep.prepend(rows.at(r));
+            }
+            if (keep.isEmpty())
+                continue;
+            kept = true;
+            if (target) {
+                target->rows.append(keep);
+            } else {
+                // A section the first page does not bring (a later date group): it comes back after
+                // the sections that are there, in its old order.
+                auto ary = std::make_shared<BXModelAry>(place.sections.at(s));
+                ary->rows = keep;
+                qsizetype at = sections.size();
+                for (qsizetype later = s + 1; later < place.sections.size(); ++later)
+                    for (qsizetype i = 0; i < sections.size(); ++i)
+                        if (sections.at(i) && sections.at(i)->p_SectionTag == place.sections.at(later).p_SectionTag)
+                            at = std::min(at, i);
+                sections.insert(at, ary);
+            }
+        }
+        if (kept && pulling)
+            pulling->setReachedTheEnd(false);
+    }
+
+    static constexpr int kMostPagesAgain = 20;
+    static constexpr double kPageWait = 35; // past the request's own deadline
+    int m_pagesLoaded = 0;
     QPointer<UITableView> m_table;
     const QObject *m_watched;
-    bool m_stale = false;
+    // The write since which the list is stale (0: it is not).
+    quint64 m_staleSince = 0;
+    std::optional<Place> m_place;
+    QPointer<HoldCover> m_cover;
 };
 
 QString className(const BXModelPtr &m) { return m ? m->meta().className : QString(); }
@@ -174,7 +503,20 @@ void PullingTable::appendRows(const BXModelAryPtr &target, const BXModelAryPtr &
         BXLog(QStringLiteral("add subCellClass can‘t match old"));
         return;
     }
-    target->rows.append(rows->rows);
+    // Rows kept from before the list loaded again in place: a later page brings them fresh, where they stand.
+    QHash<QString, qsizetype> shown;
+    for (qsizetype i = 0; i < target->rows.size(); ++i) {
+        const QString id = BXChanges::identityOf(target->rows.at(i));
+        if (!id.isEmpty())
+            shown.insert(id, i);
+    }
+    for (const BXModelPtr &r : rows->rows) {
+        const QString id = BXChanges::identityOf(r);
+        if (const auto it = shown.constFind(id); !id.isEmpty() && it != shown.constEnd())
+            target->rows[*it] = r;
+        else
+            target->rows.append(r);
+    }
     if (m_table)
         m_table->reloadData();
 }
@@ -274,6 +616,15 @@ const BXCellClass *PullingTable::getBindCellClassInSection(int section) const
 }
 
 void PullingTable::reInitAllData() { p_dataAry().clear(); }
+
+void PullingTable::reloadInPlace()
+{
+    if (!m_table)
+        return;
+    p_dataAry();
+    if (auto *b = m_table->findChild<Bindings *>(QStringLiteral("_bx_bindings"), Qt::FindDirectChildrenOnly))
+        b->markStale();
+}
 
 void PullingTable::reInitDataInSection(int section, bool isRemoveSection)
 {
@@ -394,8 +745,14 @@ bool PullingTableKitDataSource::reloadTableAfterChanges(UITableView *table)
 
 void PullingTableKitDataSource::loadInTable(UIPullingTableView *table, bool isReStartLoading)
 {
-    if (table)
-        bindReads(table, [this, table, isReStartLoading] { requestInTable(table, isReStartLoading); });
+    if (!table)
+        return;
+    // The bindings follow changes from the first load on, also for a list that comes back empty.
+    PullingTable(table).p_dataAry();
+    if (isReStartLoading)
+        if (SentReads *reads = SentReads::of(table, false))
+            reads->keys.clear();
+    bindReads(table, [this, table, isReStartLoading] { requestInTable(table, isReStartLoading); });
 }
 
 void PullingTableKitDataSource::bindReads(QObject *owner, const std::function<void()> &load)
@@ -411,6 +768,25 @@ void PullingTableKitDataSource::bindReads(QObject *owner, const std::function<vo
             if (guard && request && request->method() == QByteArrayLiteral("GET"))
                 QObject::connect(guard, &QObject::destroyed, request, [request] { request->cancel(); });
         });
+    // And the reads it sends are the ones the owner shows: a write that changes them makes it stale.
+    auto *listener = new QObject(owner);
+    BXReads::observeSent(listener, [guard](const BXReadKey &key) {
+        if (SentReads *reads = SentReads::of(guard, true))
+            reads->add(key);
+    });
     load();
     QObject::disconnect(started);
+    delete listener;
+}
+
+QList<BXReadKey> PullingTableKitDataSource::readsShownBy(QObject *owner)
+{
+    const SentReads *reads = SentReads::of(owner, false);
+    return reads ? reads->keys : QList<BXReadKey>();
+}
+
+quint64 PullingTableKitDataSource::newestReadOf(QObject *owner)
+{
+    const SentReads *reads = SentReads::of(owner, false);
+    return reads ? reads->asked : 0;
 }

@@ -116,6 +116,9 @@ public:
     void reInitDataInSectionTag(const QString &sectionTag, bool isRemoveSection);
     void bringSection(int section, int toSection);
     void bringSectionByTag(const QString &sectionTag, int toSection);
+    // Loads the list's first page again where it stands (at once while shown, else when next shown),
+    // keeping the rows it had loaded and the row at the top of the view.
+    void reloadInPlace();
 
 private:
     void appendRows(const BXModelAryPtr &target, const BXModelAryPtr &rows);
@@ -162,7 +165,11 @@ public:
     void loadInTable(UIPullingTableView *table, bool isReStartLoading);
     // Runs `load` with the reads (GET) it starts bound to `owner`: they are cancelled when it goes
     // (a list, or a screen whose build starts its loads).
+    // The reads (their keys) sent under bindReads for `owner`, so a write that makes them stale finds it.
     static void bindReads(QObject *owner, const std::function<void()> &load);
+    static QList<BXReadKey> readsShownBy(QObject *owner);
+    // The place of the newest of them in the order of writes (BXReads::writesAccepted when it went).
+    static quint64 newestReadOf(QObject *owner);
 
 private:
     bool m_kitOn = false;

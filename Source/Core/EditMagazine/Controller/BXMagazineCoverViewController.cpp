@@ -616,6 +616,15 @@ void BXMagazineCoverViewController::removeArticle(const QJsonValue &id)
     m_table->reloadData();
 }
 
+bool BXMagazineCoverViewController::reloadTableAfterChanges(UITableView *table)
+{
+    // Its list is the detail's answer: an article moved or collected into it (or out) loads that again.
+    if (!m_table || table != m_table)
+        return false;
+    requestdataLoad(QStringLiteral("0"));
+    return true;
+}
+
 BXModelList BXMagazineCoverViewController::headerRecords() const
 {
     if (!m_model || !m_model->magazine())

@@ -63,6 +63,7 @@ public:
 protected:
     // The header's magazine: its subscription and counts follow every change to it.
     BXModelList headerRecords() const override;
+    bool reloadTableAfterChanges(UITableView *table) override;
     void headerRecordsChanged(const BXChange &change) override;
     void placeInfoRow(QWidget *header, double y);
     void refreshHeaderCounts();

@@ -223,24 +223,9 @@ void BXMyHuiYeViewController::viewHasBeenLoad()
         for (const BXArticleModelPtr &a : getwenzhangSectionTableview())
             a->setIs_menu_select(false);
     };
-    // A magazine or an article changed on a screen above or in another tab: both lists load again,
-    // the page shown as this screen appears, the other at its next visit.
-    reloadWhenShownAfter({BXChangeKind::Magazine, BXChangeKind::Article}, [this](const QList<BXChange> &) {
-        emptyTable(m_table);
-        emptyTable(m_tableWz);
-    });
-    // An article collected from the articles page counts in its magazine: the magazines list
-    // loads again at its next visit.
-    BXChanges::observe(this, {BXChangeKind::Magazine}, [this](const BXChange &c) {
-        if (!isVisible() || magazinesPageShown())
-            return;
-        emptyTable(m_table);
-        // The articles page shown gains the collected article and its count at once.
-        if (c.info.value(QStringLiteral("collected")).toBool() && m_tableWz) {
-            emptyTable(m_tableWz);
-            m_tableWz->launchRefreshing();
-        }
-    });
+    // A magazine or an article changed on a screen above, in another tab or on this one: both lists
+    // follow by themselves (the table kit), each loading again in place where the write changed
+    // what it lists, the page shown at once, the other as it is shown.
     OnHuiYeClick();
 }
 

@@ -18,6 +18,8 @@
 #include "Source/Core/LoginAndRegister/UI/BXAccountViews.h"
 #include "Source/Core/MineMain/AddressBook/BXAddressBookTableCell.h"
 #include "Source/Views/BXChangeNotice.h"
+#include "Source/Views/TabBarController/BXTabBarController.h"
+#include "BaseLib/Tool/DataStore/BXCDataHelper.h"
 #include "Source/Views/Collect/BXAlertCancelKey.h"
 #include "Source/Views/PublicController/BXSayFailure.h"
 
@@ -547,11 +549,25 @@ void BXAddFriendViewController::onTextChanged(const QString &text)
     doArrangeAddressBookList();
 }
 
+void BXAddFriendViewController::signInChanged()
+{
+    const ATAccountPtr account = BXCDataHelper::sharedInstance()->account();
+    m_signedOut = !(account && account->active());
+    // The account's follow states are not a guest's: the list is asked for again.
+    if (_bxAddressBookList && _tableView)
+        PullingTable(_tableView).reloadInPlace();
+}
+
 void BXAddFriendViewController::startAction(BXAddressBookModelPtr m)
 {
     if (!m || m_sending.contains(m.get()))
         return;
     BXUserPtr user = m->user();
+    if (user && m_signedOut) {
+        // Signed out while the list was open: following needs an account.
+        BXTabBarController::showLoginGate(this);
+        return;
+    }
     if (!user || user->base_id().json().isNull() || user->base_id().json().isUndefined()) {
         doInviteWith(m);
         return;

@@ -51,6 +51,8 @@ public:
     bool isSearchMode() const;
 
 protected:
+    // Signed in or out with the list open: its rows show the service's answer for the new state.
+    void signInChanged() override;
     void viewDidLoad() override;
     void viewHasBeenLoad() override;
     int numberOfSectionsInTableView(UITableView *table) override;
@@ -64,6 +66,8 @@ protected:
     void requestInTable(UIPullingTableView *table, bool isReStartLoading) override;
 
 private:
+    // Signed out while the list was open: a follow goes to the login gate.
+    bool m_signedOut = false;
     void askConsent();
     void chooseFileThenRead();
     QString askForFile();

@@ -276,7 +276,8 @@ void BXMineMainViewController::LoadMyHomeData()
         return;
     BXActionPtr action = BXApiHelper::actionWithRel(QStringLiteral("my.home"), launchList(true));
     QPointer<BXMineMainViewController> self(this);
-    BXApiHelper::defaultBXApiHelper()->apiMyHome(
+    // Bound to the screen: a write that changes what it shows (a profile, a magazine) loads it again.
+    bindReads(this, [&] { BXApiHelper::defaultBXApiHelper()->apiMyHome(
         action, {}, {},
         [self](int apiStatus, const QString &, const BXData &data) {
             if (!self || apiStatus != 1)
@@ -287,7 +288,14 @@ void BXMineMainViewController::LoadMyHomeData()
             self->m_bxMyHomeModel = data.as<BXMyHomeModel>();
             self->showCounts();
         },
-        [](int, const QString &) {}, [](const QString &) {});
+        [](int, const QString &) {}, [](const QString &) {}); });
+}
+
+void BXMineMainViewController::readsChanged()
+{
+    // A profile saved on a screen the user left: its name and picture are the stored account's.
+    loginconfigCurrentView();
+    LoadMyHomeData();
 }
 
 void BXMineMainViewController::showCounts()

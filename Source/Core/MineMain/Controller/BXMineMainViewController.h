@@ -49,6 +49,7 @@ public:
 protected:
     // The account's answer came while this tab showed (its login screen left while it waited).
     void signInChanged() override;
+    void readsChanged() override;
     void viewDidLoad() override;
     void viewHasBeenLoad() override;
     void viewWillAppear(bool animated) override;

@@ -957,15 +957,58 @@ void BXWenZhangInfoViewController::updateUserHabits()
 
 BXModelList BXWenZhangInfoViewController::headerRecords() const
 {
-    if (!m_detail || !m_detail->article())
+    // The article and what the screen draws of it: its magazine (name, subscription), its people.
+    if (!m_detail)
         return {};
-    return {m_detail->article()};
+    return {m_detail};
 }
 
-void BXWenZhangInfoViewController::headerRecordsChanged(const BXChange &change)
+void BXWenZhangInfoViewController::headerRecordsChanged(const BXChange &)
 {
-    if (change.kind != BXChangeKind::Like || !m_likeBtn || !m_detail || !m_detail->article())
+    showDetailMarks();
+}
+
+void BXWenZhangInfoViewController::showDetailMarks()
+{
+    const auto article = m_detail ? m_detail->article() : nullptr;
+    if (!article)
         return;
-    const bool like = m_detail->article()->is_like().intValue() == 1;
-    m_likeBtn->setImage(UIImage::named(like ? QStringLiteral("icon_article_like_h") : QStringLiteral("icon_article_like")));
+    if (m_likeBtn)
+        m_likeBtn->setImage(UIImage::named(article->is_like().intValue() == 1 ? QStringLiteral("icon_article_like_h")
+                                                                               : QStringLiteral("icon_article_like")));
+    if (m_forwardBtn)
+        m_forwardBtn->setImage(UIImage::named(article->is_recommend().boolValue() ? QStringLiteral("icon_zhuanfa_h")
+                                                                                   : QStringLiteral("icon_zhuanfa")));
+    if (m_titleLab0 && m_detail->magazine() && !m_titleLab0->text().isEmpty())
+        m_titleLab0->setText(bookTitle(m_detail->magazine()->title()));
+}
+
+void BXWenZhangInfoViewController::signInChanged()
+{
+    // Loaded under the other sign-in state: the account's like, forward and subscription differ.
+    if (!m_detail)
+        return;
+    BXActionPtr action = m_action();
+    if (!action) {
+        const BXLunchPtr launch = BXApiHelper::defaultBXApiHelper()->bxLunch();
+        action = BXApiHelper::actionWithRel(QStringLiteral("article.detail"), launch ? launch->actions() : QList<BXActionPtr>());
+    }
+    if (!action)
+        return;
+    BXParamDic params;
+    for (auto it = m_params.constBegin(); it != m_params.constEnd(); ++it)
+        params.insert(it.key(), it.value());
+    QPointer<BXWenZhangInfoViewController> self(this);
+    bindReads(this, [&] {
+        BXApiHelper::defaultBXApiHelper()->apiArticleDetail(
+            action, params, {},
+            [self](int apiStatus, const QString &, const BXData &data) {
+                const auto detail = data.as<BXArticleDetailModel>();
+                if (!self || apiStatus != 1 || !detail)
+                    return;
+                self->m_detail = detail;
+                self->showDetailMarks();
+            },
+            [](int, const QString &) {}, [](const QString &) {});
+    });
 }

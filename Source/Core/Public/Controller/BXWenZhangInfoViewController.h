@@ -116,6 +116,8 @@ protected:
     // The same article open twice (a link over it): a like on one shows on the other.
     BXModelList headerRecords() const override;
     void headerRecordsChanged(const BXChange &change) override;
+    void signInChanged() override;
+    void showDetailMarks();
     void viewDidLoad() override;
     bool eventFilter(QObject *o, QEvent *e) override;
     void viewWillAppear(bool animated) override;

@@ -58,23 +58,8 @@ void BXSubscribeListController::viewHasBeenLoad()
     m_table->setBackgroundColor(Qt::transparent);
     m_table->show();
     m_table->launchRefreshing();
-    // A subscription changed on another screen shows in the rows that hold it; a new one of the
-    // user's own, or a magazine edited, loads the list again.
-    reloadWhenShownAfter({BXChangeKind::Subscription, BXChangeKind::Magazine}, [this](const QList<BXChange> &changes) {
-        if (!m_table)
-            return;
-        const BXModelAryPtr rows = PullingTable(m_table).getDataAryInSectionTag(kSection);
-        bool reload = false;
-        for (const BXChange &c : changes)
-            if (c.kind == BXChangeKind::Magazine)
-                reload = true;
-            else if (!rows || !BXChanges::patch(rows->rows, c))
-                reload |= m_kind == Kind::Mine && c.info.value(QStringLiteral("is_subscribed")).toInt() == 1;
-        if (reload)
-            m_table->launchRefreshing();
-        else
-            m_table->reloadData();
-    });
+    // A subscription changed on another screen shows in the rows that hold it; a new or ended one of
+    // the user's own loads the list again in place (the table kit: the write names this read).
 }
 
 QList<BXActionPtr> BXSubscribeListController::listActions() const

@@ -1,0 +1,534 @@
+// Writes that change which records a screen's read brings (a new magazine, a collected or moved
+// article, a contribution, a new subscriber, follow or comment), crossed with the moments a user
+// meets them: the screen in view when the answer lands, the screen hidden under another, and the
+// screen's own read on its way (held by the service) while the write is accepted. Then older
+// answers that must not undo a newer write, and a list that loads again keeping the user's place.
+// The whole shell against the development world.
+#include "Source/Core/Public/Controller/BXWenZhangCommentViewController.h"
+#include "Source/Core/Public/Controller/BXWenZhangInfoViewController.h"
+#include "Source/Core/HomeMain/Controller/BXChannelViewController.h"
+#include "Source/Core/HomeMain/Controller/BXRecommendViewController.h"
+#include "Source/Core/TakeMain/Controller/BXDiscoveryViewController.h"
+#include "Source/Core/TakeMain/Controller/BXSpecialListController.h"
+#include "Source/Core/TakeMain/Controller/QVSpecialDetailsController.h"
+#include "Source/Core/TakeMain/UI/QVSpecialDetailsItemFrameModel.h"
+#include "Source/Core/Visitor/Controller/BXInterestOrFansViewController.h"
+#include "DevRoutes.h"
+#include "tests/journeys/HeldRecords.h"
+#include "tests/journeys/ShellJourney.h"
+
+namespace {
+constexpr int kHold = 1200;
+
+int inFlight(const QString &path)
+{
+    int n = 0;
+    for (HttpRequest *r : HttpClient::shared()->findChildren<HttpRequest *>())
+        n += !r->isFinished() && r->url().path().endsWith(path);
+    return n;
+}
+
+QString pathOf(const QString &rel)
+{
+    return DevRoutes::apiPath(rel);
+}
+
+BXActionPtr launchAction(const QString &rel)
+{
+    BXLunchPtr lunch = BXApiHelper::defaultBXApiHelper()->bxLunch();
+    return BXApiHelper::actionWithRel(rel, lunch ? lunch->actions() : QList<BXActionPtr>());
+}
+
+BXActionPtr withQuery(const QString &rel, const QString &query)
+{
+    BXActionPtr a = launchAction(rel);
+    if (!a)
+        return nullptr;
+    auto copy = std::make_shared<BXAction>(*a);
+    QUrl url(a->href());
+    url.setQuery(query);
+    copy->setHref(url.toString());
+    return copy;
+}
+}
+
+class TestFreshReads : public QObject, public ShellJourney
+{
+    Q_OBJECT
+
+    // One row of the members table: where the screen is, how it is opened, the write, and what it
+    // shows once it follows.
+    struct Row {
+        int tab = 0;
+        QString read; // the rel of the read the screen shows
+        std::function<UIViewController *()> open;
+        std::function<void()> write;
+        std::function<bool(UIViewController *)> shows;
+    };
+
+    qint64 me() const { return DevWorld::kMe; }
+
+    qint64 ownMagazine(int nth = 0)
+    {
+        const QList<qint64> ids = m_world->ids(
+            "SELECT m.id FROM magazines m WHERE m.owner = ? AND EXISTS (SELECT 1 FROM articles a WHERE a.magazine = m.id"
+            " AND a.deleted = 0) ORDER BY m.id",
+            {me()});
+        return ids.value(nth);
+    }
+
+    template<class T> static T *pushed(int tab, T *screen)
+    {
+        qobject_cast<UIViewController *>(top(tab))->navigationController()->pushViewController(screen, false);
+        return shown<T>(tab);
+    }
+
+    static void waitListsIn(UIViewController *screen)
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->view()->findChildren<UITableView *>().isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!listsLoading(screen), 10000);
+    }
+
+    Row row(const QString &write)
+    {
+        Row r;
+        if (write == "magazine.add") {
+            // "我的荟页" gains a magazine created on a screen the user left before its answer.
+            r.tab = 3;
+            r.read = "my.magazine";
+            r.open = [this] {
+                selectTab(3);
+                auto *mine = qobject_cast<BXMyHuiYeViewController *>(top(3));
+                [&] { QTRY_VERIFY_WITH_TIMEOUT(mine && mine->bxMymagazine(), 10000); }();
+                return static_cast<UIViewController *>(mine);
+            };
+            r.write = [this] {
+                this->write("magazine.add", {{"title", QStringLiteral("新建的荟页")}, {"description", QStringLiteral("简介")}});
+            };
+            r.shows = [this](UIViewController *s) {
+                const qint64 id = m_world->value("SELECT id FROM magazines WHERE owner = ? AND title = ?",
+                                                 {me(), QStringLiteral("新建的荟页")}).toLongLong();
+                return id && idsHeld(s, Entity::Magazine).contains(id);
+            };
+        } else if (write == "article.add_to_magazine") {
+            // The magazine's detail gains the collected article and counts it.
+            r.tab = 3;
+            r.read = "magazine.detail";
+            const qint64 into = ownMagazine();
+            r.open = [this, into] {
+                selectTab(3);
+                return static_cast<UIViewController *>(pushMagazine(3, into));
+            };
+            // An article of another user's magazine, which the collect copies in.
+            const qint64 other = m_world->value("SELECT a.id FROM articles a JOIN magazines m ON a.magazine = m.id"
+                                                " WHERE m.owner != ? AND a.deleted = 0 AND a.source = 0 ORDER BY a.id LIMIT 1",
+                                                {me()})
+                                     .toLongLong();
+            r.write = [this, into, other] { this->write("article.add_to_magazine", {{"id", other}, {"magazine", into}}); };
+            r.shows = [this, into, other](UIViewController *s) {
+                const qint64 copy =
+                    m_world->value("SELECT max(id) FROM articles WHERE magazine = ? AND source = ?", {into, other}).toLongLong();
+                auto *detail = qobject_cast<BXMagazineCoverViewController *>(s);
+                const int count = m_world->count("SELECT count(*) FROM articles WHERE magazine = ? AND deleted = 0", {into});
+                return copy && idsHeld(s, Entity::Article).contains(copy) && detail->bxMagazineCoverListModel()
+                       && detail->bxMagazineCoverListModel()->magazine()->article_count().intValue() == count;
+            };
+        } else if (write == "article.edit") {
+            // An article moved into another magazine leaves the detail of the one it was in.
+            r.tab = 3;
+            r.read = "magazine.detail";
+            const qint64 from = ownMagazine(0);
+            const qint64 to = ownMagazine(1);
+            const qint64 article =
+                m_world->value("SELECT id FROM articles WHERE magazine = ? AND deleted = 0 ORDER BY id LIMIT 1", {from}).toLongLong();
+            r.open = [this, from] {
+                selectTab(3);
+                return static_cast<UIViewController *>(pushMagazine(3, from));
+            };
+            r.write = [this, article, to] {
+                this->write("article.edit", {{"id", article},
+                                             {"title", m_world->value("SELECT title FROM articles WHERE id = ?", {article})},
+                                             {"description", QStringLiteral("推荐语")},
+                                             {"magazine", to},
+                                             {"category", m_world->value("SELECT column_id FROM articles WHERE id = ?", {article})}});
+            };
+            r.shows = [article](UIViewController *s) { return !idsHeld(s, Entity::Article).contains(article); };
+        } else if (write == "special.commit") {
+            // The special topic's detail shows the contribution and counts it.
+            r.tab = 1;
+            r.read = "special.detail";
+            const qint64 special =
+                m_world->value("SELECT id FROM specials WHERE offline = 0 AND paused = 0 AND allow_commit = 1 ORDER BY id LIMIT 1")
+                    .toLongLong();
+            r.open = [this, special] {
+                selectTab(1);
+                auto *detail = new QVSpecialDetailsController();
+                detail->setAction(launchAction("special.detail"));
+                detail->setBase_id(special);
+                detail = pushed(1, detail);
+                [&] { QTRY_VERIFY_WITH_TIMEOUT(detail->detailsModel(), 10000); }();
+                return static_cast<UIViewController *>(detail);
+            };
+            r.write = [this, special] {
+                const qint64 article = m_world->value("SELECT id FROM articles WHERE deleted = 0 AND id NOT IN"
+                                                      " (SELECT article FROM special_articles WHERE special = ?) ORDER BY id LIMIT 1",
+                                                      {special})
+                                           .toLongLong();
+                this->write("special.commit", {{"id", special}, {"article_id", article}});
+            };
+            r.shows = [this, special](UIViewController *s) {
+                auto *detail = qobject_cast<QVSpecialDetailsController *>(s);
+                const qint64 newest =
+                    m_world->value("SELECT article FROM special_articles WHERE special = ? ORDER BY rowid DESC LIMIT 1", {special})
+                        .toLongLong();
+                for (const auto &f : detail->list())
+                    if (f->model() && f->model()->article_id().longLongValue() == newest)
+                        return true;
+                return false;
+            };
+        } else if (write == "magazine.subscribe") {
+            // A magazine's subscriber list gains the user who just subscribed.
+            r.tab = 1;
+            r.read = "magazine.subscribe_user";
+            const qint64 magazine = m_world->value("SELECT id FROM magazines WHERE owner != ? AND id NOT IN (SELECT target FROM"
+                                                   " subscriptions WHERE user = ? AND kind = 'magazine') ORDER BY id LIMIT 1",
+                                                   {me(), me()})
+                                        .toLongLong();
+            r.open = [magazine] {
+                selectTab(1);
+                auto *list = new BXSpecialListController();
+                list->setViewType(1);
+                list->setAction(withQuery("magazine.subscribe_user", QStringLiteral("id=%1").arg(magazine)));
+                return static_cast<UIViewController *>(pushed(1, list));
+            };
+            r.write = [this, magazine] { this->write("magazine.subscribe", {{"id", magazine}}); };
+            r.shows = [this](UIViewController *s) { return idsHeld(s, Entity::User).contains(me()); };
+        } else if (write == "user.follow") {
+            // "我的关注" gains the user just followed.
+            r.tab = 4;
+            r.read = "my.following";
+            const qint64 user = m_world->value("SELECT id FROM users WHERE id != ? AND id NOT IN (SELECT followee FROM follows"
+                                               " WHERE follower = ?) ORDER BY id LIMIT 1",
+                                               {me(), me()})
+                                    .toLongLong();
+            r.open = [this] {
+                BXMineMainViewController *meTab = signedInMeTab();
+                meTab->onClickInterest();
+                return static_cast<UIViewController *>(shown<BXInterestOrFansViewController>(4));
+            };
+            r.write = [this, user] { this->write("user.follow", {{"id", user}}); };
+            r.shows = [user](UIViewController *s) { return idsHeld(s, Entity::User).contains(user); };
+        } else if (write == "article.comment_add") {
+            // An open comment list shows a comment added to the same article elsewhere.
+            r.tab = 0;
+            r.read = "article.comments";
+            const qint64 article = m_world->value("SELECT id FROM articles WHERE deleted = 0 ORDER BY id LIMIT 1").toLongLong();
+            r.open = [this, article] {
+                homeScreen();
+                auto *comments = new BXWenZhangCommentViewController();
+                comments->setM_action(withQuery("article.comments", QStringLiteral("id=%1").arg(article)));
+                comments->setParams({{"id", QString::number(article)}});
+                comments = pushed(0, comments);
+                [&] { QTRY_VERIFY_WITH_TIMEOUT(comments->commentsModel(), 10000); }();
+                return static_cast<UIViewController *>(comments);
+            };
+            r.write = [this, article] { this->write("article.comment_add", {{"id", article}, {"content", QStringLiteral("楼上说得对")}}); };
+            r.shows = [](UIViewController *s) {
+                auto *comments = qobject_cast<BXWenZhangCommentViewController *>(s);
+                for (UITableView *t : s->view()->findChildren<UITableView *>())
+                    for (const BXModelAryPtr &ary : PullingTable(t).p_dataAry())
+                        for (const BXModelPtr &c : ary->rows)
+                            if (c->fieldText("content") == QStringLiteral("楼上说得对"))
+                                return true;
+                return comments == nullptr;
+            };
+        }
+        return r;
+    }
+
+    // Loads the screen's read again as the user does: F5 on a list, leaving and coming back to a detail.
+    void reloadByUser(UIViewController *screen, int tab)
+    {
+        QList<UIPullingTableView *> lists;
+        for (UIPullingTableView *t : screen->view()->findChildren<UIPullingTableView *>())
+            if (UI::isVisibleInTree(t) && t->headerEnabled())
+                lists << t;
+        if (!lists.isEmpty() && !qobject_cast<BXMagazineCoverViewController *>(screen)) {
+            QTest::keyClick(screen->view(), Qt::Key_F5);
+            if (!lists.first()->isRefreshing())
+                lists.first()->launchRefreshing();
+            return;
+        }
+        // A detail loads again as it appears.
+        pushMagazine(tab, m_world->value("SELECT id FROM magazines ORDER BY id LIMIT 1").toLongLong());
+        back(tab);
+    }
+
+private Q_SLOTS:
+    void init() { startTest(); }
+    void cleanup() { endTest(); }
+
+    void membersFollowTheWrite_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QString>("write");
+        QTest::addColumn<QString>("moment");
+        for (const char *w : {"magazine.add", "article.add_to_magazine", "article.edit", "special.commit", "magazine.subscribe",
+                              "user.follow", "article.comment_add"})
+            for (const char *m : {"in view", "hidden", "read held"})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(w), QLatin1String(m))))
+                    << QSize(375, 667) << QString::fromLatin1(w) << QString::fromLatin1(m);
+        QTest::newRow("magazine.add, in view, 320x480") << QSize(320, 480) << "magazine.add" << "in view";
+    }
+    void membersFollowTheWrite()
+    {
+        QFETCH(QString, write);
+        QFETCH(QString, moment);
+        launch(true);
+        Row r = row(write);
+        QVERIFY(r.open);
+        QPointer<UIViewController> screen = r.open();
+        QVERIFY(screen);
+        waitListsIn(screen);
+        QVERIFY2(!r.shows(screen), "the screen shows the write's outcome before it is made");
+        const QString readPath = pathOf(r.read);
+        QVERIFY(!readPath.isEmpty());
+        if (moment == "hidden") {
+            pushMagazine(r.tab, m_world->value("SELECT id FROM magazines ORDER BY id LIMIT 1").toLongLong());
+            r.write();
+            back(r.tab);
+        } else if (moment == "read held") {
+            const int before = m_server->requestCount(readPath);
+            DevService::holdAnswers(*m_world, r.read, kHold);
+            reloadByUser(screen, r.tab);
+            QTRY_VERIFY_WITH_TIMEOUT(m_server->requestCount(readPath) > before && inFlight(readPath) > 0, 10000);
+            r.write();
+            // The answer asked before the write lands after it.
+            QTRY_COMPARE_WITH_TIMEOUT(inFlight(readPath), 0, 15000);
+            DevService::holdAnswers(*m_world, r.read, 0);
+        } else {
+            r.write();
+        }
+        QCOMPARE(top(r.tab), screen.data());
+        QTRY_VERIFY2_WITH_TIMEOUT(r.shows(screen) && !listsLoading(screen), qPrintable(write + " does not show"), 15000);
+        // And it stays so once every answer on its way has landed.
+        QTRY_COMPARE_WITH_TIMEOUT(inFlight(readPath), 0, 15000);
+        settle();
+        QVERIFY(r.shows(screen));
+    }
+
+    // An answer asked before a write lands after it: the list keeps the write, and its button sends
+    // the opposite write rather than the same one again.
+    void anOlderAnswerDoesNotUndoAWrite_data() { sizes(); }
+    void anOlderAnswerDoesNotUndoAWrite()
+    {
+        launch(true);
+        selectTab(1);
+        auto *discovery = qobject_cast<BXDiscoveryViewController *>(top(1));
+        QTRY_VERIFY_WITH_TIMEOUT(discovery && discovery->model(), 10000);
+        discovery->clickMoreBtn(8016);
+        auto *list = shown<BXSpecialListController>(1);
+        waitListsIn(list);
+        qint64 id = 0;
+        for (qint64 m : idsHeld(list, Entity::Magazine))
+            if (!id && m_world->count("SELECT count(*) FROM subscriptions WHERE user = ? AND kind = 'magazine' AND target = ?"
+                                      " AND target NOT IN (SELECT id FROM magazines WHERE official = 1)",
+                                      {me(), m}))
+                id = m;
+        QVERIFY2(id, "the list shows none of the account's subscriptions");
+        const QString readPath = pathOf("discovery.magazine");
+        DevService::holdAnswers(*m_world, "discovery.magazine", kHold);
+        QTest::keyClick(list->view(), Qt::Key_F5);
+        QTRY_VERIFY_WITH_TIMEOUT(inFlight(readPath) > 0, 10000);
+        write("magazine.unsubscribe", {{"id", id}});
+        QTRY_COMPARE_WITH_TIMEOUT(inFlight(readPath), 0, 15000);
+        DevService::holdAnswers(*m_world, "discovery.magazine", 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!listsLoading(list), 10000);
+        settle();
+        const QList<Held> held = heldBy(list, Entity::Magazine, id);
+        QVERIFY(!held.isEmpty());
+        for (const Held &h : held)
+            QCOMPARE(h.record->fieldNumber("is_subscribed").intValue(), 0);
+        const int unsubscribes = m_server->requestCount(pathOf("magazine.unsubscribe"));
+        QCOMPARE(unsubscribes, 1);
+        // The row's button now subscribes.
+        UIPullingTableView *table = list->view()->findChild<UIPullingTableView *>();
+        QVERIFY(table);
+        int rowOf = -1;
+        const BXModelAryPtr rows = PullingTable(table).getDataAryInSection(0);
+        for (int i = 0; rows && i < rows->count(); ++i)
+            if (rows->at(i)->fieldNumber("base_id").longLongValue() == id)
+                rowOf = i;
+        QVERIFY(rowOf >= 0);
+        table->scrollToRowAtIndexPath({0, rowOf}, UITableView::ScrollPosition::Top, false);
+        table->layoutIfNeeded();
+        settle();
+        UITableViewCell *c = table->cellForRowAtIndexPath({0, rowOf});
+        QVERIFY(c);
+        UIButton *toggle = nullptr;
+        for (UIButton *b : c->findChildren<UIButton *>())
+            if (UI::isVisibleInTree(b) && (b->currentTitle() == QStringLiteral("订阅") || b->currentTitle() == QStringLiteral("已订阅")))
+                toggle = b;
+        QVERIFY(toggle);
+        QCOMPARE(toggle->currentTitle(), QStringLiteral("订阅"));
+        tap(toggle);
+        QTRY_VERIFY_WITH_TIMEOUT(m_world->count("SELECT count(*) FROM subscriptions WHERE user = ? AND kind = 'magazine'"
+                                                " AND target = ?", {me(), id}) == 1, 10000);
+        QCOMPARE(m_server->requestCount(pathOf("magazine.unsubscribe")), unsubscribes);
+    }
+
+    // A like made while the column feed's page was on its way keeps its state and count.
+    void aLikeOverALoadingPage_data() { sizes(); }
+    void aLikeOverALoadingPage()
+    {
+        launch(true);
+        BXHomeMainViewController *home = homeScreen();
+        f_segment(home, 1);
+        BXChannelViewController *feed = home->channelController();
+        QVERIFY(feed);
+        QTRY_VERIFY_WITH_TIMEOUT(!idsHeld(feed, Entity::Article).isEmpty() && !listsLoading(feed), 10000);
+        qint64 id = 0;
+        for (qint64 a : idsHeld(feed, Entity::Article))
+            if (!id && !m_world->count("SELECT count(*) FROM likes WHERE user = ? AND article = ?", {me(), a}))
+                id = a;
+        QVERIFY(id);
+        const int likesBefore = heldBy(feed, Entity::Article, id).first().record->fieldNumber("like_count").intValue();
+        const QString readPath = pathOf("home.category_article");
+        DevService::holdAnswers(*m_world, "home.category_article", kHold);
+        UIPullingTableView *table = feed->view()->findChild<UIPullingTableView *>();
+        QVERIFY(table);
+        table->launchRefreshing();
+        QTRY_VERIFY_WITH_TIMEOUT(inFlight(readPath) > 0, 10000);
+        write("article.like", {{"id", id}});
+        QTRY_COMPARE_WITH_TIMEOUT(inFlight(readPath), 0, 15000);
+        DevService::holdAnswers(*m_world, "home.category_article", 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!listsLoading(feed), 10000);
+        settle();
+        const QList<Held> held = heldBy(feed, Entity::Article, id);
+        QVERIFY(!held.isEmpty());
+        for (const Held &h : held) {
+            QCOMPARE(h.record->fieldNumber("is_like").intValue(), 1);
+            QCOMPARE(h.record->fieldNumber("like_count").intValue(), likesBefore + 1);
+        }
+    }
+
+    // A list scrolled down three pages loads again after a change it cannot take in place: the
+    // pages stay and the row at the top of the view is where it was.
+    void aReloadKeepsThePlace_data() { sizes(); }
+    void aReloadKeepsThePlace()
+    {
+        // As a guest, who sees the account's articles too; signed in, they leave the feed.
+        launch(true, false);
+        BXHomeMainViewController *home = homeScreen();
+        auto *feed = home->recommendController();
+        UIPullingTableView *table = feed->view()->findChild<UIPullingTableView *>();
+        QVERIFY(table && UI::isVisibleInTree(table));
+        QTRY_VERIFY_WITH_TIMEOUT(!idsHeld(feed, Entity::Article).isEmpty() && !listsLoading(feed), 10000);
+        const QString readPath = pathOf("home.home");
+        // Two more pages, as the wheel brings them at the end of the list.
+        for (int page = 2; page <= 3; ++page) {
+            const int asked = m_server->requestCount(readPath);
+            table->setContentOffset(QPointF(0, table->maximumOffset().y()), false);
+            table->launchLoadingMore();
+            QTRY_VERIFY_WITH_TIMEOUT(m_server->requestCount(readPath) > asked && !listsLoading(feed), 10000);
+            settle();
+        }
+        const int rowsBefore = PullingTable(table).getDataAryInSection(0)->count();
+        QVERIFY2(rowsBefore > 16, qPrintable(QString::number(rowsBefore)));
+        // Scrolled to the middle of the third page.
+        table->setContentOffset(QPointF(0, table->maximumOffset().y() - table->height()), false);
+        settle();
+        auto firstInView = [&](double *offset) -> QString {
+            QList<IndexPath> visible = table->indexPathsForVisibleRows();
+            std::sort(visible.begin(), visible.end());
+            for (const IndexPath &ip : visible) {
+                const QRectF r = table->rectForRowAtIndexPath(ip);
+                if (r.bottom() <= table->contentOffset().y())
+                    continue;
+                const BXModelPtr row = PullingTable(table).getDataAryInSection(ip.section)->at(ip.row);
+                const QString id = BXChanges::identityOf(row);
+                if (id.isEmpty())
+                    continue;
+                *offset = r.top() - table->contentOffset().y();
+                return id;
+            }
+            return QString();
+        };
+        double offsetBefore = 0;
+        const QString anchor = firstInView(&offsetBefore);
+        QVERIFY(!anchor.isEmpty());
+        // Signing in changes everything the feed shows: it loads again as the home tab comes back.
+        const int asked = m_server->requestCount(readPath);
+        signIn();
+        QCOMPARE(top(0), static_cast<UIViewController *>(home));
+        QTRY_VERIFY_WITH_TIMEOUT(m_server->requestCount(readPath) > asked, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!listsLoading(feed) && inFlight(readPath) == 0, 10000);
+        settle();
+        // The later pages the user had are still there (come again, or kept where a page could not come).
+        QVERIFY2(PullingTable(table).getDataAryInSection(0)->count() > 10,
+                 qPrintable(QString::number(PullingTable(table).getDataAryInSection(0)->count())));
+        double offsetAfter = 0;
+        QCOMPARE(firstInView(&offsetAfter), anchor);
+        QVERIFY2(std::abs(offsetAfter - offsetBefore) < 1, qPrintable(QStringLiteral("%1 → %2").arg(offsetBefore).arg(offsetAfter)));
+    }
+    // What an article screen draws of its detail follows writes made elsewhere, and a detail loaded
+    // as a guest loads again once the user signs in.
+    void theArticleFollowsItsOwnRecords_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QString>("write");
+        for (const char *w : {"magazine.edit", "article.recommend", "account.login"})
+            QTest::newRow(w) << QSize(375, 667) << QString::fromLatin1(w);
+        QTest::newRow("account.login, 320x480") << QSize(320, 480) << "account.login";
+    }
+    void theArticleFollowsItsOwnRecords()
+    {
+        QFETCH(QString, write);
+        const bool guest = write == "account.login";
+        launch(true, !guest);
+        // An article in one of the account's magazines, which the account likes (so a guest sees no like).
+        const qint64 magazine = ownMagazine();
+        const qint64 id = m_world->value("SELECT id FROM articles WHERE magazine = ? AND deleted = 0 ORDER BY id LIMIT 1",
+                                         {magazine}).toLongLong();
+        QVERIFY(id);
+        if (!m_world->count("SELECT count(*) FROM likes WHERE user = ? AND article = ?", {me(), id}))
+            m_world->exec("INSERT INTO likes (user, article) VALUES (?, ?)", {me(), id});
+        homeScreen();
+        auto *article = new BXWenZhangInfoViewController();
+        article->setParams({{QStringLiteral("id"), QString::number(id)}});
+        article = pushed(0, article);
+        QTRY_VERIFY_WITH_TIMEOUT(article->bxArticleDetailModel(), 10000);
+        settle();
+        auto detail = [&] { return article->bxArticleDetailModel(); };
+        if (write == "magazine.edit") {
+            const QString title = QStringLiteral("改了名的荟页");
+            this->write("magazine.edit", {{"id", magazine}, {"title", title}, {"description", QStringLiteral("简介")}});
+            QCOMPARE(detail()->magazine()->title(), title);
+            QTRY_VERIFY(find<UILabel>(article, "titleLab0_")->text().contains(title));
+        } else if (write == "article.recommend") {
+            // A second copy of the article, above the first, recommends it; the first shows the mark.
+            auto *above = new BXWenZhangInfoViewController();
+            above->setParams({{QStringLiteral("id"), QString::number(id)}});
+            above = pushed(0, above);
+            QTRY_VERIFY_WITH_TIMEOUT(above->bxArticleDetailModel(), 10000);
+            this->write("article.recommend", {{"id", id}});
+            back(0);
+            QCOMPARE(top(0), static_cast<UIViewController *>(article));
+            QCOMPARE(detail()->article()->is_recommend().intValue(), 1);
+        } else {
+            QCOMPARE(detail()->article()->is_like().intValue(), 0);
+            signIn();
+            selectTab(0);
+            QCOMPARE(top(0), static_cast<UIViewController *>(article));
+            QTRY_COMPARE_WITH_TIMEOUT(detail()->article()->is_like().intValue(), 1, 10000);
+            // Its heart now takes the like back.
+            QTRY_VERIFY(find<UIButton>(article, "Nav_like_btn_")->isEnabled());
+            tap(find<UIButton>(article, "Nav_like_btn_"));
+            QTRY_VERIFY_WITH_TIMEOUT(!m_world->count("SELECT count(*) FROM likes WHERE user = ? AND article = ?", {me(), id}), 10000);
+            QCOMPARE(m_server->requestCount(pathOf("article.like")), 0);
+        }
+    }
+};
+
+QTEST_MAIN(TestFreshReads)
+#include "tst_fresh_reads.moc"
