@@ -247,7 +247,6 @@ private Q_SLOTS:
         QString trace;
         QVERIFY2(QTest::qWaitFor([&] { trace += QString::fromUtf8(quiv.readAllStandardOutput()); return trace.contains(" root"); }, 30000),
                  qPrintable(trace));
-        QVERIFY2(trace.contains("account settled"), qPrintable(trace));
         quiv.terminate();
         QVERIFY(quiv.waitForFinished(10000));
 
@@ -267,6 +266,9 @@ private Q_SLOTS:
         if (write == "my.edit")
             QCOMPARE(account->nickname(), kNewName);
         QVERIFY(BXCDataHelper::accountWritesBegun().isEmpty());
+        // Settled before the tabs were built.
+        const qsizetype settled = trace.indexOf("account settled");
+        QVERIFY2(settled >= 0 && settled < trace.indexOf(" root"), qPrintable(trace));
     }
 };
 
