@@ -200,6 +200,8 @@ private:
     void armLaunchDeadline();
     void launchDeadlinePassed();
     void sendMainConfig();
+    // The token step's end once a token is in hand: the tabs, the stored token, main.config.
+    void finishTokenStep(const QString &token);
     void presentVersionPrompt(const VersionPrompt &prompt);
     void showObject(UIViewController *screen);
     bool tabsAreRoot() const;

@@ -24,6 +24,7 @@
 #include "Source/Core/MineMain/Controller/BXMineMainViewController.h"
 #include "Source/Core/PublishArticle/Controller/QVReleaseArticleViewController.h"
 #include "Source/Core/EditMagazine/Controller/BXMyHuiYeViewController.h"
+#include "Source/Core/LoginAndRegister/Controller/BXAccountSession.h"
 #include "Source/Views/BXLaunchView.h"
 #include "Platform/UI/UIControls.h"
 #include "Source/Views/TabBarController/BXTabBarController.h"
@@ -42,8 +43,10 @@ const QString kFirstLaunch = QStringLiteral("firstLaunchv1.0");
 const QString kHelpVersion = QStringLiteral("helpVersion");
 const QString kMainLaunchURL = QStringLiteral("Main_Launch_URL");
 const QString kUserTokenString = QStringLiteral("User_Token_String");
-// The version host whose launch document filled the launch cache.
+// The version host whose launch document filled the launch cache, and the base address that
+// document named (the cache holds the actions only).
 const QString kLaunchCacheHost = QStringLiteral("Launch_Cache_Host");
+const QString kLaunchCacheBase = QStringLiteral("Launch_Cache_Base");
 constexpr int kLaunchViewTag = 1000;
 int g_launchStepDeadlineMs = 60000;
 constexpr int kIntroTag = 999;
@@ -246,11 +249,17 @@ void AppDelegate::requestHttpSwitchMain()
     m_lunchDB->createDB();
     // The cache belongs to the version host that filled it.
     const bool ownCache = UserDefaults::standard().stringForKey(kLaunchCacheHost) == BXApiHelper::versionHost();
-    if (fromDatabase && ownCache) {
+    // Without the base it was fetched with, a cache cannot say which origin is the service's.
+    const QString cachedBase = UserDefaults::standard().stringForKey(kLaunchCacheBase);
+    if (fromDatabase && ownCache && !cachedBase.isEmpty()) {
         BXApiHelper *api = BXApiHelper::defaultBXApiHelper();
         if (BXLunchPtr cached = m_lunchDB->loadDataFromDB(api->bxLunch()))
             api->setBxLunch(cached);
         if (launchListUsable(api->bxLunch())) {
+            // The group store may have lost it (a damaged file moved aside): the own pages, the
+            // request road and the share extension all read the base from there.
+            group().setObject(cachedBase, kMainLaunchURL);
+            group().synchronize();
             stage(QStringLiteral("launch list from cache"));
             installview();
             return;
@@ -332,6 +341,7 @@ void AppDelegate::launchStage2(const BXActionPtr &launch)
             QVSpeedTestTool::analyticsEndRecordWithEvent(QStringLiteral("launch_time"), QStringLiteral("launch页加载时长"));
             if (self->m_lunchDB->saveDataForDataBase(api->bxLunch())) {
                 UserDefaults::standard().setObject(BXApiHelper::versionHost(), kLaunchCacheHost);
+                UserDefaults::standard().setObject(group().stringForKey(kMainLaunchURL), kLaunchCacheBase);
                 UserDefaults::standard().synchronize();
             }
             self->installview();
@@ -387,11 +397,19 @@ void AppDelegate::installview()
                 return;
             }
             self->stage(QStringLiteral("token"));
-            self->SetpastBoardStr();
-            self->setupViewControllers();
-            self->savetoken(token);
-            self->sendMainConfig();
-            self->removelaunchviewSwitchRootview();
+            if (BXCDataHelper::accountWritesBegun().isEmpty()) {
+                self->finishTokenStep(token);
+                return;
+            }
+            // A sign-in, sign-out or profile save of an earlier run was never answered: the
+            // service's account read decides what is stored before any screen shows it.
+            const HttpClient::DeadlineScope withinStep(leftOfStep(self->m_launchDeadline));
+            BXAccountSession::settleWithService([self, current, token] {
+                if (!current())
+                    return;
+                self->stage(QStringLiteral("account settled"));
+                self->finishTokenStep(token);
+            });
         },
         [self, current] {
             if (current())
@@ -426,6 +444,17 @@ void AppDelegate::sendMainConfig()
         },
         [](int, const QString &info) { BXLog(QStringLiteral("main.config: %1").arg(info)); },
         [](const QString &text) { BXLog(QStringLiteral("main.config: %1").arg(text)); });
+}
+
+void AppDelegate::finishTokenStep(const QString &token)
+{
+    SetpastBoardStr();
+    setupViewControllers();
+    savetoken(token);
+    // As with the base: what the group store lost comes back from the account store.
+    BXCDataHelper::sharedInstance()->mirrorActiveState();
+    sendMainConfig();
+    removelaunchviewSwitchRootview();
 }
 
 void AppDelegate::savetoken(const QString &token)

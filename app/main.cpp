@@ -123,9 +123,11 @@ void traceTopScreen()
     });
 }
 
+const QString kNotOpened = QStringLiteral("not an address Quiv opens");
+
 QString notOpened(const QString &url)
 {
-    return QStringLiteral("not an address Quiv opens: %1").arg(url);
+    return kNotOpened + QStringLiteral(": ") + url;
 }
 
 // A message handed over by a later start; what cannot be done goes back to that start's terminal.
@@ -135,8 +137,10 @@ void handleMessage(SingleInstance *instance, const QJsonObject &message)
     if (message.contains(QStringLiteral("url"))) {
         // The text itself: ids longer than a port are read from it, not from a parsed URL.
         const QString url = message.value(QStringLiteral("url")).toString();
+        // The reason only: the sender adds its own address (an answer line of any address's length
+        // would not fit the hand-over's short answer).
         if (!d->openURLFromSource(url))
-            instance->refuse(notOpened(url));
+            instance->refuse(kNotOpened);
     }
     if (message.value(QStringLiteral("push")).isObject())
         d->didReceiveRemoteNotification(message.value(QStringLiteral("push")).toObject().toVariantMap(),
@@ -148,13 +152,30 @@ void handleMessage(SingleInstance *instance, const QJsonObject &message)
     traceTopScreen();
 }
 
-// The running Quiv took the message: the status of this start, after saying what it refused.
-int handedOver(const QString &refusal)
+// The running Quiv answered: the status of this start, after saying what it refused.
+int handedOver(const QString &refusal, const QJsonObject &message)
 {
     if (refusal.isEmpty())
         return 0;
-    fail(refusal);
+    fail(message.contains(QStringLiteral("url")) ? refusal + QStringLiteral(": ") + message.value(QStringLiteral("url")).toString()
+                                                 : refusal);
     return 2;
+}
+
+// Hands the message to a Quiv running on this data folder: this start's exit status (0 taken,
+// 2 refused or not answered), or -1 when none runs there and this start goes on.
+int handOver(const QJsonObject &message)
+{
+    QString refusal;
+    bool unanswered = false;
+    if (SingleInstance::sendToRunning(message, 2000, &refusal, &unanswered))
+        return handedOver(refusal, message);
+    if (unanswered) {
+        fail(QStringLiteral("the Quiv running on the data folder %1 did not answer; nothing was handed over")
+                 .arg(AppPaths::home()));
+        return 2;
+    }
+    return -1;
 }
 }
 
@@ -334,9 +355,11 @@ int main(int argc, char **argv)
             return endEarly(2);
         // A second start hands its message to the running Quiv before it needs a display.
         faultPoint("handover");
-        QString refusal;
-        if (!parser.isSet(shotOpt) && SingleInstance::sendToRunning(message, 2000, &refusal))
-            return endEarly(handedOver(refusal));
+        if (!parser.isSet(shotOpt)) {
+            const int status = handOver(message);
+            if (status >= 0)
+                return endEarly(status);
+        }
     }
 
     // The web engine's attribute, but no GL context: the first web page makes the one the
@@ -359,9 +382,11 @@ int main(int argc, char **argv)
         if (!buildMessage())
             return 2;
         faultPoint("handover");
-        QString refusal;
-        if (!parser.isSet(shotOpt) && SingleInstance::sendToRunning(message, 2000, &refusal))
-            return handedOver(refusal);
+        if (!parser.isSet(shotOpt)) {
+            const int status = handOver(message);
+            if (status >= 0)
+                return status;
+        }
     }
 
     QString error;
@@ -382,21 +407,25 @@ int main(int argc, char **argv)
     }
 
     marks.append({"settings", clock.nsecsElapsed()});
+    // Every start holds its data folder, a screenshot's too: two Quivs never write the same files.
     SingleInstance instance;
-    if (!parser.isSet(shotOpt)) {
-        if (!instance.listen()) {
-            // Another Quiv holds this data folder (it came up meanwhile): it takes the message, and
-            // one that cannot be reached is never joined by a second Quiv writing the same files.
-            QString refusal;
-            if (SingleInstance::sendToRunning(message, 2000, &refusal))
-                return handedOver(refusal);
-            fail(QStringLiteral("another Quiv runs on the data folder %1 and cannot be reached; nothing was handed over")
+    if (!instance.listen()) {
+        if (parser.isSet(shotOpt)) {
+            fail(QStringLiteral("another Quiv runs on the data folder %1; --screenshot needs a data folder no Quiv uses")
                      .arg(AppPaths::home()));
             return 2;
         }
-        QObject::connect(&instance, &SingleInstance::messageReceived, &app,
-                         [&instance](const QJsonObject &message) { handleMessage(&instance, message); });
+        // Another Quiv holds this data folder (it came up meanwhile): it takes the message, and
+        // one that cannot be reached is never joined by a second Quiv writing the same files.
+        const int status = handOver(message);
+        if (status >= 0)
+            return status;
+        fail(QStringLiteral("another Quiv runs on the data folder %1 and cannot be reached; nothing was handed over")
+                 .arg(AppPaths::home()));
+        return 2;
     }
+    QObject::connect(&instance, &SingleInstance::messageReceived, &app,
+                     [&instance](const QJsonObject &message) { handleMessage(&instance, message); });
 
     marks.append({"running instance", clock.nsecsElapsed()});
     const bool trace = parser.isSet(traceOpt);

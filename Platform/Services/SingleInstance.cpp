@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <utility>
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -44,6 +45,20 @@ long peerUid(QLocalSocket *socket)
     if (::getsockopt(int(fd), SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 || len != sizeof cred)
         return -1;
     return long(cred.uid);
+}
+
+// The other end of a connected local socket has closed it (all it sent has been read).
+bool senderHungUp(QLocalSocket *socket)
+{
+    if (socket->state() != QLocalSocket::ConnectedState)
+        return true;
+    const qintptr fd = socket->socketDescriptor();
+    if (fd < 0)
+        return true;
+    struct pollfd p {};
+    p.fd = int(fd);
+    p.events = POLLRDHUP;
+    return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR));
 }
 
 // The socket file found at path is a socket of this user.
@@ -86,8 +101,10 @@ QString SingleInstance::serverName()
     return {};
 }
 
-bool SingleInstance::sendToRunning(const QJsonObject &message, int timeoutMs, QString *refusal)
+bool SingleInstance::sendToRunning(const QJsonObject &message, int timeoutMs, QString *refusal, bool *unanswered)
 {
+    if (unanswered)
+        *unanswered = false;
     const QString name = serverName();
     if (name.isEmpty() || !ownSocketFile(name))
         return false;
@@ -101,25 +118,34 @@ bool SingleInstance::sendToRunning(const QJsonObject &message, int timeoutMs, QS
         return false;
     }
     // The line's end says the message is whole; the answer is one line back.
-    socket.write(QJsonDocument(message).toJson(QJsonDocument::Compact) + '\n');
-    if (!socket.waitForBytesWritten(timeoutMs))
-        return false;
-    QByteArray answer;
     QElapsedTimer waited;
     waited.start();
-    while (!answer.contains('\n') && socket.state() == QLocalSocket::ConnectedState && waited.elapsed() < timeoutMs) {
-        socket.waitForReadyRead(int(std::max<qint64>(1, timeoutMs - waited.elapsed())));
-        answer += socket.read(4096 - answer.size());
-        if (answer.size() >= 4096)
-            break;
+    auto left = [&] { return int(std::max<qint64>(1, timeoutMs - waited.elapsed())); };
+    socket.write(QJsonDocument(message).toJson(QJsonDocument::Compact) + '\n');
+    QByteArray answer;
+    while (socket.bytesToWrite() > 0 && socket.state() == QLocalSocket::ConnectedState && waited.elapsed() < timeoutMs)
+        socket.waitForBytesWritten(left());
+    while (!answer.contains('\n') && answer.size() < kAnswerBytes && socket.state() == QLocalSocket::ConnectedState
+           && waited.elapsed() < timeoutMs) {
+        socket.waitForReadyRead(left());
+        answer += socket.read(kAnswerBytes - answer.size());
     }
-    answer += socket.readAll().left(4096);
-    const QByteArray line = answer.left(answer.indexOf('\n'));
+    answer += socket.read(kAnswerBytes - answer.size());
+    const qsizetype end = answer.indexOf('\n');
+    if (end < 0) {
+        // Nobody answered: hanging up withdraws the message (the running Quiv, once it goes on,
+        // sees the hang-up and does nothing with it).
+        socket.abort();
+        if (unanswered)
+            *unanswered = true;
+        return false;
+    }
+    const QByteArray line = answer.left(end);
     if (refusal && line.startsWith("refused "))
         *refusal = QString::fromUtf8(line.mid(8));
     socket.disconnectFromServer();
     if (socket.state() != QLocalSocket::UnconnectedState)
-        socket.waitForDisconnected(timeoutMs);
+        socket.waitForDisconnected(left());
     return true;
 }
 
@@ -170,7 +196,9 @@ bool SingleInstance::listen()
 
 void SingleInstance::refuse(const QString &why)
 {
-    m_refusal = why;
+    m_refusal = why.left(kMaxReasonChars);
+    if (m_refusal.size() == kMaxReasonChars && m_refusal.back().isHighSurrogate())
+        m_refusal.chop(1);
 }
 
 // Delivers a whole message; the answer line to send back.
@@ -217,6 +245,13 @@ void SingleInstance::accept(QLocalSocket *s)
         buffer->append(socket->read(kMaxMessageBytes + 1 - buffer->size()));
         const qsizetype end = buffer->indexOf('\n');
         if (end >= 0) {
+            // A sender waits for the answer; one that has hung up gave up on this message (we did
+            // not answer in time, e.g. while stopped) and has told its user nothing was handed over.
+            if (senderHungUp(socket)) {
+                BXLog(QStringLiteral("single-instance message dropped: its sender gave up waiting"));
+                drop();
+                return;
+            }
             *dropped = true;
             const QByteArray answer = handle(buffer->left(end));
             if (socket) {
@@ -242,15 +277,16 @@ void SingleInstance::accept(QLocalSocket *s)
     });
     timer->start(kConnectionTimeoutMs);
     connect(s, &QLocalSocket::readyRead, this, take);
-    connect(s, &QLocalSocket::disconnected, this, [this, socket, buffer, dropped, take] {
+    connect(s, &QLocalSocket::disconnected, this, [socket, buffer, dropped, take] {
         take();
         if (*dropped)
             return;
+        // Hung up before a whole message: no one waits for it to be done.
         *dropped = true;
+        if (!buffer->isEmpty())
+            BXLog(QStringLiteral("single-instance message dropped: its sender hung up before its end"));
         if (socket)
             socket->deleteLater();
-        if (!buffer->isEmpty())
-            handle(*buffer);
     });
     // Data (or the hang-up) may have come before the signals were connected.
     take();

@@ -19,6 +19,7 @@
 #include "Source/Core/LoginAndRegister/Controller/BXAccountScreenBase.h"
 #include "Source/Views/BXLaunchView.h"
 #include "tests/support/HudRecorder.h"
+#include "tests/support/OwnService.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/TestServer.h"
 
@@ -68,6 +69,7 @@ public:
         DebugLog::setConsoleEnabled(false);
         DebugLog::setSink([this](const QString &, const QString &, int, const QString &text) { log << text; });
         server = std::make_unique<TestServer>();
+        makeOwnService(*server);
         setLaunch(ios, without);
         window = std::make_unique<UIWindow>();
         root = new BXCustomViewController();

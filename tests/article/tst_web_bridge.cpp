@@ -123,7 +123,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(screen->webView()->evaluateJavaScriptAndWait("document.title").toString(), QString("sent"), 30000);
         QTest::qWait(300);
         QVERIFY(screen->messages.isEmpty());
-        QVERIFY(f.log.contains("bridge message dropped: page is not on an own host"));
+        QVERIFY(f.log.contains("bridge message dropped: page is not of the own service"));
 
         // While covered, the screen hears nothing.
         f.page("/later", QString("<script>%1 setTimeout(function(){post({action:{rel:'x'}});document.title='late';},400);</script>").arg(kPost));

@@ -10,6 +10,7 @@
 #include "Platform/Services/DeviceFacts.h"
 #include "Platform/Services/LocationManager.h"
 #include "Platform/Services/Reachability.h"
+#include "tests/support/OwnService.h"
 #include "tests/support/ApiOutcome.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/TestServer.h"
@@ -119,6 +120,7 @@ private slots:
         DeviceFacts::setScreenOverride(QSizeF(375, 667), 2);
         Reachability::useFakeNetwork(Reachability::ReachableViaWiFi);
         m_server = std::make_unique<TestServer>();
+        makeOwnService(*m_server);
         QVERIFY(m_server->isListening());
         m_logged.clear();
         DebugLog::setConsoleEnabled(false);

@@ -6,6 +6,7 @@
 #include "Platform/Foundation/DebugLog.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/Network/HttpClient.h"
+#include "tests/support/OwnService.h"
 #include "tests/support/ApiOutcome.h"
 #include "tests/support/BuildTree.h"
 #include "tests/support/FixtureWorld.h"
@@ -63,6 +64,7 @@ private slots:
         AppConfig::clearOverrides();
         DebugLog::setConsoleEnabled(false);
         m_server = new TestServer;
+        makeOwnService(*m_server);
         QVERIFY(m_server->isListening());
         HttpClient::setTimeoutMs(10000);
         BXApiHelper::setVersionHost(QString());
@@ -216,6 +218,8 @@ private slots:
         UserDefaults &group = UserDefaults::suite(AppConfig::groupIdentifier());
         if (baseKnown)
             group.setObject(m_server->url("/api.php"), QStringLiteral("Main_Launch_URL"));
+        else
+            group.removeObjectForKey(QStringLiteral("Main_Launch_URL"));
         BXApiHelper::setVersionHost(versionIsForeign ? foreign.baseUrl() : QStringLiteral("http://version.invalid"));
         m_server->setJson("/api.php/x", envelope());
         foreign.setJson("/api.php/x", envelope());

@@ -15,6 +15,7 @@
 #include "Platform/UI/UIViewController.h"
 #include "Source/Core/PublishArticle/Controller/QVReleaseArticleViewController.h"
 #include "Source/Views/TabBarController/BXTabBarController.h"
+#include "tests/support/OwnService.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/TestServer.h"
 
@@ -56,6 +57,7 @@ public:
         BXCDataHelper::sharedInstance()->saveSettingStaticInfo();
         DebugLog::setConsoleEnabled(false);
         server = std::make_unique<TestServer>();
+        makeOwnService(*server);
         setLaunch(true);
     }
     void setLaunch(bool withMagazineAdd)

@@ -10,6 +10,7 @@
 #include "Platform/UI/UIAlertView.h"
 #include "Platform/UI/UIViewController.h"
 #include "Source/Views/Share/BXShareRoutine.h"
+#include "tests/support/OwnService.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/TestServer.h"
 
@@ -119,6 +120,7 @@ private slots:
         Scheduler::instance().setTimeScale(0);
         Scheduler::instance().setAnimationsEnabled(false);
         m_server.reset(new TestServer);
+        makeOwnService(*m_server);
         QVERIFY(m_server->isListening());
         m_server->setJson("/api/article/share", envelope());
         m_kit.reset(new FakeKit);

@@ -17,6 +17,7 @@
 #include "Source/Views/Share/BXShareRoutine.h"
 #include "Source/Views/Share/BXShareView.h"
 #include "Source/Views/Widgets/MyScrollView.h"
+#include "tests/support/OwnService.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/TestServer.h"
 
@@ -126,6 +127,7 @@ private slots:
         Scheduler::instance().setAnimationsEnabled(false);
         UI::setScreenSize(QSize(320, 568));
         m_server.reset(new TestServer);
+        makeOwnService(*m_server);
         QVERIFY(m_server->isListening());
         m_server->setJson("/api/article/share", envelope());
         m_server->setJson("/api/article/report", envelope({}, 1, 1, ""));

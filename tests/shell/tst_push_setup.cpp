@@ -1,5 +1,6 @@
 #include "Platform/UI/UIAlertView.h"
 #include "tests/shell/ShellFixture.h"
+#include "tests/support/OwnService.h"
 #include "tests/support/TestServer.h"
 
 #include <QJsonArray>
@@ -44,6 +45,7 @@ private Q_SLOTS:
         home = std::make_unique<TestHome>();
         resetShellWorld();
         server = std::make_unique<TestServer>();
+        makeOwnService(*server);
         QVERIFY(server->isListening());
         QVERIFY(BXCDataHelper::sharedInstance()->saveSettingStaticInfo());
         QCOMPARE(setting()->pushswitch(), qint64(1));

@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QtTest>
 #include <memory>
+#include <csignal>
 #include <sys/stat.h>
 
 // The Quiv executable: options, and a second start handing its message to the running one.
@@ -211,6 +212,9 @@ private Q_SLOTS:
         QTest::newRow("another kind") << "quiv://user:7";
         QTest::newRow("no id") << "quiv://article";
         QTest::newRow("a web page") << "https://example.com/a";
+        // The answer line is as short for these as for any other.
+        QTest::newRow("20,000 characters") << "quiv://user:" + QString(20000, '7');
+        QTest::newRow("100,000 characters") << "quiv://user:" + QString(100000, '7');
     }
     void anAddressNotOpenedIsRefusedToTheSender()
     {
@@ -224,6 +228,42 @@ private Q_SLOTS:
         first->read();
         QVERIFY(!first->out.contains("opened URL"));
         QVERIFY2(!first->err.contains("not an address Quiv opens"), qPrintable(first->err));
+    }
+
+    // A running Quiv that does not answer (stopped): the second start says nothing was handed over
+    // and ends with status 2 after its wait; once that Quiv goes on it does not open the withdrawn
+    // link, while the next hand-over is taken as usual.
+    void aStoppedQuivGetsNothingHandedOver()
+    {
+        auto first = startFirst();
+        QVERIFY(first->out.contains(" root"));
+        const pid_t pid = pid_t(first->process.processId());
+        QCOMPARE(::kill(pid, SIGSTOP), 0);
+        QString err;
+        const int status = run({"quiv://magazine:500"}, &err);
+        ::kill(pid, SIGCONT);
+        QCOMPARE(status, 2);
+        QVERIFY2(err.contains("did not answer; nothing was handed over"), qPrintable(err));
+        QTRY_VERIFY_WITH_TIMEOUT((first->read(), first->err.contains("its sender gave up waiting")), 10000);
+        QCOMPARE(run({"quiv://article:12"}, &err), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(first->read().contains("top screen: BXWenZhangInfoViewController (on screen)"), 10000);
+        QCOMPARE(first->out.count("opened URL"), 1);
+        QVERIFY(!first->out.contains("BXMagazineCoverViewController"));
+    }
+
+    // A screenshot holds the data folder like any start: beside a running Quiv it refuses to run
+    // and says why, with nothing fetched and no picture.
+    void aScreenshotBesideARunningQuivIsRefused()
+    {
+        auto first = startFirst();
+        QVERIFY(first->out.contains(" root"));
+        const QString shot = home->path() + "/shot.png";
+        QString err;
+        QCOMPARE(run({"--screenshot", shot, "--version-host", first->server.baseUrl()}, &err), 2);
+        QVERIFY2(err.contains("another Quiv runs on the data folder"), qPrintable(err));
+        QVERIFY(!QFile::exists(shot));
+        QCOMPARE(first->server.requestCount("/api.php/launch"), 2);
+        QCOMPARE(first->process.state(), QProcess::Running);
     }
 
     // A runtime folder whose path makes the socket's name too long for the system: a second start

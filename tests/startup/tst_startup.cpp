@@ -19,6 +19,7 @@
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Source/Core/EditMagazine/Controller/BXMagazineCoverViewController.h"
 #include "Source/Core/HomeMain/Controller/BXHomeMainViewController.h"
+#include "Source/Core/Public/Controller/BXWebHosts.h"
 #include "Source/Core/Public/Controller/BXWenZhangInfoViewController.h"
 #include "Source/Views/PublicController/JumpHelper.h"
 #include "Source/Views/TabBarController/BXTabBarController.h"
@@ -251,7 +252,8 @@ private Q_SLOTS:
         QVERIFY(!stages.contains("first-run reset"));
         QCOMPARE(server->requestCount("/api.php/launch"), 0);
         QCOMPARE(server->requestCount("/api.php/main/get_token"), 0);
-        QCOMPARE(group().stringForKey("Main_Launch_URL"), QStringLiteral("http://marker/"));
+        // The base the cache was fetched with is the one stored, whatever the group store held.
+        QCOMPARE(group().stringForKey("Main_Launch_URL"), base());
         BXLunchPtr lunch = BXApiHelper::defaultBXApiHelper()->bxLunch();
         QVERIFY(lunch);
         QCOMPARE(lunch->menu().size(), 1);
@@ -724,6 +726,47 @@ private Q_SLOTS:
         QCOMPARE(posts, 1);
         QCOMPARE(object.toString(), QStringLiteral("1"));
         QTRY_VERIFY(!AppDelegate::shared()->windowViewWithTag(999));
+    }
+
+    // A damaged group store is moved aside and starts empty: a start from the launch cache stores
+    // the base, the token and the sign-in state again, so own pages get the token and the share
+    // extension finds the signed-in user. A cache without its base is not used.
+    void aGroupStoreMovedAsideIsFilledAgain()
+    {
+        introSeenBefore();
+        serveWorld();
+        launch();
+        QVERIFY(waitForStage("root"));
+        QVERIFY(BXCDataHelper::sharedInstance()->saveCopyAccountInfo(QJsonObject{{"id", 7}, {"nickname", "用户"}}));
+        QVERIFY(group().boolForKey("User_Active_State"));
+        const QString file = group().filePath();
+        restart();
+        QFile damaged(file);
+        QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        damaged.write("not a settings file");
+        damaged.close();
+        server->clearRequests();
+
+        launch();
+        QVERIFY(waitForStage("root"));
+        QVERIFY(stages.contains("launch list from cache"));
+        QVERIFY(QFile::exists(file + ".corrupt"));
+        QCOMPARE(server->requestCount("/api.php/launch"), 0);
+        QCOMPARE(group().stringForKey("Main_Launch_URL"), base());
+        QCOMPARE(group().stringForKey("User_Token_String"), QStringLiteral("tok-1"));
+        QVERIFY(group().boolForKey("User_Active_State"));
+        const QMap<QByteArray, QByteArray> headers = BXWebHosts::headersForURL(QUrl(server->url("/pages/a.html")));
+        QCOMPARE(headers.value("quiv-app"), QByteArray("api_version=v1.4.0,token=tok-1"));
+
+        // A cache kept before its base was: the document is fetched again, and names the base.
+        restart();
+        UserDefaults::standard().removeObjectForKey("Launch_Cache_Base");
+        group().removeObjectForKey("Main_Launch_URL");
+        launch();
+        QVERIFY(waitForStage("root"));
+        QVERIFY(!stages.contains("launch list from cache"));
+        QCOMPARE(server->requestCount("/api.php/launch"), 2);
+        QCOMPARE(group().stringForKey("Main_Launch_URL"), base());
     }
 
     // The launch cache belongs to the version host that filled it.

@@ -5,6 +5,7 @@
 #include "Platform/Foundation/DebugLog.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/Network/HttpClient.h"
+#include "tests/support/OwnService.h"
 #include "tests/support/ApiOutcome.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/TestServer.h"
@@ -191,6 +192,7 @@ private slots:
         AppConfig::clearOverrides();
         DebugLog::setConsoleEnabled(false);
         m_server = new TestServer;
+        makeOwnService(*m_server);
         QVERIFY(m_server->isListening());
         HttpClient::setTimeoutMs(10000);
         BXApiHelper::setHeaderFactsSource(nullptr);

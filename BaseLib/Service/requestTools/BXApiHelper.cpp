@@ -3,6 +3,7 @@
 #include "BaseLib/Service/requestTools/JHttpRequest.h"
 #include "BaseLib/Service/requestTools/BXWriteChanges.h"
 #include "BaseLib/Service/requestTools/RequestNewService.h"
+#include "BaseLib/Tool/DataStore/BXCDataHelper.h"
 #include "Platform/Foundation/AppConfig.h"
 #include "Platform/Foundation/UserDefaults.h"
 
@@ -37,13 +38,9 @@ bool webScheme(const QUrl &url)
     return url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
 }
 
-// Compared on the parsed host: the host itself or a dot-bounded subdomain of it.
-bool underHost(const QUrl &url, const QString &own)
+int effectivePort(const QUrl &url)
 {
-    const QString host = url.host().toLower();
-    if (!webScheme(url) || host.isEmpty() || own.isEmpty())
-        return false;
-    return host == own || host.endsWith(QLatin1Char('.') + own);
+    return url.port(url.scheme() == QLatin1String("https") ? 443 : 80);
 }
 }
 
@@ -115,11 +112,23 @@ void BXApiHelper::requestWithBXAction(const BXActionPtr &action, const BXParamDi
     const BXReadKey key = BXReads::keyOf(rel, params, action->href(), action->params());
     if (effect == BXWrites::Effect::Read)
         BXReads::sent(key);
+    // An account write is kept as begun before it goes, and forgotten once the service's answer
+    // has been handled. A transport failure keeps it: the service may have done it all the same.
+    const qint64 begun = BXCDataHelper::isAccountWrite(rel) ? BXCDataHelper::beginAccountWrite(rel) : 0;
+    auto answered = [begun] {
+        if (begun)
+            BXCDataHelper::endAccountWrite(begun);
+    };
+    BXSysFailureBlock sysFailure = [bxSysFailure, answered](int status, const QString &info) {
+        if (bxSysFailure)
+            bxSysFailure(status, info);
+        answered();
+    };
     RequestNewService::defaultService()->doRequestWithBXAction(
         action, params, files,
-        [this, success, bxSysFailure, httpFailure, getResInfo, getParseModel, rel, effect, asked = key.asked, params,
+        [this, success, sysFailure, httpFailure, getResInfo, getParseModel, rel, effect, asked = key.asked, params, answered,
          href = action->href(), idKey = action->params()](const QJsonValue &value) {
-            const BXResPtr res = resFromApiResponseDic(value, bxSysFailure, httpFailure);
+            const BXResPtr res = resFromApiResponseDic(value, sysFailure, httpFailure);
             if (!res || !res->is_validation())
                 return;
             const QString info = getResInfo ? getResInfo(res) : res->info();
@@ -137,6 +146,7 @@ void BXApiHelper::requestWithBXAction(const BXActionPtr &action, const BXParamDi
             else if (apiStatus == 1 && effect == BXWrites::Effect::Read)
                 // Asked before writes that were accepted since: it must not undo them.
                 BXWrites::replaySince(asked);
+            answered();
         },
         [httpFailure, rel, effect, params, href = action->href(), idKey = action->params()](const QString &text) {
             // No answer: the write may have been made all the same, so what it names is asked again.
@@ -219,13 +229,25 @@ QString BXApiHelper::versionHost()
 
 void BXApiHelper::setVersionHost(const QString &host) { versionHostOverride() = host; }
 
-bool BXApiHelper::isOwnHost(const QUrl &url)
+bool BXApiHelper::sameOrigin(const QUrl &url, const QUrl &origin)
+{
+    // Compared on the parsed URL: QUrl keeps the scheme and host in lower case.
+    const QString host = url.host();
+    const QString own = origin.host();
+    if (!webScheme(url) || host.isEmpty() || own.isEmpty() || url.scheme() != origin.scheme())
+        return false;
+    if (effectivePort(url) != effectivePort(origin))
+        return false;
+    return host == own || host.endsWith(QLatin1Char('.') + own);
+}
+
+bool BXApiHelper::isOwnOrigin(const QUrl &url)
 {
     UserDefaults &group = UserDefaults::suite(AppConfig::groupIdentifier());
-    return underHost(url, QUrl(group.stringForKey(QStringLiteral("Main_Launch_URL"))).host().toLower());
+    return sameOrigin(url, QUrl(group.stringForKey(QStringLiteral("Main_Launch_URL"))));
 }
 
 bool BXApiHelper::isServiceAddress(const QUrl &url)
 {
-    return isOwnHost(url) || underHost(url, QUrl(versionHost()).host().toLower());
+    return isOwnOrigin(url) || sameOrigin(url, QUrl(versionHost()));
 }

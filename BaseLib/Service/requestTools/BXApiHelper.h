@@ -64,12 +64,16 @@ public:
     static QString versionHost();
     static void setVersionHost(const QString &host);
 
-    // True for http or https addresses whose parsed host is the launch base address's host or
-    // a dot-bounded subdomain of it. An own host named only in the path or query does not count.
-    static bool isOwnHost(const QUrl &url);
-    // Where the request headers may go: an own host, or the version host that serves the launch
-    // document before the base address is known.
+    // The one rule of "own" for web pages, the page bridge and every request's headers: an http or
+    // https address of the launch base address's origin (scheme, parsed host and port, the default
+    // port of the scheme when none is named) or of a dot-bounded subdomain of its host under the
+    // same scheme and port. Another port or scheme of the same host is another server.
+    static bool isOwnOrigin(const QUrl &url);
+    // Where a request may go with the headers: the own origin, or the version host's origin (with
+    // its subdomains) that serves the launch document before the base address is known.
     static bool isServiceAddress(const QUrl &url);
+    // `url` is of `origin`'s scheme and port, on its host or a dot-bounded subdomain of it.
+    static bool sameOrigin(const QUrl &url, const QUrl &origin);
 
 private:
     BXApiHelper();

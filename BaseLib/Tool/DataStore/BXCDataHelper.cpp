@@ -202,6 +202,76 @@ void BXCDataHelper::writeActiveState(bool active)
     group.synchronize();
 }
 
+void BXCDataHelper::mirrorActiveState()
+{
+    const ATAccountPtr row = account();
+    writeActiveState(row && row->active() && row->base_id() >= 1);
+}
+
+namespace {
+// Standard user defaults: written through at once, so a run killed right after still has it.
+const QString kAccountWritesKey = QStringLiteral("Account_Writes_Begun");
+
+QJsonArray writesBegun()
+{
+    return QJsonDocument::fromJson(UserDefaults::standard().stringForKey(kAccountWritesKey).toUtf8()).array();
+}
+
+void keepWrites(const QJsonArray &writes)
+{
+    UserDefaults &d = UserDefaults::standard();
+    if (writes.isEmpty())
+        d.removeObjectForKey(kAccountWritesKey);
+    else
+        d.setObject(QString::fromUtf8(QJsonDocument(writes).toJson(QJsonDocument::Compact)), kAccountWritesKey);
+    d.synchronize();
+}
+}
+
+bool BXCDataHelper::isAccountWrite(const QString &rel)
+{
+    static const QStringList writes{QStringLiteral("account.login"), QStringLiteral("account.login_by_open"),
+                                    QStringLiteral("account.register"), QStringLiteral("account.logout"),
+                                    QStringLiteral("my.edit")};
+    return writes.contains(rel);
+}
+
+qint64 BXCDataHelper::beginAccountWrite(const QString &rel)
+{
+    QJsonArray writes = writesBegun();
+    qint64 id = 1;
+    for (const QJsonValue &w : std::as_const(writes))
+        id = std::max<qint64>(id, qint64(w.toObject().value(QStringLiteral("id")).toDouble()) + 1);
+    // A handful at most; a list grown by some fault is not carried on for ever.
+    while (writes.size() >= 16)
+        writes.removeFirst();
+    writes.append(QJsonObject{{QStringLiteral("id"), double(id)}, {QStringLiteral("rel"), rel}});
+    keepWrites(writes);
+    return id;
+}
+
+void BXCDataHelper::endAccountWrite(qint64 id)
+{
+    QJsonArray writes = writesBegun();
+    for (qsizetype i = 0; i < writes.size(); ++i) {
+        if (qint64(writes.at(i).toObject().value(QStringLiteral("id")).toDouble()) == id) {
+            writes.removeAt(i);
+            keepWrites(writes);
+            return;
+        }
+    }
+}
+
+QStringList BXCDataHelper::accountWritesBegun()
+{
+    QStringList rels;
+    for (const QJsonValue &w : writesBegun())
+        rels << w.toObject().value(QStringLiteral("rel")).toString();
+    return rels;
+}
+
+void BXCDataHelper::forgetAccountWrites() { keepWrites(QJsonArray()); }
+
 bool BXCDataHelper::saveCopyAccountInfo(const QJsonObject &dic)
 {
     return saveuserdata(dic);

@@ -52,6 +52,20 @@ public:
     bool saveCopySerchHistoryInfo(const QStringList &names);
     QList<ATSerchHistoryPtr> storieshistoryFromCoreData();
 
+    // Writes "User_Active_State" again from the stored account (the group store may have lost it).
+    void mirrorActiveState();
+
+    // Account writes (sign-in, registration, sign-out, a profile save) whose answer has not been
+    // handled. One is kept before its request goes and forgotten once the service's answer is
+    // handled; one still kept at a start means a run ended (or lost its connection) while the
+    // service may have done it, and the start settles the account with the service.
+    static bool isAccountWrite(const QString &rel);
+    static qint64 beginAccountWrite(const QString &rel);
+    static void endAccountWrite(qint64 id);
+    // The rels of the writes kept, oldest first.
+    static QStringList accountWritesBegun();
+    static void forgetAccountWrites();
+
     // The stored account as a user record (token and user with its picture).
     BXUserDataPtr AccountTransformationBxuser(const ATAccountPtr &account) const;
 

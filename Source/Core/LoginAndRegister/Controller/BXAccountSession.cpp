@@ -2,6 +2,8 @@
 
 #include "AppDelegate/AppDelegate.h"
 #include "BaseLib/BaseModle/SysInfoManager.h"
+#include "BaseLib/BXModel/BXUser.h"
+#include "BaseLib/Service/requestTools/BXApiHelper.h"
 #include "BaseLib/Tool/DataStore/BXCDataHelper.h"
 #include "Platform/Foundation/DebugLog.h"
 #include "Platform/Services/PushClient.h"
@@ -96,6 +98,78 @@ void forgetRequestToken()
 void applyToken(const QString &href, std::function<void(const QString &)> success, std::function<void()> failed)
 {
     SysInfoManager::defaultSysManager()->applyZBTokenFromBEXOCenter(href, std::move(success), std::move(failed));
+}
+
+namespace {
+// What the service's account read said: signed in as its user (any login kind the write named),
+// or a guest.
+void settleTo(int apiStatus, const QJsonValue &data, const QStringList &begun)
+{
+    BXCDataHelper *store = BXCDataHelper::sharedInstance();
+    const ATAccountPtr before = store->account();
+    const bool wasIn = before && before->active();
+    const int loginType = before && before->active() ? int(before->login_type())
+                          : begun.contains(QStringLiteral("account.login_by_open")) ? 2 : 1;
+    const BXUserPtr user = apiStatus == 1 ? BXUser::fromJson(data.toObject().value(QStringLiteral("user"))) : nullptr;
+    const bool signedIn = user && user->base_id().longLongValue() >= 1;
+    if (signedIn) {
+        store->saveCopyAccountInfo(user->toDictionary());
+        if (ATAccountPtr account = store->account()) {
+            account->setLogin_type(loginType);
+            account->save();
+        }
+    } else if (wasIn) {
+        store->saveAccountStaticInfo();
+    }
+    BXLog(QStringLiteral("account settled with the service: %1").arg(signedIn ? QStringLiteral("signed in")
+                                                                              : QStringLiteral("a guest")));
+    if (signedIn != wasIn)
+        rerunPushSetup();
+}
+}
+
+void settleWithService(std::function<void()> done)
+{
+    const QStringList begun = BXCDataHelper::accountWritesBegun();
+    if (begun.isEmpty()) {
+        done();
+        return;
+    }
+    BXApiHelper *api = BXApiHelper::defaultBXApiHelper();
+    const BXLunchPtr lunch = api->bxLunch();
+    // The me tab's own read: the launch menu names it (the actions may, too).
+    BXActionPtr read;
+    if (lunch) {
+        read = BXApiHelper::actionWithRel(QStringLiteral("my.home"), lunch->menu());
+        if (!read)
+            read = BXApiHelper::actionWithRel(QStringLiteral("my.home"), lunch->actions());
+    }
+    if (!read) {
+        BXLog(QStringLiteral("account not settled: the launch list offers no account read"));
+        done();
+        return;
+    }
+    BXLog(QStringLiteral("settling the account with the service after %1").arg(begun.join(QLatin1Char(','))));
+    auto once = std::make_shared<std::function<void()>>(std::move(done));
+    auto finish = [once] {
+        if (*once)
+            std::exchange(*once, nullptr)();
+    };
+    api->requestWithBXAction(
+        read, BXParamDic(), BXParamDic(),
+        [begun, finish](int apiStatus, const QString &, const BXData &data) {
+            settleTo(apiStatus, data.json(), begun);
+            BXCDataHelper::forgetAccountWrites();
+            finish();
+        },
+        [finish](int status, const QString &info) {
+            BXLog(QStringLiteral("account not settled: service failure %1 %2").arg(status).arg(info));
+            finish();
+        },
+        [finish](const QString &text) {
+            BXLog(QStringLiteral("account not settled: %1").arg(text));
+            finish();
+        });
 }
 
 }

@@ -28,4 +28,11 @@ void forgetRequestToken();
 void applyToken(const QString &href, std::function<void(const QString &token)> success,
                 std::function<void()> failed);
 
+// At a start, when an account write of an earlier run was never answered (the run ended while
+// it was on its way): asks the service's account read (my.home) with the stored token and stores
+// what it says (signed in as its user, or a guest), so the app and the service agree again. The
+// writes are forgotten once the service has answered; without an answer they wait for the next
+// start. `done` runs once, whatever happened.
+void settleWithService(std::function<void()> done);
+
 }

@@ -19,16 +19,7 @@ bool BXWebHosts::isWebScheme(const QUrl &url)
     return url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
 }
 
-bool BXWebHosts::isOwnHost(const QUrl &url) { return BXApiHelper::isOwnHost(url); }
-
-bool BXWebHosts::isOwnService(const QUrl &url)
-{
-    if (!isOwnHost(url))
-        return false;
-    const QUrl base(UserDefaults::suite(AppConfig::groupIdentifier()).stringForKey(QStringLiteral("Main_Launch_URL")));
-    auto portOf = [](const QUrl &u) { return u.port(u.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) ? 80 : 443); };
-    return url.scheme().compare(base.scheme(), Qt::CaseInsensitive) == 0 && portOf(url) == portOf(base);
-}
+bool BXWebHosts::isOwnService(const QUrl &url) { return BXApiHelper::isOwnOrigin(url); }
 
 QByteArray BXWebHosts::webPageHeaderValue()
 {

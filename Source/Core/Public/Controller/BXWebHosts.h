@@ -5,11 +5,9 @@
 
 // The service's own hosts, and what a web request to one of them carries.
 namespace BXWebHosts {
-// True for http or https addresses whose parsed host is an own host or a dot-bounded
-// subdomain of one. An own host named only in the path or query does not count.
-bool isOwnHost(const QUrl &url);
-// An own host under the launch base address's scheme and port: the own service itself, not
-// another server of the same machine or the plain-http side of an https service.
+// The own service (BXApiHelper::isOwnOrigin): the launch base's scheme, host and port, or a
+// dot-bounded subdomain of its host under the same scheme and port. Another server of the same
+// machine, or the plain-http side of an https service, is not the own service.
 bool isOwnService(const QUrl &url);
 // The API headers ("Token", "X-Device-Info"…) and "quiv-app" for the own service; nothing otherwise.
 QMap<QByteArray, QByteArray> headersForURL(const QUrl &url);

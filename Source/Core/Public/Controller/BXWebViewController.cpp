@@ -109,9 +109,9 @@ void BXWebViewController::receiveBridgeMessage(const QJsonValue &body, const QUr
     if (!m_bridgeActive)
         return;
     BXLog(QStringLiteral("bridge message from %1").arg(origin.host()));
-    // Only pages of the service's own hosts may steer the application.
-    if (!BXWebHosts::isOwnHost(origin)) {
-        BXLog(QStringLiteral("bridge message dropped: page is not on an own host"));
+    // Only pages of the own service (its scheme, host and port) may steer the application.
+    if (!BXWebHosts::isOwnService(origin)) {
+        BXLog(QStringLiteral("bridge message dropped: page is not of the own service"));
         return;
     }
     QJsonObject message;

@@ -69,13 +69,13 @@ void COActivityCenterController::getMethodFromJs(const QJsonObject &message)
         m_bxShare = BXShare::fromJson(message.value(QStringLiteral("data")).toObject());
         return;
     }
-    // A page may only hand on web addresses to show, and API actions of the service's own hosts.
+    // A page may only hand on web addresses to show, and API actions of the own service.
     if (action->rel() == QLatin1String("redirect.url")) {
         if (!BXWebHosts::isWebScheme(QUrl(action->href()))) {
             BXLog(QStringLiteral("bridge message dropped: redirect to a non-web address"));
             return;
         }
-    } else if (!action->href().isEmpty() && !BXWebHosts::isOwnHost(QUrl(action->href()))) {
+    } else if (!action->href().isEmpty() && !BXWebHosts::isOwnService(QUrl(action->href()))) {
         BXLog(QStringLiteral("bridge message dropped: action %1 names a host that is not the service's")
                   .arg(action->rel()));
         return;
