@@ -1,0 +1,251 @@
+// Search answers of 100,000 rows each, rows as large as the development world's: per tab switch
+// of the search screen, how long the window's thread is held at a stretch, how soon the rows show
+// after the answer ended, and the peak memory; then the memory after leaving the screen (once
+// its answers are in, and once while an answer is still on its way), against the goals: no block
+// over 100 ms on a quiet machine, rows within a second of the answer, memory back within 20 MB.
+// Run: build/bench/huge_answers/bench_huge_answers [rows]   (default 100000)
+//      BENCH_DETAIL=1 lists every block over 16 ms.
+#include "bench/hostile/BlockTrace.h"
+
+#include "BaseLib/Service/requestTools/BXApiHelper.h"
+#include "DevService.h"
+#include "Platform/Foundation/AppConfig.h"
+#include "Platform/Foundation/DebugLog.h"
+#include "Platform/Foundation/ProcessStats.h"
+#include "Platform/Foundation/UserDefaults.h"
+#include "Platform/Network/HttpClient.h"
+#include "Platform/UI/UIControls.h"
+#include "Platform/UI/UIViewController.h"
+#include "Source/Core/TakeMain/Controller/BXSearchViewController.h"
+#include "Source/Views/PullingTableKit/PullingTableKit.h"
+#include "Source/Views/PublicController/BXCustomViewController.h"
+
+#include <QEventLoop>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <malloc.h>
+#include <utility>
+
+namespace {
+const char *const kLists[5] = {"", "magazine_list", "article_list", "user_list", "special_list"};
+const char *const kButtons[4] = {"huiye_btn_", "wenzhang_btn_", "user_btn_", "special_btn_"};
+
+// Spins the event loop until `done` or `ms` passed; false on time-out.
+bool waitUntil(const std::function<bool()> &done, int ms = 60000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > ms)
+            return false;
+        QEventLoop loop;
+        QTimer::singleShot(2, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+void waitMs(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// The peak resident size since the last reset, in MB.
+double peakMegabytes()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+void resetPeak()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
+// One row of each list as the development world answers it.
+QJsonObject worldRow(QNetworkAccessManager &nam, const QString &base, int type)
+{
+    QNetworkReply *reply = nam.get(QNetworkRequest(QUrl(base + QStringLiteral("/api.php/search/search?keyword=&type=%1").arg(type))));
+    waitUntil([reply] { return reply->isFinished(); }, 20000);
+    const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
+    reply->deleteLater();
+    return answer.value("data").toObject().value(QString::fromLatin1(kLists[type])).toArray().first().toObject();
+}
+
+// The whole answer: `rows` copies of the world's row, each with an id of its own.
+QByteArray hugeAnswer(const QJsonObject &row, int type, int rows, const QString &base)
+{
+    QJsonArray list;
+    for (int i = 0; i < rows; ++i) {
+        QJsonObject r = row;
+        r.insert("id", i + 1);
+        list.append(r);
+    }
+    const QJsonObject next{{"rel", "next_page"}, {"method", "GET"},
+                           {"href", base + QStringLiteral("/api.php/search/next?type=%1").arg(type)}};
+    const QJsonObject envelope{{"sys_status", 1}, {"api_status", 1}, {"info", ""},
+                               {"data", QJsonObject{{kLists[type], list}, {"next_page", next}}}};
+    return QJsonDocument(envelope).toJson(QJsonDocument::Compact);
+}
+
+int rowCount(UITableView *t, int tag)
+{
+    PullingTable kit(t);
+    const QString section = QString::number(tag + 1);
+    if (!t || !kit.isIncludeSectionTag(section))
+        return 0;
+    BXModelAryPtr a = kit.getDataAryInSectionTag(section);
+    return a ? a->count() : 0;
+}
+
+void settleMemory()
+{
+    waitMs(3000);
+}
+}
+
+int main(int argc, char **argv)
+{
+    // As Quiv's main sets up the heap.
+    ::mallopt(M_ARENA_MAX, 2);
+    QTemporaryDir home;
+    qputenv("QUIV_HOME", home.path().toUtf8());
+    BlockTraceApp app(argc, argv);
+    UIApplication::setUp(app.arguments());
+    DebugLog::setConsoleEnabled(false);
+    const int rows = app.arguments().value(1).toInt() > 0 ? app.arguments().value(1).toInt() : 100000;
+
+    // Rows of the development world's size.
+    QTemporaryDir worldDir;
+    ServiceThread world([&worldDir](TestServer &s) {
+        DevService::Options options;
+        options.dataDir = worldDir.path();
+        QString why;
+        static std::unique_ptr<DevWorld> kept;
+        kept = DevService::start(s, options, &why);
+        if (!kept)
+            std::fprintf(stderr, "development world: %s\n", qPrintable(why));
+    });
+    QNetworkAccessManager nam;
+    QJsonObject templates[5];
+    for (int type = 1; type <= 4; ++type)
+        templates[type] = worldRow(nam, world.baseUrl(), type);
+
+    // The huge answers, served from a thread of their own; type 1 also late, for leaving early.
+    QByteArray bodies[5];
+    ServiceThread huge([&](TestServer &s) {
+        for (int type = 1; type <= 4; ++type) {
+            bodies[type] = hugeAnswer(templates[type], type, rows, s.baseUrl());
+            s.setReply(QStringLiteral("/api.php/search/search?type=%1").arg(type),
+                       TestReply::raw(bodies[type], "application/json; charset=utf-8"));
+            s.setReply(QStringLiteral("/api.php/search/search?type=%1&keyword=late").arg(type),
+                       TestReply::raw(bodies[type], "application/json; charset=utf-8").delayed(400));
+        }
+    });
+    std::printf("%d rows an answer, the development world's rows:", rows);
+    for (int type = 1; type <= 4; ++type)
+        std::printf(" %s %.1f MB%s", kLists[type], bodies[type].size() / 1048576.0, type < 4 ? "," : "\n");
+    std::fflush(stdout);
+
+    const QString base = huge.baseUrl();
+    UserDefaults::suite(AppConfig::groupIdentifier()).setObject(base + "/api.php", QStringLiteral("Main_Launch_URL"));
+    const QJsonArray actions{QJsonObject{{"rel", "search.search"}, {"method", "GET"}, {"href", base + "/api.php/search/search"}}};
+    BXApiHelper::defaultBXApiHelper()->setBxLunch(BXLunch::fromJson(QJsonObject{{"actions", actions}}));
+    UIWindow window;
+    auto *root = new BXCustomViewController();
+    window.setRootViewController(new UINavigationController(root));
+    window.makeKeyAndVisible();
+    UINavigationController *nav = root->navigationController();
+    waitMs(300);
+
+    // When each answer's last byte came.
+    double answeredAt = -1;
+    bool leaveOnAnswer = false;
+    QObject::connect(HttpClient::shared()->networkAccessManager(), &QNetworkAccessManager::finished, &app,
+                     [&](QNetworkReply *) {
+                         answeredAt = app.nowMs();
+                         // The user leaves the moment the answer is in, while it is still to be read.
+                         if (std::exchange(leaveOnAnswer, false))
+                             QTimer::singleShot(0, &app, [&] { nav->popViewController(false); });
+                     });
+
+    auto open = [&](const QString &keyword) {
+        auto *s = new BXSearchViewController();
+        s->setSearchText(keyword);
+        nav->pushViewController(s, false);
+        return QPointer<BXSearchViewController>(s);
+    };
+    auto leave = [&](QPointer<BXSearchViewController> s) {
+        nav->popViewController(false);
+        waitUntil([&s] { return s.isNull(); }, 10000);
+    };
+
+    std::printf("\n%-22s %10s %12s %12s %10s\n", "tab switch", "block ms", "rows after", "after tap", "peak MB");
+    std::printf("%-22s %10s %12s %12s %10s\n", "", "(<=100)", "answer (<=1000)", "ms", "");
+    bool met = true;
+    ProcessStats::releaseFreeMemory();
+    waitMs(500);
+    const double before = ProcessStats::residentMegabytes();
+    for (int round = 0; round < 2; ++round) {
+        QPointer<BXSearchViewController> s = open(QStringLiteral("k"));
+        // The screen opens on special topics (tag 3); then magazines, articles, users, and back.
+        const int order[5] = {3, 0, 1, 2, 3};
+        for (int step = 0; step < 5; ++step) {
+            const int tag = order[step];
+            resetPeak();
+            app.phase();
+            answeredAt = -1;
+            const double tapped = app.nowMs();
+            if (step > 0) {
+                UIButton *b = s->view()->findChild<UIButton *>(QString::fromLatin1(kButtons[tag]));
+                QTest::mouseClick(b, Qt::LeftButton);
+            }
+            const bool shown = waitUntil([&] { return rowCount(s->tableView(tag), tag) > 0; });
+            const double rowsAt = app.nowMs();
+            waitMs(300); // what the switch still does once its rows show
+            const double block = app.longest().ms;
+            const double afterAnswer = answeredAt < 0 ? -1 : rowsAt - answeredAt;
+            met = met && shown && block <= 100 && afterAnswer <= 1000;
+            std::printf("%-22s %10.1f %12.0f %12.0f %10.0f%s\n",
+                        qPrintable(QStringLiteral("%1%2").arg(QString::fromLatin1(kButtons[tag]).chopped(5)).arg(step ? "" : " (open)")),
+                        block, afterAnswer, rowsAt - tapped, peakMegabytes(), shown ? "" : "  rows never shown");
+            if (qEnvironmentVariableIsSet("BENCH_DETAIL"))
+                app.report("    switch", rowsAt - tapped, 16);
+        }
+        leave(s);
+    }
+    settleMemory();
+    const double afterLeaving = ProcessStats::residentMegabytes();
+
+    // Left while an answer is still on its way: the moment its last byte is in, before it is read.
+    answeredAt = -1;
+    leaveOnAnswer = true;
+    QPointer<BXSearchViewController> s = open(QStringLiteral("late"));
+    waitUntil([&] { return s.isNull(); }, 20000);
+    settleMemory();
+    const double afterLeavingEarly = ProcessStats::residentMegabytes();
+
+    const bool memoryMet = afterLeaving - before <= 20 && afterLeavingEarly - before <= 20;
+    std::printf("\nresident before %.0f MB; 3 s after leaving %.0f MB (%+.0f); 3 s after leaving with an answer on its way "
+                "%.0f MB (%+.0f); goal within 20 MB: %s\n",
+                before, afterLeaving, afterLeaving - before, afterLeavingEarly, afterLeavingEarly - before,
+                memoryMet ? "met" : "NOT met");
+    std::printf("window blocks and rows against their goals: %s\n", met ? "met" : "NOT met");
+    std::fflush(stdout);
+    return 0;
+}
