@@ -359,6 +359,9 @@ private Q_SLOTS:
         BXHomeRunQuivTableViewCell *row = feedRow(feed->tableView(), 0);
         QVERIFY(row);
         settle();
+        // The button paints its pressed and released look at once (the feed, before any article);
+        // from the moment the article is pushed, nothing is painted before its page.
+        log.counting = [this] { return qobject_cast<BXWenZhangInfoViewController *>(top(0)) != nullptr; };
         log.start();
         QTest::mouseClick(row->findChild<UIButton *>("Article_click_btn_"), Qt::LeftButton);
         auto *second = shown<BXWenZhangInfoViewController>(0);
@@ -373,6 +376,7 @@ private Q_SLOTS:
         QWidget *atCentre = window->childAt(window->rect().center());
         QVERIFY2(atCentre && second->view()->isAncestorOf(atCentre),
                  atCentre ? atCentre->metaObject()->className() : "nothing");
+        log.counting = nullptr;
         log.paints.clear();
         back(0);
         QTRY_VERIFY(!log.paints.isEmpty());
