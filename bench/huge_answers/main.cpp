@@ -3,7 +3,7 @@
 // after the answer ended, and the peak memory; then the memory after leaving the screen (once
 // its answers are in, and once while an answer is still on its way), against the goals: no block
 // over 100 ms on a quiet machine, rows within a second of the answer, memory back within 20 MB.
-// Run: build/bench/huge_answers/bench_huge_answers [rows]   (default 100000)
+// Run: build/bench/huge_answers/bench_huge_answers [rows]   (default 100000; needs python3 for the service)
 //      BENCH_DETAIL=1 lists every block over 16 ms.
 #include "bench/hostile/BlockTrace.h"
 
@@ -19,6 +19,7 @@
 #include "Source/Core/TakeMain/Controller/BXSearchViewController.h"
 #include "Source/Views/PullingTableKit/PullingTableKit.h"
 #include "Source/Views/PublicController/BXCustomViewController.h"
+#include "tests/support/BuildTree.h"
 
 #include <QEventLoop>
 #include <QFile>
@@ -28,6 +29,9 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -131,38 +135,62 @@ int main(int argc, char **argv)
     const int rows = app.arguments().value(1).toInt() > 0 ? app.arguments().value(1).toInt() : 100000;
 
     // Rows of the development world's size.
-    QTemporaryDir worldDir;
-    ServiceThread world([&worldDir](TestServer &s) {
-        DevService::Options options;
-        options.dataDir = worldDir.path();
-        QString why;
-        static std::unique_ptr<DevWorld> kept;
-        kept = DevService::start(s, options, &why);
-        if (!kept)
-            std::fprintf(stderr, "development world: %s\n", qPrintable(why));
-    });
-    QNetworkAccessManager nam;
     QJsonObject templates[5];
-    for (int type = 1; type <= 4; ++type)
-        templates[type] = worldRow(nam, world.baseUrl(), type);
+    {
+        QTemporaryDir worldDir;
+        ServiceThread world([&worldDir](TestServer &s) {
+            DevService::Options options;
+            options.dataDir = worldDir.path();
+            QString why;
+            static std::unique_ptr<DevWorld> kept;
+            kept = DevService::start(s, options, &why);
+            if (!kept)
+                std::fprintf(stderr, "development world: %s\n", qPrintable(why));
+        });
+        QNetworkAccessManager nam;
+        for (int type = 1; type <= 4; ++type)
+            templates[type] = worldRow(nam, world.baseUrl(), type);
+    }
 
-    // The huge answers, served from a thread of their own; type 1 also late, for leaving early.
-    QByteArray bodies[5];
-    ServiceThread huge([&](TestServer &s) {
-        for (int type = 1; type <= 4; ++type) {
-            bodies[type] = hugeAnswer(templates[type], type, rows, s.baseUrl());
-            s.setReply(QStringLiteral("/api.php/search/search?type=%1").arg(type),
-                       TestReply::raw(bodies[type], "application/json; charset=utf-8"));
-            s.setReply(QStringLiteral("/api.php/search/search?type=%1&keyword=late").arg(type),
-                       TestReply::raw(bodies[type], "application/json; charset=utf-8").delayed(400));
-        }
-    });
-    std::printf("%d rows an answer, the development world's rows:", rows);
+    // The answers, served by a process of their own (what a service holds is not the app's).
+    quint16 port = 0;
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        port = probe.serverPort();
+    }
+    const QString base = QStringLiteral("http://127.0.0.1:%1").arg(port);
+    QTemporaryDir answers;
+    int counts[5] = {};
+    double sizes[5] = {};
+    for (int type = 1; type <= 4; ++type) {
+        // As many rows as an answer under the body cap holds (the world's article rows make a
+        // 100,000-row answer of about 100 MB, which the client refuses as too large).
+        const qsizetype rowBytes = QJsonDocument(templates[type]).toJson(QJsonDocument::Compact).size() + 1;
+        counts[type] = int(std::min<qint64>(rows, (60ll << 20) / rowBytes));
+        const QByteArray body = hugeAnswer(templates[type], type, counts[type], base);
+        sizes[type] = body.size() / 1048576.0;
+        QFile f(answers.filePath(QStringLiteral("%1.json").arg(type)));
+        if (!f.open(QIODevice::WriteOnly) || f.write(body) != body.size())
+            return 1;
+    }
+    QProcess service;
+    service.start(QStringLiteral("python3"), {BuildTree::source(QStringLiteral("bench/huge_answers/serve.py")),
+                                              QString::number(port), answers.path()});
+    const bool up = waitUntil([port] {
+        QTcpSocket probe;
+        probe.connectToHost(QHostAddress::LocalHost, port);
+        return probe.waitForConnected(200);
+    }, 20000);
+    if (!up) {
+        std::fprintf(stderr, "the answers' service did not start\n");
+        return 1;
+    }
+    std::printf("answers of the development world's rows:");
     for (int type = 1; type <= 4; ++type)
-        std::printf(" %s %.1f MB%s", kLists[type], bodies[type].size() / 1048576.0, type < 4 ? "," : "\n");
+        std::printf(" %s %d rows %.1f MB%s", kLists[type], counts[type], sizes[type], type < 4 ? "," : "\n");
     std::fflush(stdout);
 
-    const QString base = huge.baseUrl();
     UserDefaults::suite(AppConfig::groupIdentifier()).setObject(base + "/api.php", QStringLiteral("Main_Launch_URL"));
     const QJsonArray actions{QJsonObject{{"rel", "search.search"}, {"method", "GET"}, {"href", base + "/api.php/search/search"}}};
     BXApiHelper::defaultBXApiHelper()->setBxLunch(BXLunch::fromJson(QJsonObject{{"actions", actions}}));
@@ -247,5 +275,7 @@ int main(int argc, char **argv)
                 memoryMet ? "met" : "NOT met");
     std::printf("window blocks and rows against their goals: %s\n", met ? "met" : "NOT met");
     std::fflush(stdout);
+    service.kill();
+    service.waitForFinished();
     return 0;
 }
