@@ -1,8 +1,9 @@
 // Search answers of 100,000 rows each, rows as large as the development world's: per tab switch
 // of the search screen, how long the window's thread is held at a stretch, how soon the rows show
 // after the answer ended, and the peak memory; then the memory after leaving the screen (once
-// its answers are in, and once while an answer is still on its way), against the goals: no block
-// over 100 ms on a quiet machine, rows within a second of the answer, memory back within 20 MB.
+// its answers are in, and once while an answer is still on its way), and the same for a comment
+// page of 100,000 rows, against the goals: no block over 100 ms on a quiet machine, rows within a
+// second of the answer, memory back within 20 MB of before.
 // Run: build/bench/huge_answers/bench_huge_answers [rows]   (default 100000; needs python3 for the service)
 //      BENCH_DETAIL=1 lists every block over 16 ms.
 #include "bench/hostile/BlockTrace.h"
@@ -16,6 +17,7 @@
 #include "Platform/Network/HttpClient.h"
 #include "Platform/UI/UIControls.h"
 #include "Platform/UI/UIViewController.h"
+#include "Source/Core/Public/Controller/BXWenZhangCommentViewController.h"
 #include "Source/Core/TakeMain/Controller/BXSearchViewController.h"
 #include "Source/Views/PullingTableKit/PullingTableKit.h"
 #include "Source/Views/PublicController/BXCustomViewController.h"
@@ -174,6 +176,23 @@ int main(int argc, char **argv)
         if (!f.open(QIODevice::WriteOnly) || f.write(body) != body.size())
             return 1;
     }
+    // A comment page of as many rows, each as the world writes a comment (the world's seed has
+    // none): the article's own recommendation as its text, by the world's user.
+    {
+        const QJsonObject article = templates[2];
+        QJsonArray list;
+        for (int i = 0; i < rows; ++i)
+            list.append(QJsonObject{{"id", i + 1}, {"article_id", article.value("id")}, {"user_id", article.value("user_id")},
+                                    {"content", article.value("description")}, {"create_time", article.value("create_time")},
+                                    {"user", article.value("user")}});
+        const QJsonObject envelope{{"sys_status", 1}, {"api_status", 1}, {"info", ""},
+                                   {"data", QJsonObject{{"comment_list", list}, {"actions", QJsonArray{}}}}};
+        const QByteArray body = QJsonDocument(envelope).toJson(QJsonDocument::Compact);
+        sizes[0] = body.size() / 1048576.0;
+        QFile f(answers.filePath(QStringLiteral("comments.json")));
+        if (!f.open(QIODevice::WriteOnly) || f.write(body) != body.size())
+            return 1;
+    }
     QProcess service;
     service.start(QStringLiteral("python3"), {BuildTree::source(QStringLiteral("bench/huge_answers/serve.py")),
                                               QString::number(port), answers.path()});
@@ -188,7 +207,8 @@ int main(int argc, char **argv)
     }
     std::printf("answers of the development world's rows:");
     for (int type = 1; type <= 4; ++type)
-        std::printf(" %s %d rows %.1f MB%s", kLists[type], counts[type], sizes[type], type < 4 ? "," : "\n");
+        std::printf(" %s %d rows %.1f MB,", kLists[type], counts[type], sizes[type]);
+    std::printf(" comment_list %d rows %.1f MB\n", rows, sizes[0]);
     std::fflush(stdout);
 
     UserDefaults::suite(AppConfig::groupIdentifier()).setObject(base + "/api.php", QStringLiteral("Main_Launch_URL"));
@@ -245,9 +265,9 @@ int main(int argc, char **argv)
             }
             const bool shown = waitUntil([&] { return rowCount(s->tableView(tag), tag) > 0; });
             const double rowsAt = app.nowMs();
+            const double afterAnswer = answeredAt < 0 ? -1 : rowsAt - answeredAt;
             waitMs(300); // what the switch still does once its rows show
             const double block = app.longest().ms;
-            const double afterAnswer = answeredAt < 0 ? -1 : rowsAt - answeredAt;
             met = met && shown && block <= 100 && afterAnswer <= 1000;
             std::printf("%-22s %10.1f %12.0f %12.0f %10.0f%s\n",
                         qPrintable(QStringLiteral("%1%2").arg(QString::fromLatin1(kButtons[tag]).chopped(5)).arg(step ? "" : " (open)")),
@@ -268,11 +288,42 @@ int main(int argc, char **argv)
     settleMemory();
     const double afterLeavingEarly = ProcessStats::residentMegabytes();
 
-    const bool memoryMet = afterLeaving - before <= 20 && afterLeavingEarly - before <= 20;
+    // The comments of an article, 100,000 of them: rows after the answer, the longest block, and
+    // the memory 3 s after leaving.
+    const QJsonObject commentsAction{{"rel", "article.comments"}, {"method", "GET"}, {"href", base + "/api.php/article/comments"}};
+    app.phase();
+    answeredAt = -1;
+    resetPeak();
+    auto *comments = new BXWenZhangCommentViewController();
+    comments->setM_action(BXAction::fromJson(commentsAction));
+    comments->setParams({{"id", 7}});
+    QPointer<BXWenZhangCommentViewController> commentsScreen(comments);
+    const double commentsOpened = app.nowMs();
+    nav->pushViewController(comments, false);
+    const bool commentsShown = waitUntil([&] {
+        BXModelAryPtr a = commentsScreen ? PullingTable(commentsScreen->tableView()).getDataAryInSectionTag(QStringLiteral("1")) : nullptr;
+        return a && a->count() > 0;
+    });
+    const double commentsAt = app.nowMs();
+    const double commentsAnswered = answeredAt;
+    waitMs(300);
+    const double commentsBlock = app.longest().ms;
+    const double commentsPeak = peakMegabytes();
+    nav->popViewController(false);
+    waitUntil([&] { return commentsScreen.isNull(); }, 10000);
+    settleMemory();
+    const double afterComments = ProcessStats::residentMegabytes();
+    met = met && commentsShown && commentsBlock <= 100 && commentsAt - commentsAnswered <= 1000;
+    std::printf("\ncomments: longest block %.1f ms, rows %.0f ms after the answer (%.0f ms after opening), peak %.0f MB%s\n",
+                commentsBlock, commentsAt - commentsAnswered, commentsAt - commentsOpened, commentsPeak,
+                commentsShown ? "" : ", rows never shown");
+
+    const bool memoryMet = afterLeaving - before <= 20 && afterLeavingEarly - before <= 20 && afterComments - before <= 20;
     std::printf("\nresident before %.0f MB; 3 s after leaving %.0f MB (%+.0f); 3 s after leaving with an answer on its way "
                 "%.0f MB (%+.0f); goal within 20 MB: %s\n",
                 before, afterLeaving, afterLeaving - before, afterLeavingEarly, afterLeavingEarly - before,
                 memoryMet ? "met" : "NOT met");
+    std::printf("3 s after leaving the comments %.0f MB (%+.0f)\n", afterComments, afterComments - before);
     std::printf("window blocks and rows against their goals: %s\n", met ? "met" : "NOT met");
     std::fflush(stdout);
     service.kill();
