@@ -14,6 +14,7 @@
 
 #include <algorithm>
 
+#include <dirent.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -172,6 +173,21 @@ int connectionBound()
     return int(std::clamp<rlim_t>(limit.rlim_cur / 2, 8, 4096));
 }
 
+// Descriptors this process may still open (a large number when it cannot tell).
+int descriptorsLeft()
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return 1 << 20;
+    int open = 0;
+    if (DIR *d = opendir("/proc/self/fd")) {
+        while (readdir(d))
+            ++open;
+        closedir(d);
+    }
+    return int(limit.rlim_cur) - open;
+}
+
 // Hands the server sockets that are framed by a TestRequestGuard before the HTTP parser reads them.
 // It keeps a bounded number of connections, closes those idle past a time-out, and when accepting
 // fails (no descriptor left) pauses instead of being woken again at once by the waiting client.
@@ -185,11 +201,7 @@ public:
     {
         m_sweep.setInterval(1000);
         connect(&m_sweep, &QTimer::timeout, this, [this] { closeIdle(); });
-        connect(this, &QTcpServer::acceptError, this, [this] {
-            pauseAccepting();
-            closeIdlest();
-            QTimer::singleShot(200, this, [this] { resumeAccepting(); });
-        });
+        connect(this, &QTcpServer::acceptError, this, [this] { pauseForDescriptors(); });
     }
     // Once the HTTP server has taken its new sockets (connected after it, so this runs after it).
     void followServer();
@@ -207,6 +219,14 @@ protected:
     void incomingConnection(qintptr handle) override;
 
 private:
+    // Out of descriptors, a waiting client would wake the server again and again while every
+    // accept fails: it stops accepting for a moment instead, having closed the idlest connection.
+    void pauseForDescriptors()
+    {
+        pauseAccepting();
+        closeIdlest();
+        QTimer::singleShot(200, this, [this] { resumeAccepting(); });
+    }
     void prune()
     {
         m_live.removeIf([](const QPointer<QTcpSocket> &s) { return !s || s->state() == QAbstractSocket::UnconnectedState; });
@@ -311,6 +331,9 @@ void GuardedTcpServer::incomingConnection(qintptr handle)
         delete socket;
         return;
     }
+    // Accepting fails once no descriptor is left (and Qt then tries again at once): stop short of it.
+    if (descriptorsLeft() < 16)
+        pauseForDescriptors();
     touch(socket);
     connect(socket, &QIODevice::readyRead, socket, [socket] { touch(socket); });
     connect(socket, &QIODevice::bytesWritten, socket, [socket] { touch(socket); });
