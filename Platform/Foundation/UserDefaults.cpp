@@ -8,6 +8,7 @@
 #include <QDataStream>
 #include <QFile>
 #include <QHash>
+#include <QUrl>
 #include <memory>
 
 namespace {
@@ -17,11 +18,51 @@ QHash<QString, std::shared_ptr<UserDefaults>> &instances()
     return map;
 }
 
-// Settings hold flags, tokens and addresses: a text longer than the longest address taken came
-// from a hostile answer, and kept it would be read in full at every start of both programs.
+// What a value takes: characters of its texts, bytes of its byte arrays, summed over lists and
+// maps (keys too). Counting stops once past `cap`.
+qsizetype footprint(const QVariant &value, qsizetype cap)
+{
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        return value.toString().size();
+    case QMetaType::QByteArray:
+        return value.toByteArray().size();
+    case QMetaType::QUrl:
+        return value.toUrl().toEncoded().size();
+    case QMetaType::QStringList: {
+        qsizetype n = 0;
+        for (const QString &s : value.toStringList())
+            if ((n += s.size() + 1) > cap)
+                break;
+        return n;
+    }
+    case QMetaType::QVariantList: {
+        qsizetype n = 0;
+        for (const QVariant &v : value.toList())
+            if ((n += footprint(v, cap - n) + 1) > cap)
+                break;
+        return n;
+    }
+    case QMetaType::QVariantMap:
+    case QMetaType::QVariantHash: {
+        qsizetype n = 0;
+        const QVariantMap map = value.toMap();
+        for (auto it = map.cbegin(); it != map.cend(); ++it)
+            if ((n += it.key().size() + footprint(it.value(), cap - n - it.key().size()) + 1) > cap)
+                break;
+        return n;
+    }
+    default:
+        return 8;
+    }
+}
+
+// Settings hold flags, tokens and addresses: a value of any kind larger than the longest address
+// taken came from a hostile answer, and kept it would be read in full at every start of both
+// programs.
 bool overlong(const QVariant &value)
 {
-    return value.typeId() == QMetaType::QString && !BoundedDownload::addressLengthOk(value.toString());
+    return footprint(value, BoundedDownload::kMaxAddressLength) > BoundedDownload::kMaxAddressLength;
 }
 }
 
@@ -66,7 +107,7 @@ void UserDefaults::load()
     const auto dropped = m_values.removeIf([](const QVariantMap::iterator &it) {
         if (!overlong(it.value()))
             return false;
-        BXLog(QStringLiteral("settings: %1 is longer than any address, dropped").arg(it.key()));
+        BXLog(QStringLiteral("settings: %1 is larger than any address, dropped").arg(it.key()));
         return true;
     });
     if (dropped)
@@ -96,7 +137,7 @@ void UserDefaults::setObject(const QVariant &value, const QString &key)
         return;
     }
     if (overlong(value)) {
-        BXLog(QStringLiteral("settings: %1 is longer than any address, not kept").arg(key));
+        BXLog(QStringLiteral("settings: %1 is larger than any address, not kept").arg(key));
         removeObjectForKey(key);
         return;
     }

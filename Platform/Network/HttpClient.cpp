@@ -1,5 +1,7 @@
 #include "Platform/Network/HttpClient.h"
 
+#include "Platform/Foundation/ProcessStats.h"
+#include "Platform/Network/BoundedDownload.h"
 #include "Platform/Network/GzipInflate.h"
 
 #include <QCoreApplication>
@@ -37,13 +39,21 @@ const QString kOtherText = QStringLiteral("网络请求失败");
 
 QByteArray headerValue(const HttpHeaderList &headers, const QByteArray &name)
 {
+    return HttpClient::headerValue(headers, name);
+}
+
+QByteArray charsetOf(const QByteArray &contentType) { return HttpClient::charsetOf(contentType); }
+}
+
+QByteArray HttpClient::headerValue(const HttpHeaderList &headers, const QByteArray &name)
+{
     for (const auto &h : headers)
         if (h.first.compare(name, Qt::CaseInsensitive) == 0)
             return h.second;
     return {};
 }
 
-QByteArray charsetOf(const QByteArray &contentType)
+QByteArray HttpClient::charsetOf(const QByteArray &contentType)
 {
     for (const QByteArray &param : contentType.split(';')) {
         const QByteArray p = param.trimmed();
@@ -57,6 +67,7 @@ QByteArray charsetOf(const QByteArray &contentType)
     return {};
 }
 
+namespace {
 // Charsets Qt does not know (GBK, GB18030, Big5...) go through the C library's iconv.
 bool iconvDecode(const QByteArray &charset, const QByteArray &in, QString *out)
 {
@@ -312,9 +323,12 @@ void HttpRequest::cancel()
     if (m_finished)
         return;
     m_finished = true;
+    m_cancelled->store(true);
     m_timer.stop();
     m_deadline.stop();
     m_handler = nullptr;
+    m_received = QByteArray();
+    m_outcome = HttpResponse();
     if (m_reply) {
         m_reply->disconnect(this);
         m_reply->abort();
@@ -410,12 +424,19 @@ HttpResponse readBody(HttpResponse r, QByteArray raw, const HttpRequest::Reader 
         r.body = std::move(raw);
     }
     if (r.failure == HttpResponse::Failure::None) {
-        r.text = decodeText(r.body, headerValue(r.headers, "Content-Type"));
         if (reader)
             reader(r);
+        // What the reader made of the body stands for it; otherwise the body is read as text.
+        if (!r.digest.isValid())
+            r.text = HttpClient::decodeText(r);
     }
     return r;
 }
+}
+
+QString HttpClient::decodeText(const HttpResponse &r)
+{
+    return ::decodeText(r.body, headerValue(r.headers, "Content-Type"));
 }
 
 void HttpRequest::settle(HttpResponse r, QByteArray raw, bool hasBody)
@@ -430,14 +451,36 @@ void HttpRequest::settle(HttpResponse r, QByteArray raw, bool hasBody)
     const QByteArray encoding = headerValue(r.headers, "Content-Encoding").trimmed();
     if (hasBody && (raw.size() >= HttpClient::kWorkerReadBytes || !encoding.isEmpty())) {
         QPointer<HttpRequest> self(this);
-        QThreadPool::globalInstance()->start([self, client, r = std::move(r), raw = std::move(raw), reader = m_reader]() mutable {
+        const std::shared_ptr<std::atomic_bool> cancelled = m_cancelled;
+        m_largeBody = raw.size() >= HttpClient::kReleaseBytes;
+        QThreadPool::globalInstance()->start([self, client, cancelled, r = std::move(r), raw = std::move(raw), reader = m_reader]() mutable {
+            // A request its screen let go of is not read: its body goes back to the system here.
+            if (cancelled->load()) {
+                const bool large = raw.size() >= HttpClient::kReleaseBytes;
+                raw = QByteArray();
+                if (large)
+                    ProcessStats::releaseFreeMemory();
+                return;
+            }
             HttpResponse done = readBody(std::move(r), std::move(raw), reader);
+            if (cancelled->load()) {
+                // Freed here, not on the window's thread.
+                done = HttpResponse();
+                ProcessStats::releaseFreeMemory();
+                return;
+            }
             QMetaObject::invokeMethod(
                 client,
                 [self, client, done = std::move(done)]() mutable {
-                    if (self) {
+                    if (self && !self->m_finished) {
                         self->m_outcome = std::move(done);
                         self->m_settled = true;
+                    } else {
+                        // Let go of meanwhile: what was read is freed off the window's thread.
+                        QThreadPool::globalInstance()->start([gone = std::move(done)]() mutable {
+                            gone = HttpResponse();
+                            ProcessStats::releaseFreeMemory();
+                        });
                     }
                     client->deliver();
                 },
@@ -461,6 +504,10 @@ void HttpRequest::finish(const HttpResponse &r)
         h(r);
     emit finished();
     deleteLater();
+    // What a huge answer held and its reader did not keep goes back to the system once it is let
+    // go, off the window's thread (it would stay resident, and later answers fill around it).
+    if (m_largeBody)
+        QTimer::singleShot(0, [] { QThreadPool::globalInstance()->start([] { ProcessStats::releaseFreeMemory(); }); });
 }
 
 // ---------------------------------------------------------------------------
@@ -542,6 +589,11 @@ HttpRequest *HttpClient::start(const QByteArray &method, const QUrl &url, HttpHe
 {
     auto *req = new HttpRequest(m_nam, method, url, std::move(headers), std::move(body), std::move(handler),
                                 std::move(reader), this);
+    // No address past the cap goes out, whoever built it; the outcome comes on the next turn.
+    if (url.toEncoded().size() > BoundedDownload::kMaxAddressLength) {
+        QTimer::singleShot(0, req, [req] { req->settle(failure(HttpResponse::Failure::Other, kOtherText)); });
+        return req;
+    }
     req->m_until = g_scopeDeadline ? *g_scopeDeadline : QDeadlineTimer(qint64(g_deadlineMs));
     if (!req->m_until.isForever())
         req->m_deadline.start(int(std::max<qint64>(0, req->m_until.remainingTime())));

@@ -10,6 +10,8 @@
 #include <QUrl>
 #include <QVariant>
 #include <functional>
+#include <atomic>
+#include <memory>
 #include <optional>
 
 class QNetworkAccessManager;
@@ -33,7 +35,7 @@ struct HttpResponse {
     QString statusLine; // "HTTP/1.1 500 Internal Server Error"
     HttpHeaderList headers;
     QByteArray body;    // inflated when the answer was gzip-encoded
-    QString text;       // body decoded by the declared charset (UTF-8 by default)
+    QString text;       // body decoded by the declared charset (UTF-8 by default), unless read into digest
     Failure failure = Failure::None;
     QString errorText;  // user-facing text of the failure
     QVariant digest;    // what the request's reader made of the body
@@ -47,8 +49,9 @@ class HttpRequest : public QObject
     Q_OBJECT
 public:
     using Handler = std::function<void(const HttpResponse &)>;
-    // Reads a good answer's body (inflated and decoded) into `digest`. It may run on a worker
-    // thread, so it touches nothing but the response it is given.
+    // Reads a good answer's body (inflated, before it is decoded as text) into `digest`. It may
+    // run on a worker thread, so it touches nothing but the response it is given. When it leaves
+    // a valid digest the text is not decoded (the digest stands for the body).
     using Reader = std::function<void(HttpResponse &)>;
 
     QByteArray method() const { return m_method; }
@@ -97,6 +100,9 @@ private:
     bool m_redirectRefused = false;
     bool m_tooLarge = false;
     bool m_finished = false;
+    bool m_largeBody = false; // a body past kReleaseBytes was read
+    // Seen by the worker that reads the body: a cancelled request's body is not read.
+    std::shared_ptr<std::atomic_bool> m_cancelled = std::make_shared<std::atomic_bool>(false);
 };
 
 // Asynchronous HTTP on the main thread's event loop: GET and form POST with the
@@ -124,6 +130,14 @@ public:
                           HttpRequest::Handler handler, HttpRequest::Reader reader = {});
     // Bodies at least this large (and every compressed one) are read on a worker thread.
     static constexpr qsizetype kWorkerReadBytes = 64 * 1024;
+    // After a body at least this large the client hands freed memory back to the system.
+    static constexpr qsizetype kReleaseBytes = 4 * 1024 * 1024;
+
+    static QByteArray headerValue(const HttpHeaderList &headers, const QByteArray &name);
+    // The charset parameter of a Content-Type value (empty when none).
+    static QByteArray charsetOf(const QByteArray &contentType);
+    // The body as text, by its declared charset (UTF-8 by default).
+    static QString decodeText(const HttpResponse &r);
 
     // "quiv-app/<short version>".
     static QString userAgent();

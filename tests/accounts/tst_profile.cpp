@@ -310,29 +310,56 @@ private Q_SLOTS:
         QCOMPARE(f.server->requestCount(), 0);
     }
 
-    void editingScrollsTheForms()
+    // The forms stay where they are while a field has the caret (a desktop has no on-screen
+    // keyboard to make room for), so a click aimed at a button lands on it; a tap on the form
+    // ends typing.
+    void editingLeavesTheFormsInPlace_data()
     {
+        QTest::addColumn<QString>("form");
+        QTest::newRow("profile") << "profile";
+        QTest::newRow("password change") << "password";
+    }
+    void editingLeavesTheFormsInPlace()
+    {
+        QFETCH(QString, form);
         f.signIn(8);
-        auto *profile = openProfile();
+        f.server->setJson("/api.php/account/change_pwd", envelope({}, 1, 1, ""));
+        const bool profile = form == "profile";
+        UIViewController *s = profile ? static_cast<UIViewController *>(openProfile()) : openPassword();
         f.window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
-        f.find<QLineEdit>(profile, "nickNameTextField_")->setFocus();
-        QTRY_COMPARE(profile->mainScrollView()->contentOffset(),
-                     QPointF(0, UI::frame(f.find<QWidget>(profile, "nickNameRow")).y() - 30));
-        f.find<QPlainTextEdit>(profile, "descriptionTextView_")->setFocus();
-        QTRY_COMPARE(profile->mainScrollView()->contentOffset(),
-                     QPointF(0, UI::frame(f.find<QWidget>(profile, "descriptionRow")).y() - 10));
-        QTest::mouseClick(f.find<QWidget>(profile, "mainView_"), Qt::LeftButton, {}, QPoint(5, 395));
-        QTRY_COMPARE(profile->mainScrollView()->contentOffset(), QPointF(0, 0));
-        QVERIFY(!f.find<QPlainTextEdit>(profile, "descriptionTextView_")->hasFocus());
-
-        auto *pwd = openPassword();
-        auto *field = f.find<QLineEdit>(pwd, "newPwdTextField_");
-        field->setFocus();
-        QTRY_COMPARE(pwd->mainScrollView()->contentOffset(), QPointF(0, UI::frame(field).y() - 50));
-        QTest::mouseClick(f.find<QWidget>(pwd, "mainView_"), Qt::LeftButton, {}, QPoint(5, 5));
-        QTRY_COMPARE(pwd->mainScrollView()->contentOffset(), QPointF(0, 0));
-        QVERIFY(!field->hasFocus());
+        UIScrollView *scroll = profile ? static_cast<BXEditInformationViewController *>(s)->mainScrollView()
+                                       : static_cast<BXChangePassWordViewController *>(s)->mainScrollView();
+        UIButton *button = f.find<UIButton>(s, profile ? "maleBtn_" : "doneBtn_");
+        if (profile && button->isSelected())
+            button = f.find<UIButton>(s, "femaleBtn_");
+        QVERIFY(!button->isSelected());
+        const QPoint at = button->mapTo(f.window.get(), button->rect().center());
+        QWidget *last = nullptr;
+        const QStringList fields = profile ? QStringList{"nickNameTextField_", "descriptionTextView_"}
+                                           : QStringList{"oldPwdTextField_", "newPwdTextField_", "makeSurePwdTextField_"};
+        for (const QString &name : fields) {
+            last = f.find<QWidget>(s, name);
+            last->setFocus();
+            QTRY_VERIFY(last->hasFocus());
+            QTest::keyClicks(last, profile ? "x" : name == "oldPwdTextField_" ? "old123" : "new456");
+            QCoreApplication::processEvents();
+            QCOMPARE(scroll->contentOffset(), QPointF(0, 0));
+        }
+        QCOMPARE(button->mapTo(f.window.get(), button->rect().center()), at);
+        QWidget *hit = f.window->childAt(at);
+        QVERIFY(hit);
+        QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(f.window.get(), at));
+        if (profile) {
+            QVERIFY(button->isSelected());
+            QTest::mouseClick(f.find<QWidget>(s, "mainView_"), Qt::LeftButton, {}, QPoint(5, 395));
+            QTRY_VERIFY(!last->hasFocus());
+            QCOMPARE(scroll->contentOffset(), QPointF(0, 0));
+        } else {
+            QTRY_COMPARE(f.server->requestCount("/api.php/account/change_pwd"), 1);
+            QCOMPARE(f.server->lastRequest().formValue("old_password"), QString("old123"));
+            QCOMPARE(f.server->lastRequest().formValue("password"), QString("new456"));
+        }
     }
 
     void passwordChecksOnScreen_data()

@@ -297,6 +297,40 @@ private Q_SLOTS:
         QVERIFY(whiteIn(int(10 * k), int(60 * k), screen.height() - 7, screen.height() - 2));
     }
 
+    // The guide explains the article it was shown for: a screen pushed over the article (a
+    // magazine a link opens) takes it away, and an article no longer seen when its guide is due
+    // shows none (its flag stays unset for the next time).
+    void guideGoesWithItsScreen_data()
+    {
+        QTest::addColumn<bool>("coveredBeforeDue");
+        QTest::newRow("covered once it showed") << false;
+        QTest::newRow("covered before it was due") << true;
+    }
+    void guideGoesWithItsScreen()
+    {
+        QFETCH(bool, coveredBeforeDue);
+        UserDefaults::standard().setBool(false, "wenzhang_yindao_image");
+        auto *s = open(f.own("/a/7.html"));
+        if (coveredBeforeDue) {
+            f.push(new BXCustomViewController());
+            QTRY_VERIFY(s->bxArticleDetailModel());
+            bool due = false;
+            QObject until;
+            MainQueue::after(0.3, &until, [&due] { due = true; });
+            QTRY_VERIFY(due);
+            QVERIFY(!f.window->findChild<UIImageView *>("wenzhangGuide"));
+            QVERIFY(!UserDefaults::standard().boolForKey("wenzhang_yindao_image"));
+            return;
+        }
+        QPointer<UIImageView> guide;
+        QTRY_VERIFY((guide = f.window->findChild<UIImageView *>("wenzhangGuide")) != nullptr);
+        QVERIFY(guide->isVisible());
+        f.push(new BXCustomViewController());
+        QTRY_VERIFY(!guide || !guide->isVisible());
+        QTRY_VERIFY(!guide);
+        QVERIFY(UserDefaults::standard().boolForKey("wenzhang_yindao_image"));
+    }
+
     // The title never runs under the bar's buttons, on a narrow screen as on a wide one.
     void titleKeepsClearOfTheBarButtons_data()
     {

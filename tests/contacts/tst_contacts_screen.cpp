@@ -199,6 +199,42 @@ private Q_SLOTS:
         QCOMPARE(UIAlertView::topAlert()->message(), QString("搜索内容不能为空！"));
     }
 
+    // F5 with a text typed but not yet searched: the list that comes back is searched for the text,
+    // so it shows its matches or says "暂无数据", never an empty list without a word.
+    void refreshWithTypedText_data()
+    {
+        QTest::addColumn<QString>("q");
+        QTest::addColumn<QStringList>("found");
+        QTest::newRow("text that matches") << "zhang" << QStringList{"张三", "张三"};
+        QTest::newRow("text that matches nobody") << "qqqq" << QStringList{};
+    }
+    void refreshWithTypedText()
+    {
+        QFETCH(QString, q);
+        QFETCH(QStringList, found);
+        auto *s = open();
+        QTRY_VERIFY(!s->sectionDic().isEmpty());
+        QTRY_VERIFY(!s->tableView()->isRefreshing());
+        QLineEdit *field = s->searchField();
+        field->setFocus();
+        f.type(field, q);
+        const int uploads = f.server->requestCount("/api.php/contacts/check_data");
+        QTest::keyClick(field, Qt::Key_F5);
+        QTRY_COMPARE(f.server->requestCount("/api.php/contacts/check_data"), uploads + 1);
+        QTRY_VERIFY(!s->tableView()->isRefreshing());
+        QTRY_VERIFY(UIProgressHUD::visibleHUDs().isEmpty());
+        QCOMPARE(field->text(), q);
+        QStringList got;
+        for (const auto &m : s->searchResults())
+            got << m->name();
+        QCOMPARE(got, found);
+        QCOMPARE(s->tableView()->numberOfRowsInSection(0), int(found.size()));
+        auto *overlay = UI::viewWithTag(s->view(), 1000);
+        QCOMPARE(bool(overlay) && UI::isVisibleInTree(overlay), found.isEmpty());
+        if (found.isEmpty())
+            QCOMPARE(AccountsFixture::placeholder(s), QStringLiteral("暂无数据"));
+    }
+
     // A registered contact's button follows, then unfollows; unregistered rows have none.
     void followToggles()
     {

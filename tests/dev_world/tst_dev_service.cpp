@@ -8,10 +8,13 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QUrlQuery>
 #include <QtTest>
+
+#include <sys/resource.h>
 
 class TestDevService : public QObject
 {
@@ -68,6 +71,129 @@ private Q_SLOTS:
         m_world.reset();
         m_server.reset();
         m_dir.reset();
+    }
+
+    // Idle keep-alive connections past what the service may keep: it closes the idle ones to make
+    // room, whether its bound or the descriptors run out first, and still answers a new client.
+    // (Before, accepting stopped for good once the descriptors ran out.)
+    void manyIdleConnectionsStillAnswerANewOne_data()
+    {
+        QTest::addColumn<int>("descriptors");
+        QTest::addColumn<int>("connections");
+        QTest::newRow("64 descriptors, 150 connections") << 64 << 150;
+        QTest::newRow("256 descriptors, 400 connections") << 256 << 400;
+    }
+    void manyIdleConnectionsStillAnswerANewOne()
+    {
+        QFETCH(int, descriptors);
+        QFETCH(int, connections);
+        quint16 port = 0;
+        {
+            QTcpServer probe;
+            QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+            port = probe.serverPort();
+        }
+        QProcess service;
+        service.setChildProcessModifier([descriptors] {
+            const rlimit limit{rlim_t(descriptors), rlim_t(descriptors)};
+            setrlimit(RLIMIT_NOFILE, &limit);
+        });
+        service.start(BuildTree::built(QStringLiteral("tools/devserver/quiv-devserver")),
+                      {"--port", QString::number(port), "--data", m_dir->path()});
+        auto listening = [port] {
+            QTcpSocket probe;
+            probe.connectToHost(QHostAddress::LocalHost, port);
+            return probe.waitForConnected(500);
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(service.state() == QProcess::NotRunning || listening(), 20000);
+        QCOMPARE(service.state(), QProcess::Running);
+        const QByteArray request = "GET /api.php/nothing HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+
+        std::vector<std::unique_ptr<QTcpSocket>> idle;
+        for (int i = 0; i < connections; ++i) {
+            auto s = std::make_unique<QTcpSocket>();
+            s->connectToHost(QHostAddress::LocalHost, port);
+            s->write(request);
+            idle.push_back(std::move(s));
+        }
+        // Each is answered, or closed by the service to make room; none is left waiting.
+        auto settled = [&idle] {
+            return std::all_of(idle.cbegin(), idle.cend(), [](const std::unique_ptr<QTcpSocket> &s) {
+                return s->state() == QAbstractSocket::UnconnectedState || s->peek(16).startsWith("HTTP/1.1 404");
+            });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(settled(), 30000);
+
+        QTcpSocket fresh;
+        fresh.connectToHost(QHostAddress::LocalHost, port);
+        fresh.write(request);
+        QTRY_VERIFY_WITH_TIMEOUT(fresh.peek(16).startsWith("HTTP/1.1 404"), 10000);
+        idle.clear();
+        service.kill();
+        service.waitForFinished();
+    }
+
+    // A connection idle past the time-out is closed; one whose answer is on its way is not.
+    void idleConnectionsAreClosed()
+    {
+        TestServer server;
+        server.setIdleTimeoutMs(300);
+        server.setReply("/slow", TestReply::raw("late").delayed(1500));
+        server.setReply("/quick", TestReply::raw("now"));
+        QTcpSocket quick, slow;
+        for (auto *s : {&quick, &slow})
+            s->connectToHost(QHostAddress::LocalHost, server.port());
+        quick.write("GET /quick HTTP/1.1\r\nHost: h\r\n\r\n");
+        slow.write("GET /slow HTTP/1.1\r\nHost: h\r\n\r\n");
+        QTRY_COMPARE_WITH_TIMEOUT(quick.state(), QAbstractSocket::UnconnectedState, 10000);
+        QVERIFY(quick.readAll().endsWith("now"));
+        QTRY_VERIFY_WITH_TIMEOUT(slow.bytesAvailable() > 0 || slow.state() == QAbstractSocket::UnconnectedState, 10000);
+        QVERIFY(slow.readAll().endsWith("late"));
+        QTRY_COMPARE_WITH_TIMEOUT(slow.state(), QAbstractSocket::UnconnectedState, 10000);
+    }
+
+    // Past its bound the server closes the connection idle longest, not the new one.
+    void connectionBoundClosesTheIdlest()
+    {
+        TestServer server;
+        server.setMaxConnections(3);
+        server.setReply("/x", TestReply::raw("x"));
+        std::vector<std::unique_ptr<QTcpSocket>> sockets;
+        for (int i = 0; i < 4; ++i) {
+            auto s = std::make_unique<QTcpSocket>();
+            s->connectToHost(QHostAddress::LocalHost, server.port());
+            s->write("GET /x HTTP/1.1\r\nHost: h\r\n\r\n");
+            QTRY_VERIFY_WITH_TIMEOUT(s->bytesAvailable() > 0, 10000);
+            sockets.push_back(std::move(s));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(sockets[0]->state(), QAbstractSocket::UnconnectedState, 10000);
+        for (int i = 1; i < 4; ++i)
+            QCOMPARE(sockets[i]->state(), QAbstractSocket::ConnectedState);
+        QCOMPARE(server.connectionCount(), 3);
+    }
+
+    // A contact with the account's own number is the account (the row then hides its button),
+    // never "not registered"; another number of the world is that user, an unknown one none.
+    void contactsNameTheViewerToo()
+    {
+        QVERIFY(start());
+        const QByteArray token = m_world->issueToken().toUtf8();
+        QVERIFY(m_world->bindToken(token, DevWorld::kMe));
+        const QString mine = m_world->value("SELECT mobile FROM users WHERE id = ?", {DevWorld::kMe}).toString();
+        const QVariant otherId = m_world->value("SELECT id FROM users WHERE id != ? AND mobile != '' ORDER BY id", {DevWorld::kMe});
+        const QString other = m_world->value("SELECT mobile FROM users WHERE id = ?", {otherId}).toString();
+        QVERIFY(!mine.isEmpty());
+        QVERIFY(!other.isEmpty());
+        const QJsonArray entries{QJsonObject{{"name", "我"}, {"mobile", mine}}, QJsonObject{{"name", "朋友"}, {"mobile", other}},
+                                 QJsonObject{{"name", "路人"}, {"mobile", "10000000009"}}};
+        const QByteArray form = "data=" + QUrl::toPercentEncoding(QString::fromUtf8(QJsonDocument(entries).toJson()));
+        const QJsonObject a = answer(post("/api.php/contacts/check_data", token, form));
+        QCOMPARE(a.value("api_status").toInt(), 1);
+        const QJsonArray rows = a.value("data").toObject().value("data").toArray();
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows[0]["user"]["id"].toVariant().toLongLong(), DevWorld::kMe);
+        QCOMPARE(rows[1]["user"]["id"].toVariant().toLongLong(), otherId.toLongLong());
+        QVERIFY(!rows[2].toObject().contains("user"));
     }
 
     // A held sign-in is in the world at once; its answer comes only after the hold, and no later

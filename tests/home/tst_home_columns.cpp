@@ -241,12 +241,29 @@ private Q_SLOTS:
         QTest::newRow("refused") << "refused" << "栏目维护中";
         QTest::newRow("server failure") << "500" << "网络异常，加载失败";
         QTest::newRow("dropped") << "drop" << "网络异常，加载失败";
+        // The column page behind it has no page, so the chooser has no action: it says what the
+        // list behind says when that was a refusal as too large.
+        QTest::newRow("column page too large") << "feed large" << HttpClient::tooLargeText();
+        QTest::newRow("column page dropped") << "feed drop" << "网络异常，加载失败";
     }
     void chooserSaysWhyItIsEmpty()
     {
         QFETCH(QString, kind);
         QFETCH(QString, text);
-        openColumns();
+        if (kind.startsWith("feed")) {
+            if (kind == "feed large")
+                HttpClient::setMaxBodyBytes(64);
+            else
+                f.server->setReply("/api.php/home/category_article", TestReply::drop());
+            f.openHome();
+            BXChannelViewController *c = f.channel();
+            QTRY_VERIFY(f.server->requestCount("/api.php/home/category_article") >= 1 && c->MainTableview() &&
+                        !c->MainTableview()->isRefreshing());
+            f.waitIdle(150);
+            QVERIFY(!c->bxCategoryArticleModel());
+        } else {
+            openColumns();
+        }
         if (kind == "large")
             HttpClient::setMaxBodyBytes(64);
         else if (kind == "refused")

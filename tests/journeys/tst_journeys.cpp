@@ -2,6 +2,7 @@
 // widgets) against the development world, at both phone sizes: what a user does on one screen
 // shows on the next.
 #include "AppDelegate/AppDelegate.h"
+#include "AppDelegate/BXIntroView.h"
 #include "BaseLib/Service/requestTools/BXApiHelper.h"
 #include "BaseLib/BXModel/BXUser.h"
 #include "BaseLib/Tool/DataStore/BXCDataHelper.h"
@@ -339,7 +340,13 @@ private Q_SLOTS:
     void aLaterArticleComesInOneFrame_data() { sizes(); }
     void aLaterArticleComesInOneFrame()
     {
+        // A returning user: no intro covers the window and no first-use guide covers the articles,
+        // so what the window paints is the article.
+        introSeenBefore();
+        for (const char *seenBefore : {"home_yindao_image", "wenzhang_yindao_image"})
+            UserDefaults::standard().setBool(true, QString::fromLatin1(seenBefore));
         launch(true);
+        QVERIFY(!AppDelegate::shared()->window()->findChild<BXIntroView *>());
         BXWenZhangInfoViewController *first = openFirstArticle();
         QVERIFY(first);
         QTRY_VERIFY_WITH_TIMEOUT(!first->openTime().isEmpty(), 30000);
@@ -352,6 +359,9 @@ private Q_SLOTS:
         BXHomeRunQuivTableViewCell *row = feedRow(feed->tableView(), 0);
         QVERIFY(row);
         settle();
+        // The button paints its pressed and released look at once (the feed, before any article);
+        // from the moment the article is pushed, nothing is painted before its page.
+        log.counting = [this] { return qobject_cast<BXWenZhangInfoViewController *>(top(0)) != nullptr; };
         log.start();
         QTest::mouseClick(row->findChild<UIButton *>("Article_click_btn_"), Qt::LeftButton);
         auto *second = shown<BXWenZhangInfoViewController>(0);
@@ -361,6 +371,12 @@ private Q_SLOTS:
         QVERIFY2(early.isEmpty(), qPrintable(early + QString(", the page in at %1 ms").arg(log.engineShown)));
         if (log.engineShown < 90)
             QCOMPARE(log.firstPaintOf("loadingCover"), -1);
+        // The frame shows the article: what is at the window's centre is the article's page.
+        UIWindow *window = AppDelegate::shared()->window();
+        QWidget *atCentre = window->childAt(window->rect().center());
+        QVERIFY2(atCentre && second->view()->isAncestorOf(atCentre),
+                 atCentre ? atCentre->metaObject()->className() : "nothing");
+        log.counting = nullptr;
         log.paints.clear();
         back(0);
         QTRY_VERIFY(!log.paints.isEmpty());

@@ -154,9 +154,10 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(BXCDataHelper::sharedInstance()->account()->nickname(), name, 10000);
     }
 
-    // The editor's "not saved" question, asked while its save was on the way, goes with the editor.
-    void magazineEditorQuestionGoesWithIt_data() { sizes(); }
-    void magazineEditorQuestionGoesWithIt()
+    // Back while the editor's save is on its way: nothing would be lost, so no "not saved" question
+    // is asked; the editor goes at once and the save reaches the world.
+    void magazineEditorLeftWhileItSaves_data() { sizes(); }
+    void magazineEditorLeftWhileItSaves()
     {
         launch(true);
         selectTab(3);
@@ -164,7 +165,8 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(mine && mine->bxMymagazine(), 10000);
         const BXModelAryPtr own = PullingTable(mine->tableView()).getDataAryInSectionTag(QStringLiteral("1"));
         QVERIFY(own && own->count() > 0);
-        BXMagazineCoverViewController *detail = pushMagazine(3, own->at(0)->fieldNumber(QStringLiteral("base_id")).longLongValue());
+        const qint64 id = own->at(0)->fieldNumber(QStringLiteral("base_id")).longLongValue();
+        BXMagazineCoverViewController *detail = pushMagazine(3, id);
         tap(find<UIButton>(detail, "actionBtn"));
         auto *editor = shown<BXFoundMainViewController>(3);
         QTRY_VERIFY_WITH_TIMEOUT(editor->bxMagazineCreate(), 10000);
@@ -173,14 +175,14 @@ private Q_SLOTS:
         editor->titleTextField_()->insert(QStringLiteral("另一个名字"));
         DevService::holdAnswers(*m_world, QStringLiteral("magazine.edit"), kHold);
         tap(find<UIButton>(editor, "saveButton"));
-        // Back while it saves: the question comes up over the editor.
         QWidget *item = editor->backItem();
         QVERIFY(item);
         QTest::mouseClick(item, Qt::LeftButton, {}, QRect(QPoint(), item->size()).center());
-        QTRY_VERIFY(UIAlertView::topAlert());
-        // The save goes through and the editor closes: its question goes with it.
+        QVERIFY(!UIAlertView::topAlert());
         QTRY_COMPARE_WITH_TIMEOUT(top(3), static_cast<UIViewController *>(detail), 10000);
-        QTRY_VERIFY(!UIAlertView::topAlert());
+        QTRY_COMPARE_WITH_TIMEOUT(m_world->value("SELECT title FROM magazines WHERE id = ?", {id}).toString(),
+                                  QStringLiteral("另一个名字"), 10000);
+        QVERIFY(!UIAlertView::topAlert());
     }
 };
 

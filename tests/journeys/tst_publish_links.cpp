@@ -133,6 +133,24 @@ private Q_SLOTS:
     }
     void cleanup() { endTest(); }
 
+    // The first visit to the tab prepares the copied link once, whatever else reads the link then.
+    void firstVisitPreparesOnce()
+    {
+        startSignedIn();
+        copy("https://blog.example.com/first-post");
+        const int before = m_server->requestCount("/api.php/article/add_prepare");
+        tabs()->tabBarDidSelectItemAtIndex(tabs()->tabBar(), 2);
+        settle();
+        auto *publish = qobject_cast<QVReleaseArticleViewController *>(topOf(2));
+        QVERIFY(publish);
+        // The window comes back to the front meanwhile: the clipboard is read again.
+        AppDelegate::shared()->SetpastBoardStr();
+        QTRY_COMPARE_WITH_TIMEOUT(publish->preparedLink(), QString("https://blog.example.com/first-post"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(UIProgressHUD::visibleHUDs().isEmpty(), 10000);
+        settle();
+        QCOMPARE(m_server->requestCount("/api.php/article/add_prepare"), before + 1);
+    }
+
     // A good link's form is up; then a link the world will not prepare is copied: its refusal
     // shows alone, the older form gone with whatever was chosen on it, and nothing can be added.
     void refusedLinkTakesTheOlderFormAway_data()

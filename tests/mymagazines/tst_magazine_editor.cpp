@@ -245,6 +245,23 @@ private Q_SLOTS:
         QTRY_VERIFY(f.top() != guard.data());
         QCOMPARE(f.count("/api.php/magazine/edit"), 0);
     }
+
+    // Back while the save is on its way: it is being saved, so no alert says it will not be; the
+    // screen goes and the edit reaches the service.
+    void backWhileSavingLeavesWithoutTheAlert()
+    {
+        f.server->setReply("/api.php/magazine/edit", TestReply::json(envelope(QJsonObject(), 1, 1, "编辑成功")).delayed(500));
+        auto *s = open();
+        f.type(s->titleTextField_(), "改了");
+        const QString title = s->titleTextField_()->text();
+        QPointer<BXFoundMainViewController> guard(s);
+        save(s);
+        QTRY_COMPARE(f.server->requestCount("/api.php/magazine/edit"), 1);
+        s->backbtn();
+        QVERIFY(!UIAlertView::topAlert());
+        QTRY_VERIFY(f.top() != guard.data());
+        QCOMPARE(f.server->requests("/api.php/magazine/edit").last().formValue("title"), title);
+    }
 };
 
 QTEST_MAIN(TestMagazineEditor)

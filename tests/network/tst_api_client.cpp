@@ -5,6 +5,7 @@
 #include "Platform/Foundation/AppPaths.h"
 #include "Platform/Foundation/DebugLog.h"
 #include "Platform/Foundation/UserDefaults.h"
+#include "Platform/Network/BoundedDownload.h"
 #include "Platform/Network/HttpClient.h"
 #include "tests/support/OwnService.h"
 #include "tests/support/ApiOutcome.h"
@@ -238,6 +239,143 @@ private slots:
         }
         QCOMPARE(m_server->requestCount() + foreign.requestCount(), sent ? 1 : 0);
         group.removeObjectForKey(QStringLiteral("Main_Launch_URL"));
+    }
+
+    // A screen that keeps the head of its lists reads no more of the answer: each list directly
+    // under "data" keeps its first entries, the rest is checked as JSON and left out.
+    void listHeadsOfAnAnswer_data()
+    {
+        QTest::addColumn<QByteArray>("data");     // the envelope's "data" as sent
+        QTest::addColumn<int>("cap");
+        QTest::addColumn<QByteArray>("expected"); // what the request gives, or "" for "服务器数据异常"
+        QTest::newRow("long list cut") << QByteArray("{\"a\":[1,2,3,4,5],\"b\":\"x\"}") << 3
+                                       << QByteArray("{\"a\":[1,2,3],\"b\":\"x\"}");
+        QTest::newRow("short list whole") << QByteArray("{\"a\":[1,2]}") << 3 << QByteArray("{\"a\":[1,2]}");
+        QTest::newRow("list at the cap whole") << QByteArray("{\"a\":[1,2,3]}") << 3 << QByteArray("{\"a\":[1,2,3]}");
+        QTest::newRow("every list cut") << QByteArray("{\"a\":[1,2,3,4],\"c\":[{\"id\":1},{\"id\":2},{\"id\":3},{\"id\":4}]}") << 2
+                                        << QByteArray("{\"a\":[1,2],\"c\":[{\"id\":1},{\"id\":2}]}");
+        QTest::newRow("lists inside a row whole") << QByteArray("{\"a\":[{\"l\":[1,2,3,4]},{\"l\":[]},{}]}") << 2
+                                                  << QByteArray("{\"a\":[{\"l\":[1,2,3,4]},{\"l\":[]}]}");
+        QTest::newRow("texts that look like JSON") << QByteArray("{\"a\":[\"]\", \"\\\"],\", \",{\", \"\\u005d\\\\\", \"x\"]}") << 2
+                                                   << QByteArray("{\"a\":[\"]\",\"\\\"],\"]}");
+        QTest::newRow("spaces everywhere") << QByteArray(" {\n \"a\" : [ 1 ,\t2 , 3 ] , \"n\" : null } ") << 1
+                                           << QByteArray("{\"a\":[1],\"n\":null}");
+        QTest::newRow("no cap") << QByteArray("{\"a\":[1,2,3,4,5]}") << 0 << QByteArray("{\"a\":[1,2,3,4,5]}");
+        QTest::newRow("broken entry past the cap") << QByteArray("{\"a\":[1,2,3,{]}") << 2 << QByteArray();
+        QTest::newRow("bad number past the cap") << QByteArray("{\"a\":[1,2,3,01]}") << 2 << QByteArray();
+        QTest::newRow("bad word past the cap") << QByteArray("{\"a\":[1,2,3,nul]}") << 2 << QByteArray();
+        QTest::newRow("missing comma past the cap") << QByteArray("{\"a\":[1,2,3 4]}") << 2 << QByteArray();
+        QTest::newRow("bad \\u past the cap") << QByteArray("{\"a\":[1,2,3,\"\\u12x4\"]}") << 2 << QByteArray();
+        QTest::newRow("unclosed text past the cap") << QByteArray("{\"a\":[1,2,3,\"abc]}") << 2 << QByteArray();
+        QTest::newRow("unclosed list") << QByteArray("{\"a\":[1,2,3,4") << 2 << QByteArray();
+    }
+    void listHeadsOfAnAnswer()
+    {
+        QFETCH(QByteArray, data);
+        QFETCH(int, cap);
+        QFETCH(QByteArray, expected);
+        UserDefaults::suite(AppConfig::groupIdentifier()).setObject(m_server->url("/api.php"), QStringLiteral("Main_Launch_URL"));
+        m_server->setReply("/api.php/x", TestReply::raw("{\"sys_status\":1,\"api_status\":1,\"info\":\"\",\"data\":" + data +
+                                                            ",\"actions\":[1,2,3,4]}",
+                                                        "application/json; charset=utf-8"));
+        ApiOutcome out;
+        {
+            const JHttpRequest::ListHeadScope scope(cap);
+            BXApiHelper::defaultBXApiHelper()->requestWithBXAction(makeAction("GET", m_server->url("/api.php/x")), {}, {},
+                                                                   out.success(), out.sysFailure(), out.httpFailure());
+        }
+        out.wait();
+        QCOMPARE(out.calls(), 1);
+        if (expected.isEmpty()) {
+            QCOMPARE(out.kind(), ApiOutcome::HttpFailure);
+            QCOMPARE(out.info(), QString::fromUtf8("服务器数据异常"));
+        } else {
+            QCOMPARE(out.kind(), ApiOutcome::Success);
+            QCOMPARE(QJsonDocument(out.data().json().toObject()).toJson(QJsonDocument::Compact), expected);
+        }
+        // A request started after the scope reads whole lists again.
+        const ApiOutcome whole = request(makeAction("GET", m_server->url("/api.php/x")));
+        QCOMPARE(whole.kind(), expected.isEmpty() ? ApiOutcome::HttpFailure : ApiOutcome::Success);
+    }
+
+    // A list of a hundred thousand rows, read on a worker thread: only its head is made.
+    void listHeadOfAHugeAnswer()
+    {
+        UserDefaults::suite(AppConfig::groupIdentifier()).setObject(m_server->url("/api.php"), QStringLiteral("Main_Launch_URL"));
+        QJsonArray rows;
+        for (int i = 0; i < 100000; ++i)
+            rows.append(QJsonObject{{"id", i + 1}, {"title", QStringLiteral("文章%1").arg(i + 1)}, {"tags", QJsonArray{1, 2, 3}}});
+        m_server->setReply("/api.php/x", TestReply::json(envelope(QJsonObject{{"article_list", rows}, {"more", 1}})));
+        ApiOutcome out;
+        {
+            const JHttpRequest::ListHeadScope scope(200);
+            BXApiHelper::defaultBXApiHelper()->requestWithBXAction(makeAction("GET", m_server->url("/api.php/x")), {}, {},
+                                                                   out.success(), out.sysFailure(), out.httpFailure());
+        }
+        out.wait();
+        QCOMPARE(out.kind(), ApiOutcome::Success);
+        const QJsonObject data = out.data().json().toObject();
+        const QJsonArray head = data.value("article_list").toArray();
+        QCOMPARE(head.size(), 200);
+        QCOMPARE(head.first()["title"].toString(), QString::fromUtf8("文章1"));
+        QCOMPARE(head.last()["id"].toInt(), 200);
+        QCOMPARE(data.value("more").toInt(), 1);
+    }
+
+    // No request goes out to an address past the address cap (64 KiB), whichever action names
+    // it (launch document or answer) and however it got long (its href or its query).
+    void overlongAddressIsNotRequested_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<qsizetype>("hrefLength");
+        QTest::addColumn<qsizetype>("paramLength");
+        QTest::addColumn<bool>("sent");
+        const qsizetype cap = BoundedDownload::kMaxAddressLength;
+        QTest::newRow("GET href of 1 MB") << "GET" << qsizetype(1 << 20) << qsizetype(0) << false;
+        QTest::newRow("POST href of 1 MB") << "POST" << qsizetype(1 << 20) << qsizetype(0) << false;
+        QTest::newRow("GET href one past the cap") << "GET" << cap + 1 << qsizetype(0) << false;
+        QTest::newRow("POST href one past the cap") << "POST" << cap + 1 << qsizetype(0) << false;
+        QTest::newRow("GET query past the cap") << "GET" << qsizetype(100) << cap << false;
+        QTest::newRow("GET href at the cap") << "GET" << cap << qsizetype(0) << true;
+        QTest::newRow("POST href at the cap, long form") << "POST" << cap << cap << true;
+    }
+    void overlongAddressIsNotRequested()
+    {
+        QFETCH(QString, method);
+        QFETCH(qsizetype, hrefLength);
+        QFETCH(qsizetype, paramLength);
+        QFETCH(bool, sent);
+        UserDefaults &group = UserDefaults::suite(AppConfig::groupIdentifier());
+        group.setObject(m_server->url("/api.php"), QStringLiteral("Main_Launch_URL"));
+        m_server->setJson("/api.php/x", envelope());
+        QString href = m_server->url("/api.php/x?pad=");
+        href += QString(hrefLength - href.size(), QLatin1Char('a'));
+        BXParamDic params;
+        if (paramLength)
+            params.insert(QStringLiteral("keyword"), QString(paramLength, QLatin1Char('k')));
+
+        const ApiOutcome out = request(makeAction(method, href), params);
+        QCOMPARE(out.calls(), 1);
+        QVERIFY(!out.offMainThread());
+        QCOMPARE(out.kind(), sent ? ApiOutcome::Success : ApiOutcome::HttpFailure);
+        if (!sent)
+            QCOMPARE(out.info(), QString::fromUtf8("网络异常"));
+        QCOMPARE(m_server->requestCount(), sent ? 1 : 0);
+        group.removeObjectForKey(QStringLiteral("Main_Launch_URL"));
+    }
+
+    // The HTTP client itself sends no address past the cap, whoever calls it.
+    void clientRefusesOverlongAddress()
+    {
+        m_server->setJson("/x", envelope());
+        QString url = m_server->url("/x?pad=");
+        url += QString(BoundedDownload::kMaxAddressLength + 1 - url.size(), QLatin1Char('a'));
+        std::optional<HttpResponse> got;
+        HttpClient::shared()->get(QUrl(url), {}, [&got](const HttpResponse &r) { got = r; });
+        QTRY_VERIFY(got.has_value());
+        QVERIFY(!got->ok());
+        QVERIFY(!got->answered);
+        QCOMPARE(m_server->requestCount(), 0);
     }
 
     void transportTextsPassUnchanged()

@@ -15,6 +15,7 @@
 #include <QStringEncoder>
 #include <QTcpServer>
 #include <QThreadPool>
+#include <QSemaphore>
 #include <QtTest>
 
 #include <arpa/inet.h>
@@ -755,6 +756,42 @@ private slots:
         QThreadPool::globalInstance()->waitForDone();
         QCoreApplication::processEvents();
         QCOMPARE(answered.size(), 5);
+    }
+
+    // A request cancelled once its large answer is in (its screen went) is not read at all: its
+    // reader never runs, neither does its handler.
+    void cancelledAnswerIsNotRead()
+    {
+        m_server->setReply("/big", TestReply::json(QJsonObject{{"k", QString(512 * 1024, QChar('y'))}}));
+        // The workers are kept busy until the request is cancelled.
+        QThreadPool *pool = QThreadPool::globalInstance();
+        QSemaphore hold;
+        QSemaphore busy;
+        const int workers = pool->maxThreadCount();
+        for (int i = 0; i < workers; ++i)
+            pool->start([&hold, &busy] {
+                busy.release();
+                hold.acquire();
+            });
+        QVERIFY(busy.tryAcquire(workers, 10000));
+        std::atomic_int reads{0};
+        int answers = 0;
+        QPointer<HttpRequest> request;
+        QObject watch;
+        bool ended = false;
+        connect(HttpClient::shared()->networkAccessManager(), &QNetworkAccessManager::finished, &watch, [&](QNetworkReply *) {
+            ended = true;
+            if (request)
+                request->cancel();
+        });
+        request = HttpClient::shared()->get(QUrl(m_server->url("/big")), {}, [&answers](const HttpResponse &) { ++answers; },
+                                            [&reads](HttpResponse &) { ++reads; });
+        QTRY_VERIFY_WITH_TIMEOUT(ended, 20000);
+        hold.release(workers);
+        pool->waitForDone();
+        QCoreApplication::processEvents();
+        QCOMPARE(reads.load(), 0);
+        QCOMPARE(answers, 0);
     }
 
     void oversizedPlainAnswerIsRefused_data()

@@ -10,6 +10,7 @@
 #include "Source/Core/Visitor/Controller/BXFangKeMineViewController.h"
 #include "Source/Views/PublicController/JumpHelper.h"
 #include "tests/shell/ShellFixture.h"
+#include "tests/support/HudRecorder.h"
 
 #include <QJsonDocument>
 #include "Platform/UI/UIExtras.h"
@@ -449,7 +450,11 @@ private Q_SLOTS:
         QTest::newRow("banner special") << "banner" << QByteArray("{'rel':'special.detail'}") << "QVSpecialDetailsController" << none << "special.detail" << "home";
         QTest::newRow("banner magazine") << "banner" << QByteArray("{'rel':'magazine.detail'}") << "BXMagazineCoverViewController" << none << "magazine.detail" << "home";
         QTest::newRow("banner article") << "banner" << QByteArray("{'rel':'article.detail'}") << "BXWenZhangInfoViewController" << none << "article.detail" << "home";
-        QTest::newRow("banner redirect") << "banner" << QByteArray("{'rel':'redirect.url'}") << "COActivityCenterController" << none << "redirect.url" << "home";
+        QTest::newRow("banner redirect") << "banner" << QByteArray("{'rel':'redirect.url','href':'https://127.0.0.1:1/p'}") << "COActivityCenterController" << none << "redirect.url" << "home";
+        // As for a push message: a page that is no web address opens nothing (it says "内容不存在").
+        QTest::newRow("banner redirect without address") << "banner" << QByteArray("{'rel':'redirect.url'}") << "" << none << none << "";
+        QTest::newRow("banner redirect to another scheme") << "banner" << QByteArray("{'rel':'redirect.url','href':'quiv://article:3'}") << "" << none << none << "";
+        QTest::newRow("banner redirect to a relative address") << "banner" << QByteArray("{'rel':'redirect.url','href':'/activity'}") << "" << none << none << "";
         QTest::newRow("banner user.home") << "banner" << QByteArray("{'rel':'user.home'}") << "" << none << none << "";
     }
 
@@ -472,6 +477,8 @@ private Q_SLOTS:
         s.tabs->setSelectedIndex(1);
         UIViewController *discovery = s.tab(1)->topViewController();
         const QJsonObject o = json(order.constData());
+        HudRecorder huds;
+        qApp->installEventFilter(&huds);
         if (entry == "general")
             JumpHelper::defaultManager()->jumpFromViewController(discovery, o);
         else if (entry == "general-root")
@@ -493,6 +500,10 @@ private Q_SLOTS:
         QCOMPARE(got.how, how);
         QCOMPARE(got.id, id);
         QCOMPARE(got.rel, rel);
+        // A page that is no web address says so, from a push message and a banner alike.
+        qApp->removeEventFilter(&huds);
+        if (cls.isEmpty() && order.contains("redirect.url") && entry != "general")
+            QVERIFY2(huds.seen.contains(QStringLiteral("内容不存在")), qPrintable(huds.seen.join('|')));
     }
 
     void activityPageWaitsForScreen()

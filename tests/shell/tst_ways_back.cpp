@@ -103,7 +103,7 @@ private Q_SLOTS:
             {"banner", "{'rel':'special.detail'}"},
             {"banner", "{'rel':'magazine.detail'}"},
             {"banner", "{'rel':'article.detail'}"},
-            {"banner", "{'rel':'redirect.url'}"},
+            {"banner", "{'rel':'redirect.url','href':'http://127.0.0.1:1/page'}"},
         };
         for (const auto &o : openings)
             for (const char *way : {"button", "mouse", "alt-left", "escape"})

@@ -7,6 +7,8 @@
 #include <QPair>
 #include <QWidget>
 
+#include <functional>
+
 // What one window paints from now on, and when (ms since start()): every paint with the
 // painted widget's name, and the first time a web engine view in it is shown (a kept engine
 // shows once its page is in). Application-wide, so it sees a paint whatever holds the window.
@@ -46,6 +48,8 @@ public:
     QElapsedTimer clock;
     QList<QPair<qint64, QString>> paints;
     qint64 engineShown = -1;
+    // When set, only paints made while it holds are noted (a test's screen on top, say).
+    std::function<bool()> counting;
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override
@@ -56,7 +60,7 @@ protected:
         auto *w = qobject_cast<QWidget *>(o);
         if (!w || w->window() != m_window)
             return false;
-        if (e->type() == QEvent::Paint)
+        if (e->type() == QEvent::Paint && (!counting || counting()))
             paints.append({clock.elapsed(), w->objectName()});
         else if (engineShown < 0 && w->inherits("QWebEngineView"))
             engineShown = clock.elapsed();

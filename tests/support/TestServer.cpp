@@ -10,8 +10,13 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <QElapsedTimer>
+
 #include <algorithm>
 
+#include <dirent.h>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <zlib.h>
 
 class TestRequestGuard;
@@ -136,24 +141,135 @@ QByteArray methodName(QHttpServerRequest::Method m)
 constexpr qsizetype kMaxHeadBytes = 256 * 1024;
 constexpr qsizetype kMaxLineBytes = 4 * 1024;
 
+// What a connection is doing, kept on its socket: when it last read or wrote, and how many of its
+// answers are still to be written (a delayed or a held one).
+const char *const kLastActive = "quivLastActive";
+const char *const kPending = "quivPending";
+
+qint64 nowMs()
+{
+    static QElapsedTimer clock = [] {
+        QElapsedTimer c;
+        c.start();
+        return c;
+    }();
+    return clock.elapsed();
+}
+
+void touch(QObject *socket) { socket->setProperty(kLastActive, nowMs()); }
+void addPending(QObject *socket, int delta)
+{
+    socket->setProperty(kPending, socket->property(kPending).toInt() + delta);
+    touch(socket);
+}
+
+// Connections kept at once: half the descriptors this process may open, the rest left for its
+// files and the like. Past it the connection idle longest is closed to make room.
+int connectionBound()
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return 512;
+    return int(std::clamp<rlim_t>(limit.rlim_cur / 2, 8, 4096));
+}
+
+// Descriptors this process may still open (a large number when it cannot tell).
+int descriptorsLeft()
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return 1 << 20;
+    int open = 0;
+    if (DIR *d = opendir("/proc/self/fd")) {
+        while (readdir(d))
+            ++open;
+        closedir(d);
+    }
+    return int(limit.rlim_cur) - open;
+}
+
 // Hands the server sockets that are framed by a TestRequestGuard before the HTTP parser reads them.
+// It keeps a bounded number of connections, closes those idle past a time-out, and when accepting
+// fails (no descriptor left) pauses instead of being woken again at once by the waiting client.
 class GuardedTcpServer : public QTcpServer
 {
 public:
     GuardedTcpServer(TestServer *owner)
         : QTcpServer(owner)
         , m_owner(owner)
+        , m_bound(connectionBound())
     {
+        m_sweep.setInterval(1000);
+        connect(&m_sweep, &QTimer::timeout, this, [this] { closeIdle(); });
+        connect(this, &QTcpServer::acceptError, this, [this] { pauseForDescriptors(); });
     }
     // Once the HTTP server has taken its new sockets (connected after it, so this runs after it).
     void followServer();
+    void setIdleTimeoutMs(int ms) { m_idleMs = ms; }
+    int idleTimeoutMs() const { return m_idleMs; }
+    void setMaxConnections(int n) { m_bound = n > 0 ? n : connectionBound(); }
+    int maxConnections() const { return m_bound; }
+    int connectionCount()
+    {
+        prune();
+        return int(m_live.size());
+    }
 
 protected:
     void incomingConnection(qintptr handle) override;
 
 private:
+    // Out of descriptors, a waiting client would wake the server again and again while every
+    // accept fails: it stops accepting for a moment instead, having closed the idlest connection.
+    void pauseForDescriptors()
+    {
+        pauseAccepting();
+        closeIdlest();
+        QTimer::singleShot(200, this, [this] { resumeAccepting(); });
+    }
+    void prune()
+    {
+        m_live.removeIf([](const QPointer<QTcpSocket> &s) { return !s || s->state() == QAbstractSocket::UnconnectedState; });
+    }
+    static bool idle(const QTcpSocket *s) { return s->property(kPending).toInt() == 0 && s->bytesToWrite() == 0; }
+    static void close(QTcpSocket *s)
+    {
+        s->disconnectFromHost();
+        QTimer::singleShot(2000, s, [s] { s->abort(); });
+    }
+    // Closes the idle connection that waited longest; false when every one is busy.
+    bool closeIdlest()
+    {
+        prune();
+        QTcpSocket *oldest = nullptr;
+        for (const QPointer<QTcpSocket> &s : std::as_const(m_live))
+            if (s->state() == QAbstractSocket::ConnectedState && idle(s) &&
+                (!oldest || s->property(kLastActive).toLongLong() < oldest->property(kLastActive).toLongLong()))
+                oldest = s;
+        if (!oldest)
+            return false;
+        close(oldest);
+        m_live.removeOne(oldest);
+        return true;
+    }
+    void closeIdle()
+    {
+        prune();
+        const qint64 now = nowMs();
+        for (const QPointer<QTcpSocket> &s : std::as_const(m_live))
+            if (s->state() == QAbstractSocket::ConnectedState && idle(s) &&
+                now - s->property(kLastActive).toLongLong() >= m_idleMs)
+                close(s);
+        if (m_live.isEmpty())
+            m_sweep.stop();
+    }
+
     TestServer *m_owner;
     QList<QPointer<TestRequestGuard>> m_fresh;
+    QList<QPointer<QTcpSocket>> m_live;
+    QTimer m_sweep;
+    int m_bound;
+    int m_idleMs = TestServer::kDefaultIdleTimeoutMs;
 };
 
 } // namespace
@@ -204,11 +320,26 @@ private:
 namespace {
 void GuardedTcpServer::incomingConnection(qintptr handle)
 {
+    prune();
+    if (m_live.size() >= m_bound && !closeIdlest()) {
+        // Every kept connection is waiting for its answer: this one is turned away.
+        ::close(int(handle));
+        return;
+    }
     auto *socket = new QTcpSocket(this);
     if (!socket->setSocketDescriptor(handle)) {
         delete socket;
         return;
     }
+    // Accepting fails once no descriptor is left (and Qt then tries again at once): stop short of it.
+    if (descriptorsLeft() < 16)
+        pauseForDescriptors();
+    touch(socket);
+    connect(socket, &QIODevice::readyRead, socket, [socket] { touch(socket); });
+    connect(socket, &QIODevice::bytesWritten, socket, [socket] { touch(socket); });
+    m_live.append(socket);
+    if (!m_sweep.isActive())
+        m_sweep.start();
     m_fresh.append(new TestRequestGuard(socket, m_owner));
     addPendingConnection(socket);
 }
@@ -528,7 +659,32 @@ TestServer::TestServer(const QHostAddress &address, quint16 port, QObject *paren
         bind(tcp);
         connect(tcp, &QTcpServer::newConnection, tcp, [tcp] { tcp->followServer(); });
         m_port = tcp->serverPort();
+        m_tcp = tcp;
     }
+}
+
+void TestServer::setIdleTimeoutMs(int ms)
+{
+    if (auto *tcp = static_cast<GuardedTcpServer *>(m_tcp.data()))
+        tcp->setIdleTimeoutMs(ms > 0 ? ms : kDefaultIdleTimeoutMs);
+}
+
+void TestServer::setMaxConnections(int n)
+{
+    if (auto *tcp = static_cast<GuardedTcpServer *>(m_tcp.data()))
+        tcp->setMaxConnections(n);
+}
+
+int TestServer::maxConnections() const
+{
+    auto *tcp = static_cast<GuardedTcpServer *>(m_tcp.data());
+    return tcp ? tcp->maxConnections() : 0;
+}
+
+int TestServer::connectionCount() const
+{
+    auto *tcp = static_cast<GuardedTcpServer *>(m_tcp.data());
+    return tcp ? tcp->connectionCount() : 0;
 }
 
 void TestServer::setRecording(bool on)
@@ -692,7 +848,11 @@ void TestServer::answer(QPointer<QTcpSocket> socket, const TestRequest &req, con
 {
     switch (reply.kind) {
     case TestReply::Kind::Hang:
+        // Held open, never idle: the client gives up and closes it.
+        m_held.removeAll(nullptr);
         m_held.append(socket);
+        if (socket)
+            addPending(socket, 1);
         return;
     case TestReply::Kind::Drop:
         // Out of the server's read handler before the socket goes away.
@@ -706,9 +866,13 @@ void TestServer::answer(QPointer<QTcpSocket> socket, const TestRequest &req, con
     }
     if (reply.delayMs > 0) {
         // Never early: a coarse timer may fire 5% before its time, and a held answer is waited for.
+        if (socket)
+            addPending(socket, 1);
         QTimer::singleShot(reply.delayMs, Qt::PreciseTimer, this, [this, socket, req, reply] {
-            if (socket)
-                write(socket, req, reply);
+            if (!socket)
+                return;
+            addPending(socket, -1);
+            write(socket, req, reply);
         });
         return;
     }

@@ -129,6 +129,15 @@ public:
     void setMaxRequestBytes(qint64 bytes) { m_maxRequestBytes = bytes > 0 ? bytes : kDefaultMaxRequestBytes; }
     qint64 maxRequestBytes() const { return m_maxRequestBytes; }
 
+    // Connections: at most maxConnections() are kept (half the descriptors the process may open
+    // unless changed); past it, and whenever accepting fails, the one idle longest is closed. One
+    // idle (no answer pending) for the idle time-out (30 s unless changed) is closed.
+    static constexpr int kDefaultIdleTimeoutMs = 30000;
+    void setIdleTimeoutMs(int ms);
+    void setMaxConnections(int n); // 0: the default
+    int maxConnections() const;
+    int connectionCount() const;
+
     QList<TestRequest> requests() const { return m_requests; }
     QList<TestRequest> requests(const QString &path) const;
     int requestCount(const QString &path = QString()) const;
@@ -173,6 +182,7 @@ private:
     bool m_recording = true;
     qint64 m_maxRequestBytes = kDefaultMaxRequestBytes;
     QList<QPointer<QTcpSocket>> m_held;
+    QPointer<QObject> m_tcp; // the listening server
     AnswerLog m_answerLog;
     AnswerFilter m_answerFilter;
     friend class TestRequestGuard;

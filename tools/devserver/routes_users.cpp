@@ -203,7 +203,8 @@ TestReply contacts(DevWorld &w, const TestRequest &r)
         const QString mobile = e.value("mobile").toString();
         w.exec("INSERT INTO contacts VALUES (?,?,?)", {w.viewer(), e.value("name").toString(), mobile});
         QJsonObject row{{"name", e.value("name").toString()}, {"mobile", mobile}};
-        const qint64 id = w.value("SELECT id FROM users WHERE mobile = ? AND id != ?", {mobile, w.viewer()}).toLongLong();
+        // The viewer's own number names the viewer too: the row shows the account without a button.
+        const qint64 id = w.value("SELECT id FROM users WHERE mobile = ?", {mobile}).toLongLong();
         if (id)
             row.insert("user", w.user(id));
         out.append(row);

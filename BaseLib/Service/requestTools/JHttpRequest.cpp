@@ -1,6 +1,8 @@
 #include "BaseLib/Service/requestTools/JHttpRequest.h"
 
 #include "Platform/Foundation/DebugLog.h"
+#include "BaseLib/Service/requestTools/JsonListHeads.h"
+#include "Platform/Network/BoundedDownload.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -41,20 +43,50 @@ std::function<void(const HttpResponse &)> decoded(JHttpRequest::Decoded complete
 {
     return [complete = std::move(complete)](const HttpResponse &r) {
         if (complete)
-            complete(r.text, r.digest.value<QJsonValue>());
+            complete(r.text, r.digest.isValid() ? r.digest.value<QJsonValue>() : QJsonValue(QJsonValue::Undefined));
     };
 }
 
-// Runs where the client reads the body (a worker thread for a large one).
-void readJson(HttpResponse &r) { r.digest = QVariant::fromValue(JHttpRequest::decodeJson(r.text)); }
+// The list cap of the ListHeadScope in force (0: whole lists).
+qsizetype g_listCap = 0;
+
+// Runs where the client reads the body (a worker thread for a large one), before its text is
+// decoded: a JSON answer needs no text, so neither its text nor its body outlives this.
+HttpRequest::Reader jsonReader()
+{
+    return [cap = g_listCap](HttpResponse &r) {
+        const QByteArray charset = HttpClient::charsetOf(HttpClient::headerValue(r.headers, "Content-Type")).toLower();
+        const bool utf8 = charset.isEmpty() || charset == "utf-8" || charset == "utf8";
+        const QJsonValue json = JHttpRequest::decodeJson(utf8 ? r.body : HttpClient::decodeText(r).toUtf8(), cap);
+        if (json.isUndefined())
+            return; // the text is kept: a POST's failure shows it
+        r.digest = QVariant::fromValue(json);
+        r.body = QByteArray();
+    };
+}
 }
 
-QJsonValue JHttpRequest::decodeJson(const QString &text)
+JHttpRequest::ListHeadScope::ListHeadScope(qsizetype cap)
+    : m_previous(g_listCap)
 {
-    if (text.isEmpty())
+    g_listCap = cap;
+}
+
+JHttpRequest::ListHeadScope::~ListHeadScope() { g_listCap = m_previous; }
+
+QJsonValue JHttpRequest::decodeJson(const QByteArray &utf8, qsizetype listCap)
+{
+    if (utf8.isEmpty())
         return QJsonValue(QJsonValue::Undefined);
+    QByteArray text = utf8;
+    if (listCap > 0) {
+        bool ok = false;
+        text = JsonListHeads::cut(utf8, listCap, &ok);
+        if (!ok)
+            return QJsonValue(QJsonValue::Undefined);
+    }
     QJsonParseError err;
-    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &err);
+    const QJsonDocument doc = QJsonDocument::fromJson(text, &err);
     if (err.error != QJsonParseError::NoError)
         return QJsonValue(QJsonValue::Undefined);
     if (doc.isObject())
@@ -63,6 +95,8 @@ QJsonValue JHttpRequest::decodeJson(const QString &text)
         return doc.array();
     return QJsonValue(QJsonValue::Undefined);
 }
+
+QJsonValue JHttpRequest::decodeJson(const QString &text) { return decodeJson(text.toUtf8(), 0); }
 
 JHttpRequest::JHttpRequest() = default;
 
@@ -82,11 +116,27 @@ bool JHttpRequest::refused(const QUrl &url, const Failed &failed) const
     if (!m_source || !m_hostCheck || m_hostCheck(url))
         return false;
     BXLog(QStringLiteral("request refused: %1 is not a host of the service").arg(url.host()));
+    failLater(failed);
+    return true;
+}
+
+bool JHttpRequest::overlong(const QString &url, const Failed &failed)
+{
+    // An address past the cap came from a hostile launch document or answer: it is neither
+    // parsed nor sent, as for the launch address and web pages.
+    if (BoundedDownload::addressLengthOk(url))
+        return false;
+    BXLog(QStringLiteral("request refused: an address of %1 characters").arg(url.size()));
+    failLater(failed);
+    return true;
+}
+
+void JHttpRequest::failLater(const Failed &failed)
+{
     QMetaObject::invokeMethod(qApp, [failed] {
         if (failed)
             failed(QStringLiteral("网络异常"));
     }, Qt::QueuedConnection);
-    return true;
 }
 
 void JHttpRequest::addHeadersInRequest(HttpHeaderList &headers) const
@@ -137,7 +187,11 @@ QString JHttpRequest::paramText(const QVariant &value)
 HttpRequest *JHttpRequest::get(const QString &url, HttpRequest::Handler handler, HttpRequest::Reader reader,
                                const Failed &failed)
 {
+    if (overlong(url, failed))
+        return nullptr;
     const QString escaped = escapedUrl(url);
+    if (overlong(escaped, failed))
+        return nullptr;
     BXLog(escaped);
     if (refused(QUrl(escaped), failed))
         return nullptr;
@@ -149,7 +203,11 @@ HttpRequest *JHttpRequest::get(const QString &url, HttpRequest::Handler handler,
 HttpRequest *JHttpRequest::post(const QString &url, const OrderedMap &parameters, const OrderedMap &filePaths,
                                 HttpRequest::Handler handler, HttpRequest::Reader reader, const Failed &failed)
 {
+    if (overlong(url, failed))
+        return nullptr;
     const QString escaped = escapedUrl(url);
+    if (overlong(escaped, failed))
+        return nullptr;
     BXLog(escaped);
     if (refused(QUrl(escaped), failed))
         return nullptr;
@@ -180,11 +238,11 @@ HttpRequest *JHttpRequest::asyncPostRequest(const QString &url, const OrderedMap
 
 HttpRequest *JHttpRequest::asyncGetJson(const QString &url, Decoded complete, Failed failed)
 {
-    return get(url, reduce(decoded(std::move(complete)), failed), readJson, failed);
+    return get(url, reduce(decoded(std::move(complete)), failed), jsonReader(), failed);
 }
 
 HttpRequest *JHttpRequest::asyncPostJson(const QString &url, const OrderedMap &parameters,
                                          const OrderedMap &filePaths, Decoded complete, Failed failed)
 {
-    return post(url, parameters, filePaths, reduce(decoded(std::move(complete)), failed), readJson, failed);
+    return post(url, parameters, filePaths, reduce(decoded(std::move(complete)), failed), jsonReader(), failed);
 }

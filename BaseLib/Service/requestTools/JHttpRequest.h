@@ -23,7 +23,7 @@ public:
     static JHttpRequest *defaultJHttpRequest();
     void setJhttpRequestDataSourceBlock(HeaderSource source);
     // Where the headers may go. A request to any other address is not sent: it fails with
-    // "网络异常".
+    // "网络异常", as one whose address is past the address cap does.
     void setHeaderHostCheck(std::function<bool(const QUrl &)> check);
 
     // Both return the started request (owned by the HTTP client; valid until it finishes), or
@@ -37,6 +37,23 @@ public:
                                Decoded complete, Failed failed);
     // An object or an array; undefined when the text is empty or not JSON.
     static QJsonValue decodeJson(const QString &text);
+    // The same of UTF-8 bytes; with a cap, each list directly under "data" keeps only its first
+    // `listCap` entries (the rest is checked, never built).
+    static QJsonValue decodeJson(const QByteArray &utf8, qsizetype listCap);
+
+    // JSON requests started while one lives read each list of their answer's "data" only as far
+    // as `cap` entries: for screens that show a bounded part of lists an answer may make huge.
+    class ListHeadScope
+    {
+    public:
+        explicit ListHeadScope(qsizetype cap);
+        ~ListHeadScope();
+        ListHeadScope(const ListHeadScope &) = delete;
+        ListHeadScope &operator=(const ListHeadScope &) = delete;
+
+    private:
+        qsizetype m_previous;
+    };
 
     // Adds the header source's entries whose value is text; others are skipped.
     void addHeadersInRequest(HttpHeaderList &headers) const;
@@ -50,6 +67,9 @@ public:
 private:
     JHttpRequest();
     bool refused(const QUrl &url, const Failed &failed) const;
+    // True (and `failed` runs on a later turn) for an address past the cap.
+    static bool overlong(const QString &url, const Failed &failed);
+    static void failLater(const Failed &failed);
     HttpRequest *get(const QString &url, HttpRequest::Handler handler, HttpRequest::Reader reader, const Failed &failed);
     HttpRequest *post(const QString &url, const OrderedMap &parameters, const OrderedMap &filePaths,
                       HttpRequest::Handler handler, HttpRequest::Reader reader, const Failed &failed);

@@ -102,6 +102,13 @@ void JumpHelper::showOnVisibleScreen(UIViewController *root, UIViewController *s
     show(root ? UIViewController::visibleLeaf(root) : nullptr, screen);
 }
 
+bool JumpHelper::isWebPage(const BXActionPtr &action)
+{
+    // A page is only an http or https address; anything else would show an empty page.
+    const QUrl href(action ? action->href().trimmed() : QString(), QUrl::StrictMode);
+    return href.isValid() && !href.host().isEmpty() && BXWebHosts::isWebScheme(href);
+}
+
 void JumpHelper::sayNothingThere()
 {
     AppDelegate::shared()->showProgressString(QStringLiteral("内容不存在"));
@@ -144,14 +151,10 @@ void JumpHelper::pushJumpFromViewController(UIViewController *caller, const QJso
         sayNothingThere();
         return;
     }
-    // A page is only an http or https address; anything else would show an empty page.
-    if (rel == QLatin1String("redirect.url")) {
-        const QUrl href(action->href().trimmed(), QUrl::StrictMode);
-        if (!href.isValid() || href.host().isEmpty() || !BXWebHosts::isWebScheme(href)) {
-            BXLog(QStringLiteral("push message for a page that is no web address: nothing opened"));
-            sayNothingThere();
-            return;
-        }
+    if (rel == QLatin1String("redirect.url") && !isWebPage(action)) {
+        BXLog(QStringLiteral("push message for a page that is no web address: nothing opened"));
+        sayNothingThere();
+        return;
     }
     if (UIViewController *screen = articleOrPage(rel, action, id)) {
         show(caller, screen);
@@ -190,6 +193,11 @@ void JumpHelper::jumpWithAction(UIViewController *, const BXActionPtr &action)
         s->setAction(action);
         screen = s;
     } else if (rel == QLatin1String("redirect.url")) {
+        if (!isWebPage(action)) {
+            BXLog(QStringLiteral("banner for a page that is no web address: nothing opened"));
+            sayNothingThere();
+            return;
+        }
         auto *s = new COActivityCenterController();
         s->setM_action(action);
         screen = s;

@@ -34,4 +34,6 @@ private:
     JumpHelper() = default;
     static void show(UIViewController *caller, UIViewController *screen);
     static void sayNothingThere();
+    // An action whose href is an http or https address with a host.
+    static bool isWebPage(const BXActionPtr &action);
 };

@@ -1,4 +1,5 @@
 #include "Source/Core/EditMagazine/Controller/BXArticleListScreen.h"
+#include "Source/Core/HomeMain/Controller/BXHomeGuide.h"
 
 #include "Platform/Foundation/Scheduler.h"
 #include "Platform/Foundation/UserDefaults.h"
@@ -164,7 +165,7 @@ QWidget *BXArticleListScreen::dateHeader(UITableView *table, int section, const 
 UIImageView *BXArticleListScreen::guideOnce(const QString &flag, const QString &image, const QString &name)
 {
     UserDefaults &defaults = UserDefaults::standard();
-    QWidget *window = defaults.boolForKey(flag) ? nullptr : view()->window();
+    QWidget *window = defaults.boolForKey(flag) || !BXHomeGuide::screenShows(view()) ? nullptr : view()->window();
     if (!window)
         return nullptr;
     auto *guide = new UIImageView(UIImage::named(image));
@@ -173,6 +174,7 @@ UIImageView *BXArticleListScreen::guideOnce(const QString &flag, const QString &
     UI::addSubview(window, guide);
     guide->show();
     guide->raise();
+    BXHomeGuide::belongTo(guide, view());
     defaults.setBool(true, flag);
     defaults.synchronize();
     return guide;

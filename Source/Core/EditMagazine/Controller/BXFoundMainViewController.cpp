@@ -448,6 +448,11 @@ void BXFoundMainViewController::PostCreateMaganine()
 
 void BXFoundMainViewController::backbtn(QObject *)
 {
+    // A save on its way is made whether or not the screen stays: nothing would be lost.
+    if (m_saving) {
+        BXleftNavButtonClicked();
+        return;
+    }
     auto *alert = new UIAlertView(QString(), QStringLiteral("确定返回后,编辑资料将不被保存！"), nullptr,
                                   QStringLiteral("取消"), {QStringLiteral("确定")});
     alert->setObjectName(QStringLiteral("backAlert"));

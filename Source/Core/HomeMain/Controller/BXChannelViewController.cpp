@@ -147,6 +147,7 @@ void BXChannelViewController::requestClasslistdata(const BXActionPtr &action)
         t->tableViewDidFinishedLoading();
         self->Removehttperrorview();
         self->showFailureInEmptyList(text, t);
+        self->m_pageFailure = text;
     };
     BXApiHelper::defaultBXApiHelper()->apiHomeCategoryArticle(
         action, params(true), BXParamDic(),
@@ -159,6 +160,7 @@ void BXChannelViewController::requestClasslistdata(const BXActionPtr &action)
             const auto page = data.as<BXCategoryArticleModel>();
             if (status == 1 && page) {
                 self->m_page = page;
+                self->m_pageFailure.clear();
                 const QList<BXModelPtr> rows = BXHomeRunQuivTableViewCellFrameModel::wrap(page->article_list());
                 if (!rows.isEmpty()) {
                     PullingTable kit(t);
@@ -202,6 +204,7 @@ void BXChannelViewController::ClassMoreListActionrequest(const BXActionPtr &acti
             QList<BXModelPtr> rows;
             if (status == 1 && page) {
                 self->m_page = page;
+                self->m_pageFailure.clear();
                 rows = BXHomeRunQuivTableViewCellFrameModel::wrap(page->article_list());
             } else if (!info.isEmpty()) {
                 self->showProgressHUDString(info);
@@ -268,6 +271,8 @@ void BXChannelViewController::orderViewOut()
     auto *chooser = new OrderViewController();
     chooser->setDelegate(this);
     chooser->setAction(m_page ? BXApiHelper::actionWithRel(QStringLiteral("my.category"), m_page->actions()) : nullptr);
+    if (!m_page)
+        chooser->setMissingActionReason(m_pageFailure);
     home->BXpresentViewController(chooser, true);
 }
 

@@ -54,6 +54,7 @@ private:
 
     BXActionPtr m_channelaction;
     BXCategoryArticleModelPtr m_page;
+    QString m_pageFailure; // why the first page is not there
     QPointer<UIPullingTableView> m_table;
     QVariantMap m_idParams;
     int m_guessULike = 0;

@@ -14,4 +14,10 @@ void showOnce(QPointer<UIImageView> &guide, const QString &shownKey, QWidget *sc
               BXHomeImages::GuideFit fit, const std::function<void()> &tapped);
 // Fades the shown picture out and removes it.
 void fadeOut(QPointer<UIImageView> &guide);
+
+// A guide explains the screen it was shown for: it is shown only while that screen is on the
+// window (`screenShows`), and goes at once when the screen is covered, left or its tab changed
+// (`belongTo`), so it is never left over another screen.
+bool screenShows(const QWidget *screenView);
+void belongTo(QWidget *guide, QWidget *screenView);
 }

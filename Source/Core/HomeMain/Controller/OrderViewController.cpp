@@ -65,7 +65,7 @@ void OrderViewController::loadData()
     showLoadingClearcolorWithTitle(QString(), QStringLiteral("加载中..."));
     if (!m_action) {
         removLoadingMessage();
-        showUnread(QString());
+        showUnread(m_missingActionReason == HttpClient::tooLargeText() ? m_missingActionReason : QString());
         return;
     }
     QPointer<OrderViewController> self(this);

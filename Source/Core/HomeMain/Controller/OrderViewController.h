@@ -30,6 +30,9 @@ public:
     void setDelegate(OrderViewControllerDelegate *d);
     BXActionPtr action() const { return m_action; }
     void setAction(const BXActionPtr &a) { m_action = a; }
+    // Why the list behind has no page, when that left the chooser without its action: a refusal
+    // as too large is said rather than the view's own text.
+    void setMissingActionReason(const QString &text) { m_missingActionReason = text; }
     BXMyCategoryModelPtr bxMyCategoryModel() const { return m_model; }
     QList<BXCategoryModelPtr> selectObjectArr() const { return m_selected; }
     QList<BXCategoryModelPtr> unselectObjectArr() const { return m_unselected; }
@@ -58,6 +61,7 @@ private:
     QWidget *creatHeaderView(const QString &title, const QString &describe);
 
     BXActionPtr m_action;
+    QString m_missingActionReason;
     OrderViewControllerDelegate *m_delegate = nullptr;
     QObject *m_delegateObject = nullptr;
     QPointer<QObject> m_delegateGuard;

@@ -412,6 +412,10 @@ void BXAddFriendViewController::doArrangeAddressBookList()
     m_indexBar->raise();
     if (_tableView)
         _tableView->reloadData();
+    // A text in the field keeps the list in search mode: the new list is searched for it, so
+    // the list shows its matches or says there are none rather than going blank.
+    if (isSearchMode())
+        searchWithString(_searchTextField->text());
     endLoading();
 }
 

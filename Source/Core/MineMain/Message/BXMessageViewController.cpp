@@ -1,6 +1,7 @@
 #include "Source/Core/MineMain/Message/BXMessageViewController.h"
 
 #include "BaseLib/Service/requestTools/BXApiHelper.h"
+#include "BaseLib/Service/requestTools/JHttpRequest.h"
 #include "Platform/Network/HttpClient.h"
 #include "Platform/UI/UIControls.h"
 #include "Platform/UI/UIGeometry.h"
@@ -227,6 +228,8 @@ void BXMessageViewController::requestMessages(UIPullingTableView *table, bool is
     QPointer<BXMessageViewController> self(this);
     QPointer<UIPullingTableView> t(table);
     const auto request = system ? &BXApiHelper::apiMyMessageSys : &BXApiHelper::apiForwardMessage;
+    // Only the rows a page keeps are read of its answer, however long its list.
+    const JHttpRequest::ListHeadScope readRows(kMaxPageRows);
     (BXApiHelper::defaultBXApiHelper()->*request)(
         action, {}, {},
         [self, t, firstPage, system, lastPage](int apiStatus, const QString &info, const BXData &data) {

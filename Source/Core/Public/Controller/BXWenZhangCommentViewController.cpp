@@ -1,6 +1,7 @@
 #include "Source/Core/Public/Controller/BXWenZhangCommentViewController.h"
 
 #include "BaseLib/Service/requestTools/BXApiHelper.h"
+#include "BaseLib/Service/requestTools/JHttpRequest.h"
 #include "BaseLib/Tool/DataStore/BXCDataHelper.h"
 #include "Platform/Foundation/Scheduler.h"
 #include "Platform/UI/Input/UIKeyboardWatcher.h"
@@ -222,6 +223,8 @@ void BXWenZhangCommentViewController::requestInTable(UIPullingTableView *table, 
         if (!self->showFailureInEmptyList(text, guard, !rows || rows->isEmpty()))
             self->say(text);
     };
+    // Only the rows a page keeps are read of its answer, however long its list.
+    const JHttpRequest::ListHeadScope readRows(kMaxPageRows);
     BXApiHelper::defaultBXApiHelper()->apiArticleCommentsRequest(
         action, params, {},
         [self, guard, first, current](int status, const QString &info, const BXData &data) {

@@ -1,4 +1,5 @@
 #include "Source/Core/Public/Controller/BXWenZhangInfoViewController.h"
+#include "Source/Core/HomeMain/Controller/BXHomeGuide.h"
 #include "Source/Core/LoginAndRegister/UI/BXAccountViews.h"
 
 #include "BaseLib/Service/requestTools/BXApiHelper.h"
@@ -769,7 +770,7 @@ QPixmap BXWenZhangInfoViewController::guideImage(const QSizeF &screen)
 void BXWenZhangInfoViewController::NotifMyWenZhangYinDao()
 {
     UserDefaults &defaults = UserDefaults::standard();
-    if (defaults.boolForKey(kGuideFlag))
+    if (defaults.boolForKey(kGuideFlag) || !BXHomeGuide::screenShows(view()))
         return;
     UIWindow *window = UIApplication::keyWindow();
     if (!window)
@@ -791,6 +792,7 @@ void BXWenZhangInfoViewController::NotifMyWenZhangYinDao()
     }));
     guide->show();
     guide->raise();
+    BXHomeGuide::belongTo(guide, view());
     defaults.setBool(true, kGuideFlag);
     defaults.synchronize();
 }

@@ -152,18 +152,13 @@ void QVReleaseArticleViewController::viewWillAppear(bool animated)
         return;
     AppDelegate *app = AppDelegate::shared();
     if (m_controllerStyle == 0) {
-        bool prepared = false;
-        if (app->viewwillAppearbool()) {
+        // One prepare for the appearance, however many reasons ask for it.
+        const bool prepare = app->viewwillAppearbool() || app->viewwillRefreshWenZhangView();
+        app->setViewwillRefreshWenZhangView(false);
+        if (prepare)
             MainQueue::after(0.1, this, [this]() { requestReleasehttpdata(); });
-            prepared = true;
-        }
-        if (app->viewwillRefreshWenZhangView()) {
-            MainQueue::after(0.1, this, [this]() { requestReleasehttpdata(); });
-            app->setViewwillRefreshWenZhangView(false);
-            prepared = true;
-        }
         // Back from a pushed screen: the link may have changed meanwhile.
-        if (!prepared)
+        else
             followCopiedLink();
     }
     updateDoneButton();
@@ -193,7 +188,9 @@ void QVReleaseArticleViewController::requestReleasehttpdata()
     BXParamDic params;
     const QString link = m_controllerStyle == 0 ? AppDelegate::shared()->pasteboardStr() : QString();
     if (m_controllerStyle == 0) {
-        if (link.isEmpty())
+        // Not asked twice for a link whose prepare is on its way (the copied link read again
+        // meanwhile asks for it too).
+        if (link.isEmpty() || link == m_requestedLink)
             return;
         // The request road encodes every value once; the link goes as it was copied.
         params.insert(QStringLiteral("url"), link);

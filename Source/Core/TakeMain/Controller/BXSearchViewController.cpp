@@ -3,7 +3,7 @@
 #include "Source/Core/TakeMain/Controller/BXTopicAction.h"
 
 #include "BaseLib/Service/requestTools/BXApiHelper.h"
-#include "Platform/Foundation/ProcessStats.h"
+#include "BaseLib/Service/requestTools/JHttpRequest.h"
 #include "Platform/Services/AnalyticsClient.h"
 #include "Platform/UI/UIAlertView.h"
 #include "Platform/UI/UIControls.h"
@@ -430,6 +430,8 @@ void BXSearchViewController::requestInTable(UIPullingTableView *table, bool isRe
         if (current())
             BXTakeLists::loadFailed(self, guard, text);
     };
+    // Only the rows a page keeps are read of its answer, however long its list.
+    const JHttpRequest::ListHeadScope readRows(kMaxPageRows);
     BXApiHelper::defaultBXApiHelper()->apiSearchSearch(
         action, params, {},
         [self, guard, tag, refresh, current](int apiStatus, const QString &info, const BXData &data) {
@@ -444,9 +446,6 @@ void BXSearchViewController::requestInTable(UIPullingTableView *table, bool isRe
                 const BXSearchResultPtr result = data.as<BXSearchResult>();
                 const BXModelList rows = rowsOf(result, tag, &total);
                 self->m_bxSearchResult = self->m_lists[tag] = pagingOf(result);
-                // The unread rest of a huge list is freed once this answer is let go.
-                if (total > kMaxPageRows)
-                    QTimer::singleShot(0, [] { ProcessStats::releaseFreeMemory(); });
                 const bool more = result && result->next_page();
                 if (refresh) {
                     if (rows.isEmpty()) {

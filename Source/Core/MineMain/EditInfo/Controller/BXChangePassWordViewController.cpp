@@ -56,13 +56,8 @@ void BXChangePassWordViewController::viewHasBeenLoad()
     BXAccountViews::finishForm(_mainScrollView, mainView_, doneBtn_, this, [this]() { onClickDone(); },
                                [this]() { removeresignFirstResponder(); });
 
+    // The form stays put while typing: a desktop has no on-screen keyboard to make room for.
     m_keyboard = new UIKeyboardWatcher(this);
-    UIKeyboardWatcher::Delegate d;
-    d.shouldBeginEditing = [this](QWidget *field) {
-        _mainScrollView->setContentOffset(QPointF(0, UI::frame(field).y() - 50), true);
-        return true;
-    };
-    m_keyboard->setDelegate(d);
     for (QLineEdit *f : {oldPwdTextField_.data(), newPwdTextField_.data(), makeSurePwdTextField_.data()})
         m_keyboard->watch(f);
 }
@@ -71,8 +66,6 @@ void BXChangePassWordViewController::removeresignFirstResponder()
 {
     for (QLineEdit *f : {oldPwdTextField_.data(), newPwdTextField_.data(), makeSurePwdTextField_.data()})
         UIKeyboardWatcher::resignFirstResponder(f);
-    if (_mainScrollView)
-        _mainScrollView->setContentOffset(QPointF(0, 0), true);
 }
 
 bool BXChangePassWordViewController::checkText()

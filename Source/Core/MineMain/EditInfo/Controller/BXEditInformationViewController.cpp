@@ -118,14 +118,8 @@ void BXEditInformationViewController::viewHasBeenLoad()
     descriptionTextView_->show();
     _mainScrollView->setContentSize(QSizeF(0, UI::screenHeight()));
 
+    // The form stays put while typing: a desktop has no on-screen keyboard to make room for.
     m_keyboard = new UIKeyboardWatcher(this);
-    UIKeyboardWatcher::Delegate d;
-    d.shouldBeginEditing = [this](QWidget *input) {
-        const double rowY = input->parentWidget() ? UI::frame(input->parentWidget()).y() : 0;
-        _mainScrollView->setContentOffset(QPointF(0, rowY - (input == nickNameTextField_ ? 30 : 10)), true);
-        return true;
-    };
-    m_keyboard->setDelegate(d);
     m_keyboard->watch(nickNameTextField_);
     m_keyboard->watch(descriptionTextView_);
     BXAccountViews::onTap(mainView_, this, [this]() { endEditing(); });
@@ -165,8 +159,6 @@ void BXEditInformationViewController::endEditing()
 {
     UIKeyboardWatcher::resignFirstResponder(nickNameTextField_);
     UIKeyboardWatcher::resignFirstResponder(descriptionTextView_);
-    if (_mainScrollView)
-        _mainScrollView->setContentOffset(QPointF(0, 0), true);
 }
 
 void BXEditInformationViewController::onClickMale()
