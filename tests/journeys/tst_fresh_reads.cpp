@@ -322,6 +322,7 @@ private Q_SLOTS:
     void anOlderAnswerDoesNotUndoAWrite_data() { sizes(); }
     void anOlderAnswerDoesNotUndoAWrite()
     {
+        introSeenBefore();
         launch(true);
         selectTab(1);
         auto *discovery = qobject_cast<BXDiscoveryViewController *>(top(1));
@@ -371,6 +372,9 @@ private Q_SLOTS:
                 toggle = b;
         QVERIFY(toggle);
         QCOMPARE(toggle->currentTitle(), QStringLiteral("订阅"));
+        // A picture of the list as the user sees it, when asked for (QUIV_SHOT names the file).
+        if (const QString shot = qEnvironmentVariable("QUIV_SHOT"); !shot.isEmpty())
+            AppDelegate::shared()->window()->grab().save(shot);
         tap(toggle);
         QTRY_VERIFY_WITH_TIMEOUT(m_world->count("SELECT count(*) FROM subscriptions WHERE user = ? AND kind = 'magazine'"
                                                 " AND target = ?", {me(), id}) == 1, 10000);
