@@ -151,14 +151,7 @@ class TestAccountSettle : public QObject
     std::unique_ptr<TestServer> server;
     std::unique_ptr<DevWorld> world;
 
-    QProcessEnvironment env() const
-    {
-        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-        e.insert("QUIV_HOME", home->path());
-        e.insert("QT_QPA_PLATFORM", "offscreen");
-        e.insert("QUIV_TIME_SCALE", "0");
-        return e;
-    }
+    QProcessEnvironment env() const { return home->childEnvironment(); }
     // What this data folder's stores hold, read afresh as a new process would.
     static void readHomeAfresh() { quitRunningApp(); }
     // The request token this data folder keeps (what its next start sends).

@@ -23,14 +23,7 @@ class TestCli : public QObject
     Q_OBJECT
     std::unique_ptr<TestHome> home;
 
-    QProcessEnvironment env() const
-    {
-        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-        e.insert("QUIV_HOME", home->path());
-        e.insert("QT_QPA_PLATFORM", "offscreen");
-        e.insert("QUIV_TIME_SCALE", "0");
-        return e;
-    }
+    QProcessEnvironment env() const { return home->childEnvironment(); }
     int run(const QStringList &args, QString *err = nullptr, const QProcessEnvironment &extra = {},
             const QByteArray &input = {})
     {
