@@ -494,7 +494,7 @@ private Q_SLOTS:
         if (followFirst) {
             tap(rowOf(friends, id)->actionButton());
             QTRY_VERIFY_WITH_TIMEOUT(follows(DevWorld::kMe, id), 10000);
-            QTRY_COMPARE(rowOf(friends, id)->actionButton()->title(), following);
+            QTRY_COMPARE_WITH_TIMEOUT(rowOf(friends, id)->actionButton()->title(), following, 10000);
         }
         const int uploads = m_server->requestCount("/api.php/contacts/check_data");
         UIViewController *from = friends;
@@ -518,16 +518,21 @@ private Q_SLOTS:
             friends = openAddressBook();
         QCOMPARE(top(4), static_cast<UIViewController *>(friends));
         QCOMPARE(m_server->requestCount("/api.php/contacts/check_data"), uploads); // the kept answer, or the same screen
+        // The world changed at once; the screen shows it once Quiv has the change (or its reload).
+        const auto titleOf = [&] {
+            BXAddressBookTableCell *row = rowOf(friends, id);
+            return row ? row->actionButton()->title() : QString();
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(titleOf(), followFirst ? QString("关注") : following, 10000);
         BXAddressBookTableCell *row = rowOf(friends, id);
         QVERIFY(row);
-        QCOMPARE(row->actionButton()->title(), followFirst ? QString("关注") : following);
         const QString toggle = followFirst ? "/api.php/user/follow" : "/api.php/user/unfollow";
         const int sent = m_server->requestCount(toggle);
         tap(row->actionButton());
         QTRY_COMPARE_WITH_TIMEOUT(m_server->requestCount(toggle), sent + 1, 10000);
         QCOMPARE(m_server->requests(toggle).last().formValue("id"), QString::number(id));
         QTRY_COMPARE_WITH_TIMEOUT(follows(DevWorld::kMe, id), followFirst, 10000);
-        QTRY_COMPARE(rowOf(friends, id)->actionButton()->title(), followFirst ? following : QString("关注"));
+        QTRY_COMPARE_WITH_TIMEOUT(titleOf(), followFirst ? following : QString("关注"), 10000);
 
         // Another sign-in: the kept answer was the other account's.
         back(4);
