@@ -91,7 +91,7 @@ public:
     }
 
 private:
-    // A 32-bit ZPixmap dump, the kind a 24-bit display gives.
+    // A ZPixmap dump of 24 or 32 bits a pixel, the kinds a 24-bit display gives.
     static QImage fromXwd(const QByteArray &d)
     {
         if (d.size() < 100)
@@ -101,16 +101,19 @@ private:
                       byteOrder = field(7), bitsPerPixel = field(11), bytesPerLine = field(12), red = field(14),
                       green = field(15), blue = field(16), colours = field(19);
         const qint64 offset = qint64(headerSize) + qint64(colours) * 12;
-        if (format != 2 || bitsPerPixel != 32 || !red || !green || !blue
-            || d.size() < offset + qint64(bytesPerLine) * height)
+        const quint32 stride = bitsPerPixel / 8;
+        if (format != 2 || (bitsPerPixel != 24 && bitsPerPixel != 32) || bytesPerLine < stride * width || !red || !green
+            || !blue || d.size() < offset + qint64(bytesPerLine) * height)
             return QImage();
         const auto channel = [](quint32 v, quint32 mask) { return int((v & mask) >> std::countr_zero(mask)); };
         QImage image(int(width), int(height), QImage::Format_RGB32);
         for (quint32 y = 0; y < height; ++y) {
             const char *line = d.constData() + offset + qint64(y) * bytesPerLine;
             for (quint32 x = 0; x < width; ++x) {
-                const quint32 v = byteOrder == 0 ? qFromLittleEndian<quint32>(line + 4 * x)
-                                                 : qFromBigEndian<quint32>(line + 4 * x);
+                const uchar *p = reinterpret_cast<const uchar *>(line) + stride * x;
+                quint32 v = 0;
+                for (quint32 b = 0; b < stride; ++b)
+                    v |= quint32(p[byteOrder == 0 ? b : stride - 1 - b]) << (8 * b);
                 image.setPixel(int(x), int(y), qRgb(channel(v, red), channel(v, green), channel(v, blue)));
             }
         }

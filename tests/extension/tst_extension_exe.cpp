@@ -294,9 +294,12 @@ private slots:
         err += p.readAllStandardError();
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
         QCOMPARE(p.exitCode(), status);
-        const QByteArray said2 = QStringLiteral("sendToQuiv: %1\n").arg(text).toUtf8();
-        QVERIFY2(err.endsWith(said2), err.constData());
-        QVERIFY(err.indexOf(sending) < err.indexOf(said2));
+        // What it said, in order: sending, then the outcome last.
+        QStringList words;
+        for (const QString &line : QString::fromUtf8(err).split(QLatin1Char('\n')))
+            if (line.startsWith(QLatin1String("sendToQuiv: ")))
+                words << line.mid(12);
+        QCOMPARE(words, (QStringList{QStringLiteral("正在发布，请稍候…"), text}));
         const QList<TestRequest> posts = server->requests(QStringLiteral("/api.php/article/add"));
         QCOMPARE(posts.size(), 1);
         QCOMPARE(posts[0].formValue("magazine"), QStringLiteral("3001"));
