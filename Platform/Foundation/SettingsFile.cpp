@@ -196,8 +196,8 @@ SettingsFile::Result readBytes(const QString &path, QByteArray *bytes, QString *
     const qint64 size = f.size();
     if (size > SettingsFile::kMaxFileBytes) {
         // Every value in it is lost, a stored token too: say so, without any of them.
-        *why = QStringLiteral("is %1 bytes, larger than any settings file (%2); its values, a stored token too, "
-                              "are not used")
+        *why = QStringLiteral("is %1 bytes, larger than any settings file (%2); none of its values is used, "
+                              "a stored token neither")
                    .arg(size)
                    .arg(SettingsFile::kMaxFileBytes);
         return SettingsFile::Result::Corrupt;
