@@ -175,7 +175,7 @@ bool settle(const BXCDataHelper::KeptAccountWrites &kept, int apiStatus, const B
     const BXMyHomeModelPtr home = data.as<BXMyHomeModel>();
     const Word word = wordOf(apiStatus, home);
     if (word == Word::None) {
-        BXLog(QStringLiteral("account not settled: the account read answered %1 without a user").arg(apiStatus));
+        BXLog(QStringLiteral("account not settled: the account read answered api_status %1 without a user").arg(apiStatus));
         return false;
     }
     // An account write that went out meanwhile (or another answer) has the last word.
