@@ -74,6 +74,13 @@ JHttpRequest::ListHeadScope::ListHeadScope(qsizetype cap)
 
 JHttpRequest::ListHeadScope::~ListHeadScope() { g_listCap = m_previous; }
 
+qsizetype JHttpRequest::listHeadCap() { return g_listCap; }
+
+QString JHttpRequest::headerText(const QString &name) const
+{
+    return m_source ? m_source().value(name).toString() : QString();
+}
+
 QJsonValue JHttpRequest::decodeJson(const QByteArray &utf8, qsizetype listCap)
 {
     if (utf8.isEmpty())

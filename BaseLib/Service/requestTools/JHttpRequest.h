@@ -55,6 +55,11 @@ public:
         qsizetype m_previous;
     };
 
+    // The list cap of the ListHeadScope in force (0: whole lists).
+    static qsizetype listHeadCap();
+    // The text the header source gives for `name` now (empty without one).
+    QString headerText(const QString &name) const;
+
     // Adds the header source's entries whose value is text; others are skipped.
     void addHeadersInRequest(HttpHeaderList &headers) const;
 

@@ -31,6 +31,13 @@ QString idText(const BXValue &v)
 {
     return BXSearchViews::idText(v.json());
 }
+
+// Who the page is asked for: the signed-in account's id, 0 for a guest.
+qint64 signedInAccount()
+{
+    const ATAccountPtr account = BXCDataHelper::sharedInstance()->account();
+    return account && account->active() ? account->base_id() : 0;
+}
 }
 
 BXFangKeMineViewController::BXFangKeMineViewController(QObject *parent)
@@ -173,28 +180,67 @@ void BXFangKeMineViewController::LoadFangkeData()
     showLoadingWithTitle(QString(), QStringLiteral("加载中..."));
     const BXParamDic params{{QStringLiteral("id"), m_bxUser ? idText(m_bxUser->base_id()) : QString()}};
     QPointer<BXFangKeMineViewController> self(this);
-    auto failed = listLoadFailed(this, m_table);
-    BXApiHelper::defaultBXApiHelper()->apiMyHome(
-        action, params, {},
-        [self](int status, const QString &info, const BXData &data) {
-            if (!self)
-                return;
-            self->removLoadingMessage();
-            self->RemoveListNullview();
-            if (status != 1) {
-                // A page the service refuses from the start (a user it does not know) is no
-                // page to stay on: its refusal shows, and the way back is taken.
-                if (!info.isEmpty())
-                    self->showProgressHUDString(info);
-                if (!self->m_model)
-                    self->BXleftNavButtonClicked();
-                return;
-            }
-            self->m_model = data.as<BXMyHomeModel>();
-            if (self->m_model)
-                self->configCurrentView();
-        },
-        [failed](int, const QString &info) { failed(info); }, [failed](const QString &text) { failed(text); });
+    const BXHttpFailureBlock listFailed = listLoadFailed(this, m_table);
+    auto failed = [self, listFailed](const QString &text) {
+        if (self)
+            self->dropAccountMarks();
+        listFailed(text);
+    };
+    const qint64 asker = signedInAccount();
+    bindReads(this, [&] {
+        BXApiHelper::defaultBXApiHelper()->apiMyHome(
+            action, params, {},
+            [self, asker](int status, const QString &info, const BXData &data) {
+                if (!self)
+                    return;
+                self->removLoadingMessage();
+                self->RemoveListNullview();
+                if (self->m_table)
+                    self->m_table->tableViewDidFinishedLoading();
+                if (status != 1) {
+                    // A page the service refuses from the start (a user it does not know) is no
+                    // page to stay on: its refusal shows, and the way back is taken.
+                    if (!info.isEmpty())
+                        self->showProgressHUDString(info);
+                    if (!self->m_model)
+                        self->BXleftNavButtonClicked();
+                    else
+                        self->dropAccountMarks();
+                    return;
+                }
+                self->m_model = data.as<BXMyHomeModel>();
+                self->m_modelAccount = asker;
+                if (self->m_model)
+                    self->configCurrentView();
+            },
+            [failed](int, const QString &info) { failed(info); }, failed);
+    });
+}
+
+void BXFangKeMineViewController::dropAccountMarks()
+{
+    if (!m_model || m_modelAccount == signedInAccount())
+        return;
+    if (const BXUserPtr user = m_model->user()) {
+        user->setFollowing_status(0);
+        user->setFollower_status(0);
+    }
+    for (const BXMagazineModelPtr &m : m_model->magazine_list())
+        if (m)
+            m->setIs_subscribed(0);
+    m_modelAccount = signedInAccount();
+    configCurrentView();
+}
+
+void BXFangKeMineViewController::requestInTable(UIPullingTableView *table, bool isReStartLoading)
+{
+    if (isReStartLoading && table && table == m_table)
+        LoadFangkeData();
+}
+
+void BXFangKeMineViewController::readsChanged()
+{
+    LoadFangkeData();
 }
 
 void BXFangKeMineViewController::configCurrentView()
