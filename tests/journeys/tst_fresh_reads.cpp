@@ -511,7 +511,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QSize>("screen");
         QTest::addColumn<QString>("write");
-        for (const char *w : {"magazine.edit", "my.edit", "article.recommend", "account.login"})
+        for (const char *w : {"magazine.edit", "my.edit", "article.recommend", "account.login", "account.logout"})
             QTest::newRow(w) << QSize(375, 667) << QString::fromLatin1(w);
         QTest::newRow("account.login, 320x480") << QSize(320, 480) << "account.login";
     }
@@ -559,6 +559,23 @@ private Q_SLOTS:
             back(0);
             QCOMPARE(top(0), static_cast<UIViewController *>(article));
             QCOMPARE(detail()->article()->is_recommend().intValue(), 1);
+        } else if (write == "account.logout") {
+            // Signed out, the detail asked again does not come: the account's like is not the guest's.
+            auto *heart = find<UIButton>(article, "Nav_like_btn_");
+            const QImage liked = UIImage::named(QStringLiteral("icon_article_like_h")).toImage();
+            QCOMPARE(detail()->article()->is_like().intValue(), 1);
+            QTRY_VERIFY(heart->image().toImage() == liked);
+            const int reads = readsOf("article.detail", id);
+            DevService::holdAnswers(*m_world, "article.detail", 120000);
+            HttpClient::setDeadlineMs(3000);
+            signOut();
+            HttpClient::setDeadlineMs(0);
+            QCOMPARE(top(0), static_cast<UIViewController *>(article));
+            QTRY_VERIFY_WITH_TIMEOUT(readsOf("article.detail", id) > reads || inFlight(pathOf("article.detail")) > 0, 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(inFlight(pathOf("article.detail")), 0, 20000);
+            DevService::holdAnswers(*m_world, "article.detail", 0);
+            QTRY_VERIFY(heart->isEnabled() && heart->image().toImage() != liked);
+            QCOMPARE(detail()->article()->is_like().intValue(), 0);
         } else {
             QCOMPARE(detail()->article()->is_like().intValue(), 0);
             signIn();
