@@ -36,21 +36,21 @@ QString RequestNewService::queryUrl(const QString &href, const BXParamDic &param
     return url + fragment;
 }
 
-QString RequestNewService::readKey(const QString &url)
+QString RequestNewService::readKey(const QString &url, const QVariantMap &headerValues)
 {
     // What makes two reads one: the address, who asks (the token), how much of its lists is read,
     // and the writes accepted before it (a read asked after a write must see it).
-    return url + QLatin1Char('\n') + JHttpRequest::defaultJHttpRequest()->headerText(QStringLiteral("Token"))
+    return url + QLatin1Char('\n') + headerValues.value(QStringLiteral("Token")).toString()
            + QLatin1Char('\n') + QString::number(JHttpRequest::listHeadCap()) + QLatin1Char('\n')
            + QString::number(BXReads::writesAccepted());
 }
 
-void RequestNewService::startShared(const SharedReadPtr &read)
+void RequestNewService::startShared(const SharedReadPtr &read, const QVariantMap &headerValues)
 {
     read->answered = false;
     const std::weak_ptr<SharedRead> weak = read;
     HttpRequest *request = JHttpRequest::defaultJHttpRequest()->asyncGetJson(
-        read->url,
+        read->url, headerValues,
         [this, weak](const QString &, const QJsonValue &json) {
             answerShared(weak, [&json](const Caller &c) {
                 if (c.success)
@@ -108,7 +108,8 @@ void RequestNewService::endedShared(const std::weak_ptr<SharedRead> &weak)
     // again, once the cancelling is over.
     const QString url = read->url;
     QMetaObject::invokeMethod(this, [this, url, waiting] {
-        const QString key = readKey(url);
+        const QVariantMap headerValues = JHttpRequest::defaultJHttpRequest()->headerValues();
+        const QString key = readKey(url, headerValues);
         if (const SharedReadPtr joined = m_reads.value(key)) {
             joined->callers << waiting;
             return;
@@ -118,7 +119,7 @@ void RequestNewService::endedShared(const std::weak_ptr<SharedRead> &weak)
         again->url = url;
         again->callers = waiting;
         m_reads.insert(key, again);
-        startShared(again);
+        startShared(again, headerValues);
     }, Qt::QueuedConnection);
 }
 
@@ -129,7 +130,9 @@ void RequestNewService::doRequestWithBXAction(const BXActionPtr &action, const B
     if (action && action->method() == QLatin1String("GET") && BXWrites::effectOf(action->rel()) == BXWrites::Effect::Read
         && QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread()) {
         const QString url = queryUrl(action->href(), params);
-        const QString key = readKey(url);
+        // Asked once: the request that goes out carries what its key was made of.
+        const QVariantMap headerValues = JHttpRequest::defaultJHttpRequest()->headerValues();
+        const QString key = readKey(url, headerValues);
         const Caller caller{BXReads::currentOwner(), BXReads::hasOwner(), std::move(success), std::move(faild)};
         if (const SharedReadPtr joined = m_reads.value(key)) {
             joined->callers << caller;
@@ -140,7 +143,7 @@ void RequestNewService::doRequestWithBXAction(const BXActionPtr &action, const B
         read->url = url;
         read->callers << caller;
         m_reads.insert(key, read);
-        startShared(read);
+        startShared(read, headerValues);
         return;
     }
     bool refused = false;

@@ -51,8 +51,8 @@ private:
         bool answered = false;
     };
     using SharedReadPtr = std::shared_ptr<SharedRead>;
-    static QString readKey(const QString &url);
-    void startShared(const SharedReadPtr &read);
+    static QString readKey(const QString &url, const QVariantMap &headerValues);
+    void startShared(const SharedReadPtr &read, const QVariantMap &headerValues);
     // Hands the outcome to every caller still there, in the order they asked.
     void answerShared(const std::weak_ptr<SharedRead> &weak, const std::function<void(const Caller &)> &hand);
     // The request went without an answer (its first caller's screen went): asked again for the others.
