@@ -172,18 +172,22 @@ void BXFangKeMineViewController::viewWillAppear(bool animated)
     MainQueue::after(0, this, [this] { LoadFangkeData(); });
 }
 
-void BXFangKeMineViewController::LoadFangkeData()
+void BXFangKeMineViewController::LoadFangkeData(bool spinner)
 {
     const BXActionPtr action = m_action();
     if (!action)
         return;
-    showLoadingWithTitle(QString(), QStringLiteral("加载中..."));
+    if (spinner)
+        showLoadingWithTitle(QString(), QStringLiteral("加载中..."));
+    ++m_pageAsking;
     const BXParamDic params{{QStringLiteral("id"), m_bxUser ? idText(m_bxUser->base_id()) : QString()}};
     QPointer<BXFangKeMineViewController> self(this);
     const BXHttpFailureBlock listFailed = listLoadFailed(this, m_table);
     auto failed = [self, listFailed](const QString &text) {
-        if (self)
+        if (self) {
+            --self->m_pageAsking;
             self->dropAccountMarks();
+        }
         listFailed(text);
     };
     const qint64 asker = signedInAccount();
@@ -193,6 +197,7 @@ void BXFangKeMineViewController::LoadFangkeData()
             [self, asker](int status, const QString &info, const BXData &data) {
                 if (!self)
                     return;
+                --self->m_pageAsking;
                 self->removLoadingMessage();
                 self->RemoveListNullview();
                 if (self->m_table)
@@ -235,12 +240,12 @@ void BXFangKeMineViewController::dropAccountMarks()
 void BXFangKeMineViewController::requestInTable(UIPullingTableView *table, bool isReStartLoading)
 {
     if (isReStartLoading && table && table == m_table)
-        LoadFangkeData();
+        LoadFangkeData(false);
 }
 
 void BXFangKeMineViewController::readsChanged()
 {
-    LoadFangkeData();
+    LoadFangkeData(false);
 }
 
 void BXFangKeMineViewController::configCurrentView()
@@ -349,7 +354,7 @@ void BXFangKeMineViewController::doNotFollowWith(const BXUserPtr &user)
 void BXFangKeMineViewController::sendFollow(const BXUserPtr &user, bool follow)
 {
     // One toggle at a time: a second tap before the answer would send the same toggle again.
-    if (!user || m_following)
+    if (!user || m_following || m_pageAsking)
         return;
     m_following = true;
     const BXActionPtr action = BXApiHelper::actionWithRel(follow ? QStringLiteral("user.follow")
@@ -387,7 +392,7 @@ void BXFangKeMineViewController::sendFollow(const BXUserPtr &user, bool follow)
 
 void BXFangKeMineViewController::subscribeTapped(const BXMagazineModelPtr &magazine)
 {
-    if (!magazine)
+    if (!magazine || m_pageAsking)
         return;
     if (!BXSearchViews::isSignedIn()) {
         nologinSwitchView();

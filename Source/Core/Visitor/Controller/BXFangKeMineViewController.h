@@ -30,7 +30,8 @@ public:
     BXMyHomeModelPtr bxMyHomeModel() const { return m_model; }
     void setBxMyHomeModel(const BXMyHomeModelPtr &m) { m_model = m; }
 
-    void LoadFangkeData();
+    // `spinner`: as it appears; a page asked again after a change keeps showing what it had.
+    void LoadFangkeData(bool spinner = true);
     void configCurrentView();
     void setguanzhustatus();
     void BangdinTableview();
@@ -81,6 +82,9 @@ private:
     QPointer<UIPullingTableView> m_table;
     QSet<const BXModel *> m_sending;
     bool m_following = false;
+    // The page is on its way: its follow and subscription states may be what changed, so their
+    // buttons wait for it.
+    int m_pageAsking = 0;
     // The account the page was answered for (0: a guest).
     qint64 m_modelAccount = 0;
     // Another sign-in since the page came, and the service would not give it again: the follow and
