@@ -49,6 +49,7 @@ void RequestNewService::startShared(const SharedReadPtr &read, const QVariantMap
 {
     read->answered = false;
     const std::weak_ptr<SharedRead> weak = read;
+    QMutexLocker locker(&m_lock);
     HttpRequest *request = JHttpRequest::defaultJHttpRequest()->asyncGetJson(
         read->url, headerValues,
         [this, weak](const QString &, const QJsonValue &json) {
