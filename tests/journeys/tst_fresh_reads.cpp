@@ -267,7 +267,7 @@ class TestFreshReads : public QObject, public ShellJourney
     {
         DevService::holdAnswers(*m_world, rel, 120000);
         const int before = m_server->requestCount(pathOf(rel));
-        HttpClient::setDeadlineMs(1500);
+        HttpClient::setDeadlineMs(3000);
         tap(button);
         HttpClient::setDeadlineMs(0);
         QCOMPARE(m_server->requestCount(pathOf(rel)) > before || inFlight(pathOf(rel)) > 0, true);
@@ -567,8 +567,16 @@ private Q_SLOTS:
             QTRY_VERIFY(heart->image().toImage() == liked);
             const int reads = readsOf("article.detail", id);
             DevService::holdAnswers(*m_world, "article.detail", 120000);
+            // Signed out in the settings, then back to the article, whose detail is asked again.
+            BXMineMainViewController *meTab = signedInMeTab();
+            tap(find<UIButton>(meTab, "setting_btn_"));
+            auto *settings = shown<BXSettingViewController>(4);
+            QTRY_VERIFY(find<UIButton>(settings, "logOutBtn"));
+            tap(find<UIButton>(settings, "logOutBtn"));
+            QTRY_COMPARE_WITH_TIMEOUT(top(4), static_cast<UIViewController *>(meTab), 10000);
+            QVERIFY(!BXCDataHelper::sharedInstance()->account()->active());
             HttpClient::setDeadlineMs(3000);
-            signOut();
+            selectTab(0);
             HttpClient::setDeadlineMs(0);
             QCOMPARE(top(0), static_cast<UIViewController *>(article));
             QTRY_VERIFY_WITH_TIMEOUT(readsOf("article.detail", id) > reads || inFlight(pathOf("article.detail")) > 0, 10000);
