@@ -13,6 +13,12 @@
 #include "Source/Core/TakeMain/Controller/QVSpecialDetailsController.h"
 #include "Source/Core/TakeMain/UI/QVSpecialDetailsItemFrameModel.h"
 #include "Source/Core/Visitor/Controller/BXInterestOrFansViewController.h"
+#include "Source/Core/Visitor/Controller/BXFangKeMineViewController.h"
+#include "Source/Core/EditMagazine/Controller/BXFoundMainViewController.h"
+#include "Source/Core/MineMain/AddressBook/BXAddFriendViewController.h"
+#include "Source/Core/MineMain/AddressBook/BXAddressBookTableCell.h"
+#include "Platform/UI/UIImage.h"
+#include "tests/support/BuildTree.h"
 #include "DevRoutes.h"
 #include "tests/journeys/HeldRecords.h"
 #include "tests/journeys/ShellJourney.h"
@@ -244,6 +250,30 @@ class TestFreshReads : public QObject, public ShellJourney
             };
         }
         return r;
+    }
+
+    // The requests of a read that name object `id` in their query.
+    int readsOf(const QString &rel, qint64 id) const
+    {
+        int n = 0;
+        for (const TestRequest &r : m_server->requests(pathOf(rel)))
+            n += r.queryValue(QStringLiteral("id")).toLongLong() == id;
+        return n;
+    }
+
+    // Sends the write the tap starts with a deadline the service's held answer never meets (the
+    // service makes the write all the same), as a connection that hangs does.
+    void tapWithNoAnswer(QWidget *button, const QString &rel)
+    {
+        DevService::holdAnswers(*m_world, rel, 120000);
+        const int before = m_server->requestCount(pathOf(rel));
+        HttpClient::setDeadlineMs(3000);
+        tap(button);
+        HttpClient::setDeadlineMs(0);
+        QCOMPARE(m_server->requestCount(pathOf(rel)) > before || inFlight(pathOf(rel)) > 0, true);
+        // Its deadline passes.
+        QTRY_COMPARE_WITH_TIMEOUT(inFlight(pathOf(rel)), 0, 20000);
+        DevService::holdAnswers(*m_world, rel, 0);
     }
 
     // Loads the screen's read again as the user does: F5 on a list, leaving and coming back to a detail.
@@ -481,7 +511,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QSize>("screen");
         QTest::addColumn<QString>("write");
-        for (const char *w : {"magazine.edit", "article.recommend", "account.login"})
+        for (const char *w : {"magazine.edit", "my.edit", "article.recommend", "account.login", "account.logout"})
             QTest::newRow(w) << QSize(375, 667) << QString::fromLatin1(w);
         QTest::newRow("account.login, 320x480") << QSize(320, 480) << "account.login";
     }
@@ -509,6 +539,16 @@ private Q_SLOTS:
             this->write("magazine.edit", {{"id", magazine}, {"title", title}, {"description", QStringLiteral("简介")}});
             QCOMPARE(detail()->magazine()->title(), title);
             QTRY_VERIFY(find<UILabel>(article, "titleLab0_")->text().contains(title));
+            // The origin line names the magazine too.
+            QTRY_COMPARE(find<UILabel>(article, "Header_WenZhang_label_")->text(),
+                         QStringLiteral("出自 %1 的《%2》").arg(detail()->user()->nickname(), title));
+        } else if (write == "my.edit") {
+            // The author's new nickname, in the origin line.
+            QTRY_VERIFY(!find<UILabel>(article, "Header_WenZhang_label_")->text().isEmpty());
+            const QString nickname = QStringLiteral("改了名的作者");
+            this->write("my.edit", {{"nickname", nickname}, {"description", QStringLiteral("简介")}});
+            QTRY_COMPARE(find<UILabel>(article, "Header_WenZhang_label_")->text(),
+                         QStringLiteral("出自 %1 的《%2》").arg(nickname, detail()->magazine()->title()));
         } else if (write == "article.recommend") {
             // A second copy of the article, above the first, recommends it; the first shows the mark.
             auto *above = new BXWenZhangInfoViewController();
@@ -519,6 +559,31 @@ private Q_SLOTS:
             back(0);
             QCOMPARE(top(0), static_cast<UIViewController *>(article));
             QCOMPARE(detail()->article()->is_recommend().intValue(), 1);
+        } else if (write == "account.logout") {
+            // Signed out, the detail asked again does not come: the account's like is not the guest's.
+            auto *heart = find<UIButton>(article, "Nav_like_btn_");
+            const QImage liked = UIImage::named(QStringLiteral("icon_article_like_h")).toImage();
+            QCOMPARE(detail()->article()->is_like().intValue(), 1);
+            QTRY_VERIFY(heart->image().toImage() == liked);
+            const int reads = readsOf("article.detail", id);
+            DevService::holdAnswers(*m_world, "article.detail", 120000);
+            // Signed out in the settings, then back to the article, whose detail is asked again.
+            BXMineMainViewController *meTab = signedInMeTab();
+            tap(find<UIButton>(meTab, "setting_btn_"));
+            auto *settings = shown<BXSettingViewController>(4);
+            QTRY_VERIFY(find<UIButton>(settings, "logOutBtn"));
+            tap(find<UIButton>(settings, "logOutBtn"));
+            QTRY_COMPARE_WITH_TIMEOUT(top(4), static_cast<UIViewController *>(meTab), 10000);
+            QVERIFY(!BXCDataHelper::sharedInstance()->account()->active());
+            HttpClient::setDeadlineMs(3000);
+            selectTab(0);
+            HttpClient::setDeadlineMs(0);
+            QCOMPARE(top(0), static_cast<UIViewController *>(article));
+            QTRY_VERIFY_WITH_TIMEOUT(readsOf("article.detail", id) > reads || inFlight(pathOf("article.detail")) > 0, 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(inFlight(pathOf("article.detail")), 0, 20000);
+            DevService::holdAnswers(*m_world, "article.detail", 0);
+            QTRY_VERIFY(heart->isEnabled() && heart->image().toImage() != liked);
+            QCOMPARE(detail()->article()->is_like().intValue(), 0);
         } else {
             QCOMPARE(detail()->article()->is_like().intValue(), 0);
             signIn();
@@ -531,6 +596,193 @@ private Q_SLOTS:
             QTRY_VERIFY_WITH_TIMEOUT(!m_world->count("SELECT count(*) FROM likes WHERE user = ? AND article = ?", {me(), id}), 10000);
             QCOMPARE(m_server->requestCount(pathOf("article.like")), 0);
         }
+    }
+
+    // A write whose answer never comes may have been made: the screen that made it asks the service,
+    // its button follows the answer, and the next tap takes the write back instead of repeating it.
+    void aWriteWithNoAnswerIsAskedAgain_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QString>("write");
+        QTest::newRow("article.like") << QSize(375, 667) << "article.like";
+        QTest::newRow("article.like, 320x480") << QSize(320, 480) << "article.like";
+        QTest::newRow("user.follow") << QSize(375, 667) << "user.follow";
+    }
+    void aWriteWithNoAnswerIsAskedAgain()
+    {
+        QFETCH(QString, write);
+        launch(true);
+        homeScreen();
+        if (write == "article.like") {
+            const qint64 id = m_world->value("SELECT id FROM articles WHERE deleted = 0 AND id NOT IN (SELECT article FROM likes"
+                                             " WHERE user = ?) ORDER BY id LIMIT 1",
+                                             {me()}).toLongLong();
+            QVERIFY(id);
+            auto *article = new BXWenZhangInfoViewController();
+            article->setParams({{QStringLiteral("id"), QString::number(id)}});
+            article = pushed(0, article);
+            QTRY_VERIFY_WITH_TIMEOUT(article->bxArticleDetailModel() && find<UIButton>(article, "Nav_like_btn_")->isEnabled(), 10000);
+            auto *heart = find<UIButton>(article, "Nav_like_btn_");
+            const QImage liked = UIImage::named(QStringLiteral("icon_article_like_h")).toImage();
+            QVERIFY(heart->image().toImage() != liked);
+            const int reads = readsOf("article.detail", id);
+            tapWithNoAnswer(heart, "article.like");
+            QVERIFY(m_world->count("SELECT count(*) FROM likes WHERE user = ? AND article = ?", {me(), id}));
+            // The screen asks again, and its heart shows what the service holds.
+            QTRY_VERIFY_WITH_TIMEOUT(readsOf("article.detail", id) > reads, 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(heart->isEnabled() && heart->image().toImage() == liked, 10000);
+            QCOMPARE(article->bxArticleDetailModel()->article()->is_like().intValue(), 1);
+            // The next tap takes the like back.
+            tap(heart);
+            QTRY_VERIFY_WITH_TIMEOUT(!m_world->count("SELECT count(*) FROM likes WHERE user = ? AND article = ?", {me(), id}), 10000);
+            QCOMPARE(m_server->requestCount(pathOf("article.like")), 1);
+            QCOMPARE(m_server->requestCount(pathOf("article.unlike")), 1);
+            QTRY_VERIFY(heart->isEnabled() && heart->image().toImage() != liked);
+        } else {
+            const qint64 user = m_world->value("SELECT id FROM users WHERE id != ? AND id NOT IN (SELECT followee FROM follows"
+                                               " WHERE follower = ?) ORDER BY id LIMIT 1",
+                                               {me(), me()}).toLongLong();
+            QVERIFY(user);
+            auto *page = new BXFangKeMineViewController();
+            page->setBxUser(BXUser::fromJson(QJsonObject{{"id", user}}));
+            page->setM_action(launchAction("user.home"));
+            page = pushed(0, page);
+            QTRY_VERIFY_WITH_TIMEOUT(page->bxMyHomeModel() && page->followButton()->isVisible(), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(!page->loadingCover(), 10000);
+            QCOMPARE(page->followButton()->title(), QStringLiteral("关注"));
+            const int reads = readsOf("user.home", user);
+            tapWithNoAnswer(page->followButton(), "user.follow");
+            QVERIFY(follows(me(), user));
+            const QString following = follows(user, me()) ? QStringLiteral("相互关注") : QStringLiteral("已关注");
+            QTRY_VERIFY_WITH_TIMEOUT(readsOf("user.home", user) > reads, 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(page->followButton()->title(), following, 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(!page->loadingCover(), 10000);
+            tap(page->followButton());
+            QTRY_VERIFY_WITH_TIMEOUT(!follows(me(), user), 10000);
+            QCOMPARE(m_server->requestCount(pathOf("user.follow")), 1);
+            QCOMPARE(m_server->requestCount(pathOf("user.unfollow")), 1);
+            QTRY_COMPARE(page->followButton()->title(), QStringLiteral("关注"));
+        }
+    }
+
+    // "通讯录朋友" open across a sign-out: the service refuses the list to a guest, and the rows of the
+    // account that left (its follow states, its own entry) go; the empty list says why.
+    void theAddressBookAcrossASignOut_data() { sizes(); }
+    void theAddressBookAcrossASignOut()
+    {
+        launch(true);
+        UserDefaults::standard().setObject(QStringLiteral("granted"), "AddressBookAccess");
+        UserDefaults::standard().setObject(BuildTree::source("tools/devserver/fixtures/contacts.vcf"), "AddressBookFile");
+        homeScreen();
+        auto *friends = pushed(0, new BXAddFriendViewController());
+        QTRY_VERIFY_WITH_TIMEOUT(!friends->sectionDic().isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!friends->loadingCover() && !listsLoading(friends), 10000);
+        // The account follows a friend of the address book.
+        qint64 id = 0;
+        for (const auto &section : friends->sectionDic())
+            for (const auto &r : section)
+                if (!id && r->user() && !r->user()->base_id().isNull() && r->user()->base_id().longLongValue() != me())
+                    id = r->user()->base_id().longLongValue();
+        QVERIFY2(id, "no registered friend in the sample address book");
+        if (!follows(me(), id))
+            write("user.follow", {{"id", id}});
+        auto followStates = [&] {
+            QStringList out;
+            for (int s = 0; s < friends->tableView()->numberOfSections(); ++s)
+                for (int r = 0; r < friends->tableView()->numberOfRowsInSection(s); ++r)
+                    if (auto *row = cell<BXAddressBookTableCell>(friends->tableView(), s, r))
+                        if (row->actionButton()->isVisible())
+                            out << row->actionButton()->title();
+            return out;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(followStates().contains(QStringLiteral("已关注")) || followStates().contains(QStringLiteral("相互关注")),
+                                 10000);
+        const int uploads = m_server->requestCount(pathOf("contacts.check_data"));
+        signOut();
+        QCOMPARE(top(0), static_cast<UIViewController *>(friends));
+        // Asked again for the guest, and refused.
+        QTRY_VERIFY_WITH_TIMEOUT(m_server->requestCount(pathOf("contacts.check_data")) > uploads, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!friends->loadingCover() && !listsLoading(friends) && inFlight(pathOf("contacts.check_data")) == 0,
+                                 10000);
+        settle();
+        auto *empty = friends->view()->findChild<QWidget *>(QStringLiteral("listNullView"));
+        QVERIFY(empty && UI::isVisibleInTree(empty));
+        QStringList texts;
+        for (UILabel *l : empty->findChildren<UILabel *>())
+            texts << l->text();
+        QVERIFY2(texts.contains(QStringLiteral("请先登录")), qPrintable(texts.join('|')));
+        QVERIFY(friends->sectionDic().isEmpty());
+        QCOMPARE(followStates(), QStringList());
+        QVERIFY(!friends->indexBar() || !friends->indexBar()->isVisible());
+    }
+
+    // One read per key at a time: the read a screen's appearance asks for and the one a write made
+    // stale go out as one, for every screen that shows what the write changed.
+    void oneReadPerScreen_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QString>("write");
+        QTest::newRow("magazine.edit") << QSize(375, 667) << "magazine.edit";
+        QTest::newRow("magazine.edit, 320x480") << QSize(320, 480) << "magazine.edit";
+        QTest::newRow("magazine.delete") << QSize(375, 667) << "magazine.delete";
+    }
+    void oneReadPerScreen()
+    {
+        QFETCH(QString, write);
+        launch(true);
+        if (write == "magazine.delete") {
+            // Deleted while the me tab is hidden: it asks for its page once as it shows.
+            BXMineMainViewController *meTab = signedInMeTab();
+            selectTab(3);
+            const qint64 id = m_world->value("SELECT id FROM magazines WHERE owner = ? ORDER BY id DESC LIMIT 1", {me()}).toLongLong();
+            QVERIFY(id);
+            const int reads = m_server->requestCount(pathOf("my.home"));
+            this->write("magazine.delete", {{"id", id}});
+            selectTab(4);
+            QCOMPARE(top(4), static_cast<UIViewController *>(meTab));
+            QTRY_VERIFY_WITH_TIMEOUT(m_server->requestCount(pathOf("my.home")) > reads && inFlight(pathOf("my.home")) == 0, 10000);
+            settle();
+            QCOMPARE(m_server->requestCount(pathOf("my.home")), reads + 1);
+            return;
+        }
+        // Renamed in the editor over the detail opened from an article's origin line.
+        const qint64 magazine = ownMagazine();
+        const qint64 id = m_world->value("SELECT id FROM articles WHERE magazine = ? AND deleted = 0 AND source = 0 ORDER BY id LIMIT 1",
+                                         {magazine}).toLongLong();
+        QVERIFY(id);
+        homeScreen();
+        auto *article = new BXWenZhangInfoViewController();
+        article->setParams({{QStringLiteral("id"), QString::number(id)}});
+        article = pushed(0, article);
+        QTRY_VERIFY_WITH_TIMEOUT(article->bxArticleDetailModel(), 10000);
+        auto *origin = find<UILabel>(article, "Header_WenZhang_label_");
+        const QString oldTitle = m_world->magazine(magazine).value("title").toString();
+        QTRY_VERIFY(origin->text().contains(oldTitle));
+        tap(find<UIButton>(article, "Header_huiye_click_btn_"));
+        auto *detail = shown<BXMagazineCoverViewController>(0);
+        QTRY_VERIFY_WITH_TIMEOUT(detail->bxMagazineCoverListModel() && !listsLoading(detail), 10000);
+        tap(find<UIButton>(detail, "actionBtn"));
+        auto *editor = shown<BXFoundMainViewController>(0);
+        QTRY_VERIFY_WITH_TIMEOUT(editor->bxMagazineCreate(), 10000);
+        settle();
+        const QString name = QStringLiteral("换了名字的荟页");
+        editor->titleTextField_()->clear();
+        editor->titleTextField_()->insert(name);
+        const int reads = readsOf("magazine.detail", magazine);
+        tap(find<UIButton>(editor, "saveButton"));
+        QTRY_COMPARE_WITH_TIMEOUT(top(0), static_cast<UIViewController *>(detail), 10000);
+        QCOMPARE(m_world->magazine(magazine).value("title").toString(), name);
+        QTRY_VERIFY_WITH_TIMEOUT(readsOf("magazine.detail", magazine) > reads && inFlight(pathOf("magazine.detail")) == 0
+                                     && !listsLoading(detail),
+                                 10000);
+        settle();
+        QCOMPARE(readsOf("magazine.detail", magazine), reads + 1);
+        QCOMPARE(detail->bxMagazineCoverListModel()->magazine()->title(), name);
+        back(0);
+        QCOMPARE(top(0), static_cast<UIViewController *>(article));
+        // The article draws its magazine's new name, in the title and the origin line.
+        QTRY_VERIFY(find<UILabel>(article, "titleLab0_")->text().contains(name));
+        QCOMPARE(origin->text(), QStringLiteral("出自 %1 的《%2》").arg(article->bxArticleDetailModel()->user()->nickname(), name));
     }
 };
 

@@ -1,6 +1,8 @@
 #include "BaseLib/Service/requestTools/BXApiHelper.h"
 #include "DevService.h"
 #include "BaseLib/Service/requestTools/JHttpRequest.h"
+#include "BaseLib/Service/requestTools/BXWriteChanges.h"
+#include "BaseLib/Service/requestTools/RequestNewService.h"
 #include "Platform/Foundation/AppConfig.h"
 #include "Platform/Foundation/AppPaths.h"
 #include "Platform/Foundation/DebugLog.h"
@@ -562,6 +564,65 @@ private slots:
             QCOMPARE(d.value("os_version").toString(), QString("12"));
             QCOMPARE(d.value("uuid").toString(), QString("UU-1"));
         }
+    }
+
+    // A read asked while an identical one is on its way is that request; each caller still gets the
+    // answer, unless its owner went; a write accepted between them makes them two.
+    void identicalReadsInFlightAreOne_data()
+    {
+        QTest::addColumn<QString>("between");
+        QTest::addColumn<int>("requests"); // -1: either
+        QTest::addColumn<bool>("firstAnswered");
+        QTest::addColumn<bool>("secondAnswered");
+        QTest::newRow("nothing: one request") << "nothing" << 1 << true << true;
+        QTest::newRow("a write accepted: two") << "write" << 2 << true << true;
+        QTest::newRow("the second's owner goes: not handed to it") << "second owner gone" << 1 << true << false;
+        QTest::newRow("cancelled with the first's owner: the second's goes again") << "first cancelled" << -1 << false << true;
+    }
+    void identicalReadsInFlightAreOne()
+    {
+        QFETCH(QString, between);
+        QFETCH(int, requests);
+        QFETCH(bool, firstAnswered);
+        QFETCH(bool, secondAnswered);
+        m_server->setReply("/r", TestReply::json(envelope(QJsonObject{{"id", 7}})).delayed(200));
+        m_server->setJson("/w", envelope());
+        const BXActionPtr read = makeAction("GET", m_server->url("/r?id=7"), "magazine.detail");
+        auto firstOwner = std::make_unique<QObject>();
+        auto secondOwner = std::make_unique<QObject>();
+        QPointer<HttpRequest> first;
+        const auto started = connect(HttpClient::shared(), &HttpClient::requestStarted, this, [&first](HttpRequest *r) {
+            if (!first)
+                first = r;
+        });
+        ApiOutcome a, b;
+        auto ask = [&read](QObject *owner, const ApiOutcome &out) {
+            const BXReads::OwnerScope scope(owner);
+            BXApiHelper::defaultBXApiHelper()->requestWithBXAction(read, {}, {}, out.success(), out.sysFailure(), out.httpFailure());
+        };
+        ask(firstOwner.get(), a);
+        disconnect(started);
+        QVERIFY(first);
+        if (between == "write")
+            QCOMPARE(request(makeAction("POST", m_server->url("/w"), "magazine.subscribe"), {{"id", 9}}).status(), 1);
+        ask(secondOwner.get(), b);
+        if (between == "second owner gone")
+            secondOwner.reset();
+        if (between == "first cancelled") {
+            // As a list's read is cancelled when its screen goes.
+            firstOwner.reset();
+            first->cancel();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT((a.calls() > 0) == firstAnswered && (b.calls() > 0) == secondAnswered, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(RequestNewService::defaultService()->sharedReadsInFlight(), 0, 10000);
+        QCoreApplication::processEvents();
+        QCOMPARE(a.calls(), firstAnswered ? 1 : 0);
+        QCOMPARE(b.calls(), secondAnswered ? 1 : 0);
+        for (const ApiOutcome *o : {&a, &b})
+            if (o->calls())
+                QCOMPARE(o->kind(), ApiOutcome::Success);
+        if (requests >= 0)
+            QCOMPARE(m_server->requestCount("/r"), requests);
     }
 
     void everyRequestCarriesTheHeadersOfItsMoment()

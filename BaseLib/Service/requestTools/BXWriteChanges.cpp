@@ -435,6 +435,34 @@ void sent(const BXReadKey &key)
         {{QStringLiteral("rel"), key.rel}, {QStringLiteral("id"), key.id}, {QStringLiteral("asked"), key.asked}});
 }
 
+namespace {
+QPointer<QObject> g_owner;
+bool g_owned = false;
+}
+
+OwnerScope::OwnerScope(QObject *owner)
+    : m_previous(g_owner), m_hadPrevious(g_owned)
+{
+    g_owner = owner;
+    g_owned = owner != nullptr;
+}
+
+OwnerScope::~OwnerScope()
+{
+    g_owner = m_previous;
+    g_owned = m_hadPrevious;
+}
+
+QObject *currentOwner()
+{
+    return g_owner;
+}
+
+bool hasOwner()
+{
+    return g_owned;
+}
+
 quint64 writesAccepted()
 {
     return g_writes;

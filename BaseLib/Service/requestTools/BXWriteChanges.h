@@ -4,6 +4,7 @@
 #include <QJsonValue>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <QVariantMap>
 #include <functional>
@@ -57,6 +58,24 @@ BXReadKey keyOf(const QString &rel, const BXParamDic &params, const QString &hre
 // Calls `handler` with every read sent while `owner` lives (on the main thread, as it goes out).
 void observeSent(QObject *owner, std::function<void(const BXReadKey &)> handler);
 void sent(const BXReadKey &key);
+// The object whose loads are sending reads now (a list, a screen being built), while one lives:
+// a read it sends is its own, and an answer shared with another caller is not handed to it once
+// it is gone.
+class OwnerScope
+{
+public:
+    explicit OwnerScope(QObject *owner);
+    ~OwnerScope();
+    OwnerScope(const OwnerScope &) = delete;
+    OwnerScope &operator=(const OwnerScope &) = delete;
+
+private:
+    QPointer<QObject> m_previous;
+    bool m_hadPrevious;
+};
+// The owner of the reads being sent now (null outside every scope).
+QObject *currentOwner();
+bool hasOwner();
 // The number of writes accepted so far.
 quint64 writesAccepted();
 // The changes of writes accepted after `asked` (the newest few hundred are kept).

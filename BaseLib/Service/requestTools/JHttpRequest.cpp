@@ -74,6 +74,13 @@ JHttpRequest::ListHeadScope::ListHeadScope(qsizetype cap)
 
 JHttpRequest::ListHeadScope::~ListHeadScope() { g_listCap = m_previous; }
 
+qsizetype JHttpRequest::listHeadCap() { return g_listCap; }
+
+QVariantMap JHttpRequest::headerValues() const
+{
+    return m_source ? m_source() : QVariantMap();
+}
+
 QJsonValue JHttpRequest::decodeJson(const QByteArray &utf8, qsizetype listCap)
 {
     if (utf8.isEmpty())
@@ -144,7 +151,13 @@ void JHttpRequest::addHeadersInRequest(HttpHeaderList &headers) const
     if (!m_source)
         return;
     // Asked anew for every request, so each carries the token and device facts of its moment.
-    const QVariantMap dic = m_source();
+    addHeadersInRequest(headers, m_source());
+}
+
+void JHttpRequest::addHeadersInRequest(HttpHeaderList &headers, const QVariantMap &dic) const
+{
+    if (!m_source)
+        return;
     for (auto it = dic.cbegin(); it != dic.cend(); ++it) {
         if (it.value().typeId() != QMetaType::QString)
             continue;
@@ -185,7 +198,7 @@ QString JHttpRequest::paramText(const QVariant &value)
 }
 
 HttpRequest *JHttpRequest::get(const QString &url, HttpRequest::Handler handler, HttpRequest::Reader reader,
-                               const Failed &failed)
+                               const Failed &failed, const QVariantMap *headerValues)
 {
     if (overlong(url, failed))
         return nullptr;
@@ -196,7 +209,10 @@ HttpRequest *JHttpRequest::get(const QString &url, HttpRequest::Handler handler,
     if (refused(QUrl(escaped), failed))
         return nullptr;
     HttpHeaderList headers;
-    addHeadersInRequest(headers);
+    if (headerValues)
+        addHeadersInRequest(headers, *headerValues);
+    else
+        addHeadersInRequest(headers);
     return HttpClient::shared()->get(QUrl(escaped), headers, std::move(handler), std::move(reader));
 }
 
@@ -239,6 +255,11 @@ HttpRequest *JHttpRequest::asyncPostRequest(const QString &url, const OrderedMap
 HttpRequest *JHttpRequest::asyncGetJson(const QString &url, Decoded complete, Failed failed)
 {
     return get(url, reduce(decoded(std::move(complete)), failed), jsonReader(), failed);
+}
+
+HttpRequest *JHttpRequest::asyncGetJson(const QString &url, const QVariantMap &headerValues, Decoded complete, Failed failed)
+{
+    return get(url, reduce(decoded(std::move(complete)), failed), jsonReader(), failed, &headerValues);
 }
 
 HttpRequest *JHttpRequest::asyncPostJson(const QString &url, const OrderedMap &parameters,

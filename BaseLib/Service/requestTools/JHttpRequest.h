@@ -55,8 +55,17 @@ public:
         qsizetype m_previous;
     };
 
+    // The list cap of the ListHeadScope in force (0: whole lists).
+    static qsizetype listHeadCap();
+    // What the header source gives now (empty without one): asked once for a request, so it may be
+    // looked at before the request is sent with it.
+    QVariantMap headerValues() const;
+    // asyncGetJson with the header values asked for it (headerValues()).
+    HttpRequest *asyncGetJson(const QString &url, const QVariantMap &headerValues, Decoded complete, Failed failed);
+
     // Adds the header source's entries whose value is text; others are skipped.
     void addHeadersInRequest(HttpHeaderList &headers) const;
+    void addHeadersInRequest(HttpHeaderList &headers, const QVariantMap &values) const;
 
     // A legal URL text: characters that may not stand in a URL are percent-escaped (UTF-8),
     // existing escapes and the delimiters stay as they are.
@@ -70,7 +79,8 @@ private:
     // True (and `failed` runs on a later turn) for an address past the cap.
     static bool overlong(const QString &url, const Failed &failed);
     static void failLater(const Failed &failed);
-    HttpRequest *get(const QString &url, HttpRequest::Handler handler, HttpRequest::Reader reader, const Failed &failed);
+    HttpRequest *get(const QString &url, HttpRequest::Handler handler, HttpRequest::Reader reader, const Failed &failed,
+                     const QVariantMap *headerValues = nullptr);
     HttpRequest *post(const QString &url, const OrderedMap &parameters, const OrderedMap &filePaths,
                       HttpRequest::Handler handler, HttpRequest::Reader reader, const Failed &failed);
     HeaderSource m_source;

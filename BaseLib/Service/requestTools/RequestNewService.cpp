@@ -1,9 +1,12 @@
 #include "BaseLib/Service/requestTools/RequestNewService.h"
 
+#include "BaseLib/Service/requestTools/BXWriteChanges.h"
 #include "BaseLib/Service/requestTools/JHttpRequest.h"
 
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QMutexLocker>
+#include <QThread>
 
 namespace {
 const QString kServiceFailure = QStringLiteral("请求服务器异常");
@@ -33,9 +36,117 @@ QString RequestNewService::queryUrl(const QString &href, const BXParamDic &param
     return url + fragment;
 }
 
+QString RequestNewService::readKey(const QString &url, const QVariantMap &headerValues)
+{
+    // What makes two reads one: the address, who asks (the token), how much of its lists is read,
+    // and the writes accepted before it (a read asked after a write must see it).
+    return url + QLatin1Char('\n') + headerValues.value(QStringLiteral("Token")).toString()
+           + QLatin1Char('\n') + QString::number(JHttpRequest::listHeadCap()) + QLatin1Char('\n')
+           + QString::number(BXReads::writesAccepted());
+}
+
+void RequestNewService::startShared(const SharedReadPtr &read, const QVariantMap &headerValues)
+{
+    read->answered = false;
+    const std::weak_ptr<SharedRead> weak = read;
+    QMutexLocker locker(&m_lock);
+    HttpRequest *request = JHttpRequest::defaultJHttpRequest()->asyncGetJson(
+        read->url, headerValues,
+        [this, weak](const QString &, const QJsonValue &json) {
+            answerShared(weak, [&json](const Caller &c) {
+                if (c.success)
+                    c.success(json);
+            });
+        },
+        [this, weak](const QString &text) {
+            answerShared(weak, [&text](const Caller &c) {
+                if (c.faild)
+                    c.faild(text);
+            });
+        });
+    read->request = request;
+    // A refused address fails on a later turn, through the failure above.
+    if (request)
+        connect(request, &HttpRequest::finished, this, [this, weak] { endedShared(weak); });
+}
+
+void RequestNewService::forget(const SharedReadPtr &read)
+{
+    const auto it = m_reads.constFind(read->key);
+    if (it != m_reads.constEnd() && *it == read)
+        m_reads.erase(it);
+}
+
+void RequestNewService::answerShared(const std::weak_ptr<SharedRead> &weak, const std::function<void(const Caller &)> &hand)
+{
+    const SharedReadPtr read = weak.lock();
+    if (!read || read->answered)
+        return;
+    read->answered = true;
+    // A read asked from here on goes out anew (a caller may ask again as it handles this answer).
+    forget(read);
+    const QList<Caller> callers = std::exchange(read->callers, {});
+    for (const Caller &c : callers)
+        if (c.alive())
+            hand(c);
+}
+
+void RequestNewService::endedShared(const std::weak_ptr<SharedRead> &weak)
+{
+    const SharedReadPtr read = weak.lock();
+    if (!read || read->answered)
+        return;
+    read->answered = true;
+    forget(read);
+    QList<Caller> waiting;
+    for (const Caller &c : std::as_const(read->callers))
+        if (c.alive())
+            waiting << c;
+    read->callers.clear();
+    if (waiting.isEmpty())
+        return;
+    // Cancelled with its first caller (whose screen went) while others wait for it: theirs goes out
+    // again, once the cancelling is over.
+    const QString url = read->url;
+    QMetaObject::invokeMethod(this, [this, url, waiting] {
+        const QVariantMap headerValues = JHttpRequest::defaultJHttpRequest()->headerValues();
+        const QString key = readKey(url, headerValues);
+        if (const SharedReadPtr joined = m_reads.value(key)) {
+            joined->callers << waiting;
+            return;
+        }
+        auto again = std::make_shared<SharedRead>();
+        again->key = key;
+        again->url = url;
+        again->callers = waiting;
+        m_reads.insert(key, again);
+        startShared(again, headerValues);
+    }, Qt::QueuedConnection);
+}
+
 void RequestNewService::doRequestWithBXAction(const BXActionPtr &action, const BXParamDic &params,
                                               const BXParamDic &files, Success success, Faild faild)
 {
+    // Reads asked on the main thread are shared while they are on their way.
+    if (action && action->method() == QLatin1String("GET") && BXWrites::effectOf(action->rel()) == BXWrites::Effect::Read
+        && QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread()) {
+        const QString url = queryUrl(action->href(), params);
+        // Asked once: the request that goes out carries what its key was made of.
+        const QVariantMap headerValues = JHttpRequest::defaultJHttpRequest()->headerValues();
+        const QString key = readKey(url, headerValues);
+        const Caller caller{BXReads::currentOwner(), BXReads::hasOwner(), std::move(success), std::move(faild)};
+        if (const SharedReadPtr joined = m_reads.value(key)) {
+            joined->callers << caller;
+            return;
+        }
+        auto read = std::make_shared<SharedRead>();
+        read->key = key;
+        read->url = url;
+        read->callers << caller;
+        m_reads.insert(key, read);
+        startShared(read, headerValues);
+        return;
+    }
     bool refused = false;
     {
         QMutexLocker locker(&m_lock);

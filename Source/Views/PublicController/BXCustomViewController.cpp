@@ -193,15 +193,8 @@ void BXCustomViewController::followChange(const BXChange &change)
         bool stale = false;
         for (const BXReadKey &k : readsShownBy(this))
             stale |= !listed.contains(k) && BXReads::makesStale(change, k);
-        if (stale) {
-            // After the write's sender has handled its answer (stored the profile, removed its row).
-            m_readsChanged = true;
-            if (isVisible())
-                MainQueue::async(this, [this] {
-                    if (std::exchange(m_readsChanged, false))
-                        readsChanged();
-                });
-        }
+        if (stale)
+            markReadsChanged();
     }
     if (change.kind == BXChangeKind::Account) {
         if (change.isReplay())
@@ -213,8 +206,28 @@ void BXCustomViewController::followChange(const BXChange &change)
         return;
     }
     const BXModelList records = headerRecords();
-    if (!records.isEmpty() && BXChanges::apply(records, change, false).patched)
+    if (records.isEmpty())
+        return;
+    const BXChanges::Applied applied = BXChanges::apply(records, change, false);
+    if (applied.patched)
         headerRecordsChanged(change);
+    // A write whose answer never came, about a record the screen draws (an article's like, a user's
+    // follow): it may have been made, so the screen asks the service, unless it asked since.
+    if (applied.touched && change.info.value(QStringLiteral("unknown")).toBool() && !change.isReplay()
+        && newestReadOf(this) < change.write())
+        markReadsChanged();
+}
+
+void BXCustomViewController::markReadsChanged()
+{
+    // After the write's sender has handled its outcome (stored the profile, removed its row, said
+    // its failure); a hidden screen asks as it next starts to appear.
+    m_readsChanged = true;
+    if (isVisible())
+        MainQueue::async(this, [this] {
+            if (std::exchange(m_readsChanged, false))
+                readsChanged();
+        });
 }
 
 QWidget *BXCustomViewController::createStandardBackView()

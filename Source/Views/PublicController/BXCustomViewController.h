@@ -136,10 +136,13 @@ protected:
     // shown screen, else as it next starts to appear. Lists of the table kit load again by themselves.
     virtual void signInChanged() {}
     // A write made a read this screen showed as it was built stale (a new member of what it shows:
-    // a contribution to its special topic, an article moved into its magazine, an edited profile):
-    // runs at once on a shown screen, else as it next starts to appear. By default its lists load
-    // again in place; a screen that draws its read outside its lists loads it again here.
+    // a contribution to its special topic, an article moved into its magazine, an edited profile),
+    // or a write about a record it draws got no answer (it may have been made): runs at once on a
+    // shown screen, else as it next starts to appear. By default its lists load again in place; a
+    // screen that draws its read outside its lists loads it again here.
     virtual void readsChanged();
+    // readsChanged is due (at once, or as the screen next appears).
+    bool willAskAgain() const { return m_readsChanged; }
     void viewDidLoad() override;
     void viewWillLayoutSubviews() override;
     void viewWillAppear(bool animated) override;
@@ -158,6 +161,7 @@ private:
     QPointer<UIView> m_cover;
     bool m_hasBeenAppear = false;
     void followChange(const BXChange &change);
+    void markReadsChanged();
     QList<BXChange> m_missedChanges;
     QList<BXChangeKind> m_reloadKinds;
     bool m_signInChanged = false;

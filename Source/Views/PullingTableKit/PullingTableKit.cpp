@@ -774,7 +774,11 @@ void PullingTableKitDataSource::bindReads(QObject *owner, const std::function<vo
         if (SentReads *reads = SentReads::of(guard, true))
             reads->add(key);
     });
-    load();
+    {
+        // A read identical to one on its way is that one: its answer is handed here only while the owner lives.
+        const BXReads::OwnerScope scope(owner);
+        load();
+    }
     QObject::disconnect(started);
     delete listener;
 }

@@ -358,12 +358,16 @@ void BXAddFriendViewController::loadHuiYeAddressBook()
                 return;
             auto list = d.as<BXAddressBookList>();
             if (apiStatus != 1 || !list) {
-                // A refusal keeps the list kept from an earlier upload, and its time.
+                // A refusal keeps the list kept from an earlier upload, and its time; one asked for
+                // another sign-in shows the refusal instead of the previous account's rows.
                 self->endLoading();
-                if (!info.isEmpty())
+                if (self->m_askedForNewSignIn)
+                    self->showRefusalForNewSignIn(info);
+                else if (!info.isEmpty())
                     self->showProgressHUDString(info);
                 return;
             }
+            self->m_askedForNewSignIn = false;
             self->_bxAddressBookList = list;
             UserDefaults::standard().removeObjectForKey(kLoadTime);
             UserDefaults::standard().setObject(QDateTime::currentDateTimeUtc(), kLoadTime);
@@ -379,16 +383,35 @@ void BXAddFriendViewController::loadHuiYeAddressBook()
             if (!self)
                 return;
             self->endLoading();
-            if (!info.isEmpty())
+            if (self->m_askedForNewSignIn)
+                self->showRefusalForNewSignIn(info);
+            else if (!info.isEmpty())
                 self->showProgressHUDString(info);
         },
         [self](const QString &text) {
             if (!self)
                 return;
             self->endLoading();
-            if (!text.isEmpty())
+            if (self->m_askedForNewSignIn)
+                self->showRefusalForNewSignIn(text);
+            else if (!text.isEmpty())
                 self->showProgressHUDString(text);
         });
+}
+
+void BXAddFriendViewController::showRefusalForNewSignIn(const QString &text)
+{
+    // The rows were the previous sign-in's (its follow states, its own entry): they go, and the
+    // empty list says why.
+    _bxAddressBookList.reset();
+    _sectionDic.clear();
+    iSerchABRecordRefListArray.clear();
+    m_search.reset({});
+    if (m_indexBar)
+        m_indexBar->hide();
+    if (_tableView)
+        _tableView->reloadData();
+    showOverlay(text.isEmpty() ? QStringLiteral("网络异常，加载失败") : text, false);
 }
 
 void BXAddFriendViewController::doArrangeAddressBookList()
@@ -558,8 +581,10 @@ void BXAddFriendViewController::signInChanged()
     const ATAccountPtr account = BXCDataHelper::sharedInstance()->account();
     m_signedOut = !(account && account->active());
     // The account's follow states are not a guest's: the list is asked for again.
-    if (_bxAddressBookList && _tableView)
+    if (_bxAddressBookList && _tableView) {
+        m_askedForNewSignIn = true;
         PullingTable(_tableView).reloadInPlace();
+    }
 }
 
 void BXAddFriendViewController::startAction(BXAddressBookModelPtr m)

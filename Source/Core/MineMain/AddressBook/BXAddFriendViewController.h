@@ -68,6 +68,9 @@ protected:
 private:
     // Signed out while the list was open: a follow goes to the login gate.
     bool m_signedOut = false;
+    // The list is asked for again for another sign-in: until it comes, its rows are the previous one's.
+    bool m_askedForNewSignIn = false;
+    void showRefusalForNewSignIn(const QString &text);
     void askConsent();
     void chooseFileThenRead();
     QString askForFile();

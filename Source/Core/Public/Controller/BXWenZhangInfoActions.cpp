@@ -244,12 +244,19 @@ void BXWenZhangInfoViewController::BtnClickArticle_Unlike() { likeRequest(false)
 void BXWenZhangInfoViewController::likeRequest(bool like)
 {
     const BXActionPtr action = detailAction(like ? QStringLiteral("article.like") : QStringLiteral("article.unlike"));
-    if (!action || (m_likeBtn && !m_likeBtn->isEnabled()))
+    if (!action || m_likeSending || m_detailAsking || willAskAgain())
         return;
-    if (m_likeBtn)
-        m_likeBtn->setEnabled(false);
+    m_likeSending = true;
+    showStateButtons();
     QPointer<BXWenZhangInfoViewController> self(this);
-    auto done = buttonDone(&BXWenZhangInfoViewController::m_likeBtn);
+    // An answer that never came leaves the heart to the detail asked again (readsChanged).
+    auto done = [self](const QString &text) {
+        if (!self)
+            return;
+        self->m_likeSending = false;
+        self->showStateButtons();
+        self->say(text);
+    };
     BXApiHelper::defaultBXApiHelper()->apiMagazineSubscribe(
         action, articleIdParams(), {},
         [self, done, like, id = articleIdParams().value(QStringLiteral("id")).toLongLong()](
@@ -401,6 +408,8 @@ void BXWenZhangInfoViewController::magazineSubscribe()
 
 void BXWenZhangInfoViewController::OnZhuanfaButtonClicked()
 {
+    if (m_detailAsking || willAskAgain())
+        return;
     if (!signedIn()) {
         BXTabBarController::showLoginGate(this);
         return;
@@ -470,7 +479,7 @@ void BXWenZhangInfoViewController::onClickRecommendToFans()
     if (m_recommendView && m_recommendView->isVisible())
         closeRecommendView();
     const BXActionPtr action = detailAction(QStringLiteral("article.recommend"));
-    if (!action || (m_fansBtn && !m_fansBtn->isEnabled()))
+    if (!action || (m_fansBtn && !m_fansBtn->isEnabled()) || m_detailAsking)
         return;
     if (m_fansBtn)
         m_fansBtn->setEnabled(false);

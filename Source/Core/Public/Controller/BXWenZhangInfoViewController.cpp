@@ -981,13 +981,44 @@ void BXWenZhangInfoViewController::showDetailMarks()
     if (m_forwardBtn)
         m_forwardBtn->setImage(UIImage::named(article->is_recommend().boolValue() ? QStringLiteral("icon_zhuanfa_h")
                                                                                    : QStringLiteral("icon_zhuanfa")));
+    // Every text drawn from the detail follows it (a magazine renamed, a nickname changed), once drawn.
     if (m_titleLab0 && m_detail->magazine() && !m_titleLab0->text().isEmpty())
         m_titleLab0->setText(bookTitle(m_detail->magazine()->title()));
+    const auto source = m_detail->source_magazine();
+    if (m_titleLab1 && source && !source->base_id().isNull() && !m_titleLab1->text().isEmpty())
+        m_titleLab1->setText(QStringLiteral("转自%1《%2》")
+                                 .arg(m_detail->source_user() ? m_detail->source_user()->nickname() : QString(), source->title()));
+    if (m_headerLabel && !m_headerLabel->text().isEmpty())
+        m_headerLabel->setText(m_detail->originText());
+}
+
+void BXWenZhangInfoViewController::showStateButtons()
+{
+    // The like and forward marks are the account's: while the detail is asked again (a write with no
+    // answer, another sign-in) their buttons wait for what the service says.
+    const bool waiting = m_detailAsking || willAskAgain();
+    if (m_likeBtn)
+        m_likeBtn->setEnabled(!waiting && !m_likeSending);
+    if (m_forwardBtn)
+        m_forwardBtn->setEnabled(!waiting);
+}
+
+void BXWenZhangInfoViewController::readsChanged()
+{
+    // A write about this article got no answer (a like, a recommendation): the service says what holds.
+    reloadDetail(false);
+    showStateButtons();
 }
 
 void BXWenZhangInfoViewController::signInChanged()
 {
     // Loaded under the other sign-in state: the account's like, forward and subscription differ.
+    reloadDetail(true);
+    showStateButtons();
+}
+
+void BXWenZhangInfoViewController::reloadDetail(bool forSignIn)
+{
     if (!m_detail)
         return;
     BXActionPtr action = m_action();
@@ -1001,16 +1032,49 @@ void BXWenZhangInfoViewController::signInChanged()
     for (auto it = m_params.constBegin(); it != m_params.constEnd(); ++it)
         params.insert(it.key(), it.value());
     QPointer<BXWenZhangInfoViewController> self(this);
+    m_detailAsking = true;
+    if (m_recommendView && m_recommendView->isVisible())
+        closeRecommendView();
+    showStateButtons();
+    // Not answered: the detail stays, but under another sign-in its account's marks are not this
+    // one's, so they go (the refusal says why).
+    auto notAnswered = [self, forSignIn](const QString &text) {
+        if (!self)
+            return;
+        self->m_detailAsking = false;
+        if (forSignIn)
+            self->dropAccountMarks();
+        self->showStateButtons();
+        if (forSignIn && !text.isEmpty())
+            self->showProgressHUDString(text);
+    };
     bindReads(this, [&] {
         BXApiHelper::defaultBXApiHelper()->apiArticleDetail(
             action, params, {},
-            [self](int apiStatus, const QString &, const BXData &data) {
+            [self, notAnswered](int apiStatus, const QString &info, const BXData &data) {
                 const auto detail = data.as<BXArticleDetailModel>();
-                if (!self || apiStatus != 1 || !detail)
+                if (!self)
                     return;
+                if (apiStatus != 1 || !detail) {
+                    notAnswered(info);
+                    return;
+                }
+                self->m_detailAsking = false;
                 self->m_detail = detail;
                 self->showDetailMarks();
+                self->showStateButtons();
             },
-            [](int, const QString &) {}, [](const QString &) {});
+            [notAnswered](int, const QString &info) { notAnswered(info); }, notAnswered);
     });
+}
+
+void BXWenZhangInfoViewController::dropAccountMarks()
+{
+    if (const auto article = m_detail ? m_detail->article() : nullptr) {
+        article->setIs_like(0);
+        article->setIs_recommend(0);
+    }
+    if (const auto magazine = m_detail ? m_detail->magazine() : nullptr)
+        magazine->setIs_subscribed(0);
+    showDetailMarks();
 }

@@ -117,7 +117,13 @@ protected:
     BXModelList headerRecords() const override;
     void headerRecordsChanged(const BXChange &change) override;
     void signInChanged() override;
+    void readsChanged() override;
     void showDetailMarks();
+    // The detail asked for again; `forSignIn`: under the sign-in state that changed since it came.
+    void reloadDetail(bool forSignIn);
+    // A detail of the previous sign-in the service would not give again: its account's marks go.
+    void dropAccountMarks();
+    void showStateButtons();
     void viewDidLoad() override;
     bool eventFilter(QObject *o, QEvent *e) override;
     void viewWillAppear(bool animated) override;
@@ -213,6 +219,8 @@ private:
     QPointer<UITextView> m_commentText;
     QPointer<UIButton> m_submitBtn;
     QPointer<UIButton> m_likeBtn;
+    bool m_likeSending = false;
+    bool m_detailAsking = false;
     QPointer<UIKeyboardWatcher> m_keyboard;
     bool m_keyboardWatching = false;
     QPointer<BXCollectRoutine> m_collect;

@@ -31,6 +31,13 @@ QString idText(const BXValue &v)
 {
     return BXSearchViews::idText(v.json());
 }
+
+// Who the page is asked for: the signed-in account's id, 0 for a guest.
+qint64 signedInAccount()
+{
+    const ATAccountPtr account = BXCDataHelper::sharedInstance()->account();
+    return account && account->active() ? account->base_id() : 0;
+}
 }
 
 BXFangKeMineViewController::BXFangKeMineViewController(QObject *parent)
@@ -165,36 +172,80 @@ void BXFangKeMineViewController::viewWillAppear(bool animated)
     MainQueue::after(0, this, [this] { LoadFangkeData(); });
 }
 
-void BXFangKeMineViewController::LoadFangkeData()
+void BXFangKeMineViewController::LoadFangkeData(bool spinner)
 {
     const BXActionPtr action = m_action();
     if (!action)
         return;
-    showLoadingWithTitle(QString(), QStringLiteral("加载中..."));
+    if (spinner)
+        showLoadingWithTitle(QString(), QStringLiteral("加载中..."));
+    ++m_pageAsking;
     const BXParamDic params{{QStringLiteral("id"), m_bxUser ? idText(m_bxUser->base_id()) : QString()}};
     QPointer<BXFangKeMineViewController> self(this);
-    auto failed = listLoadFailed(this, m_table);
-    BXApiHelper::defaultBXApiHelper()->apiMyHome(
-        action, params, {},
-        [self](int status, const QString &info, const BXData &data) {
-            if (!self)
-                return;
-            self->removLoadingMessage();
-            self->RemoveListNullview();
-            if (status != 1) {
-                // A page the service refuses from the start (a user it does not know) is no
-                // page to stay on: its refusal shows, and the way back is taken.
-                if (!info.isEmpty())
-                    self->showProgressHUDString(info);
-                if (!self->m_model)
-                    self->BXleftNavButtonClicked();
-                return;
-            }
-            self->m_model = data.as<BXMyHomeModel>();
-            if (self->m_model)
-                self->configCurrentView();
-        },
-        [failed](int, const QString &info) { failed(info); }, [failed](const QString &text) { failed(text); });
+    const BXHttpFailureBlock listFailed = listLoadFailed(this, m_table);
+    auto failed = [self, listFailed](const QString &text) {
+        if (self) {
+            --self->m_pageAsking;
+            self->dropAccountMarks();
+        }
+        listFailed(text);
+    };
+    const qint64 asker = signedInAccount();
+    bindReads(this, [&] {
+        BXApiHelper::defaultBXApiHelper()->apiMyHome(
+            action, params, {},
+            [self, asker](int status, const QString &info, const BXData &data) {
+                if (!self)
+                    return;
+                --self->m_pageAsking;
+                self->removLoadingMessage();
+                self->RemoveListNullview();
+                if (self->m_table)
+                    self->m_table->tableViewDidFinishedLoading();
+                if (status != 1) {
+                    // A page the service refuses from the start (a user it does not know) is no
+                    // page to stay on: its refusal shows, and the way back is taken.
+                    if (!info.isEmpty())
+                        self->showProgressHUDString(info);
+                    if (!self->m_model)
+                        self->BXleftNavButtonClicked();
+                    else
+                        self->dropAccountMarks();
+                    return;
+                }
+                self->m_model = data.as<BXMyHomeModel>();
+                self->m_modelAccount = asker;
+                if (self->m_model)
+                    self->configCurrentView();
+            },
+            [failed](int, const QString &info) { failed(info); }, failed);
+    });
+}
+
+void BXFangKeMineViewController::dropAccountMarks()
+{
+    if (!m_model || m_modelAccount == signedInAccount())
+        return;
+    if (const BXUserPtr user = m_model->user()) {
+        user->setFollowing_status(0);
+        user->setFollower_status(0);
+    }
+    for (const BXMagazineModelPtr &m : m_model->magazine_list())
+        if (m)
+            m->setIs_subscribed(0);
+    m_modelAccount = signedInAccount();
+    configCurrentView();
+}
+
+void BXFangKeMineViewController::requestInTable(UIPullingTableView *table, bool isReStartLoading)
+{
+    if (isReStartLoading && table && table == m_table)
+        LoadFangkeData(false);
+}
+
+void BXFangKeMineViewController::readsChanged()
+{
+    LoadFangkeData(false);
 }
 
 void BXFangKeMineViewController::configCurrentView()
@@ -303,7 +354,7 @@ void BXFangKeMineViewController::doNotFollowWith(const BXUserPtr &user)
 void BXFangKeMineViewController::sendFollow(const BXUserPtr &user, bool follow)
 {
     // One toggle at a time: a second tap before the answer would send the same toggle again.
-    if (!user || m_following)
+    if (!user || m_following || m_pageAsking)
         return;
     m_following = true;
     const BXActionPtr action = BXApiHelper::actionWithRel(follow ? QStringLiteral("user.follow")
@@ -341,7 +392,7 @@ void BXFangKeMineViewController::sendFollow(const BXUserPtr &user, bool follow)
 
 void BXFangKeMineViewController::subscribeTapped(const BXMagazineModelPtr &magazine)
 {
-    if (!magazine)
+    if (!magazine || m_pageAsking)
         return;
     if (!BXSearchViews::isSignedIn()) {
         nologinSwitchView();

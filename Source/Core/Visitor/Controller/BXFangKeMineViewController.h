@@ -30,7 +30,8 @@ public:
     BXMyHomeModelPtr bxMyHomeModel() const { return m_model; }
     void setBxMyHomeModel(const BXMyHomeModelPtr &m) { m_model = m; }
 
-    void LoadFangkeData();
+    // `spinner`: as it appears; a page asked again after a change keeps showing what it had.
+    void LoadFangkeData(bool spinner = true);
     void configCurrentView();
     void setguanzhustatus();
     void BangdinTableview();
@@ -50,12 +51,15 @@ public:
     UIButton *followButton() const { return m_follow; }
 
     void configureCell(BXBindableCell *cell, const IndexPath &indexPath, UITableView *table) override;
-    void requestInTable(UIPullingTableView *, bool) override {}
+    // The rows are the page's answer: a list that loads again in place asks for the page.
+    void requestInTable(UIPullingTableView *table, bool isReStartLoading) override;
 
 protected:
     // The page's user: a follow made anywhere shows on the button and the 粉丝 count.
     BXModelList headerRecords() const override;
     void headerRecordsChanged(const BXChange &change) override;
+    // A follow or subscription with no answer: the page is asked for again.
+    void readsChanged() override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
 
@@ -78,4 +82,12 @@ private:
     QPointer<UIPullingTableView> m_table;
     QSet<const BXModel *> m_sending;
     bool m_following = false;
+    // The page is on its way: its follow and subscription states may be what changed, so their
+    // buttons wait for it.
+    int m_pageAsking = 0;
+    // The account the page was answered for (0: a guest).
+    qint64 m_modelAccount = 0;
+    // Another sign-in since the page came, and the service would not give it again: the follow and
+    // subscription states were the previous account's, so the guest's are shown.
+    void dropAccountMarks();
 };
