@@ -1,3 +1,4 @@
+#include "tests/support/AppQuit.h"
 #include "tests/support/ClientAnswers.h"
 #include "tests/accounts/AccountsFixture.h"
 
@@ -91,7 +92,7 @@ private Q_SLOTS:
     void cleanup()
     {
         if (QNetworkAccessManager *nam = HttpClient::shared()->networkAccessManager())
-            nam->setCache(nullptr); // frees a cache a test installed
+            dropUrlCache(nam); // frees a cache a test installed, after the downloads that save into it
         f.tearDown();
     }
 
