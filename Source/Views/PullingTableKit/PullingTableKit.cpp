@@ -374,6 +374,20 @@ private:
         return n;
     }
 
+    // The rows after the one that shows `identity` in a list of sections (-1 when it holds none).
+    static int rowsAfter(const QList<BXModelAryPtr> &list, const QString &identity)
+    {
+        int after = -1;
+        for (const BXModelAryPtr &ary : list)
+            for (const BXModelPtr &r : ary ? ary->rows : BXModelList()) {
+                if (after >= 0)
+                    ++after;
+                else if (BXChanges::identityOf(r) == identity)
+                    after = 0;
+            }
+        return after;
+    }
+
     // The pages the user had loaded come again, one after another, before anything changes on screen.
     void fetchNextPageOrRestore()
     {
@@ -383,27 +397,37 @@ private:
         const int rows = rowCount();
         if (!m_place->pagesAsked)
             m_place->firstPage = rows;
-        // As many rows as before, and the row now at the top of the view among them (a list that
-        // changed for a sign-in may have it further down).
         const QList<QPair<QString, double>> inView = rowsInView();
-        const bool short_ = rows < m_place->rows || (!inView.isEmpty() && !holds(inView.first().first));
-        // The pages the user had loaded, and one more where the row at the top of the view went down.
-        const bool more = pulling && pulling->footerEnabled() && !pulling->reachedTheEnd()
-                          && m_place->pagesAsked < m_place->pages + 1 && m_place->pages > 0;
-        if (short_ && more && rows < m_place->rows + std::max(m_place->firstPage, 1)) {
-            if (rows > m_place->fetched && m_place->pagesAsked < kMostPagesAgain) {
-                m_place->fetched = rows;
-                ++m_place->pagesAsked;
-                pulling->launchLoadingMore();
-                if (pulling->isLoadingMore()) {
-                    // Its end comes back here.
-                    waitForLoad();
-                    return;
-                }
-            }
-            // A page that could not come (refused, failed, or nothing new): the rows the user had stay.
-            m_place->keepOld = rows < m_place->rows;
+        const QString top = inView.isEmpty() ? QString() : inView.first().first;
+        const int after = top.isEmpty() ? -1 : rowsAfter(sections, top);
+        bool want = false;
+        if (m_place->pages > 0 && rows < m_place->rows) {
+            // The pages the user had loaded.
+            want = true;
+        } else if (!top.isEmpty() && after < 0) {
+            // The row now at the top of the view went further down (a list that changed for a
+            // sign-in): one more page than the user had, at most.
+            want = m_place->pages > 0 && m_place->pagesAsked < m_place->pages + 1
+                   && rows < m_place->rows + std::max(m_place->firstPage, 1);
+        } else if (after >= 0 && m_picture) {
+            // Too few rows below it to keep it where it is in the view.
+            want = after < rowsAfter(*m_picture, top);
         }
+        const bool canMore = pulling && pulling->footerEnabled() && !pulling->reachedTheEnd() && rows > m_place->fetched
+                             && m_place->pagesAsked < kMostPagesAgain;
+        if (want && canMore) {
+            m_place->fetched = rows;
+            ++m_place->pagesAsked;
+            pulling->launchLoadingMore();
+            if (pulling->isLoadingMore()) {
+                // Its end comes back here.
+                waitForLoad();
+                return;
+            }
+        }
+        // A page that could not come (refused, failed, or nothing new): the rows the user had stay.
+        if (want)
+            m_place->keepOld = rows < m_place->rows;
         restorePlace();
     }
 
