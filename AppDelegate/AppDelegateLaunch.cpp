@@ -397,19 +397,7 @@ void AppDelegate::installview()
                 return;
             }
             self->stage(QStringLiteral("token"));
-            if (BXCDataHelper::accountWritesBegun().isEmpty()) {
-                self->finishTokenStep(token);
-                return;
-            }
-            // A sign-in, sign-out or profile save of an earlier run was never answered: the
-            // service's account read decides what is stored before any screen shows it.
-            const HttpClient::DeadlineScope withinStep(leftOfStep(self->m_launchDeadline));
-            BXAccountSession::settleWithService([self, current, token] {
-                if (!current())
-                    return;
-                self->stage(QStringLiteral("account settled"));
-                self->finishTokenStep(token);
-            });
+            self->finishTokenStep(token);
         },
         [self, current] {
             if (current())
@@ -455,6 +443,18 @@ void AppDelegate::finishTokenStep(const QString &token)
     BXCDataHelper::sharedInstance()->mirrorActiveState();
     sendMainConfig();
     removelaunchviewSwitchRootview();
+    if (BXCDataHelper::accountWritesBegun().isEmpty())
+        return;
+    // A sign-in, sign-out or profile save of an earlier run was never answered: the tabs show what
+    // is stored, and the service's account read settles it as the tabs run (its answer reaches every
+    // screen as an account change). On the next turn: the read is no part of the launch step.
+    QPointer<AppDelegate> self(this);
+    MainQueue::async(this, [self] {
+        BXAccountSession::settleWithService([self](bool settled) {
+            if (self)
+                self->stage(settled ? QStringLiteral("account settled") : QStringLiteral("account not settled"));
+        });
+    });
 }
 
 void AppDelegate::savetoken(const QString &token)

@@ -186,7 +186,9 @@ QString QVShareCommandLine::usage()
                           "  --text TEXT      a text that holds a link\n"
                           "  -                the text on standard input\n"
                           "  --text-file FILE a text file that holds a link\n"
-                          "  --screen WxH     sheet size: 320x480, 320x568, 375x667 or 414x736\n");
+                          "  --screen WxH     sheet size: 320x480, 320x568, 375x667 or 414x736\n"
+                          "Exit status: 0 the link was added; 1 it was not; 2 no display or a bad option;\n"
+                          "4 it was sent but no answer came, so it may have been added.\n");
 }
 
 QVShareGroupState QVShareGroupState::read()

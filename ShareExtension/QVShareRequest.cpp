@@ -29,6 +29,22 @@ bool sameOrigin(const QUrl &a, const QUrl &b)
            && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && port(a) == port(b);
 }
 const QString kLoadFailed = QStringLiteral("加载失败");
+
+// Failures that come before the request leaves this machine: the service cannot have seen it.
+bool neverSent(QNetworkReply::NetworkError e)
+{
+    switch (e) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::SslHandshakeFailedError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProtocolUnknownError:
+        return true;
+    default:
+        return false;
+    }
+}
 }
 
 int QVShareAnswer::sysStatus() const { return QVShareValue::toInt(json.value(QStringLiteral("sys_status"))); }
@@ -173,6 +189,7 @@ void QVShareRequest::start(QNetworkReply *reply, Handler handler, Reader reader)
         a.httpStatus = status.toInt();
         if (!a.answered) {
             a.errorText = kLoadFailed;
+            a.mayHaveArrived = !neverSent(reply->error());
             if (handler)
                 handler(a);
             return;

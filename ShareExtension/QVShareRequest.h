@@ -21,6 +21,9 @@ struct QVShareAnswer {
     bool isJson = false;     // the body is a JSON object
     QJsonObject json;
     QString errorText;       // why there was no answer
+    // Without an answer: whether the request may still have reached the service (it went out
+    // and nothing came back), as opposed to one that never left (refused, no such host).
+    bool mayHaveArrived = false;
     std::any record;         // what the request's reader made of the JSON
 
     // The envelope's fields, read leniently (a missing status reads as 0).

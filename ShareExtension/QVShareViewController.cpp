@@ -9,6 +9,7 @@
 #include "Source/Shared/QVReleaseArticleCell.h"
 #include "Source/Shared/QVReleaseShareViewItem.h"
 
+#include <QCloseEvent>
 #include <QShortcut>
 #include <limits>
 
@@ -21,6 +22,7 @@ const int kItemTagBase = 8200;
 const int kMaxCategoryItems = QVAddPrepare::kMaxCategories;
 const double kBarHeight = 64;
 const QString kLoadFailed = QStringLiteral("加载失败");
+const QString kPosted = QStringLiteral("发布成功！请转到荟页查看");
 
 bool isSet(const QJsonValue &v) { return QVShareValue::isId(v); }
 
@@ -47,6 +49,9 @@ QVShareViewController::QVShareViewController(const QList<QVShareItem> &items, QO
     look.sameId = QVShareValue::sameId;
     m_formView = new QVPublishForm(look, this);
 }
+
+QString QVShareViewController::sendingText() { return QStringLiteral("正在发布，请稍候…"); }
+QString QVShareViewController::unknownOutcomeText() { return QStringLiteral("发布结果未知，请转到荟页查看"); }
 
 QVShareViewController::~QVShareViewController()
 {
@@ -159,6 +164,13 @@ void QVShareViewController::initMainView()
 void QVShareViewController::viewDidAppear(bool animated)
 {
     UIViewController::viewDidAppear(animated);
+    // The window manager's close is the close button too.
+    if (QWidget *w = view()->window(); w && w != m_watchedWindow) {
+        if (m_watchedWindow)
+            m_watchedWindow->removeEventFilter(this);
+        m_watchedWindow = w;
+        w->installEventFilter(this);
+    }
     QPointer<UIView> shadow(_shadowView);
     if (!shadow)
         return;
@@ -166,6 +178,17 @@ void QVShareViewController::viewDidAppear(bool animated)
         if (shadow)
             UI::setAlpha(shadow, t);
     });
+}
+
+bool QVShareViewController::eventFilter(QObject *o, QEvent *e)
+{
+    if (e->type() == QEvent::Close && o == m_watchedWindow && !m_ended) {
+        // The window stays until the sheet has ended, so a post on its way is answered first.
+        static_cast<QCloseEvent *>(e)->ignore();
+        cancelView();
+        return true;
+    }
+    return UIViewController::eventFilter(o, e);
 }
 
 // ---------------------------------------------------------------- messages and closing
@@ -178,7 +201,8 @@ void QVShareViewController::showHud(HudKind kind, const QString &text, double hi
     hud->setObjectName(QStringLiteral("shareHUD"));
     if (kind == HudKind::Spinner) {
         hud->setMode(UIProgressHUD::Mode::Indeterminate);
-        hud->setSquare(true);
+        hud->setSquare(text.isEmpty());
+        hud->setLabelText(text);
     } else {
         hud->setMode(UIProgressHUD::Mode::Text);
         hud->setLabelText(text);
@@ -203,7 +227,7 @@ void QVShareViewController::showHud(HudKind kind, const QString &text, double hi
     });
     if (hideAfter >= 0)
         hud->hide(true, hideAfter);
-    if (kind != HudKind::Spinner)
+    if (!text.isEmpty())
         emit messageShown(kind, text);
 }
 
@@ -225,13 +249,24 @@ void QVShareViewController::cancelView()
 {
     if (m_closing)
         return;
-    m_closing = true;
     m_formView->endEditing();
+    // The post's answer decides what the close reports: it is waited for (the request ends by
+    // its deadline), then shown, then the sheet closes.
+    if (m_posting) {
+        if (!m_closeAfterPost) {
+            m_closeAfterPost = true;
+            showHud(HudKind::Spinner, sendingText());
+        }
+        return;
+    }
+    m_closing = true;
     QPointer<UIView> shadow(_shadowView);
     QPointer<QVShareViewController> self(this);
     auto finish = [self]() {
-        if (self)
-            emit self->closed(self->m_posted);
+        if (!self)
+            return;
+        self->m_ended = true;
+        emit self->closed(self->m_posted);
     };
     if (!shadow) {
         MainQueue::async(this, finish);
@@ -330,7 +365,8 @@ void QVShareViewController::updateDoneButton()
 {
     if (!_doneButton)
         return;
-    _doneButton->setEnabled(isSet(_base_id) && isSet(_channel_id) && !m_posting && !m_posted && !m_closing);
+    _doneButton->setEnabled(isSet(_base_id) && isSet(_channel_id) && !m_posting && !m_posted && !m_closing
+                            && !m_closeAfterPost);
 }
 
 void QVShareViewController::selectMagazineRow(int row)
@@ -413,21 +449,38 @@ void QVShareViewController::updateToQuiv()
     const QUrl url = QVShareRequest::join(m_baseUrl, QStringLiteral("article/add"));
     m_request->postForm(url, fields, _user_Token, [this](const QVShareAnswer &a) {
         m_posting = false;
+        // Asked to close meanwhile: the answer is shown and then the sheet closes, whatever it says.
+        const bool closing = m_closeAfterPost;
+        const double hideAfter = closing ? -1 : 2.0;
         const QString info = a.isJson ? a.info() : QString();
-        if (!a.httpOk() || !a.isJson || a.sysStatus() != 1) {
-            showHud(HudKind::Error, info.isEmpty() ? kLoadFailed : info, 2.0);
-        } else if (a.apiStatus() == 1) {
-            m_posted = true;
-            showHud(HudKind::Success, QStringLiteral("发布成功！请转到荟页查看"));
-            dispatchTimeCancel();
-        } else if (a.apiStatus() == 2) {
-            if (info.isEmpty())
-                dismissHud();
+        if (!a.answered && a.mayHaveArrived) {
+            // Sent, but no answer came: the link may or may not have been added.
+            m_outcome = PostOutcome::Unknown;
+            if (closing)
+                showHud(HudKind::Info, unknownOutcomeText());
             else
-                showHud(HudKind::Info, info, 2.0);
+                showHud(HudKind::Error, kLoadFailed, hideAfter);
+        } else if (!a.httpOk() || !a.isJson || a.sysStatus() != 1) {
+            m_outcome = PostOutcome::Failed;
+            showHud(HudKind::Error, info.isEmpty() ? kLoadFailed : info, hideAfter);
+        } else if (a.apiStatus() == 1) {
+            m_outcome = PostOutcome::Posted;
+            m_posted = true;
+            showHud(HudKind::Success, kPosted);
+        } else if (a.apiStatus() == 2) {
+            m_outcome = PostOutcome::Failed;
+            if (!info.isEmpty())
+                showHud(HudKind::Info, info, hideAfter);
+            else if (closing)
+                showHud(HudKind::Error, kLoadFailed);
+            else
+                dismissHud();
         } else {
-            showHud(HudKind::Error, info.isEmpty() ? kLoadFailed : info, 2.0);
+            m_outcome = PostOutcome::Failed;
+            showHud(HudKind::Error, info.isEmpty() ? kLoadFailed : info, hideAfter);
         }
+        if (m_posted || closing)
+            dispatchTimeCancel();
         updateDoneButton();
     });
 }

@@ -26,6 +26,12 @@ class QVShareViewController : public UIViewController, public UITableViewDataSou
 public:
     enum class HudKind { None, Spinner, Info, Error, Success };
     Q_ENUM(HudKind)
+    // What became of the link's post: none sent, added, not added, or sent with no answer.
+    enum class PostOutcome { None, Posted, Failed, Unknown };
+    Q_ENUM(PostOutcome)
+    // The texts of a close asked for while the post is on its way.
+    static QString sendingText();
+    static QString unknownOutcomeText();
 
     explicit QVShareViewController(const QList<QVShareItem> &items, QObject *parent = nullptr);
     ~QVShareViewController() override;
@@ -44,6 +50,9 @@ public:
     bool isPosting() const { return m_posting; }
     bool isClosing() const { return m_closing; }
     bool didPost() const { return m_posted; }
+    PostOutcome postOutcome() const { return m_outcome; }
+    // A close was asked for while the post was on its way: the sheet waits for its answer.
+    bool isClosingAfterPost() const { return m_closeAfterPost; }
     // The message on screen now.
     HudKind hudKind() const { return m_hudKind; }
     QString hudText() const { return m_hudText; }
@@ -56,7 +65,8 @@ public:
     void textViewDidChange();
     // Closes 1.5 s from now.
     void dispatchTimeCancel();
-    // Fades out and ends; the close button's action.
+    // Fades out and ends; the close button's action. While the post is on its way the sheet
+    // says it is sending and ends once the answer is known (or the request gives up).
     void cancelView();
 
     // The flow of the category items (the form's flow).
@@ -81,6 +91,7 @@ signals:
 protected:
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
     void initUI();
@@ -105,6 +116,10 @@ private:
     bool m_posting = false;
     bool m_posted = false;
     bool m_closing = false;
+    bool m_closeAfterPost = false;
+    bool m_ended = false;
+    PostOutcome m_outcome = PostOutcome::None;
+    QPointer<QWidget> m_watchedWindow;
     HudKind m_hudKind = HudKind::None;
     QString m_hudText;
     QPointer<UIProgressHUD> m_hud;

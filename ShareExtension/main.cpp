@@ -3,6 +3,7 @@
 #include "Platform/UI/UIGeometry.h"
 #include "Platform/UI/UIViewController.h"
 #include "ShareExtension/QVShareIntake.h"
+#include "ShareExtension/QVShareRequest.h"
 #include "ShareExtension/QVShareSysLog.h"
 #include "ShareExtension/QVShareViewController.h"
 
@@ -62,6 +63,20 @@ bool displayMissing()
     return qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
+// The status of a finished sheet: 0 the link was added, 4 it was sent and no answer came (it
+// may have been added), 1 otherwise.
+int statusOf(const QVShareViewController *sheet)
+{
+    switch (sheet->postOutcome()) {
+    case QVShareViewController::PostOutcome::Posted:
+        return 0;
+    case QVShareViewController::PostOutcome::Unknown:
+        return 4;
+    default:
+        return sheet->didPost() ? 0 : 1;
+    }
+}
+
 }
 
 int main(int argc, char **argv)
@@ -103,16 +118,25 @@ int main(int argc, char **argv)
         return 2;
     }
     QVShareSysLog::install();
+    // Tests only: a shorter deadline for each request (at most the usual 60 s).
+    if (const int ms = qEnvironmentVariableIntValue("QUIV_SHARE_DEADLINE_MS"); ms > 0 && ms < QVShareRequest::deadlineMs())
+        QVShareRequest::setDeadlineMs(ms);
 
     auto *window = new UIWindow();
     window->setWindowTitle(QStringLiteral("发布到荟页"));
     auto *sheet = new QVShareViewController(cmd.items);
     int exitCode = 1;
+    QString lastSaid;
     QObject::connect(sheet, &QVShareViewController::messageShown, &app,
-                     [](QVShareViewController::HudKind, const QString &text) { say(text); });
-    QObject::connect(sheet, &QVShareViewController::closed, &app, [&exitCode](bool posted) {
-        // Only an added link counts as done; every other close is a cancel.
-        exitCode = posted ? 0 : 1;
+                     [&lastSaid](QVShareViewController::HudKind, const QString &text) {
+                         say(text);
+                         lastSaid = text;
+                     });
+    QObject::connect(sheet, &QVShareViewController::closed, &app, [&exitCode, &lastSaid, sheet](bool) {
+        // Only an added link counts as done; a post left without an answer is told apart.
+        exitCode = statusOf(sheet);
+        if (exitCode == 4 && lastSaid != QVShareViewController::unknownOutcomeText())
+            say(QVShareViewController::unknownOutcomeText());
         QApplication::exit(exitCode);
     });
     const bool trace = cmd.trace;
@@ -136,10 +160,9 @@ int main(int argc, char **argv)
     window->setRootViewController(sheet);
     window->makeKeyAndVisible();
     const int rc = app.exec();
-    // Closing the window itself is a cancel too, unless the link was added.
-    const bool posted = sheet->didPost();
+    const int status = statusOf(sheet);
     delete window;
     if (rc == 3 || rc == exitCode)
         return rc;
-    return posted ? 0 : 1;
+    return status;
 }

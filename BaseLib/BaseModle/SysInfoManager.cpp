@@ -142,8 +142,12 @@ QJsonObject SysInfoManager::getSysInfo()
 QString SysInfoManager::GETUUIDString()
 {
     const QVariant stored = CHKeychain::load(deviceIdentifierKey());
-    if (stored.typeId() == QMetaType::QString && !stored.toString().isEmpty())
-        return stored.toString();
+    if (stored.typeId() == QMetaType::QString && !stored.toString().isEmpty()) {
+        if (stored.toString().size() <= kMaxDeviceIdentifierLength)
+            return stored.toString();
+        BXLog(QStringLiteral("device identifier of %1 characters is longer than any identifier, replaced")
+                  .arg(stored.toString().size()));
+    }
     const QString fresh = DeviceFacts::identifierForVendor();
     CHKeychain::save(deviceIdentifierKey(), fresh);
     return fresh;

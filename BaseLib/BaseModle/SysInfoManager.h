@@ -28,7 +28,11 @@ public:
     // Once per instance: network watch, location, then the device record.
     void build();
     QJsonObject getSysInfo();
+    // The identifier kept in the keychain; a new one is made and kept when there is none usable.
     QString GETUUIDString();
+    // Identifiers are UUID texts (36 characters); a longer stored one was not made here and would
+    // ride on every request's header, so it is replaced.
+    static constexpr qsizetype kMaxDeviceIdentifierLength = 64;
     std::optional<LocationFix> currentLocation() const;
     int netStatus() const;
 

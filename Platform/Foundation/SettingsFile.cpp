@@ -176,8 +176,9 @@ bool decodeChecked(const QByteArray &bytes, Map *out)
     return true;
 }
 
-// Reads at most the file's own size, whatever it claims inside.
-SettingsFile::Result readBytes(const QString &path, QByteArray *bytes)
+// Reads at most the file's own size, whatever it claims inside, and nothing of a file larger than
+// any settings file: `why` says what was wrong with one that is not read.
+SettingsFile::Result readBytes(const QString &path, QByteArray *bytes, QString *why)
 {
     QFileInfo info(path);
     if (!info.exists())
@@ -187,11 +188,22 @@ SettingsFile::Result readBytes(const QString &path, QByteArray *bytes)
         BXLog(QStringLiteral("settings file is not a file: %1").arg(info.fileName()));
         return SettingsFile::Result::Missing;
     }
+    *why = QStringLiteral("cannot be read");
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return SettingsFile::Result::Corrupt;
-    *bytes = f.read(f.size());
-    if (bytes->size() != f.size())
+    // The size of the open file, so one that grew since it was looked at is not read either.
+    const qint64 size = f.size();
+    if (size > SettingsFile::kMaxFileBytes) {
+        // Every value in it is lost, a stored token too: say so, without any of them.
+        *why = QStringLiteral("is %1 bytes, larger than any settings file (%2); none of its values is used, "
+                              "a stored token neither")
+                   .arg(size)
+                   .arg(SettingsFile::kMaxFileBytes);
+        return SettingsFile::Result::Corrupt;
+    }
+    *bytes = f.read(size);
+    if (bytes->size() != size)
         return SettingsFile::Result::Corrupt;
     return SettingsFile::Result::Ok;
 }
@@ -247,22 +259,24 @@ void moveAside(const QString &path, const QString &why)
 Result readVariantMap(const QString &path, QVariantMap *out)
 {
     QByteArray bytes;
-    Result r = readBytes(path, &bytes);
+    QString why;
+    Result r = readBytes(path, &bytes, &why);
     if (r == Result::Ok && !decodeVariantMap(bytes, out))
         r = Result::Corrupt;
     if (r == Result::Corrupt)
-        moveAside(path, QStringLiteral("cannot be read"));
+        moveAside(path, why);
     return r;
 }
 
 Result readByteArrayMap(const QString &path, QMap<QString, QByteArray> *out)
 {
     QByteArray bytes;
-    Result r = readBytes(path, &bytes);
+    QString why;
+    Result r = readBytes(path, &bytes, &why);
     if (r == Result::Ok && !decodeByteArrayMap(bytes, out))
         r = Result::Corrupt;
     if (r == Result::Corrupt)
-        moveAside(path, QStringLiteral("cannot be read"));
+        moveAside(path, why);
     return r;
 }
 

@@ -57,12 +57,19 @@ qsizetype footprint(const QVariant &value, qsizetype cap)
     }
 }
 
-// Settings hold flags, tokens and addresses: a value of any kind larger than the longest address
-// taken came from a hostile answer, and kept it would be read in full at every start of both
-// programs.
-bool overlong(const QVariant &value)
+// Settings hold flags, tokens and addresses under short names: a key or a value of any kind larger
+// than the longest address taken came from a hostile answer, and kept it would be read in full at
+// every start of both programs.
+bool overlong(const QString &key, const QVariant &value)
 {
-    return footprint(value, BoundedDownload::kMaxAddressLength) > BoundedDownload::kMaxAddressLength;
+    const qsizetype cap = BoundedDownload::kMaxAddressLength;
+    return key.size() > cap || footprint(value, cap) > cap;
+}
+
+// A key fit for a log line: a hostile one may be megabytes long.
+QString shown(const QString &key)
+{
+    return key.size() <= 80 ? key : key.left(80) + QStringLiteral("... (%1 characters)").arg(key.size());
 }
 }
 
@@ -105,9 +112,9 @@ void UserDefaults::load()
     m_values = values;
     // A file an earlier version filled past the cap is made small again at its first reading.
     const auto dropped = m_values.removeIf([](const QVariantMap::iterator &it) {
-        if (!overlong(it.value()))
+        if (!overlong(it.key(), it.value()))
             return false;
-        BXLog(QStringLiteral("settings: %1 is larger than any address, dropped").arg(it.key()));
+        BXLog(QStringLiteral("settings: %1 is larger than any address, dropped").arg(shown(it.key())));
         return true;
     });
     if (dropped)
@@ -136,13 +143,22 @@ void UserDefaults::setObject(const QVariant &value, const QString &key)
         removeObjectForKey(key);
         return;
     }
-    if (overlong(value)) {
-        BXLog(QStringLiteral("settings: %1 is larger than any address, not kept").arg(key));
+    if (overlong(key, value)) {
+        BXLog(QStringLiteral("settings: %1 is larger than any address, not kept").arg(shown(key)));
         removeObjectForKey(key);
         return;
     }
-    m_values.insert(key, value);
-    save();
+    QVariantMap next = m_values;
+    next.insert(key, value);
+    const QByteArray bytes = SettingsFile::encodeVariantMap(next);
+    // A file past the cap would be set aside, with everything in it, at the next start.
+    if (bytes.size() > SettingsFile::kMaxFileBytes) {
+        BXLog(QStringLiteral("settings: %1 would make the file larger than any settings file, not kept").arg(shown(key)));
+        removeObjectForKey(key);
+        return;
+    }
+    m_values = next;
+    AppPaths::writePrivateFile(m_path, bytes);
 }
 
 void UserDefaults::removeObjectForKey(const QString &key)

@@ -5,9 +5,11 @@
 
 // Small persistent key-value store: the standard suite and named suites
 // (the application group's suite lives in the group container so that
-// sendToQuiv reads the same file). Every write reaches disk at once, owner-only. A text longer than
-// the longest address taken (BoundedDownload::kMaxAddressLength) is never kept: setting one removes
-// the key, and one found in the file is dropped and the file written again.
+// sendToQuiv reads the same file). Every write reaches disk at once, owner-only. A key or a value
+// larger than the longest address taken (BoundedDownload::kMaxAddressLength) is never kept: setting
+// one removes the key, and one found in the file is dropped and the file written again. Nor is a
+// value that would take the file past SettingsFile::kMaxFileBytes; a file past it is set aside
+// unread.
 class UserDefaults
 {
 public:

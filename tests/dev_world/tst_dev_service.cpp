@@ -296,10 +296,15 @@ private Q_SLOTS:
         const QJsonObject me = answer(post("/api.php/my/home", mine));
         QCOMPARE(me.value("api_status").toInt(), 1);
         QCOMPARE(me.value("data").toObject().value("user").toObject().value("nickname").toString(), QString("开发用户"));
-        QCOMPARE(answer(post("/api.php/my/home", guest)).value("info").toString(), QString("请先登录"));
+        // The account read answers a guest with a user without an id.
+        auto guestsHome = [](const QJsonObject &a) {
+            return a.value("api_status").toInt() == 1
+                && a.value("data").toObject().value("user").toObject().value("id").toInt(-1) == 0;
+        };
+        QVERIFY(guestsHome(answer(post("/api.php/my/home", guest))));
         // Signing out after the reset ends it as before.
         QCOMPARE(answer(post("/api.php/account/logout", mine)).value("api_status").toInt(), 1);
-        QCOMPARE(answer(post("/api.php/my/home", mine)).value("info").toString(), QString("请先登录"));
+        QVERIFY(guestsHome(answer(post("/api.php/my/home", mine))));
     }
 
     // A folder whose file is not a world is reset all the same, with no sessions to keep.

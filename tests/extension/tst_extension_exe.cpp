@@ -1,6 +1,12 @@
 // The real sendToQuiv: refusals with their texts and exit codes, the timed close, standard
-// input and text files, and that the token never reaches its output.
+// input and text files, that the token never reaches its output, and a close during the post
+// on a display of its own.
 #include "ExtensionFixture.h"
+#include "Platform/Foundation/Scheduler.h"
+#include "Platform/UI/UITableView.h"
+#include "Platform/UI/UIViewController.h"
+#include "ShareExtension/QVShareViewController.h"
+#include "XDisplay.h"
 #include "tests/support/BuildTree.h"
 
 #include <QDir>
@@ -60,6 +66,34 @@ class tst_extension_exe : public QObject
         return r;
     }
     QString base() const { return server->baseUrl() + QStringLiteral("/api.php"); }
+
+    // Where the sheet puts the first magazine row and the first category item at 375x667, in
+    // window coordinates: the same sheet opened here against the same service lays out as the
+    // program does (the same fonts, sizes in pixels).
+    struct Spots {
+        QPoint row, category, done, close;
+    };
+    Spots spotsOnSheet()
+    {
+        UIApplication::setUp({"--screen", "375x667"});
+        Scheduler::instance().setTimeScale(0.02);
+        Scheduler::instance().setAnimationsEnabled(false);
+        UIWindow window;
+        auto *vc = new QVShareViewController({QVShareItem::url(QStringLiteral("https://www.example.com/a"))});
+        window.setRootViewController(vc);
+        window.makeKeyAndVisible();
+        Spots s;
+        if (!QTest::qWaitFor([vc] { return vc->mainScrollView() != nullptr; }, 20000))
+            return s;
+        auto centre = [&window](QWidget *w) { return w ? w->mapTo(&window, w->rect().center()) : QPoint(); };
+        auto *table = vc->view()->findChild<UITableView *>(QStringLiteral("_bottomTableView"));
+        s.row = centre(table ? table->cellForRowAtIndexPath(IndexPath{0, 0}) : nullptr);
+        s.category = centre(vc->view()->findChild<QWidget *>(QStringLiteral("categoryItem_101")));
+        s.done = centre(vc->doneButton());
+        s.close = centre(vc->closeButton());
+        server->clearRequests();
+        return s;
+    }
 
 private slots:
     void init()
@@ -162,6 +196,114 @@ private slots:
         const QString file = UserDefaults::suite(AppConfig::groupIdentifier()).filePath();
         QCOMPARE(QFileInfo(folder).permissions() & 0x0077, QFileDevice::Permissions());
         QCOMPARE(QFileInfo(file).permissions() & 0x0077, QFileDevice::Permissions());
+    }
+
+    // Closing the sheet (its close button, Escape) while its post is on its way: the sheet says it
+    // is sending, and the process ends after the answer with the post's outcome as its last
+    // words and its status. The real program on a display of its own, clicked and typed at; the
+    // service holds the post simply by not being asked to answer until the sheet said so.
+    void closeWhilePosting_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::addColumn<TestReply>("reply");
+        QTest::addColumn<int>("deadlineMs");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("text");
+        const TestReply added = TestReply::json(envelope(QJsonObject{{"id", 8801}}, 1, 1, QStringLiteral("文章已收入荟页")));
+        const QString posted = QStringLiteral("发布成功！请转到荟页查看");
+        QTest::newRow("close button, added") << false << added << 0 << 0 << posted;
+        QTest::newRow("Escape, added") << true << added << 0 << 0 << posted;
+        QTest::newRow("close button, refused")
+            << false << TestReply::json(envelope(QJsonObject(), 1, 0, QStringLiteral("该荟页已被删除"))) << 0 << 1
+            << QStringLiteral("该荟页已被删除");
+        // No answer by the request's deadline: it may or may not have been added.
+        QTest::newRow("Escape, never answered") << true << TestReply::hang() << 3000 << 4
+                                                << QStringLiteral("发布结果未知，请转到荟页查看");
+    }
+    void closeWhilePosting()
+    {
+        QFETCH(bool, escape);
+        QFETCH(TestReply, reply);
+        QFETCH(int, deadlineMs);
+        QFETCH(int, status);
+        QFETCH(QString, text);
+        if (!XDisplay::toolsPresent())
+            QSKIP("Xvfb, xdotool and xwd are not installed (scripts/setup installs them)");
+        seedGroup(base(), kToken, true);
+        server->setReply(QStringLiteral("/api.php/article/add"), reply);
+        const Spots spots = spotsOnSheet();
+        QVERIFY(!spots.row.isNull() && !spots.category.isNull());
+        QVERIFY2(spots.category.y() < 667, "the category items lie below the window");
+
+        XDisplay x;
+        QVERIFY(x.start());
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QUIV_HOME", home->path());
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("DISPLAY", x.name());
+        env.remove("WAYLAND_DISPLAY");
+        for (const char *scale : {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_FONT_DPI"})
+            env.remove(scale);
+        env.insert("QUIV_TIME_SCALE", "0");
+        if (deadlineMs > 0)
+            env.insert("QUIV_SHARE_DEADLINE_MS", QString::number(deadlineMs));
+        p.setProcessEnvironment(env);
+        p.start(BuildTree::built("ShareExtension/sendToQuiv"), {"--screen", "375x667", "https://www.example.com/a"});
+        QVERIFY(p.waitForStarted());
+        auto end = qScopeGuard([&p] {
+            p.kill();
+            p.waitForFinished();
+        });
+        QString window;
+        QTRY_VERIFY_WITH_TIMEOUT(!(window = x.windowOf(p.processId())).isEmpty(), 30000);
+        x.xdotool({"windowfocus", "--sync", window});
+        // The form is on screen once the first row has something drawn in it (left of the spinner).
+        const QRect row(0, spots.row.y() - 20, 120, 40);
+        auto formDrawn = [&] {
+            const QImage shot = x.grab(window).copy(row);
+            int differing = 0;
+            for (int y = 0; y < shot.height(); ++y)
+                for (int i = 0; i < shot.width(); ++i)
+                    differing += shot.pixel(i, y) != shot.pixel(0, 0);
+            return !shot.isNull() && differing > 30;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(formDrawn(), 30000);
+        QCOMPARE(server->requestCount(QStringLiteral("/api.php/article/add_prepare")), 1);
+
+        // From here until the sheet says it is sending, the service answers nothing. One run of
+        // the tool: the row, the category, the confirm button, then the close.
+        auto click = [&window](QPoint at) {
+            return QStringList{"mousemove", "--window", window, QString::number(at.x()), QString::number(at.y()), "click", "1"};
+        };
+        QStringList input = click(spots.row) + click(spots.category) + click(spots.done);
+        input += escape ? QStringList{"key", "Escape"} : click(spots.close);
+        x.xdotool(input);
+        QByteArray err;
+        const QByteArray sending = QStringLiteral("sendToQuiv: 正在发布，请稍候…").toUtf8();
+        const QDeadlineTimer said(30000);
+        while (!err.contains(sending) && !said.hasExpired() && p.state() == QProcess::Running) {
+            p.waitForReadyRead(100);
+            err += p.readAllStandardError();
+        }
+        QVERIFY2(err.contains(sending), err.constData());
+        QCOMPARE(p.state(), QProcess::Running);
+
+        // Now the service answers (or, held, lets the request run into its deadline).
+        QTRY_VERIFY_WITH_TIMEOUT(p.state() == QProcess::NotRunning, 60000);
+        err += p.readAllStandardError();
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), status);
+        // What it said, in order: sending, then the outcome last.
+        QStringList words;
+        for (const QString &line : QString::fromUtf8(err).split(QLatin1Char('\n')))
+            if (line.startsWith(QLatin1String("sendToQuiv: ")))
+                words << line.mid(12);
+        QCOMPARE(words, (QStringList{QStringLiteral("正在发布，请稍候…"), text}));
+        const QList<TestRequest> posts = server->requests(QStringLiteral("/api.php/article/add"));
+        QCOMPARE(posts.size(), 1);
+        QCOMPARE(posts[0].formValue("magazine"), QStringLiteral("3001"));
+        QCOMPARE(posts[0].formValue("category"), QStringLiteral("101"));
     }
 
     // Help, the version and a bad option are answered on a terminal without a display.

@@ -97,6 +97,7 @@ private slots:
     {
         window.reset();
         server.reset();
+        QVShareRequest::setDeadlineMs(60000);
         DebugLog::setSink({});
         QCoreApplication::processEvents();
     }
@@ -410,25 +411,30 @@ private slots:
         QVShareRequest::setTimeoutMs(20000);
     }
 
-    // Each answer of the post: its text, its kind, and whether the sheet closes.
+    // Each answer of the post: its text, its kind, whether the sheet closes and what became of
+    // the post (one that went out and got no answer may have been added).
     void postAnswers_data()
     {
         QTest::addColumn<TestReply>("reply");
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("closes");
+        QTest::addColumn<int>("outcome");
+        using O = QVShareViewController::PostOutcome;
         QTest::newRow("added") << TestReply::json(envelope(QJsonObject{{"id", 8801}}, 1, 1, QStringLiteral("文章已收入荟页")))
-                               << int(Kind::Success) << QStringLiteral("发布成功！请转到荟页查看") << true;
+                               << int(Kind::Success) << QStringLiteral("发布成功！请转到荟页查看") << true << int(O::Posted);
         QTest::newRow("status 2") << TestReply::json(envelope(QJsonObject(), 1, 2, QStringLiteral("该文章已在荟页中")))
-                                  << int(Kind::Info) << QStringLiteral("该文章已在荟页中") << false;
+                                  << int(Kind::Info) << QStringLiteral("该文章已在荟页中") << false << int(O::Failed);
         QTest::newRow("status 0") << TestReply::json(envelope(QJsonObject(), 1, 0, QStringLiteral("请选择荟页和栏目")))
-                                  << int(Kind::Error) << QStringLiteral("请选择荟页和栏目") << false;
+                                  << int(Kind::Error) << QStringLiteral("请选择荟页和栏目") << false << int(O::Failed);
         QTest::newRow("system failure") << TestReply::json(envelope(QJsonObject(), -1, 1, QStringLiteral("登录已过期")))
-                                        << int(Kind::Error) << QStringLiteral("登录已过期") << false;
+                                        << int(Kind::Error) << QStringLiteral("登录已过期") << false << int(O::Failed);
         QTest::newRow("server error") << TestReply::raw("boom", "text/plain", 502) << int(Kind::Error)
-                                      << QStringLiteral("加载失败") << false;
-        QTest::newRow("not json") << TestReply::raw("OK", "text/plain") << int(Kind::Error) << QStringLiteral("加载失败") << false;
-        QTest::newRow("dropped") << TestReply::drop() << int(Kind::Error) << QStringLiteral("加载失败") << false;
+                                      << QStringLiteral("加载失败") << false << int(O::Failed);
+        QTest::newRow("not json") << TestReply::raw("OK", "text/plain") << int(Kind::Error) << QStringLiteral("加载失败") << false
+                                  << int(O::Failed);
+        QTest::newRow("dropped") << TestReply::drop() << int(Kind::Error) << QStringLiteral("加载失败") << false
+                                 << int(O::Unknown);
     }
     void postAnswers()
     {
@@ -436,6 +442,7 @@ private slots:
         QFETCH(int, kind);
         QFETCH(QString, text);
         QFETCH(bool, closes);
+        QFETCH(int, outcome);
         server->setReply(QStringLiteral("/api.php/article/add"), reply);
         openForm();
         find<UITextField>("_titleField")->setText(QStringLiteral("我的标题"));
@@ -446,6 +453,7 @@ private slots:
         QCOMPARE(shown[0][0].value<Kind>(), Kind(kind));
         QCOMPARE(shown[0][1].toString(), text);
         QVERIFY(!vc->isPosting());
+        QCOMPARE(int(vc->postOutcome()), outcome);
         if (closes) {
             QVERIFY(!doneEnabled());
             QTRY_COMPARE(closedCount, 1);
@@ -466,6 +474,7 @@ private slots:
         tap(vc->doneButton());
         QTRY_COMPARE(vc->hudKind(), Kind::Success);
         QCOMPARE(server->requests(QStringLiteral("/api.php/article/add")).size(), sent + 1);
+        QCOMPARE(vc->postOutcome(), QVShareViewController::PostOutcome::Posted);
     }
 
     // A double click posts once; the button stays off while the post is under way.
@@ -488,17 +497,98 @@ private slots:
         QCOMPARE(server->requests(QStringLiteral("/api.php/article/add")).size(), 1);
     }
 
-    // The close button ends the sheet at once, even while a post is under way.
+    // Closing while the post is on its way (the close button, Escape, the window's close) waits
+    // for the answer with the sheet saying it is sending, then shows what the answer says and
+    // closes: what the sheet reports is the post's outcome, never a cancel.
+    void closeWhilePosting_data()
+    {
+        QTest::addColumn<int>("how"); // 0 close button, 1 Escape, 2 the window's close
+        QTest::addColumn<TestReply>("reply");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("outcome");
+        using O = QVShareViewController::PostOutcome;
+        const TestReply added = TestReply::json(envelope(QJsonObject{{"id", 8801}}, 1, 1, QStringLiteral("文章已收入荟页")));
+        const QString posted = QStringLiteral("发布成功！请转到荟页查看");
+        const QString unknown = QVShareViewController::unknownOutcomeText();
+        QTest::newRow("close button, added") << 0 << added << int(Kind::Success) << posted << int(O::Posted);
+        QTest::newRow("Escape, added") << 1 << added << int(Kind::Success) << posted << int(O::Posted);
+        QTest::newRow("window close, added") << 2 << added << int(Kind::Success) << posted << int(O::Posted);
+        QTest::newRow("close button, refused")
+            << 0 << TestReply::json(envelope(QJsonObject(), 1, 0, QStringLiteral("该荟页已被删除"))) << int(Kind::Error)
+            << QStringLiteral("该荟页已被删除") << int(O::Failed);
+        QTest::newRow("Escape, status 2")
+            << 1 << TestReply::json(envelope(QJsonObject(), 1, 2, QStringLiteral("该文章已在荟页中"))) << int(Kind::Info)
+            << QStringLiteral("该文章已在荟页中") << int(O::Failed);
+        QTest::newRow("window close, status 2 without info")
+            << 2 << TestReply::json(envelope(QJsonObject(), 1, 2)) << int(Kind::Error) << QStringLiteral("加载失败")
+            << int(O::Failed);
+        QTest::newRow("close button, server error") << 0 << TestReply::raw("boom", "text/plain", 502) << int(Kind::Error)
+                                                    << QStringLiteral("加载失败") << int(O::Failed);
+        QTest::newRow("close button, never answered") << 0 << TestReply::hang() << int(Kind::Info) << unknown << int(O::Unknown);
+        QTest::newRow("Escape, never answered") << 1 << TestReply::hang() << int(Kind::Info) << unknown << int(O::Unknown);
+        QTest::newRow("window close, never answered") << 2 << TestReply::hang() << int(Kind::Info) << unknown << int(O::Unknown);
+        QTest::newRow("Escape, connection dropped") << 1 << TestReply::drop() << int(Kind::Info) << unknown << int(O::Unknown);
+    }
     void closeWhilePosting()
     {
-        server->setReply(QStringLiteral("/api.php/article/add"), TestReply::hang());
+        QFETCH(int, how);
+        QFETCH(TestReply, reply);
+        QFETCH(int, kind);
+        QFETCH(QString, text);
+        QFETCH(int, outcome);
+        // The request gives up at its deadline.
+        QVShareRequest::setDeadlineMs(400);
+        server->setReply(QStringLiteral("/api.php/article/add"), reply);
         openForm();
         choose();
+        // What the user is told, in order, and when the sheet ends.
+        QStringList events;
+        connect(vc, &QVShareViewController::messageShown, this,
+                [&events](Kind k, const QString &t) { events << QStringLiteral("%1 %2").arg(int(k)).arg(t); });
+        connect(vc, &QVShareViewController::closed, this, [&events](bool) { events << QStringLiteral("closed"); });
+        auto close = [this, how] {
+            if (how == 0)
+                tap(vc->closeButton());
+            else if (how == 1)
+                QTest::keyClick(window.get(), Qt::Key_Escape);
+            else
+                window->close();
+        };
         tap(vc->doneButton());
         QVERIFY(vc->isPosting());
-        tap(vc->closeButton());
+        close();
+        // No answer can have come yet: the sheet stays and says it is sending.
+        QVERIFY(window->isVisible());
+        QCOMPARE(vc->hudKind(), Kind::Spinner);
+        QCOMPARE(vc->hudText(), QStringLiteral("正在发布，请稍候…"));
+        QVERIFY(vc->isClosingAfterPost());
+        QVERIFY(!doneEnabled());
+        close(); // asked again: still waiting, said once
+        QVERIFY(window->isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(closedCount, 1, 20000);
+        QCOMPARE(events, (QStringList{QStringLiteral("%1 正在发布，请稍候…").arg(int(Kind::Spinner)),
+                                      QStringLiteral("%1 %2").arg(kind).arg(text), QStringLiteral("closed")}));
+        QCOMPARE(int(vc->postOutcome()), outcome);
+        QCOMPARE(closedPosted, outcome == int(QVShareViewController::PostOutcome::Posted));
+        // The post was sent once, whatever the close.
+        QVERIFY(server->requests(QStringLiteral("/api.php/article/add")).size() >= 1);
+        if (reply.kind != TestReply::Kind::Drop)
+            QCOMPARE(server->requests(QStringLiteral("/api.php/article/add")).size(), 1);
+        // Once the sheet has ended, the window closes.
+        window->close();
+        QVERIFY(!window->isVisible());
+    }
+
+    // Closing with no post on its way ends the sheet at once, the window's close too.
+    void windowCloseWithoutAPost()
+    {
+        openForm();
+        window->close();
+        QVERIFY(window->isVisible()); // the sheet fades out first
         QTRY_COMPARE(closedCount, 1);
         QVERIFY(!closedPosted);
+        QCOMPARE(vc->postOutcome(), QVShareViewController::PostOutcome::None);
     }
 
     void escapeCloses()

@@ -529,7 +529,10 @@ private Q_SLOTS:
         const QString next = out.data.value("token").toString();
         QVERIFY(!next.isEmpty() && next != mine && next != other);
         QCOMPARE(accountFlags(), none); // the old token is a guest's now
-        QCOMPARE(call("my.home").info, QString("请先登录"));
+        // The account read tells a guest so: a user without an id.
+        const Answer guestHome = call("my.home");
+        QCOMPARE(guestHome.apiStatus, 1);
+        QCOMPARE(guestHome.data.value("user").toObject().value("id").toInt(-1), 0);
         useToken(next);
         QCOMPARE(accountFlags(), none);
         QVERIFY(start({}, false));
@@ -543,7 +546,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("rel");
         QTest::addColumn<QString>("params");
-        for (const char *rel : {"my.home", "my.magazine", "my.article", "my.subscribe", "my.following", "my.follower",
+        for (const char *rel : {"my.magazine", "my.article", "my.subscribe", "my.following", "my.follower",
                                 "my.message_sys", "my.user_recommend", "magazine.user_magazine_list"})
             QTest::newRow(rel) << QString::fromLatin1(rel) << QString();
         QTest::newRow("like") << "article.like" << "id=3016";

@@ -6,8 +6,10 @@
 #include "AppDelegate/AppDelegate.h"
 #include "BaseLib/BaseModle/SysInfoManager.h"
 #include "BaseLib/BaseModle/ZBUserDefaultsManager.h"
+#include "BaseLib/BXModel/BXPageRecords.h"
 #include "BaseLib/Service/requestTools/BXApiHelper.h"
 #include "BaseLib/Tool/DataStore/BXCDataHelper.h"
+#include "DevRoutes.h"
 #include "DevService.h"
 #include "Platform/Foundation/AppConfig.h"
 #include "Platform/Foundation/DebugLog.h"
@@ -15,6 +17,7 @@
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/UI/UIControls.h"
 #include "Platform/UI/UIViewController.h"
+#include "Source/Core/LoginAndRegister/Controller/BXAccountSession.h"
 #include "Source/Core/LoginAndRegister/Controller/QVLoginViewController.h"
 #include "Source/Core/MineMain/Controller/BXMineMainViewController.h"
 #include "Source/Core/MineMain/EditInfo/Controller/BXEditInformationViewController.h"
@@ -27,6 +30,7 @@
 #include "tests/support/TestServer.h"
 
 #include <QApplication>
+#include <QJsonArray>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -159,6 +163,115 @@ class TestAccountSettle : public QObject
     {
         return ZBUserDefaultsManager::defaultManager()->getObjectForTheKey(QStringLiteral("zbToken")).toString();
     }
+    QString nameInWorld() const
+    {
+        return world->value("SELECT nickname FROM users WHERE id = ?", {DevWorld::kMe}).toString();
+    }
+    // The development service on the same world (its devices' sign-ins kept), refusing `refusals`.
+    bool serve(const QStringList &refusals = {})
+    {
+        world.reset();
+        server->clearRoutes();
+        QString error;
+        world = DevService::start(*server, {data->path(), false, {}, refusals}, &error);
+        if (!world)
+            qWarning("%s", qPrintable(error));
+        return bool(world);
+    }
+
+    // A Quiv that sends `write` through its screens and is killed (SIGKILL) once the service has done
+    // it, before its answer lands: what Quiv stores is not what the service did.
+    bool killInsideTheWindow(const QString &write)
+    {
+        const QString path = DevRoutes::apiPath(write);
+        DevService::holdAnswers(*world, write, DevService::kHoldMaxMs);
+        QProcess child;
+        QProcessEnvironment e = env();
+        e.insert(kChildWrite, write);
+        e.insert(kChildService, server->baseUrl());
+        child.setProcessEnvironment(e);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(), QStringList());
+        [&] { QVERIFY(child.waitForStarted(10000)); }();
+        QString out;
+        const bool sent = QTest::qWaitFor([&] { out += QString::fromUtf8(child.readAllStandardOutput()); return out.contains("sent") || child.state() != QProcess::Running; }, 60000)
+                          && out.contains("sent");
+        [&] { QVERIFY2(sent, qPrintable(out)); }();
+        // The service has done it (what a held answer writes is in the world at once).
+        auto done = [&] {
+            if (write == "my.edit")
+                return nameInWorld() == kNewName;
+            const bool bound = world->count("SELECT count(*) FROM sessions WHERE user = ?", {DevWorld::kMe}) > 0;
+            return write == "account.login" ? bound : !bound;
+        };
+        const bool made = QTest::qWaitFor(done, 20000);
+        const int asked = server->requestCount(path);
+        child.kill();
+        child.waitForFinished(10000);
+        DevService::holdAnswers(*world, write, 0);
+        if (!sent || !made || asked != 1) {
+            qWarning("the write was not made once: %d", asked);
+            return false;
+        }
+        return true;
+    }
+
+    // Starts the real Quiv on this data folder and lets it run until the account's settling has an
+    // outcome; its start-up trace.
+    QString startQuivUntilSettled()
+    {
+        readHomeAfresh();
+        QProcess quiv;
+        quiv.setProcessEnvironment(env());
+        quiv.start(BuildTree::built("app/Quiv"), {"--startup-trace", "--version-host", server->baseUrl()});
+        [&] { QVERIFY(quiv.waitForStarted(10000)); }();
+        QString trace;
+        // A time-out ends in about twice the request's 10 s idle time-out (it is tried again once).
+        (void)QTest::qWaitFor([&] { trace += QString::fromUtf8(quiv.readAllStandardOutput()); return trace.contains("  account settled") || trace.contains("  account not settled"); }, 90000);
+        quiv.terminate();
+        quiv.waitForFinished(10000);
+        readHomeAfresh();
+        return trace;
+    }
+
+    // This process is the next start (the whole shell, as the child runs it); its stages go to `stages`.
+    void startHere(QStringList &stages)
+    {
+        readHomeAfresh();
+        Scheduler::instance().setTimeScale(0);
+        Scheduler::instance().setAnimationsEnabled(false);
+        BXApiHelper::setVersionHost(server->baseUrl());
+        JumpHelper::install();
+        AppDelegate::setStageObserver([&stages](const QString &s) { stages << s; });
+        AppDelegate::shared()->didFinishLaunchingWithOptions({});
+    }
+
+    // The tabs came first: the settling's outcome is traced after the root.
+    static bool rootBefore(const QString &trace, const char *outcome)
+    {
+        const qsizetype root = trace.indexOf("  root\n");
+        const qsizetype at = trace.indexOf(QLatin1String(outcome));
+        return root >= 0 && at > root;
+    }
+
+    // Quiv and the service agree, and nothing is left to settle.
+    void agree(const QString &write)
+    {
+        const QString token = storedToken();
+        QVERIFY(!token.isEmpty());
+        const bool serviceIn = world->accountOf(token.toUtf8()) == DevWorld::kMe;
+        ATAccountPtr account = BXCDataHelper::sharedInstance()->account();
+        QCOMPARE(account->active(), serviceIn);
+        QCOMPARE(UserDefaults::suite(AppConfig::groupIdentifier()).boolForKey("User_Active_State"), serviceIn);
+        QCOMPARE(serviceIn, write != "account.logout");
+        if (serviceIn) {
+            QCOMPARE(account->base_id(), DevWorld::kMe);
+            QCOMPARE(account->nickname(), nameInWorld());
+        }
+        if (write == "my.edit")
+            QCOMPARE(account->nickname(), kNewName);
+        QVERIFY(BXCDataHelper::accountWritesBegun().isEmpty());
+    }
 
 private Q_SLOTS:
     void init()
@@ -173,6 +286,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
+        AppDelegate::setStageObserver({});
         readHomeAfresh();
         world.reset();
         server.reset();
@@ -183,42 +297,15 @@ private Q_SLOTS:
     void aKillInsideTheWindowIsSettledAtTheNextStart_data()
     {
         QTest::addColumn<QString>("write");
-        QTest::addColumn<QString>("path");
-        QTest::newRow("sign-in") << "account.login" << "/api.php/account/login";
-        QTest::newRow("sign-out") << "account.logout" << "/api.php/account/logout";
-        QTest::newRow("profile save") << "my.edit" << "/api.php/my/edit";
+        QTest::newRow("sign-in") << "account.login";
+        QTest::newRow("sign-out") << "account.logout";
+        QTest::newRow("profile save") << "my.edit";
     }
     void aKillInsideTheWindowIsSettledAtTheNextStart()
     {
         QFETCH(QString, write);
-        QFETCH(QString, path);
-        const QString oldName = world->value("SELECT nickname FROM users WHERE id = ?", {DevWorld::kMe}).toString();
-        DevService::holdAnswers(*world, write, DevService::kHoldMaxMs);
-
-        // The Quiv that sends the write, killed once the service has done it.
-        QProcess child;
-        QProcessEnvironment e = env();
-        e.insert(kChildWrite, write);
-        e.insert(kChildService, server->baseUrl());
-        child.setProcessEnvironment(e);
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QCoreApplication::applicationFilePath(), QStringList());
-        QVERIFY(child.waitForStarted(10000));
-        QString out;
-        QVERIFY2(QTest::qWaitFor([&] { out += QString::fromUtf8(child.readAllStandardOutput()); return out.contains("sent") || child.state() != QProcess::Running; }, 60000)
-                     && out.contains("sent"),
-                 qPrintable(out));
-        // The service has done it (what a held answer writes is in the world at once).
-        auto done = [&] {
-            if (write == "my.edit")
-                return world->value("SELECT nickname FROM users WHERE id = ?", {DevWorld::kMe}).toString() == kNewName;
-            const bool bound = world->count("SELECT count(*) FROM sessions WHERE user = ?", {DevWorld::kMe}) > 0;
-            return write == "account.login" ? bound : !bound;
-        };
-        QTRY_VERIFY_WITH_TIMEOUT(done(), 20000);
-        QCOMPARE(server->requestCount(path), 1);
-        child.kill();
-        QVERIFY(child.waitForFinished(10000));
+        const QString oldName = nameInWorld();
+        QVERIFY(killInsideTheWindow(write));
 
         // Split: what Quiv stored is not what the service did.
         readHomeAfresh();
@@ -229,39 +316,159 @@ private Q_SLOTS:
         else
             QCOMPARE(quivIn, serviceUser != DevWorld::kMe);
         QVERIFY(!BXCDataHelper::accountWritesBegun().isEmpty());
+
+        // The next start: the service's account read (a user, or a guest's user without an id) settles it.
+        const QString trace = startQuivUntilSettled();
+        agree(write);
+        QVERIFY2(rootBefore(trace, "  account settled"), qPrintable(trace));
+    }
+
+    // Only the service's word on the account settles: a refusal of any kind, a failure of the
+    // service, a time-out or an answer without a user keep what Quiv stored and the writes left
+    // unanswered, and the next start that hears the word settles them.
+    void anUndecidedAnswerKeepsTheStateForTheNextStart_data()
+    {
+        QTest::addColumn<QString>("write");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("sign-in, refused") << "account.login" << "refused";
+        QTest::newRow("sign-in, -9") << "account.login" << "-9";
+        QTest::newRow("sign-in, time-out") << "account.login" << "time-out";
+        QTest::newRow("profile save, refused") << "my.edit" << "refused";
+        QTest::newRow("profile save, server failure") << "my.edit" << "server failure";
+        QTest::newRow("sign-out, no user in the answer") << "account.logout" << "no user";
+    }
+    void anUndecidedAnswerKeepsTheStateForTheNextStart()
+    {
+        QFETCH(QString, write);
+        QFETCH(QString, answer);
+        QVERIFY(killInsideTheWindow(write));
+        readHomeAfresh();
+        const bool wasIn = BXCDataHelper::sharedInstance()->account()->active();
+        const QString wasName = BXCDataHelper::sharedInstance()->account()->nickname();
+        const QStringList kept = BXCDataHelper::accountWritesBegun();
+        QVERIFY(!kept.isEmpty());
         readHomeAfresh();
 
-        // The next start, with the answers no longer held.
-        DevService::holdAnswers(*world, write, 0);
-        QProcess quiv;
-        quiv.setProcessEnvironment(env());
-        quiv.start(BuildTree::built("app/Quiv"), {"--startup-trace", "--version-host", server->baseUrl()});
-        QVERIFY(quiv.waitForStarted(10000));
-        QString trace;
-        QVERIFY2(QTest::qWaitFor([&] { trace += QString::fromUtf8(quiv.readAllStandardOutput()); return trace.contains(" root"); }, 30000),
-                 qPrintable(trace));
-        quiv.terminate();
-        QVERIFY(quiv.waitForFinished(10000));
-
-        // Quiv and the service agree.
-        readHomeAfresh();
-        const QString token = storedToken();
-        QVERIFY(!token.isEmpty());
-        const bool serviceIn = world->accountOf(token.toUtf8()) == DevWorld::kMe;
+        const QString myHome = DevRoutes::apiPath("my.home");
+        if (answer == "refused")
+            QVERIFY(serve({"my.home"}));
+        else if (answer == "-9")
+            server->setJson(myHome, envelope(QJsonObject(), 1, -9, "登录已过期"));
+        else if (answer == "server failure")
+            server->setJson(myHome, envelope(QJsonObject(), 0, 0, "服务器繁忙，请稍后再试"));
+        else if (answer == "no user")
+            server->setJson(myHome, envelope(QJsonObject{{"setting", QJsonArray()}}, 1, 1, ""));
+        else
+            DevService::holdAnswers(*world, "my.home", 25000);
+        const int asked = server->requestCount(myHome);
+        QString trace = startQuivUntilSettled();
+        QVERIFY(server->requestCount(myHome) > asked);
         ATAccountPtr account = BXCDataHelper::sharedInstance()->account();
-        QCOMPARE(account->active(), serviceIn);
-        QCOMPARE(UserDefaults::suite(AppConfig::groupIdentifier()).boolForKey("User_Active_State"), serviceIn);
-        QCOMPARE(serviceIn, write != "account.logout");
-        if (serviceIn) {
-            QCOMPARE(account->base_id(), DevWorld::kMe);
-            QCOMPARE(account->nickname(), world->value("SELECT nickname FROM users WHERE id = ?", {DevWorld::kMe}).toString());
+        QCOMPARE(account->active(), wasIn);
+        QCOMPARE(account->nickname(), wasName);
+        QCOMPARE(UserDefaults::suite(AppConfig::groupIdentifier()).boolForKey("User_Active_State"), wasIn);
+        QCOMPARE(BXCDataHelper::accountWritesBegun(), kept);
+        QVERIFY2(rootBefore(trace, "  account not settled"), qPrintable(trace));
+        readHomeAfresh();
+
+        // The next chance.
+        QVERIFY(serve());
+        trace = startQuivUntilSettled();
+        QVERIFY2(rootBefore(trace, "  account settled"), qPrintable(trace));
+        agree(write);
+    }
+
+    // What the start could not settle, the next account read that answers settles in the same run:
+    // the me tab's my.home, and the tab shows what the service said.
+    void aLaterAccountReadSettles_data()
+    {
+        QTest::addColumn<QString>("write");
+        QTest::newRow("sign-out") << "account.logout";
+        QTest::newRow("profile save") << "my.edit";
+    }
+    void aLaterAccountReadSettles()
+    {
+        QFETCH(QString, write);
+        QVERIFY(killInsideTheWindow(write));
+        readHomeAfresh();
+        QVERIFY(BXCDataHelper::sharedInstance()->account()->active());
+        // The start's read is refused; the reads after it answer.
+        server->failFirst(DevRoutes::apiPath("my.home"), 1,
+                          TestReply::json(envelope(QJsonObject(), 1, 0, "服务暂时不可用，请稍后再试")));
+        QStringList stages;
+        startHere(stages);
+        QTRY_VERIFY_WITH_TIMEOUT(stages.contains("account not settled"), 30000);
+        QVERIFY(BXCDataHelper::sharedInstance()->account()->active());
+        QVERIFY(!BXCDataHelper::accountWritesBegun().isEmpty());
+
+        Child::tabs()->tabBarDidSelectItemAtIndex(Child::tabs()->tabBar(), 4);
+        Child::settle();
+        auto *me = qobject_cast<BXMineMainViewController *>(Child::top(4));
+        QVERIFY(me);
+        QTRY_VERIFY_WITH_TIMEOUT(BXCDataHelper::accountWritesBegun().isEmpty(), 30000);
+        agree(write);
+        if (write == "account.logout") {
+            QTRY_VERIFY(UI::isVisibleInTree(Child::find(me, "Header_login_btn_")));
+            QVERIFY(!UI::isVisibleInTree(Child::find(me, "edit_info_view_")));
+        } else {
+            QTRY_COMPARE(Child::find<UILabel>(me, "Header_UserName_label_")->text(), kNewName);
         }
-        if (write == "my.edit")
-            QCOMPARE(account->nickname(), kNewName);
+    }
+
+    // An account write of this run has the last word over a read that went out before it or while
+    // it was on its way: such an answer settles nothing, and the next read does.
+    void aWriteOfThisRunOutranksAnOlderRead()
+    {
+        BXCDataHelper::sharedInstance()->saveAccountStaticInfo();
+        BXCDataHelper::sharedInstance()->saveCopyAccountInfo(QJsonObject{{"id", 1001}, {"nickname", "开发用户"}});
+        BXCDataHelper::beginAccountWrite("account.logout"); // left by an earlier run
+        readHomeAfresh();
+        const BXData guest(BXModelPtr(BXMyHomeModel::fromJson(QJsonObject{{"user", QJsonObject{{"id", 0}}}})));
+        auto active = [] { return BXCDataHelper::sharedInstance()->account()->active(); };
+
+        const BXAccountSession::AccountReadAnswer before = BXAccountSession::settleOnAnswer();
+        const qint64 login = BXCDataHelper::beginAccountWrite("account.login");
+        const BXAccountSession::AccountReadAnswer during = BXAccountSession::settleOnAnswer();
+        QVERIFY(!before(1, guest));
+        QVERIFY(!during(1, guest));
+        QVERIFY(active());
+        QCOMPARE(BXCDataHelper::accountWritesBegun(), QStringList({"account.logout", "account.login"}));
+
+        BXCDataHelper::endAccountWrite(login);
+        QVERIFY(BXAccountSession::settleOnAnswer()(1, guest));
+        QVERIFY(!active());
         QVERIFY(BXCDataHelper::accountWritesBegun().isEmpty());
-        // Settled before the tabs were built.
-        const qsizetype settled = trace.indexOf("account settled");
-        QVERIFY2(settled >= 0 && settled < trace.indexOf(" root"), qPrintable(trace));
+    }
+
+    // The start waits for nothing: the tabs show what is stored while the account read is held, and
+    // when its answer lands every screen follows (the me tab shows the account).
+    void theTabsDoNotWaitForTheAccountRead()
+    {
+        QVERIFY(killInsideTheWindow("account.login"));
+        readHomeAfresh();
+        QVERIFY(!BXCDataHelper::sharedInstance()->account()->active());
+        DevService::holdAnswers(*world, "my.home", 4000);
+
+        QStringList stages;
+        startHere(stages);
+        QTRY_VERIFY_WITH_TIMEOUT(stages.contains("root"), 30000);
+        QVERIFY2(!stages.contains("account settled") && !stages.contains("account not settled"), qPrintable(stages.join(',')));
+        QVERIFY(!BXCDataHelper::sharedInstance()->account()->active());
+        QVERIFY(!BXCDataHelper::accountWritesBegun().isEmpty());
+
+        Child::tabs()->tabBarDidSelectItemAtIndex(Child::tabs()->tabBar(), 4);
+        Child::settle();
+        auto *me = qobject_cast<BXMineMainViewController *>(Child::top(4));
+        QVERIFY(me);
+        QTRY_VERIFY(UI::isVisibleInTree(Child::find(me, "Header_login_btn_")));
+
+        // The held answer lands.
+        QTRY_VERIFY_WITH_TIMEOUT(stages.contains("account settled"), 30000);
+        QVERIFY(BXCDataHelper::sharedInstance()->account()->active());
+        QVERIFY(BXCDataHelper::accountWritesBegun().isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(Child::find<UILabel>(me, "Header_UserName_label_")->text(), nameInWorld(), 10000);
+        QVERIFY(!UI::isVisibleInTree(Child::find(me, "Header_login_btn_")));
+        QVERIFY(UI::isVisibleInTree(Child::find(me, "edit_info_view_")));
     }
 };
 

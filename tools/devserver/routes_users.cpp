@@ -249,7 +249,11 @@ QUIV_DEV_ROUTES(users)
     c.account("my.follower", [&w](const TestRequest &r) { return people(w, r, "my.follower", w.viewer(), true); });
     c.account("user.follow", [&w](const TestRequest &r) { return follow(w, r, true); });
     c.account("user.unfollow", [&w](const TestRequest &r) { return follow(w, r, false); });
-    c.account("my.home", [&w](const TestRequest &) { return myHome(w); });
+    // The account read answers a guest too: its user without an id is the service's word that the
+    // token belongs to nobody (what settles a sign-in state left unanswered by an earlier run).
+    c.api("my.home", [&w](const TestRequest &) {
+        return w.viewer() ? myHome(w) : devOk(QJsonObject{{"user", QJsonObject{{"id", 0}}}});
+    });
     c.account("my.edit", [&w](const TestRequest &r) { return editProfile(w, r); });
     c.account("main.upload_img", [&w](const TestRequest &r) { return upload(w, r); });
     c.account("my.user_recommend", [&w](const TestRequest &r) { return recommendations(w, r); });

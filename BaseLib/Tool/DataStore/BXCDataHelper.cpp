@@ -10,11 +10,16 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSet>
 #include <cmath>
 
 const QString BXCDataHelper::kUserActiveStateKey = QStringLiteral("User_Active_State");
 
 namespace {
+// The writes this process began whose answer it has not handled, and how many it began.
+QSet<qint64> g_writesOfThisRun;
+quint64 g_writesBegunHere = 0;
+
 std::unique_ptr<BXCDataHelper, void (*)(BXCDataHelper *)> &instance()
 {
     static std::unique_ptr<BXCDataHelper, void (*)(BXCDataHelper *)> p(nullptr, nullptr);
@@ -97,6 +102,8 @@ BXCDataHelper *BXCDataHelper::sharedInstance()
 void BXCDataHelper::resetForTests()
 {
     instance().reset();
+    // The next start is a new process's: no write of its own is on its way.
+    g_writesOfThisRun.clear();
 }
 
 QString BXCDataHelper::storePath()
@@ -217,6 +224,11 @@ QJsonArray writesBegun()
     return QJsonDocument::fromJson(UserDefaults::standard().stringForKey(kAccountWritesKey).toUtf8()).array();
 }
 
+qint64 idOf(const QJsonValue &write)
+{
+    return qint64(write.toObject().value(QStringLiteral("id")).toDouble());
+}
+
 void keepWrites(const QJsonArray &writes)
 {
     UserDefaults &d = UserDefaults::standard();
@@ -241,20 +253,25 @@ qint64 BXCDataHelper::beginAccountWrite(const QString &rel)
     QJsonArray writes = writesBegun();
     qint64 id = 1;
     for (const QJsonValue &w : std::as_const(writes))
-        id = std::max<qint64>(id, qint64(w.toObject().value(QStringLiteral("id")).toDouble()) + 1);
+        id = std::max<qint64>(id, idOf(w) + 1);
+    for (qint64 mine : std::as_const(g_writesOfThisRun))
+        id = std::max<qint64>(id, mine + 1);
     // A handful at most; a list grown by some fault is not carried on for ever.
     while (writes.size() >= 16)
         writes.removeFirst();
     writes.append(QJsonObject{{QStringLiteral("id"), double(id)}, {QStringLiteral("rel"), rel}});
     keepWrites(writes);
+    g_writesOfThisRun.insert(id);
+    ++g_writesBegunHere;
     return id;
 }
 
 void BXCDataHelper::endAccountWrite(qint64 id)
 {
+    g_writesOfThisRun.remove(id);
     QJsonArray writes = writesBegun();
     for (qsizetype i = 0; i < writes.size(); ++i) {
-        if (qint64(writes.at(i).toObject().value(QStringLiteral("id")).toDouble()) == id) {
+        if (idOf(writes.at(i)) == id) {
             writes.removeAt(i);
             keepWrites(writes);
             return;
@@ -270,7 +287,42 @@ QStringList BXCDataHelper::accountWritesBegun()
     return rels;
 }
 
-void BXCDataHelper::forgetAccountWrites() { keepWrites(QJsonArray()); }
+BXCDataHelper::KeptAccountWrites BXCDataHelper::keptAccountWrites()
+{
+    KeptAccountWrites kept;
+    kept.begunBefore = g_writesBegunHere;
+    const QJsonArray writes = writesBegun();
+    for (const QJsonValue &w : writes)
+        if (g_writesOfThisRun.contains(idOf(w)))
+            return KeptAccountWrites{{}, {}, g_writesBegunHere};
+    for (const QJsonValue &w : writes) {
+        kept.ids << idOf(w);
+        kept.rels << w.toObject().value(QStringLiteral("rel")).toString();
+    }
+    return kept;
+}
+
+bool BXCDataHelper::canSettle(const KeptAccountWrites &kept)
+{
+    if (kept.isEmpty() || kept.begunBefore != g_writesBegunHere)
+        return false;
+    QList<qint64> now;
+    for (const QJsonValue &w : writesBegun())
+        now << idOf(w);
+    for (qint64 id : kept.ids)
+        if (!now.contains(id))
+            return false;
+    return true;
+}
+
+void BXCDataHelper::forgetAccountWrites(const QList<qint64> &ids)
+{
+    QJsonArray writes = writesBegun();
+    for (qsizetype i = writes.size() - 1; i >= 0; --i)
+        if (ids.contains(idOf(writes.at(i))))
+            writes.removeAt(i);
+    keepWrites(writes);
+}
 
 bool BXCDataHelper::saveCopyAccountInfo(const QJsonObject &dic)
 {

@@ -58,13 +58,27 @@ public:
     // Account writes (sign-in, registration, sign-out, a profile save) whose answer has not been
     // handled. One is kept before its request goes and forgotten once the service's answer is
     // handled; one still kept at a start means a run ended (or lost its connection) while the
-    // service may have done it, and the start settles the account with the service.
+    // service may have done it, and the account is settled with the service's account read.
     static bool isAccountWrite(const QString &rel);
     static qint64 beginAccountWrite(const QString &rel);
     static void endAccountWrite(qint64 id);
     // The rels of the writes kept, oldest first.
     static QStringList accountWritesBegun();
-    static void forgetAccountWrites();
+
+    // What an account read going out now may settle: the writes earlier runs kept, and how many
+    // account writes this run had begun by then. Nothing while a write of this run is still kept:
+    // its own answer decides it, and a read asked meanwhile may be older than it.
+    struct KeptAccountWrites {
+        QList<qint64> ids;
+        QStringList rels;
+        quint64 begunBefore = 0;
+        bool isEmpty() const { return ids.isEmpty(); }
+    };
+    static KeptAccountWrites keptAccountWrites();
+    // Whether the read's answer may still settle them: no account write went out since the read,
+    // and no other answer has settled them first.
+    static bool canSettle(const KeptAccountWrites &kept);
+    static void forgetAccountWrites(const QList<qint64> &ids);
 
     // The stored account as a user record (token and user with its picture).
     BXUserDataPtr AccountTransformationBxuser(const ATAccountPtr &account) const;

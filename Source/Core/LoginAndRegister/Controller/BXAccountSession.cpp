@@ -2,7 +2,9 @@
 
 #include "AppDelegate/AppDelegate.h"
 #include "BaseLib/BaseModle/SysInfoManager.h"
+#include "BaseLib/BXModel/BXPageRecords.h"
 #include "BaseLib/BXModel/BXUser.h"
+#include "BaseLib/Service/requestTools/BXWriteChanges.h"
 #include "BaseLib/Service/requestTools/BXApiHelper.h"
 #include "BaseLib/Tool/DataStore/BXCDataHelper.h"
 #include "Platform/Foundation/DebugLog.h"
@@ -101,19 +103,42 @@ void applyToken(const QString &href, std::function<void(const QString &)> succes
 }
 
 namespace {
-// What the service's account read said: signed in as its user (any login kind the write named),
-// or a guest.
-void settleTo(int apiStatus, const QJsonValue &data, const QStringList &begun)
+// The service's word on the account, from its account read's answer.
+enum class Word { None, SignedIn, Guest };
+
+Word wordOf(int apiStatus, const BXMyHomeModelPtr &home)
+{
+    // Only an accepted answer that carries a user record speaks of the account: a refusal of any
+    // kind (-9 included) is about the request, not about who the token belongs to.
+    const BXUserPtr user = home && apiStatus == 1 ? home->user() : nullptr;
+    if (!user)
+        return Word::None;
+    // As the account store reads a user: an id of 1 or more signs in, none (absent, 0, negative) is a guest.
+    return user->base_id().longLongValue() >= 1 ? Word::SignedIn : Word::Guest;
+}
+
+QString whatWasLeft(const BXCDataHelper::KeptAccountWrites &kept)
+{
+    return kept.rels.join(QLatin1Char(','));
+}
+
+// Stores what the service said and tells every screen; the kept writes are forgotten.
+void settleTo(const BXCDataHelper::KeptAccountWrites &kept, Word word, const BXUserPtr &user)
 {
     BXCDataHelper *store = BXCDataHelper::sharedInstance();
     const ATAccountPtr before = store->account();
     const bool wasIn = before && before->active();
-    const int loginType = before && before->active() ? int(before->login_type())
-                          : begun.contains(QStringLiteral("account.login_by_open")) ? 2 : 1;
-    const BXUserPtr user = apiStatus == 1 ? BXUser::fromJson(data.toObject().value(QStringLiteral("user"))) : nullptr;
-    const bool signedIn = user && user->base_id().longLongValue() >= 1;
+    const qint64 wasId = wasIn ? before->base_id() : 0;
+    const QStringList wasShown = before ? QStringList{before->nickname(), before->base_description(), before->head_url(),
+                                                      QString::number(before->sex().value_or(0))}
+                                        : QStringList();
+    const int loginType = wasIn ? int(before->login_type())
+                          : kept.rels.contains(QStringLiteral("account.login_by_open")) ? 2 : 1;
+    const bool signedIn = word == Word::SignedIn;
+    QJsonObject dic;
     if (signedIn) {
-        store->saveCopyAccountInfo(user->toDictionary());
+        dic = user->toDictionary();
+        store->saveCopyAccountInfo(dic);
         if (ATAccountPtr account = store->account()) {
             account->setLogin_type(loginType);
             account->save();
@@ -121,20 +146,61 @@ void settleTo(int apiStatus, const QJsonValue &data, const QStringList &begun)
     } else if (wasIn) {
         store->saveAccountStaticInfo();
     }
+    BXCDataHelper::forgetAccountWrites(kept.ids);
     BXLog(QStringLiteral("account settled with the service: %1").arg(signedIn ? QStringLiteral("signed in")
                                                                               : QStringLiteral("a guest")));
     if (signedIn != wasIn)
         rerunPushSetup();
-}
+    // Told as the write the service did would have been: every screen follows.
+    auto announce = [](const QString &rel, const QJsonValue &data) {
+        BXWrites::announce(rel, {}, {}, data, BXWrites::Turn::BeforeSender);
+        BXWrites::announce(rel, {}, {}, data, BXWrites::Turn::AfterSender);
+    };
+    const ATAccountPtr after = store->account();
+    if (signedIn != wasIn || (signedIn && after && after->base_id() != wasId)) {
+        announce(signedIn ? QStringLiteral("account.login") : QStringLiteral("account.logout"), QJsonValue());
+    } else if (signedIn && after) {
+        const QStringList shown{after->nickname(), after->base_description(), after->head_url(),
+                                QString::number(after->sex().value_or(0))};
+        if (shown != wasShown)
+            announce(QStringLiteral("my.edit"), dic);
+    }
 }
 
-void settleWithService(std::function<void()> done)
+// One answer of the account read, against the writes kept when it went out.
+bool settle(const BXCDataHelper::KeptAccountWrites &kept, int apiStatus, const BXData &data)
 {
-    const QStringList begun = BXCDataHelper::accountWritesBegun();
-    if (begun.isEmpty()) {
-        done();
-        return;
+    if (kept.isEmpty())
+        return false;
+    const BXMyHomeModelPtr home = data.as<BXMyHomeModel>();
+    const Word word = wordOf(apiStatus, home);
+    if (word == Word::None) {
+        BXLog(QStringLiteral("account not settled: the account read answered api_status %1 without a user").arg(apiStatus));
+        return false;
     }
+    // An account write that went out meanwhile (or another answer) has the last word.
+    if (!BXCDataHelper::canSettle(kept)) {
+        BXLog(QStringLiteral("account not settled: the account changed while the read was on its way"));
+        return false;
+    }
+    settleTo(kept, word, home->user());
+    return true;
+}
+
+bool g_settling = false;
+}
+
+AccountReadAnswer settleOnAnswer()
+{
+    const BXCDataHelper::KeptAccountWrites kept = BXCDataHelper::keptAccountWrites();
+    return [kept](int apiStatus, const BXData &data) { return settle(kept, apiStatus, data); };
+}
+
+void settleWithService(std::function<void(bool)> done)
+{
+    const BXCDataHelper::KeptAccountWrites kept = BXCDataHelper::keptAccountWrites();
+    if (kept.isEmpty() || g_settling)
+        return;
     BXApiHelper *api = BXApiHelper::defaultBXApiHelper();
     const BXLunchPtr lunch = api->bxLunch();
     // The me tab's own read: the launch menu names it (the actions may, too).
@@ -146,29 +212,27 @@ void settleWithService(std::function<void()> done)
     }
     if (!read) {
         BXLog(QStringLiteral("account not settled: the launch list offers no account read"));
-        done();
+        if (done)
+            done(false);
         return;
     }
-    BXLog(QStringLiteral("settling the account with the service after %1").arg(begun.join(QLatin1Char(','))));
-    auto once = std::make_shared<std::function<void()>>(std::move(done));
-    auto finish = [once] {
-        if (*once)
-            std::exchange(*once, nullptr)();
+    BXLog(QStringLiteral("settling the account with the service after %1").arg(whatWasLeft(kept)));
+    g_settling = true;
+    auto finish = [done](bool settled) {
+        g_settling = false;
+        if (done)
+            done(settled);
     };
-    api->requestWithBXAction(
+    api->apiMyHome(
         read, BXParamDic(), BXParamDic(),
-        [begun, finish](int apiStatus, const QString &, const BXData &data) {
-            settleTo(apiStatus, data.json(), begun);
-            BXCDataHelper::forgetAccountWrites();
-            finish();
-        },
+        [kept, finish](int apiStatus, const QString &, const BXData &data) { finish(settle(kept, apiStatus, data)); },
         [finish](int status, const QString &info) {
             BXLog(QStringLiteral("account not settled: service failure %1 %2").arg(status).arg(info));
-            finish();
+            finish(false);
         },
         [finish](const QString &text) {
             BXLog(QStringLiteral("account not settled: %1").arg(text));
-            finish();
+            finish(false);
         });
 }
 

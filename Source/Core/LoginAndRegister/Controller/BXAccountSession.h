@@ -1,4 +1,6 @@
 #pragma once
+#include "BaseLib/Service/requestTools/BXApiTypes.h"
+
 #include <QByteArray>
 #include <QString>
 #include <functional>
@@ -28,11 +30,21 @@ void forgetRequestToken();
 void applyToken(const QString &href, std::function<void(const QString &token)> success,
                 std::function<void()> failed);
 
-// At a start, when an account write of an earlier run was never answered (the run ended while
-// it was on its way): asks the service's account read (my.home) with the stored token and stores
-// what it says (signed in as its user, or a guest), so the app and the service agree again. The
-// writes are forgotten once the service has answered; without an answer they wait for the next
-// start. `done` runs once, whatever happened.
-void settleWithService(std::function<void()> done);
+// Account writes that an earlier run left unanswered (it ended while one was on its way) are
+// settled with the service's account read (my.home), on its word only: an accepted answer with a
+// user record says signed in as that user (an id of 1 or more) or a guest (no usable id), and is
+// stored and announced as an account change, so every screen follows. Any other outcome (a
+// refusal, a server or transport failure, a time-out, an answer without a user) keeps the stored
+// state and the writes for the next chance: the next account read that answers, or the next start.
+
+// Taken as an account read goes out; called with its answer (the my.home record), before anything
+// reads the sign-in state from it. True when the answer settled the kept writes.
+using AccountReadAnswer = std::function<bool(int apiStatus, const BXData &data)>;
+AccountReadAnswer settleOnAnswer();
+
+// At a start with writes kept: sends the account read. Never waits for anything: the tabs show what
+// is stored meanwhile. `done` hears whether the writes were settled (not called while an earlier
+// read of this kind is still on its way).
+void settleWithService(std::function<void(bool settled)> done);
 
 }

@@ -14,6 +14,7 @@
 #include "Platform/UI/UIImageCache.h"
 #include "Platform/UI/UIScrollView.h"
 #include "Platform/UI/UIView.h"
+#include "Source/Core/LoginAndRegister/Controller/BXAccountSession.h"
 #include "Source/Core/LoginAndRegister/Controller/QVLoginViewController.h"
 #include "Source/Core/LoginAndRegister/UI/BXAccountViews.h"
 #include "Source/Core/MineMain/About/Controller/BXAboutViewController.h"
@@ -276,10 +277,13 @@ void BXMineMainViewController::LoadMyHomeData()
         return;
     BXActionPtr action = BXApiHelper::actionWithRel(QStringLiteral("my.home"), launchList(true));
     QPointer<BXMineMainViewController> self(this);
+    // The account's read also settles an account write an earlier run left unanswered.
+    const BXAccountSession::AccountReadAnswer settle = BXAccountSession::settleOnAnswer();
     // Bound to the screen: a write that changes what it shows (a profile, a magazine) loads it again.
     bindReads(this, [&] { BXApiHelper::defaultBXApiHelper()->apiMyHome(
         action, {}, {},
-        [self](int apiStatus, const QString &, const BXData &data) {
+        [self, settle](int apiStatus, const QString &, const BXData &data) {
+            settle(apiStatus, data);
             if (!self || apiStatus != 1)
                 return;
             // A user who signed out meanwhile gets no answer of the previous one.
