@@ -172,6 +172,61 @@ private Q_SLOTS:
         QCOMPARE(server.connectionCount(), 3);
     }
 
+    // Every connection the service may keep waits for a held answer: a new client is still answered
+    // (503 with a body, then closed), the held ones keep waiting for theirs, and once one of them
+    // ends the next client is served again. (Before, the new client was closed without an answer.)
+    void newClientIsAnsweredWhenEveryConnectionWaits_data()
+    {
+        QTest::addColumn<QByteArray>("request");
+        QTest::newRow("plain") << QByteArray("GET /api.php/main/config HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+        QTest::newRow("with a form") << QByteArray("POST /api.php/main/config HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                                   "Content-Type: application/x-www-form-urlencoded\r\n"
+                                                   "Content-Length: 7\r\n\r\na=1&b=2");
+        QTest::newRow("chunked") << QByteArray("POST /api.php/main/config HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                               "Transfer-Encoding: chunked\r\n\r\n3\r\na=1\r\n0\r\n\r\n");
+    }
+    void newClientIsAnsweredWhenEveryConnectionWaits()
+    {
+        QFETCH(QByteArray, request);
+        QVERIFY(start());
+        m_server->setMaxConnections(3);
+        DevService::holdAnswers(*m_world, QStringLiteral("main.config"), DevService::kHoldMaxMs);
+        const QByteArray config = "GET /api.php/main/config HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+        std::vector<std::unique_ptr<QTcpSocket>> held;
+        for (int i = 0; i < 3; ++i) {
+            auto s = std::make_unique<QTcpSocket>();
+            s->connectToHost(QHostAddress::LocalHost, m_server->port());
+            s->write(config);
+            held.push_back(std::move(s));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->requestCount("/api.php/main/config"), 3, 10000);
+
+        QTcpSocket turnedAway;
+        turnedAway.connectToHost(QHostAddress::LocalHost, m_server->port());
+        turnedAway.write(request);
+        QTRY_COMPARE_WITH_TIMEOUT(turnedAway.state(), QAbstractSocket::UnconnectedState, 10000);
+        const QByteArray answer = turnedAway.readAll();
+        QVERIFY2(answer.startsWith("HTTP/1.1 503 "), answer.constData());
+        const qsizetype bodyAt = answer.indexOf("\r\n\r\n") + 4;
+        QVERIFY2(bodyAt > 4 && answer.size() > bodyAt, answer.constData());
+        QVERIFY(answer.left(bodyAt).contains("Content-Length: " + QByteArray::number(answer.size() - bodyAt)));
+        // It was not taken as a request of the world, and pushed no held one out.
+        QCOMPARE(m_server->requestCount("/api.php/main/config"), 3);
+        for (const auto &s : held) {
+            QCOMPARE(s->state(), QAbstractSocket::ConnectedState);
+            QCOMPARE(s->bytesAvailable(), 0);
+        }
+
+        // One held client gives up: its room serves the next one.
+        held.front()->abort();
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->connectionCount(), 2, 10000);
+        DevService::holdAnswers(*m_world, QStringLiteral("main.config"), 0);
+        QTcpSocket next;
+        next.connectToHost(QHostAddress::LocalHost, m_server->port());
+        next.write(config);
+        QTRY_VERIFY_WITH_TIMEOUT(next.peek(16).startsWith("HTTP/1.1 200"), 10000);
+    }
+
     // A contact with the account's own number is the account (the row then hides its button),
     // never "not registered"; another number of the world is that user, an unknown one none.
     void contactsNameTheViewerToo()

@@ -162,8 +162,10 @@ private Q_SLOTS:
 
         // AddressSanitizer keeps freed blocks in a quarantine (256 MB by default), so resident
         // growth says nothing there; the cut-off transfers below still show the cap.
+        // Less than one body: the budget's bytes sit in buffers that grow by doubling (a copy
+        // while they do), so the peak reaches about three budgets (92 MiB seen on a busy machine).
         if (!kUnderAddressSanitizer)
-            QVERIFY2(probe.growth() < 100ll << 20, qPrintable(QStringLiteral("grew %1 MiB").arg(probe.growth() >> 20)));
+            QVERIFY2(probe.growth() < kBody * 3 / 4, qPrintable(QStringLiteral("grew %1 MiB").arg(probe.growth() >> 20)));
         QVERIFY(server.started() >= 1);
         QVERIFY(server.mostSent() < kBody); // every transfer was cut off
         if (homeLoader)

@@ -36,6 +36,7 @@
 #include <QLabel>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
+#include <QNetworkReply>
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -101,6 +102,37 @@ public:
     int closed = 0;
     QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(serverPort()); }
     int requests = 0;
+};
+
+// A picture service that sends the head and the first half of every answer at once and the rest
+// only when told, so a test can act while a picture is on its way.
+class HalfPictureServer : public QTcpServer
+{
+public:
+    static constexpr int kBytes = 2048;
+    HalfPictureServer()
+    {
+        listen(QHostAddress::LocalHost, 0);
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = nextPendingConnection()) {
+                socket->setParent(this);
+                m_sockets << socket;
+                // Cacheable, so the client keeps it in the URL cache as it arrives.
+                socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nCache-Control: max-age=3600\r\n"
+                              "Content-Length: " + QByteArray::number(kBytes) + "\r\n\r\n" + QByteArray(kBytes / 2, 'p'));
+            }
+        });
+    }
+    void sendTheRest()
+    {
+        for (QTcpSocket *socket : std::as_const(m_sockets))
+            if (socket)
+                socket->write(QByteArray(kBytes / 2, 'p'));
+    }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1/picture.png").arg(serverPort()); }
+
+private:
+    QList<QPointer<QTcpSocket>> m_sockets;
 };
 
 // Stands in for the desktop browser.
@@ -506,6 +538,35 @@ private Q_SLOTS:
         QTest::qWait(1000);
         QCOMPARE(stall.requests, 1);
         HttpClient::setTimeoutMs(10000);
+    }
+
+    // Quitting while a picture (asked for from the URL cache, as screens ask) is on its way: its
+    // answer ending after the quit harms nothing, and the next start runs.
+    void quitWhileAPictureIsOnItsWay()
+    {
+        serveWorld();
+        launch();
+        QVERIFY(waitForStage("root"));
+        HalfPictureServer pictures;
+        QVERIFY(pictures.isListening());
+        QNetworkRequest request{QUrl(pictures.url())};
+        request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
+        QObject context;
+        bool ended = false;
+        bool arrived = false;
+        QNetworkReply *reply = BoundedDownload::get(HttpClient::shared()->networkAccessManager(), request,
+                                                    BoundedDownload::kPictureCap, &context,
+                                                    [&ended](const BoundedDownload::Bytes &) { ended = true; });
+        connect(reply, &QNetworkReply::readyRead, &context, [&arrived] { arrived = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(arrived, 10000);
+
+        restart();
+        pictures.sendTheRest();
+        QTRY_VERIFY_WITH_TIMEOUT(ended, 10000);
+
+        launch();
+        QVERIFY(waitForStage("root"));
+        QVERIFY(AppDelegate::shared()->tabBarController());
     }
 
     void versionCheckFromConfig()

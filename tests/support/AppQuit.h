@@ -13,6 +13,20 @@
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
+
+// Drops the URL cache of `nam`. A reply that may save into it (a picture asked for from the cache)
+// is stopped first: one whose answer ends after its cache is gone writes through a null cache in Qt's
+// network library and crashes, and a process's end takes its downloads with it anyway.
+inline void dropUrlCache(QNetworkAccessManager *nam)
+{
+    if (!nam->cache())
+        return;
+    for (QNetworkReply *reply : nam->findChildren<QNetworkReply *>(Qt::FindDirectChildrenOnly))
+        if (reply->isRunning() && reply->request().attribute(QNetworkRequest::CacheSaveControlAttribute, true).toBool())
+            reply->abort();
+    nam->setCache(nullptr);
+}
 
 inline void quitRunningApp()
 {
@@ -27,5 +41,5 @@ inline void quitRunningApp()
     AnalyticsClient::resetForTests();
     BXApiHelper::defaultBXApiHelper()->setBxLunch(nullptr);
     if (QNetworkAccessManager *nam = HttpClient::shared()->networkAccessManager())
-        nam->setCache(nullptr);
+        dropUrlCache(nam);
 }

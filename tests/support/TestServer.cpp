@@ -281,13 +281,27 @@ private:
 class TestRequestGuard : public QObject
 {
 public:
-    TestRequestGuard(QTcpSocket *socket, TestServer *server)
+    // Busy: a connection past the bound while every kept one waits for its answer. The server
+    // never sees it: its request is read and dropped, and it is answered 503 once the request is
+    // whole (or after kBusyWaitMs), so the client learns why rather than finding it closed.
+    enum Mode { Pass, Busy };
+    static constexpr int kBusyWaitMs = 2000;
+
+    TestRequestGuard(QTcpSocket *socket, TestServer *server, Mode mode = Pass)
         : QObject(socket)
         , m_socket(socket)
         , m_server(server)
+        , m_busy(mode == Busy)
     {
         // Connected before the server's own reader, so it runs first on every arrival.
         connect(socket, &QIODevice::readyRead, this, &TestRequestGuard::scan);
+        if (m_busy) {
+            connect(socket, &QIODevice::readyRead, this, &TestRequestGuard::dropRead);
+            QTimer::singleShot(kBusyWaitMs, this, [this] {
+                if (m_state != State::Refused)
+                    refuse(503);
+            });
+        }
     }
 
     // Runs after the server's reader: what it left in the socket was scanned already.
@@ -306,9 +320,23 @@ private:
     void headComplete();
     void chunkSizeComplete();
     void refuse(int status);
+    // One whole request has been framed.
+    void framed()
+    {
+        if (m_busy)
+            refuse(503);
+    }
+    // What a busy connection sent is not kept (no server reads it).
+    void dropRead()
+    {
+        if (m_socket)
+            m_socket->readAll();
+        afterServer();
+    }
 
     QPointer<QTcpSocket> m_socket;
     QPointer<TestServer> m_server;
+    bool m_busy = false;
     State m_state = State::Head;
     QByteArray m_buf;       // the head so far, or the current line
     qint64 m_left = 0;      // body or chunk bytes (with the chunk's CRLF) still to come
@@ -321,11 +349,7 @@ namespace {
 void GuardedTcpServer::incomingConnection(qintptr handle)
 {
     prune();
-    if (m_live.size() >= m_bound && !closeIdlest()) {
-        // Every kept connection is waiting for its answer: this one is turned away.
-        ::close(int(handle));
-        return;
-    }
+    const bool full = m_live.size() >= m_bound && !closeIdlest();
     auto *socket = new QTcpSocket(this);
     if (!socket->setSocketDescriptor(handle)) {
         delete socket;
@@ -334,6 +358,13 @@ void GuardedTcpServer::incomingConnection(qintptr handle)
     // Accepting fails once no descriptor is left (and Qt then tries again at once): stop short of it.
     if (descriptorsLeft() < 16)
         pauseForDescriptors();
+    if (full) {
+        // Every kept connection is waiting for its answer: this client is told so (503) rather
+        // than closed without a word, and is not kept.
+        connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
+        new TestRequestGuard(socket, m_owner, TestRequestGuard::Busy);
+        return;
+    }
     touch(socket);
     connect(socket, &QIODevice::readyRead, socket, [socket] { touch(socket); });
     connect(socket, &QIODevice::bytesWritten, socket, [socket] { touch(socket); });
@@ -395,8 +426,11 @@ void TestRequestGuard::scan()
             i += take;
             m_left -= take;
             m_message += take;
-            if (m_left == 0)
+            if (m_left == 0) {
                 m_state = m_state == State::Body ? State::Head : State::ChunkSize;
+                if (m_state == State::Head)
+                    framed();
+            }
             break;
         }
         case State::ChunkSize:
@@ -405,9 +439,12 @@ void TestRequestGuard::scan()
             break;
         case State::Trailer:
             if (takeLine(data, i)) {
-                if (m_buf == "\r\n")
-                    m_state = State::Head;
+                const bool end = m_buf == "\r\n";
                 m_buf.clear();
+                if (end) {
+                    m_state = State::Head;
+                    framed();
+                }
             }
             break;
         case State::Refused:
@@ -484,6 +521,8 @@ void TestRequestGuard::headComplete()
     }
     m_left = length;
     m_state = length > 0 ? State::Body : State::Head;
+    if (length == 0)
+        framed();
 }
 
 void TestRequestGuard::chunkSizeComplete()
@@ -520,11 +559,17 @@ void TestRequestGuard::refuse(int status)
     // The parser sees nothing more of this connection.
     QObject::disconnect(socket, &QIODevice::readyRead, nullptr, nullptr);
     socket->setReadBufferSize(64 * 1024);
-    const QByteArray reason = status == 413 ? "Payload Too Large"
+    const QByteArray reason = status == 413   ? "Payload Too Large"
                               : status == 431 ? "Request Header Fields Too Large"
+                              : status == 503 ? "Service Unavailable"
                                               : "Bad Request";
-    socket->write("HTTP/1.1 " + QByteArray::number(status) + ' ' + reason +
-                  "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason + "\r\n";
+    QByteArray body;
+    if (status == 503) {
+        body = "Every connection of the service is waiting for its answer; try again shortly.\n";
+        head += "Content-Type: text/plain; charset=utf-8\r\nRetry-After: 1\r\n";
+    }
+    socket->write(head + "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
     socket->disconnectFromHost();
     QTimer::singleShot(2000, socket, [socket] { socket->abort(); });
     if (m_server && m_server->m_answerLog)

@@ -130,8 +130,10 @@ public:
     qint64 maxRequestBytes() const { return m_maxRequestBytes; }
 
     // Connections: at most maxConnections() are kept (half the descriptors the process may open
-    // unless changed); past it, and whenever accepting fails, the one idle longest is closed. One
-    // idle (no answer pending) for the idle time-out (30 s unless changed) is closed.
+    // unless changed); past it, and whenever accepting fails, the one idle longest is closed. When
+    // every kept one waits for its answer, a new one is not kept: it is answered 503 (with a body)
+    // once its request is in, and closed. One idle (no answer pending) for the idle time-out (30 s
+    // unless changed) is closed.
     static constexpr int kDefaultIdleTimeoutMs = 30000;
     void setIdleTimeoutMs(int ms);
     void setMaxConnections(int n); // 0: the default
