@@ -4,6 +4,7 @@
 #include "Platform/UI/UIImage.h"
 #include "Platform/Foundation/Scheduler.h"
 
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
@@ -35,6 +36,51 @@ void UITableViewCell::setSelected(bool on, bool)
 {
     m_selected = on;
     update();
+}
+
+namespace {
+// Lets no input reach a row's state control while its table holds its picture.
+class RowControlGate : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+            break;
+        default:
+            return false;
+        }
+        for (QWidget *w = qobject_cast<QWidget *>(watched); w; w = w->parentWidget())
+            if (auto *t = qobject_cast<UITableView *>(w)) {
+                if (!t->isPictureHeld())
+                    return false;
+                event->accept();
+                return true;
+            }
+        return false;
+    }
+};
+}
+
+void UITableViewCell::setWaitsForFreshRows(QWidget *control)
+{
+    static QPointer<RowControlGate> gate;
+    if (!control)
+        return;
+    if (!gate)
+        gate = new RowControlGate(QCoreApplication::instance());
+    control->installEventFilter(gate);
 }
 
 UITableView *UITableViewCell::tableView() const
@@ -107,24 +153,90 @@ void UITableView::setSeparatorStyle(SeparatorStyle s)
     }
 }
 
+namespace {
+// A header or footer set while the picture is held waits, out of sight, in its place in the tree.
+void setWaiting(QWidget *contentView, QPointer<QWidget> &waiting, bool &waits, QWidget *shown, QWidget *v)
+{
+    if (waiting && waiting != v && waiting != shown)
+        UI::removeFromSuperview(waiting);
+    waiting = v;
+    waits = true;
+    if (v && v != shown) {
+        if (v->parentWidget() != contentView)
+            v->setParent(contentView);
+        v->hide();
+    }
+}
+}
+
 void UITableView::setTableHeaderView(QWidget *v)
+{
+    if (isPictureHeld()) {
+        setWaiting(contentView(), m_waitingHeader, m_headerWaits, m_tableHeader, v);
+        return;
+    }
+    placeHeader(v);
+    reloadData();
+}
+
+void UITableView::setTableFooterView(QWidget *v)
+{
+    if (isPictureHeld()) {
+        setWaiting(contentView(), m_waitingFooter, m_footerWaits, m_tableFooter, v);
+        return;
+    }
+    placeFooter(v);
+    reloadData();
+}
+
+void UITableView::placeHeader(QWidget *v)
 {
     if (m_tableHeader && m_tableHeader != v)
         UI::removeFromSuperview(m_tableHeader);
     m_tableHeader = v;
     if (v)
         UI::addSubview(contentView(), v);
-    reloadData();
 }
 
-void UITableView::setTableFooterView(QWidget *v)
+void UITableView::placeFooter(QWidget *v)
 {
     if (m_tableFooter && m_tableFooter != v)
         UI::removeFromSuperview(m_tableFooter);
     m_tableFooter = v;
     if (v)
         UI::addSubview(contentView(), v);
-    reloadData();
+}
+
+void UITableView::holdPicture(AnswerScope scope)
+{
+    m_pictureScope = std::move(scope);
+}
+
+void UITableView::releasePicture()
+{
+    if (!m_pictureScope)
+        return;
+    m_pictureScope = nullptr;
+    if (std::exchange(m_headerWaits, false)) {
+        QWidget *v = std::exchange(m_waitingHeader, nullptr);
+        placeHeader(v);
+        if (v)
+            v->show();
+    }
+    if (std::exchange(m_footerWaits, false)) {
+        QWidget *v = std::exchange(m_waitingFooter, nullptr);
+        placeFooter(v);
+        if (v)
+            v->show();
+    }
+}
+
+void UITableView::ask(const std::function<void()> &question)
+{
+    if (m_pictureScope)
+        m_pictureScope(question);
+    else
+        question();
 }
 
 int UITableView::numberOfRowsInSection(int section) const
@@ -158,6 +270,11 @@ UITableViewCell *UITableView::dequeueReusableCellWithIdentifier(const QString &i
 int UITableView::reusePoolSize(const QString &identifier) const { return int(m_pool.value(identifier).size()); }
 
 void UITableView::reloadData()
+{
+    ask([this] { reloadRows(); });
+}
+
+void UITableView::reloadRows()
 {
     for (UITableViewCell *c : std::as_const(m_visible))
         enqueue(c);
@@ -237,6 +354,11 @@ void UITableView::layoutVisibleRows()
 {
     if (m_inLayout)
         return;
+    ask([this] { layoutRows(); });
+}
+
+void UITableView::layoutRows()
+{
     m_inLayout = true;
     const double top = contentOffset().y();
     const double bottom = top + bounds().height();
@@ -395,9 +517,12 @@ void UITableView::scrollToRowAtIndexPath(const IndexPath &p, ScrollPosition pos,
 
 void UITableView::selectRow(const IndexPath &p)
 {
-    if (m_tableDelegate)
-        m_tableDelegate->tableViewDidSelectRowAtIndexPath(this, p);
-    emit rowSelected(p.section, p.row);
+    // A row of the picture held opens the record it shows.
+    ask([this, p] {
+        if (m_tableDelegate)
+            m_tableDelegate->tableViewDidSelectRowAtIndexPath(this, p);
+        emit rowSelected(p.section, p.row);
+    });
 }
 
 void UITableView::cellTapped(UITableViewCell *cell)
@@ -473,7 +598,9 @@ void UIPullingTableView::updateHeaderFooter()
     UI::setFrame(m_header, QRectF(0, -contentOffset().y() - kThreshold, w, kThreshold));
     const double footerTop = contentSize().height() - extraContentHeight();
     m_footer->setVisible(m_footerOn && extraContentHeight() > 0);
-    m_footer->setText(footerText());
+    // The pages that come while the picture is held belong to rows not shown yet.
+    if (!isPictureHeld())
+        m_footer->setText(footerText());
     UI::setFrame(m_footer, QRectF(0, footerTop, w, kFooterHeight));
 }
 
@@ -487,6 +614,10 @@ void UIPullingTableView::contentOffsetChanged()
         waitForQuietWheel(); // a notch that only brought the list back to its top is still the turn
     if (contentOffset().y() < maximumOffset().y() - 0.5)
         m_endUsed = false;
+    if (isPictureHeld()) {
+        updateHeaderFooter();
+        return;
+    }
     if (isDragging() && m_headerOn && m_headerState != State::Loading) {
         m_headerState = contentOffset().y() < -kThreshold ? State::Pulling : State::Normal;
     }
@@ -499,6 +630,8 @@ void UIPullingTableView::contentOffsetChanged()
 
 void UIPullingTableView::didEndDragging()
 {
+    if (isPictureHeld())
+        return;
     if (m_headerState == State::Pulling) {
         launchRefreshing();
         return;
@@ -515,8 +648,9 @@ bool UIPullingTableView::overscroll(double dy, Qt::ScrollPhase phase, bool fromK
         m_topPull = 0;
         return false;
     }
-    // The glide after the fingers leave only scrolls, as after a drag.
-    if (phase == Qt::ScrollMomentum)
+    // The glide after the fingers leave only scrolls, as after a drag; so does every scroll while
+    // the list's pages come again.
+    if (phase == Qt::ScrollMomentum || isPictureHeld())
         return false;
     if (dy > 0) {
         if (!m_footerOn || m_reachedEnd || extraContentHeight() <= 0)
@@ -573,7 +707,8 @@ void UIPullingTableView::rearmWheel()
 
 void UIPullingTableView::launchRefreshing()
 {
-    if (!m_headerOn || m_headerState == State::Loading)
+    // The list is being brought up to date already.
+    if (!m_headerOn || m_headerState == State::Loading || isPictureHeld())
         return;
     m_headerState = State::Loading;
     setContentInset(QMarginsF(0, kThreshold, 0, 0));

@@ -3,6 +3,7 @@
 
 #include <QHash>
 #include <QPointer>
+#include <functional>
 #include <vector>
 
 class UITableView;
@@ -35,6 +36,10 @@ public:
     // Called before a reused cell is handed out again.
     virtual void prepareForReuse() {}
     UITableView *tableView() const;
+    // A control of a row that acts on the state of what the row shows (subscribe, follow, like,
+    // delete, the row's menu): while its table keeps its picture for rows on their way, it takes no
+    // input, since that state may be what the new rows change. Opening what the row shows still works.
+    static void setWaitsForFreshRows(QWidget *control);
 
 protected:
     void layoutSubviews() override;
@@ -106,9 +111,9 @@ public:
     void setSeparatorColor(const QColor &c) { m_separatorColor = c; }
 
     // Views above the first and below the last section (owned by the table).
-    QWidget *tableHeaderView() const { return m_tableHeader; }
+    QWidget *tableHeaderView() const { return m_headerWaits ? m_waitingHeader : m_tableHeader; }
     void setTableHeaderView(QWidget *v);
-    QWidget *tableFooterView() const { return m_tableFooter; }
+    QWidget *tableFooterView() const { return m_footerWaits ? m_waitingFooter : m_tableFooter; }
     void setTableFooterView(QWidget *v);
 
     void reloadData();
@@ -125,6 +130,17 @@ public:
     enum class ScrollPosition { Top, Middle, Bottom };
     void scrollToRowAtIndexPath(const IndexPath &p, ScrollPosition pos, bool animated);
     void selectRow(const IndexPath &p);
+
+    // While a list's new rows are gathered out of sight, the table keeps showing the rows it has:
+    // whatever it asks its data source and delegate (sections, rows, heights, cells, headers, a
+    // row's selection) runs inside `scope`, which has them answer for the rows shown. A table
+    // header or footer set meanwhile waits for the release; rows' state controls take no input.
+    using AnswerScope = std::function<void(const std::function<void()> &)>;
+    void holdPicture(AnswerScope scope);
+    // Ends the hold: a header or footer set meanwhile takes its place. The caller reloads.
+    void releasePicture();
+    bool isPictureHeld() const { return bool(m_pictureScope); }
+
     // How many cells were made over the table's life (reuse keeps this small).
     int cellsCreated() const { return m_created; }
     int reusePoolSize(const QString &identifier) const;
@@ -154,6 +170,17 @@ private:
     void cellTapped(UITableViewCell *cell);
     void enqueue(UITableViewCell *cell);
     double contentHeightOfSections() const;
+    void ask(const std::function<void()> &question);
+    void reloadRows();
+    void layoutRows();
+    void placeHeader(QWidget *v);
+    void placeFooter(QWidget *v);
+    AnswerScope m_pictureScope;
+    // Set while the picture is held: what the owner set, shown at the release.
+    bool m_headerWaits = false;
+    bool m_footerWaits = false;
+    QPointer<QWidget> m_waitingHeader;
+    QPointer<QWidget> m_waitingFooter;
     UITableViewDataSource *m_dataSource = nullptr;
     UITableViewDelegate *m_tableDelegate = nullptr;
     double m_rowHeight = 44;
@@ -190,7 +217,10 @@ public:
 // once per turn: the top is used again only after the wheel has been quiet for
 // kWheelQuiet seconds (app time) or the list has left it.
 // One load at a time: a refresh started while a later page loads waits for that
-// page's answer, so an older page never lands under a fresh first page.
+// page's answer, so an older page never lands under a fresh first page. While the
+// picture is held (the list's pages come again out of sight) the user's pulls, wheel
+// and keys only scroll, a refresh asked for is the one already on its way, and the
+// footer keeps its text.
 class UIPullingTableView : public UITableView
 {
     Q_OBJECT

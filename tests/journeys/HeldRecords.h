@@ -86,9 +86,9 @@ inline QList<qint64> idsHeld(UIViewController *screen, Entity e)
 
 inline bool listsLoading(UIViewController *screen)
 {
-    // A list whose pages come again after a change holds its picture under a cover until all are in.
+    // A list whose pages come again after a change holds its picture, with a loading sign, until all are in.
     for (UIPullingTableView *t : screen->view()->findChildren<UIPullingTableView *>())
-        if (t->isRefreshing() || t->isLoadingMore() || t->findChild<QWidget *>(QStringLiteral("_bx_reload_cover")))
+        if (t->isRefreshing() || t->isLoadingMore() || t->isPictureHeld())
             return true;
     return false;
 }

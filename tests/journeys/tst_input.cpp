@@ -161,7 +161,7 @@ class TestInput : public QObject, public ShellJourney
         // Signing in loads the feed again as it shows: wait for that answer.
         [&] {
             QTRY_VERIFY_WITH_TIMEOUT(feed && !feed->tableView()->isRefreshing() && !feed->tableView()->isLoadingMore()
-                                         && !feed->tableView()->findChild<QWidget *>(QStringLiteral("_bx_reload_cover")),
+                                         && !feed->tableView()->isPictureHeld(),
                                      10000);
         }();
         return feed ? feed->tableView() : nullptr;

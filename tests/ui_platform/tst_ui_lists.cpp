@@ -185,6 +185,88 @@ private slots:
         QCOMPARE(feed.loads, 1);
     }
 
+    // While its picture is held, the table asks about the rows it shows (inside the holder's
+    // scope), a header set meanwhile waits, the user's pulls only scroll, and a row's state control
+    // takes no input while a tap on the row itself still selects it. The release shows the new rows.
+    void aHeldPictureKeepsItsRows()
+    {
+        struct Held : Feed {
+            int rowsWhenSelected = -1;
+            void tableViewDidSelectRowAtIndexPath(UITableView *t, const IndexPath &p) override
+            {
+                Feed::tableViewDidSelectRowAtIndexPath(t, p);
+                rowsWhenSelected = rows;
+            }
+        } feed;
+        feed.rows = 30;
+        UIWindow window;
+        window.makeKeyAndVisible();
+        auto *table = new UIPullingTableView(QRectF(0, 0, 320, 480), &feed, &window);
+        table->show();
+        auto *header = new UIView();
+        UI::setFrame(header, QRectF(0, 0, 320, 100));
+        table->setTableHeaderView(header);
+        // The rows shown are 30; the rows on their way, 3.
+        table->holdPicture([&](const std::function<void()> &ask) {
+            feed.rows = 30;
+            ask();
+            feed.rows = 3;
+        });
+        feed.rows = 3;
+        table->reloadData();
+        QVERIFY(table->isPictureHeld());
+        QCOMPARE(table->numberOfRowsInSection(0), 30);
+        table->setContentOffset(QPointF(0, 900));
+        QCOMPARE(table->contentOffset().y(), 900.0);
+        QVERIFY(!table->visibleCells().isEmpty());
+
+        auto *next = new UIView();
+        UI::setFrame(next, QRectF(0, 0, 320, 40));
+        table->setTableHeaderView(next);
+        QCOMPARE(table->tableHeaderView(), static_cast<QWidget *>(next));
+        QVERIFY(header->isVisible() && !next->isVisible());
+        QCOMPARE(table->rectForRowAtIndexPath({0, 0}).top(), 100.0);
+
+        table->setContentOffset(QPointF(0, 0));
+        table->simulateDrag(QPointF(0, 200));
+        table->launchRefreshing();
+        table->setContentOffset(table->maximumOffset());
+        table->simulateDrag(QPointF(0, -80));
+        QCOMPARE(feed.refreshes, 0);
+        QCOMPARE(feed.loads, 0);
+        QVERIFY(table->refreshInPlace());
+        QCOMPARE(feed.refreshes, 1);
+
+        UITableViewCell *cell = table->visibleCells().value(1);
+        QVERIFY(cell);
+        auto *state = new UIButton(cell->contentView());
+        UITableViewCell::setWaitsForFreshRows(state);
+        auto *open = new UIButton(cell->contentView());
+        UI::setFrame(state, QRectF(200, 5, 60, 30));
+        UI::setFrame(open, QRectF(0, 5, 60, 30));
+        state->show();
+        open->show();
+        int stateClicks = 0, openClicks = 0;
+        state->addAction([&] { ++stateClicks; });
+        open->addAction([&] { ++openClicks; });
+        QTest::mouseClick(state, Qt::LeftButton, {}, QPoint(10, 10));
+        QTest::mouseClick(open, Qt::LeftButton, {}, QPoint(10, 10));
+        QCOMPARE(stateClicks, 0);
+        QCOMPARE(openClicks, 1);
+        QTest::mouseClick(cell, Qt::LeftButton, {}, QPoint(100, 20));
+        QCOMPARE(feed.selected.size(), 1);
+        QCOMPARE(feed.rowsWhenSelected, 30);
+
+        table->tableViewDidFinishedLoading();
+        table->releasePicture();
+        table->reloadData();
+        QCOMPARE(table->numberOfRowsInSection(0), 3);
+        QVERIFY(next->isVisible());
+        QCOMPARE(table->rectForRowAtIndexPath({0, 0}).top(), 40.0);
+        QTest::mouseClick(state, Qt::LeftButton, {}, QPoint(10, 10));
+        QCOMPARE(stateClicks, 1);
+    }
+
     void dragOnAButtonScrollsInsteadOfClicking()
     {
         Feed feed;

@@ -4,16 +4,17 @@
 #include "Platform/Foundation/Scheduler.h"
 #include "Platform/UI/UIViewController.h"
 #include "Platform/UI/UIGeometry.h"
+#include "Platform/UI/UIImage.h"
 
 #include "Platform/Network/HttpClient.h"
 #include "Source/Views/BXChangeNotice.h"
 
 #include <QEvent>
 #include <QHash>
-#include <QMouseEvent>
-#include <QWheelEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QSet>
+#include <QTimer>
 
 #include <algorithm>
 #include <optional>
@@ -57,39 +58,56 @@ public:
     quint64 asked = 0; // the newest read's place in the order of writes
 };
 
-// Where a list stood before it loads again in place: its rows and the row at the top of the view.
+// Where a list stood as it began to load again in place, and how far its pages have come again.
 struct Place {
     QList<BXModelAry> sections; // copies: tag, cell class and rows
-    QString anchor;                              // the identity of the first row in view
-    double anchorOffset = 0;                     // its top, from the top of the view
-    double offset = 0;
     int rows = 0;
     int pages = 0;   // later pages the user had loaded
     int fetched = 0; // rows after the last page asked for again
     int firstPage = 0; // rows of the first page that came again
     bool keepOld = false; // later pages could not come again: the old ones stay
+    // Loaded again for a sign-in or sign-out: the old rows were another sign-in state's, so none
+    // stays, and a refusal shows as the list's own first load shows it.
+    bool forAccount = false;
     int pagesAsked = 0;
+    int waits = 0; // loads waited for so far (each has its own bound)
 };
 
-// Over a list while its pages come again: the picture under it stays as it was (the table paints
-// nothing meanwhile), and clicks and the wheel wait, so no row moves under the pointer.
-class HoldCover : public QWidget
+// A small sign over a list whose pages come again: the rows under it are the ones it had, still
+// in use. It takes no input.
+class ReloadSign : public QWidget
 {
 public:
-    explicit HoldCover(QWidget *table)
+    explicit ReloadSign(QWidget *table)
         : QWidget(table)
     {
-        setObjectName(QStringLiteral("_bx_reload_cover"));
-        setGeometry(table->rect());
+        setObjectName(QStringLiteral("_bx_reload_sign"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFont(UIFont::systemFont(12));
+        place();
         show();
         raise();
     }
+    static QString text() { return QStringLiteral("加载中..."); }
+    void place()
+    {
+        const QWidget *table = parentWidget();
+        const int w = fontMetrics().horizontalAdvance(text()) + 28;
+        const int h = 24;
+        setGeometry(table ? (table->width() - w) / 2 : 0, 8, w, h);
+    }
 
 protected:
-    void mousePressEvent(QMouseEvent *e) override { e->accept(); }
-    void mouseReleaseEvent(QMouseEvent *e) override { e->accept(); }
-    void mouseDoubleClickEvent(QMouseEvent *e) override { e->accept(); }
-    void wheelEvent(QWheelEvent *e) override { e->accept(); }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 0, 0, 150));
+        p.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
+        p.setPen(Qt::white);
+        p.drawText(rect(), Qt::AlignCenter, text());
+    }
 };
 
 // The bindings hang on the table as a child object, so they die with it. They also keep the
@@ -97,6 +115,11 @@ protected:
 // new state is written into the rows at once, deleted records leave, and a change that cannot be
 // written in (or a write that changes which rows its read brings) loads the list again, at once
 // while it shows, else when it is next shown, keeping the rows the user had scrolled to.
+//
+// A list that loads again in place keeps showing the rows it had while its pages come: the table
+// holds its picture (UITableView::holdPicture), answered from copies of the rows shown, while the
+// screen binds the pages it receives into the bindings as always, out of sight. When every page
+// is in, the new rows replace the picture in one go, the row at the top of the view kept where it is.
 class Bindings : public QObject
 {
 public:
@@ -108,7 +131,11 @@ public:
         if (auto *pulling = qobject_cast<UIPullingTableView *>(table))
             connect(pulling, &UIPullingTableView::loadingFinished, this, [this](bool wasRefresh, bool wasLaterPage) { loadEnded(wasRefresh, wasLaterPage); });
     }
+    // The rows the screen binds, appends and reads: the list's own.
     QList<BXModelAryPtr> sections;
+
+    // What the kit answers from: while the table asks about the picture it holds, the rows shown.
+    QList<BXModelAryPtr> &rows() { return m_answering && m_picture ? *m_picture : sections; }
 
     void markStale()
     {
@@ -121,9 +148,13 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         // Compared as an object: while the table is destroyed it is no longer a table.
-        if (watched == m_watched && event->type() == QEvent::Show && m_staleSince)
+        if (watched != m_watched)
+            return false;
+        if (event->type() == QEvent::Show && m_staleSince)
             // After the show has finished: a screen's own appearance steps come first.
             QMetaObject::invokeMethod(this, [this] { reloadIfStale(); }, Qt::QueuedConnection);
+        else if (event->type() == QEvent::Resize && m_sign)
+            m_sign->place();
         return false;
     }
 
@@ -147,19 +178,25 @@ private:
     void follow(const BXChange &c)
     {
         BXChanges::Applied all;
-        for (const BXModelAryPtr &ary : std::as_const(sections)) {
-            if (!ary)
-                continue;
-            const BXChanges::Applied rows = BXChanges::apply(ary->rows, c);
-            const BXChanges::Applied head =
-                ary->p_SectionModel ? BXChanges::apply(BXModelList{ary->p_SectionModel}, c, false) : BXChanges::Applied();
-            all.patched |= rows.patched || head.patched;
-            all.removed |= rows.removed;
-            all.touched |= rows.touched;
-            // A section's own record (a date group holding the rows' articles) takes what it can; the
-            // rows decide whether the list loads again.
-            all.needsReload |= rows.needsReload;
-        }
+        auto applyTo = [&](const QList<BXModelAryPtr> &list) {
+            for (const BXModelAryPtr &ary : list) {
+                if (!ary)
+                    continue;
+                const BXChanges::Applied rows = BXChanges::apply(ary->rows, c);
+                const BXChanges::Applied head =
+                    ary->p_SectionModel ? BXChanges::apply(BXModelList{ary->p_SectionModel}, c, false) : BXChanges::Applied();
+                all.patched |= rows.patched || head.patched;
+                all.removed |= rows.removed;
+                all.touched |= rows.touched;
+                // A section's own record (a date group holding the rows' articles) takes what it can; the
+                // rows decide whether the list loads again.
+                all.needsReload |= rows.needsReload;
+            }
+        };
+        // The rows on their way take it as the rows shown do, so the swap loses none of it.
+        applyTo(sections);
+        if (m_picture)
+            applyTo(*m_picture);
         if (all.shown())
             m_table->reloadData();
         // Written again on top of an older answer: what it cannot write in, that answer's list has
@@ -178,22 +215,19 @@ private:
         if (!staleRead && source && source->reloadsItselfAfter(c.kind))
             return;
         m_staleSince = std::max<quint64>(m_staleSince, std::max<quint64>(c.write(), 1));
+        m_forAccount |= c.kind == BXChangeKind::Account;
         if (m_table->isVisible())
             QMetaObject::invokeMethod(this, [this] { reloadIfStale(); }, Qt::QueuedConnection);
     }
 
-    // A load ended. An in-place reload's answer is bound by now (or refused): rows it could not
-    // fetch stay, and the row that was at the top of the view goes back there. A load that was
-    // asked before a write that made the list stale is asked again.
+    // A load ended. While the list loads again in place, its answer is bound by now (or refused):
+    // the next page is asked for, or the new rows take the picture's place. A load that was asked
+    // before a write that made the list stale is asked again.
     void loadEnded(bool wasRefresh, bool wasLaterPage)
     {
         if (!m_place && (wasRefresh || wasLaterPage))
             m_pagesLoaded = wasRefresh ? 0 : m_pagesLoaded + 1;
         if (m_place) {
-            // Nothing is painted between the answer and the merge that follows it.
-            m_table->setUpdatesEnabled(false);
-            if (!m_cover)
-                m_cover = new HoldCover(m_table);
             QMetaObject::invokeMethod(this, [this] { fetchNextPageOrRestore(); }, Qt::QueuedConnection);
             return;
         }
@@ -205,26 +239,45 @@ private:
     {
         if (m_staleSince && askedBefore(m_staleSince) && m_table->isVisible())
             QMetaObject::invokeMethod(this, [this] { reloadIfStale(); }, Qt::QueuedConnection);
-        else if (m_staleSince && !askedBefore(m_staleSince))
+        else if (m_staleSince && !askedBefore(m_staleSince)) {
             m_staleSince = 0;
+            m_forAccount = false;
+        }
     }
 
     void reloadIfStale()
     {
-        if (!m_staleSince || !m_table || !m_table->isVisible())
+        // A list whose pages are coming again asks again once they are in.
+        if (!m_staleSince || !m_table || !m_table->isVisible() || m_place)
             return;
         auto *source = dynamic_cast<PullingTableKitDataSource *>(m_table->dataSource());
         if (!source)
             return;
-        std::optional<Place> place = notePlace();
+        // Set first: a screen may end the load before it returns.
+        m_place = notePlace();
+        if (m_place) {
+            m_place->forAccount = m_forAccount;
+            holdPicture();
+        }
         bool started = false;
         // The reads it sends are this list's from now on (a screen may load it its own way).
         PullingTableKitDataSource::bindReads(m_table, [&] { started = source->reloadTableAfterChanges(m_table); });
-        if (started) {
-            m_staleSince = 0;
-            if (!m_place)
-                m_place = std::move(place);
+        if (!m_table)
+            return;
+        if (!started) {
+            // A load is on its way: the list asks again when it ends.
+            if (m_place)
+                sections = m_kept;
+            m_place.reset();
+            releasePicture();
+            m_table->reloadData();
+            return;
         }
+        m_staleSince = 0;
+        m_forAccount = false;
+        m_kept.clear();
+        if (m_place)
+            waitForLoad();
     }
 
     std::optional<Place> notePlace() const
@@ -237,21 +290,71 @@ private:
             }
         if (!p.rows)
             return std::nullopt;
-        p.offset = m_table->contentOffset().y();
         p.pages = m_pagesLoaded;
-        QList<IndexPath> visible = m_table->indexPathsForVisibleRows();
-        std::sort(visible.begin(), visible.end());
-        for (const IndexPath &ip : visible) {
-            const QRectF r = m_table->rectForRowAtIndexPath(ip);
-            if (r.bottom() <= p.offset)
-                continue;
-            const BXModelAryPtr ary = sections.value(ip.section);
-            p.anchor = ary ? BXChanges::identityOf(ary->at(ip.row)) : QString();
-            p.anchorOffset = r.top() - p.offset;
-            if (!p.anchor.isEmpty())
-                break;
-        }
         return p;
+    }
+
+    // The table keeps drawing the rows it shows; the list's own rows are free for the pages to come.
+    void holdPicture()
+    {
+        QList<BXModelAryPtr> picture;
+        for (const BXModelAryPtr &ary : std::as_const(sections))
+            picture << (ary ? std::make_shared<BXModelAry>(*ary) : ary);
+        m_picture = picture;
+        m_kept = sections;
+        // A new sign-in state's list is its first answer alone: a refusal finds no rows to keep.
+        if (m_place->forAccount)
+            sections.clear();
+        m_table->holdPicture([this](const std::function<void()> &ask) {
+            ++m_answering;
+            ask();
+            --m_answering;
+        });
+        if (!m_sign)
+            m_sign = new ReloadSign(m_table);
+    }
+
+    void releasePicture()
+    {
+        m_picture.reset();
+        m_kept.clear();
+        if (m_table)
+            m_table->releasePicture();
+        delete m_sign.data();
+    }
+
+    // A load that never ends does not hold the list for ever: past the request's own deadline, the
+    // rows that came stay with the ones the user had.
+    void waitForLoad()
+    {
+        const int wait = ++m_place->waits;
+        QTimer::singleShot(HttpClient::deadlineMs() + kPastDeadlineMs, this, [this, wait] {
+            if (!m_place || m_place->waits != wait)
+                return;
+            m_place->keepOld = true;
+            auto *t = qobject_cast<UIPullingTableView *>(m_table.data());
+            if (t && (t->isLoadingMore() || t->isRefreshing()))
+                t->tableViewDidFinishedLoading();
+            restorePlace();
+        });
+    }
+
+    // The rows in view in the picture, from the top, with their tops' distances from the top of the view.
+    QList<QPair<QString, double>> rowsInView() const
+    {
+        QList<QPair<QString, double>> out;
+        const QList<BXModelAryPtr> &shown = m_picture ? *m_picture : sections;
+        const double offset = m_table->contentOffset().y();
+        for (const IndexPath &ip : m_table->indexPathsForVisibleRows()) {
+            const QRectF r = m_table->rectForRowAtIndexPath(ip);
+            if (r.bottom() <= offset)
+                continue;
+            const BXModelAryPtr ary = shown.value(ip.section);
+            const QString id = ary ? BXChanges::identityOf(ary->at(ip.row)) : QString();
+            if (!id.isEmpty())
+                out.append({id, r.top() - offset});
+        }
+        return out;
     }
 
     bool holds(const QString &identity) const
@@ -271,7 +374,21 @@ private:
         return n;
     }
 
-    // The pages the user had loaded come again, one after another, before anything is shown.
+    // The rows after the one that shows `identity` in a list of sections (-1 when it holds none).
+    static int rowsAfter(const QList<BXModelAryPtr> &list, const QString &identity)
+    {
+        int after = -1;
+        for (const BXModelAryPtr &ary : list)
+            for (const BXModelPtr &r : ary ? ary->rows : BXModelList()) {
+                if (after >= 0)
+                    ++after;
+                else if (BXChanges::identityOf(r) == identity)
+                    after = 0;
+            }
+        return after;
+    }
+
+    // The pages the user had loaded come again, one after another, before anything changes on screen.
     void fetchNextPageOrRestore()
     {
         if (!m_place || !m_table)
@@ -280,60 +397,67 @@ private:
         const int rows = rowCount();
         if (!m_place->pagesAsked)
             m_place->firstPage = rows;
-        // As many rows as before, and the row that was at the top of the view among them (a list
-        // that changed for a sign-in may have it further down).
-        const bool short_ = rows < m_place->rows || (!m_place->anchor.isEmpty() && !holds(m_place->anchor));
-        // The pages the user had loaded, and one more where the row at the top of the view went down.
-        const bool more = pulling && pulling->footerEnabled() && !pulling->reachedTheEnd()
-                          && m_place->pagesAsked < m_place->pages + 1 && m_place->pages > 0;
-        if (short_ && more && rows < m_place->rows + std::max(m_place->firstPage, 1)) {
-            if (rows > m_place->fetched && m_place->pagesAsked < kMostPagesAgain) {
-                m_place->fetched = rows;
-                ++m_place->pagesAsked;
-                pulling->launchLoadingMore();
-                if (pulling->isLoadingMore()) {
-                    // Its end comes back here; a page that never ends does not hold the list for ever.
-                    const int asked = m_place->pagesAsked;
-                    MainQueue::after(kPageWait, this, [this, asked] {
-                        if (m_place && m_place->pagesAsked == asked) {
-                            m_place->keepOld = true;
-                            if (auto *t = qobject_cast<UIPullingTableView *>(m_table.data()); t && t->isLoadingMore())
-                                t->tableViewDidFinishedLoading();
-                            restorePlace();
-                        }
-                    });
-                    return;
-                }
-            }
-            // A page that could not come (refused, failed, or nothing new): the rows the user had stay.
-            m_place->keepOld = rows < m_place->rows;
+        const QList<QPair<QString, double>> inView = rowsInView();
+        const QString top = inView.isEmpty() ? QString() : inView.first().first;
+        const int after = top.isEmpty() ? -1 : rowsAfter(sections, top);
+        bool want = false;
+        if (m_place->pages > 0 && rows < m_place->rows) {
+            // The pages the user had loaded.
+            want = true;
+        } else if (!top.isEmpty() && after < 0) {
+            // The row now at the top of the view went further down (a list that changed for a
+            // sign-in): one more page than the user had, at most.
+            want = m_place->pages > 0 && m_place->pagesAsked < m_place->pages + 1
+                   && rows < m_place->rows + std::max(m_place->firstPage, 1);
+        } else if (after >= 0 && m_picture) {
+            // Too few rows below it to keep it where it is in the view.
+            want = after < rowsAfter(*m_picture, top);
         }
+        const bool canMore = pulling && pulling->footerEnabled() && !pulling->reachedTheEnd() && rows > m_place->fetched
+                             && m_place->pagesAsked < kMostPagesAgain;
+        if (want && canMore) {
+            m_place->fetched = rows;
+            ++m_place->pagesAsked;
+            pulling->launchLoadingMore();
+            if (pulling->isLoadingMore()) {
+                // Its end comes back here.
+                waitForLoad();
+                return;
+            }
+        }
+        // A page that could not come (refused, failed, or nothing new): the rows the user had stay.
+        if (want)
+            m_place->keepOld = rows < m_place->rows;
         restorePlace();
     }
 
+    // Every page is in (or could not come): the new rows take the picture's place at once, with the
+    // row at the top of the view at this moment where it is.
     void restorePlace()
     {
         const std::optional<Place> place = std::exchange(m_place, std::nullopt);
-        delete m_cover.data();
-        if (!m_table)
+        if (!m_table || !place)
             return;
-        m_table->setUpdatesEnabled(true);
-        if (!place)
-            return;
+        const QList<QPair<QString, double>> inView = rowsInView();
+        const double offsetNow = m_table->contentOffset().y();
+        releasePicture();
         // The pages that came again are the list's pages now.
         m_pagesLoaded = std::max(place->pages, place->pagesAsked);
-        keepUnfetchedRows(*place);
+        if (!place->forAccount)
+            keepUnfetchedRows(*place);
         m_table->reloadData();
-        // The row that was at the top of the view goes back to where it was.
-        double y = place->offset;
-        if (!place->anchor.isEmpty())
-            for (int s = 0; s < sections.size(); ++s)
-                for (int r = 0; sections.at(s) && r < sections.at(s)->count(); ++r)
-                    if (BXChanges::identityOf(sections.at(s)->at(r)) == place->anchor) {
-                        y = m_table->rectForRowAtIndexPath({s, r}).top() - place->anchorOffset;
-                        s = int(sections.size());
-                        break;
+        double y = offsetNow;
+        bool found = false;
+        for (const auto &[id, fromTop] : inView) {
+            for (int s = 0; !found && s < sections.size(); ++s)
+                for (int r = 0; !found && sections.at(s) && r < sections.at(s)->count(); ++r)
+                    if (BXChanges::identityOf(sections.at(s)->at(r)) == id) {
+                        y = m_table->rectForRowAtIndexPath({s, r}).top() - fromTop;
+                        found = true;
                     }
+            if (found)
+                break;
+        }
         const double top = m_table->minimumOffset().y();
         const double bottom = std::max(top, m_table->maximumOffset().y());
         m_table->setContentOffset(QPointF(m_table->contentOffset().x(), std::clamp(y, top, bottom)), false);
@@ -407,14 +531,19 @@ private:
     }
 
     static constexpr int kMostPagesAgain = 20;
-    static constexpr double kPageWait = 35; // past the request's own deadline
+    static constexpr int kPastDeadlineMs = 5000;
     int m_pagesLoaded = 0;
     QPointer<UITableView> m_table;
     const QObject *m_watched;
-    // The write since which the list is stale (0: it is not).
+    // The write since which the list is stale (0: it is not), and whether a sign-in or sign-out is among its changes.
     quint64 m_staleSince = 0;
+    bool m_forAccount = false;
     std::optional<Place> m_place;
-    QPointer<HoldCover> m_cover;
+    // While the list loads again in place: the rows shown, and (until the load has started) the list's own.
+    std::optional<QList<BXModelAryPtr>> m_picture;
+    QList<BXModelAryPtr> m_kept;
+    int m_answering = 0;
+    QPointer<ReloadSign> m_sign;
 };
 
 QString className(const BXModelPtr &m) { return m ? m->meta().className : QString(); }
@@ -455,7 +584,7 @@ QList<BXModelAryPtr> &PullingTable::p_dataAry() const
         b = new Bindings(m_table);
         b->setObjectName(QStringLiteral("_bx_bindings"));
     }
-    return b->sections;
+    return b->rows();
 }
 
 void PullingTable::bindCell(const BXCellClass *cellClass, const BXModelAryPtr &modelAry, const BXModelPtr &sectionModel,

@@ -117,7 +117,8 @@ public:
     void bringSection(int section, int toSection);
     void bringSectionByTag(const QString &sectionTag, int toSection);
     // Loads the list's first page again where it stands (at once while shown, else when next shown),
-    // keeping the rows it had loaded and the row at the top of the view.
+    // keeping the rows it had loaded and the row at the top of the view; the rows it shows stay drawn
+    // and usable until every page has come again.
     void reloadInPlace();
 
 private:

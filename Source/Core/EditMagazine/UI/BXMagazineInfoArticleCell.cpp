@@ -3,6 +3,7 @@
 #include "AppDelegate/AppDelegate.h"
 #include "Platform/UI/UIControls.h"
 #include "Platform/UI/UIGesture.h"
+#include "Platform/UI/UITableView.h"
 
 // Outside any namespace, as resource initialisation requires.
 static void initMagazineImages()
@@ -31,6 +32,7 @@ BXMagazineInfoArticleCell::BXMagazineInfoArticleCell(UITableViewCell::Style styl
     m_moreLine->setObjectName(QStringLiteral("More_line_"));
     m_moreLine->setBackgroundColor(QColor(177, 177, 177, int(0.4 * 255)));
     new UITapGestureRecognizer(m_more, [this](UITapGestureRecognizer *) { handleTapToMore(); });
+    UITableViewCell::setWaitsForFreshRows(m_more);
 }
 
 double BXMagazineInfoArticleCell::heightWithModel(const BXModelPtr &model)

@@ -3,6 +3,7 @@
 #include "Platform/UI/UIControls.h"
 #include "Platform/UI/UIGesture.h"
 #include "Platform/UI/UIImage.h"
+#include "Platform/UI/UITableView.h"
 #include "Source/Core/HomeMain/Controller/BXHomeMainViewController.h"
 #include "Source/Core/EditMagazine/Controller/BXMagazineCoverViewController.h"
 #include "Source/Core/HomeMain/UI/BXHomeImages.h"
@@ -28,6 +29,7 @@ QVGuessULikeView::QVGuessULikeView(QWidget *parent)
     m_closeBtn->setObjectName(QStringLiteral("closeBtn"));
     m_closeBtn->setBackgroundImage(UIImage::named(QStringLiteral("channel_close_btn")));
     m_closeBtn->addAction([this] { clickClose(); });
+    UITableViewCell::setWaitsForFreshRows(m_closeBtn);
     m_lineView->setObjectName(QStringLiteral("lineView"));
     UI::setBackgroundColor(m_lineView, QColor(211, 211, 211, 128));
     m_itemView->setObjectName(QStringLiteral("itemView"));

@@ -4,6 +4,7 @@
 #include "Platform/UI/UIGeometry.h"
 #include "Platform/UI/UIImage.h"
 #include "Platform/UI/UIImageCache.h"
+#include "Platform/UI/UITableView.h"
 #include "Platform/UI/UIView.h"
 #include "Source/Core/LoginAndRegister/UI/BXAccountViews.h"
 #include "Source/Views/SwipeMenu/BXSwipeMenu.h"
@@ -76,6 +77,7 @@ BXMessageSysTableCell::BXMessageSysTableCell(UITableViewCell::Style style, const
     const double W = UI::screenWidth();
     m_delete = BXAccountViews::button(this, QStringLiteral("deleteBtn"), QStringLiteral("删除"),
                                       QRectF(W, 0, kDeleteWidth, 70), QColor(255, 70, 70));
+    UITableViewCell::setWaitsForFreshRows(m_delete);
     m_delete->addAction([this]() {
         auto m = std::dynamic_pointer_cast<BXMessageContent>(model_source());
         if (m_host)

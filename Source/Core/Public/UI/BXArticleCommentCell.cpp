@@ -6,6 +6,7 @@
 #include "Platform/UI/UIGesture.h"
 #include "Platform/UI/UIImage.h"
 #include "Platform/UI/UIImageCache.h"
+#include "Platform/UI/UITableView.h"
 #include "Source/Views/Emoticon/BXAttributedLabel.h"
 
 #include <QApplication>
@@ -82,6 +83,7 @@ BXArticleCommentCell::BXArticleCommentCell(UITableViewCell::Style style, const Q
     m_line->setBackgroundColor(QColor(129, 129, 129));
 
     m_delete = new UIButton(contentView());
+    UITableViewCell::setWaitsForFreshRows(m_delete);
     m_delete->setObjectName(QStringLiteral("deleteButton"));
     m_delete->setTitle(QStringLiteral("删除"));
     m_delete->setTitleColor(QColor(255, 70, 70));

@@ -125,8 +125,9 @@ void BXLabelViewController::configureCell(BXBindableCell *cell, const IndexPath 
         QPointer<BXLabelViewController> self(this);
         QPointer<BXSearchArticleTableCell> r(row);
         row->setOnClickSearchArticleCallBack([self, r](const BXArticleModelPtr &) {
+            // Through the table, which answers for the row it shows.
             if (self && r && self->m_table)
-                self->tableViewDidSelectRowAtIndexPath(self->m_table, r->index_Path());
+                self->m_table->selectRow(r->index_Path());
         });
     }
 }

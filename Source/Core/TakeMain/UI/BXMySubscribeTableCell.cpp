@@ -3,6 +3,7 @@
 #include "Platform/UI/UIControls.h"
 #include "Platform/UI/UIImage.h"
 #include "Platform/UI/UIImageCache.h"
+#include "Platform/UI/UITableView.h"
 #include "Source/Category/NSStringSizeCalculate.h"
 #include "Source/Core/TakeMain/UI/BXRowParts.h"
 #include "Source/Core/TakeMain/UI/BXSearchViews.h"
@@ -45,6 +46,7 @@ BXMySubscribeTableCell::BXMySubscribeTableCell(UITableViewCell::Style style, con
     m_list = new UIButton(contentView());
     m_list->setObjectName(QStringLiteral("listclickBtn_"));
     m_subscribe = new UIButton(contentView());
+    UITableViewCell::setWaitsForFreshRows(m_subscribe);
     m_subscribe->setObjectName(QStringLiteral("subscribeBtn_"));
     m_subscribe->setTitleFont(UIFont::systemFont(13));
     BXSubscribeViews::styleToggle(m_subscribe);

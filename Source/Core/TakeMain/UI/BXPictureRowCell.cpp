@@ -3,6 +3,7 @@
 #include "Platform/UI/UIControls.h"
 #include "Platform/UI/UIImage.h"
 #include "Platform/UI/UIImageCache.h"
+#include "Platform/UI/UITableView.h"
 #include "Source/Core/TakeMain/UI/BXRowParts.h"
 #include "Source/Core/TakeMain/UI/BXSearchViews.h"
 #include "Source/Core/TakeMain/UI/BXSubscribeViews.h"
@@ -67,6 +68,7 @@ BXMagazineRowCell::BXMagazineRowCell(UITableViewCell::Style style, const QString
     m_desc->show();
     addListButtonAndLine();
     m_subscribe = new UIButton(m_main);
+    UITableViewCell::setWaitsForFreshRows(m_subscribe);
     m_subscribe->setObjectName(QStringLiteral("take_dingyue_btn_"));
     m_subscribe->setTitleFont(UIFont::systemFont(13));
     m_subscribe->show();

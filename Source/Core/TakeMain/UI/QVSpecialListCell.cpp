@@ -4,6 +4,7 @@
 #include "Platform/UI/UIControls.h"
 #include "Platform/UI/UIImage.h"
 #include "Platform/UI/UIImageCache.h"
+#include "Platform/UI/UITableView.h"
 #include "Source/Category/NSStringSizeCalculate.h"
 #include "Source/Category/UIcolortool.h"
 #include "Source/Core/TakeMain/UI/BXSearchViews.h"
@@ -43,6 +44,7 @@ QVSpecialListCell::QVSpecialListCell(UITableViewCell::Style style, const QString
     m_desc->setNumberOfLines(0);
     m_desc->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_btn = new BXBorderButton(m_bg);
+    UITableViewCell::setWaitsForFreshRows(m_btn);
     m_btn->setObjectName(QStringLiteral("subscribeBtn_"));
     m_btn->setCornerRadius(5);
     m_btn->setBorderWidth(1);

@@ -3,6 +3,7 @@
 #include "Platform/UI/UIControls.h"
 #include "Platform/UI/UIImage.h"
 #include "Platform/UI/UIImageCache.h"
+#include "Platform/UI/UITableView.h"
 #include "Source/Core/TakeMain/UI/BXRowParts.h"
 #include "Source/Core/TakeMain/UI/BXSearchViews.h"
 
@@ -49,6 +50,7 @@ BXInterestOrFansTableCell::BXInterestOrFansTableCell(UITableViewCell::Style styl
     m_des->setNumberOfLines(2);
     m_des->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_btn = new UIButton(c);
+    UITableViewCell::setWaitsForFreshRows(m_btn);
     m_btn->setObjectName(QStringLiteral("actionBtn_"));
     m_btn->addAction([this]() { onClickAction(); });
     for (QWidget *w : std::initializer_list<QWidget *>{m_line, m_head, m_name, m_des, m_btn})

@@ -3,6 +3,7 @@
 #include "Platform/UI/UIControls.h"
 #include "Platform/UI/UIImage.h"
 #include "Platform/UI/UIImageCache.h"
+#include "Platform/UI/UITableView.h"
 #include "Source/Core/TakeMain/UI/BXRowParts.h"
 #include "Source/Core/TakeMain/UI/BXSubscribeViews.h"
 
@@ -48,6 +49,7 @@ BXUserMagazineRow::BXUserMagazineRow(UITableViewCell::Style style, const QString
             m_onOpen(m);
     });
     m_subscribe = new UIButton(c);
+    UITableViewCell::setWaitsForFreshRows(m_subscribe);
     m_subscribe->setObjectName(QStringLiteral("dingyueBtn_"));
     m_subscribe->addAction([this] {
         const BXMagazineModelPtr m = m_magazine;
