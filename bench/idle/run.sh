@@ -7,7 +7,8 @@
 #   switches are other programs taking the core, not wake-ups.
 #   Threads that start or end inside the window are counted from zero or up to their last sample.
 # It also checks that the banner keeps turning meanwhile: the banner strip of the screen is
-# sampled once a second and its changes are counted (a turn every 5 s).
+# sampled once a second and its changes are counted (a turn every 5 s). The development service's
+# wake-ups over that window are shown apart.
 # Usage: bench/idle/run.sh [build-dir] [seconds] [screen WxH]
 # (build first: cmake --build build --target Quiv quiv-devserver bench_startup_bare)
 set -euo pipefail
@@ -128,5 +129,11 @@ read -r id x y < <(window_of "$QUIV"); focus "$id"
 sleep 5
 # The banner: full width under the home's 64-point bar, width x 130/320 high; 20 rows of it.
 CROP="$((y + 64 + W * 130 / 320 / 2))+20"
+# The development service's wake-ups over the same window, on a line of their own: it is a process
+# of its own, not in Quiv's figure (threads present at both ends of the window).
+DEV0=$(threads "$DEV"); D0=$(date +%s.%N)
 measure "Quiv home" "$QUIV" "$CROP"
+DEV1=$(threads "$DEV"); D1=$(date +%s.%N)
+awk -v s="$(echo "$D1 - $D0" | bc)" 'NR == FNR {sw[$1] = $4; next} ($1 in sw) {w += $4 - sw[$1]}
+  END {printf "dev service  %.2f thread wake-ups/s (its own process)\n", w / s}' <(echo "$DEV0") <(echo "$DEV1")
 echo "goals: Quiv at most 0.1% of a core and 8 wake-ups/s, with the banner still turning"

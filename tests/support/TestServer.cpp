@@ -199,13 +199,19 @@ public:
         , m_owner(owner)
         , m_bound(connectionBound())
     {
-        m_sweep.setInterval(1000);
+        m_sweep.setSingleShot(true);
+        m_sweep.setTimerType(Qt::PreciseTimer); // a coarse one fires early, only to be armed again
         connect(&m_sweep, &QTimer::timeout, this, [this] { closeIdle(); });
         connect(this, &QTcpServer::acceptError, this, [this] { pauseForDescriptors(); });
     }
     // Once the HTTP server has taken its new sockets (connected after it, so this runs after it).
     void followServer();
-    void setIdleTimeoutMs(int ms) { m_idleMs = ms; }
+    void setIdleTimeoutMs(int ms)
+    {
+        m_idleMs = ms;
+        if (m_sweep.isActive())
+            armSweep();
+    }
     int idleTimeoutMs() const { return m_idleMs; }
     void setMaxConnections(int n) { m_bound = n > 0 ? n : connectionBound(); }
     int maxConnections() const { return m_bound; }
@@ -260,8 +266,26 @@ private:
             if (s->state() == QAbstractSocket::ConnectedState && idle(s) &&
                 now - s->property(kLastActive).toLongLong() >= m_idleMs)
                 close(s);
-        if (m_live.isEmpty())
+        armSweep();
+    }
+    // The sweep sleeps until the first idle connection is due: a client that keeps its connection
+    // open does not wake the server every second. Activity only puts a due time later, so a sweep
+    // that finds nothing due arms itself again.
+    void armSweep()
+    {
+        const qint64 now = nowMs();
+        qint64 next = -1;
+        for (const QPointer<QTcpSocket> &s : std::as_const(m_live)) {
+            if (!s || s->state() != QAbstractSocket::ConnectedState)
+                continue;
+            // A busy one is idle from its last answer on, a time-out from now at the soonest.
+            const qint64 due = idle(s) ? s->property(kLastActive).toLongLong() + m_idleMs : now + m_idleMs;
+            next = next < 0 ? due : std::min(next, due);
+        }
+        if (next < 0)
             m_sweep.stop();
+        else
+            m_sweep.start(int(std::clamp<qint64>(next - now, 0, m_idleMs)));
     }
 
     TestServer *m_owner;
@@ -369,8 +393,9 @@ void GuardedTcpServer::incomingConnection(qintptr handle)
     connect(socket, &QIODevice::readyRead, socket, [socket] { touch(socket); });
     connect(socket, &QIODevice::bytesWritten, socket, [socket] { touch(socket); });
     m_live.append(socket);
+    // One armed already is due no later than this one.
     if (!m_sweep.isActive())
-        m_sweep.start();
+        armSweep();
     m_fresh.append(new TestRequestGuard(socket, m_owner));
     addPendingConnection(socket);
 }
