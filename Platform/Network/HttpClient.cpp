@@ -241,6 +241,8 @@ void HttpRequest::startAttempt()
     else
         m_reply = m_nam->sendCustomRequest(req, m_method, m_body);
     // Without a bound the network thread reads on as fast as the peer sends, whatever we take.
+    // Qt offers no way to bound a reply before its request starts: should this thread be held
+    // between the two lines while an answer already flows, that reply reads without the bound.
     m_reply->setReadBufferSize(HttpClient::kReadBufferBytes);
     connect(m_reply, &QNetworkReply::finished, this, &HttpRequest::onReplyFinished);
     connect(m_reply, &QNetworkReply::redirected, this, &HttpRequest::onRedirected);

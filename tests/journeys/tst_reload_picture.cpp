@@ -124,6 +124,19 @@ class TestReloadPicture : public QObject, public ShellJourney
 
     qint64 me() const { return DevWorld::kMe; }
 
+    // Once every page of the reload is in (the hold then lifted), the row at the top of the view is
+    // where it was.
+    void expectTopRowKept(UIPullingTableView *table, UIViewController *list, const QString &rel, const QString &topRow,
+                          double topBefore)
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(!table->isPictureHeld() && !listsLoading(list) && inFlight(pathOf(rel)) == 0, kLanded);
+        DevService::holdAnswers(*m_world, rel, 0);
+        settle();
+        double topAfter = 0;
+        QCOMPARE(firstInView(table, &topAfter), topRow);
+        QVERIFY2(std::abs(topAfter - topBefore) < 1, qPrintable(QStringLiteral("%1 → %2").arg(topBefore).arg(topAfter)));
+    }
+
     // The picture once it has stopped changing (every picture it asked for in).
     static QImage stablePicture(UITableView *t)
     {
@@ -279,12 +292,9 @@ private Q_SLOTS:
         back(0);
 
         // Once every page is in, the row at the top of the view is where it was.
-        QTRY_VERIFY_WITH_TIMEOUT(!table->isPictureHeld() && !listsLoading(feed) && inFlight(path) == 0, kLanded);
-        DevService::holdAnswers(*m_world, rel, 0);
-        settle();
-        double topAfter = 0;
-        QCOMPARE(firstInView(table, &topAfter), topRow);
-        QVERIFY2(std::abs(topAfter - topBefore) < 1, qPrintable(QStringLiteral("%1 → %2").arg(topBefore).arg(topAfter)));
+        expectTopRowKept(table, feed, rel, topRow, topBefore);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(!sign(table));
     }
 
@@ -324,12 +334,9 @@ private Q_SLOTS:
         const QString topRow = firstInView(table, &topBefore);
         QVERIFY(!topRow.isEmpty());
 
-        QTRY_VERIFY_WITH_TIMEOUT(!table->isPictureHeld() && !listsLoading(feed) && inFlight(path) == 0, kLanded);
-        DevService::holdAnswers(*m_world, rel, 0);
-        settle();
-        double topAfter = 0;
-        QCOMPARE(firstInView(table, &topAfter), topRow);
-        QVERIFY2(std::abs(topAfter - topBefore) < 1, qPrintable(QStringLiteral("%1 → %2").arg(topBefore).arg(topAfter)));
+        expectTopRowKept(table, feed, rel, topRow, topBefore);
+        if (QTest::currentTestFailed())
+            return;
         // The rows are the new ones now.
         for (UITableViewCell *c : table->visibleCells())
             QVERIFY(!oldRows.contains(qobject_cast<BXBindableCell *>(c)->model_source().get()));

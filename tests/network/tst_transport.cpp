@@ -99,6 +99,8 @@ public:
     QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/endless").arg(m_port)); }
     qint64 sent() const { return m_sent.load(); }
     bool ended() const { return m_ended.load(); }
+    // The answer flows only from here on.
+    void release() { m_go = true; }
 
 private:
     void serve()
@@ -109,6 +111,8 @@ private:
         m_conn = c;
         char request[8192];
         (void)::recv(c, request, sizeof request, 0);
+        while (!m_go && !m_stop)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         const std::string head = m_chunked
             ? "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n"
             : "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n";
@@ -135,6 +139,7 @@ private:
     std::atomic<qint64> m_sent{0};
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_ended{false};
+    std::atomic<bool> m_go{false};
     std::thread m_thread;
 };
 
@@ -652,6 +657,10 @@ private slots:
                 ++calls;
                 outcome.errorText = t;
             });
+        // Qt takes a reply's bound only once its request is on its way, so the bound is asked for
+        // just after: an answer that flows while the window's thread is held between the two is
+        // read without it, whatever the client does. The answer flows once the bound is asked for.
+        endless.release();
         QVERIFY(QTest::qWaitFor([&] { return endless.sent() > 0; }, 10000));
         // The event loop held up: nothing of the answer is taken by the request meanwhile.
         const qint64 before = endless.sent();

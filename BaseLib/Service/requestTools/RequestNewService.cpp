@@ -108,20 +108,24 @@ void RequestNewService::endedShared(const std::weak_ptr<SharedRead> &weak)
     // Cancelled with its first caller (whose screen went) while others wait for it: theirs goes out
     // again, once the cancelling is over.
     const QString url = read->url;
-    QMetaObject::invokeMethod(this, [this, url, waiting] {
-        const QVariantMap headerValues = JHttpRequest::defaultJHttpRequest()->headerValues();
-        const QString key = readKey(url, headerValues);
-        if (const SharedReadPtr joined = m_reads.value(key)) {
-            joined->callers << waiting;
-            return;
-        }
-        auto again = std::make_shared<SharedRead>();
-        again->key = key;
-        again->url = url;
-        again->callers = waiting;
-        m_reads.insert(key, again);
-        startShared(again, headerValues);
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, url, waiting] { joinOrStart(url, JHttpRequest::defaultJHttpRequest()->headerValues(), waiting); },
+        Qt::QueuedConnection);
+}
+
+void RequestNewService::joinOrStart(const QString &url, const QVariantMap &headerValues, const QList<Caller> &callers)
+{
+    const QString key = readKey(url, headerValues);
+    if (const SharedReadPtr joined = m_reads.value(key)) {
+        joined->callers << callers;
+        return;
+    }
+    auto read = std::make_shared<SharedRead>();
+    read->key = key;
+    read->url = url;
+    read->callers = callers;
+    m_reads.insert(key, read);
+    startShared(read, headerValues);
 }
 
 void RequestNewService::doRequestWithBXAction(const BXActionPtr &action, const BXParamDic &params,
@@ -130,21 +134,9 @@ void RequestNewService::doRequestWithBXAction(const BXActionPtr &action, const B
     // Reads asked on the main thread are shared while they are on their way.
     if (action && action->method() == QLatin1String("GET") && BXWrites::effectOf(action->rel()) == BXWrites::Effect::Read
         && QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread()) {
-        const QString url = queryUrl(action->href(), params);
         // Asked once: the request that goes out carries what its key was made of.
-        const QVariantMap headerValues = JHttpRequest::defaultJHttpRequest()->headerValues();
-        const QString key = readKey(url, headerValues);
-        const Caller caller{BXReads::currentOwner(), BXReads::hasOwner(), std::move(success), std::move(faild)};
-        if (const SharedReadPtr joined = m_reads.value(key)) {
-            joined->callers << caller;
-            return;
-        }
-        auto read = std::make_shared<SharedRead>();
-        read->key = key;
-        read->url = url;
-        read->callers << caller;
-        m_reads.insert(key, read);
-        startShared(read, headerValues);
+        joinOrStart(queryUrl(action->href(), params), JHttpRequest::defaultJHttpRequest()->headerValues(),
+                    {Caller{BXReads::currentOwner(), BXReads::hasOwner(), std::move(success), std::move(faild)}});
         return;
     }
     bool refused = false;

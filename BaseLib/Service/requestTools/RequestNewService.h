@@ -52,6 +52,8 @@ private:
     };
     using SharedReadPtr = std::shared_ptr<SharedRead>;
     static QString readKey(const QString &url, const QVariantMap &headerValues);
+    // Joins the read of `url` on its way, or starts it, for `callers`.
+    void joinOrStart(const QString &url, const QVariantMap &headerValues, const QList<Caller> &callers);
     void startShared(const SharedReadPtr &read, const QVariantMap &headerValues);
     // Hands the outcome to every caller still there, in the order they asked.
     void answerShared(const std::weak_ptr<SharedRead> &weak, const std::function<void(const Caller &)> &hand);
