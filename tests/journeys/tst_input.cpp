@@ -307,8 +307,23 @@ private Q_SLOTS:
         QTRY_VERIFY(!waitingScreen);
         QTRY_COMPARE(requestsInFlight(path), 0);
         if (waiting == "comments") {
-            // The article screen still answers: its comments open again.
-            click(find(under, "Nav_dianzan_btn_"));
+            // The article screen still answers: its comments open again, once the button is what
+            // shows at its place (nothing of the screen that went, nor its spinner, over it).
+            QWidget *comments = find(under, "Nav_dianzan_btn_");
+            QVERIFY(comments);
+            QTRY_VERIFY2_WITH_TIMEOUT(([&] {
+                                          QPointF at;
+                                          QWidget *hit = TestInput::under(comments, &at);
+                                          return hit == comments || comments->isAncestorOf(hit);
+                                      }()),
+                                      qPrintable(QStringLiteral("over the comments button: %1").arg([&] {
+                                          QPointF at;
+                                          QWidget *hit = TestInput::under(comments, &at);
+                                          return QString::fromLatin1(hit->metaObject()->className()) + QLatin1Char(' ') +
+                                                 hit->objectName();
+                                      }())),
+                                      10000);
+            click(comments);
             QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<BXWenZhangCommentViewController *>(top(0)), 10000);
             QTRY_VERIFY_WITH_TIMEOUT(UIProgressHUD::visibleHUDs().isEmpty(), 10000);
         }
