@@ -247,16 +247,19 @@ void BXFoundMainViewController::readsChanged()
     if (!m_magazineid.isEmpty())
         params.insert(QStringLiteral("id"), m_magazineid);
     QPointer<BXFoundMainViewController> self(this);
-    BXApiHelper::defaultBXApiHelper()->apiMagazineCreate(
-        action, params, BXParamDic(),
-        [self](int status, const QString &, const BXData &data) {
-            auto record = data.as<BXMagazineCreate>();
-            if (!self || status != 1 || !record || !record->magazine())
-                return;
-            self->m_create = record;
-            self->m_settled = true;
-        },
-        {}, {});
+    // Bound to the screen: it goes with it.
+    bindReads(this, [&] {
+        BXApiHelper::defaultBXApiHelper()->apiMagazineCreate(
+            action, params, BXParamDic(),
+            [self](int status, const QString &, const BXData &data) {
+                auto record = data.as<BXMagazineCreate>();
+                if (!self || status != 1 || !record || !record->magazine())
+                    return;
+                self->m_create = record;
+                self->m_settled = true;
+            },
+            {}, {});
+    });
 }
 
 // Whether the form shows what the service holds: the title, the description and the background.
