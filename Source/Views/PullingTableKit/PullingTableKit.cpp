@@ -270,6 +270,7 @@ private:
         if (!source)
             return;
         // Set first: a screen may end the load before it returns.
+        m_toTop.clear();
         m_place = notePlace();
         if (m_place) {
             m_place->forAccount = m_forAccount;
