@@ -261,11 +261,15 @@ class TestFreshReads : public QObject, public ShellJourney
         return n;
     }
 
-    // Sends the write the tap starts with a deadline the service's held answer never meets (the
-    // service makes the write all the same), as a connection that hangs does.
-    void tapWithNoAnswer(QWidget *button, const QString &rel)
+    // Sends the write the tap starts with a deadline its answer never meets, as a connection that
+    // hangs does: the service makes the write all the same and holds its answer (`kept`), or hangs
+    // before making it.
+    void tapWithNoAnswer(QWidget *button, const QString &rel, bool kept = true)
     {
-        DevService::holdAnswers(*m_world, rel, 120000);
+        if (kept)
+            DevService::holdAnswers(*m_world, rel, 120000);
+        else
+            m_server->failFirst(pathOf(rel), 1, TestReply::hang());
         const int before = m_server->requestCount(pathOf(rel));
         HttpClient::setDeadlineMs(3000);
         tap(button);
@@ -273,7 +277,8 @@ class TestFreshReads : public QObject, public ShellJourney
         QCOMPARE(m_server->requestCount(pathOf(rel)) > before || inFlight(pathOf(rel)) > 0, true);
         // Its deadline passes.
         QTRY_COMPARE_WITH_TIMEOUT(inFlight(pathOf(rel)), 0, 20000);
-        DevService::holdAnswers(*m_world, rel, 0);
+        if (kept)
+            DevService::holdAnswers(*m_world, rel, 0);
     }
 
     // Loads the screen's read again as the user does: F5 on a list, leaving and coming back to a detail.
@@ -663,6 +668,115 @@ private Q_SLOTS:
             QCOMPARE(m_server->requestCount(pathOf("user.unfollow")), 1);
             QTRY_COMPARE(page->followButton()->title(), QStringLiteral("关注"));
         }
+    }
+
+    // A comment whose answer never comes, sent while the user looks at the top of a long list, pushed
+    // from its article: once the list asked again brings it, it is the top row, in view, as an
+    // answered one is.
+    void anOwnCommentWithNoAnswerShowsAtTheTop_data() { sizes(); }
+    void anOwnCommentWithNoAnswerShowsAtTheTop()
+    {
+        launch(true);
+        homeScreen();
+        const qint64 id = m_world->value("SELECT article FROM comments GROUP BY article ORDER BY count(*) DESC LIMIT 1").toLongLong();
+        QVERIFY(id);
+        auto *article = new BXWenZhangInfoViewController();
+        article->setParams({{QStringLiteral("id"), QString::number(id)}});
+        article = pushed(0, article);
+        QTRY_VERIFY_WITH_TIMEOUT(article->bxArticleDetailModel(), 10000);
+        tap(find<UIButton>(article, "Nav_dianzan_btn_"));
+        auto *comments = shown<BXWenZhangCommentViewController>(0);
+        UIPullingTableView *list = comments->tableView();
+        QTRY_VERIFY_WITH_TIMEOUT(comments->commentsModel() && !listsLoading(comments), 10000);
+        settle();
+        QVERIFY(list->maximumOffset().y() > list->minimumOffset().y() + 100); // longer than the view
+        QCOMPARE(list->contentOffset().y(), list->minimumOffset().y());
+        const QString words = QStringLiteral("这条评论没有等到回音");
+        tap(find<UIButton>(comments, "btnComment_"));
+        QTRY_VERIFY(find(comments, "commentBarView_")->isVisible());
+        find<UITextView>(comments, "textViewComment_")->insertPlainText(words);
+        const int reads = readsOf("article.comments", id);
+        tapWithNoAnswer(find<UIButton>(comments, "btnSubmitCommemt_"), "article.comment_add");
+        QCOMPARE(m_world->count("SELECT count(*) FROM comments WHERE article = ? AND content = ?", {id, words}), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(readsOf("article.comments", id) > reads && !listsLoading(comments), 10000);
+        settle();
+        const BXModelAryPtr rows = PullingTable(list).getDataAryInSectionTag(QStringLiteral("1"));
+        QVERIFY(rows && rows->count() > 1);
+        QCOMPARE(rows->at(0)->fieldText("content"), words);
+        QCOMPARE(list->contentOffset().y(), list->minimumOffset().y());
+        QVERIFY(list->indexPathsForVisibleRows().contains(IndexPath{0, 0}));
+        QCOMPARE(m_server->requestCount(pathOf("article.comment_add")), 1);
+    }
+
+    // A rename whose answer never comes: the editor asks the service what it holds, and its back asks
+    // nothing once that is what the form shows; it still asks while they differ (the service did not
+    // keep the name, or refused it, or the user typed on).
+    void theEditorsBackAfterASaveWithNoAnswer_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("kept") << QSize(375, 667) << "kept";
+        QTest::newRow("kept, 320x480") << QSize(320, 480) << "kept";
+        QTest::newRow("not kept") << QSize(375, 667) << "not kept";
+        QTest::newRow("refused") << QSize(320, 480) << "refused";
+    }
+    void theEditorsBackAfterASaveWithNoAnswer()
+    {
+        QFETCH(QString, outcome);
+        launch(true);
+        const qint64 magazine = ownMagazine();
+        const QString oldName = m_world->magazine(magazine).value("title").toString();
+        homeScreen();
+        BXMagazineCoverViewController *detail = pushMagazine(0, magazine);
+        tap(find<UIButton>(detail, "actionBtn"));
+        auto *editor = shown<BXFoundMainViewController>(0);
+        QTRY_VERIFY_WITH_TIMEOUT(editor->bxMagazineCreate(), 10000);
+        settle();
+        // The service takes at most 20 characters.
+        const QString name = outcome == "refused" ? QStringLiteral("一个名字长到服务不肯收下的荟页一个名字长到服务不肯收下")
+                                                  : QStringLiteral("没有回音的新名字");
+        editor->titleTextField_()->clear();
+        editor->titleTextField_()->insert(name);
+        const int reads = m_server->requestCount(pathOf("magazine.edit_config"));
+        auto *save = find<UIButton>(editor, "saveButton");
+        if (outcome == "refused") {
+            tap(save);
+            QTRY_VERIFY_WITH_TIMEOUT(m_server->requestCount(pathOf("magazine.edit")) == 1 && inFlight(pathOf("magazine.edit")) == 0, 10000);
+        } else {
+            tapWithNoAnswer(save, "magazine.edit", outcome == "kept");
+            QTRY_VERIFY_WITH_TIMEOUT(m_server->requestCount(pathOf("magazine.edit_config")) > reads
+                                         && inFlight(pathOf("magazine.edit_config")) == 0,
+                                     10000);
+        }
+        settle();
+        QCOMPARE(m_world->magazine(magazine).value("title").toString(), outcome == "kept" ? name : oldName);
+        QCOMPARE(editor->titleTextField_()->text(), name); // the form as the user left it
+        QCOMPARE(m_server->requestCount(pathOf("magazine.edit")), 1);
+        auto pressBack = [editor] {
+            QWidget *item = editor->backItem();
+            QVERIFY(item);
+            QTest::mouseClick(item, Qt::LeftButton, {}, QRect(QPoint(), item->size()).center());
+            settle();
+        };
+        auto asks = [&] {
+            pressBack();
+            QTRY_VERIFY(UIAlertView::topAlert());
+            QCOMPARE(UIAlertView::topAlert()->message(), QStringLiteral("确定返回后,编辑资料将不被保存！"));
+            UIAlertView::topAlert()->dismissWithClickedButtonIndex(0);
+            settle();
+            QCOMPARE(top(0), static_cast<UIViewController *>(editor));
+        };
+        if (outcome != "kept") {
+            asks();
+            return;
+        }
+        editor->titleTextField_()->insert(QStringLiteral("吗"));
+        asks();
+        editor->titleTextField_()->backspace();
+        pressBack();
+        QVERIFY(!UIAlertView::topAlert());
+        QTRY_COMPARE_WITH_TIMEOUT(top(0), static_cast<UIViewController *>(detail), 10000);
+        QCOMPARE(m_server->requestCount(pathOf("magazine.edit")), 1);
     }
 
     // "通讯录朋友" open across a sign-out: the service refuses the list to a guest, and the rows of the

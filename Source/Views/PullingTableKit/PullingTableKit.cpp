@@ -137,6 +137,22 @@ public:
     // What the kit answers from: while the table asks about the picture it holds, the rows shown.
     QList<BXModelAryPtr> &rows() { return m_answering && m_picture ? *m_picture : sections; }
 
+    // Shows the row of `identity` at the top of the view: at once, or as the rows that come again
+    // take the picture's place.
+    void showAtTop(const QString &identity)
+    {
+        if (m_place) {
+            m_toTop = identity;
+            return;
+        }
+        for (int s = 0; s < sections.size(); ++s)
+            for (int r = 0; sections.at(s) && r < sections.at(s)->count(); ++r)
+                if (BXChanges::identityOf(sections.at(s)->at(r)) == identity) {
+                    m_table->scrollToRowAtIndexPath({s, r}, UITableView::ScrollPosition::Top, false);
+                    return;
+                }
+    }
+
     void markStale()
     {
         m_staleSince = std::max<quint64>(m_staleSince, std::max<quint64>(BXReads::writesAccepted(), 1));
@@ -254,6 +270,7 @@ private:
         if (!source)
             return;
         // Set first: a screen may end the load before it returns.
+        m_toTop.clear();
         m_place = notePlace();
         if (m_place) {
             m_place->forAccount = m_forAccount;
@@ -438,7 +455,10 @@ private:
         const std::optional<Place> place = std::exchange(m_place, std::nullopt);
         if (!m_table || !place)
             return;
-        const QList<QPair<QString, double>> inView = rowsInView();
+        QList<QPair<QString, double>> inView = rowsInView();
+        // A row the screen asked to show goes to the top, before the one the user had there.
+        if (!m_toTop.isEmpty())
+            inView.prepend({std::exchange(m_toTop, QString()), 0.0});
         const double offsetNow = m_table->contentOffset().y();
         releasePicture();
         // The pages that came again are the list's pages now.
@@ -539,6 +559,7 @@ private:
     quint64 m_staleSince = 0;
     bool m_forAccount = false;
     std::optional<Place> m_place;
+    QString m_toTop; // the row to show at the top once the rows that come again are placed
     // While the list loads again in place: the rows shown, and (until the load has started) the list's own.
     std::optional<QList<BXModelAryPtr>> m_picture;
     QList<BXModelAryPtr> m_kept;
@@ -753,6 +774,15 @@ void PullingTable::reloadInPlace()
     p_dataAry();
     if (auto *b = m_table->findChild<Bindings *>(QStringLiteral("_bx_bindings"), Qt::FindDirectChildrenOnly))
         b->markStale();
+}
+
+void PullingTable::showAtTop(const BXModelPtr &record)
+{
+    const QString identity = BXChanges::identityOf(record);
+    if (!m_table || identity.isEmpty())
+        return;
+    if (auto *b = m_table->findChild<Bindings *>(QStringLiteral("_bx_bindings"), Qt::FindDirectChildrenOnly))
+        b->showAtTop(identity);
 }
 
 void PullingTable::reInitDataInSection(int section, bool isRemoveSection)

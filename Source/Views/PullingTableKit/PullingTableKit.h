@@ -120,6 +120,9 @@ public:
     // keeping the rows it had loaded and the row at the top of the view; the rows it shows stay drawn
     // and usable until every page has come again.
     void reloadInPlace();
+    // Shows the row of `record` (by what it shows and its id) at the top of the view: at once, or,
+    // while the list loads again in place, as the rows that came take the picture's place.
+    void showAtTop(const BXModelPtr &record);
 
 private:
     void appendRows(const BXModelAryPtr &target, const BXModelAryPtr &rows);

@@ -229,6 +229,51 @@ void BXFoundMainViewController::loadMagazineCreateData()
         [failed](int, const QString &info) { failed(info); }, [failed](const QString &text) { failed(text); });
 }
 
+BXModelList BXFoundMainViewController::headerRecords() const
+{
+    if (const BXMagazineModelPtr m = m_create ? m_create->magazine() : nullptr)
+        return {m};
+    return {};
+}
+
+// A write about the magazine got no answer (the editor's own save, say): the editor data is asked
+// for again, quietly. The form stays as the user left it; what the service holds is kept beside it.
+void BXFoundMainViewController::readsChanged()
+{
+    const BXActionPtr action = m_action();
+    if (!action)
+        return;
+    BXParamDic params;
+    if (!m_magazineid.isEmpty())
+        params.insert(QStringLiteral("id"), m_magazineid);
+    QPointer<BXFoundMainViewController> self(this);
+    // Bound to the screen: it goes with it.
+    bindReads(this, [&] {
+        BXApiHelper::defaultBXApiHelper()->apiMagazineCreate(
+            action, params, BXParamDic(),
+            [self](int status, const QString &, const BXData &data) {
+                auto record = data.as<BXMagazineCreate>();
+                if (!self || status != 1 || !record || !record->magazine())
+                    return;
+                self->m_create = record;
+                self->m_settled = true;
+            },
+            {}, {});
+    });
+}
+
+// Whether the form shows what the service holds: the title, the description and the background.
+bool BXFoundMainViewController::serviceHoldsTheForm() const
+{
+    const BXMagazineModelPtr m = m_create ? m_create->magazine() : nullptr;
+    if (!m || !m_titleField)
+        return false;
+    const BXPicturePtr held = m->img_info();
+    const QString heldPicture = held ? held->file_id().stringValue() : QString();
+    const QString formPicture = m_bg ? m_bg->file_id().stringValue() : QString();
+    return m_titleField->text() == m->title() && descriptionAsLeft() == m->base_description() && formPicture == heldPicture;
+}
+
 void BXFoundMainViewController::configCurrentViewWith(const BXMagazineCreatePtr &record)
 {
     if (!m_scroll || !m_headerView)
@@ -448,8 +493,9 @@ void BXFoundMainViewController::PostCreateMaganine()
 
 void BXFoundMainViewController::backbtn(QObject *)
 {
-    // A save on its way is made whether or not the screen stays: nothing would be lost.
-    if (m_saving) {
+    // A save on its way is made whether or not the screen stays, and once the service is known to
+    // hold what the form shows, nothing would be lost.
+    if (m_saving || (m_settled && serviceHoldsTheForm())) {
         BXleftNavButtonClicked();
         return;
     }

@@ -56,12 +56,16 @@ public:
 protected:
     void viewDidLoad() override;
     void viewHasBeenLoad() override;
+    // The magazine the editor data gave: a save whose answer never came makes the editor ask for it again.
+    BXModelList headerRecords() const override;
+    void readsChanged() override;
 
 private:
     void initUI();
     void upload(const QString &path);
     void deleteFile(const QString &path);
     void setSaveColor(bool changed);
+    bool serviceHoldsTheForm() const;
 
     QString m_magazineid;
     BXMagazineCreatePtr m_create;
@@ -69,6 +73,9 @@ private:
     QString m_uploadPath;
     int m_uploads = 0;
     bool m_saving = false;
+    // After a save whose answer never came, the editor data asked again has answered: what the
+    // service holds is known, and going back loses nothing when the form shows just that.
+    bool m_settled = false;
     bool m_filling = false;
     QPointer<UIView> m_mainview;
     QPointer<UIScrollView> m_scroll;

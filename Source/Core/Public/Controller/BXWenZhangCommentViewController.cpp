@@ -227,7 +227,7 @@ void BXWenZhangCommentViewController::requestInTable(UIPullingTableView *table, 
     const JHttpRequest::ListHeadScope readRows(kMaxPageRows);
     BXApiHelper::defaultBXApiHelper()->apiArticleCommentsRequest(
         action, params, {},
-        [self, guard, first, current](int status, const QString &info, const BXData &data) {
+        [self, guard, first, current, generation](int status, const QString &info, const BXData &data) {
             if (!current())
                 return;
             UIPullingTableView *t = guard;
@@ -251,6 +251,8 @@ void BXWenZhangCommentViewController::requestInTable(UIPullingTableView *table, 
                 }
                 t->tableViewDidFinishedLoading();
                 t->setReachedTheEnd(rows.isEmpty());
+                if (first)
+                    self->showOwnCommentIn(rows, generation);
             } else {
                 t->tableViewDidFinishedLoading();
             }
@@ -312,6 +314,13 @@ void BXWenZhangCommentViewController::onClickSubmitComment()
             self->m_submitBtn->setEnabled(true);
     };
     const BXSayFailure fail = BXSayFailure::on(this, enable);
+    // No answer: the comment may be in. The list asks the service again by itself (its read is
+    // stale); the comment, once it comes, shows where an answered one does.
+    auto noAnswer = [self, text, say = fail.http](const QString &failure) {
+        if (self)
+            self->noteUnknownComment(text);
+        say(failure);
+    };
     BXApiHelper::defaultBXApiHelper()->apiArticleCommentAddRequest(
         action, params, {},
         [self, enable, id](int status, const QString &info, const BXData &) {
@@ -325,7 +334,33 @@ void BXWenZhangCommentViewController::onClickSubmitComment()
             }
             self->restart();
         },
-        fail.sys, fail.http);
+        fail.sys, noAnswer);
+}
+
+void BXWenZhangCommentViewController::noteUnknownComment(const QString &text)
+{
+    UnknownComment unknown{text, m_generation, {}};
+    if (const BXModelAryPtr rows = m_table ? PullingTable(m_table).getDataAryInSectionTag(kSection) : nullptr)
+        for (const BXModelPtr &row : rows->rows)
+            unknown.held.insert(BXChanges::identityOf(row));
+    m_unknownComment = std::move(unknown);
+}
+
+void BXWenZhangCommentViewController::showOwnCommentIn(const BXModelList &rows, int generation)
+{
+    // Only a page asked after the comment went out can tell; it settles it either way.
+    if (!m_unknownComment || generation <= m_unknownComment->generation)
+        return;
+    const UnknownComment unknown = *std::exchange(m_unknownComment, std::nullopt);
+    for (const BXModelPtr &row : rows) {
+        const auto comment = std::dynamic_pointer_cast<BXCommentModel>(row);
+        if (comment && BXArticleCommentCell::isOwnComment(comment)
+            && comment->content().trimmed() == unknown.text.trimmed()
+            && !unknown.held.contains(BXChanges::identityOf(row))) {
+            PullingTable(m_table).showAtTop(row);
+            return;
+        }
+    }
 }
 
 void BXWenZhangCommentViewController::doDeleteMyComment(const BXCommentModelPtr &comment)

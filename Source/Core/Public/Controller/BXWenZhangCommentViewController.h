@@ -3,7 +3,9 @@
 #include "Source/Views/PublicController/BXCustomViewController.h"
 
 #include <QPointer>
+#include <QSet>
 #include <QVariantMap>
+#include <optional>
 
 class UIButton;
 class UIKeyboardWatcher;
@@ -47,10 +49,20 @@ private:
     void restart();
     void removeSpinner();
     void say(const QString &text);
+    void noteUnknownComment(const QString &text);
+    void showOwnCommentIn(const BXModelList &rows, int generation);
 
     QVariantMap m_params;
     BXArticleCommentsModelPtr m_model;
     int m_generation = 0;
+    // A comment sent whose answer never came: the first page asked after it shows it at the top
+    // when it holds it (the user's, with that text, not among the rows held when it was sent).
+    struct UnknownComment {
+        QString text;
+        int generation = 0;
+        QSet<QString> held;
+    };
+    std::optional<UnknownComment> m_unknownComment;
     bool m_keyboardWatching = false;
     bool m_spinner = false;
     QPointer<UIPullingTableView> m_table;
