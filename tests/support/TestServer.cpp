@@ -668,6 +668,13 @@ TestReply TestReply::drop()
     return r;
 }
 
+TestReply TestReply::closeUnanswered()
+{
+    TestReply r;
+    r.kind = Kind::Close;
+    return r;
+}
+
 TestReply TestReply::gzipBomb(qint64 inflatedBytes)
 {
     static QHash<qint64, QByteArray> cache;
@@ -929,6 +936,13 @@ void TestServer::answer(QPointer<QTcpSocket> socket, const TestRequest &req, con
         QTimer::singleShot(0, this, [socket] {
             if (socket)
                 socket->abort();
+        });
+        return;
+    case TestReply::Kind::Close:
+        // An orderly end, as a service or a proxy that gives up on the request after acting on it.
+        QTimer::singleShot(0, this, [socket] {
+            if (socket)
+                socket->disconnectFromHost();
         });
         return;
     case TestReply::Kind::Answer:

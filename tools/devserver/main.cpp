@@ -32,7 +32,11 @@ int main(int argc, char **argv)
                                QStringLiteral("Send the answers of the action REL MS milliseconds late; what it writes is "
                                               "written at once (repeatable)."),
                                QStringLiteral("REL:MS"));
-    parser.addOptions({portOpt, dirOpt, dataOpt, resetOpt, refuseOpt, holdOpt});
+    QCommandLineOption closeOpt(QStringLiteral("close"),
+                                QStringLiteral("Carry out the action REL, then close the connection without an answer "
+                                               "(repeatable)."),
+                                QStringLiteral("REL"));
+    parser.addOptions({portOpt, dirOpt, dataOpt, resetOpt, refuseOpt, holdOpt, closeOpt});
     parser.process(app);
 
     bool ok = false;
@@ -46,6 +50,7 @@ int main(int argc, char **argv)
     options.reset = parser.isSet(resetOpt);
     options.fixtures = parser.value(dirOpt);
     options.refusals = parser.values(refuseOpt);
+    options.closes = parser.values(closeOpt);
     QString error;
     for (const QString &hold : parser.values(holdOpt))
         if (!DevService::addHold(options, hold, &error)) {
