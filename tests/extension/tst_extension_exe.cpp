@@ -223,7 +223,8 @@ private slots:
             << QStringLiteral("该荟页已被删除");
         // No answer by the request's deadline: it may or may not have been added.
         QTest::newRow("Escape, never answered") << true << true << TestReply::hang() << 3000 << 4 << unknown;
-        QTest::newRow("open, added after the idle time-out") << true << false << TestReply(added).delayed(1500) << 0 << 0
+        // The idle time-out shortened to 1.5 s (a read's; the prepare's answer comes at once).
+        QTest::newRow("open, added after the idle time-out") << true << false << TestReply(added).delayed(4000) << 0 << 0
                                                              << posted;
         QTest::newRow("open, never answered") << true << false << TestReply::hang() << 3000 << 4 << unknown;
         QTest::newRow("open, closed unanswered") << false << false << TestReply::closeUnanswered() << 0 << 4 << unknown;
@@ -257,7 +258,8 @@ private slots:
         env.insert("QUIV_TIME_SCALE", "0");
         if (deadlineMs > 0)
             env.insert("QUIV_SHARE_DEADLINE_MS", QString::number(deadlineMs));
-        env.insert("QUIV_SHARE_TIMEOUT_MS", "300");
+        if (reply.delayMs > 0)
+            env.insert("QUIV_SHARE_TIMEOUT_MS", "1500");
         p.setProcessEnvironment(env);
         p.start(BuildTree::built("ShareExtension/sendToQuiv"), {"--screen", "375x667", "https://www.example.com/a"});
         QVERIFY(p.waitForStarted());

@@ -506,14 +506,15 @@ private slots:
             DevService::holdAnswers(*world, "article.add", DevService::kHoldMaxMs);
         else
             DevService::closeUnanswered(*world, "article.add");
-        QVShareRequest::setTimeoutMs(200);
-        QVShareRequest::setDeadlineMs(how == 0 ? 20000 : 1500);
-        const auto restore = qScopeGuard([] { QVShareRequest::setTimeoutMs(20000); });
         const QString link = QStringLiteral("https://www.example.com/once");
         const QString copies = QStringLiteral("SELECT COUNT(*) FROM articles WHERE link = ? AND deleted = 0");
         seedGroup(dev.baseUrl() + QStringLiteral("/api.php"), DevService::signedInToken(*world), true);
         open({QVShareItem::url(link)});
-        QTRY_VERIFY(vc->mainScrollView());
+        QTRY_VERIFY_WITH_TIMEOUT(vc->mainScrollView(), 20000);
+        // Short waits for the post only (the prepare is in).
+        QVShareRequest::setTimeoutMs(200);
+        QVShareRequest::setDeadlineMs(how == 0 ? 20000 : 1500);
+        const auto restore = qScopeGuard([] { QVShareRequest::setTimeoutMs(20000); });
         tapRow(0);
         tapCategory(1);
         QVERIFY(doneEnabled());

@@ -27,12 +27,7 @@ class TestUnansweredWrites : public QObject, public ShellJourney
     BXWenZhangInfoViewController *openArticle(qint64 id)
     {
         homeScreen();
-        auto *article = new BXWenZhangInfoViewController();
-        article->setParams({{QStringLiteral("id"), QString::number(id)}});
-        qobject_cast<BXCustomViewController *>(top(0))->BXpushViewController(article);
-        auto *shownArticle = shown<BXWenZhangInfoViewController>(0);
-        [&] { QTRY_VERIFY_WITH_TIMEOUT(shownArticle->bxArticleDetailModel(), 10000); }();
-        return shownArticle;
+        return pushArticle(0, id);
     }
     int requests(const QString &rel) const
     {
