@@ -944,6 +944,8 @@ void TestServer::answer(QPointer<QTcpSocket> socket, const TestRequest &req, con
             if (socket)
                 socket->disconnectFromHost();
         });
+        if (m_answerLog)
+            m_answerLog(req, 0);
         return;
     case TestReply::Kind::Answer:
         break;

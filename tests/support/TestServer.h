@@ -150,7 +150,8 @@ public:
     // Spins the event loop until at least n requests arrived (true) or the time ran out.
     bool waitForRequests(int n, int timeoutMs = 5000);
 
-    // Called after each answer is written (the development service prints it).
+    // Called after each answer is written, and with status 0 for a connection closed unanswered
+    // (the development service prints it).
     using AnswerLog = std::function<void(const TestRequest &, int status)>;
     void setAnswerLog(AnswerLog log) { m_answerLog = std::move(log); }
     // Sees every reply before it is sent, whichever route made it (the development service holds

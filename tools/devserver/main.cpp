@@ -69,7 +69,10 @@ int main(int argc, char **argv)
         return 1;
     }
     server.setAnswerLog([](const TestRequest &req, int status) {
-        std::printf("%s %s %d\n", req.method.constData(), req.path.toUtf8().constData(), status);
+        if (status == 0)
+            std::printf("%s %s closed without an answer\n", req.method.constData(), req.path.toUtf8().constData());
+        else
+            std::printf("%s %s %d\n", req.method.constData(), req.path.toUtf8().constData(), status);
         std::fflush(stdout);
     });
     std::printf("quiv-devserver listening on %s (world: %s)\n", qPrintable(server.baseUrl()), qPrintable(world->file()));
