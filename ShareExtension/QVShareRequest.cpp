@@ -1,6 +1,7 @@
 #include "ShareExtension/QVShareRequest.h"
 
 #include "ShareExtension/QVShareRecords.h"
+#include "Platform/Network/SendOnce.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
@@ -151,7 +152,10 @@ void QVShareRequest::postForm(const QUrl &url, const QList<QPair<QString, QStrin
     if (!prepare(&req, token, handler))
         return;
     req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
-    start(m_nam->post(req, formBody(fields)), std::move(handler));
+    // The post adds a copy of the link each time it arrives: it goes out once, and waits for its
+    // answer until the deadline, however long the service is silent meanwhile.
+    req.setTransferTimeout(0);
+    start(SendOnce::send(m_nam, req, "POST", formBody(fields)), std::move(handler));
 }
 
 void QVShareRequest::start(QNetworkReply *reply, Handler handler, Reader reader)

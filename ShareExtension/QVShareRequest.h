@@ -61,9 +61,12 @@ public:
 
     void get(const QUrl &url, const QList<QPair<QString, QString>> &query, const QString &token, Handler handler,
              Reader reader = {});
+    // Sent at most once: a connection closed before the answer ends it unanswered, as it may
+    // have arrived.
     void postForm(const QUrl &url, const QList<QPair<QString, QString>> &fields, const QString &token, Handler handler);
 
-    // Gives up on an attempt that has seen nothing for this long (default 20 s).
+    // A read gives up on an attempt that has seen nothing for this long (default 20 s); the post
+    // waits for its deadline.
     static void setTimeoutMs(int ms);
     static int timeoutMs();
     // Gives up on an attempt that has not ended this long after it started (default 60 s).

@@ -365,8 +365,8 @@ void QVShareViewController::updateDoneButton()
 {
     if (!_doneButton)
         return;
-    _doneButton->setEnabled(isSet(_base_id) && isSet(_channel_id) && !m_posting && !m_posted && !m_closing
-                            && !m_closeAfterPost);
+    _doneButton->setEnabled(isSet(_base_id) && isSet(_channel_id) && !m_posting && !m_posted
+                            && m_outcome != PostOutcome::Unknown && !m_closing && !m_closeAfterPost);
 }
 
 void QVShareViewController::selectMagazineRow(int row)
@@ -428,8 +428,9 @@ void QVShareViewController::textViewDidChange()
 
 void QVShareViewController::updateToQuiv()
 {
-    // Only what the button allows; a post under way or done is never sent again.
-    if (m_posting || m_posted || m_closing || !isSet(_base_id) || !isSet(_channel_id) || !m_request)
+    // Only what the button allows; a post under way, done or left unanswered is never sent again.
+    if (m_posting || m_posted || m_outcome == PostOutcome::Unknown || m_closing || !isSet(_base_id)
+        || !isSet(_channel_id) || !m_request)
         return;
     m_formView->endEditing();
     m_posting = true;
@@ -454,12 +455,10 @@ void QVShareViewController::updateToQuiv()
         const double hideAfter = closing ? -1 : 2.0;
         const QString info = a.isJson ? a.info() : QString();
         if (!a.answered && a.mayHaveArrived) {
-            // Sent, but no answer came: the link may or may not have been added.
+            // Sent, but no answer came: the link may or may not have been added. The user looks in
+            // Quiv; the same link is not offered again here, where it would add a second copy.
             m_outcome = PostOutcome::Unknown;
-            if (closing)
-                showHud(HudKind::Info, unknownOutcomeText());
-            else
-                showHud(HudKind::Error, kLoadFailed, hideAfter);
+            showHud(HudKind::Info, unknownOutcomeText());
         } else if (!a.httpOk() || !a.isJson || a.sysStatus() != 1) {
             m_outcome = PostOutcome::Failed;
             showHud(HudKind::Error, info.isEmpty() ? kLoadFailed : info, hideAfter);

@@ -118,9 +118,12 @@ int main(int argc, char **argv)
         return 2;
     }
     QVShareSysLog::install();
-    // Tests only: a shorter deadline for each request (at most the usual 60 s).
+    // Tests only: a shorter deadline for each request (at most the usual 60 s), a shorter idle
+    // time-out for a read (at most the usual 20 s).
     if (const int ms = qEnvironmentVariableIntValue("QUIV_SHARE_DEADLINE_MS"); ms > 0 && ms < QVShareRequest::deadlineMs())
         QVShareRequest::setDeadlineMs(ms);
+    if (const int ms = qEnvironmentVariableIntValue("QUIV_SHARE_TIMEOUT_MS"); ms > 0 && ms < QVShareRequest::timeoutMs())
+        QVShareRequest::setTimeoutMs(ms);
 
     auto *window = new UIWindow();
     window->setWindowTitle(QStringLiteral("发布到荟页"));

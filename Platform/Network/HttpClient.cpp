@@ -3,6 +3,7 @@
 #include "Platform/Foundation/ProcessStats.h"
 #include "Platform/Network/BoundedDownload.h"
 #include "Platform/Network/GzipInflate.h"
+#include "Platform/Network/SendOnce.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -149,6 +150,9 @@ HttpResponse failure(HttpResponse::Failure kind, const QString &text)
 
 HttpResponse transportFailure(QNetworkReply::NetworkError e)
 {
+    // A write the connection closed on before its answer: Qt would have sent it again.
+    if (SendOnce::refusedResend(e))
+        return failure(HttpResponse::Failure::Connection, kConnectionText);
     switch (e) {
     case QNetworkReply::TimeoutError:
         return failure(HttpResponse::Failure::Timeout, kTimeoutText);
@@ -192,13 +196,14 @@ QByteArray quotedFormName(const QString &s)
 // ---------------------------------------------------------------------------
 
 HttpRequest::HttpRequest(QNetworkAccessManager *nam, QByteArray method, QUrl url, HttpHeaderList headers,
-                         QByteArray body, Handler handler, Reader reader, QObject *parent)
+                         QByteArray body, Handler handler, Reader reader, Delivery delivery, QObject *parent)
     : QObject(parent)
     , m_nam(nam)
     , m_method(std::move(method))
     , m_url(std::move(url))
     , m_headers(std::move(headers))
     , m_body(std::move(body))
+    , m_delivery(m_method == "GET" ? delivery : Delivery::AtMostOnce)
     , m_handler(std::move(handler))
     , m_reader(std::move(reader))
 {
@@ -236,10 +241,10 @@ void HttpRequest::startAttempt()
     req.setRawHeader("Accept-Encoding", "gzip");
     for (const auto &h : m_headers)
         req.setRawHeader(h.first, h.second);
-    if (m_method == "GET")
-        m_reply = m_nam->get(req);
+    if (isAtMostOnce())
+        m_reply = SendOnce::send(m_nam, req, m_method, m_body);
     else
-        m_reply = m_nam->sendCustomRequest(req, m_method, m_body);
+        m_reply = m_nam->get(req);
     // Without a bound the network thread reads on as fast as the peer sends, whatever we take.
     // Qt offers no way to bound a reply before its request starts: should this thread be held
     // between the two lines while an answer already flows, that reply reads without the bound.
@@ -266,8 +271,8 @@ void HttpRequest::startAttempt()
 
 bool HttpRequest::mayRetry() const
 {
-    // A GET is safe to send again, once; a POST is never sent twice.
-    if (m_method != "GET" || m_attempts >= 2 || m_deadlinePassed)
+    // A read is safe to send again, once; a write is never sent twice.
+    if (isAtMostOnce() || m_attempts >= 2 || m_deadlinePassed)
         return false;
     return m_until.isForever() || m_until.remainingTime() >= HttpClient::timeoutMs();
 }
@@ -277,8 +282,8 @@ void HttpRequest::onRedirected(const QUrl &target)
     if (!m_reply)
         return;
     const QUrl to = m_reply->url().resolved(target);
-    // A POST is never turned into a GET, nor sent again; other hosts never see our headers.
-    if (m_method != "GET" || !sameOrigin(m_url, to)) {
+    // A write is never turned into a GET, nor sent again; other hosts never see our headers.
+    if (isAtMostOnce() || !sameOrigin(m_url, to)) {
         m_redirectRefused = true;
         m_reply->abort();
         return;
@@ -375,6 +380,13 @@ void HttpRequest::onReplyFinished()
     const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (isTransportError(err) || !statusAttr.isValid()) {
         settle(transportFailure(err == QNetworkReply::NoError ? QNetworkReply::UnknownNetworkError : err));
+        return;
+    }
+
+    // A redirect of a write is refused whether or not Qt offered to follow it (it does not for a
+    // body it cannot send again).
+    if (isAtMostOnce() && statusAttr.toInt() / 100 == 3 && reply->hasRawHeader("Location")) {
+        settle(failure(HttpResponse::Failure::Connection, kConnectionText));
         return;
     }
 
@@ -587,10 +599,11 @@ void HttpClient::deliver()
 }
 
 HttpRequest *HttpClient::start(const QByteArray &method, const QUrl &url, HttpHeaderList headers, QByteArray body,
-                               HttpRequest::Handler handler, HttpRequest::Reader reader)
+                               HttpRequest::Handler handler, HttpRequest::Reader reader,
+                               HttpRequest::Delivery delivery)
 {
     auto *req = new HttpRequest(m_nam, method, url, std::move(headers), std::move(body), std::move(handler),
-                                std::move(reader), this);
+                                std::move(reader), delivery, this);
     // No address past the cap goes out, whoever built it; the outcome comes on the next turn.
     if (url.toEncoded().size() > BoundedDownload::kMaxAddressLength) {
         QTimer::singleShot(0, req, [req] { req->settle(failure(HttpResponse::Failure::Other, kOtherText)); });
@@ -605,9 +618,9 @@ HttpRequest *HttpClient::start(const QByteArray &method, const QUrl &url, HttpHe
 }
 
 HttpRequest *HttpClient::get(const QUrl &url, const HttpHeaderList &headers, HttpRequest::Handler handler,
-                             HttpRequest::Reader reader)
+                             HttpRequest::Reader reader, HttpRequest::Delivery delivery)
 {
-    return start("GET", url, headers, {}, std::move(handler), std::move(reader));
+    return start("GET", url, headers, {}, std::move(handler), std::move(reader), delivery);
 }
 
 HttpRequest *HttpClient::postForm(const QUrl &url, const QList<QPair<QString, QString>> &fields,
@@ -635,7 +648,8 @@ HttpRequest *HttpClient::postForm(const QUrl &url, const QList<QPair<QString, QS
             QFile file(p.path);
             if (!file.open(QIODevice::ReadOnly)) {
                 // Report on the next turn, like any other outcome.
-                auto *req = new HttpRequest(m_nam, "POST", url, {}, {}, std::move(handler), {}, this);
+                auto *req = new HttpRequest(m_nam, "POST", url, {}, {}, std::move(handler), {},
+                                            HttpRequest::Delivery::AtMostOnce, this);
                 QTimer::singleShot(0, req, [req] { req->settle(failure(HttpResponse::Failure::File, kFileText)); });
                 return req;
             }
@@ -648,5 +662,6 @@ HttpRequest *HttpClient::postForm(const QUrl &url, const QList<QPair<QString, QS
         body += "--" + boundary + "--\r\n";
         all.append(qMakePair(QByteArray("Content-Type"), "multipart/form-data; boundary=" + boundary));
     }
-    return start("POST", url, std::move(all), std::move(body), std::move(handler), std::move(reader));
+    return start("POST", url, std::move(all), std::move(body), std::move(handler), std::move(reader),
+                 HttpRequest::Delivery::AtMostOnce);
 }

@@ -53,11 +53,17 @@ public:
     // run on a worker thread, so it touches nothing but the response it is given. When it leaves
     // a valid digest the text is not decoded (the digest stands for the body).
     using Reader = std::function<void(HttpResponse &)>;
+    // Whether a request may go out more than once. A write goes out at most once, down to the
+    // socket: once its bytes may have reached the service, a closed connection, a reset or a
+    // time-out ends it as a transport failure (its outcome unknown), never with a second send.
+    // Every request with a body is sent so; a GET only when it is asked for (a GET that writes).
+    enum class Delivery { MayRepeat, AtMostOnce };
 
     QByteArray method() const { return m_method; }
     QUrl url() const { return m_url; }
     int attempts() const { return m_attempts; }
     bool isFinished() const { return m_finished; }
+    bool isAtMostOnce() const { return m_delivery == Delivery::AtMostOnce; }
     // Stops the request; the handler is not called.
     void cancel();
 
@@ -67,9 +73,10 @@ signals:
 private:
     friend class HttpClient;
     HttpRequest(QNetworkAccessManager *nam, QByteArray method, QUrl url, HttpHeaderList headers, QByteArray body,
-                Handler handler, Reader reader, QObject *parent);
+                Handler handler, Reader reader, Delivery delivery, QObject *parent);
     void startAttempt();
-    // Another attempt of a timed-out GET, when the deadline leaves it the room of one idle time-out.
+    // Another attempt of a timed-out GET that may repeat, when the deadline leaves it the room of
+    // one idle time-out.
     bool mayRetry() const;
     void onReplyFinished();
     void onIdleTimeout();
@@ -85,6 +92,7 @@ private:
     QUrl m_url;
     HttpHeaderList m_headers;
     QByteArray m_body;
+    Delivery m_delivery = Delivery::MayRepeat;
     Handler m_handler;
     Reader m_reader;
     QPointer<QNetworkReply> m_reply;
@@ -107,12 +115,12 @@ private:
 
 // Asynchronous HTTP on the main thread's event loop: GET and form POST with the
 // application's user agent, an idle time-out, a whole-request deadline and one retry of a GET that
-// timed out idle (when the deadline leaves room for it). What a reply may hold unread is bounded
+// timed out idle (when the deadline leaves room for it). A write goes out at most once (Delivery). What a reply may hold unread is bounded
 // (kReadBufferBytes), so an answer that never ends waits for us instead of filling memory, and the
 // body cap acts as it arrives.
 // Handlers run on the main thread, one per request, in the order the answers ended; a large body
 // is inflated, decoded and read on a worker thread meanwhile, so the window keeps answering.
-// Redirects are followed only within the same scheme, host and port, and only for a GET,
+// Redirects are followed only within the same scheme, host and port, and only for a GET that may repeat,
 // so the token, the device facts and a posted form never leave for another host.
 // Answers never go into the disk cache: they are per user and per moment.
 // Answers are asked for gzip-encoded and inflated here under size and ratio limits.
@@ -123,8 +131,9 @@ public:
     static HttpClient *shared();
 
     HttpRequest *get(const QUrl &url, const HttpHeaderList &headers, HttpRequest::Handler handler,
-                     HttpRequest::Reader reader = {});
-    // URL-encoded without files, multipart with at least one file.
+                     HttpRequest::Reader reader = {},
+                     HttpRequest::Delivery delivery = HttpRequest::Delivery::MayRepeat);
+    // URL-encoded without files, multipart with at least one file; sent at most once.
     HttpRequest *postForm(const QUrl &url, const QList<QPair<QString, QString>> &fields,
                           const QList<HttpFilePart> &files, const HttpHeaderList &headers,
                           HttpRequest::Handler handler, HttpRequest::Reader reader = {});
@@ -186,7 +195,7 @@ private:
     friend class HttpRequest;
     HttpClient();
     HttpRequest *start(const QByteArray &method, const QUrl &url, HttpHeaderList headers, QByteArray body,
-                       HttpRequest::Handler handler, HttpRequest::Reader reader);
+                       HttpRequest::Handler handler, HttpRequest::Reader reader, HttpRequest::Delivery delivery);
     // Delivers the settled outcomes at the head of the queue.
     void deliver();
     QNetworkAccessManager *m_nam;

@@ -334,6 +334,42 @@ private Q_SLOTS:
         QVERIFY2(text.contains("--hold account.login:later: give an action and milliseconds"), qPrintable(text));
     }
 
+    // An action told to close is carried out in the world, then its connection closes without a
+    // byte of answer (a raw socket: Qt's own client would send the request again); let go, it
+    // answers again. A bad or unknown action stops the start, and the program says so.
+    void closedActionIsMadeAndNotAnswered()
+    {
+        DevService::Options options;
+        options.closes << QStringLiteral("article.like");
+        QVERIFY(start(options));
+        const QByteArray token = DevService::signedInToken(*m_world).toUtf8();
+        const QString liked = QStringLiteral("SELECT COUNT(*) FROM likes WHERE user = ? AND article = ?");
+        m_world->exec(QStringLiteral("DELETE FROM likes WHERE article = 3001"));
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, m_server->port());
+        QVERIFY(socket.waitForConnected(5000));
+        socket.write("POST /api.php/article/like HTTP/1.1\r\nHost: 127.0.0.1\r\nToken: " + token
+                     + "\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: 7\r\n\r\nid=3001");
+        QTRY_COMPARE_WITH_TIMEOUT(socket.state(), QAbstractSocket::UnconnectedState, 10000);
+        QCOMPARE(socket.readAll(), QByteArray());
+        QCOMPARE(m_world->count(liked, {DevWorld::kMe, 3001}), 1);
+
+        DevService::closeUnanswered(*m_world, QStringLiteral("article.like"), false);
+        QCOMPARE(answer(post("/api.php/article/like", token, "id=3001")).value("api_status").toInt(), 1);
+
+        QString error;
+        options.closes = QStringList{QStringLiteral("article.likee")};
+        QVERIFY(!start(options, &error));
+        QCOMPARE(error, QString("--close article.likee: the service hands out no action of that name"));
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+        const QString port = QString::number(probe.serverPort());
+        probe.close();
+        const auto [code, text] = runService({"--port", port, "--data", m_dir->path(), "--close", "like"});
+        QCOMPARE(code, 1);
+        QVERIFY2(text.contains("--close like: not an action name"), qPrintable(text));
+    }
+
     // A reset starts the world again from its seed but keeps the devices' sign-in: a device
     // signed in before is the account after, one that never signed in stays a guest.
     void resetKeepsTheSignIn()

@@ -202,27 +202,37 @@ private slots:
     // is sending, and the process ends after the answer with the post's outcome as its last
     // words and its status. The real program on a display of its own, clicked and typed at; the
     // service holds the post simply by not being asked to answer until the sheet said so.
+    // With the sheet left open, the post waits for its deadline (not the idle time-out of a read);
+    // without an answer by then the open sheet says the outcome is unknown and a second ✓ sends
+    // nothing, and the close ends with status 4.
     void closeWhilePosting_data()
     {
         QTest::addColumn<bool>("escape");
+        QTest::addColumn<bool>("closeFirst");
         QTest::addColumn<TestReply>("reply");
         QTest::addColumn<int>("deadlineMs");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("text");
         const TestReply added = TestReply::json(envelope(QJsonObject{{"id", 8801}}, 1, 1, QStringLiteral("文章已收入荟页")));
         const QString posted = QStringLiteral("发布成功！请转到荟页查看");
-        QTest::newRow("close button, added") << false << added << 0 << 0 << posted;
-        QTest::newRow("Escape, added") << true << added << 0 << 0 << posted;
+        const QString unknown = QStringLiteral("发布结果未知，请转到荟页查看");
+        QTest::newRow("close button, added") << false << true << added << 0 << 0 << posted;
+        QTest::newRow("Escape, added") << true << true << added << 0 << 0 << posted;
         QTest::newRow("close button, refused")
-            << false << TestReply::json(envelope(QJsonObject(), 1, 0, QStringLiteral("该荟页已被删除"))) << 0 << 1
+            << false << true << TestReply::json(envelope(QJsonObject(), 1, 0, QStringLiteral("该荟页已被删除"))) << 0 << 1
             << QStringLiteral("该荟页已被删除");
         // No answer by the request's deadline: it may or may not have been added.
-        QTest::newRow("Escape, never answered") << true << TestReply::hang() << 3000 << 4
-                                                << QStringLiteral("发布结果未知，请转到荟页查看");
+        QTest::newRow("Escape, never answered") << true << true << TestReply::hang() << 3000 << 4 << unknown;
+        // The idle time-out shortened to 1.5 s (a read's; the prepare's answer comes at once).
+        QTest::newRow("open, added after the idle time-out") << true << false << TestReply(added).delayed(4000) << 0 << 0
+                                                             << posted;
+        QTest::newRow("open, never answered") << true << false << TestReply::hang() << 3000 << 4 << unknown;
+        QTest::newRow("open, closed unanswered") << false << false << TestReply::closeUnanswered() << 0 << 4 << unknown;
     }
     void closeWhilePosting()
     {
         QFETCH(bool, escape);
+        QFETCH(bool, closeFirst);
         QFETCH(TestReply, reply);
         QFETCH(int, deadlineMs);
         QFETCH(int, status);
@@ -248,6 +258,8 @@ private slots:
         env.insert("QUIV_TIME_SCALE", "0");
         if (deadlineMs > 0)
             env.insert("QUIV_SHARE_DEADLINE_MS", QString::number(deadlineMs));
+        if (reply.delayMs > 0)
+            env.insert("QUIV_SHARE_TIMEOUT_MS", "1500");
         p.setProcessEnvironment(env);
         p.start(BuildTree::built("ShareExtension/sendToQuiv"), {"--screen", "375x667", "https://www.example.com/a"});
         QVERIFY(p.waitForStarted());
@@ -276,18 +288,36 @@ private slots:
         auto click = [&window](QPoint at) {
             return QStringList{"mousemove", "--window", window, QString::number(at.x()), QString::number(at.y()), "click", "1"};
         };
+        const QStringList closing = escape ? QStringList{"key", "Escape"} : click(spots.close);
         QStringList input = click(spots.row) + click(spots.category) + click(spots.done);
-        input += escape ? QStringList{"key", "Escape"} : click(spots.close);
+        if (closeFirst)
+            input += closing;
         x.xdotool(input);
         QByteArray err;
-        const QByteArray sending = QStringLiteral("sendToQuiv: 正在发布，请稍候…").toUtf8();
-        const QDeadlineTimer said(30000);
-        while (!err.contains(sending) && !said.hasExpired() && p.state() == QProcess::Running) {
-            p.waitForReadyRead(100);
-            err += p.readAllStandardError();
+        // Waits for the words on standard error; the service answers meanwhile only when the sheet
+        // was not closed first.
+        auto waitToSay = [&](const QString &words) {
+            const QByteArray line = ("sendToQuiv: " + words).toUtf8();
+            const QDeadlineTimer said(30000);
+            while (!err.contains(line) && !said.hasExpired() && p.state() == QProcess::Running) {
+                if (closeFirst)
+                    p.waitForReadyRead(100);
+                else
+                    QTest::qWait(20);
+                err += p.readAllStandardError();
+            }
+            return err.contains(line);
+        };
+        if (closeFirst) {
+            QVERIFY2(waitToSay(QStringLiteral("正在发布，请稍候…")), err.constData());
+            QCOMPARE(p.state(), QProcess::Running);
+        } else if (status == 4) {
+            // The open sheet says so and stays; ✓ again sends nothing (the close below waits for any
+            // post on its way, so a second one would have arrived by the end).
+            QVERIFY2(waitToSay(text), err.constData());
+            QCOMPARE(p.state(), QProcess::Running);
+            x.xdotool(click(spots.done) + closing);
         }
-        QVERIFY2(err.contains(sending), err.constData());
-        QCOMPARE(p.state(), QProcess::Running);
 
         // Now the service answers (or, held, lets the request run into its deadline).
         QTRY_VERIFY_WITH_TIMEOUT(p.state() == QProcess::NotRunning, 60000);
@@ -299,7 +329,8 @@ private slots:
         for (const QString &line : QString::fromUtf8(err).split(QLatin1Char('\n')))
             if (line.startsWith(QLatin1String("sendToQuiv: ")))
                 words << line.mid(12);
-        QCOMPARE(words, (QStringList{QStringLiteral("正在发布，请稍候…"), text}));
+        const QStringList said = closeFirst ? QStringList{QStringLiteral("正在发布，请稍候…"), text} : QStringList{text};
+        QCOMPARE(words, said);
         const QList<TestRequest> posts = server->requests(QStringLiteral("/api.php/article/add"));
         QCOMPARE(posts.size(), 1);
         QCOMPARE(posts[0].formValue("magazine"), QStringLiteral("3001"));

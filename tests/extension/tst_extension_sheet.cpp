@@ -1,5 +1,7 @@
 // The extension's sheet offscreen against the test service: refusals, link intake, the two
-// requests as the service received them, the confirm button and every answer.
+// requests as the service received them, the confirm button and every answer; the post against
+// the development world.
+#include "DevService.h"
 #include "ExtensionFixture.h"
 #include "Platform/Foundation/DebugLog.h"
 #include "Platform/Foundation/Scheduler.h"
@@ -15,6 +17,8 @@
 #include "Source/Shared/QVReleaseShareViewItem.h"
 
 #include <QKeyEvent>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 
 using namespace ExtensionFixture;
 using Kind = QVShareViewController::HudKind;
@@ -433,8 +437,6 @@ private slots:
                                       << QStringLiteral("加载失败") << false << int(O::Failed);
         QTest::newRow("not json") << TestReply::raw("OK", "text/plain") << int(Kind::Error) << QStringLiteral("加载失败") << false
                                   << int(O::Failed);
-        QTest::newRow("dropped") << TestReply::drop() << int(Kind::Error) << QStringLiteral("加载失败") << false
-                                 << int(O::Unknown);
     }
     void postAnswers()
     {
@@ -467,14 +469,78 @@ private slots:
         QCOMPARE(vc->chosenMagazineId().toInt(), 3002);
         QCOMPARE(vc->chosenCategoryId().toInt(), 103);
         QVERIFY(doneEnabled());
-        // (Qt's network layer itself sends a request once more when the connection closes
-        // before any answer, so a dropped post counts twice.)
-        const int sent = server->requests(QStringLiteral("/api.php/article/add")).size();
+        QCOMPARE(server->requests(QStringLiteral("/api.php/article/add")).size(), 1);
         server->setJson(QStringLiteral("/api.php/article/add"), envelope(QJsonObject{{"id", 1}}));
         tap(vc->doneButton());
         QTRY_COMPARE(vc->hudKind(), Kind::Success);
-        QCOMPARE(server->requests(QStringLiteral("/api.php/article/add")).size(), sent + 1);
+        QCOMPARE(server->requests(QStringLiteral("/api.php/article/add")).size(), 2);
         QCOMPARE(vc->postOutcome(), QVShareViewController::PostOutcome::Posted);
+    }
+
+    // The post against the development world, the sheet left open. An answer after the idle
+    // time-out of a read is still the outcome; without an answer by the request's deadline (held,
+    // or the connection closed once the world had added the link) the sheet says the outcome is
+    // unknown, offers no second post, and the world holds the link once.
+    void postWithoutATimelyAnswer_data()
+    {
+        QTest::addColumn<int>("how"); // 0 answered late, 1 never answered, 2 closed unanswered
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("answered after the idle time-out") << 0 << int(Kind::Success) << QStringLiteral("发布成功！请转到荟页查看");
+        QTest::newRow("never answered") << 1 << int(Kind::Info) << QVShareViewController::unknownOutcomeText();
+        QTest::newRow("closed unanswered") << 2 << int(Kind::Info) << QVShareViewController::unknownOutcomeText();
+    }
+    void postWithoutATimelyAnswer()
+    {
+        QFETCH(int, how);
+        QFETCH(int, kind);
+        QFETCH(QString, text);
+        QTemporaryDir data;
+        TestServer dev;
+        QString error;
+        const auto world = DevService::start(dev, {data.path(), true, {}, {}}, &error);
+        QVERIFY2(world, qPrintable(error));
+        if (how == 0)
+            DevService::holdAnswers(*world, "article.add", 1000);
+        else if (how == 1)
+            DevService::holdAnswers(*world, "article.add", DevService::kHoldMaxMs);
+        else
+            DevService::closeUnanswered(*world, "article.add");
+        const QString link = QStringLiteral("https://www.example.com/once");
+        const QString copies = QStringLiteral("SELECT COUNT(*) FROM articles WHERE link = ? AND deleted = 0");
+        seedGroup(dev.baseUrl() + QStringLiteral("/api.php"), DevService::signedInToken(*world), true);
+        open({QVShareItem::url(link)});
+        QTRY_VERIFY_WITH_TIMEOUT(vc->mainScrollView(), 20000);
+        // Short waits for the post only (the prepare is in).
+        QVShareRequest::setTimeoutMs(200);
+        QVShareRequest::setDeadlineMs(how == 0 ? 20000 : 1500);
+        const auto restore = qScopeGuard([] { QVShareRequest::setTimeoutMs(20000); });
+        tapRow(0);
+        tapCategory(1);
+        QVERIFY(doneEnabled());
+        QSignalSpy shown(vc.data(), &QVShareViewController::messageShown);
+        tap(vc->doneButton());
+        QTRY_COMPARE_WITH_TIMEOUT(shown.size(), 1, 20000);
+        QCOMPARE(shown[0][0].value<Kind>(), Kind(kind));
+        QCOMPARE(shown[0][1].toString(), text);
+        QCOMPARE(world->count(copies, {link}), 1);
+        if (how == 0) {
+            QCOMPARE(vc->postOutcome(), QVShareViewController::PostOutcome::Posted);
+            QTRY_COMPARE(closedCount, 1);
+            QVERIFY(closedPosted);
+            return;
+        }
+        // The open sheet keeps saying so, and ✓ stays off: a second post would add a second copy.
+        QCOMPARE(vc->postOutcome(), QVShareViewController::PostOutcome::Unknown);
+        QCOMPARE(vc->hudText(), text);
+        QCOMPARE(closedCount, 0);
+        QVERIFY(!doneEnabled());
+        vc->updateToQuiv();
+        QVERIFY(!vc->isPosting());
+        tap(vc->closeButton());
+        QTRY_COMPARE(closedCount, 1);
+        QVERIFY(!closedPosted);
+        QCOMPARE(world->count(copies, {link}), 1);
     }
 
     // A double click posts once; the button stays off while the post is under way.
@@ -572,9 +638,7 @@ private slots:
         QCOMPARE(int(vc->postOutcome()), outcome);
         QCOMPARE(closedPosted, outcome == int(QVShareViewController::PostOutcome::Posted));
         // The post was sent once, whatever the close.
-        QVERIFY(server->requests(QStringLiteral("/api.php/article/add")).size() >= 1);
-        if (reply.kind != TestReply::Kind::Drop)
-            QCOMPARE(server->requests(QStringLiteral("/api.php/article/add")).size(), 1);
+        QCOMPARE(server->requests(QStringLiteral("/api.php/article/add")).size(), 1);
         // Once the sheet has ended, the window closes.
         window->close();
         QVERIFY(!window->isVisible());

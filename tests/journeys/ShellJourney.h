@@ -24,6 +24,7 @@
 #include "Source/Core/LoginAndRegister/Controller/QVLoginViewController.h"
 #include "Source/Core/MineMain/Controller/BXMineMainViewController.h"
 #include "Source/Core/MineMain/Setting/Controller/BXSettingViewController.h"
+#include "Source/Core/Public/Controller/BXWenZhangInfoViewController.h"
 #include "Source/Core/EditMagazine/Controller/BXMagazineCoverViewController.h"
 #include "Source/Core/EditMagazine/Controller/BXMyHuiYeViewController.h"
 #include "Source/Core/EditMagazine/UI/BXMyWenZhangTableViewCell.h"
@@ -226,6 +227,16 @@ protected:
         qobject_cast<UIViewController *>(top(tab))->navigationController()->pushViewController(detail, false);
         [&] { QTRY_VERIFY_WITH_TIMEOUT(shown<BXMagazineCoverViewController>(tab)->bxMagazineCoverListModel(), 10000); }();
         return detail;
+    }
+    // The article `id`, pushed over the top screen of `tab` as a link opens it, once its answer is in.
+    static BXWenZhangInfoViewController *pushArticle(int tab, qint64 id)
+    {
+        auto *article = new BXWenZhangInfoViewController();
+        article->setParams({{QStringLiteral("id"), QString::number(id)}});
+        qobject_cast<BXCustomViewController *>(top(tab))->BXpushViewController(article);
+        auto *shownArticle = shown<BXWenZhangInfoViewController>(tab);
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(shownArticle->bxArticleDetailModel(), 10000); }();
+        return shownArticle;
     }
     BXHomeMainViewController *homeScreen()
     {

@@ -216,17 +216,9 @@ private Q_SLOTS:
         const qint64 me = DevWorld::kMe;
         auto liked = [&] { return m_world->count("SELECT count(*) FROM likes WHERE user = ? AND article = ?", {me, id}) > 0; };
         QVERIFY(!liked());
-        auto open = [&]() -> BXWenZhangInfoViewController * {
-            auto *article = new BXWenZhangInfoViewController();
-            article->setParams({{QStringLiteral("id"), QString::number(id)}});
-            qobject_cast<BXCustomViewController *>(top(0))->BXpushViewController(article);
-            auto *shownArticle = shown<BXWenZhangInfoViewController>(0);
-            [&] { QTRY_VERIFY_WITH_TIMEOUT(shownArticle->bxArticleDetailModel(), 10000); }();
-            return shownArticle;
-        };
         homeScreen();
-        BXWenZhangInfoViewController *below = open();
-        BXWenZhangInfoViewController *above = open();
+        BXWenZhangInfoViewController *below = pushArticle(0, id);
+        BXWenZhangInfoViewController *above = pushArticle(0, id);
         QVERIFY(below && above && below != above);
         tap(find<UIButton>(above, "Nav_like_btn_"));
         QTRY_VERIFY_WITH_TIMEOUT(liked(), 10000);

@@ -391,6 +391,25 @@ private slots:
         QCOMPARE(m_server->requestCount("/slow"), 2);
     }
 
+    // The service likes the article, then the connection closes unanswered: the like went out
+    // once, and the article's like state is asked again rather than taken as unchanged.
+    void writeClosedUnansweredIsUnknown()
+    {
+        m_server->setReply("/api.php/article/like", TestReply::closeUnanswered());
+        QObject watcher;
+        QList<BXChange> seen;
+        BXChanges::observe(&watcher, {BXChangeKind::Like}, [&seen](const BXChange &c) { seen << c; });
+        const ApiOutcome out = request(makeAction("POST", m_server->url("/api.php/article/like"), "article.like"),
+                                       BXParamDic{{"id", 3001}});
+        QCOMPARE(out.calls(), 1);
+        QCOMPARE(out.kind(), ApiOutcome::HttpFailure);
+        QCOMPARE(out.info(), QString::fromUtf8("网络连接失败，请检查网络"));
+        QCOMPARE(m_server->requestCount("/api.php/article/like"), 1);
+        QCOMPARE(seen.size(), 1);
+        QCOMPARE(seen[0].id, 3001);
+        QVERIFY(seen[0].info.value("unknown").toBool());
+    }
+
     void parseHooksDecideInfoAndData()
     {
         m_server->setJson("/h", envelope(QJsonObject{{"n", 1}}, 1, 1, "orig"));

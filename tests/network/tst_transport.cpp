@@ -1,4 +1,5 @@
 #include "BaseLib/Service/requestTools/JHttpRequest.h"
+#include "BaseLib/Service/requestTools/BXWriteChanges.h"
 #include "BaseLib/Service/requestTools/RequestNewService.h"
 #include "Platform/Foundation/AppPaths.h"
 #include "Platform/Foundation/DebugLog.h"
@@ -893,6 +894,63 @@ private slots:
         QCOMPARE(out.calls(), 1);
         QCOMPARE(out.failures, 1);
         QCOMPARE(out.text, QString::fromUtf8("网络连接失败，请检查网络"));
+    }
+
+    // The service takes the whole request, then the connection closes without an answer (in
+    // order, or reset), on a connection kept from an earlier answer or on a new one. Qt's HTTP
+    // layer sends such a request again on its own: a write goes out once and fails as a transport
+    // failure (its outcome unknown); a read may be asked again.
+    void closedUnansweredWriteGoesOutOnce_data()
+    {
+        QTest::addColumn<QString>("rel");
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<bool>("withFile");
+        QTest::addColumn<bool>("kept");
+        QTest::addColumn<bool>("reset");
+        for (const bool kept : {false, true}) {
+            for (const bool reset : {false, true}) {
+                const QByteArray tail = QByteArray(kept ? ", kept" : ", new") + (reset ? ", reset" : ", closed");
+                QTest::newRow("comment: form POST" + tail) << "article.comment_add" << "POST" << false << kept << reset;
+                QTest::newRow("profile: multipart POST" + tail) << "my.edit" << "POST" << true << kept << reset;
+                QTest::newRow("recommend: write GET" + tail) << "article.recommend" << "GET" << false << kept << reset;
+                QTest::newRow("detail: read GET" + tail) << "article.detail" << "GET" << false << kept << reset;
+            }
+        }
+    }
+    void closedUnansweredWriteGoesOutOnce()
+    {
+        QFETCH(QString, rel);
+        QFETCH(QString, method);
+        QFETCH(bool, withFile);
+        QFETCH(bool, kept);
+        QFETCH(bool, reset);
+        QTemporaryDir dir;
+        BXParamDic files;
+        if (withFile) {
+            QFile f(dir.filePath("head.png"));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(200 * 1024, 'p'));
+            files.insert("avatar", f.fileName());
+        }
+        if (kept) {
+            m_server->setJson("/warm", QJsonObject{{"ok", 1}});
+            QCOMPARE(run(makeAction("GET", m_server->url("/warm"))).successes, 1);
+            QCOMPARE(m_server->connectionCount(), 1);
+        }
+        m_server->setReply("/w", reset ? TestReply::drop() : TestReply::closeUnanswered());
+        BXActionPtr action = makeAction(method, m_server->url("/w"));
+        action->setRel(rel);
+        const ServiceOutcome out = run(action, BXParamDic{{"id", 3001}, {"content", "好"}}, files);
+        QCOMPARE(out.calls(), 1);
+        QCOMPARE(out.failures, 1);
+        QCOMPARE(out.text, QString::fromUtf8("网络连接失败，请检查网络"));
+        const bool write = BXWrites::effectOf(rel) != BXWrites::Effect::Read;
+        if (write)
+            QCOMPARE(m_server->requestCount("/w"), 1);
+        else
+            QVERIFY(m_server->requestCount("/w") >= 1);
+        if (withFile)
+            QCOMPARE(m_server->requests("/w").first().files.value(0).data.size(), 200 * 1024);
     }
 
     void unknownMethodSendsNothing_data()

@@ -668,6 +668,13 @@ TestReply TestReply::drop()
     return r;
 }
 
+TestReply TestReply::closeUnanswered()
+{
+    TestReply r;
+    r.kind = Kind::Close;
+    return r;
+}
+
 TestReply TestReply::gzipBomb(qint64 inflatedBytes)
 {
     static QHash<qint64, QByteArray> cache;
@@ -930,6 +937,15 @@ void TestServer::answer(QPointer<QTcpSocket> socket, const TestRequest &req, con
             if (socket)
                 socket->abort();
         });
+        return;
+    case TestReply::Kind::Close:
+        // An orderly end, as a service or a proxy that gives up on the request after acting on it.
+        QTimer::singleShot(0, this, [socket] {
+            if (socket)
+                socket->disconnectFromHost();
+        });
+        if (m_answerLog)
+            m_answerLog(req, 0);
         return;
     case TestReply::Kind::Answer:
         break;

@@ -45,7 +45,8 @@ struct TestReply {
     enum class Kind {
         Answer, // an HTTP answer, after delayMs
         Hang,   // never answer; the client has to give up
-        Drop,   // abort the connection without an answer
+        Drop,   // abort the connection without an answer (a reset)
+        Close,  // close the connection without an answer, once the whole request was read
     };
     Kind kind = Kind::Answer;
     int status = 200;
@@ -60,6 +61,7 @@ struct TestReply {
                          int status = 200);
     static TestReply hang();
     static TestReply drop();
+    static TestReply closeUnanswered();
     // A small gzip body that inflates to `inflatedBytes` zero bytes.
     static TestReply gzipBomb(qint64 inflatedBytes = 16ll * 1024 * 1024);
     TestReply &delayed(int ms) { delayMs = ms; return *this; }
@@ -148,7 +150,8 @@ public:
     // Spins the event loop until at least n requests arrived (true) or the time ran out.
     bool waitForRequests(int n, int timeoutMs = 5000);
 
-    // Called after each answer is written (the development service prints it).
+    // Called after each answer is written, and with status 0 for a connection closed unanswered
+    // (the development service prints it).
     using AnswerLog = std::function<void(const TestRequest &, int status)>;
     void setAnswerLog(AnswerLog log) { m_answerLog = std::move(log); }
     // Sees every reply before it is sent, whichever route made it (the development service holds

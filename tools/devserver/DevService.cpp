@@ -79,6 +79,11 @@ bool addHold(Options &options, const QString &value, QString *error)
 
 void holdAnswers(DevWorld &world, const QString &rel, int ms) { world.setHold(DevRoutes::apiPath(rel), ms); }
 
+void closeUnanswered(DevWorld &world, const QString &rel, bool on)
+{
+    world.setCloseUnanswered(DevRoutes::apiPath(rel), on);
+}
+
 std::unique_ptr<DevWorld> start(TestServer &server, const Options &options, QString *error)
 {
     auto fail = [error](const QString &text) {
@@ -86,10 +91,13 @@ std::unique_ptr<DevWorld> start(TestServer &server, const Options &options, QStr
             *error = text;
         return std::unique_ptr<DevWorld>();
     };
-    // Refusals and holds are checked first, so a mistyped switch never starts a half-refusing service.
+    // Refusals, holds and closes are checked first, so a mistyped switch never starts a half-refusing service.
     for (auto it = options.holds.begin(); it != options.holds.end(); ++it)
         if (!holdIsGood(it.key(), it.value()))
             return fail(badHold(it.key() + QLatin1Char(':') + QString::number(it.value())));
+    for (const QString &rel : options.closes)
+        if (!relPattern().match(rel).hasMatch())
+            return fail(QStringLiteral("--close %1: not an action name such as article.like").arg(rel));
     QList<QPair<QString, QString>> refusals;
     for (const QString &r : options.refusals) {
         const int colon = r.indexOf(QLatin1Char(':'));
@@ -126,16 +134,24 @@ std::unique_ptr<DevWorld> start(TestServer &server, const Options &options, QStr
     for (auto it = options.holds.begin(); it != options.holds.end(); ++it)
         if (!known.contains(it.key()))
             return failInstalled(QStringLiteral("--hold %1: the service hands out no action of that name").arg(it.key()));
+    for (const QString &rel : options.closes)
+        if (!known.contains(rel))
+            return failInstalled(QStringLiteral("--close %1: the service hands out no action of that name").arg(rel));
     // A refused action answers with the service's refusal wherever the screens send it.
     for (const auto &r : refusals)
         server.setReply(DevRoutes::apiPath(r.first), devRefuse(r.second));
-    // Every answer, fixed, computed or refused, waits as long as its path is held.
+    // Every answer, fixed, computed or refused, waits as long as its path is held; on a path told
+    // to close, what the handler did stays done and no answer goes.
     DevWorld &w = *world;
     server.setAnswerFilter([&w](const TestRequest &req, TestReply &reply) {
         reply.delayMs = qMax(reply.delayMs, w.hold(req.path));
+        if (w.closesUnanswered(req.path))
+            reply.kind = TestReply::Kind::Close;
     });
     for (auto it = options.holds.begin(); it != options.holds.end(); ++it)
         holdAnswers(w, it.key(), it.value());
+    for (const QString &rel : options.closes)
+        closeUnanswered(w, rel);
     return world;
 }
 

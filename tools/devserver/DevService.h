@@ -18,6 +18,7 @@ struct Options {
     QString fixtures;                // fixture folder (default: the bundled one)
     QStringList refusals;            // "REL" or "REL:INFO": that action is refused with INFO
     QMap<QString, int> holds = {};   // rel -> ms: that action's answer is sent ms late (kHoldMaxMs at most)
+    QStringList closes = {};         // rels carried out, then closed on without an answer
 };
 
 constexpr int kHoldMaxMs = 600000;
@@ -36,6 +37,10 @@ std::unique_ptr<DevWorld> start(TestServer &server, const Options &options, QStr
 // From now on the answers of the action `rel` ("account.login") are sent `ms` late, while what the
 // request writes is in the world at once; 0 answers at once again. For tests, on a started world.
 void holdAnswers(DevWorld &world, const QString &rel, int ms);
+
+// From now on the action `rel` is carried out in the world and its connection then closed without
+// an answer (on: false answers again). For tests, on a started world.
+void closeUnanswered(DevWorld &world, const QString &rel, bool on = true);
 
 // For tests that start a screen already signed in: a new device token bound to the development
 // account, as signing in leaves it (give it to SysInfoManager::setZbToken).

@@ -150,6 +150,14 @@ qint64 DevWorld::accountOf(const QByteArray &token)
     return value(QStringLiteral("SELECT user FROM sessions WHERE token = ?"), {QString::fromUtf8(token)}).toLongLong();
 }
 
+void DevWorld::setCloseUnanswered(const QString &path, bool on)
+{
+    if (on)
+        m_closes.insert(path);
+    else
+        m_closes.remove(path);
+}
+
 void DevWorld::setHold(const QString &path, int ms)
 {
     if (ms > 0)

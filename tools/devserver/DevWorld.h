@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 
@@ -57,6 +58,9 @@ public:
     // Answers of a path sent `ms` late (0: at once); what the request writes is written at once.
     void setHold(const QString &path, int ms);
     int hold(const QString &path) const { return m_holds.value(path); }
+    // Requests of a path are carried out, then their connection closes without an answer.
+    void setCloseUnanswered(const QString &path, bool on);
+    bool closesUnanswered(const QString &path) const { return m_closes.contains(path); }
 
     // Records as the screens read them.
     QJsonObject article(qint64 id);
@@ -96,6 +100,7 @@ private:
     bool m_failed = false;
     qint64 m_viewer = 0;
     QHash<QString, int> m_holds;
+    QSet<QString> m_closes;
 };
 
 // A request's parameter, whether it came in the query or the form.

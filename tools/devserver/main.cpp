@@ -32,7 +32,11 @@ int main(int argc, char **argv)
                                QStringLiteral("Send the answers of the action REL MS milliseconds late; what it writes is "
                                               "written at once (repeatable)."),
                                QStringLiteral("REL:MS"));
-    parser.addOptions({portOpt, dirOpt, dataOpt, resetOpt, refuseOpt, holdOpt});
+    QCommandLineOption closeOpt(QStringLiteral("close"),
+                                QStringLiteral("Carry out the action REL, then close the connection without an answer "
+                                               "(repeatable)."),
+                                QStringLiteral("REL"));
+    parser.addOptions({portOpt, dirOpt, dataOpt, resetOpt, refuseOpt, holdOpt, closeOpt});
     parser.process(app);
 
     bool ok = false;
@@ -46,6 +50,7 @@ int main(int argc, char **argv)
     options.reset = parser.isSet(resetOpt);
     options.fixtures = parser.value(dirOpt);
     options.refusals = parser.values(refuseOpt);
+    options.closes = parser.values(closeOpt);
     QString error;
     for (const QString &hold : parser.values(holdOpt))
         if (!DevService::addHold(options, hold, &error)) {
@@ -64,7 +69,10 @@ int main(int argc, char **argv)
         return 1;
     }
     server.setAnswerLog([](const TestRequest &req, int status) {
-        std::printf("%s %s %d\n", req.method.constData(), req.path.toUtf8().constData(), status);
+        if (status == 0)
+            std::printf("%s %s closed without an answer\n", req.method.constData(), req.path.toUtf8().constData());
+        else
+            std::printf("%s %s %d\n", req.method.constData(), req.path.toUtf8().constData(), status);
         std::fflush(stdout);
     });
     std::printf("quiv-devserver listening on %s (world: %s)\n", qPrintable(server.baseUrl()), qPrintable(world->file()));

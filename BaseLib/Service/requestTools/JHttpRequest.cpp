@@ -198,7 +198,7 @@ QString JHttpRequest::paramText(const QVariant &value)
 }
 
 HttpRequest *JHttpRequest::get(const QString &url, HttpRequest::Handler handler, HttpRequest::Reader reader,
-                               const Failed &failed, const QVariantMap *headerValues)
+                               const Failed &failed, const QVariantMap *headerValues, HttpRequest::Delivery delivery)
 {
     if (overlong(url, failed))
         return nullptr;
@@ -213,7 +213,7 @@ HttpRequest *JHttpRequest::get(const QString &url, HttpRequest::Handler handler,
         addHeadersInRequest(headers, *headerValues);
     else
         addHeadersInRequest(headers);
-    return HttpClient::shared()->get(QUrl(escaped), headers, std::move(handler), std::move(reader));
+    return HttpClient::shared()->get(QUrl(escaped), headers, std::move(handler), std::move(reader), delivery);
 }
 
 HttpRequest *JHttpRequest::post(const QString &url, const OrderedMap &parameters, const OrderedMap &filePaths,
@@ -252,9 +252,10 @@ HttpRequest *JHttpRequest::asyncPostRequest(const QString &url, const OrderedMap
     return post(url, parameters, filePaths, reduce(plain(std::move(complete)), failed), {}, failed);
 }
 
-HttpRequest *JHttpRequest::asyncGetJson(const QString &url, Decoded complete, Failed failed)
+HttpRequest *JHttpRequest::asyncGetJson(const QString &url, Decoded complete, Failed failed,
+                                        HttpRequest::Delivery delivery)
 {
-    return get(url, reduce(decoded(std::move(complete)), failed), jsonReader(), failed);
+    return get(url, reduce(decoded(std::move(complete)), failed), jsonReader(), failed, nullptr, delivery);
 }
 
 HttpRequest *JHttpRequest::asyncGetJson(const QString &url, const QVariantMap &headerValues, Decoded complete, Failed failed)

@@ -31,8 +31,10 @@ public:
     HttpRequest *asyncGetRequest(const QString &url, Complete complete, Failed failed);
     HttpRequest *asyncPostRequest(const QString &url, const OrderedMap &parameters, const OrderedMap &filePaths,
                                   Complete complete, Failed failed);
-    // The same, with the body read as JSON off the UI thread when it is large.
-    HttpRequest *asyncGetJson(const QString &url, Decoded complete, Failed failed);
+    // The same, with the body read as JSON off the UI thread when it is large. A GET that writes
+    // goes out at most once (HttpRequest::Delivery); a POST always does.
+    HttpRequest *asyncGetJson(const QString &url, Decoded complete, Failed failed,
+                              HttpRequest::Delivery delivery = HttpRequest::Delivery::MayRepeat);
     HttpRequest *asyncPostJson(const QString &url, const OrderedMap &parameters, const OrderedMap &filePaths,
                                Decoded complete, Failed failed);
     // An object or an array; undefined when the text is empty or not JSON.
@@ -80,7 +82,8 @@ private:
     static bool overlong(const QString &url, const Failed &failed);
     static void failLater(const Failed &failed);
     HttpRequest *get(const QString &url, HttpRequest::Handler handler, HttpRequest::Reader reader, const Failed &failed,
-                     const QVariantMap *headerValues = nullptr);
+                     const QVariantMap *headerValues = nullptr,
+                     HttpRequest::Delivery delivery = HttpRequest::Delivery::MayRepeat);
     HttpRequest *post(const QString &url, const OrderedMap &parameters, const OrderedMap &filePaths,
                       HttpRequest::Handler handler, HttpRequest::Reader reader, const Failed &failed);
     HeaderSource m_source;

@@ -153,7 +153,10 @@ void RequestNewService::doRequestWithBXAction(const BXActionPtr &action, const B
                 [faild](const QString &text) {
                     if (faild)
                         faild(text);
-                });
+                },
+                // A GET that writes (a recommendation) goes out once, like a POST.
+                BXWrites::effectOf(action->rel()) == BXWrites::Effect::Read ? HttpRequest::Delivery::MayRepeat
+                                                                           : HttpRequest::Delivery::AtMostOnce);
         } else if (method == QLatin1String("POST")) {
             JHttpRequest::defaultJHttpRequest()->asyncPostJson(
                 action->href(), params, files,

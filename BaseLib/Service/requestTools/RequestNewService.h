@@ -12,6 +12,7 @@
 class HttpRequest;
 
 // Turns a server action into one GET with a query or one form POST and decodes the answer as JSON.
+// A write (an action whose effect is not a read) goes out at most once, whatever its method.
 class RequestNewService : public QObject
 {
     Q_OBJECT
