@@ -2,6 +2,7 @@
 
 #include "BaseLib/Service/requestTools/JHttpRequest.h"
 #include "BaseLib/Service/requestTools/BXWriteChanges.h"
+#include "BaseLib/Service/requestTools/BXUnknownWrites.h"
 #include "BaseLib/Service/requestTools/RequestNewService.h"
 #include "BaseLib/Tool/DataStore/BXCDataHelper.h"
 #include "Platform/Foundation/AppConfig.h"
@@ -107,6 +108,14 @@ void BXApiHelper::requestWithBXAction(const BXActionPtr &action, const BXParamDi
     }
     const QString rel = action->rel();
     const BXWrites::Effect effect = BXWrites::effectOf(rel);
+    // A write of a state whose last write got no answer is not sent: it would repeat or undo a write
+    // nobody knows the outcome of. The screens showing that record ask the service instead; the sender
+    // hears of it as a failure without a text, on the event loop like any answer.
+    if (effect == BXWrites::Effect::Changes && BXUnknownWrites::holdsBack(rel, params, action->href(), action->params())) {
+        QMetaObject::invokeMethod(
+            this, [httpFailure] { if (httpFailure) httpFailure(QString()); }, Qt::QueuedConnection);
+        return;
+    }
     // A read is told to whoever binds the reads going out now (a list, a screen being built), and
     // remembers how many writes were accepted before it: its answer gets the later ones on top.
     const BXReadKey key = BXReads::keyOf(rel, params, action->href(), action->params());
@@ -137,6 +146,11 @@ void BXApiHelper::requestWithBXAction(const BXActionPtr &action, const BXParamDi
             // Every accepted write is announced here, whoever sent it and whether or not its screen
             // is still there (BXWrites::Turn says what goes before and after the sender's success).
             const bool accepted = apiStatus == 1 && effect == BXWrites::Effect::Changes;
+            // What the service says settles a state whose last write got no answer, before anyone draws it.
+            if (accepted)
+                BXUnknownWrites::writeAccepted(rel, params, href, idKey);
+            else if (apiStatus == 1 && effect == BXWrites::Effect::Read)
+                BXUnknownWrites::readAccepted(asked, res->data());
             if (accepted)
                 BXWrites::announce(rel, params, href, res->data(), BXWrites::Turn::BeforeSender, idKey);
             if (success)

@@ -1,4 +1,5 @@
 #include "Source/Core/EditMagazine/Controller/BXMagazineCoverViewController.h"
+#include "Source/Views/BXUnknownState.h"
 
 #include "AppDelegate/AppDelegate.h"
 #include "BaseLib/Service/requestTools/BXApiHelper.h"
@@ -268,6 +269,9 @@ void BXMagazineCoverViewController::updateActionButton()
     if (!m_actionBtn || m_magazineListType != 1)
         return;
     m_actionBtn->setBorderColor(m_actionBtn->isSelected() ? QColor(255, 70, 70) : QColor(149, 149, 149));
+    // A subscription that got no answer waits for what the service says.
+    const BXMagazineModelPtr magazine = m_model ? m_model->magazine() : nullptr;
+    BXChanges::showWaiting(m_actionBtn, BXChanges::stateUnknown(magazine));
 }
 
 QWidget *BXMagazineCoverViewController::navBarRightView()

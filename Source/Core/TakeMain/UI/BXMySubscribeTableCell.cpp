@@ -1,4 +1,5 @@
 #include "Source/Core/TakeMain/UI/BXMySubscribeTableCell.h"
+#include "Source/Views/BXUnknownState.h"
 
 #include "Platform/UI/UIControls.h"
 #include "Platform/UI/UIImage.h"
@@ -113,6 +114,7 @@ void BXMySubscribeTableCell::fill()
     const bool subscribed = m_special ? m_special->is_subscribed().boolValue()
                                       : m_magazine ? m_magazine->is_subscribed().boolValue() : false;
     m_subscribe->setSelected(!subscribed);
+    BXChanges::showWaiting(m_subscribe, m_special ? BXChanges::stateUnknown(m_special) : BXChanges::stateUnknown(m_magazine));
 }
 
 void BXMySubscribeTableCell::layoutSubviews()

@@ -1,4 +1,5 @@
 #include "Source/Core/TakeMain/UI/BXPictureRowCell.h"
+#include "Source/Views/BXUnknownState.h"
 
 #include "Platform/UI/UIControls.h"
 #include "Platform/UI/UIImage.h"
@@ -115,6 +116,7 @@ void BXMagazineRowCell::setcontrollerdate(const BXMagazineModelPtr &magazine)
     m_subscribe->setBackgroundImage(UIImage::named(subscribed ? QStringLiteral("yi_dingyue_btn") : QStringLiteral("dingyue_btn")));
     m_subscribe->setTitle(subscribed ? QStringLiteral("已订阅") : QStringLiteral("订阅"));
     m_subscribe->setTitleColor(subscribed ? QColor(127, 127, 127) : QColor(Qt::black));
+    BXChanges::showWaiting(m_subscribe, BXChanges::stateUnknown(magazine));
 }
 
 void BXMagazineRowCell::layoutMagazineRow(double height, const QRectF &cover, const QRectF &title, const QRectF &desc,

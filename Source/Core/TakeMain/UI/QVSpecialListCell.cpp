@@ -1,4 +1,5 @@
 #include "Source/Core/TakeMain/UI/QVSpecialListCell.h"
+#include "Source/Views/BXUnknownState.h"
 
 #include "BaseLib/BXModel/BXSpecialRecords.h"
 #include "Platform/UI/UIControls.h"
@@ -149,6 +150,7 @@ void QVSpecialListCell::setModel(const BXModelPtr &model)
         m_btn->setSelected(subscribed);
         m_btn->setBorderColor(subscribed ? hex("8B8B8B") : hex("333333"));
     }
+    BXChanges::showWaiting(m_btn, BXChanges::stateUnknown(model));
     if (shortScreen)
         m_btn->setTitleFont(UIFont::systemFont(11));
     m_btn->setTitle(normalTitle, UIButton::Normal);

@@ -1,4 +1,5 @@
 #include "Source/Core/Visitor/UI/BXUserMagazineRow.h"
+#include "Source/Views/BXUnknownState.h"
 
 #include "Platform/UI/UIControls.h"
 #include "Platform/UI/UIImage.h"
@@ -95,6 +96,7 @@ void BXUserMagazineRow::fill()
     m_subscribe->setBackgroundImage(UIImage::named(QStringLiteral("icon_user_follow_btn")), UIButton::Selected);
     // No subscribe button on the signed-in user's own magazines.
     m_subscribe->setHidden(!m_magazine || BXSubscribeViews::isOwnMagazine(m_magazine->user_id().json()));
+    BXChanges::showWaiting(m_subscribe, BXChanges::stateUnknown(m_magazine));
 }
 
 void BXUserMagazineRow::layoutSubviews()
