@@ -263,6 +263,16 @@ class TestFreshReads : public QObject, public ShellJourney
         return n;
     }
 
+    // Columns `a` and `b` after "screen", with a row at 375×667 for every pair of their values.
+    static void crossedRows(const char *a, const QStringList &as, const char *b, const QStringList &bs)
+    {
+        QTest::addColumn<QString>(a);
+        QTest::addColumn<QString>(b);
+        for (const QString &x : as)
+            for (const QString &y : bs)
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(x, y))) << QSize(375, 667) << x << y;
+    }
+
     // Sends the write the tap starts with a deadline the service's held answer never meets (the
     // service makes the write all the same), as a connection that hangs does.
     void tapWithNoAnswer(QWidget *button, const QString &rel)
@@ -303,13 +313,9 @@ private Q_SLOTS:
     void membersFollowTheWrite_data()
     {
         QTest::addColumn<QSize>("screen");
-        QTest::addColumn<QString>("write");
-        QTest::addColumn<QString>("moment");
-        for (const char *w : {"magazine.add", "article.add_to_magazine", "article.edit", "special.commit", "magazine.subscribe",
-                              "user.follow", "article.comment_add"})
-            for (const char *m : {"in view", "hidden", "read held"})
-                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(w), QLatin1String(m))))
-                    << QSize(375, 667) << QString::fromLatin1(w) << QString::fromLatin1(m);
+        crossedRows("write", {"magazine.add", "article.add_to_magazine", "article.edit", "special.commit", "magazine.subscribe",
+                              "user.follow", "article.comment_add"},
+                    "moment", {"in view", "hidden", "read held"});
         QTest::newRow("magazine.add, in view, 320x480") << QSize(320, 480) << "magazine.add" << "in view";
     }
     void membersFollowTheWrite()
@@ -674,12 +680,7 @@ private Q_SLOTS:
     void anUnknownWriteWaitsForTheService_data()
     {
         QTest::addColumn<QSize>("screen");
-        QTest::addColumn<QString>("control");
-        QTest::addColumn<QString>("reread");
-        for (const char *control : {"heart", "magazine", "user", "row"})
-            for (const char *reread : {"refused", "held", "dropped"})
-                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(control), QLatin1String(reread))))
-                    << QSize(375, 667) << QString::fromLatin1(control) << QString::fromLatin1(reread);
+        crossedRows("control", {"heart", "magazine", "user", "row"}, "reread", {"refused", "held", "dropped"});
         QTest::newRow("heart, held, 320x480") << QSize(320, 480) << "heart" << "held";
     }
     void anUnknownWriteWaitsForTheService()
