@@ -7,9 +7,11 @@
 #include "BaseLib/Tool/DataStore/BXCDataHelper.h"
 #include "Platform/Foundation/AppConfig.h"
 #include "Platform/Foundation/UserDefaults.h"
+#include "Platform/Network/HttpClient.h"
 
 #include <QDateTime>
 #include <QJsonDocument>
+#include <optional>
 
 namespace {
 const QString kNoAction = QStringLiteral("网络异常");
@@ -133,6 +135,12 @@ void BXApiHelper::requestWithBXAction(const BXActionPtr &action, const BXParamDi
             bxSysFailure(status, info);
         answered();
     };
+    // Whether the write went out at all: one refused before it was sent (an address that is not the
+    // service's) fails without any doubt about its outcome.
+    auto started = std::make_shared<bool>(false);
+    QMetaObject::Connection startWatch;
+    if (effect == BXWrites::Effect::Changes)
+        startWatch = connect(HttpClient::shared(), &HttpClient::requestStarted, this, [started] { *started = true; });
     RequestNewService::defaultService()->doRequestWithBXAction(
         action, params, files,
         [this, success, sysFailure, httpFailure, getResInfo, getParseModel, rel, effect, asked = key.asked, params, answered,
@@ -162,13 +170,19 @@ void BXApiHelper::requestWithBXAction(const BXActionPtr &action, const BXParamDi
                 BXWrites::replaySince(asked);
             answered();
         },
-        [httpFailure, rel, effect, params, href = action->href(), idKey = action->params()](const QString &text) {
+        [httpFailure, rel, effect, params, started, href = action->href(), idKey = action->params()](const QString &text) {
             // No answer: the write may have been made all the same, so what it names is asked again.
-            if (effect == BXWrites::Effect::Changes)
+            if (effect == BXWrites::Effect::Changes) {
+                std::optional<BXUnknownWrites::NeverSent> neverSent;
+                if (!*started)
+                    neverSent.emplace();
                 BXWrites::announceUnknown(rel, params, href, idKey);
+            }
             if (httpFailure)
                 httpFailure(text);
         });
+    if (startWatch)
+        disconnect(startWatch);
 }
 
 BXResPtr BXApiHelper::resFromApiResponseDic(const QJsonValue &response, const BXSysFailureBlock &bxSysFailure,

@@ -12,6 +12,16 @@ namespace BXUnknownWrites {
 // "is_recommend"...); empty `field` matches any.
 bool isUnknown(BXChangeKind kind, qint64 id, bool special = false, const QString &field = QString());
 bool any();
+// While one lives, a write that failed is known never to have left (refused before it was sent):
+// its outcome is not unknown.
+class NeverSent
+{
+public:
+    NeverSent();
+    ~NeverSent();
+    NeverSent(const NeverSent &) = delete;
+    NeverSent &operator=(const NeverSent &) = delete;
+};
 // Called by the request road: a write got no answer; an answer with api_status 1 came.
 void noAnswer(const QString &rel, const BXParamDic &params, const QString &href, const QString &idKey);
 void readAccepted(quint64 asked, const QJsonValue &data);

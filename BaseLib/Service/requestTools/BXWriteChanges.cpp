@@ -610,6 +610,13 @@ void settleIn(const QJsonValue &v, quint64 asked, int depth, int &budget)
 }
 }
 
+namespace {
+int g_neverSent = 0;
+}
+
+NeverSent::NeverSent() { ++g_neverSent; }
+NeverSent::~NeverSent() { --g_neverSent; }
+
 bool isUnknown(BXChangeKind kind, qint64 id, bool special, const QString &field)
 {
     for (const Unknown &u : unknowns())
@@ -625,6 +632,8 @@ bool any()
 
 void noAnswer(const QString &rel, const BXParamDic &params, const QString &href, const QString &idKey)
 {
+    if (g_neverSent)
+        return;
     for (const Toggled &t : toggledBy(rel, params, href, idKey)) {
         QList<Unknown> &list = unknowns();
         const auto it = std::find_if(list.begin(), list.end(), [&](const Unknown &u) { return same(u, t); });

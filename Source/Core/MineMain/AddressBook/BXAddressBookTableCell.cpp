@@ -1,4 +1,5 @@
 #include "Source/Core/MineMain/AddressBook/BXAddressBookTableCell.h"
+#include "Source/Views/BXUnknownState.h"
 
 #include "BaseLib/Tool/DataStore/BXCDataHelper.h"
 #include "Platform/UI/UIControls.h"
@@ -57,6 +58,7 @@ void BXAddressBookTableCell::loadCellDataWith(const BXAddressBookModelPtr &model
 {
     _bxAddressBookModel = model;
     actionBtn_->setEnabled(true);
+    BXChanges::showWaiting(actionBtn_, false);
     nameLab_->setText(model ? model->name() : QString());
     BXUserPtr user = model ? model->user() : nullptr;
     const QPixmap placeholder = UIImage::named(QStringLiteral("icon_touxiang"));
@@ -88,4 +90,5 @@ void BXAddressBookTableCell::loadCellDataWith(const BXAddressBookModelPtr &model
         actionBtn_->setBackgroundImage(UIImage::named(QStringLiteral("icon_user_guanzhu_btn")));
         actionBtn_->setTitleColor(QColor(255, 70, 70));
     }
+    BXChanges::showWaiting(actionBtn_, BXChanges::stateUnknown(user));
 }
