@@ -1,10 +1,10 @@
 #include "Source/Views/BXChangeNotice.h"
-#include "Source/Views/BXUnknownState.h"
 
 #include "BaseLib/BXModel/BXContentRecords.h"
 #include "BaseLib/BXModel/BXSpecialRecords.h"
 #include "BaseLib/BXModel/BXUser.h"
 #include "Platform/UI/UIGeometry.h"
+#include "Source/Views/BXUnknownState.h"
 
 #include <QWidget>
 

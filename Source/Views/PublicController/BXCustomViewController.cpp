@@ -1,5 +1,4 @@
 #include "Source/Views/PublicController/BXCustomViewController.h"
-#include "Source/Views/BXUnknownState.h"
 
 #include "Platform/Foundation/DebugLog.h"
 #include "Platform/Foundation/Scheduler.h"
@@ -14,6 +13,7 @@
 #include "Source/Views/BXLaunchView.h"
 #include "Source/Views/BXShellHooks.h"
 #include "Source/Views/Navigation/BXCustomNaviBarView.h"
+#include "Source/Views/BXUnknownState.h"
 
 #include <QEvent>
 #include <utility>

@@ -1,11 +1,11 @@
 #include "Source/Views/PullingTableKit/PullingTableKit.h"
-#include "Source/Views/BXUnknownState.h"
 
 #include "Platform/Foundation/DebugLog.h"
 #include "Platform/Foundation/Scheduler.h"
 #include "Platform/UI/UIViewController.h"
 #include "Platform/UI/UIGeometry.h"
 #include "Platform/UI/UIImage.h"
+#include "Source/Views/BXUnknownState.h"
 
 #include "Platform/Network/HttpClient.h"
 #include "Source/Views/BXChangeNotice.h"

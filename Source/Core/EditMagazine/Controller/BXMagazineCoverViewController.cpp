@@ -1,5 +1,4 @@
 #include "Source/Core/EditMagazine/Controller/BXMagazineCoverViewController.h"
-#include "Source/Views/BXUnknownState.h"
 
 #include "AppDelegate/AppDelegate.h"
 #include "BaseLib/Service/requestTools/BXApiHelper.h"
@@ -21,6 +20,7 @@
 #include "Source/Core/TakeMain/Controller/BXSpecialListController.h"
 #include "Source/Core/Visitor/Controller/BXFangKeMineViewController.h"
 #include "Source/Views/BXChangeNotice.h"
+#include "Source/Views/BXUnknownState.h"
 #include "Source/Views/Collect/BXCollectRoutine.h"
 #include "Source/Views/SwipeMenu/BXSwipeMenu.h"
 #include "Source/Views/TabBarController/BXTabBarController.h"

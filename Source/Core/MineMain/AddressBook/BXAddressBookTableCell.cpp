@@ -1,5 +1,4 @@
 #include "Source/Core/MineMain/AddressBook/BXAddressBookTableCell.h"
-#include "Source/Views/BXUnknownState.h"
 
 #include "BaseLib/Tool/DataStore/BXCDataHelper.h"
 #include "Platform/UI/UIControls.h"
@@ -8,6 +7,7 @@
 #include "Platform/UI/UIImageCache.h"
 #include "Platform/UI/UIView.h"
 #include "Source/Core/LoginAndRegister/UI/BXAccountViews.h"
+#include "Source/Views/BXUnknownState.h"
 
 // Outside any namespace, as resource initialisation requires.
 static void initFollowButtonImages()

@@ -1,9 +1,9 @@
 #include "Source/Core/Public/Controller/BXWenZhangInfoViewController.h"
-#include "Source/Views/BXUnknownState.h"
 #include "Source/Core/HomeMain/Controller/BXHomeGuide.h"
 #include "Source/Core/LoginAndRegister/UI/BXAccountViews.h"
 
 #include "BaseLib/Service/requestTools/BXApiHelper.h"
+#include "Source/Views/BXUnknownState.h"
 #include <QPainter>
 #include <cmath>
 #include "BaseLib/Tool/QVSpeedTestTool.h"

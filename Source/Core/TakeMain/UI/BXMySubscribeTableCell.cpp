@@ -1,5 +1,4 @@
 #include "Source/Core/TakeMain/UI/BXMySubscribeTableCell.h"
-#include "Source/Views/BXUnknownState.h"
 
 #include "Platform/UI/UIControls.h"
 #include "Platform/UI/UIImage.h"
@@ -9,6 +8,7 @@
 #include "Source/Core/TakeMain/UI/BXRowParts.h"
 #include "Source/Core/TakeMain/UI/BXSearchViews.h"
 #include "Source/Core/TakeMain/UI/BXSubscribeViews.h"
+#include "Source/Views/BXUnknownState.h"
 
 #include <algorithm>
 

@@ -1,5 +1,4 @@
 #include "Source/Core/TakeMain/UI/BXPictureRowCell.h"
-#include "Source/Views/BXUnknownState.h"
 
 #include "Platform/UI/UIControls.h"
 #include "Platform/UI/UIImage.h"
@@ -8,6 +7,7 @@
 #include "Source/Core/TakeMain/UI/BXRowParts.h"
 #include "Source/Core/TakeMain/UI/BXSearchViews.h"
 #include "Source/Core/TakeMain/UI/BXSubscribeViews.h"
+#include "Source/Views/BXUnknownState.h"
 
 using BXSubscribeViews::scaled;
 

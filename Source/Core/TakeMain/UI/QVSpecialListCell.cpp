@@ -1,5 +1,4 @@
 #include "Source/Core/TakeMain/UI/QVSpecialListCell.h"
-#include "Source/Views/BXUnknownState.h"
 
 #include "BaseLib/BXModel/BXSpecialRecords.h"
 #include "Platform/UI/UIControls.h"
@@ -9,6 +8,7 @@
 #include "Source/Category/NSStringSizeCalculate.h"
 #include "Source/Category/UIcolortool.h"
 #include "Source/Core/TakeMain/UI/BXSearchViews.h"
+#include "Source/Views/BXUnknownState.h"
 
 namespace {
 QColor hex(const char *h) { return UIcolortool::colorWithHexString(QString::fromLatin1(h)); }

@@ -1,5 +1,4 @@
 #include "Source/Core/Visitor/Controller/BXFangKeMineViewController.h"
-#include "Source/Views/BXUnknownState.h"
 
 #include "BaseLib/Service/requestTools/BXApiHelper.h"
 #include "BaseLib/Tool/DataStore/BXCDataHelper.h"
@@ -21,6 +20,7 @@
 #include "Source/Core/Visitor/UI/BXUserMagazineRow.h"
 #include "Source/Views/TabBarController/BXTabBarController.h"
 #include "Source/Views/BXChangeNotice.h"
+#include "Source/Views/BXUnknownState.h"
 
 namespace {
 // The header as designed for a 320-point screen.

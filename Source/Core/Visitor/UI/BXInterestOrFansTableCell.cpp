@@ -1,5 +1,4 @@
 #include "Source/Core/Visitor/UI/BXInterestOrFansTableCell.h"
-#include "Source/Views/BXUnknownState.h"
 
 #include "Platform/UI/UIControls.h"
 #include "Platform/UI/UIImage.h"
@@ -7,6 +6,7 @@
 #include "Platform/UI/UITableView.h"
 #include "Source/Core/TakeMain/UI/BXRowParts.h"
 #include "Source/Core/TakeMain/UI/BXSearchViews.h"
+#include "Source/Views/BXUnknownState.h"
 
 // Outside any namespace, as resource initialisation requires.
 static void initUsersImagesUser()
