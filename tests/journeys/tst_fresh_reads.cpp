@@ -97,6 +97,21 @@ class TestFreshReads : public QObject, public ShellJourney
         QTRY_VERIFY_WITH_TIMEOUT(!listsLoading(screen), 10000);
     }
 
+    // The discovery tab's list of magazines, once its rows are in.
+    static BXSpecialListController *discoveryMagazines()
+    {
+        selectTab(1);
+        auto *discovery = qobject_cast<BXDiscoveryViewController *>(top(1));
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(discovery && discovery->model(), 10000); }();
+        if (!discovery || !discovery->model())
+            return nullptr;
+        discovery->clickMoreBtn(8016);
+        auto *list = shown<BXSpecialListController>(1);
+        if (list)
+            waitListsIn(list);
+        return list;
+    }
+
     Row row(const QString &write)
     {
         Row r;
@@ -362,12 +377,8 @@ private Q_SLOTS:
     {
         introSeenBefore();
         launch(true);
-        selectTab(1);
-        auto *discovery = qobject_cast<BXDiscoveryViewController *>(top(1));
-        QTRY_VERIFY_WITH_TIMEOUT(discovery && discovery->model(), 10000);
-        discovery->clickMoreBtn(8016);
-        auto *list = shown<BXSpecialListController>(1);
-        waitListsIn(list);
+        BXSpecialListController *list = discoveryMagazines();
+        QVERIFY(list);
         qint64 id = 0;
         for (qint64 m : idsHeld(list, Entity::Magazine))
             if (!id && m_world->count("SELECT count(*) FROM subscriptions WHERE user = ? AND kind = 'magazine' AND target = ?"
@@ -726,12 +737,8 @@ private Q_SLOTS:
                 read = "magazine.detail";
             } else {
                 // The discovery tab's magazine list, where the magazine has a row.
-                selectTab(1);
-                auto *discovery = qobject_cast<BXDiscoveryViewController *>(top(1));
-                QTRY_VERIFY_WITH_TIMEOUT(discovery && discovery->model(), 10000);
-                discovery->clickMoreBtn(8016);
-                auto *list = shown<BXSpecialListController>(1);
-                waitListsIn(list);
+                BXSpecialListController *list = discoveryMagazines();
+                QVERIFY(list);
                 QVERIFY2(idsHeld(list, Entity::Magazine).contains(id), "the list shows no row of the magazine");
                 button = [list, id]() -> QWidget * {
                     UIPullingTableView *table = list->view()->findChild<UIPullingTableView *>();
