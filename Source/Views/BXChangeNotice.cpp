@@ -3,6 +3,10 @@
 #include "BaseLib/BXModel/BXContentRecords.h"
 #include "BaseLib/BXModel/BXSpecialRecords.h"
 #include "BaseLib/BXModel/BXUser.h"
+#include "Platform/UI/UIGeometry.h"
+#include "Source/Views/BXUnknownState.h"
+
+#include <QWidget>
 
 namespace {
 // What kind of object a record shows, whatever its class.
@@ -294,4 +298,83 @@ QString identityOf(const BXModelPtr &row)
     return {};
 }
 
+}
+
+namespace BXChanges {
+
+namespace {
+bool ownStateUnknown(const BXModel &r)
+{
+    const qint64 id = idOf(r);
+    if (!id)
+        return false;
+    switch (entityOf(r)) {
+    case Entity::Article:
+        return BXUnknownWrites::isUnknown(BXChangeKind::Like, id) || BXUnknownWrites::isUnknown(BXChangeKind::Article, id);
+    case Entity::Magazine:
+        return BXUnknownWrites::isUnknown(BXChangeKind::Subscription, id);
+    case Entity::Special:
+        return BXUnknownWrites::isUnknown(BXChangeKind::Subscription, id, true);
+    case Entity::User:
+        return BXUnknownWrites::isUnknown(BXChangeKind::Follow, id);
+    default:
+        return false;
+    }
+}
+}
+
+bool stateUnknown(const BXModelPtr &record, bool held)
+{
+    if (!record || !BXUnknownWrites::any())
+        return false;
+    if (!held)
+        return ownStateUnknown(*record);
+    bool unknown = false;
+    forEachHeld(record, 0, [&](const BXModelPtr &r, int) { unknown = unknown || ownStateUnknown(*r); });
+    return unknown;
+}
+
+bool stateUnknown(const BXModelList &records)
+{
+    return std::any_of(records.begin(), records.end(), [](const BXModelPtr &r) { return stateUnknown(r, true); });
+}
+
+}
+
+namespace BXChanges {
+
+void showWaiting(QWidget *control, bool waiting)
+{
+    if (!control || control->property("stateUnknown").toBool() == waiting)
+        return;
+    control->setProperty("stateUnknown", waiting);
+    UI::setAlpha(control, waiting ? 0.35 : 1.0);
+}
+
+}
+
+BXAskWhileUnknown::BXAskWhileUnknown(QObject *parent, std::function<bool()> waiting, std::function<void()> ask)
+    : QObject(parent), m_waiting(std::move(waiting)), m_ask(std::move(ask))
+{
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, [this] {
+        if (!m_waiting()) {
+            m_pauseMs = 0;
+            return;
+        }
+        m_ask();
+        m_pauseMs = std::min(m_pauseMs * 2, 30000);
+        m_timer.start(m_pauseMs);
+    });
+}
+
+void BXAskWhileUnknown::update()
+{
+    if (!m_waiting()) {
+        m_pauseMs = 0;
+        m_timer.stop();
+    } else if (!m_timer.isActive()) {
+        m_pauseMs = 2000;
+        m_timer.start(m_pauseMs);
+    }
 }

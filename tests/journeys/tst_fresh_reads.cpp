@@ -11,6 +11,8 @@
 #include "Source/Core/TakeMain/Controller/BXDiscoveryViewController.h"
 #include "Source/Core/TakeMain/Controller/BXSpecialListController.h"
 #include "Source/Core/TakeMain/Controller/QVSpecialDetailsController.h"
+#include "Source/Core/TakeMain/UI/QVSpecialListCell.h"
+#include "Source/Views/Widgets/BXBorderButton.h"
 #include "Source/Core/TakeMain/UI/QVSpecialDetailsItemFrameModel.h"
 #include "Source/Core/Visitor/Controller/BXInterestOrFansViewController.h"
 #include "Source/Core/Visitor/Controller/BXFangKeMineViewController.h"
@@ -93,6 +95,21 @@ class TestFreshReads : public QObject, public ShellJourney
     {
         QTRY_VERIFY_WITH_TIMEOUT(!screen->view()->findChildren<UITableView *>().isEmpty(), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(!listsLoading(screen), 10000);
+    }
+
+    // The discovery tab's list of magazines, once its rows are in.
+    static BXSpecialListController *discoveryMagazines()
+    {
+        selectTab(1);
+        auto *discovery = qobject_cast<BXDiscoveryViewController *>(top(1));
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(discovery && discovery->model(), 10000); }();
+        if (!discovery || !discovery->model())
+            return nullptr;
+        discovery->clickMoreBtn(8016);
+        auto *list = shown<BXSpecialListController>(1);
+        if (list)
+            waitListsIn(list);
+        return list;
     }
 
     Row row(const QString &write)
@@ -261,6 +278,16 @@ class TestFreshReads : public QObject, public ShellJourney
         return n;
     }
 
+    // Columns `a` and `b` after "screen", with a row at 375×667 for every pair of their values.
+    static void crossedRows(const char *a, const QStringList &as, const char *b, const QStringList &bs)
+    {
+        QTest::addColumn<QString>(a);
+        QTest::addColumn<QString>(b);
+        for (const QString &x : as)
+            for (const QString &y : bs)
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(x, y))) << QSize(375, 667) << x << y;
+    }
+
     // Sends the write the tap starts with a deadline its answer never meets, as a connection that
     // hangs does: the service makes the write all the same and holds its answer (`kept`), or hangs
     // before making it.
@@ -306,13 +333,9 @@ private Q_SLOTS:
     void membersFollowTheWrite_data()
     {
         QTest::addColumn<QSize>("screen");
-        QTest::addColumn<QString>("write");
-        QTest::addColumn<QString>("moment");
-        for (const char *w : {"magazine.add", "article.add_to_magazine", "article.edit", "special.commit", "magazine.subscribe",
-                              "user.follow", "article.comment_add"})
-            for (const char *m : {"in view", "hidden", "read held"})
-                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(w), QLatin1String(m))))
-                    << QSize(375, 667) << QString::fromLatin1(w) << QString::fromLatin1(m);
+        crossedRows("write", {"magazine.add", "article.add_to_magazine", "article.edit", "special.commit", "magazine.subscribe",
+                              "user.follow", "article.comment_add"},
+                    "moment", {"in view", "hidden", "read held"});
         QTest::newRow("magazine.add, in view, 320x480") << QSize(320, 480) << "magazine.add" << "in view";
     }
     void membersFollowTheWrite()
@@ -359,12 +382,8 @@ private Q_SLOTS:
     {
         introSeenBefore();
         launch(true);
-        selectTab(1);
-        auto *discovery = qobject_cast<BXDiscoveryViewController *>(top(1));
-        QTRY_VERIFY_WITH_TIMEOUT(discovery && discovery->model(), 10000);
-        discovery->clickMoreBtn(8016);
-        auto *list = shown<BXSpecialListController>(1);
-        waitListsIn(list);
+        BXSpecialListController *list = discoveryMagazines();
+        QVERIFY(list);
         qint64 id = 0;
         for (qint64 m : idsHeld(list, Entity::Magazine))
             if (!id && m_world->count("SELECT count(*) FROM subscriptions WHERE user = ? AND kind = 'magazine' AND target = ?"
@@ -777,6 +796,141 @@ private Q_SLOTS:
         QVERIFY(!UIAlertView::topAlert());
         QTRY_COMPARE_WITH_TIMEOUT(top(0), static_cast<UIViewController *>(detail), 10000);
         QCOMPARE(m_server->requestCount(pathOf("magazine.edit")), 1);
+    }
+
+    // A write with no answer whose re-read then fails (refused, held past its deadline, dropped): its
+    // control waits, showing neither state as known; a tap asks the service instead of writing; Quiv
+    // asks again by itself while the control shows, and once the service answers the control shows
+    // what it holds and the next tap sends the opposite write, never the same one again.
+    void anUnknownWriteWaitsForTheService_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        crossedRows("control", {"heart", "magazine", "user", "row"}, "reread", {"refused", "held", "dropped"});
+        QTest::newRow("heart, held, 320x480") << QSize(320, 480) << "heart" << "held";
+    }
+    void anUnknownWriteWaitsForTheService()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, reread);
+        introSeenBefore();
+        launch(true);
+        homeScreen();
+        // The control, the write it sends now and the opposite, the read that says its state, and
+        // whether it shows the state the write makes.
+        std::function<QWidget *()> button;
+        QString write, opposite, read;
+        std::function<bool()> showsWritten, madeInWorld;
+        if (control == "heart") {
+            const qint64 id = m_world->value("SELECT id FROM articles WHERE deleted = 0 AND id NOT IN (SELECT article FROM likes"
+                                             " WHERE user = ?) ORDER BY id LIMIT 1", {me()}).toLongLong();
+            auto *article = new BXWenZhangInfoViewController();
+            article->setParams({{QStringLiteral("id"), QString::number(id)}});
+            article = pushed(0, article);
+            QTRY_VERIFY_WITH_TIMEOUT(article->bxArticleDetailModel() && find<UIButton>(article, "Nav_like_btn_")->isEnabled(), 10000);
+            const QImage liked = UIImage::named(QStringLiteral("icon_article_like_h")).toImage();
+            button = [article] { return find<UIButton>(article, "Nav_like_btn_"); };
+            write = "article.like", opposite = "article.unlike", read = "article.detail";
+            showsWritten = [article, liked] { return find<UIButton>(article, "Nav_like_btn_")->image().toImage() == liked; };
+            madeInWorld = [this, id] { return m_world->count("SELECT count(*) FROM likes WHERE user = ? AND article = ?", {me(), id}) > 0; };
+        } else if (control == "magazine" || control == "row") {
+            const qint64 id = m_world->value("SELECT id FROM magazines WHERE owner != ? AND id NOT IN (SELECT target FROM"
+                                             " subscriptions WHERE user = ? AND kind = 'magazine') ORDER BY id LIMIT 1",
+                                             {me(), me()}).toLongLong();
+            write = "magazine.subscribe", opposite = "magazine.unsubscribe";
+            madeInWorld = [this, id] {
+                return m_world->count("SELECT count(*) FROM subscriptions WHERE user = ? AND kind = 'magazine' AND target = ?",
+                                      {me(), id}) > 0;
+            };
+            if (control == "magazine") {
+                auto *detail = new BXMagazineCoverViewController();
+                detail->setParams({{QStringLiteral("id"), QString::number(id)}});
+                detail->setMagazineListType(1);
+                detail = pushed(0, detail);
+                QTRY_VERIFY_WITH_TIMEOUT(detail->bxMagazineCoverListModel() && find<UIButton>(detail, "actionBtn"), 10000);
+                button = [detail] { return find<UIButton>(detail, "actionBtn"); };
+                read = "magazine.detail";
+            } else {
+                // The discovery tab's magazine list, where the magazine has a row.
+                BXSpecialListController *list = discoveryMagazines();
+                QVERIFY(list);
+                QVERIFY2(idsHeld(list, Entity::Magazine).contains(id), "the list shows no row of the magazine");
+                button = [list, id]() -> QWidget * {
+                    UIPullingTableView *table = list->view()->findChild<UIPullingTableView *>();
+                    const BXModelAryPtr rows = PullingTable(table).getDataAryInSection(0);
+                    for (int i = 0; rows && i < rows->count(); ++i)
+                        if (rows->at(i)->fieldNumber("base_id").longLongValue() == id)
+                            if (auto *row = cell<QVSpecialListCell>(table, 0, i))
+                                return row->subscribeBtn_();
+                    return nullptr;
+                };
+                read = "discovery.magazine";
+            }
+            showsWritten = [button] {
+                auto *b = qobject_cast<UIButton *>(button());
+                return b && b->currentTitle() == QStringLiteral("已订阅");
+            };
+        } else {
+            const qint64 user = m_world->value("SELECT id FROM users WHERE id != ? AND id NOT IN (SELECT followee FROM follows"
+                                               " WHERE follower = ?) ORDER BY id LIMIT 1", {me(), me()}).toLongLong();
+            auto *page = new BXFangKeMineViewController();
+            page->setBxUser(BXUser::fromJson(QJsonObject{{"id", user}}));
+            page->setM_action(launchAction("user.home"));
+            page = pushed(0, page);
+            QTRY_VERIFY_WITH_TIMEOUT(page->bxMyHomeModel() && page->followButton()->isVisible() && !page->loadingCover(), 10000);
+            button = [page] { return page->followButton(); };
+            write = "user.follow", opposite = "user.unfollow", read = "user.home";
+            showsWritten = [page] { return page->followButton()->title() != QStringLiteral("关注"); };
+            madeInWorld = [this, user] { return follows(me(), user); };
+        }
+        QVERIFY(button() && !showsWritten() && !madeInWorld());
+        auto waits = [&] { return button() && button()->property("stateUnknown").toBool(); };
+        QVERIFY(!waits());
+        const QString readPath = pathOf(read);
+
+        // From now on the read that would say the state fails as the row says.
+        if (reread == "refused")
+            m_server->failFirst(readPath, 1000, TestReply::json(envelope(QJsonObject(), 1, 0, QStringLiteral("服务繁忙"))));
+        else if (reread == "dropped")
+            m_server->failFirst(readPath, 1000, TestReply::drop());
+        else
+            DevService::holdAnswers(*m_world, read, 120000);
+        // The write is made, its answer never comes by the deadline.
+        DevService::holdAnswers(*m_world, write, 120000);
+        HttpClient::setDeadlineMs(2000);
+        const int readsBefore = m_server->requestCount(readPath);
+        tap(button());
+        QTRY_VERIFY_WITH_TIMEOUT(m_server->requestCount(pathOf(write)) == 1 && madeInWorld(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(inFlight(pathOf(write)), 0, 20000);
+        DevService::holdAnswers(*m_world, write, 0);
+
+        // Its re-read is asked and fails.
+        QTRY_VERIFY_WITH_TIMEOUT(m_server->requestCount(readPath) > readsBefore, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(inFlight(readPath), 0, 20000);
+        // A tap asks the service again; it writes nothing.
+        const int readsBeforeTap = m_server->requestCount(readPath);
+        QTRY_VERIFY_WITH_TIMEOUT(button()->isEnabled(), 10000);
+        tap(button());
+        QTRY_VERIFY_WITH_TIMEOUT(m_server->requestCount(readPath) > readsBeforeTap, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(inFlight(readPath), 0, 20000);
+        QCOMPARE(m_server->requestCount(pathOf(write)), 1);
+        QCOMPARE(m_server->requestCount(pathOf(opposite)), 0);
+        // All along the control shows that its state is not known.
+        QVERIFY(waits());
+
+        // The service answers again: Quiv asks by itself, and the control shows what it holds.
+        const int readsBeforeAnswer = m_server->requestCount(readPath);
+        m_server->failFirst(readPath, 0);
+        DevService::holdAnswers(*m_world, read, 0);
+        HttpClient::setDeadlineMs(0);
+        QTRY_VERIFY_WITH_TIMEOUT(!waits() && showsWritten(), 60000);
+        QVERIFY(m_server->requestCount(readPath) > readsBeforeAnswer);
+        // The next tap sends the opposite write.
+        QTRY_VERIFY_WITH_TIMEOUT(button()->isEnabled(), 10000);
+        tap(button());
+        QTRY_VERIFY_WITH_TIMEOUT(!madeInWorld(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!showsWritten() && !waits(), 10000);
+        QCOMPARE(m_server->requestCount(pathOf(write)), 1);
+        QCOMPARE(m_server->requestCount(pathOf(opposite)), 1);
     }
 
     // "通讯录朋友" open across a sign-out: the service refuses the list to a guest, and the rows of the

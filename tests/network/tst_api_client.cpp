@@ -2,6 +2,7 @@
 #include "DevService.h"
 #include "BaseLib/Service/requestTools/JHttpRequest.h"
 #include "BaseLib/Service/requestTools/BXWriteChanges.h"
+#include "BaseLib/Service/requestTools/BXUnknownWrites.h"
 #include "BaseLib/Service/requestTools/RequestNewService.h"
 #include "Platform/Foundation/AppConfig.h"
 #include "Platform/Foundation/AppPaths.h"
@@ -642,6 +643,63 @@ private slots:
                 QCOMPARE(o->kind(), ApiOutcome::Success);
         if (requests >= 0)
             QCOMPARE(m_server->requestCount("/r"), requests);
+    }
+
+    // A subscription whose write got no answer stays unknown until the service says: only an accepted
+    // read asked after the write, carrying that magazine with its state, settles it. Until then a write
+    // of that state is not sent.
+    void anUnknownStateSettlesOnTheServiceWordOnly_data()
+    {
+        QTest::addColumn<QString>("read");
+        QTest::addColumn<bool>("settles");
+        QTest::newRow("asked after, carries the magazine") << "after" << true;
+        QTest::newRow("asked before the write, answered after it") << "before" << false;
+        QTest::newRow("asked after, the magazine without its state") << "no state" << false;
+        QTest::newRow("asked after, a special topic of that id") << "special" << false;
+        QTest::newRow("asked after, refused") << "refused" << false;
+    }
+    void anUnknownStateSettlesOnTheServiceWordOnly()
+    {
+        QFETCH(QString, read);
+        QFETCH(bool, settles);
+        BXUnknownWrites::forgetAll();
+        QJsonObject record{{"id", 7}, {"title", "荟页"}, {"is_subscribed", 1}};
+        if (read == "no state")
+            record.remove("is_subscribed");
+        if (read == "special")
+            record = QJsonObject{{"id", 7}, {"name", "专题"}, {"is_subscribed", 1}};
+        const QJsonObject answer = envelope(QJsonObject{{"list", QJsonArray{QJsonObject{{"magazine", record}}}}}, 1,
+                                            read == "refused" ? 0 : 1);
+        // The read asked before the write is answered well after the write's deadline.
+        m_server->setReply("/r", TestReply::json(answer).delayed(read == "before" ? 5000 : 0));
+        m_server->setReply("/w", TestReply::hang());
+        const BXActionPtr subscribe = makeAction("POST", m_server->url("/w"), "magazine.subscribe");
+        const BXActionPtr unsubscribe = makeAction("POST", m_server->url("/w"), "magazine.unsubscribe");
+        const BXActionPtr list = makeAction("GET", m_server->url("/r"), "discovery.magazine");
+        ApiOutcome early;
+        if (read == "before")
+            BXApiHelper::defaultBXApiHelper()->requestWithBXAction(list, {}, {}, early.success(), early.sysFailure(), early.httpFailure());
+        HttpClient::setDeadlineMs(300);
+        const ApiOutcome lost = request(subscribe, {{"id", 7}});
+        HttpClient::setDeadlineMs(0);
+        QCOMPARE(lost.kind(), ApiOutcome::HttpFailure);
+        QVERIFY(BXUnknownWrites::isUnknown(BXChangeKind::Subscription, 7));
+        QVERIFY(!BXUnknownWrites::isUnknown(BXChangeKind::Subscription, 7, true));
+        if (read == "before") {
+            QCOMPARE(early.calls(), 0);
+            QVERIFY(early.wait(20000));
+        } else {
+            request(list);
+        }
+        QCOMPARE(BXUnknownWrites::isUnknown(BXChangeKind::Subscription, 7), !settles);
+        // The next write of that state goes only once the service has said.
+        m_server->setJson("/w", envelope());
+        const ApiOutcome next = request(unsubscribe, {{"id", 7}});
+        QCOMPARE(m_server->requestCount("/w"), settles ? 2 : 1);
+        QCOMPARE(next.kind(), settles ? ApiOutcome::Success : ApiOutcome::HttpFailure);
+        if (!settles)
+            QCOMPARE(next.info(), QString());
+        BXUnknownWrites::forgetAll();
     }
 
     void everyRequestCarriesTheHeadersOfItsMoment()

@@ -4,6 +4,7 @@
 #include "AppDelegate/AppDelegate.h"
 #include "BaseLib/BaseModle/SysInfoManager.h"
 #include "BaseLib/Service/requestTools/BXApiHelper.h"
+#include "BaseLib/Service/requestTools/BXUnknownWrites.h"
 #include "BaseLib/Tool/DataStore/BXCDataHelper.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/Network/HttpClient.h"
@@ -40,6 +41,8 @@ inline void quitRunningApp()
     PushClient::defaultService()->resetForTests();
     AnalyticsClient::resetForTests();
     BXApiHelper::defaultBXApiHelper()->setBxLunch(nullptr);
+    // States whose writes got no answer are the run's own.
+    BXUnknownWrites::forgetAll();
     if (QNetworkAccessManager *nam = HttpClient::shared()->networkAccessManager())
         dropUrlCache(nam);
 }

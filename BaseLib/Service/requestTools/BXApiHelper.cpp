@@ -2,13 +2,16 @@
 
 #include "BaseLib/Service/requestTools/JHttpRequest.h"
 #include "BaseLib/Service/requestTools/BXWriteChanges.h"
+#include "BaseLib/Service/requestTools/BXUnknownWrites.h"
 #include "BaseLib/Service/requestTools/RequestNewService.h"
 #include "BaseLib/Tool/DataStore/BXCDataHelper.h"
 #include "Platform/Foundation/AppConfig.h"
 #include "Platform/Foundation/UserDefaults.h"
+#include "Platform/Network/HttpClient.h"
 
 #include <QDateTime>
 #include <QJsonDocument>
+#include <optional>
 
 namespace {
 const QString kNoAction = QStringLiteral("网络异常");
@@ -107,6 +110,14 @@ void BXApiHelper::requestWithBXAction(const BXActionPtr &action, const BXParamDi
     }
     const QString rel = action->rel();
     const BXWrites::Effect effect = BXWrites::effectOf(rel);
+    // A write of a state whose last write got no answer is not sent: it would repeat or undo a write
+    // nobody knows the outcome of. The screens showing that record ask the service instead; the sender
+    // hears of it as a failure without a text, on the event loop like any answer.
+    if (effect == BXWrites::Effect::Changes && BXUnknownWrites::holdsBack(rel, params, action->href(), action->params())) {
+        QMetaObject::invokeMethod(
+            this, [httpFailure] { if (httpFailure) httpFailure(QString()); }, Qt::QueuedConnection);
+        return;
+    }
     // A read is told to whoever binds the reads going out now (a list, a screen being built), and
     // remembers how many writes were accepted before it: its answer gets the later ones on top.
     const BXReadKey key = BXReads::keyOf(rel, params, action->href(), action->params());
@@ -124,6 +135,12 @@ void BXApiHelper::requestWithBXAction(const BXActionPtr &action, const BXParamDi
             bxSysFailure(status, info);
         answered();
     };
+    // Whether the write went out at all: one refused before it was sent (an address that is not the
+    // service's) fails without any doubt about its outcome.
+    auto started = std::make_shared<bool>(false);
+    QMetaObject::Connection startWatch;
+    if (effect == BXWrites::Effect::Changes)
+        startWatch = connect(HttpClient::shared(), &HttpClient::requestStarted, this, [started] { *started = true; });
     RequestNewService::defaultService()->doRequestWithBXAction(
         action, params, files,
         [this, success, sysFailure, httpFailure, getResInfo, getParseModel, rel, effect, asked = key.asked, params, answered,
@@ -137,6 +154,11 @@ void BXApiHelper::requestWithBXAction(const BXActionPtr &action, const BXParamDi
             // Every accepted write is announced here, whoever sent it and whether or not its screen
             // is still there (BXWrites::Turn says what goes before and after the sender's success).
             const bool accepted = apiStatus == 1 && effect == BXWrites::Effect::Changes;
+            // What the service says settles a state whose last write got no answer, before anyone draws it.
+            if (accepted)
+                BXUnknownWrites::writeAccepted(rel, params, href, idKey);
+            else if (apiStatus == 1 && effect == BXWrites::Effect::Read)
+                BXUnknownWrites::readAccepted(asked, res->data());
             if (accepted)
                 BXWrites::announce(rel, params, href, res->data(), BXWrites::Turn::BeforeSender, idKey);
             if (success)
@@ -148,13 +170,19 @@ void BXApiHelper::requestWithBXAction(const BXActionPtr &action, const BXParamDi
                 BXWrites::replaySince(asked);
             answered();
         },
-        [httpFailure, rel, effect, params, href = action->href(), idKey = action->params()](const QString &text) {
+        [httpFailure, rel, effect, params, started, href = action->href(), idKey = action->params()](const QString &text) {
             // No answer: the write may have been made all the same, so what it names is asked again.
-            if (effect == BXWrites::Effect::Changes)
+            if (effect == BXWrites::Effect::Changes) {
+                std::optional<BXUnknownWrites::NeverSent> neverSent;
+                if (!*started)
+                    neverSent.emplace();
                 BXWrites::announceUnknown(rel, params, href, idKey);
+            }
             if (httpFailure)
                 httpFailure(text);
         });
+    if (startWatch)
+        disconnect(startWatch);
 }
 
 BXResPtr BXApiHelper::resFromApiResponseDic(const QJsonValue &response, const BXSysFailureBlock &bxSysFailure,

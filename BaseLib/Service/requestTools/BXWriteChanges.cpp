@@ -1,12 +1,15 @@
 #include "BaseLib/Service/requestTools/BXWriteChanges.h"
+#include "BaseLib/Service/requestTools/BXUnknownWrites.h"
 
 #include "BaseLib/BXModel/BXValue.h"
 #include "Platform/Foundation/NotificationCenter.h"
 
 #include <QHash>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QUrl>
 #include <QUrlQuery>
+#include <algorithm>
 
 namespace {
 const QString kNotice = QStringLiteral("BXRecordChanged");
@@ -374,15 +377,22 @@ void announceUnknown(const QString &rel, const BXParamDic &params, const QString
     if (effectOf(rel) != Effect::Changes)
         return;
     QList<BXChange> all;
-    for (const BXChange &c : changesOf(rel, params, href, QJsonValue(), idKey))
+    for (const BXChange &c : changesOf(rel, params, href, QJsonValue(), idKey)) {
         // The sign-in state is settled with the service by the account code, not by the lists.
-        if (c.kind != BXChangeKind::Account)
-            all << BXChange{c.kind, c.id, {{QStringLiteral("unknown"), true}}};
+        if (c.kind == BXChangeKind::Account)
+            continue;
+        QVariantMap info{{QStringLiteral("unknown"), true}};
+        if (c.info.contains(QStringLiteral("special")))
+            info.insert(QStringLiteral("special"), c.info.value(QStringLiteral("special")));
+        all << BXChange{c.kind, c.id, info};
+    }
     QStringList stale = BXReads::staleReadsOf(rel, params, href, QJsonValue(), idKey);
     stale.removeAll(QStringLiteral("*"));
     if (all.isEmpty() && stale.isEmpty())
         return;
     ++g_writes;
+    // Known as unknown before anyone is told, so a screen that asks at once finds it waiting.
+    BXUnknownWrites::noAnswer(rel, params, href, idKey);
     for (const BXChange &c : stamped(all, stale, g_writes))
         BXChanges::announce(c);
 }
@@ -493,6 +503,221 @@ QStringList staleReadsOf(const QString &rel, const BXParamDic &params, const QSt
                          const QString &idKey)
 {
     return staleTable(Write{rel, params, href, data, idKey});
+}
+
+}
+
+namespace BXUnknownWrites {
+
+namespace {
+const QString kUnknownNotice = QStringLiteral("BXUnknownWriteChanged");
+
+// A state whose last write got no answer, and the write (to announce it again).
+struct Unknown {
+    BXChangeKind kind;
+    bool special;
+    qint64 id;
+    QString field;
+    quint64 write; // a read asked from this write on may settle it
+    QString rel;
+    BXParamDic params;
+    QString href;
+    QString idKey;
+};
+
+QList<Unknown> &unknowns()
+{
+    static QList<Unknown> list;
+    return list;
+}
+
+struct Toggled {
+    BXChangeKind kind;
+    bool special;
+    qint64 id;
+    QString field;
+};
+
+// The states a write toggles (a like, a subscription, a follow, an article's marks).
+QList<Toggled> toggledBy(const QString &rel, const BXParamDic &params, const QString &href, const QString &idKey)
+{
+    static const QStringList fields{QStringLiteral("is_like"), QStringLiteral("is_subscribed"),
+                                    QStringLiteral("following_status"), QStringLiteral("is_recommend"),
+                                    QStringLiteral("author_recommend")};
+    QList<Toggled> out;
+    for (const BXChange &c : BXWrites::changesOf(rel, params, href, QJsonValue(), idKey))
+        for (const QString &f : fields)
+            if (c.info.contains(f) && c.id)
+                out << Toggled{c.kind, c.info.value(QStringLiteral("special")).toBool(), c.id, f};
+    return out;
+}
+
+bool same(const Unknown &u, const Toggled &t)
+{
+    return u.kind == t.kind && u.special == t.special && u.id == t.id && u.field == t.field;
+}
+
+void tell(const Unknown &u, bool known)
+{
+    NotificationCenter::defaultCenter().postNotification(
+        kUnknownNotice, QVariant(),
+        {{QStringLiteral("kind"), int(u.kind)}, {QStringLiteral("id"), u.id}, {QStringLiteral("special"), u.special},
+         {QStringLiteral("known"), known}});
+}
+
+// Whether a JSON object of an answer is that record, with its state: its id, the state field, and
+// for a subscription what it is (a special topic is named, a magazine titled).
+bool carries(const QJsonObject &o, const Unknown &u)
+{
+    const QJsonValue state = o.value(u.field);
+    if (!(state.isDouble() || state.isBool() || state.isString()))
+        return false;
+    if (BXValue(o.value(QStringLiteral("id"))).longLongValue() != u.id)
+        return false;
+    if (u.kind == BXChangeKind::Subscription)
+        return u.special == (o.contains(QStringLiteral("name")) && !o.contains(QStringLiteral("title")));
+    return true;
+}
+
+// Drops the unknowns that `v` carries (bounded: a huge list is looked at only so far).
+void settleIn(const QJsonValue &v, quint64 asked, int depth, int &budget)
+{
+    if (--budget < 0 || depth > 8)
+        return;
+    if (v.isArray()) {
+        for (const QJsonValue &e : v.toArray())
+            if (e.isObject() || e.isArray())
+                settleIn(e, asked, depth + 1, budget);
+        return;
+    }
+    if (!v.isObject())
+        return;
+    const QJsonObject o = v.toObject();
+    QList<Unknown> &list = unknowns();
+    for (qsizetype i = 0; i < list.size();) {
+        if (asked >= list[i].write && carries(o, list[i])) {
+            const Unknown u = list.takeAt(i);
+            tell(u, true);
+        } else {
+            ++i;
+        }
+    }
+    if (list.isEmpty())
+        return;
+    for (auto it = o.constBegin(); it != o.constEnd(); ++it)
+        if (it->isObject() || it->isArray())
+            settleIn(*it, asked, depth + 1, budget);
+}
+}
+
+namespace {
+int g_neverSent = 0;
+}
+
+NeverSent::NeverSent() { ++g_neverSent; }
+NeverSent::~NeverSent() { --g_neverSent; }
+
+bool isUnknown(BXChangeKind kind, qint64 id, bool special, const QString &field)
+{
+    for (const Unknown &u : unknowns())
+        if (u.kind == kind && u.id == id && u.special == special && (field.isEmpty() || u.field == field))
+            return true;
+    return false;
+}
+
+bool any()
+{
+    return !unknowns().isEmpty();
+}
+
+void noAnswer(const QString &rel, const BXParamDic &params, const QString &href, const QString &idKey)
+{
+    if (g_neverSent)
+        return;
+    for (const Toggled &t : toggledBy(rel, params, href, idKey)) {
+        QList<Unknown> &list = unknowns();
+        const auto it = std::find_if(list.begin(), list.end(), [&](const Unknown &u) { return same(u, t); });
+        const Unknown u{t.kind, t.special, t.id, t.field, g_writes, rel, params, href, idKey};
+        if (it != list.end()) {
+            *it = u;
+        } else {
+            list << u;
+            tell(u, false);
+        }
+    }
+}
+
+void readAccepted(quint64 asked, const QJsonValue &data)
+{
+    if (unknowns().isEmpty())
+        return;
+    int budget = 20000;
+    settleIn(data, asked, 0, budget);
+}
+
+void writeAccepted(const QString &rel, const BXParamDic &params, const QString &href, const QString &idKey)
+{
+    if (unknowns().isEmpty())
+        return;
+    const QList<BXChange> changes = BXWrites::changesOf(rel, params, href, QJsonValue(), idKey);
+    if (std::any_of(changes.begin(), changes.end(), [](const BXChange &c) { return c.kind == BXChangeKind::Account; })) {
+        forgetAll();
+        return;
+    }
+    // The service said what it holds now.
+    for (const Toggled &t : toggledBy(rel, params, href, idKey)) {
+        QList<Unknown> &list = unknowns();
+        for (qsizetype i = 0; i < list.size();) {
+            if (same(list[i], t))
+                tell(list.takeAt(i), true);
+            else
+                ++i;
+        }
+    }
+}
+
+bool holdsBack(const QString &rel, const BXParamDic &params, const QString &href, const QString &idKey)
+{
+    if (unknowns().isEmpty())
+        return false;
+    bool held = false;
+    for (const Toggled &t : toggledBy(rel, params, href, idKey))
+        if (isUnknown(t.kind, t.id, t.special, t.field)) {
+            held = true;
+            askAgain(t.kind, t.id, t.special);
+        }
+    return held;
+}
+
+void askAgain(BXChangeKind kind, qint64 id, bool special)
+{
+    QList<Unknown> again;
+    for (const Unknown &u : unknowns())
+        if (u.kind == kind && u.id == id && u.special == special)
+            again << u;
+    // The write announced again as having no answer: every screen and list that shows the record,
+    // or reads what it changes, asks the service (a read asked since is one that may settle it).
+    for (const Unknown &u : again)
+        BXWrites::announceUnknown(u.rel, u.params, u.href, u.idKey);
+}
+
+void observe(QObject *owner, std::function<void(const BXChange &, bool)> handler)
+{
+    if (!owner || !handler)
+        return;
+    NotificationCenter::defaultCenter().addObserver(owner, kUnknownNotice, [handler](const QVariant &, const QVariantMap &all) {
+        BXChange record{BXChangeKind(all.value(QStringLiteral("kind")).toInt()), all.value(QStringLiteral("id")).toLongLong(), {}};
+        if (all.value(QStringLiteral("special")).toBool())
+            record.info.insert(QStringLiteral("special"), true);
+        handler(record, all.value(QStringLiteral("known")).toBool());
+    });
+}
+
+void forgetAll()
+{
+    const QList<Unknown> all = std::exchange(unknowns(), {});
+    for (const Unknown &u : all)
+        tell(u, true);
 }
 
 }

@@ -13,6 +13,7 @@
 #include "Source/Views/BXLaunchView.h"
 #include "Source/Views/BXShellHooks.h"
 #include "Source/Views/Navigation/BXCustomNaviBarView.h"
+#include "Source/Views/BXUnknownState.h"
 
 #include <QEvent>
 #include <utility>
@@ -45,6 +46,22 @@ BXCustomViewController::BXCustomViewController(QObject *parent)
     registerScreenActions();
     LimitInput::sharedInstance();
     BXChanges::observe(this, {}, [this](const BXChange &change) { followChange(change); });
+    // A header record's state (a like, a subscription, a follow) whose last write got no answer: its
+    // control is drawn waiting, and while the screen shows it the service is asked again until it says.
+    auto *askAgain = new BXAskWhileUnknown(
+        this, [this] { return BXChanges::stateUnknown(headerRecords()); },
+        [this] {
+            // Hidden: it asks as it next appears.
+            if (isVisible())
+                readsChanged();
+        });
+    BXUnknownWrites::observe(this, [this, askAgain](const BXChange &record, bool) {
+        const BXModelList records = headerRecords();
+        if (records.isEmpty() || !BXChanges::apply(records, record, false).touched)
+            return;
+        headerRecordsChanged(record);
+        askAgain->update();
+    });
 }
 
 BXCustomViewController::~BXCustomViewController()
@@ -145,6 +162,9 @@ void BXCustomViewController::viewWillAppear(bool animated)
     }
     if (std::exchange(m_signInChanged, false))
         signInChanged();
+    // Shown again with a state nobody knows: the service is asked now.
+    if (BXChanges::stateUnknown(headerRecords()))
+        m_readsChanged = true;
     if (std::exchange(m_readsChanged, false))
         readsChanged();
     if (UITabBarController *tabs = bx_tabBarController()) {

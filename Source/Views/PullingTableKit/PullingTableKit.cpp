@@ -5,6 +5,7 @@
 #include "Platform/UI/UIViewController.h"
 #include "Platform/UI/UIGeometry.h"
 #include "Platform/UI/UIImage.h"
+#include "Source/Views/BXUnknownState.h"
 
 #include "Platform/Network/HttpClient.h"
 #include "Source/Views/BXChangeNotice.h"
@@ -127,6 +128,7 @@ public:
         : QObject(table), m_table(table), m_watched(table)
     {
         BXChanges::observe(this, {}, [this](const BXChange &c) { follow(c); });
+        BXUnknownWrites::observe(this, [this](const BXChange &record, bool known) { followUnknown(record, known); });
         table->installEventFilter(this);
         if (auto *pulling = qobject_cast<UIPullingTableView *>(table))
             connect(pulling, &UIPullingTableView::loadingFinished, this, [this](bool wasRefresh, bool wasLaterPage) { loadEnded(wasRefresh, wasLaterPage); });
@@ -166,6 +168,9 @@ protected:
         // Compared as an object: while the table is destroyed it is no longer a table.
         if (watched != m_watched)
             return false;
+        // Shown again with a row whose state nobody knows: the service is asked again.
+        if (event->type() == QEvent::Show && !m_staleSince && showsUnknown())
+            markStale();
         if (event->type() == QEvent::Show && m_staleSince)
             // After the show has finished: a screen's own appearance steps come first.
             QMetaObject::invokeMethod(this, [this] { reloadIfStale(); }, Qt::QueuedConnection);
@@ -259,6 +264,42 @@ private:
             m_staleSince = 0;
             m_forAccount = false;
         }
+    }
+
+    bool showsUnknown() const
+    {
+        if (!BXUnknownWrites::any())
+            return false;
+        for (const QList<BXModelAryPtr> *list : {&sections, m_picture ? &*m_picture : nullptr})
+            if (list)
+                for (const BXModelAryPtr &ary : *list)
+                    if (ary && BXChanges::stateUnknown(ary->rows))
+                        return true;
+        return false;
+    }
+
+    // A row's state became unknown (its write got no answer) or known again: its button is drawn
+    // again, and while the list shows such a row it asks again after a pause that grows to half a
+    // minute (a read that could not settle it was refused, held past its deadline or dropped).
+    void followUnknown(const BXChange &record, bool)
+    {
+        if (!m_table)
+            return;
+        bool touched = false;
+        for (const QList<BXModelAryPtr> *list : {&sections, m_picture ? &*m_picture : nullptr})
+            if (list)
+                for (const BXModelAryPtr &ary : *list)
+                    touched = touched || (ary && BXChanges::apply(static_cast<const BXModelList &>(ary->rows), record, false).touched);
+        if (!touched)
+            return;
+        m_table->reloadData();
+        if (!m_askAgain)
+            m_askAgain = new BXAskWhileUnknown(this, [this] { return m_table && showsUnknown(); }, [this] {
+                // Hidden: it asks as it is next shown.
+                if (m_table->isVisible())
+                    markStale();
+            });
+        m_askAgain->update();
     }
 
     void reloadIfStale()
@@ -557,6 +598,7 @@ private:
     const QObject *m_watched;
     // The write since which the list is stale (0: it is not), and whether a sign-in or sign-out is among its changes.
     quint64 m_staleSince = 0;
+    QPointer<BXAskWhileUnknown> m_askAgain;
     bool m_forAccount = false;
     std::optional<Place> m_place;
     QString m_toTop; // the row to show at the top once the rows that come again are placed

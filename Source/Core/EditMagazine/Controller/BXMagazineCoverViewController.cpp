@@ -20,6 +20,7 @@
 #include "Source/Core/TakeMain/Controller/BXSpecialListController.h"
 #include "Source/Core/Visitor/Controller/BXFangKeMineViewController.h"
 #include "Source/Views/BXChangeNotice.h"
+#include "Source/Views/BXUnknownState.h"
 #include "Source/Views/Collect/BXCollectRoutine.h"
 #include "Source/Views/SwipeMenu/BXSwipeMenu.h"
 #include "Source/Views/TabBarController/BXTabBarController.h"
@@ -268,6 +269,9 @@ void BXMagazineCoverViewController::updateActionButton()
     if (!m_actionBtn || m_magazineListType != 1)
         return;
     m_actionBtn->setBorderColor(m_actionBtn->isSelected() ? QColor(255, 70, 70) : QColor(149, 149, 149));
+    // A subscription that got no answer waits for what the service says.
+    const BXMagazineModelPtr magazine = m_model ? m_model->magazine() : nullptr;
+    BXChanges::showWaiting(m_actionBtn, BXChanges::stateUnknown(magazine));
 }
 
 QWidget *BXMagazineCoverViewController::navBarRightView()

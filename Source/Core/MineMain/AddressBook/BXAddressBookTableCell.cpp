@@ -7,6 +7,7 @@
 #include "Platform/UI/UIImageCache.h"
 #include "Platform/UI/UIView.h"
 #include "Source/Core/LoginAndRegister/UI/BXAccountViews.h"
+#include "Source/Views/BXUnknownState.h"
 
 // Outside any namespace, as resource initialisation requires.
 static void initFollowButtonImages()
@@ -57,6 +58,7 @@ void BXAddressBookTableCell::loadCellDataWith(const BXAddressBookModelPtr &model
 {
     _bxAddressBookModel = model;
     actionBtn_->setEnabled(true);
+    BXChanges::showWaiting(actionBtn_, false);
     nameLab_->setText(model ? model->name() : QString());
     BXUserPtr user = model ? model->user() : nullptr;
     const QPixmap placeholder = UIImage::named(QStringLiteral("icon_touxiang"));
@@ -88,4 +90,5 @@ void BXAddressBookTableCell::loadCellDataWith(const BXAddressBookModelPtr &model
         actionBtn_->setBackgroundImage(UIImage::named(QStringLiteral("icon_user_guanzhu_btn")));
         actionBtn_->setTitleColor(QColor(255, 70, 70));
     }
+    BXChanges::showWaiting(actionBtn_, BXChanges::stateUnknown(user));
 }

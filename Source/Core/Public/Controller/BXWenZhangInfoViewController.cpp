@@ -3,6 +3,7 @@
 #include "Source/Core/LoginAndRegister/UI/BXAccountViews.h"
 
 #include "BaseLib/Service/requestTools/BXApiHelper.h"
+#include "Source/Views/BXUnknownState.h"
 #include <QPainter>
 #include <cmath>
 #include "BaseLib/Tool/QVSpeedTestTool.h"
@@ -968,6 +969,7 @@ BXModelList BXWenZhangInfoViewController::headerRecords() const
 void BXWenZhangInfoViewController::headerRecordsChanged(const BXChange &)
 {
     showDetailMarks();
+    showStateButtons();
 }
 
 void BXWenZhangInfoViewController::showDetailMarks()
@@ -1001,6 +1003,13 @@ void BXWenZhangInfoViewController::showStateButtons()
         m_likeBtn->setEnabled(!waiting && !m_likeSending);
     if (m_forwardBtn)
         m_forwardBtn->setEnabled(!waiting);
+    // A like or recommendation that got no answer: neither mark is known until the service says
+    // (a tap asks it again rather than write).
+    const auto article = m_detail ? m_detail->article() : nullptr;
+    const qint64 id = article ? article->base_id().longLongValue() : 0;
+    BXChanges::showWaiting(m_likeBtn, id && BXUnknownWrites::isUnknown(BXChangeKind::Like, id));
+    BXChanges::showWaiting(m_forwardBtn, id && BXUnknownWrites::isUnknown(BXChangeKind::Article, id, false,
+                                                                         QStringLiteral("is_recommend")));
 }
 
 void BXWenZhangInfoViewController::readsChanged()

@@ -8,6 +8,7 @@
 #include "Source/Core/TakeMain/UI/BXRowParts.h"
 #include "Source/Core/TakeMain/UI/BXSearchViews.h"
 #include "Source/Core/TakeMain/UI/BXSubscribeViews.h"
+#include "Source/Views/BXUnknownState.h"
 
 #include <algorithm>
 
@@ -113,6 +114,7 @@ void BXMySubscribeTableCell::fill()
     const bool subscribed = m_special ? m_special->is_subscribed().boolValue()
                                       : m_magazine ? m_magazine->is_subscribed().boolValue() : false;
     m_subscribe->setSelected(!subscribed);
+    BXChanges::showWaiting(m_subscribe, m_special ? BXChanges::stateUnknown(m_special) : BXChanges::stateUnknown(m_magazine));
 }
 
 void BXMySubscribeTableCell::layoutSubviews()

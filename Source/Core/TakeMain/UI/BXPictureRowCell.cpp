@@ -7,6 +7,7 @@
 #include "Source/Core/TakeMain/UI/BXRowParts.h"
 #include "Source/Core/TakeMain/UI/BXSearchViews.h"
 #include "Source/Core/TakeMain/UI/BXSubscribeViews.h"
+#include "Source/Views/BXUnknownState.h"
 
 using BXSubscribeViews::scaled;
 
@@ -115,6 +116,7 @@ void BXMagazineRowCell::setcontrollerdate(const BXMagazineModelPtr &magazine)
     m_subscribe->setBackgroundImage(UIImage::named(subscribed ? QStringLiteral("yi_dingyue_btn") : QStringLiteral("dingyue_btn")));
     m_subscribe->setTitle(subscribed ? QStringLiteral("已订阅") : QStringLiteral("订阅"));
     m_subscribe->setTitleColor(subscribed ? QColor(127, 127, 127) : QColor(Qt::black));
+    BXChanges::showWaiting(m_subscribe, BXChanges::stateUnknown(magazine));
 }
 
 void BXMagazineRowCell::layoutMagazineRow(double height, const QRectF &cover, const QRectF &title, const QRectF &desc,

@@ -8,6 +8,7 @@
 #include "Source/Category/NSStringSizeCalculate.h"
 #include "Source/Category/UIcolortool.h"
 #include "Source/Core/TakeMain/UI/BXSearchViews.h"
+#include "Source/Views/BXUnknownState.h"
 
 namespace {
 QColor hex(const char *h) { return UIcolortool::colorWithHexString(QString::fromLatin1(h)); }
@@ -149,6 +150,7 @@ void QVSpecialListCell::setModel(const BXModelPtr &model)
         m_btn->setSelected(subscribed);
         m_btn->setBorderColor(subscribed ? hex("8B8B8B") : hex("333333"));
     }
+    BXChanges::showWaiting(m_btn, BXChanges::stateUnknown(model));
     if (shortScreen)
         m_btn->setTitleFont(UIFont::systemFont(11));
     m_btn->setTitle(normalTitle, UIButton::Normal);

@@ -20,6 +20,7 @@
 #include "Source/Core/Visitor/UI/BXUserMagazineRow.h"
 #include "Source/Views/TabBarController/BXTabBarController.h"
 #include "Source/Views/BXChangeNotice.h"
+#include "Source/Views/BXUnknownState.h"
 
 namespace {
 // The header as designed for a 320-point screen.
@@ -277,6 +278,8 @@ void BXFangKeMineViewController::setguanzhustatus()
     const BXUserPtr user = m_model ? m_model->user() : nullptr;
     if (!user || !m_follow)
         return;
+    // A follow that got no answer waits for what the service says.
+    BXChanges::showWaiting(m_follow, BXChanges::stateUnknown(user));
     const qint64 f = user->follower_status().longLongValue();
     const qint64 g = user->following_status().longLongValue();
     if ((f != 0 && f != 1) || (g != 0 && g != 1))

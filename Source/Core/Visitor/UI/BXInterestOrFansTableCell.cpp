@@ -6,6 +6,7 @@
 #include "Platform/UI/UITableView.h"
 #include "Source/Core/TakeMain/UI/BXRowParts.h"
 #include "Source/Core/TakeMain/UI/BXSearchViews.h"
+#include "Source/Views/BXUnknownState.h"
 
 // Outside any namespace, as resource initialisation requires.
 static void initUsersImagesUser()
@@ -93,6 +94,7 @@ void BXInterestOrFansTableCell::fill()
     m_btn->setBackgroundImage(UIImage::named(QStringLiteral("icon_user_follow_btn")), UIButton::Selected);
     m_btn->setSelected(m_user && m_user->following_status().longLongValue() != 0);
     m_btn->setHidden(!m_user || BXSearchViews::isSignedInUser(m_user->base_id().longLongValue()));
+    BXChanges::showWaiting(m_btn, BXChanges::stateUnknown(m_user));
 }
 
 void BXInterestOrFansTableCell::layoutSubviews()

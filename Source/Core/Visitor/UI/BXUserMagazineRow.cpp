@@ -6,6 +6,7 @@
 #include "Platform/UI/UITableView.h"
 #include "Source/Core/TakeMain/UI/BXRowParts.h"
 #include "Source/Core/TakeMain/UI/BXSubscribeViews.h"
+#include "Source/Views/BXUnknownState.h"
 
 // Outside any namespace, as resource initialisation requires.
 static void initUsersImagesRow()
@@ -95,6 +96,7 @@ void BXUserMagazineRow::fill()
     m_subscribe->setBackgroundImage(UIImage::named(QStringLiteral("icon_user_follow_btn")), UIButton::Selected);
     // No subscribe button on the signed-in user's own magazines.
     m_subscribe->setHidden(!m_magazine || BXSubscribeViews::isOwnMagazine(m_magazine->user_id().json()));
+    BXChanges::showWaiting(m_subscribe, BXChanges::stateUnknown(m_magazine));
 }
 
 void BXUserMagazineRow::layoutSubviews()

@@ -1,0 +1,39 @@
+#pragma once
+#include "BaseLib/Service/requestTools/BXWriteChanges.h"
+
+// Records whose last write got no answer, by kind and id: the service may or may not have made it,
+// so every control that shows that record's state shows it as unknown until the service says. An
+// accepted read asked after that write, whose answer carries the record with its state, settles it,
+// as does an accepted write of that state. Meanwhile the request road sends no write of that state
+// (a tap would repeat or undo a write nobody knows the outcome of): it asks the screens showing the
+// record to read it again instead.
+namespace BXUnknownWrites {
+// The state field a write of that kind toggles ("is_like", "is_subscribed", "following_status",
+// "is_recommend"...); empty `field` matches any.
+bool isUnknown(BXChangeKind kind, qint64 id, bool special = false, const QString &field = QString());
+bool any();
+// While one lives, a write that failed is known never to have left (refused before it was sent):
+// its outcome is not unknown.
+class NeverSent
+{
+public:
+    NeverSent();
+    ~NeverSent();
+    NeverSent(const NeverSent &) = delete;
+    NeverSent &operator=(const NeverSent &) = delete;
+};
+// Called by the request road: a write got no answer; an answer with api_status 1 came.
+void noAnswer(const QString &rel, const BXParamDic &params, const QString &href, const QString &idKey);
+void readAccepted(quint64 asked, const QJsonValue &data);
+void writeAccepted(const QString &rel, const BXParamDic &params, const QString &href, const QString &idKey);
+// True when the write would change a state whose outcome is unknown; the records it names are then
+// announced as unknown again, so the screens and lists that show them ask the service.
+bool holdsBack(const QString &rel, const BXParamDic &params, const QString &href, const QString &idKey);
+// Announces every unknown record again (a screen asks while it shows one).
+void askAgain(BXChangeKind kind, qint64 id, bool special = false);
+// Calls `handler` when a record becomes unknown or is settled, until `owner` is destroyed: the
+// change names the record (kind, id, "special"), `known` whether the service has said.
+void observe(QObject *owner, std::function<void(const BXChange &record, bool known)> handler);
+// Forgets every record (a sign-in or sign-out: the next account's states are read anew).
+void forgetAll();
+}

@@ -1,0 +1,37 @@
+#pragma once
+#include "BaseLib/BXModel/BXModel.h"
+#include "BaseLib/Service/requestTools/BXUnknownWrites.h"
+
+#include <QObject>
+#include <QTimer>
+#include <functional>
+
+class QWidget;
+
+// How a shown record's state waits while its last write's outcome is unknown (BXUnknownWrites).
+namespace BXChanges {
+// Whether the state a control draws from `record` (its like, subscription, follow, an article's marks)
+// is one whose last write got no answer; `held`: also the records it holds.
+bool stateUnknown(const BXModelPtr &record, bool held = false);
+bool stateUnknown(const BXModelList &records);
+// Draws a state control as waiting for the service (faded, its state not to be read as known), or
+// as it is. A tap on a waiting control still goes: the request road asks instead of writing.
+void showWaiting(QWidget *control, bool waiting);
+}
+
+// Asks the service again while something shown has a state whose last write got no answer (a read
+// that could not settle it was refused, held past its deadline or dropped): after 2 s, then after
+// pauses that double up to half a minute, until `waiting` says nothing is unknown any more.
+class BXAskWhileUnknown : public QObject
+{
+public:
+    BXAskWhileUnknown(QObject *parent, std::function<bool()> waiting, std::function<void()> ask);
+    // Starts the pauses unless they run, or ends them once nothing waits.
+    void update();
+
+private:
+    std::function<bool()> m_waiting;
+    std::function<void()> m_ask;
+    QTimer m_timer;
+    int m_pauseMs = 0;
+};
