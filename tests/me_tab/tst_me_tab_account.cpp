@@ -4,20 +4,13 @@
 #include "DevRoutes.h"
 #include "Source/Core/MineMain/EditInfo/Controller/BXEditInformationViewController.h"
 #include "tests/journeys/ShellJourney.h"
+#include "tests/support/ClientAnswers.h"
 
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 
 namespace {
 const QString kNewName = QStringLiteral("改过的昵称");
-
-int inFlight(const QString &path)
-{
-    int n = 0;
-    for (HttpRequest *r : HttpClient::shared()->findChildren<HttpRequest *>())
-        n += !r->isFinished() && r->url().path().endsWith(path);
-    return n;
-}
 }
 
 class TestMeTabAccount : public QObject, public ShellJourney
@@ -36,7 +29,7 @@ class TestMeTabAccount : public QObject, public ShellJourney
     // Every read of the account that went out has its answer.
     void homeReadsDone()
     {
-        QTRY_VERIFY_WITH_TIMEOUT(inFlight(path("my.home")) == 0, 20000);
+        QVERIFY(waitForAnswers(path("my.home"), 20000));
         settle();
     }
 
@@ -78,7 +71,8 @@ private Q_SLOTS:
         HttpClient::setDeadlineMs(3000);
         tap(find<UIButton>(editor, "saveBtn"));
         HttpClient::setDeadlineMs(0);
-        QTRY_VERIFY_WITH_TIMEOUT(m_server->requestCount(path("my.edit")) == 1 && inFlight(path("my.edit")) == 0, 20000);
+        QTRY_COMPARE(m_server->requestCount(path("my.edit")), 1);
+        QVERIFY(waitForAnswers(path("my.edit"), 20000));
         DevService::holdAnswers(*m_world, "my.edit", 0);
         QCOMPARE(nameInWorld(), kNewName);
         QCOMPARE(storedName(), oldName);

@@ -28,6 +28,7 @@
 #include "Source/Views/TabBarController/BXTabBarController.h"
 #include "tests/support/AppQuit.h"
 #include "tests/support/BuildTree.h"
+#include "tests/support/ClientAnswers.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/TestServer.h"
 
@@ -41,14 +42,6 @@
 #include <memory>
 
 namespace {
-int inFlight(const QString &path)
-{
-    int n = 0;
-    for (HttpRequest *r : HttpClient::shared()->findChildren<HttpRequest *>())
-        n += !r->isFinished() && r->url().path().endsWith(path);
-    return n;
-}
-
 const char kChildWrite[] = "QUIV_SETTLE_CHILD_WRITE";
 const char kChildService[] = "QUIV_SETTLE_CHILD_SERVICE";
 const QString kNewName = QStringLiteral("新的昵称");
@@ -469,7 +462,7 @@ private Q_SLOTS:
             return false;
         };
         const QString home = DevRoutes::apiPath("home.home");
-        QTRY_VERIFY_WITH_TIMEOUT(!homeTabLoading() && inFlight(home) == 0, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(waitForAnswers(home, 0) && !homeTabLoading(), 20000);
         const int homeReads = server->requestCount(home);
         DevService::holdAnswers(*world, "my.home", 0);
         QTRY_VERIFY_WITH_TIMEOUT(stages.contains("account settled"), 60000);
@@ -487,7 +480,7 @@ private Q_SLOTS:
         QCOMPARE(Child::find<UILabel>(me, "Header_UserName_label_")->text(), nameInWorld());
         Child::tabs()->tabBarDidSelectItemAtIndex(Child::tabs()->tabBar(), 0);
         Child::settle();
-        QTRY_VERIFY_WITH_TIMEOUT(!homeTabLoading() && inFlight(home) == 0, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(waitForAnswers(home, 0) && !homeTabLoading(), 20000);
         QCOMPARE(server->requestCount(home), homeReads);
     }
 
