@@ -143,10 +143,19 @@ private Q_SLOTS:
         QCOMPARE(following->text(), QStringLiteral("关注 4"));
     }
 
-    // A profile saved from the me tab's editor: the tab asks for the account once as it shows again.
-    void oneAccountReadAfterAProfileSave_data() { sizes(); }
+    // A profile saved from the me tab's editor: the tab asks for the account once as it shows again,
+    // also when that read is the one that settles a save whose answer never came.
+    void oneAccountReadAfterAProfileSave_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<bool>("answered");
+        QTest::newRow("375x667") << QSize(375, 667) << true;
+        QTest::newRow("320x480") << QSize(320, 480) << true;
+        QTest::newRow("no answer") << QSize(375, 667) << false;
+    }
     void oneAccountReadAfterAProfileSave()
     {
+        QFETCH(bool, answered);
         launch(true);
         BXMineMainViewController *me = signedInMeTab();
         homeReadsDone();
@@ -154,12 +163,25 @@ private Q_SLOTS:
         auto *nick = find<QLineEdit>(editor, "nickNameTextField_");
         nick->clear();
         nick->insert(kNewName);
-        const int reads = m_server->requestCount(path("my.home"));
+        if (!answered) {
+            DevService::holdAnswers(*m_world, "my.edit", 120000);
+            HttpClient::setDeadlineMs(3000);
+        }
         tap(find<UIButton>(editor, "saveBtn"));
+        if (!answered) {
+            HttpClient::setDeadlineMs(0);
+            QTRY_COMPARE(m_server->requestCount(path("my.edit")), 1);
+            QVERIFY(waitForAnswers(path("my.edit"), 20000));
+            DevService::holdAnswers(*m_world, "my.edit", 0);
+        }
+        const int reads = m_server->requestCount(path("my.home"));
+        if (!answered)
+            back(4);
         QTRY_COMPARE_WITH_TIMEOUT(top(4), static_cast<UIViewController *>(me), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(m_server->requestCount(path("my.home")) > reads, 10000);
         homeReadsDone();
         QTRY_COMPARE(find<UILabel>(me, "Header_UserName_label_")->text(), kNewName);
+        homeReadsDone();
         QCOMPARE(m_server->requestCount(path("my.home")), reads + 1);
     }
 };
