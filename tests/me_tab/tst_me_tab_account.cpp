@@ -43,19 +43,21 @@ private Q_SLOTS:
 
     // The service stores the new nickname but its answer never comes. The account's next read says
     // what the service holds: the me tab, the stored account and the editor show it, and a save of
-    // the description alone keeps it. The next read is the me tab's as it shows again, or, when that
-    // one is refused, the editor's own as it opens.
+    // the description alone keeps it. The next read is the me tab's as it shows again; when that one
+    // is refused, the editor's own as it opens; when that is refused too, the one the save asks first.
     void aProfileSaveWithNoAnswerFollowsTheService_data()
     {
         QTest::addColumn<QSize>("screen");
-        QTest::addColumn<bool>("meTabRefused");
-        QTest::newRow("375x667") << QSize(375, 667) << false;
-        QTest::newRow("320x480") << QSize(320, 480) << false;
-        QTest::newRow("the me tab's read refused") << QSize(375, 667) << true;
+        QTest::addColumn<int>("refused");
+        QTest::newRow("375x667") << QSize(375, 667) << 0;
+        QTest::newRow("320x480") << QSize(320, 480) << 0;
+        QTest::newRow("the me tab's read refused") << QSize(375, 667) << 1;
+        QTest::newRow("the editor's read refused too") << QSize(375, 667) << 2;
     }
     void aProfileSaveWithNoAnswerFollowsTheService()
     {
-        QFETCH(bool, meTabRefused);
+        QFETCH(int, refused);
+        const bool meTabRefused = refused > 0;
         launch(true);
         BXMineMainViewController *me = signedInMeTab();
         const QString oldName = nameInWorld();
@@ -81,7 +83,7 @@ private Q_SLOTS:
         // Back on the me tab, whose read says what the service holds (unless it is refused).
         const int reads = m_server->requestCount(path("my.home"));
         if (meTabRefused)
-            m_server->failFirst(path("my.home"), 1,
+            m_server->failFirst(path("my.home"), refused,
                                 TestReply::json(envelope(QJsonObject(), 1, 0, QStringLiteral("服务暂时不可用，请稍后再试"))));
         back(4);
         QCOMPARE(top(4), static_cast<UIViewController *>(me));
@@ -98,8 +100,14 @@ private Q_SLOTS:
         // The editor opened again offers the service's name; saving a new description keeps it.
         editor = openEditor(me);
         nick = find<QLineEdit>(editor, "nickNameTextField_");
-        QTRY_COMPARE_WITH_TIMEOUT(nick->text(), kNewName, 10000);
-        QCOMPARE(storedName(), kNewName);
+        if (refused < 2) {
+            QTRY_COMPARE_WITH_TIMEOUT(nick->text(), kNewName, 10000);
+            QCOMPARE(storedName(), kNewName);
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(m_server->requestCount(path("my.home")), reads + 2, 10000);
+            homeReadsDone();
+            QCOMPARE(nick->text(), oldName);
+        }
         find<QPlainTextEdit>(editor, "descriptionTextView_")->setPlainText(QStringLiteral("只改了简介"));
         tap(find<UIButton>(editor, "saveBtn"));
         QTRY_COMPARE_WITH_TIMEOUT(top(4), static_cast<UIViewController *>(me), 10000);
