@@ -26,6 +26,19 @@ class TestMeTabAccount : public QObject, public ShellJourney
         me->onClickEditInfo();
         return shown<BXEditInformationViewController>(4);
     }
+    // Saves the form with a deadline the service's held answer never meets (the service keeps what
+    // was sent), as a connection that hangs does; the editor stays.
+    void saveWithNoAnswer(BXEditInformationViewController *editor)
+    {
+        const int saves = m_server->requestCount(path("my.edit"));
+        DevService::holdAnswers(*m_world, "my.edit", 120000);
+        HttpClient::setDeadlineMs(3000);
+        tap(find<UIButton>(editor, "saveBtn"));
+        HttpClient::setDeadlineMs(0);
+        QTRY_COMPARE(m_server->requestCount(path("my.edit")), saves + 1);
+        QVERIFY(waitForAnswers(path("my.edit"), 20000));
+        DevService::holdAnswers(*m_world, "my.edit", 0);
+    }
     // Every read of the account that went out has its answer.
     void homeReadsDone()
     {
@@ -68,14 +81,8 @@ private Q_SLOTS:
         nick->clear();
         nick->insert(kNewName);
 
-        // Saved with a deadline the service's held answer never meets; the service keeps the name.
-        DevService::holdAnswers(*m_world, "my.edit", 120000);
-        HttpClient::setDeadlineMs(3000);
-        tap(find<UIButton>(editor, "saveBtn"));
-        HttpClient::setDeadlineMs(0);
-        QTRY_COMPARE(m_server->requestCount(path("my.edit")), 1);
-        QVERIFY(waitForAnswers(path("my.edit"), 20000));
-        DevService::holdAnswers(*m_world, "my.edit", 0);
+        // The service keeps the name; its answer never comes.
+        saveWithNoAnswer(editor);
         QCOMPARE(nameInWorld(), kNewName);
         QCOMPARE(storedName(), oldName);
         QCOMPARE(top(4), static_cast<UIViewController *>(editor));
@@ -171,17 +178,10 @@ private Q_SLOTS:
         auto *nick = find<QLineEdit>(editor, "nickNameTextField_");
         nick->clear();
         nick->insert(kNewName);
-        if (!answered) {
-            DevService::holdAnswers(*m_world, "my.edit", 120000);
-            HttpClient::setDeadlineMs(3000);
-        }
-        tap(find<UIButton>(editor, "saveBtn"));
-        if (!answered) {
-            HttpClient::setDeadlineMs(0);
-            QTRY_COMPARE(m_server->requestCount(path("my.edit")), 1);
-            QVERIFY(waitForAnswers(path("my.edit"), 20000));
-            DevService::holdAnswers(*m_world, "my.edit", 0);
-        }
+        if (answered)
+            tap(find<UIButton>(editor, "saveBtn"));
+        else
+            saveWithNoAnswer(editor);
         const int reads = m_server->requestCount(path("my.home"));
         if (!answered)
             back(4);
