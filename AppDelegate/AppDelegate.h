@@ -178,6 +178,12 @@ signals:
 
 public:
     static constexpr int kIntroVersion = 5;
+    // An account write an earlier run left unanswered is settled with the service's account read at
+    // the start, asked again while the service gives no word: at most this many times in a run,
+    // waiting 2 s of app time after the first and twice as long after each, 60 s at most.
+    static constexpr int kAccountSettleTries = 10;
+    static constexpr double kAccountSettleFirstWait = 2;
+    static constexpr double kAccountSettleLongestWait = 60;
 
 private:
     AppDelegate();
@@ -202,6 +208,9 @@ private:
     void sendMainConfig();
     // The token step's end once a token is in hand: the tabs, the stored token, main.config.
     void finishTokenStep(const QString &token);
+    // Settles the account writes earlier runs left unanswered with the service's account read, asking
+    // again with a growing wait while the service gives no word (`tries` asked so far).
+    void settleAccount(int tries);
     void presentVersionPrompt(const VersionPrompt &prompt);
     void showObject(UIViewController *screen);
     bool tabsAreRoot() const;

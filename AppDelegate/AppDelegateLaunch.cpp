@@ -4,6 +4,7 @@
 #include "BaseLib/Base_ExtraLib/ShareKitHelper.h"
 #include "BaseLib/BXModel/BXValue.h"
 #include "BaseLib/Service/requestTools/BXApiHelper.h"
+#include "BaseLib/Service/requestTools/BXWriteChanges.h"
 #include "BaseLib/Tool/DataStore/BXCDataHelper.h"
 #include "BaseLib/Tool/LaunchCache/BXLunchDatabase.h"
 #include "BaseLib/Tool/QVSpeedTestTool.h"
@@ -436,6 +437,10 @@ void AppDelegate::sendMainConfig()
 
 void AppDelegate::finishTokenStep(const QString &token)
 {
+    // A sign-in, sign-out or profile save of an earlier run was never answered: the service had done
+    // it (or not) before this run asked anything, so every read the tabs ask has what it settles to.
+    if (!BXCDataHelper::accountWritesBegun().isEmpty())
+        BXCDataHelper::earlierWritesAsOf(BXWrites::markUnknownWrites());
     SetpastBoardStr();
     setupViewControllers();
     savetoken(token);
@@ -445,14 +450,28 @@ void AppDelegate::finishTokenStep(const QString &token)
     removelaunchviewSwitchRootview();
     if (BXCDataHelper::accountWritesBegun().isEmpty())
         return;
-    // A sign-in, sign-out or profile save of an earlier run was never answered: the tabs show what
-    // is stored, and the service's account read settles it as the tabs run (its answer reaches every
-    // screen as an account change). On the next turn: the read is no part of the launch step.
+    // The tabs show what is stored, and the service's account read settles it as the tabs run (its
+    // answer reaches every screen as an account change). On the next turn: the read is no part of the
+    // launch step.
+    MainQueue::async(this, [this] { settleAccount(0); });
+}
+
+void AppDelegate::settleAccount(int tries)
+{
     QPointer<AppDelegate> self(this);
-    MainQueue::async(this, [self] {
-        BXAccountSession::settleWithService([self](bool settled) {
+    BXAccountSession::settleWithService([self, tries](bool settled) {
+        if (!self)
+            return;
+        self->stage(settled ? QStringLiteral("account settled") : QStringLiteral("account not settled"));
+        // Asked again after a while, longer each time, for as long as the service gives no word and
+        // nothing else (the me tab's read) has settled it; a run left open stops asking after some
+        // minutes, and the me tab's read still settles it.
+        if (settled || tries + 1 >= kAccountSettleTries)
+            return;
+        const double wait = std::min(kAccountSettleFirstWait * double(1 << tries), kAccountSettleLongestWait);
+        MainQueue::after(wait, self, [self, tries] {
             if (self)
-                self->stage(settled ? QStringLiteral("account settled") : QStringLiteral("account not settled"));
+                self->settleAccount(tries + 1);
         });
     });
 }

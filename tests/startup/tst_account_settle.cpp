@@ -15,7 +15,9 @@
 #include "Platform/Foundation/DebugLog.h"
 #include "Platform/Foundation/Scheduler.h"
 #include "Platform/Foundation/UserDefaults.h"
+#include "Platform/Network/HttpClient.h"
 #include "Platform/UI/UIControls.h"
+#include "Platform/UI/UITableView.h"
 #include "Platform/UI/UIViewController.h"
 #include "Source/Core/LoginAndRegister/Controller/BXAccountSession.h"
 #include "Source/Core/LoginAndRegister/Controller/QVLoginViewController.h"
@@ -26,6 +28,7 @@
 #include "Source/Views/TabBarController/BXTabBarController.h"
 #include "tests/support/AppQuit.h"
 #include "tests/support/BuildTree.h"
+#include "tests/support/ClientAnswers.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/TestServer.h"
 
@@ -286,6 +289,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
+        HttpClient::setDeadlineMs(0);
         AppDelegate::setStageObserver({});
         readHomeAfresh();
         world.reset();
@@ -379,10 +383,11 @@ private Q_SLOTS:
     }
 
     // What the start could not settle, the next account read that answers settles in the same run:
-    // the me tab's my.home, and the tab shows what the service said.
+    // the me tab's my.home, signed in or not, and the tab shows what the service said.
     void aLaterAccountReadSettles_data()
     {
         QTest::addColumn<QString>("write");
+        QTest::newRow("sign-in") << "account.login";
         QTest::newRow("sign-out") << "account.logout";
         QTest::newRow("profile save") << "my.edit";
     }
@@ -391,14 +396,14 @@ private Q_SLOTS:
         QFETCH(QString, write);
         QVERIFY(killInsideTheWindow(write));
         readHomeAfresh();
-        QVERIFY(BXCDataHelper::sharedInstance()->account()->active());
-        // The start's read is refused; the reads after it answer.
-        server->failFirst(DevRoutes::apiPath("my.home"), 1,
+        QCOMPARE(BXCDataHelper::sharedInstance()->account()->active(), write != "account.login");
+        // Every read the start asks is refused; the reads after them answer.
+        server->failFirst(DevRoutes::apiPath("my.home"), AppDelegate::kAccountSettleTries,
                           TestReply::json(envelope(QJsonObject(), 1, 0, "服务暂时不可用，请稍后再试")));
         QStringList stages;
         startHere(stages);
-        QTRY_VERIFY_WITH_TIMEOUT(stages.contains("account not settled"), 30000);
-        QVERIFY(BXCDataHelper::sharedInstance()->account()->active());
+        QTRY_VERIFY_WITH_TIMEOUT(stages.count("account not settled") == AppDelegate::kAccountSettleTries, 60000);
+        QCOMPARE(BXCDataHelper::sharedInstance()->account()->active(), write != "account.login");
         QVERIFY(!BXCDataHelper::accountWritesBegun().isEmpty());
 
         Child::tabs()->tabBarDidSelectItemAtIndex(Child::tabs()->tabBar(), 4);
@@ -411,8 +416,72 @@ private Q_SLOTS:
             QTRY_VERIFY(UI::isVisibleInTree(Child::find(me, "Header_login_btn_")));
             QVERIFY(!UI::isVisibleInTree(Child::find(me, "edit_info_view_")));
         } else {
-            QTRY_COMPARE(Child::find<UILabel>(me, "Header_UserName_label_")->text(), kNewName);
+            QTRY_COMPARE(Child::find<UILabel>(me, "Header_UserName_label_")->text(), nameInWorld());
+            QVERIFY(!UI::isVisibleInTree(Child::find(me, "Header_login_btn_")));
+            QVERIFY(UI::isVisibleInTree(Child::find(me, "edit_info_view_")));
         }
+    }
+
+    // A start whose account read gets no word from the service asks again while the tabs run, and the
+    // service's first word settles it in that run, with nothing asked of the user. Every screen then
+    // agrees with the service, and what the tabs read meanwhile, from a service that had the sign-in
+    // already, is not asked again for it.
+    void aStartThatCannotSettleAsksAgain_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("refused") << "refused";
+        QTest::newRow("-9") << "-9";
+        QTest::newRow("HTTP 500") << "500";
+        QTest::newRow("time-out") << "time-out";
+    }
+    void aStartThatCannotSettleAsksAgain()
+    {
+        QFETCH(QString, failure);
+        QVERIFY(killInsideTheWindow("account.login"));
+        readHomeAfresh();
+        QVERIFY(!BXCDataHelper::sharedInstance()->account()->active());
+        const QString myHome = DevRoutes::apiPath("my.home");
+        if (failure == "refused")
+            server->failFirst(myHome, 1, TestReply::json(envelope(QJsonObject(), 1, 0, "服务暂时不可用，请稍后再试")));
+        else if (failure == "-9")
+            server->failFirst(myHome, 1, TestReply::json(envelope(QJsonObject(), 1, -9, "登录已过期")));
+        else if (failure == "500")
+            server->failFirst(myHome, 1, TestReply::json(QJsonObject(), 500));
+        // The reads after the first time out until the tabs' first reads are in.
+        DevService::holdAnswers(*world, "my.home", DevService::kHoldMaxMs);
+        HttpClient::setDeadlineMs(3000);
+        QStringList stages;
+        startHere(stages);
+        QTRY_VERIFY_WITH_TIMEOUT(stages.contains("account not settled"), 30000);
+        QVERIFY(!BXCDataHelper::sharedInstance()->account()->active());
+        auto homeTabLoading = [] {
+            UIViewController *home = Child::top(0);
+            for (UIPullingTableView *t : home->view()->findChildren<UIPullingTableView *>())
+                if (t->isRefreshing() || t->isLoadingMore() || t->isPictureHeld())
+                    return true;
+            return false;
+        };
+        const QString home = DevRoutes::apiPath("home.home");
+        QTRY_VERIFY_WITH_TIMEOUT(waitForAnswers(home, 0) && !homeTabLoading(), 20000);
+        const int homeReads = server->requestCount(home);
+        DevService::holdAnswers(*world, "my.home", 0);
+        QTRY_VERIFY_WITH_TIMEOUT(stages.contains("account settled"), 60000);
+        HttpClient::setDeadlineMs(0);
+        const qsizetype root = stages.indexOf("root");
+        QVERIFY2(root >= 0 && root < stages.indexOf("account not settled"), qPrintable(stages.join(',')));
+        agree("account.login");
+
+        // The me tab shows the account at once; the home feed is not asked again.
+        Child::tabs()->tabBarDidSelectItemAtIndex(Child::tabs()->tabBar(), 4);
+        Child::settle();
+        auto *me = qobject_cast<BXMineMainViewController *>(Child::top(4));
+        QVERIFY(me);
+        QVERIFY(!UI::isVisibleInTree(Child::find(me, "Header_login_btn_")));
+        QCOMPARE(Child::find<UILabel>(me, "Header_UserName_label_")->text(), nameInWorld());
+        Child::tabs()->tabBarDidSelectItemAtIndex(Child::tabs()->tabBar(), 0);
+        Child::settle();
+        QTRY_VERIFY_WITH_TIMEOUT(waitForAnswers(home, 0) && !homeTabLoading(), 20000);
+        QCOMPARE(server->requestCount(home), homeReads);
     }
 
     // An account write of this run has the last word over a read that went out before it or while

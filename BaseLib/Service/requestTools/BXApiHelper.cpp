@@ -130,6 +130,16 @@ void BXApiHelper::requestWithBXAction(const BXActionPtr &action, const BXParamDi
         if (begun)
             BXCDataHelper::endAccountWrite(begun);
     };
+    // No answer it can read (a transport failure, an answer that is not the service's): the account
+    // write stays kept, now as one the service's account read settles (its own answer will not come).
+    auto unanswered = [begun](BXHttpFailureBlock failure) {
+        return [begun, failure](const QString &text) {
+            if (begun)
+                BXCDataHelper::accountWriteUnanswered(begun, BXWrites::markUnknownWrites());
+            if (failure)
+                failure(text);
+        };
+    };
     BXSysFailureBlock sysFailure = [bxSysFailure, answered](int status, const QString &info) {
         if (bxSysFailure)
             bxSysFailure(status, info);
@@ -143,9 +153,9 @@ void BXApiHelper::requestWithBXAction(const BXActionPtr &action, const BXParamDi
         startWatch = connect(HttpClient::shared(), &HttpClient::requestStarted, this, [started] { *started = true; });
     RequestNewService::defaultService()->doRequestWithBXAction(
         action, params, files,
-        [this, success, sysFailure, httpFailure, getResInfo, getParseModel, rel, effect, asked = key.asked, params, answered,
+        [this, success, sysFailure, badAnswer = unanswered(httpFailure), getResInfo, getParseModel, rel, effect, asked = key.asked, params, answered,
          href = action->href(), idKey = action->params()](const QJsonValue &value) {
-            const BXResPtr res = resFromApiResponseDic(value, sysFailure, httpFailure);
+            const BXResPtr res = resFromApiResponseDic(value, sysFailure, badAnswer);
             if (!res || !res->is_validation())
                 return;
             const QString info = getResInfo ? getResInfo(res) : res->info();
@@ -170,7 +180,7 @@ void BXApiHelper::requestWithBXAction(const BXActionPtr &action, const BXParamDi
                 BXWrites::replaySince(asked);
             answered();
         },
-        [httpFailure, rel, effect, params, started, href = action->href(), idKey = action->params()](const QString &text) {
+        [failure = unanswered(httpFailure), rel, effect, params, started, href = action->href(), idKey = action->params()](const QString &text) {
             // No answer: the write may have been made all the same, so what it names is asked again.
             if (effect == BXWrites::Effect::Changes) {
                 std::optional<BXUnknownWrites::NeverSent> neverSent;
@@ -178,8 +188,7 @@ void BXApiHelper::requestWithBXAction(const BXActionPtr &action, const BXParamDi
                     neverSent.emplace();
                 BXWrites::announceUnknown(rel, params, href, idKey);
             }
-            if (httpFailure)
-                httpFailure(text);
+            failure(text);
         });
     if (startWatch)
         disconnect(startWatch);

@@ -397,6 +397,27 @@ void announceUnknown(const QString &rel, const BXParamDic &params, const QString
         BXChanges::announce(c);
 }
 
+quint64 markUnknownWrites()
+{
+    return ++g_writes;
+}
+
+void announceSettled(const QString &rel, const QJsonValue &data, quint64 write)
+{
+    if (effectOf(rel) != Effect::Changes)
+        return;
+    const QList<BXChange> all = stamped(changesOf(rel, {}, {}, data), BXReads::staleReadsOf(rel, {}, {}, data), write);
+    for (bool after : {false, true})
+        for (const BXChange &c : all) {
+            if (announcedAfterSender(c) != after)
+                continue;
+            acceptedLog() << c;
+            BXChanges::announce(c);
+        }
+    while (acceptedLog().size() > kLogKept)
+        acceptedLog().removeFirst();
+}
+
 void replaySince(quint64 asked)
 {
     static const QStringList marks{QStringLiteral("special"), QStringLiteral("created"), QStringLiteral("collected"),

@@ -126,6 +126,13 @@ void announce(const QString &rel, const BXParamDic &params, const QString &href,
 // A write whose answer never came (deadline, a connection lost after sending): it may have been
 // made. The records and reads it names are announced as unknown, so the screens ask the service.
 void announceUnknown(const QString &rel, const BXParamDic &params, const QString &href, const QString &idKey = QString());
+// A place in the order of writes for writes whose outcome this run learns later from the service
+// (an account write of an earlier run, one whose answer never came): reads asked from now on count
+// as asked after them.
+quint64 markUnknownWrites();
+// Announces what the service said such writes did (its record in `data`, as the write's answer
+// would carry it), stamped with the place marked for them: a read asked since already has it.
+void announceSettled(const QString &rel, const QJsonValue &data, quint64 write);
 // Writes again, on top of a read's answer just handled, what was accepted after that read was asked.
 void replaySince(quint64 asked);
 }

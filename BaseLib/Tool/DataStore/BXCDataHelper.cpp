@@ -8,6 +8,7 @@
 #include "Platform/Foundation/DebugLog.h"
 #include "Platform/Foundation/UserDefaults.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSet>
@@ -19,6 +20,9 @@ namespace {
 // The writes this process began whose answer it has not handled, and how many it began.
 QSet<qint64> g_writesOfThisRun;
 quint64 g_writesBegunHere = 0;
+// Where each kept write stands in the order of writes of this run (see keptAccountWrites).
+quint64 g_earlierWritesAsOf = 0;
+QHash<qint64, quint64> g_unansweredAsOf;
 
 std::unique_ptr<BXCDataHelper, void (*)(BXCDataHelper *)> &instance()
 {
@@ -104,6 +108,8 @@ void BXCDataHelper::resetForTests()
     instance().reset();
     // The next start is a new process's: no write of its own is on its way.
     g_writesOfThisRun.clear();
+    g_earlierWritesAsOf = 0;
+    g_unansweredAsOf.clear();
 }
 
 QString BXCDataHelper::storePath()
@@ -266,9 +272,21 @@ qint64 BXCDataHelper::beginAccountWrite(const QString &rel)
     return id;
 }
 
+void BXCDataHelper::accountWriteUnanswered(qint64 id, quint64 asOf)
+{
+    if (g_writesOfThisRun.remove(id))
+        g_unansweredAsOf.insert(id, asOf);
+}
+
+void BXCDataHelper::earlierWritesAsOf(quint64 asOf)
+{
+    g_earlierWritesAsOf = asOf;
+}
+
 void BXCDataHelper::endAccountWrite(qint64 id)
 {
     g_writesOfThisRun.remove(id);
+    g_unansweredAsOf.remove(id);
     QJsonArray writes = writesBegun();
     for (qsizetype i = 0; i < writes.size(); ++i) {
         if (idOf(writes.at(i)) == id) {
@@ -298,6 +316,7 @@ BXCDataHelper::KeptAccountWrites BXCDataHelper::keptAccountWrites()
     for (const QJsonValue &w : writes) {
         kept.ids << idOf(w);
         kept.rels << w.toObject().value(QStringLiteral("rel")).toString();
+        kept.asOf = std::max(kept.asOf, g_unansweredAsOf.value(idOf(w), g_earlierWritesAsOf));
     }
     return kept;
 }
@@ -321,6 +340,8 @@ void BXCDataHelper::forgetAccountWrites(const QList<qint64> &ids)
     for (qsizetype i = writes.size() - 1; i >= 0; --i)
         if (ids.contains(idOf(writes.at(i))))
             writes.removeAt(i);
+    for (qint64 id : ids)
+        g_unansweredAsOf.remove(id);
     keepWrites(writes);
 }
 

@@ -62,6 +62,13 @@ public:
     static bool isAccountWrite(const QString &rel);
     static qint64 beginAccountWrite(const QString &rel);
     static void endAccountWrite(qint64 id);
+    // A write of this run whose answer will not come (a transport failure): from now on it is kept as
+    // one of an earlier run, and the next account read settles it. `asOf` is its place in the order of
+    // writes (BXReads::writesAccepted), past every read asked before its outcome went unknown.
+    static void accountWriteUnanswered(qint64 id, quint64 asOf);
+    // The place in the order of writes of the writes earlier runs kept, marked before this run's
+    // first read: every read of this run was answered by a service that had done them already.
+    static void earlierWritesAsOf(quint64 asOf);
     // The rels of the writes kept, oldest first.
     static QStringList accountWritesBegun();
 
@@ -72,6 +79,8 @@ public:
         QList<qint64> ids;
         QStringList rels;
         quint64 begunBefore = 0;
+        // Their place in the order of writes (0: none marked): reads asked since then had them.
+        quint64 asOf = 0;
         bool isEmpty() const { return ids.isEmpty(); }
     };
     static KeptAccountWrites keptAccountWrites();

@@ -110,9 +110,11 @@ void BXChannelViewController::requestInTable(UIPullingTableView *table, bool isR
         return;
     m_isReStar = isReStartLoading;
     QPointer<BXChannelViewController> self(this);
+    // Sent on the next turn, still as the list's own reads: a write asked for after them is not
+    // theirs to load again.
     MainQueue::after(0, this, [self] {
         if (self)
-            self->requesthttp();
+            PullingTableKitDataSource::bindReads(self->m_table, [self] { self->requesthttp(); });
     });
 }
 

@@ -123,9 +123,11 @@ void BXRecommendViewController::requestInTable(UIPullingTableView *table, bool i
     Q_UNUSED(table);
     m_isReStar = isReStartLoading;
     QPointer<BXRecommendViewController> self(this);
+    // Sent on the next turn, still as the list's own reads: a write asked for after them is not
+    // theirs to load again.
     MainQueue::after(0, this, [self] {
         if (self)
-            self->requesthttp();
+            PullingTableKitDataSource::bindReads(self->m_table, [self] { self->requesthttp(); });
     });
 }
 

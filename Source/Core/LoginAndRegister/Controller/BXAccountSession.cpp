@@ -151,8 +151,13 @@ void settleTo(const BXCDataHelper::KeptAccountWrites &kept, Word word, const BXU
                                                                               : QStringLiteral("a guest")));
     if (signedIn != wasIn)
         rerunPushSetup();
-    // Told as the write the service did would have been: every screen follows.
-    auto announce = [](const QString &rel, const QJsonValue &data) {
+    // Told as the write the service did would have been: every screen follows, but for what it read
+    // since that write's place in the order of writes (the service had done it by then).
+    auto announce = [asOf = kept.asOf](const QString &rel, const QJsonValue &data) {
+        if (asOf) {
+            BXWrites::announceSettled(rel, data, asOf);
+            return;
+        }
         BXWrites::announce(rel, {}, {}, data, BXWrites::Turn::BeforeSender);
         BXWrites::announce(rel, {}, {}, data, BXWrites::Turn::AfterSender);
     };
@@ -187,6 +192,8 @@ bool settle(const BXCDataHelper::KeptAccountWrites &kept, int apiStatus, const B
     return true;
 }
 
+// Whoever waits for the account read on its way (one at a time).
+QList<std::function<void(bool)>> g_waiting;
 bool g_settling = false;
 }
 
@@ -199,8 +206,13 @@ AccountReadAnswer settleOnAnswer()
 void settleWithService(std::function<void(bool)> done)
 {
     const BXCDataHelper::KeptAccountWrites kept = BXCDataHelper::keptAccountWrites();
-    if (kept.isEmpty() || g_settling)
+    if (kept.isEmpty())
         return;
+    if (g_settling) {
+        if (done)
+            g_waiting << std::move(done);
+        return;
+    }
     BXApiHelper *api = BXApiHelper::defaultBXApiHelper();
     const BXLunchPtr lunch = api->bxLunch();
     // The me tab's own read: the launch menu names it (the actions may, too).
@@ -218,10 +230,12 @@ void settleWithService(std::function<void(bool)> done)
     }
     BXLog(QStringLiteral("settling the account with the service after %1").arg(whatWasLeft(kept)));
     g_settling = true;
-    auto finish = [done](bool settled) {
+    if (done)
+        g_waiting << std::move(done);
+    auto finish = [](bool settled) {
         g_settling = false;
-        if (done)
-            done(settled);
+        for (const auto &told : std::exchange(g_waiting, {}))
+            told(settled);
     };
     api->apiMyHome(
         read, BXParamDic(), BXParamDic(),

@@ -42,9 +42,10 @@ void applyToken(const QString &href, std::function<void(const QString &token)> s
 using AccountReadAnswer = std::function<bool(int apiStatus, const BXData &data)>;
 AccountReadAnswer settleOnAnswer();
 
-// At a start with writes kept: sends the account read. Never waits for anything: the tabs show what
-// is stored meanwhile. `done` hears whether the writes were settled (not called while an earlier
-// read of this kind is still on its way).
+// With writes kept (at a start, or a screen about to show or send the account): sends the account
+// read, or waits for the one on its way. Never waits for anything else: the screens show what is
+// stored meanwhile. `done` hears whether the writes were settled; nothing is sent and `done` is not
+// called when nothing is kept.
 void settleWithService(std::function<void(bool settled)> done);
 
 }

@@ -1,6 +1,7 @@
 #include "Source/Core/MineMain/Controller/BXMineMainViewController.h"
 
 #include "BaseLib/Service/requestTools/BXApiHelper.h"
+#include "BaseLib/Service/requestTools/BXWriteChanges.h"
 #include "BaseLib/Tool/DataStore/BXCDataHelper.h"
 #include "Platform/Foundation/DebugLog.h"
 #include "Platform/Foundation/Scheduler.h"
@@ -11,6 +12,7 @@
 #include "Platform/UI/UIGesture.h"
 #include "Platform/UI/UIImage.h"
 #include <QFontMetricsF>
+#include <optional>
 #include "Platform/UI/UIImageCache.h"
 #include "Platform/UI/UIScrollView.h"
 #include "Platform/UI/UIView.h"
@@ -43,6 +45,13 @@ bool signedIn()
 {
     ATAccountPtr a = BXCDataHelper::sharedInstance()->account();
     return a && a->active();
+}
+
+// A count the service has not given (no answer yet, or only failures) shows no number.
+const QString kNoCount = QStringLiteral("--");
+QString countText(const QString &caption, const std::optional<int> &count)
+{
+    return caption + QLatin1Char(' ') + (count ? QString::number(*count) : kNoCount);
 }
 
 QList<BXActionPtr> launchList(bool menu)
@@ -146,11 +155,11 @@ void BXMineMainViewController::viewHasBeenLoad()
     header_span_->setObjectName(QStringLiteral("header_span_"));
     header_span_->setBackgroundColor(kLineColor);
     const double spanX = header_span_->frame().x();
-    header_interest_ = BXAccountViews::label(Headerview_, QStringLiteral("关注 0"),
+    header_interest_ = BXAccountViews::label(Headerview_, countText(QStringLiteral("关注"), std::nullopt),
                                              QRectF(0, spanY - 4, spanX - 16, span.height() + 8), 13 * s);
     header_interest_->setObjectName(QStringLiteral("header_interest_"));
     header_interest_->setTextAlignment(Qt::AlignRight);
-    header_fans_ = BXAccountViews::label(Headerview_, QStringLiteral("粉丝 0"),
+    header_fans_ = BXAccountViews::label(Headerview_, countText(QStringLiteral("粉丝"), std::nullopt),
                                          QRectF(spanX + 16, spanY - 4, W - spanX - 16, span.height() + 8), 13 * s);
     header_fans_->setObjectName(QStringLiteral("header_fans_"));
     header_fans_->setTextAlignment(Qt::AlignLeft);
@@ -212,6 +221,12 @@ void BXMineMainViewController::viewHasBeenLoad()
 
     layoutRows(signedIn());
     loginconfigCurrentView();
+    // The header is the stored account's: a profile stored anywhere (a save, the service's word on
+    // one whose answer never came) shows at once, whether or not the tab's read is asked again.
+    BXChanges::observe(this, {BXChangeKind::User}, [this](const BXChange &c) {
+        if (!c.isReplay())
+            loginconfigCurrentView();
+    });
 }
 
 UIView *BXMineMainViewController::entryRow(QWidget *parent, const QString &name, const QString &title, double y,
@@ -266,14 +281,24 @@ void BXMineMainViewController::viewWillAppear(bool animated)
 {
     BXCustomViewController::viewWillAppear(animated);
     AnalyticsClient::shared().event(QStringLiteral("my"));
-    if (signedIn())
-        MainQueue::async(this, [this]() { LoadMyHomeData(); });
+    askForHome();
     MainQueue::async(this, [this]() { loginconfigCurrentView(); });
+}
+
+void BXMineMainViewController::askForHome()
+{
+    if (std::exchange(m_homeAsked, true))
+        return;
+    MainQueue::async(this, [this]() {
+        m_homeAsked = false;
+        LoadMyHomeData();
+    });
 }
 
 void BXMineMainViewController::LoadMyHomeData()
 {
-    if (!signedIn())
+    // A guest asks too while an account write is unsettled: the service may hold a sign-in.
+    if (!signedIn() && BXCDataHelper::keptAccountWrites().isEmpty())
         return;
     BXActionPtr action = BXApiHelper::actionWithRel(QStringLiteral("my.home"), launchList(true));
     QPointer<BXMineMainViewController> self(this);
@@ -283,7 +308,11 @@ void BXMineMainViewController::LoadMyHomeData()
     bindReads(this, [&] { BXApiHelper::defaultBXApiHelper()->apiMyHome(
         action, {}, {},
         [self, settle](int apiStatus, const QString &, const BXData &data) {
+            if (self)
+                self->m_inOwnAnswer = true;
             settle(apiStatus, data);
+            if (self)
+                self->m_inOwnAnswer = false;
             if (!self || apiStatus != 1)
                 return;
             // A user who signed out meanwhile gets no answer of the previous one.
@@ -299,18 +328,19 @@ void BXMineMainViewController::readsChanged()
 {
     // A profile saved on a screen the user left: its name and picture are the stored account's.
     loginconfigCurrentView();
-    LoadMyHomeData();
+    askForHome();
 }
 
 void BXMineMainViewController::showCounts()
 {
+    // Counts of an answer's user (a missing one reads 0); none before an answer has given them.
     BXUserPtr user = m_bxMyHomeModel ? m_bxMyHomeModel->user() : nullptr;
-    const int following = user ? user->following_count().intValue() : 0;
-    const int fans = user ? user->follower_count().intValue() : 0;
+    const std::optional<int> following = user ? std::optional<int>(user->following_count().intValue()) : std::nullopt;
+    const std::optional<int> fans = user ? std::optional<int>(user->follower_count().intValue()) : std::nullopt;
     if (header_interest_)
-        header_interest_->setText(QStringLiteral("关注 %1").arg(following));
+        header_interest_->setText(countText(QStringLiteral("关注"), following));
     if (header_fans_)
-        header_fans_->setText(QStringLiteral("粉丝 %1").arg(fans));
+        header_fans_->setText(countText(QStringLiteral("粉丝"), fans));
     if (my_message_count_)
         my_message_count_->setVisible(m_bxMyHomeModel && m_bxMyHomeModel->message_count().intValue() >= 1);
 }
@@ -362,10 +392,9 @@ void BXMineMainViewController::loginconfigCurrentView()
         // Signed out: the login button at the top, wherever the signed-in page was scrolled.
         if (m_configuredSignedIn)
             MainScrollView_->setContentOffset(QPointF(0, 0), false);
-        // Settings of the next user must not get the previous one's actions.
+        // Settings of the next user must not get the previous one's actions, nor its counts.
         m_bxMyHomeModel.reset();
-        if (my_message_count_)
-            my_message_count_->hide();
+        showCounts();
         Header_User_imageview_V->hide();
         header_interest_btn_->hide();
         header_fans_btn_->hide();
@@ -520,7 +549,8 @@ void BXMineMainViewController::signInChanged()
     // As it appears, its own appearance steps load the page.
     if (appearance() != Appearance::Appeared)
         return;
-    if (signedIn())
-        LoadMyHomeData();
+    // An account its own answer settled: that answer is the account's already.
+    if (!m_inOwnAnswer)
+        askForHome();
     loginconfigCurrentView();
 }

@@ -58,6 +58,9 @@ private:
     UIView *entryRow(QWidget *parent, const QString &name, const QString &title, double y, const QString &button,
                      void (BXMineMainViewController::*action)());
     void showCounts();
+    // The tab's read of my.home, once for everything that asks for it in one turn (an appearance, a
+    // write that made it stale, a sign-in change).
+    void askForHome();
     void layoutRows(bool signedIn);
     QList<BXActionPtr> homeActions() const;
     bool gateToLogin();
@@ -89,4 +92,7 @@ private:
     QPointer<UITapGestureRecognizer> m_headTap;
     // The account state the page was last configured for: a sign-out shows the page from its top.
     bool m_configuredSignedIn = false;
+    bool m_homeAsked = false;
+    // Handling its own answer: an account change that answer settles needs no read of its own.
+    bool m_inOwnAnswer = false;
 };

@@ -10,7 +10,9 @@
 #include "Platform/UI/UIGeometry.h"
 #include "Platform/UI/UIImage.h"
 #include "Platform/UI/UIScrollView.h"
+#include "BaseLib/Service/requestTools/BXWriteChanges.h"
 #include "Source/Core/LoginAndRegister/Controller/BXAccountForm.h"
+#include "Source/Core/LoginAndRegister/Controller/BXAccountSession.h"
 #include "Source/Core/LoginAndRegister/Controller/BXAccountReply.h"
 #include "Source/Core/LoginAndRegister/UI/BXAccountViews.h"
 #include "Source/Views/PublicController/BXPictureSource.h"
@@ -23,6 +25,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopedValueRollback>
 
 namespace {
 const int kNicknameLimit = 14;
@@ -105,8 +108,14 @@ void BXEditInformationViewController::viewHasBeenLoad()
                                         QRectF(150, 150, 60, 44), QColor(), QColor(51, 51, 51));
     maleBtn_->setTitleColor(QColor(255, 70, 70), UIButton::Selected);
     femaleBtn_->setTitleColor(QColor(255, 70, 70), UIButton::Selected);
-    maleBtn_->addAction([this]() { onClickMale(); });
-    femaleBtn_->addAction([this]() { onClickFemale(); });
+    maleBtn_->addAction([this]() {
+        m_sexTouched = true;
+        onClickMale();
+    });
+    femaleBtn_->addAction([this]() {
+        m_sexTouched = true;
+        onClickFemale();
+    });
     auto *descRow = new UIView(QRectF(0, 200, w, 140), mainView_);
     descRow->setObjectName(QStringLiteral("descriptionRow"));
     BXAccountViews::label(descRow, QStringLiteral("简介"), QRectF(15, 0, 60, 30));
@@ -125,7 +134,18 @@ void BXEditInformationViewController::viewHasBeenLoad()
     BXAccountViews::onTap(mainView_, this, [this]() { endEditing(); });
 
     connect(nickNameTextField_, &QLineEdit::textChanged, this, [this]() { textFieldDidChange(); });
+    connect(nickNameTextField_, &QLineEdit::textEdited, this, [this]() { m_nickTouched = true; });
+    connect(descriptionTextView_, &QPlainTextEdit::textChanged, this, [this]() { m_descriptionTouched |= !m_filling; });
     configCurrentView();
+    // The service's word on the account, when it comes, fills what the user has not changed.
+    BXChanges::observe(this, {BXChangeKind::User, BXChangeKind::Account}, [this](const BXChange &c) {
+        if (!c.isReplay())
+            configCurrentView();
+    });
+    // An account write whose outcome is unknown: the form is not to offer what the service may no
+    // longer hold, so the service is asked now.
+    if (!BXCDataHelper::keptAccountWrites().isEmpty())
+        BXAccountSession::settleWithService({});
 }
 
 void BXEditInformationViewController::configCurrentView()
@@ -136,22 +156,28 @@ void BXEditInformationViewController::configCurrentView()
         return;
     BXUserDataPtr data = store->AccountTransformationBxuser(account);
     BXUserPtr user = data ? data->user() : nullptr;
-    if (!user)
+    if (!user || !nickNameTextField_)
         return;
+    // Filled from the stored account, again whenever it changes, but for what the user changed here.
+    const QScopedValueRollback filling(m_filling, true);
     const QString src = user->img_info() ? user->img_info()->src() : QString();
-    UIImageCache::shared().setImage(headerImg_, src, UIImage::named(QStringLiteral("icon_touxiang")));
-    nickNameTextField_->setText(user->nickname());
+    if (!_file_id)
+        UIImageCache::shared().setImage(headerImg_, src, UIImage::named(QStringLiteral("icon_touxiang")));
+    if (!m_nickTouched && nickNameTextField_->text() != user->nickname())
+        nickNameTextField_->setText(user->nickname());
     const BXValue sex = user->sex();
-    if (!sex.isNull() && sex.longLongValue() == 1)
-        onClickMale();
-    else if (!sex.isNull() && sex.longLongValue() == 0)
-        onClickFemale();
-    else {
-        _sex = 2;
-        maleBtn_->setSelected(false);
-        femaleBtn_->setSelected(false);
+    if (!m_sexTouched) {
+        if (!sex.isNull() && sex.longLongValue() == 1)
+            onClickMale();
+        else if (!sex.isNull() && sex.longLongValue() == 0)
+            onClickFemale();
+        else {
+            _sex = 2;
+            maleBtn_->setSelected(false);
+            femaleBtn_->setSelected(false);
+        }
     }
-    if (!user->base_description().isEmpty())
+    if (!m_descriptionTouched && descriptionTextView_->toPlainText() != user->base_description())
         descriptionTextView_->setPlainText(user->base_description());
 }
 
@@ -321,6 +347,24 @@ void BXEditInformationViewController::onClickDone()
 {
     if (!checkText())
         return;
+    // The form sends every field: while an account write's outcome is unknown, the fields the user did
+    // not change are the service's only once it has said what it holds.
+    if (!BXCDataHelper::keptAccountWrites().isEmpty()) {
+        showLoadingClearcolorWithTitle(QStringLiteral("修改中..."), QString());
+        QPointer<BXEditInformationViewController> self(this);
+        BXAccountSession::settleWithService([self](bool settled) {
+            if (!self)
+                return;
+            self->removLoadingMessage();
+            if (!settled) {
+                self->showProgressHUDString(QStringLiteral("网络异常"));
+                return;
+            }
+            self->configCurrentView();
+            self->onClickDone();
+        });
+        return;
+    }
     BXCDataHelper *store = BXCDataHelper::sharedInstance();
     ATAccountPtr account = store->account();
     QVariant headImg = QStringLiteral("0");

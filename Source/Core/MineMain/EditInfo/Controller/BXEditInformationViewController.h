@@ -73,5 +73,11 @@ private:
     QString _uploadedSrc;
     QImage m_pickedImage;
     int _sex = 2;
+    // What the user changed on this screen; the rest follows the stored account (the service's word
+    // on it may come while the form is open).
+    bool m_nickTouched = false;
+    bool m_sexTouched = false;
+    bool m_descriptionTouched = false;
+    bool m_filling = false;
     UIKeyboardWatcher *m_keyboard = nullptr;
 };

@@ -1,0 +1,198 @@
+// The me tab and the profile editor follow what the service holds of the account: a profile save
+// whose answer never comes, counts while the account's read fails, and one read of the account after
+// a save. The whole shell against the development world.
+#include "DevRoutes.h"
+#include "Source/Core/MineMain/EditInfo/Controller/BXEditInformationViewController.h"
+#include "tests/journeys/ShellJourney.h"
+#include "tests/support/ClientAnswers.h"
+
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+
+namespace {
+const QString kNewName = QStringLiteral("改过的昵称");
+}
+
+class TestMeTabAccount : public QObject, public ShellJourney
+{
+    Q_OBJECT
+
+    static QString path(const char *rel) { return DevRoutes::apiPath(QString::fromLatin1(rel)); }
+    QString nameInWorld() const { return m_world->value("SELECT nickname FROM users WHERE id = ?", {DevWorld::kMe}).toString(); }
+    QString storedName() const { return BXCDataHelper::sharedInstance()->account()->nickname(); }
+
+    BXEditInformationViewController *openEditor(BXMineMainViewController *me)
+    {
+        me->onClickEditInfo();
+        return shown<BXEditInformationViewController>(4);
+    }
+    // Saves the form with a deadline the service's held answer never meets (the service keeps what
+    // was sent), as a connection that hangs does; the editor stays.
+    void saveWithNoAnswer(BXEditInformationViewController *editor)
+    {
+        const int saves = m_server->requestCount(path("my.edit"));
+        DevService::holdAnswers(*m_world, "my.edit", 120000);
+        HttpClient::setDeadlineMs(3000);
+        tap(find<UIButton>(editor, "saveBtn"));
+        HttpClient::setDeadlineMs(0);
+        QTRY_COMPARE(m_server->requestCount(path("my.edit")), saves + 1);
+        QVERIFY(waitForAnswers(path("my.edit"), 20000));
+        DevService::holdAnswers(*m_world, "my.edit", 0);
+    }
+    // Every read of the account that went out has its answer.
+    void homeReadsDone()
+    {
+        QVERIFY(waitForAnswers(path("my.home"), 20000));
+        settle();
+    }
+
+private Q_SLOTS:
+    void init() { startTest(); }
+    void cleanup()
+    {
+        HttpClient::setDeadlineMs(0);
+        endTest();
+    }
+
+    // The service stores the new nickname but its answer never comes. The account's next read says
+    // what the service holds: the me tab, the stored account and the editor show it, and a save of
+    // the description alone keeps it. The next read is the me tab's as it shows again; when that one
+    // is refused, the editor's own as it opens; when that is refused too, the one the save asks first.
+    void aProfileSaveWithNoAnswerFollowsTheService_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<int>("refused");
+        QTest::newRow("375x667") << QSize(375, 667) << 0;
+        QTest::newRow("320x480") << QSize(320, 480) << 0;
+        QTest::newRow("the me tab's read refused") << QSize(375, 667) << 1;
+        QTest::newRow("the editor's read refused too") << QSize(375, 667) << 2;
+    }
+    void aProfileSaveWithNoAnswerFollowsTheService()
+    {
+        QFETCH(int, refused);
+        const bool meTabRefused = refused > 0;
+        launch(true);
+        BXMineMainViewController *me = signedInMeTab();
+        const QString oldName = nameInWorld();
+        QVERIFY(oldName != kNewName);
+        auto *editor = openEditor(me);
+        auto *nick = find<QLineEdit>(editor, "nickNameTextField_");
+        QCOMPARE(nick->text(), oldName);
+        nick->clear();
+        nick->insert(kNewName);
+
+        // The service keeps the name; its answer never comes.
+        saveWithNoAnswer(editor);
+        QCOMPARE(nameInWorld(), kNewName);
+        QCOMPARE(storedName(), oldName);
+        QCOMPARE(top(4), static_cast<UIViewController *>(editor));
+
+        // Back on the me tab, whose read says what the service holds (unless it is refused).
+        const int reads = m_server->requestCount(path("my.home"));
+        if (meTabRefused)
+            m_server->failFirst(path("my.home"), refused,
+                                TestReply::json(envelope(QJsonObject(), 1, 0, QStringLiteral("服务暂时不可用，请稍后再试"))));
+        back(4);
+        QCOMPARE(top(4), static_cast<UIViewController *>(me));
+        QTRY_VERIFY_WITH_TIMEOUT(m_server->requestCount(path("my.home")) > reads, 10000);
+        homeReadsDone();
+        auto *shownName = find<UILabel>(me, "Header_UserName_label_");
+        if (meTabRefused) {
+            QCOMPARE(shownName->text(), oldName);
+        } else {
+            QTRY_COMPARE(shownName->text(), kNewName);
+            QCOMPARE(storedName(), kNewName);
+        }
+
+        // The editor opened again offers the service's name; saving a new description keeps it.
+        editor = openEditor(me);
+        nick = find<QLineEdit>(editor, "nickNameTextField_");
+        if (refused < 2) {
+            QTRY_COMPARE_WITH_TIMEOUT(nick->text(), kNewName, 10000);
+            QCOMPARE(storedName(), kNewName);
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(m_server->requestCount(path("my.home")), reads + 2, 10000);
+            homeReadsDone();
+            QCOMPARE(nick->text(), oldName);
+        }
+        find<QPlainTextEdit>(editor, "descriptionTextView_")->setPlainText(QStringLiteral("只改了简介"));
+        tap(find<UIButton>(editor, "saveBtn"));
+        QTRY_COMPARE_WITH_TIMEOUT(top(4), static_cast<UIViewController *>(me), 10000);
+        QCOMPARE(m_server->requestCount(path("my.edit")), 2);
+        QCOMPARE(m_server->requests(path("my.edit")).last().formValue("nickname"), kNewName);
+        QCOMPARE(nameInWorld(), kNewName);
+        QTRY_COMPARE(shownName->text(), kNewName);
+        QCOMPARE(find<UILabel>(me, "Header_des_label_")->text(), QStringLiteral("简介 只改了简介"));
+    }
+
+    // The counts are the service's: while the account's read fails they show no number, and the
+    // answer's numbers once it comes.
+    void countsTheServiceHasNotGiven_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::newRow("375x667") << QSize(375, 667);
+    }
+    void countsTheServiceHasNotGiven()
+    {
+        launch(true, false);
+        // The reads as the tab comes back from the login screen and as it is shown again fail.
+        m_server->failFirst(path("my.home"), 2, TestReply::json(QJsonObject(), 500));
+        signIn();
+        selectTab(4);
+        auto *me = qobject_cast<BXMineMainViewController *>(top(4));
+        QVERIFY(me);
+        QTRY_VERIFY_WITH_TIMEOUT(m_server->requestCount(path("my.home")) >= 2, 10000);
+        homeReadsDone();
+        auto *following = find<UILabel>(me, "header_interest_");
+        auto *fans = find<UILabel>(me, "header_fans_");
+        QVERIFY(UI::isVisibleInTree(following) && UI::isVisibleInTree(fans));
+        QCOMPARE(find<UILabel>(me, "Header_UserName_label_")->text(), nameInWorld());
+        const QRegularExpression digit(QStringLiteral("\\d"));
+        QVERIFY2(!following->text().contains(digit) && !fans->text().contains(digit),
+                 qPrintable(following->text() + " | " + fans->text()));
+
+        // Shown again, the read answers.
+        selectTab(0);
+        selectTab(4);
+        QTRY_COMPARE_WITH_TIMEOUT(fans->text(), QStringLiteral("粉丝 5"), 10000);
+        QCOMPARE(following->text(), QStringLiteral("关注 4"));
+    }
+
+    // A profile saved from the me tab's editor: the tab asks for the account once as it shows again,
+    // also when that read is the one that settles a save whose answer never came.
+    void oneAccountReadAfterAProfileSave_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<bool>("answered");
+        QTest::newRow("375x667") << QSize(375, 667) << true;
+        QTest::newRow("320x480") << QSize(320, 480) << true;
+        QTest::newRow("no answer") << QSize(375, 667) << false;
+    }
+    void oneAccountReadAfterAProfileSave()
+    {
+        QFETCH(bool, answered);
+        launch(true);
+        BXMineMainViewController *me = signedInMeTab();
+        homeReadsDone();
+        auto *editor = openEditor(me);
+        auto *nick = find<QLineEdit>(editor, "nickNameTextField_");
+        nick->clear();
+        nick->insert(kNewName);
+        if (answered)
+            tap(find<UIButton>(editor, "saveBtn"));
+        else
+            saveWithNoAnswer(editor);
+        const int reads = m_server->requestCount(path("my.home"));
+        if (!answered)
+            back(4);
+        QTRY_COMPARE_WITH_TIMEOUT(top(4), static_cast<UIViewController *>(me), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_server->requestCount(path("my.home")) > reads, 10000);
+        homeReadsDone();
+        QTRY_COMPARE(find<UILabel>(me, "Header_UserName_label_")->text(), kNewName);
+        homeReadsDone();
+        QCOMPARE(m_server->requestCount(path("my.home")), reads + 1);
+    }
+};
+
+QTEST_MAIN(TestMeTabAccount)
+#include "tst_me_tab_account.moc"
