@@ -111,8 +111,9 @@ void BXChannelViewController::requestInTable(UIPullingTableView *table, bool isR
     m_isReStar = isReStartLoading;
     QPointer<BXChannelViewController> self(this);
     MainQueue::after(0, this, [self] {
-        if (self)
-            self->requesthttp();
+        // The reads it sends are the list's (a change that names them loads it again).
+        if (self && self->m_table)
+            bindReads(self->m_table, [self] { self->requesthttp(); });
     });
 }
 
@@ -189,9 +190,13 @@ void BXChannelViewController::ClassMoreListActionrequest(const BXActionPtr &acti
     if (!BXHomeFeedRoutes::beginRequest(t, action))
         return;
     QPointer<BXChannelViewController> self(this);
-    auto ended = [t] {
-        if (t)
-            t->tableViewDidFinishedLoading();
+    // A failed page keeps the rows and says so.
+    auto failed = [self, t](const QString &text) {
+        if (!self || !t)
+            return;
+        t->tableViewDidFinishedLoading();
+        if (!text.isEmpty())
+            self->showProgressHUDString(text);
     };
     BXApiHelper::defaultBXApiHelper()->apiHomeCategoryArticle(
         action, params(isReStar), BXParamDic(),
@@ -222,7 +227,7 @@ void BXChannelViewController::ClassMoreListActionrequest(const BXActionPtr &acti
             }
             t->tableViewDidFinishedLoading();
         },
-        [ended](int, const QString &) { ended(); }, [ended](const QString &) { ended(); });
+        [failed](int, const QString &info) { failed(info); }, failed);
 }
 
 void BXChannelViewController::configureCell(BXBindableCell *cell, const IndexPath &, UITableView *)

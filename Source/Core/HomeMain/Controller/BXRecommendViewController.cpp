@@ -124,8 +124,9 @@ void BXRecommendViewController::requestInTable(UIPullingTableView *table, bool i
     m_isReStar = isReStartLoading;
     QPointer<BXRecommendViewController> self(this);
     MainQueue::after(0, this, [self] {
+        // The reads it sends are the list's (a change that names them loads it again).
         if (self)
-            self->requesthttp();
+            bindReads(self->m_table, [self] { self->requesthttp(); });
     });
 }
 
@@ -153,9 +154,12 @@ void BXRecommendViewController::ClassMoreListActionrequest(const BXActionPtr &ac
     if (!BXHomeFeedRoutes::beginRequest(m_table, action))
         return;
     QPointer<BXRecommendViewController> self(this);
-    auto ended = [self] {
-        if (self)
-            self->m_table->tableViewDidFinishedLoading();
+    // A failed page keeps the rows and says so.
+    auto failed = [self](const QString &text) {
+        if (!self)
+            return;
+        self->m_table->tableViewDidFinishedLoading();
+        self->showInfo(text);
     };
     BXApiHelper::defaultBXApiHelper()->apiHomeCategoryArticle(
         action, BXParamDic(), BXParamDic(),
@@ -204,7 +208,7 @@ void BXRecommendViewController::ClassMoreListActionrequest(const BXActionPtr &ac
             }
             t->tableViewDidFinishedLoading();
         },
-        [ended](int, const QString &) { ended(); }, [ended](const QString &) { ended(); });
+        [failed](int, const QString &info) { failed(info); }, failed);
 }
 
 void BXRecommendViewController::removeTableHeader()
