@@ -770,10 +770,6 @@ void UIPullingTableView::tableViewDidFinishedLoading()
     m_headerState = State::Normal;
     if (m_footerState == State::Loading)
         m_footerState = State::Normal;
-    // A later page that failed or brought nothing new leaves the end where it was: the next
-    // scroll past it asks again.
-    if (wasLaterPage)
-        m_endUsed = false;
     if (wasRefreshing) {
         setContentInset(QMarginsF());
         if (contentOffset().y() < 0 && !isDragging())

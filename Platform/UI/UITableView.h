@@ -213,7 +213,7 @@ public:
 // list: load more. The owner ends either with tableViewDidFinishedLoading and marks
 // the end of the list with setReachedTheEnd (which stops load-more).
 // The wheel, touchpad and keys do the same: scrolling on past the end loads more
-// (once per end reached, and again once that load has ended), scrolling on past the top by the threshold refreshes,
+// (once per end reached), scrolling on past the top by the threshold refreshes,
 // once per turn: the top is used again only after the wheel has been quiet for
 // kWheelQuiet seconds (app time) or the list has left it.
 // One load at a time: a refresh started while a later page loads waits for that

@@ -315,19 +315,26 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(rowCount(c) > 0 && !c->visibleCells().isEmpty(), 10000);
     }
 
-    // A pull whose answer fails says so, as the feed's first load does, and the rows stay.
+    // A pull whose answer fails or is refused says so, as the feed's first load does; the rows stay
+    // and the end still pages.
     void aFailedRefreshSaysSo_data()
     {
         QTest::addColumn<QSize>("screen");
         QTest::addColumn<bool>("column");
+        QTest::addColumn<bool>("refused");
         for (const QSize &s : {QSize(375, 667), QSize(320, 480)})
             for (bool column : {false, true})
-                QTest::newRow(qPrintable(QStringLiteral("%1, %2x%3").arg(column ? "column" : "recommend").arg(s.width()).arg(s.height())))
-                    << s << column;
+                for (bool refused : {false, true})
+                    QTest::newRow(qPrintable(QStringLiteral("%1, %2, %3x%4")
+                                                 .arg(column ? "column" : "recommend", refused ? "refused" : "HTTP 503")
+                                                 .arg(s.width())
+                                                 .arg(s.height())))
+                        << s << column << refused;
     }
     void aFailedRefreshSaysSo()
     {
         QFETCH(bool, column);
+        QFETCH(bool, refused);
         const QString rel = column ? QStringLiteral("home.category_article") : QStringLiteral("home.home");
         launch(true);
         BXHomeMainViewController *home = homeScreen();
@@ -339,12 +346,15 @@ private Q_SLOTS:
         UIPullingTableView *table = tableOf(feed);
         QTRY_VERIFY_WITH_TIMEOUT(rowCount(table) > 0 && !listsLoading(feed) && UIProgressHUD::visibleHUDs().isEmpty(), 10000);
         const QStringList rows = rowIds(table);
-        pageMeets(rel, 1, Fate::Failed);
+        pageMeets(rel, 1, refused ? Fate::Refused : Fate::Failed);
         const int asked = m_server->requestCount(pathOf(rel));
         table->launchRefreshing();
         QTRY_VERIFY_WITH_TIMEOUT(m_server->requestCount(pathOf(rel)) > asked && !listsLoading(feed), 10000);
         QTRY_VERIFY2_WITH_TIMEOUT(!hudText().isEmpty(), "the failed refresh is not said", 5000);
+        if (refused)
+            QCOMPARE(hudText(), kRefusal);
         QCOMPARE(rowIds(table), rows);
+        QVERIFY2(!table->reachedTheEnd(), qPrintable(table->footerText()));
     }
 };
 

@@ -216,7 +216,9 @@ void BXChannelViewController::ClassMoreListActionrequest(const BXActionPtr &acti
             }
             PullingTable kit(t);
             if (rows.isEmpty()) {
-                t->setReachedTheEnd(true);
+                // Only the service's own empty page ends the list: a refused one is asked again.
+                if (status == 1 && page)
+                    t->setReachedTheEnd(true);
             } else if (isReStar) {
                 kit.reInitDataInSectionTag(kSection, true);
                 kit.bindCell(&BXHomeRunQuivTableViewCell::cellClass(), BXModelAryMake(rows), nullptr, kSection);

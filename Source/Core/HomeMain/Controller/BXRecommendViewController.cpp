@@ -197,13 +197,14 @@ void BXRecommendViewController::ClassMoreListActionrequest(const BXActionPtr &ac
                     t->reloadData();
                     kit.bindCell(&BXHomeRunQuivTableViewCell::cellClass(), BXModelAryMake(rows), nullptr, kSection);
                     t->setReachedTheEnd(false);
-                } else {
+                } else if (status == 1) {
                     t->setReachedTheEnd(true);
                 }
             } else if (!rows.isEmpty()) {
                 kit.addCellModelAry(BXModelAryMake(rows), kSection);
                 t->setReachedTheEnd(false);
-            } else {
+            } else if (status == 1) {
+                // Only the service's own empty page ends the list: a refused one is asked again.
                 t->setReachedTheEnd(true);
             }
             t->tableViewDidFinishedLoading();
