@@ -14,6 +14,7 @@
 #include "Source/Core/Visitor/Controller/BXInterestOrFansViewController.h"
 #include "DevRoutes.h"
 #include "tests/journeys/HeldRecords.h"
+#include "tests/journeys/ReloadPlace.h"
 #include "tests/journeys/ShellJourney.h"
 
 #include <QPainter>
@@ -23,14 +24,6 @@ namespace {
 constexpr int kHold = 1500;
 constexpr int kLanded = 60000;
 
-int inFlight(const QString &path)
-{
-    int n = 0;
-    for (HttpRequest *r : HttpClient::shared()->findChildren<HttpRequest *>())
-        n += !r->isFinished() && r->url().path().endsWith(path);
-    return n;
-}
-
 int anyInFlight()
 {
     int n = 0;
@@ -38,8 +31,6 @@ int anyInFlight()
         n += !r->isFinished();
     return n;
 }
-
-QString pathOf(const QString &rel) { return DevRoutes::apiPath(rel); }
 
 QWidget *sign(UITableView *t) { return t->findChild<QWidget *>(QStringLiteral("_bx_reload_sign")); }
 
@@ -79,22 +70,6 @@ void wheelDownAt(UITableView *t, const QPoint &at)
         if (e.isAccepted() || w == t)
             return;
     }
-}
-
-// The first row in view (by what its cell shows) and its top's distance from the top of the view.
-QString firstInView(UITableView *t, double *fromTop)
-{
-    const double offset = t->contentOffset().y();
-    for (UITableViewCell *c : t->visibleCells()) {
-        const QRectF r = t->rectForRowAtIndexPath(t->indexPathForCell(c));
-        auto *bound = qobject_cast<BXBindableCell *>(c);
-        const QString id = bound ? BXChanges::identityOf(bound->model_source()) : QString();
-        if (r.bottom() <= offset || id.isEmpty())
-            continue;
-        *fromTop = r.top() - offset;
-        return id;
-    }
-    return QString();
 }
 
 // A feed row in view whose article tap target lies clear of the loading sign, with its article.

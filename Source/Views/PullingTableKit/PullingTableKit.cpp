@@ -135,6 +135,11 @@ public:
     }
     // The rows the screen binds, appends and reads: the list's own.
     QList<BXModelAryPtr> sections;
+    // Whether the list loads through the kit's pull events (its loads go out as requestInTable).
+    bool loadsThroughKit = false;
+    // Rows the last page appended, and rows it brought again where they stood (kept from before a reload).
+    int appended = 0;
+    int broughtAgain = 0;
 
     // What the kit answers from: while the table asks about the picture it holds, the rows shown.
     QList<BXModelAryPtr> &rows() { return m_answering && m_picture ? *m_picture : sections; }
@@ -187,6 +192,13 @@ private:
         return !reads || reads->asked < write;
     }
 
+    // A change that makes every read stale (a sign-in or sign-out) names also a list whose reads went
+    // out where the kit did not see them, or that holds nothing (its read refused or failed).
+    static bool namesEveryRead(const BXChange &c)
+    {
+        return c.info.value(QStringLiteral("stale_reads")).toStringList().contains(QStringLiteral("*"));
+    }
+
     bool namesARead(const BXChange &c) const
     {
         if (const SentReads *reads = SentReads::of(m_table, false))
@@ -226,7 +238,8 @@ private:
             return;
         // A write that names the list's read, whose record the list already shows in a row: the
         // row takes the new state, no member comes or goes.
-        const bool staleRead = namesARead(c) && !(all.touched && !all.needsReload && !c.info.contains(QStringLiteral("unknown")));
+        const bool staleRead = (namesARead(c) || (namesEveryRead(c) && loadsThroughKit))
+                               && !(all.touched && !all.needsReload && !c.info.contains(QStringLiteral("unknown")));
         if (!all.needsReload && !staleRead)
             return;
         // A list asked for after the write already has it.
@@ -248,10 +261,21 @@ private:
     {
         if (!m_place && (wasRefresh || wasLaterPage))
             m_pagesLoaded = wasRefresh ? 0 : m_pagesLoaded + 1;
+        const bool onlyKeptRows = wasLaterPage && !appended && broughtAgain;
+        m_pagesAfterKept = onlyKeptRows ? m_pagesAfterKept + 1 : 0;
+        appended = broughtAgain = 0;
         if (m_place) {
             QMetaObject::invokeMethod(this, [this] { fetchNextPageOrRestore(); }, Qt::QueuedConnection);
             return;
         }
+        // A later page that brought only rows kept from before a reload (the pages after one that
+        // could not come): the end has not moved, so the page after it is asked at once.
+        if (onlyKeptRows && m_pagesAfterKept < kMostPagesAgain && !m_staleSince)
+            QMetaObject::invokeMethod(this, [this] {
+                auto *pulling = qobject_cast<UIPullingTableView *>(m_table.data());
+                if (pulling && !m_place && m_pagesAfterKept)
+                    pulling->launchLoadingMore();
+            }, Qt::QueuedConnection);
         askAgainIfStale();
     }
 
@@ -446,12 +470,37 @@ private:
         return after;
     }
 
+    // Whether the last row that came is one the picture shows above the row `top`: the pages have
+    // not reached it yet.
+    bool endsAbove(const QString &top) const
+    {
+        QString last;
+        for (const BXModelAryPtr &ary : sections)
+            for (const BXModelPtr &r : ary ? ary->rows : BXModelList())
+                if (const QString id = BXChanges::identityOf(r); !id.isEmpty())
+                    last = id;
+        if (last.isEmpty() || !m_picture)
+            return false;
+        for (const BXModelAryPtr &ary : *m_picture)
+            for (const BXModelPtr &r : ary ? ary->rows : BXModelList()) {
+                const QString id = BXChanges::identityOf(r);
+                if (id == top)
+                    return false;
+                if (id == last)
+                    return true;
+            }
+        return false;
+    }
+
     // The pages the user had loaded come again, one after another, before anything changes on screen.
     void fetchNextPageOrRestore()
     {
         if (!m_place || !m_table)
             return;
         auto *pulling = qobject_cast<UIPullingTableView *>(m_table);
+        // A load still on its way (the one asked, or one that ended another's turn): its end comes back here.
+        if (pulling && (pulling->isLoadingMore() || pulling->isRefreshing()))
+            return;
         const int rows = rowCount();
         if (!m_place->pagesAsked)
             m_place->firstPage = rows;
@@ -464,9 +513,11 @@ private:
             want = true;
         } else if (!top.isEmpty() && after < 0) {
             // The row now at the top of the view went further down (a list that changed for a
-            // sign-in): one more page than the user had, at most.
-            want = m_place->pages > 0 && m_place->pagesAsked < m_place->pages + 1
-                   && rows < m_place->rows + std::max(m_place->firstPage, 1);
+            // sign-in): the pages go on while they end with rows shown above it, else one more page
+            // than the user had, at most.
+            want = m_place->pages > 0
+                   && (endsAbove(top)
+                       || (m_place->pagesAsked < m_place->pages + 1 && rows < m_place->rows + std::max(m_place->firstPage, 1)));
         } else if (after >= 0 && m_picture) {
             // Too few rows below it to keep it where it is in the view.
             want = after < rowsAfter(*m_picture, top);
@@ -594,6 +645,7 @@ private:
     static constexpr int kMostPagesAgain = 20;
     static constexpr int kPastDeadlineMs = 5000;
     int m_pagesLoaded = 0;
+    int m_pagesAfterKept = 0; // later pages in a row that brought only rows kept from before a reload
     QPointer<UITableView> m_table;
     const QObject *m_watched;
     // The write since which the list is stale (0: it is not), and whether a sign-in or sign-out is among its changes.
@@ -702,12 +754,16 @@ void PullingTable::appendRows(const BXModelAryPtr &target, const BXModelAryPtr &
         if (!id.isEmpty())
             shown.insert(id, i);
     }
+    Bindings *b = m_table ? m_table->findChild<Bindings *>(QStringLiteral("_bx_bindings"), Qt::FindDirectChildrenOnly) : nullptr;
     for (const BXModelPtr &r : rows->rows) {
         const QString id = BXChanges::identityOf(r);
-        if (const auto it = shown.constFind(id); !id.isEmpty() && it != shown.constEnd())
-            target->rows[*it] = r;
+        const bool again = !id.isEmpty() && shown.contains(id);
+        if (again)
+            target->rows[shown.value(id)] = r;
         else
             target->rows.append(r);
+        if (b)
+            ++(again ? b->broughtAgain : b->appended);
     }
     if (m_table)
         m_table->reloadData();
@@ -950,6 +1006,8 @@ void PullingTableKitDataSource::loadInTable(UIPullingTableView *table, bool isRe
         return;
     // The bindings follow changes from the first load on, also for a list that comes back empty.
     PullingTable(table).p_dataAry();
+    if (auto *b = table->findChild<Bindings *>(QStringLiteral("_bx_bindings"), Qt::FindDirectChildrenOnly))
+        b->loadsThroughKit = true;
     if (isReStartLoading)
         if (SentReads *reads = SentReads::of(table, false))
             reads->keys.clear();

@@ -110,11 +110,10 @@ void BXChannelViewController::requestInTable(UIPullingTableView *table, bool isR
         return;
     m_isReStar = isReStartLoading;
     QPointer<BXChannelViewController> self(this);
-    // Sent on the next turn, still as the list's own reads: a write asked for after them is not
-    // theirs to load again.
     MainQueue::after(0, this, [self] {
-        if (self)
-            PullingTableKitDataSource::bindReads(self->m_table, [self] { self->requesthttp(); });
+        // The reads it sends are the list's (a change that names them loads it again).
+        if (self && self->m_table)
+            bindReads(self->m_table, [self] { self->requesthttp(); });
     });
 }
 
@@ -191,9 +190,13 @@ void BXChannelViewController::ClassMoreListActionrequest(const BXActionPtr &acti
     if (!BXHomeFeedRoutes::beginRequest(t, action))
         return;
     QPointer<BXChannelViewController> self(this);
-    auto ended = [t] {
-        if (t)
-            t->tableViewDidFinishedLoading();
+    // A failed page keeps the rows and says so.
+    auto failed = [self, t](const QString &text) {
+        if (!self || !t)
+            return;
+        t->tableViewDidFinishedLoading();
+        if (!text.isEmpty())
+            self->showProgressHUDString(text);
     };
     BXApiHelper::defaultBXApiHelper()->apiHomeCategoryArticle(
         action, params(isReStar), BXParamDic(),
@@ -213,7 +216,9 @@ void BXChannelViewController::ClassMoreListActionrequest(const BXActionPtr &acti
             }
             PullingTable kit(t);
             if (rows.isEmpty()) {
-                t->setReachedTheEnd(true);
+                // Only the service's own empty page ends the list: a refused one is asked again.
+                if (status == 1 && page)
+                    t->setReachedTheEnd(true);
             } else if (isReStar) {
                 kit.reInitDataInSectionTag(kSection, true);
                 kit.bindCell(&BXHomeRunQuivTableViewCell::cellClass(), BXModelAryMake(rows), nullptr, kSection);
@@ -224,7 +229,7 @@ void BXChannelViewController::ClassMoreListActionrequest(const BXActionPtr &acti
             }
             t->tableViewDidFinishedLoading();
         },
-        [ended](int, const QString &) { ended(); }, [ended](const QString &) { ended(); });
+        [failed](int, const QString &info) { failed(info); }, failed);
 }
 
 void BXChannelViewController::configureCell(BXBindableCell *cell, const IndexPath &, UITableView *)

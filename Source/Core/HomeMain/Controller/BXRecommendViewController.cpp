@@ -123,11 +123,10 @@ void BXRecommendViewController::requestInTable(UIPullingTableView *table, bool i
     Q_UNUSED(table);
     m_isReStar = isReStartLoading;
     QPointer<BXRecommendViewController> self(this);
-    // Sent on the next turn, still as the list's own reads: a write asked for after them is not
-    // theirs to load again.
     MainQueue::after(0, this, [self] {
+        // The reads it sends are the list's (a change that names them loads it again).
         if (self)
-            PullingTableKitDataSource::bindReads(self->m_table, [self] { self->requesthttp(); });
+            bindReads(self->m_table, [self] { self->requesthttp(); });
     });
 }
 
@@ -155,9 +154,12 @@ void BXRecommendViewController::ClassMoreListActionrequest(const BXActionPtr &ac
     if (!BXHomeFeedRoutes::beginRequest(m_table, action))
         return;
     QPointer<BXRecommendViewController> self(this);
-    auto ended = [self] {
-        if (self)
-            self->m_table->tableViewDidFinishedLoading();
+    // A failed page keeps the rows and says so.
+    auto failed = [self](const QString &text) {
+        if (!self)
+            return;
+        self->m_table->tableViewDidFinishedLoading();
+        self->showInfo(text);
     };
     BXApiHelper::defaultBXApiHelper()->apiHomeCategoryArticle(
         action, BXParamDic(), BXParamDic(),
@@ -195,18 +197,19 @@ void BXRecommendViewController::ClassMoreListActionrequest(const BXActionPtr &ac
                     t->reloadData();
                     kit.bindCell(&BXHomeRunQuivTableViewCell::cellClass(), BXModelAryMake(rows), nullptr, kSection);
                     t->setReachedTheEnd(false);
-                } else {
+                } else if (status == 1) {
                     t->setReachedTheEnd(true);
                 }
             } else if (!rows.isEmpty()) {
                 kit.addCellModelAry(BXModelAryMake(rows), kSection);
                 t->setReachedTheEnd(false);
-            } else {
+            } else if (status == 1) {
+                // Only the service's own empty page ends the list: a refused one is asked again.
                 t->setReachedTheEnd(true);
             }
             t->tableViewDidFinishedLoading();
         },
-        [ended](int, const QString &) { ended(); }, [ended](const QString &) { ended(); });
+        [failed](int, const QString &info) { failed(info); }, failed);
 }
 
 void BXRecommendViewController::removeTableHeader()
