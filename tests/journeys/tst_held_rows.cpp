@@ -116,17 +116,8 @@ class TestHeldRows : public QObject, public ShellJourney
     }
 
 private Q_SLOTS:
-    // In the application's own time, as a user meets it: nothing the lists wait for is cut short.
-    void init()
-    {
-        startTest();
-        Scheduler::instance().setTimeScale(1);
-    }
-    void cleanup()
-    {
-        Scheduler::instance().setTimeScale(0);
-        endTest();
-    }
+    void init() { startTestInAppTime(); }
+    void cleanup() { endTestInAppTime(); }
 
     // A guest finds the special topics for "城市" and signs in; back on the search, the results load
     // again for the account. While they come, "城市骑行"'s "订阅" waits under a veil, the sign shows

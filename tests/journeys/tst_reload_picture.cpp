@@ -209,17 +209,8 @@ class TestReloadPicture : public QObject, public ShellJourney
     }
 
 private Q_SLOTS:
-    // In the application's own time, as a user meets it: nothing the lists wait for is cut short.
-    void init()
-    {
-        startTest();
-        Scheduler::instance().setTimeScale(1);
-    }
-    void cleanup()
-    {
-        Scheduler::instance().setTimeScale(0);
-        endTest();
-    }
+    void init() { startTestInAppTime(); }
+    void cleanup() { endTestInAppTime(); }
 
     // The two cases: the column feed three pages down when a magazine it shows is renamed
     // on a screen above it, the recommend feed three pages down when the user signs out.

@@ -41,6 +41,18 @@ struct Feed : PullingRefreshTableViewDelegate {
     void pullingTableViewDidStartRefreshing(UIPullingTableView *) override { ++refreshes; }
     void pullingTableViewDidStartLoading(UIPullingTableView *) override { ++loads; }
 };
+
+// A plain table of `feed`'s rows filling a phone-sized window, on screen.
+UITableView *shownTable(UIWindow &window, Feed &feed)
+{
+    window.makeKeyAndVisible();
+    auto *table = new UITableView(QRectF(0, 0, 375, 667), &window);
+    table->setDataSource(&feed);
+    table->setTableDelegate(&feed);
+    table->show();
+    table->reloadData();
+    return table;
+}
 }
 
 class UIListsTest : public QObject
@@ -307,12 +319,7 @@ private slots:
         } feed;
         feed.rows = 20;
         UIWindow window;
-        window.makeKeyAndVisible();
-        auto *table = new UITableView(QRectF(0, 0, 375, 667), &window);
-        table->setDataSource(&feed);
-        table->setTableDelegate(&feed);
-        table->show();
-        table->reloadData();
+        UITableView *table = shownTable(window, feed);
         auto *row = qobject_cast<UITableViewCell *>(table->cellForRowAtIndexPath({0, 1}));
         auto *r = static_cast<Row *>(row);
         // A click where a user clicks: the widget under the pointer takes it, as on screen.
@@ -358,12 +365,7 @@ private slots:
         Feed feed;
         feed.rows = 50;
         UIWindow window;
-        window.makeKeyAndVisible();
-        auto *table = new UITableView(QRectF(0, 0, 375, 667), &window);
-        table->setDataSource(&feed);
-        table->setTableDelegate(&feed);
-        table->show();
-        table->reloadData();
+        UITableView *table = shownTable(window, feed);
         UITableViewCell *cell = table->cellForRowAtIndexPath({0, 1});
         auto *button = new UIButton(cell->contentView());
         UI::setFrame(button, QRectF(0, 0, 200, 50));
