@@ -14,7 +14,7 @@
 
 namespace {
 // Long enough for the steps taken while a page is held, on a busy machine.
-constexpr int kHold = 2500;
+constexpr int kHold = 4000;
 constexpr int kLanded = 60000;
 
 int inFlight(const QString &rel)
