@@ -1,7 +1,8 @@
 // The rows of a list that loads again in place, as a user meets them across screens: while the
 // list's pages come (held by the service) a row's state button waits visibly, and a click on it
 // reaches neither the button nor the row under it; a swipe menu does not open on a held row (one
-// open closes); and the small "加载中..." sign covers no row's text. The whole shell against the development world.
+// open closes); and the small "加载中..." sign covers no row's text. The whole shell against the
+// development world, at both screen sizes.
 #include "Source/Core/EditMagazine/Controller/BXMyHuiYeViewController.h"
 #include "Source/Core/EditMagazine/UI/BXMyWenZhangTableViewCell.h"
 #include "Source/Core/TakeMain/Controller/BXDiscoveryViewController.h"
