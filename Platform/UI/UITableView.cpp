@@ -1,9 +1,11 @@
 #include "Platform/UI/UITableView.h"
 
 #include "Platform/UI/UIControls.h"
+#include "Platform/UI/UIGesture.h"
 #include "Platform/UI/UIImage.h"
 #include "Platform/Foundation/Scheduler.h"
 
+#include <QChildEvent>
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -12,6 +14,105 @@
 
 // ---------------------------------------------------------------- cell
 
+namespace {
+const char *const kVeilName = "_ui_control_waits";
+
+// Over a row's state control while its table holds its picture: shows that the control waits, and
+// takes the clicks on it (a view that answers taps sees them before the gate below would).
+class ControlVeil : public QWidget
+{
+public:
+    explicit ControlVeil(QWidget *control)
+        : QWidget(control)
+    {
+        setObjectName(QLatin1String(kVeilName));
+        setFocusPolicy(Qt::NoFocus);
+        setGeometry(control->rect());
+        control->installEventFilter(this);
+        show();
+        raise();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), QColor(255, 255, 255, 160)); }
+    void mousePressEvent(QMouseEvent *e) override { e->accept(); }
+    void mouseReleaseEvent(QMouseEvent *e) override { e->accept(); }
+    void mouseDoubleClickEvent(QMouseEvent *e) override { e->accept(); }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == parent() && event->type() == QEvent::Resize)
+            setGeometry(parentWidget()->rect());
+        return false;
+    }
+};
+
+// Watches every widget of every row (also ones added later): while the row's table holds its
+// picture, input meant for a state control goes nowhere, neither to the control nor to the row.
+class RowControlGate : public QObject
+{
+public:
+    static RowControlGate *shared()
+    {
+        static QPointer<RowControlGate> gate;
+        if (!gate)
+            gate = new RowControlGate(QCoreApplication::instance());
+        return gate;
+    }
+    void watch(QWidget *w)
+    {
+        w->installEventFilter(this);
+        for (QObject *c : w->children())
+            if (auto *cw = qobject_cast<QWidget *>(c))
+                watch(cw);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::ChildAdded:
+            if (auto *w = qobject_cast<QWidget *>(static_cast<QChildEvent *>(event)->child()))
+                watch(w);
+            return false;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+            break;
+        default:
+            return false;
+        }
+        auto *w = qobject_cast<QWidget *>(watched);
+        if (!UITableViewCell::isStateControl(w))
+            return false;
+        for (QWidget *p = w->parentWidget(); p; p = p->parentWidget())
+            if (auto *cell = qobject_cast<UITableViewCell *>(p)) {
+                UITableView *t = cell->tableView();
+                if (!t || !t->isPictureHeld())
+                    return false;
+                event->accept();
+                return true;
+            }
+        return false;
+    }
+
+private:
+    using QObject::QObject;
+};
+
+bool drawsOwnContent(const UIButton *b)
+{
+    for (UIButton::State s : {UIButton::Normal, UIButton::Highlighted, UIButton::Selected, UIButton::Disabled})
+        if (!b->title(s).isEmpty() || !b->image(s).isNull() || !b->backgroundImage(s).isNull())
+            return true;
+    return false;
+}
+}
+
 UITableViewCell::UITableViewCell(Style, const QString &reuseIdentifier, QWidget *parent)
     : UIView(parent)
     , m_reuseId(reuseIdentifier)
@@ -19,6 +120,7 @@ UITableViewCell::UITableViewCell(Style, const QString &reuseIdentifier, QWidget 
 {
     m_content->setObjectName(QStringLiteral("contentView"));
     setBackgroundColor(Qt::white);
+    RowControlGate::shared()->watch(this);
 }
 
 UILabel *UITableViewCell::textLabel()
@@ -38,49 +140,29 @@ void UITableViewCell::setSelected(bool on, bool)
     update();
 }
 
-namespace {
-// Lets no input reach a row's state control while its table holds its picture.
-class RowControlGate : public QObject
+bool UITableViewCell::isStateControl(const QWidget *w)
 {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::TouchBegin:
-        case QEvent::TouchUpdate:
-        case QEvent::TouchEnd:
-            break;
-        default:
-            return false;
-        }
-        for (QWidget *w = qobject_cast<QWidget *>(watched); w; w = w->parentWidget())
-            if (auto *t = qobject_cast<UITableView *>(w)) {
-                if (!t->isPictureHeld())
-                    return false;
-                event->accept();
-                return true;
-            }
+    if (!w || w->testAttribute(Qt::WA_TransparentForMouseEvents) || dynamic_cast<const ControlVeil *>(w))
         return false;
-    }
-};
+    if (auto *b = qobject_cast<const UIButton *>(w))
+        return drawsOwnContent(b);
+    if (qobject_cast<const QAbstractButton *>(w))
+        return true;
+    return w->findChild<UITapGestureRecognizer *>(QString(), Qt::FindDirectChildrenOnly) != nullptr;
 }
 
-void UITableViewCell::setWaitsForFreshRows(QWidget *control)
+void UITableViewCell::setControlsWait(bool on)
 {
-    static QPointer<RowControlGate> gate;
-    if (!control)
+    if (!on && !m_controlsWait)
         return;
-    if (!gate)
-        gate = new RowControlGate(QCoreApplication::instance());
-    control->installEventFilter(gate);
+    m_controlsWait = on;
+    for (QWidget *v : findChildren<QWidget *>(QLatin1String(kVeilName)))
+        delete v;
+    if (!on)
+        return;
+    for (QWidget *w : findChildren<QWidget *>())
+        if (isStateControl(w))
+            new ControlVeil(w);
 }
 
 UITableView *UITableViewCell::tableView() const
@@ -209,7 +291,13 @@ void UITableView::placeFooter(QWidget *v)
 
 void UITableView::holdPicture(AnswerScope scope)
 {
+    const bool was = isPictureHeld();
     m_pictureScope = std::move(scope);
+    if (was || !isPictureHeld())
+        return;
+    for (UITableViewCell *c : std::as_const(m_visible))
+        c->setControlsWait(true);
+    emit pictureHeldChanged(true);
 }
 
 void UITableView::releasePicture()
@@ -229,6 +317,9 @@ void UITableView::releasePicture()
         if (v)
             v->show();
     }
+    for (UITableViewCell *c : std::as_const(m_visible))
+        c->setControlsWait(false);
+    emit pictureHeldChanged(false);
 }
 
 void UITableView::ask(const std::function<void()> &question)
@@ -412,6 +503,7 @@ void UITableView::layoutRows()
             cell->layoutIfNeeded();
             if (m_tableDelegate)
                 m_tableDelegate->tableViewWillDisplayCell(this, cell, p);
+            cell->setControlsWait(isPictureHeld());
             cell->show();
         } else if (UI::frame(cell) != f) {
             UI::setFrame(cell, f);

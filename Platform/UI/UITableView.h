@@ -36,10 +36,14 @@ public:
     // Called before a reused cell is handed out again.
     virtual void prepareForReuse() {}
     UITableView *tableView() const;
-    // A control of a row that acts on the state of what the row shows (subscribe, follow, like,
-    // delete, the row's menu): while its table keeps its picture for rows on their way, it takes no
-    // input, since that state may be what the new rows change. Opening what the row shows still works.
-    static void setWaitsForFreshRows(QWidget *control);
+    // Whether `w`, a widget of a row, is one of the row's state controls: a control that acts on the
+    // state of what the row shows (subscribe, follow, like, delete, the row's "更多"). By what it is: a
+    // button that takes input and shows a title or a picture of its own, or a view that answers taps
+    // (UITapGestureRecognizer). A clear button is a tap area over what the row shows and opens it.
+    // While its table keeps its picture for rows on their way, a state control waits (veiled, taking
+    // no input), since its state may be what the new rows change; opening what the row shows still
+    // works.
+    static bool isStateControl(const QWidget *w);
 
 protected:
     void layoutSubviews() override;
@@ -49,6 +53,8 @@ protected:
 
 private:
     friend class UITableView;
+    // Veils the row's state controls (or lifts the veils) as its table holds its picture or not.
+    void setControlsWait(bool on);
     QString m_reuseId;
     UIView *m_content;
     UILabel *m_textLabel = nullptr;
@@ -56,6 +62,7 @@ private:
     bool m_selected = false;
     bool m_pressed = false;
     bool m_separator = true;
+    bool m_controlsWait = false;
 };
 
 class UITableViewDataSource
@@ -134,7 +141,8 @@ public:
     // While a list's new rows are gathered out of sight, the table keeps showing the rows it has:
     // whatever it asks its data source and delegate (sections, rows, heights, cells, headers, a
     // row's selection) runs inside `scope`, which has them answer for the rows shown. A table
-    // header or footer set meanwhile waits for the release; rows' state controls take no input.
+    // header or footer set meanwhile waits for the release; rows' state controls wait
+    // (UITableViewCell::isStateControl).
     using AnswerScope = std::function<void(const std::function<void()> &)>;
     void holdPicture(AnswerScope scope);
     // Ends the hold: a header or footer set meanwhile takes its place. The caller reloads.
@@ -148,6 +156,8 @@ public:
 
 signals:
     void rowSelected(int section, int row);
+    // The table began or ended holding its picture.
+    void pictureHeldChanged(bool held);
 
 protected:
     void contentOffsetChanged() override;

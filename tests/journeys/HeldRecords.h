@@ -84,6 +84,15 @@ inline QList<qint64> idsHeld(UIViewController *screen, Entity e)
     return out;
 }
 
+// The small "加载中..." sign of a list whose pages come again (it lies on the list's screen).
+inline QWidget *reloadSign(UITableView *t)
+{
+    for (QWidget *s : t->window()->findChildren<QWidget *>(QStringLiteral("_bx_reload_sign")))
+        if (s->property("_bx_list").value<QObject *>() == t)
+            return s;
+    return nullptr;
+}
+
 inline bool listsLoading(UIViewController *screen)
 {
     // A list whose pages come again after a change holds its picture, with a loading sign, until all are in.

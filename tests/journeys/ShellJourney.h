@@ -60,6 +60,18 @@ protected:
         m_data = std::make_unique<QTemporaryDir>();
         quitApp();
     }
+    // In the application's own time, as a user meets it: nothing the lists wait for is cut short.
+    void startTestInAppTime()
+    {
+        startTest();
+        Scheduler::instance().setTimeScale(1);
+    }
+    void endTestInAppTime()
+    {
+        Scheduler::instance().setTimeScale(0);
+        endTest();
+    }
+
     void endTest()
     {
         quitApp();

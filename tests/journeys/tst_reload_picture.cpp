@@ -32,7 +32,9 @@ int anyInFlight()
     return n;
 }
 
-QWidget *sign(UITableView *t) { return t->findChild<QWidget *>(QStringLiteral("_bx_reload_sign")); }
+QWidget *sign(UITableView *t) { return reloadSign(t); }
+// The sign's place in the list's coordinates (it lies on the list's screen).
+QRect placeIn(UITableView *t, const QWidget *s) { return QRect(t->mapFromGlobal(s->mapToGlobal(QPoint(0, 0))), s->size()); }
 
 // The table as it is drawn, with `masked` (the loading sign's place) painted over.
 QImage pictureOf(UITableView *t, const QRect &masked = QRect())
@@ -83,7 +85,7 @@ BXHomeRunQuivTableViewCell *feedRowInView(UITableView *t, QPoint *at, qint64 *ar
         if (!frame || frame->isSuggestMagazine() || !frame->bxArticleModel() || !button || !button->isVisible())
             continue;
         const QPoint p = button->mapTo(t, button->rect().center());
-        if (!t->rect().adjusted(0, 10, 0, -10).contains(p) || (s && s->isVisible() && s->geometry().adjusted(-10, -10, 10, 10).contains(p)))
+        if (!t->rect().adjusted(0, 10, 0, -10).contains(p) || (s && s->isVisible() && placeIn(t, s).adjusted(-10, -10, 10, 10).contains(p)))
             continue;
         *at = p;
         *article = frame->bxArticleModel()->base_id().longLongValue();
@@ -182,17 +184,8 @@ class TestReloadPicture : public QObject, public ShellJourney
     }
 
 private Q_SLOTS:
-    // In the application's own time, as a user meets it: nothing the lists wait for is cut short.
-    void init()
-    {
-        startTest();
-        Scheduler::instance().setTimeScale(1);
-    }
-    void cleanup()
-    {
-        Scheduler::instance().setTimeScale(0);
-        endTest();
-    }
+    void init() { startTestInAppTime(); }
+    void cleanup() { endTestInAppTime(); }
 
     // The two cases: the column feed three pages down when a magazine it shows is renamed
     // on a screen above it, the recommend feed three pages down when the user signs out.
@@ -245,8 +238,8 @@ private Q_SLOTS:
             QWidget *s = sign(table);
             QVERIFY(s && s->isVisible());
             QImage expected = before;
-            QPainter(&expected).fillRect(s->geometry(), Qt::magenta);
-            const QImage during = pictureOf(table, s->geometry());
+            QPainter(&expected).fillRect(placeIn(table, s), Qt::magenta);
+            const QImage during = pictureOf(table, placeIn(table, s));
             // Pictures of a failure, when asked for (QUIV_SHOT_DIR names the folder).
             if (const QString dir = qEnvironmentVariable("QUIV_SHOT_DIR"); !dir.isEmpty() && during != expected) {
                 expected.save(QStringLiteral("%1/before-%2.png").arg(dir).arg(page));

@@ -41,6 +41,18 @@ struct Feed : PullingRefreshTableViewDelegate {
     void pullingTableViewDidStartRefreshing(UIPullingTableView *) override { ++refreshes; }
     void pullingTableViewDidStartLoading(UIPullingTableView *) override { ++loads; }
 };
+
+// A plain table of `feed`'s rows filling a phone-sized window, on screen.
+UITableView *shownTable(UIWindow &window, Feed &feed)
+{
+    window.makeKeyAndVisible();
+    auto *table = new UITableView(QRectF(0, 0, 375, 667), &window);
+    table->setDataSource(&feed);
+    table->setTableDelegate(&feed);
+    table->show();
+    table->reloadData();
+    return table;
+}
 }
 
 class UIListsTest : public QObject
@@ -240,7 +252,7 @@ private slots:
         UITableViewCell *cell = table->visibleCells().value(1);
         QVERIFY(cell);
         auto *state = new UIButton(cell->contentView());
-        UITableViewCell::setWaitsForFreshRows(state);
+        state->setTitle(QStringLiteral("订阅"));
         auto *open = new UIButton(cell->contentView());
         UI::setFrame(state, QRectF(200, 5, 60, 30));
         UI::setFrame(open, QRectF(0, 5, 60, 30));
@@ -267,17 +279,93 @@ private slots:
         QCOMPARE(stateClicks, 1);
     }
 
+    // A cell class written with no thought of held pictures: while its table holds its picture, what
+    // shows a title or a picture of its own (a subscribe button, a "更多" that answers taps) waits under
+    // a veil, and a click on it, on screen, reaches neither it nor the row; the row's clear tap area
+    // still opens. Once the picture is released the button acts.
+    void aRowsStateControlsWaitByWhatTheyAre()
+    {
+        struct Row : UITableViewCell {
+            UIButton *open, *subscribe;
+            UIView *more;
+            int opened = 0, subscribed = 0, mores = 0;
+            Row()
+                : UITableViewCell(Style::Default, QStringLiteral("Row"))
+                , open(new UIButton(contentView()))
+                , subscribe(new UIButton(contentView()))
+                , more(new UIView(contentView()))
+            {
+                subscribe->setTitle(QStringLiteral("订阅"));
+                new UITapGestureRecognizer(more, [this](UITapGestureRecognizer *) { ++mores; });
+                open->addAction([this] { ++opened; });
+                subscribe->addAction([this] { ++subscribed; });
+                for (QWidget *w : {static_cast<QWidget *>(open), static_cast<QWidget *>(subscribe), static_cast<QWidget *>(more)})
+                    w->show();
+            }
+            void layoutSubviews() override
+            {
+                UITableViewCell::layoutSubviews();
+                UI::setFrame(open, QRectF(0, 0, 200, bounds().height()));
+                UI::setFrame(subscribe, QRectF(250, 10, 60, 30));
+                UI::setFrame(more, QRectF(320, 10, 40, 30));
+            }
+        };
+        struct Rows : Feed {
+            UITableViewCell *tableViewCellForRowAtIndexPath(UITableView *t, const IndexPath &) override
+            {
+                UITableViewCell *c = t->dequeueReusableCellWithIdentifier(QStringLiteral("Row"));
+                return c ? c : new Row;
+            }
+        } feed;
+        feed.rows = 20;
+        UIWindow window;
+        UITableView *table = shownTable(window, feed);
+        auto *row = qobject_cast<UITableViewCell *>(table->cellForRowAtIndexPath({0, 1}));
+        auto *r = static_cast<Row *>(row);
+        // A click where a user clicks: the widget under the pointer takes it, as on screen.
+        auto clickAt = [&](QWidget *target) {
+            const QPoint at = target->mapTo(table, target->rect().center());
+            QWidget *w = table->childAt(at);
+            QVERIFY(w);
+            QTest::mouseClick(w, Qt::LeftButton, {}, w->mapFrom(table, at));
+        };
+        auto veiled = [](QWidget *w) { return w->findChild<QWidget *>(QStringLiteral("_ui_control_waits")) != nullptr; };
+
+        int held = 0;
+        connect(table, &UITableView::pictureHeldChanged, table, [&](bool on) { held += on ? 1 : -1; });
+        table->holdPicture([](const std::function<void()> &ask) { ask(); });
+        QCOMPARE(held, 1);
+        QVERIFY(veiled(r->subscribe) && veiled(r->more) && !veiled(r->open));
+        clickAt(r->subscribe);
+        clickAt(r->more);
+        QCOMPARE(r->subscribed, 0);
+        QCOMPARE(r->mores, 0);
+        QVERIFY(feed.selected.isEmpty());
+        clickAt(r->open);
+        QCOMPARE(r->opened, 1);
+        // Rows that come into view while held wait as well.
+        table->setContentOffset(QPointF(0, 600));
+        for (UITableViewCell *c : table->visibleCells())
+            QVERIFY(veiled(static_cast<Row *>(c)->subscribe));
+
+        table->releasePicture();
+        QCOMPARE(held, 0);
+        table->setContentOffset(QPointF(0, 0));
+        row = table->cellForRowAtIndexPath({0, 1});
+        r = static_cast<Row *>(row);
+        QVERIFY(!veiled(r->subscribe));
+        const int before = r->subscribed;
+        clickAt(r->subscribe);
+        QCOMPARE(r->subscribed, before + 1);
+        QVERIFY(feed.selected.isEmpty());
+    }
+
     void dragOnAButtonScrollsInsteadOfClicking()
     {
         Feed feed;
         feed.rows = 50;
         UIWindow window;
-        window.makeKeyAndVisible();
-        auto *table = new UITableView(QRectF(0, 0, 375, 667), &window);
-        table->setDataSource(&feed);
-        table->setTableDelegate(&feed);
-        table->show();
-        table->reloadData();
+        UITableView *table = shownTable(window, feed);
         UITableViewCell *cell = table->cellForRowAtIndexPath({0, 1});
         auto *button = new UIButton(cell->contentView());
         UI::setFrame(button, QRectF(0, 0, 200, 50));

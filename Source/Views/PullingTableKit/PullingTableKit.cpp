@@ -74,29 +74,45 @@ struct Place {
     int waits = 0; // loads waited for so far (each has its own bound)
 };
 
-// A small sign over a list whose pages come again: the rows under it are the ones it had, still
-// in use. It takes no input.
+// A small sign for a list whose pages come again: the rows the list shows are the ones it had, still
+// in use. It has a place of its own, where no row lies: the strip at the top of the list's screen,
+// above the screen's bar (the screen is the list's outermost view that begins at the top of the
+// window), so it covers no row and no title. It shows while its list does, and takes no input.
 class ReloadSign : public QWidget
 {
 public:
     explicit ReloadSign(QWidget *table)
-        : QWidget(table)
+        : QWidget(screenOf(table))
+        , m_table(table)
     {
         setObjectName(QStringLiteral("_bx_reload_sign"));
+        setProperty("_bx_list", QVariant::fromValue<QObject *>(table));
         setAttribute(Qt::WA_TransparentForMouseEvents);
-        setFont(UIFont::systemFont(12));
+        setFont(UIFont::systemFont(11));
         place();
-        show();
-        raise();
     }
     static QString text() { return QStringLiteral("加载中..."); }
+    static constexpr int kStrip = 20; // the strip above a screen's bar
     void place()
     {
-        const QWidget *table = parentWidget();
-        const int w = fontMetrics().horizontalAdvance(text()) + 28;
-        const int h = 24;
-        setGeometry(table ? (table->width() - w) / 2 : 0, 8, w, h);
+        const QWidget *screen = parentWidget();
+        const int w = fontMetrics().horizontalAdvance(text()) + 20;
+        const int h = kStrip - 4;
+        setGeometry(screen ? (screen->width() - w) / 2 : 0, (kStrip - h) / 2, w, h);
+        setVisible(m_table && m_table->isVisible());
+        raise();
     }
+
+private:
+    static QWidget *screenOf(QWidget *table)
+    {
+        QWidget *window = table->window();
+        for (QWidget *w = table->parentWidget(); w && w != window; w = w->parentWidget())
+            if (w->mapTo(window, QPoint(0, 0)).y() == 0)
+                return w;
+        return window;
+    }
+    QPointer<QWidget> m_table;
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -133,6 +149,8 @@ public:
         if (auto *pulling = qobject_cast<UIPullingTableView *>(table))
             connect(pulling, &UIPullingTableView::loadingFinished, this, [this](bool wasRefresh, bool wasLaterPage) { loadEnded(wasRefresh, wasLaterPage); });
     }
+    // The sign lies on the list's screen, not on the list.
+    ~Bindings() override { delete m_sign.data(); }
     // The rows the screen binds, appends and reads: the list's own.
     QList<BXModelAryPtr> sections;
     // Whether the list loads through the kit's pull events (its loads go out as requestInTable).
@@ -179,7 +197,7 @@ protected:
         if (event->type() == QEvent::Show && m_staleSince)
             // After the show has finished: a screen's own appearance steps come first.
             QMetaObject::invokeMethod(this, [this] { reloadIfStale(); }, Qt::QueuedConnection);
-        else if (event->type() == QEvent::Resize && m_sign)
+        else if ((event->type() == QEvent::Resize || event->type() == QEvent::Show || event->type() == QEvent::Hide) && m_sign)
             m_sign->place();
         return false;
     }

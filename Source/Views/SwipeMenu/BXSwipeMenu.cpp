@@ -3,6 +3,7 @@
 #include "Platform/Foundation/Scheduler.h"
 #include "Platform/UI/UIGeometry.h"
 #include "Platform/UI/UIKeyCommands.h"
+#include "Platform/UI/UITableView.h"
 
 #include <QApplication>
 #include <QChildEvent>
@@ -48,6 +49,13 @@ bool BXSwipeMenuHost::requestOpen(const BXModelPtr &record, QWidget *content, QW
 {
     if (!record)
         return false;
+    // A row of a list whose rows are on their way again cannot act yet (what its menu does may be
+    // what the new rows change): its menu stays shut. One open as the hold begins closes then.
+    UITableView *table = nullptr;
+    for (QWidget *w = content; w && !table; w = w->parentWidget())
+        table = qobject_cast<UITableView *>(w);
+    if (table && table->isPictureHeld())
+        return false;
     if (hasOpenMenu()) {
         closeOpenMenu();
         return false;
@@ -59,6 +67,12 @@ bool BXSwipeMenuHost::requestOpen(const BXModelPtr &record, QWidget *content, QW
     m_closing = false;
     slide(this, content, menu, true, true);
     closeOnEscape(menu);
+    disconnect(m_closeOnHold);
+    if (table)
+        m_closeOnHold = connect(table, &UITableView::pictureHeldChanged, this, [this](bool held) {
+            if (held)
+                closeOpenMenu();
+        });
     return true;
 }
 

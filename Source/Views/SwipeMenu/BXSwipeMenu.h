@@ -25,7 +25,9 @@ public:
     BXModelPtr openRecord() const { return m_open.lock(); }
 
     // A row asks to open its menu. With another menu open that one is closed
-    // instead (and false returned); otherwise the row is recorded as open.
+    // instead (and false returned); otherwise the row is recorded as open. A row
+    // of a table that holds its picture (UITableView::holdPicture) stays shut,
+    // and an open menu closes when its table begins to hold.
     bool requestOpen(const BXModelPtr &record, QWidget *content, QWidget *menu);
     // Slides the open row shut over 0.2 s; 0.3 s after the start the host
     // forgets it and reports the closed record. Nothing happens when none is open.
@@ -55,6 +57,7 @@ private:
     QPointer<QWidget> m_menu;
     bool m_closing = false;
     int m_closings = 0;
+    QMetaObject::Connection m_closeOnHold;
     std::function<void(const BXModelPtr &)> m_onClosed;
 };
 

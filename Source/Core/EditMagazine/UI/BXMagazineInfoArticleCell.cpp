@@ -32,7 +32,6 @@ BXMagazineInfoArticleCell::BXMagazineInfoArticleCell(UITableViewCell::Style styl
     m_moreLine->setObjectName(QStringLiteral("More_line_"));
     m_moreLine->setBackgroundColor(QColor(177, 177, 177, int(0.4 * 255)));
     new UITapGestureRecognizer(m_more, [this](UITapGestureRecognizer *) { handleTapToMore(); });
-    UITableViewCell::setWaitsForFreshRows(m_more);
 }
 
 double BXMagazineInfoArticleCell::heightWithModel(const BXModelPtr &model)

@@ -38,7 +38,6 @@ Panel addPanel(UIView *menu, const char *const names[3], const QColor &color, co
     p.caption->setText(QString::fromUtf8(caption));
     p.caption->setTextAlignment(Qt::AlignHCenter);
     p.button = new UIButton(p.view);
-    UITableViewCell::setWaitsForFreshRows(p.button);
     p.button->setObjectName(QString::fromLatin1(names[2]));
     return p;
 }

@@ -29,7 +29,6 @@ QVGuessULikeView::QVGuessULikeView(QWidget *parent)
     m_closeBtn->setObjectName(QStringLiteral("closeBtn"));
     m_closeBtn->setBackgroundImage(UIImage::named(QStringLiteral("channel_close_btn")));
     m_closeBtn->addAction([this] { clickClose(); });
-    UITableViewCell::setWaitsForFreshRows(m_closeBtn);
     m_lineView->setObjectName(QStringLiteral("lineView"));
     UI::setBackgroundColor(m_lineView, QColor(211, 211, 211, 128));
     m_itemView->setObjectName(QStringLiteral("itemView"));

@@ -77,7 +77,6 @@ BXMessageSysTableCell::BXMessageSysTableCell(UITableViewCell::Style style, const
     const double W = UI::screenWidth();
     m_delete = BXAccountViews::button(this, QStringLiteral("deleteBtn"), QStringLiteral("删除"),
                                       QRectF(W, 0, kDeleteWidth, 70), QColor(255, 70, 70));
-    UITableViewCell::setWaitsForFreshRows(m_delete);
     m_delete->addAction([this]() {
         auto m = std::dynamic_pointer_cast<BXMessageContent>(model_source());
         if (m_host)

@@ -83,7 +83,6 @@ BXArticleCommentCell::BXArticleCommentCell(UITableViewCell::Style style, const Q
     m_line->setBackgroundColor(QColor(129, 129, 129));
 
     m_delete = new UIButton(contentView());
-    UITableViewCell::setWaitsForFreshRows(m_delete);
     m_delete->setObjectName(QStringLiteral("deleteButton"));
     m_delete->setTitle(QStringLiteral("删除"));
     m_delete->setTitleColor(QColor(255, 70, 70));

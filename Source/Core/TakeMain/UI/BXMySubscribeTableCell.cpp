@@ -47,7 +47,6 @@ BXMySubscribeTableCell::BXMySubscribeTableCell(UITableViewCell::Style style, con
     m_list = new UIButton(contentView());
     m_list->setObjectName(QStringLiteral("listclickBtn_"));
     m_subscribe = new UIButton(contentView());
-    UITableViewCell::setWaitsForFreshRows(m_subscribe);
     m_subscribe->setObjectName(QStringLiteral("subscribeBtn_"));
     m_subscribe->setTitleFont(UIFont::systemFont(13));
     BXSubscribeViews::styleToggle(m_subscribe);

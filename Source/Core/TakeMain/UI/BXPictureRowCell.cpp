@@ -69,7 +69,6 @@ BXMagazineRowCell::BXMagazineRowCell(UITableViewCell::Style style, const QString
     m_desc->show();
     addListButtonAndLine();
     m_subscribe = new UIButton(m_main);
-    UITableViewCell::setWaitsForFreshRows(m_subscribe);
     m_subscribe->setObjectName(QStringLiteral("take_dingyue_btn_"));
     m_subscribe->setTitleFont(UIFont::systemFont(13));
     m_subscribe->show();

@@ -45,7 +45,6 @@ QVSpecialListCell::QVSpecialListCell(UITableViewCell::Style style, const QString
     m_desc->setNumberOfLines(0);
     m_desc->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_btn = new BXBorderButton(m_bg);
-    UITableViewCell::setWaitsForFreshRows(m_btn);
     m_btn->setObjectName(QStringLiteral("subscribeBtn_"));
     m_btn->setCornerRadius(5);
     m_btn->setBorderWidth(1);

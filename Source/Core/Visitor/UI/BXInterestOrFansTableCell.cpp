@@ -51,7 +51,6 @@ BXInterestOrFansTableCell::BXInterestOrFansTableCell(UITableViewCell::Style styl
     m_des->setNumberOfLines(2);
     m_des->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_btn = new UIButton(c);
-    UITableViewCell::setWaitsForFreshRows(m_btn);
     m_btn->setObjectName(QStringLiteral("actionBtn_"));
     m_btn->addAction([this]() { onClickAction(); });
     for (QWidget *w : std::initializer_list<QWidget *>{m_line, m_head, m_name, m_des, m_btn})

@@ -50,7 +50,6 @@ BXUserMagazineRow::BXUserMagazineRow(UITableViewCell::Style style, const QString
             m_onOpen(m);
     });
     m_subscribe = new UIButton(c);
-    UITableViewCell::setWaitsForFreshRows(m_subscribe);
     m_subscribe->setObjectName(QStringLiteral("dingyueBtn_"));
     m_subscribe->addAction([this] {
         const BXMagazineModelPtr m = m_magazine;
