@@ -11,6 +11,7 @@
 #include "Source/Core/PublishArticle/Controller/QVReleaseArticleViewController.h"
 #include "Source/Shared/QVReleaseArticleCell.h"
 #include "Source/Shared/QVReleaseArticleViewItem.h"
+#include "DevRoutes.h"
 #include "tests/journeys/ShellJourney.h"
 
 #include <QClipboard>
@@ -31,7 +32,7 @@ class TestUnansweredWrites : public QObject, public ShellJourney
     }
     int requests(const QString &rel) const
     {
-        return m_server->requestCount(QStringLiteral("/api.php/") + QString(rel).replace(QLatin1Char('.'), QLatin1Char('/')));
+        return m_server->requestCount(DevRoutes::apiPath(rel));
     }
 
 private slots:
