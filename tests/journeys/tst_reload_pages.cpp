@@ -169,15 +169,15 @@ private Q_SLOTS:
         endTest();
     }
 
-    // A feed ten pages deep loads again after a sign-in, a sign-out or a rename while its first,
-    // second and last pages are held: every page is asked once, in turn (as many as it had, more
+    // A feed ten pages deep (or scrolled within its first page) loads again after a sign-in, a
+    // sign-out or a rename while its first, second and last pages are held: every page is asked once, in turn (as many as it had, more
     // where the row at the top of the view went down), and that row is where it was.
     void everyPageIsAskedOnceInTurn_data()
     {
         QTest::addColumn<QSize>("screen");
         QTest::addColumn<QString>("cause");
         for (const QSize &s : {QSize(375, 667), QSize(320, 480)})
-            for (const char *cause : {"signed in again", "signed out", "magazine renamed"})
+            for (const char *cause : {"signed in again", "signed out", "magazine renamed", "signed out, first page only"})
                 QTest::newRow(qPrintable(QStringLiteral("%1, %2x%3").arg(QLatin1String(cause)).arg(s.width()).arg(s.height())))
                     << s << QString::fromLatin1(cause);
     }
@@ -190,14 +190,15 @@ private Q_SLOTS:
         BXHomeMainViewController *home = homeScreen();
         UIViewController *feed = column ? static_cast<UIViewController *>(wideColumnFeed(home)) : home->recommendController();
         UIPullingTableView *table = tableOf(feed);
-        loadPages(feed, table, rel, 10);
+        const bool firstPageOnly = cause.endsWith(QLatin1String("first page only"));
+        loadPages(feed, table, rel, firstPageOnly ? 1 : 10);
         if (cause == QLatin1String("signed in again")) {
             signOut();
             landed(feed, table, rel);
         }
         const QList<int> before = pagesAsked(rel, 0);
         const int had = before.last();
-        QVERIFY(had >= 10);
+        QVERIFY(had >= (firstPageOnly ? 1 : 10));
         double topBefore = 0;
         const QString topRow = firstInView(table, &topBefore);
         QVERIFY(!topRow.isEmpty());
@@ -209,7 +210,7 @@ private Q_SLOTS:
             const qint64 magazine = ownMagazineShown(feed);
             QVERIFY(magazine);
             rename(magazine);
-        } else if (cause == QLatin1String("signed out")) {
+        } else if (cause.startsWith(QLatin1String("signed out"))) {
             signOut();
         } else {
             signIn();
@@ -219,7 +220,7 @@ private Q_SLOTS:
 
         const QList<int> pages = pagesAsked(rel, asked);
         // A sign-out brings the account's own articles above the others: the top row went down by more than a page.
-        QVERIFY2(pages.size() >= had && pages.size() <= had + (cause == QLatin1String("signed out") ? 3 : 1),
+        QVERIFY2(pages.size() >= had && pages.size() <= had + (cause.startsWith(QLatin1String("signed out")) ? 3 : 1),
                  qPrintable(QStringLiteral("had %1, asked %2").arg(had).arg(joined(pages))));
         for (int i = 0; i < pages.size(); ++i)
             QVERIFY2(pages.at(i) == i + 1, qPrintable(QStringLiteral("asked %1").arg(joined(pages))));

@@ -64,6 +64,7 @@ struct Place {
     QList<BXModelAry> sections; // copies: tag, cell class and rows
     int rows = 0;
     int pages = 0;   // later pages the user had loaded
+    bool scrolled = false; // the view was away from the list's top
     int fetched = 0; // rows after the last page asked for again
     int firstPage = 0; // rows of the first page that came again
     bool keepOld = false; // later pages could not come again: the old ones stay
@@ -391,6 +392,7 @@ private:
         if (!p.rows)
             return std::nullopt;
         p.pages = m_pagesLoaded;
+        p.scrolled = m_table->contentOffset().y() > m_table->minimumOffset().y() + 0.5;
         return p;
     }
 
@@ -532,8 +534,9 @@ private:
         } else if (!top.isEmpty() && after < 0) {
             // The row now at the top of the view went further down (a list that changed for a
             // sign-in): the pages go on while they end with rows shown above it, else one more page
-            // than the user had, at most.
-            want = m_place->pages > 0
+            // than the user had, at most. A list read no further than its first page looks for it
+            // too, once the user has scrolled from its top.
+            want = (m_place->pages > 0 || m_place->scrolled)
                    && (endsAbove(top)
                        || (m_place->pagesAsked < m_place->pages + 1 && rows < m_place->rows + std::max(m_place->firstPage, 1)));
         } else if (after >= 0 && m_picture) {
