@@ -267,13 +267,14 @@ private Q_SLOTS:
         table->setContentOffset(QPointF(0, table->maximumOffset().y()), false);
         settle();
         const double end = table->maximumOffset().y();
-        for (int notch = 0; notch < 3 && rowCount(table) <= rowsBefore.size(); ++notch) {
-            const int sent = m_server->requestCount(pathOf(rel));
-            wheelDown(table);
-            QTRY_VERIFY_WITH_TIMEOUT(!listsLoading(feed) && inFlight(pathOf(rel)) == 0, 10000);
-            QVERIFY2(m_server->requestCount(pathOf(rel)) > sent, "the wheel at the end sent nothing");
-        }
-        QVERIFY2(rowCount(table) > rowsBefore.size(), qPrintable(QStringLiteral("asked %1").arg(joined(pagesAsked(rel, asked)))));
+        const int sent = m_server->requestCount(pathOf(rel));
+        wheelDown(table);
+        QTRY_VERIFY2_WITH_TIMEOUT(m_server->requestCount(pathOf(rel)) > sent, "the wheel at the end sent nothing", 10000);
+        // One notch: the pages that bring only the rows kept go by, one after another, until one
+        // brings rows below them (between two of them nothing is on its way for a moment).
+        QTRY_VERIFY2_WITH_TIMEOUT(rowCount(table) > rowsBefore.size(),
+                                  qPrintable(QStringLiteral("asked %1").arg(joined(pagesAsked(rel, asked)))), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!listsLoading(feed) && inFlight(pathOf(rel)) == 0, 10000);
         QCOMPARE(rowIds(table).mid(0, rowsBefore.size()), rowsBefore);
         QVERIFY(table->maximumOffset().y() > end);
         QVERIFY(pagesAsked(rel, asked).contains(6));
