@@ -206,27 +206,46 @@ void BXFoundMainViewController::loadMagazineCreateData()
         params.insert(QStringLiteral("id"), m_magazineid);
     QPointer<BXFoundMainViewController> self(this);
     auto failed = [self](const QString &text) {
-        if (!self)
-            return;
-        self->removLoadingMessage();
-        if (!text.isEmpty())
-            self->showProgressHUDString(text);
+        if (self)
+            self->loadFailed(text);
     };
     BXApiHelper::defaultBXApiHelper()->apiMagazineCreate(
         action, params, BXParamDic(),
         [self](int status, const QString &info, const BXData &data) {
             if (!self)
                 return;
-            self->removLoadingMessage();
             auto record = data.as<BXMagazineCreate>();
-            if (status == 1 && record) {
-                self->m_create = record;
-                self->configCurrentViewWith(record);
+            if (status != 1 || !record) {
+                self->loadFailed(info);
+                return;
             }
+            self->removLoadingMessage();
+            self->Removehttperrorview();
+            self->m_create = record;
+            self->configCurrentViewWith(record);
             if (!info.isEmpty())
                 self->showProgressHUDString(info);
         },
         [failed](int, const QString &info) { failed(info); }, [failed](const QString &text) { failed(text); });
+}
+
+// The editor data did not come (refused, failed): before the form was ever shown, the load-failed
+// view says why under the bar and loads it again, rather than a blank screen; over a form it is said
+// briefly and the form stays.
+void BXFoundMainViewController::loadFailed(const QString &text)
+{
+    removLoadingMessage();
+    if (m_create) {
+        if (!text.isEmpty())
+            showProgressHUDString(text);
+        return;
+    }
+    const double top = 20 + 44;
+    QPointer<BXFoundMainViewController> self(this);
+    Loadinghttperrorview(text, QRectF(0, top, UI::screenWidth(), UI::screenHeight() - top), [self] {
+        if (self)
+            self->loadMagazineCreateData();
+    });
 }
 
 BXModelList BXFoundMainViewController::headerRecords() const
@@ -240,8 +259,9 @@ BXModelList BXFoundMainViewController::headerRecords() const
 // for again, quietly. The form stays as the user left it; what the service holds is kept beside it.
 void BXFoundMainViewController::readsChanged()
 {
+    // Before the form was shown there is nothing to settle: its load (or the load-failed view's) shows it.
     const BXActionPtr action = m_action();
-    if (!action)
+    if (!action || !m_create)
         return;
     BXParamDic params;
     if (!m_magazineid.isEmpty())
@@ -494,8 +514,8 @@ void BXFoundMainViewController::PostCreateMaganine()
 void BXFoundMainViewController::backbtn(QObject *)
 {
     // A save on its way is made whether or not the screen stays, and once the service is known to
-    // hold what the form shows, nothing would be lost.
-    if (m_saving || (m_settled && serviceHoldsTheForm())) {
+    // hold what the form shows, nothing would be lost; nor before the form was ever shown.
+    if (m_saving || !m_create || (m_settled && serviceHoldsTheForm())) {
         BXleftNavButtonClicked();
         return;
     }

@@ -62,6 +62,7 @@ protected:
 
 private:
     void initUI();
+    void loadFailed(const QString &text);
     void upload(const QString &path);
     void deleteFile(const QString &path);
     void setSaveColor(bool changed);

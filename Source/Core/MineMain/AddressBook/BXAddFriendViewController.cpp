@@ -18,16 +18,20 @@
 #include "Source/Core/LoginAndRegister/UI/BXAccountViews.h"
 #include "Source/Core/MineMain/AddressBook/BXAddressBookTableCell.h"
 #include "Source/Views/BXChangeNotice.h"
+#include "Source/Views/BXUnknownState.h"
 #include "Source/Views/TabBarController/BXTabBarController.h"
 #include "BaseLib/Tool/DataStore/BXCDataHelper.h"
 #include "Source/Views/Collect/BXAlertCancelKey.h"
 #include "Source/Views/PublicController/BXSayFailure.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
+#include <QHash>
 #include <algorithm>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLineEdit>
+#include <utility>
 
 namespace {
 const QString kFirstOpen = QStringLiteral("firstOpenAddressBook");
@@ -39,15 +43,66 @@ std::function<QString()> &chooser()
     static std::function<QString()> c;
     return c;
 }
+
+// Users whose follow got no answer, with the place of that write in the order of writes. The kept
+// list (and any list answered before it) still holds the state it was told before: even once a read
+// on another screen has settled the follow, their rows wait until an upload asked from then on has
+// answered. A follow accepted since, or another sign-in, ends the doubt.
+QHash<qint64, quint64> &followDoubts()
+{
+    static QHash<qint64, quint64> doubts;
+    return doubts;
+}
+
+void watchFollowDoubts()
+{
+    static QPointer<QObject> watcher;
+    if (watcher || !QCoreApplication::instance())
+        return;
+    watcher = new QObject(QCoreApplication::instance());
+    BXUnknownWrites::observe(watcher, [](const BXChange &record, bool known) {
+        if (!known && record.kind == BXChangeKind::Follow)
+            followDoubts().insert(record.id, BXReads::writesAccepted());
+    });
+    BXChanges::observe(watcher, {BXChangeKind::Follow, BXChangeKind::Account}, [](const BXChange &change) {
+        if (change.kind == BXChangeKind::Account)
+            followDoubts().clear();
+        else if (!change.info.value(QStringLiteral("unknown")).toBool() && !change.isReplay())
+            followDoubts().remove(change.id);
+    });
+}
+
+qint64 userIdOf(const BXAddressBookModelPtr &m)
+{
+    const BXUserPtr user = m ? m->user() : nullptr;
+    if (!user || user->base_id().json().isNull() || user->base_id().json().isUndefined())
+        return 0;
+    return user->base_id().longLongValue();
+}
 }
 
 BXAddFriendViewController::BXAddFriendViewController(QObject *parent)
     : BXCustomViewController(parent)
 {
-    // A friend followed or not anywhere (this screen's own buttons included): its row shows it.
+    // A friend followed or not anywhere (this screen's own buttons included): its row shows it. A
+    // follow whose answer never came (or a tap on a row that waits for one) may have been made: the
+    // list is asked for again, unless it was asked since.
     BXChanges::observe(this, {BXChangeKind::Follow}, [this](const BXChange &change) {
-        if (applyChange(_bxAddressBookList, change).touched && _tableView)
+        if (!applyChange(_bxAddressBookList, change).touched)
+            return;
+        if (_tableView)
             _tableView->reloadData();
+        if (change.info.value(QStringLiteral("unknown")).toBool() && !change.isReplay() && m_uploadAsked < change.write())
+            askAgainWhenShown();
+    });
+    watchFollowDoubts();
+    BXUnknownWrites::observe(this, [this](const BXChange &record, bool known) { followUnknown(record, known); });
+    m_askAgain = new BXAskWhileUnknown(this, [this] { return rowsWait(); }, [this] {
+        // Hidden: it asks as it next appears.
+        if (isVisible())
+            askServiceAgain();
+        else
+            m_askOnShow = true;
     });
     m_reader = new AddressBook::Reader(this);
     // The pinyin rules take a tenth of a second to build: not on the first keystroke.
@@ -164,6 +219,9 @@ void BXAddFriendViewController::viewHasBeenLoad()
         && returnUploadTime(when.toDateTime()) < 1) {
         _bxAddressBookList = kept;
         doArrangeAddressBookList();
+        // The kept answer was given before a follow whose outcome nobody knows: asked for again.
+        if (rowsWait())
+            askServiceAgain();
     } else {
         loadSystemAddressBook();
     }
@@ -335,7 +393,100 @@ void BXAddFriendViewController::removeaddress()
     });
 }
 
-void BXAddFriendViewController::loadHuiYeAddressBook()
+// The contacts read from the file, or (a list kept from an earlier upload) those its answer names.
+QJsonArray BXAddFriendViewController::contactsToUpload() const
+{
+    QJsonArray data;
+    auto add = [&data](const QString &name, const QString &mobile) {
+        data.append(QJsonObject{{QStringLiteral("name"), name}, {QStringLiteral("mobile"), mobile}});
+    };
+    if (!m_addressBookTemp.isEmpty()) {
+        for (const AddressBook::Entry &e : m_addressBookTemp)
+            add(e.name, e.mobile);
+    } else if (_bxAddressBookList) {
+        for (const BXAddressBookModelPtr &m : _bxAddressBookList->data())
+            if (m)
+                add(m->name(), m->mobile());
+    }
+    return data;
+}
+
+bool BXAddFriendViewController::rowWaits(const BXAddressBookModelPtr &m)
+{
+    const qint64 id = userIdOf(m);
+    return id && (followDoubts().contains(id) || BXChanges::stateUnknown(m->user()));
+}
+
+bool BXAddFriendViewController::rowsWait() const
+{
+    if (!_bxAddressBookList || (followDoubts().isEmpty() && !BXUnknownWrites::any()))
+        return false;
+    const auto data = _bxAddressBookList->data();
+    return std::any_of(data.cbegin(), data.cend(), [](const BXAddressBookModelPtr &m) { return rowWaits(m); });
+}
+
+// A friend's follow became unknown, or the service said what it holds (this list's answer, or a read
+// on another screen, a user's page say): the rows are drawn again, and the pauses run while one waits.
+void BXAddFriendViewController::followUnknown(const BXChange &record, bool known)
+{
+    if (!applyChange(_bxAddressBookList, record).touched)
+        return;
+    if (_tableView)
+        _tableView->reloadData();
+    m_askAgain->update();
+    if (!known)
+        return;
+    // Settled by another screen's read, this list still holds the state it was told before: it asks
+    // what the service holds now. Its own answer, handed out right after the settle, makes it needless.
+    const int answers = m_answers;
+    QPointer<BXAddFriendViewController> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self, answers] {
+            if (self && self->m_answers == answers)
+                self->askAgainWhenShown();
+        },
+        Qt::QueuedConnection);
+}
+
+void BXAddFriendViewController::askAgainWhenShown()
+{
+    if (isVisible())
+        askServiceAgain();
+    else
+        m_askOnShow = true;
+}
+
+void BXAddFriendViewController::viewWillAppear(bool animated)
+{
+    BXCustomViewController::viewWillAppear(animated);
+    if (std::exchange(m_askOnShow, false))
+        askServiceAgain();
+}
+
+// Quietly: the rows stay as they are until the answer comes, and a failure says nothing (the rows
+// that wait keep waiting, and the next pause asks again).
+void BXAddFriendViewController::askServiceAgain()
+{
+    if (!_bxAddressBookList || _bxAddressBookList->data().isEmpty())
+        return;
+    if (m_uploading) {
+        m_askAfterUpload = true;
+        return;
+    }
+    loadHuiYeAddressBook(true);
+}
+
+void BXAddFriendViewController::uploadEnded()
+{
+    m_uploading = false;
+    m_quietUpload = false;
+    m_askAgain->update();
+    if (std::exchange(m_askAfterUpload, false))
+        askAgainWhenShown();
+}
+
+void BXAddFriendViewController::loadHuiYeAddressBook(bool quiet)
 {
     BXLunchPtr lunch = BXApiHelper::defaultBXApiHelper()->bxLunch();
     BXActionPtr action = BXApiHelper::actionWithRel(QStringLiteral("contacts.check_data"),
@@ -344,9 +495,10 @@ void BXAddFriendViewController::loadHuiYeAddressBook()
         endLoading();
         return;
     }
-    QJsonArray data;
-    for (const AddressBook::Entry &e : m_addressBookTemp)
-        data.append(QJsonObject{{QStringLiteral("name"), e.name}, {QStringLiteral("mobile"), e.mobile}});
+    const QJsonArray data = contactsToUpload();
+    m_uploading = true;
+    m_quietUpload = quiet;
+    m_uploadAsked = BXReads::writesAccepted();
     BXParamDic params;
     params.insert(QStringLiteral("data"), QString::fromUtf8(QJsonDocument(data).toJson(QJsonDocument::Compact)));
     BXLog(QStringLiteral("uploading %1 address-book entries").arg(data.size()));
@@ -356,6 +508,8 @@ void BXAddFriendViewController::loadHuiYeAddressBook()
         [self](int apiStatus, const QString &info, const BXData &d) {
             if (!self)
                 return;
+            ++self->m_answers;
+            const bool quiet = self->m_quietUpload;
             auto list = d.as<BXAddressBookList>();
             if (apiStatus != 1 || !list) {
                 // A refusal keeps the list kept from an earlier upload, and its time; one asked for
@@ -363,11 +517,16 @@ void BXAddFriendViewController::loadHuiYeAddressBook()
                 self->endLoading();
                 if (self->m_askedForNewSignIn)
                     self->showRefusalForNewSignIn(info);
-                else if (!info.isEmpty())
+                else if (!info.isEmpty() && !quiet)
                     self->showProgressHUDString(info);
+                self->uploadEnded();
                 return;
             }
             self->m_askedForNewSignIn = false;
+            // Asked after a follow whose outcome was unknown: the answer is the service's word on it.
+            for (const BXAddressBookModelPtr &m : list->data())
+                if (const qint64 id = userIdOf(m); id && followDoubts().value(id, ~quint64(0)) <= self->m_uploadAsked)
+                    followDoubts().remove(id);
             self->_bxAddressBookList = list;
             UserDefaults::standard().removeObjectForKey(kLoadTime);
             UserDefaults::standard().setObject(QDateTime::currentDateTimeUtc(), kLoadTime);
@@ -376,27 +535,28 @@ void BXAddFriendViewController::loadHuiYeAddressBook()
             if (apiStatus == 1 && list && !list->data().isEmpty())
                 self->doArrangeAddressBookList();
             self->endLoading();
-            if (!info.isEmpty())
+            if (!info.isEmpty() && !quiet)
                 self->showProgressHUDString(info);
+            self->uploadEnded();
         },
         [self](int, const QString &info) {
-            if (!self)
-                return;
-            self->endLoading();
-            if (self->m_askedForNewSignIn)
-                self->showRefusalForNewSignIn(info);
-            else if (!info.isEmpty())
-                self->showProgressHUDString(info);
+            if (self)
+                self->uploadFailed(info);
         },
         [self](const QString &text) {
-            if (!self)
-                return;
-            self->endLoading();
-            if (self->m_askedForNewSignIn)
-                self->showRefusalForNewSignIn(text);
-            else if (!text.isEmpty())
-                self->showProgressHUDString(text);
+            if (self)
+                self->uploadFailed(text);
         });
+}
+
+void BXAddFriendViewController::uploadFailed(const QString &text)
+{
+    endLoading();
+    if (m_askedForNewSignIn)
+        showRefusalForNewSignIn(text);
+    else if (!text.isEmpty() && !m_quietUpload)
+        showProgressHUDString(text);
+    uploadEnded();
 }
 
 void BXAddFriendViewController::showRefusalForNewSignIn(const QString &text)
@@ -477,6 +637,7 @@ UITableViewCell *BXAddFriendViewController::tableViewCellForRowAtIndexPath(UITab
     const BXAddressBookModelPtr m = recordAt(p);
     cell->loadCellDataWith(m);
     cell->actionButton()->setEnabled(!m || !m_sending.contains(m.get()));
+    BXChanges::showWaiting(cell->actionButton(), rowWaits(m));
     QPointer<BXAddFriendViewController> self(this);
     cell->setOnClickActionCallBack([self](const BXAddressBookModelPtr &r) {
         if (self)
@@ -599,6 +760,11 @@ void BXAddFriendViewController::startAction(BXAddressBookModelPtr m)
     }
     if (!user || user->base_id().json().isNull() || user->base_id().json().isUndefined()) {
         doInviteWith(m);
+        return;
+    }
+    // A follow whose outcome nobody knows is not sent again, nor undone: the service is asked.
+    if (rowWaits(m)) {
+        askServiceAgain();
         return;
     }
     const int fr = user->follower_status().intValue();

@@ -6,12 +6,14 @@
 #include "Source/Views/PublicController/BXCustomViewController.h"
 
 #include <QDateTime>
+#include <QJsonArray>
 #include <QMap>
 #include <QPointer>
 #include <functional>
 
 #include <QLineEdit>
 class UIPullingTableView;
+class BXAskWhileUnknown;
 
 // Friends from the address book (a vCard file on the desktop): the contacts'
 // numbers go up with contacts.check_data, the answer shows in sections A–Z and
@@ -55,6 +57,7 @@ protected:
     void signInChanged() override;
     void viewDidLoad() override;
     void viewHasBeenLoad() override;
+    void viewWillAppear(bool animated) override;
     int numberOfSectionsInTableView(UITableView *table) override;
     int tableViewNumberOfRowsInSection(UITableView *table, int section) override;
     double tableViewHeightForRowAtIndexPath(UITableView *table, const IndexPath &indexPath) override;
@@ -71,6 +74,25 @@ private:
     // The list is asked for again for another sign-in: until it comes, its rows are the previous one's.
     bool m_askedForNewSignIn = false;
     void showRefusalForNewSignIn(const QString &text);
+    // Rows whose follow got no answer: they wait, and the service is asked again for the list
+    // (at once, then on BXAskWhileUnknown's pauses while the list shows) until it says.
+    bool rowsWait() const;
+    static bool rowWaits(const BXAddressBookModelPtr &m);
+    void followUnknown(const BXChange &record, bool known);
+    void askAgainWhenShown();
+    void askServiceAgain();
+    QJsonArray contactsToUpload() const;
+    BXAskWhileUnknown *m_askAgain = nullptr;
+    // The list's upload is on its way (or the file is being read for it); a re-ask meanwhile goes
+    // once it has answered.
+    bool m_uploading = false;
+    bool m_askAfterUpload = false;
+    // Asked by Quiv itself, not the user: a failure waits for the next ask without a message.
+    bool m_quietUpload = false;
+    bool m_askOnShow = false;
+    // Answers of the upload taken so far, and the writes accepted when the last upload went.
+    int m_answers = 0;
+    quint64 m_uploadAsked = 0;
     void askConsent();
     void chooseFileThenRead();
     QString askForFile();
@@ -79,7 +101,9 @@ private:
     void showNothingToTake(const QString &text);
     void readFile(const QString &path);
     void removeaddress();
-    void loadHuiYeAddressBook();
+    void loadHuiYeAddressBook(bool quiet = false);
+    void uploadEnded();
+    void uploadFailed(const QString &text);
     void endLoading();
     void showOverlay(const QString &text, bool withImage);
     void onReturnPressed();

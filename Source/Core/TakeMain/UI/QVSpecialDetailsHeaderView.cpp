@@ -5,6 +5,7 @@
 #include "Platform/UI/UIImage.h"
 #include "Platform/UI/UIImageCache.h"
 #include "Source/Category/UIcolortool.h"
+#include "Source/Views/BXUnknownState.h"
 #include "Source/Views/Widgets/BXBorderButton.h"
 
 namespace {
@@ -71,6 +72,8 @@ void QVSpecialDetailsHeaderView::fill(const QVSpecialDetailsHeaderModelPtr &spec
     m_articles->setText(QStringLiteral("文章 %1").arg(special->article_count().longLongValue()));
     m_subscribers->setText(QStringLiteral("订阅 %1").arg(special->subscribe_count().longLongValue()));
     setSubscribed(special->is_subscribed());
+    // A subscription whose last write got no answer waits for what the service says.
+    BXChanges::showWaiting(m_subscribe, BXChanges::stateUnknown(special));
 }
 
 void QVSpecialDetailsHeaderView::setSubscribed(bool on)
