@@ -92,6 +92,29 @@ class TestUnknownRows : public QObject, public ShellJourney
         return id;
     }
 
+    // Signed in, "通讯录朋友" open with a friend who has an account and is not followed.
+    void openWithAFriend(BXAddFriendViewController *&friends, qint64 &id)
+    {
+        launch(true);
+        homeScreen();
+        friends = openAddressBook();
+        id = friendNotFollowed(friends);
+        QVERIFY2(id, "no registered friend in the sample address book");
+    }
+
+    // A tap on the friend's waiting row asks for the list again, which is refused; nothing is written.
+    void tapAsksAndWritesNothing(BXAddFriendViewController *friends, qint64 id)
+    {
+        const QString lists = pathOf("contacts.check_data");
+        const int beforeTap = requests("contacts.check_data");
+        tap(followButton(friends, id));
+        QTRY_VERIFY_WITH_TIMEOUT(requests("contacts.check_data") > beforeTap, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(inFlight(lists), 0, 10000);
+        QCOMPARE(requests("user.follow"), 1);
+        QCOMPARE(requests("user.unfollow"), m_unfollows);
+        QVERIFY(waits(followButton(friends, id)));
+    }
+
     // The follow button of the friend's row.
     static UIButton *followButton(BXAddFriendViewController *friends, qint64 id)
     {
@@ -156,11 +179,11 @@ private slots:
     void aFollowWithNoAnswerWaitsForTheList()
     {
         QFETCH(QString, reread);
-        launch(true);
-        homeScreen();
-        BXAddFriendViewController *friends = openAddressBook();
-        const qint64 id = friendNotFollowed(friends);
-        QVERIFY2(id, "no registered friend in the sample address book");
+        BXAddFriendViewController *friends = nullptr;
+        qint64 id = 0;
+        openWithAFriend(friends, id);
+        if (QTest::currentTestFailed())
+            return;
         const QString lists = pathOf("contacts.check_data");
         if (reread == "refused")
             m_server->failFirst(lists, 1000, refusal());
@@ -179,13 +202,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(requests("contacts.check_data") > byItself, 20000);
         QTRY_COMPARE_WITH_TIMEOUT(inFlight(lists), 0, 10000);
         // A tap asks; it writes nothing.
-        const int beforeTap = requests("contacts.check_data");
-        tap(followButton(friends, id));
-        QTRY_VERIFY_WITH_TIMEOUT(requests("contacts.check_data") > beforeTap, 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(inFlight(lists), 0, 10000);
-        QCOMPARE(requests("user.follow"), 1);
-        QCOMPARE(requests("user.unfollow"), m_unfollows);
-        QVERIFY(waits(followButton(friends, id)));
+        tapAsksAndWritesNothing(friends, id);
         QCOMPARE(followButton(friends, id)->title(), QStringLiteral("关注")); // what it was told before, faded
         // The service answers again.
         m_server->failFirst(lists, 0);
@@ -210,11 +227,11 @@ private slots:
     {
         QFETCH(QString, where);
         QFETCH(QString, reread);
-        launch(true);
-        homeScreen();
-        BXAddFriendViewController *friends = openAddressBook();
-        const qint64 id = friendNotFollowed(friends);
-        QVERIFY2(id, "no registered friend in the sample address book");
+        BXAddFriendViewController *friends = nullptr;
+        qint64 id = 0;
+        openWithAFriend(friends, id);
+        if (QTest::currentTestFailed())
+            return;
         const QString lists = pathOf("contacts.check_data");
         // The list's own read cannot say while the user's page settles it.
         m_server->failFirst(lists, 1000, refusal());
@@ -247,12 +264,7 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(inFlight(lists), 0, 10000);
             settle();
             QVERIFY(waits(followButton(friends, id)));
-            const int beforeTap = requests("contacts.check_data");
-            tap(followButton(friends, id));
-            QTRY_VERIFY_WITH_TIMEOUT(requests("contacts.check_data") > beforeTap, 10000);
-            QTRY_COMPARE_WITH_TIMEOUT(inFlight(lists), 0, 10000);
-            QCOMPARE(requests("user.follow"), 1);
-            QVERIFY(waits(followButton(friends, id)));
+            tapAsksAndWritesNothing(friends, id);
             m_server->failFirst(lists, 0);
         }
         settlesOnTheServicesWord(friends, id);
