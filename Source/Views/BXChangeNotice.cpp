@@ -339,6 +339,18 @@ bool stateUnknown(const BXModelList &records)
     return std::any_of(records.begin(), records.end(), [](const BXModelPtr &r) { return stateUnknown(r, true); });
 }
 
+bool isAskedRecord(const BXModelPtr &record, qint64 id)
+{
+    if (!record)
+        return false;
+    const qint64 own = idOf(*record);
+    if (!own || (id && own != id))
+        return false;
+    const QStringList &states = BXUnknownWrites::stateFields();
+    return std::all_of(states.begin(), states.end(),
+                       [&record](const QString &f) { return BXUnknownWrites::saysState(record->fieldValue(f)); });
+}
+
 }
 
 namespace BXChanges {

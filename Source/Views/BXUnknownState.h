@@ -14,6 +14,10 @@ namespace BXChanges {
 // is one whose last write got no answer; `held`: also the records it holds.
 bool stateUnknown(const BXModelPtr &record, bool held = false);
 bool stateUnknown(const BXModelList &records);
+// Whether a read's answer brought the record a screen asked for: `record` (parsed as the kind the
+// screen shows) is there, of id `id` (any id when 0), and each state field it carries is of its type.
+// Any other answer is a failed read: nothing of it is drawn, and an unknown state stays unknown.
+bool isAskedRecord(const BXModelPtr &record, qint64 id);
 // Draws a state control as waiting for the service (faded, its state not to be read as known), or
 // as it is. A tap on a waiting control still goes: the request road asks instead of writing.
 void showWaiting(QWidget *control, bool waiting);

@@ -656,6 +656,7 @@ private slots:
         QTest::newRow("asked before the write, answered after it") << "before" << false;
         QTest::newRow("asked after, the magazine without its state") << "no state" << false;
         QTest::newRow("asked after, a special topic of that id") << "special" << false;
+        QTest::newRow("asked after, its state of another type") << "wrong type" << false;
         QTest::newRow("asked after, refused") << "refused" << false;
     }
     void anUnknownStateSettlesOnTheServiceWordOnly()
@@ -666,6 +667,8 @@ private slots:
         QJsonObject record{{"id", 7}, {"title", "荟页"}, {"is_subscribed", 1}};
         if (read == "no state")
             record.remove("is_subscribed");
+        if (read == "wrong type")
+            record.insert("is_subscribed", "x");
         if (read == "special")
             record = QJsonObject{{"id", 7}, {"name", "专题"}, {"is_subscribed", 1}};
         const QJsonObject answer = envelope(QJsonObject{{"list", QJsonArray{QJsonObject{{"magazine", record}}}}}, 1,
@@ -699,6 +702,49 @@ private slots:
         QCOMPARE(next.kind(), settles ? ApiOutcome::Success : ApiOutcome::HttpFailure);
         if (!settles)
             QCOMPARE(next.info(), QString());
+        BXUnknownWrites::forgetAll();
+    }
+
+    // The read of one magazine settles its unknown subscription only when its answer holds that
+    // magazine with its state of its type; any other answer leaves it unknown, and one whose
+    // magazine's state is of another type reaches the caller as a failed read.
+    void aReadOfOneRecordSettlesOnlyWithIt_data()
+    {
+        QTest::addColumn<QJsonObject>("data");
+        QTest::addColumn<bool>("settles");
+        QTest::addColumn<bool>("failed");
+        const QJsonObject article{{"id", 9}, {"title", "文章"}, {"magazine", QJsonObject{{"id", 7}, {"title", "荟页"}, {"is_subscribed", 1}}}};
+        QTest::newRow("the magazine") << QJsonObject{{"magazine", QJsonObject{{"id", 7}, {"title", "荟页"}, {"is_subscribed", 1}}}}
+                                      << true << false;
+        QTest::newRow("its state as a text of a number")
+            << QJsonObject{{"magazine", QJsonObject{{"id", 7}, {"title", "荟页"}, {"is_subscribed", "1"}}}} << true << false;
+        QTest::newRow("nothing") << QJsonObject() << false << false;
+        QTest::newRow("an empty list") << QJsonObject{{"magazine", QJsonArray()}} << false << false;
+        QTest::newRow("another magazine holding it")
+            << QJsonObject{{"magazine", QJsonObject{{"id", 8}, {"title", "别的"}, {"is_subscribed", 0}}},
+                           {"list", QJsonArray{article}}} << false << false;
+        QTest::newRow("its state of another type")
+            << QJsonObject{{"magazine", QJsonObject{{"id", 7}, {"title", "荟页"}, {"is_subscribed", "x"}}}} << false << true;
+        QTest::newRow("its state a fraction")
+            << QJsonObject{{"magazine", QJsonObject{{"id", 7}, {"title", "荟页"}, {"is_subscribed", 0.5}}}} << false << true;
+        QTest::newRow("without its state")
+            << QJsonObject{{"magazine", QJsonObject{{"id", 7}, {"title", "荟页"}}}} << false << false;
+    }
+    void aReadOfOneRecordSettlesOnlyWithIt()
+    {
+        QFETCH(QJsonObject, data);
+        QFETCH(bool, settles);
+        QFETCH(bool, failed);
+        BXUnknownWrites::forgetAll();
+        m_server->setReply("/w", TestReply::hang());
+        m_server->setJson("/r", envelope(data));
+        HttpClient::setDeadlineMs(300);
+        request(makeAction("POST", m_server->url("/w"), "magazine.subscribe"), {{"id", 7}});
+        HttpClient::setDeadlineMs(0);
+        QVERIFY(BXUnknownWrites::isUnknown(BXChangeKind::Subscription, 7));
+        const ApiOutcome read = request(makeAction("GET", m_server->url("/r"), "magazine.detail"), {{"id", 7}});
+        QCOMPARE(read.kind(), failed ? ApiOutcome::HttpFailure : ApiOutcome::Success);
+        QCOMPARE(BXUnknownWrites::isUnknown(BXChangeKind::Subscription, 7), !settles);
         BXUnknownWrites::forgetAll();
     }
 

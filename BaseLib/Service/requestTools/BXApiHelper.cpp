@@ -153,11 +153,18 @@ void BXApiHelper::requestWithBXAction(const BXActionPtr &action, const BXParamDi
         startWatch = connect(HttpClient::shared(), &HttpClient::requestStarted, this, [started] { *started = true; });
     RequestNewService::defaultService()->doRequestWithBXAction(
         action, params, files,
-        [this, success, sysFailure, badAnswer = unanswered(httpFailure), getResInfo, getParseModel, rel, effect, asked = key.asked, params, answered,
+        [this, success, sysFailure, badAnswer = unanswered(httpFailure), getResInfo, getParseModel, rel, effect, readKey = key, params, answered,
          href = action->href(), idKey = action->params()](const QJsonValue &value) {
             const BXResPtr res = resFromApiResponseDic(value, sysFailure, badAnswer);
             if (!res || !res->is_validation())
                 return;
+            // The record asked for, with a state that is not of its type, is no answer to read.
+            if (res->api_status().statusValue() == 1 && effect == BXWrites::Effect::Read
+                && !BXUnknownWrites::statesOfTheirType(readKey, res->data())) {
+                badAnswer(kBadData);
+                answered();
+                return;
+            }
             const QString info = getResInfo ? getResInfo(res) : res->info();
             const BXData data = getParseModel ? getParseModel(res) : BXData(res->data());
             const int apiStatus = res->api_status().statusValue();
@@ -168,7 +175,7 @@ void BXApiHelper::requestWithBXAction(const BXActionPtr &action, const BXParamDi
             if (accepted)
                 BXUnknownWrites::writeAccepted(rel, params, href, idKey);
             else if (apiStatus == 1 && effect == BXWrites::Effect::Read)
-                BXUnknownWrites::readAccepted(asked, res->data());
+                BXUnknownWrites::readAccepted(readKey, res->data());
             if (accepted)
                 BXWrites::announce(rel, params, href, res->data(), BXWrites::Turn::BeforeSender, idKey);
             if (success)
@@ -177,7 +184,7 @@ void BXApiHelper::requestWithBXAction(const BXActionPtr &action, const BXParamDi
                 BXWrites::announce(rel, params, href, res->data(), BXWrites::Turn::AfterSender, idKey);
             else if (apiStatus == 1 && effect == BXWrites::Effect::Read)
                 // Asked before writes that were accepted since: it must not undo them.
-                BXWrites::replaySince(asked);
+                BXWrites::replaySince(readKey.asked);
             answered();
         },
         [failure = unanswered(httpFailure), rel, effect, params, started, href = action->href(), idKey = action->params()](const QString &text) {

@@ -24,7 +24,23 @@ public:
 };
 // Called by the request road: a write got no answer; an answer with api_status 1 came.
 void noAnswer(const QString &rel, const BXParamDic &params, const QString &href, const QString &idKey);
-void readAccepted(quint64 asked, const QJsonValue &data);
+void readAccepted(const BXReadKey &asked, const QJsonValue &data);
+// The answer's own rule for a state: a value of a state field's type (a whole number, a bool, or a
+// text of a whole number).
+bool isStateValue(const QJsonValue &value);
+// The state fields of records ("is_like", "is_subscribed", "following_status"...), and whether a
+// value of one is of its type or not there (null or missing: the answer does not say that state).
+const QStringList &stateFields();
+bool saysState(const QJsonValue &value);
+// Whether `record` is the record of id `id` as a read must bring it: an object of that id whose
+// state fields are each of their type (a missing one is not said, and keeps its state unknown).
+bool isRecordOf(const QJsonValue &record, qint64 id);
+// Where the answer of a read of one record holds it ("article" for an article's detail), empty for
+// the reads of lists.
+QString recordOfRead(const QString &rel);
+// False when the answer of a read of one record holds that record with a state field of another
+// type ("is_like": "x"): the request road hands it to the caller as a failed read.
+bool statesOfTheirType(const BXReadKey &asked, const QJsonValue &data);
 void writeAccepted(const QString &rel, const BXParamDic &params, const QString &href, const QString &idKey);
 // True when the write would change a state whose outcome is unknown; the records it names are then
 // announced as unknown again, so the screens and lists that show them ask the service.

@@ -10,6 +10,7 @@
 #include <QUrl>
 #include <QUrlQuery>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 const QString kNotice = QStringLiteral("BXRecordChanged");
@@ -586,12 +587,11 @@ void tell(const Unknown &u, bool known)
          {QStringLiteral("known"), known}});
 }
 
-// Whether a JSON object of an answer is that record, with its state: its id, the state field, and
-// for a subscription what it is (a special topic is named, a magazine titled).
+// Whether a JSON object of an answer is that record, with its state: its id, the state field of its
+// type, and for a subscription what it is (a special topic is named, a magazine titled).
 bool carries(const QJsonObject &o, const Unknown &u)
 {
-    const QJsonValue state = o.value(u.field);
-    if (!(state.isDouble() || state.isBool() || state.isString()))
+    if (!isStateValue(o.value(u.field)))
         return false;
     if (BXValue(o.value(QStringLiteral("id"))).longLongValue() != u.id)
         return false;
@@ -668,12 +668,74 @@ void noAnswer(const QString &rel, const BXParamDic &params, const QString &href,
     }
 }
 
-void readAccepted(quint64 asked, const QJsonValue &data)
+bool isStateValue(const QJsonValue &value)
+{
+    if (value.isBool())
+        return true;
+    if (value.isDouble())
+        return std::isfinite(value.toDouble()) && value.toDouble() == std::trunc(value.toDouble());
+    bool whole = false;
+    if (value.isString())
+        value.toString().trimmed().toLongLong(&whole);
+    return whole;
+}
+
+const QStringList &stateFields()
+{
+    static const QStringList states{QStringLiteral("is_like"), QStringLiteral("is_subscribed"),
+                                    QStringLiteral("following_status"), QStringLiteral("follower_status"),
+                                    QStringLiteral("is_recommend"), QStringLiteral("author_recommend")};
+    return states;
+}
+
+bool saysState(const QJsonValue &value)
+{
+    // A state field not carried (or null) says nothing, and leaves its state as it was.
+    return value.isUndefined() || value.isNull() || isStateValue(value);
+}
+
+bool isRecordOf(const QJsonValue &record, qint64 id)
+{
+    const QJsonObject o = record.toObject();
+    if (!record.isObject() || !id || BXValue(o.value(QStringLiteral("id"))).longLongValue() != id)
+        return false;
+    const QStringList &states = stateFields();
+    return std::all_of(states.begin(), states.end(), [&o](const QString &f) { return saysState(o.value(f)); });
+}
+
+QString recordOfRead(const QString &rel)
+{
+    // The reads of one record (a detail), and where their answer holds it.
+    static const QHash<QString, QString> held{{QStringLiteral("article.detail"), QStringLiteral("article")},
+                                              {QStringLiteral("magazine.detail"), QStringLiteral("magazine")},
+                                              {QStringLiteral("special.detail"), QStringLiteral("special")},
+                                              {QStringLiteral("user.home"), QStringLiteral("user")}};
+    return held.value(rel);
+}
+
+bool statesOfTheirType(const BXReadKey &asked, const QJsonValue &data)
+{
+    const QString record = recordOfRead(asked.rel);
+    if (record.isEmpty() || !asked.id)
+        return true;
+    const QJsonValue held = data.toObject().value(record);
+    // Another record, or none: the screen that asked draws nothing of it.
+    if (BXValue(held.toObject().value(QStringLiteral("id"))).longLongValue() != asked.id)
+        return true;
+    return isRecordOf(held, asked.id);
+}
+
+void readAccepted(const BXReadKey &asked, const QJsonValue &data)
 {
     if (unknowns().isEmpty())
         return;
+    // The read of one record settles only with that record: an answer without it, of another id or
+    // with a state of another type is a failed read, whatever else it holds.
+    const QString record = recordOfRead(asked.rel);
+    if (!record.isEmpty() && asked.id && !isRecordOf(data.toObject().value(record), asked.id))
+        return;
     int budget = 20000;
-    settleIn(data, asked, 0, budget);
+    settleIn(data, asked.asked, 0, budget);
 }
 
 void writeAccepted(const QString &rel, const BXParamDic &params, const QString &href, const QString &idKey)

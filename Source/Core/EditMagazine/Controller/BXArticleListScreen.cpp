@@ -99,7 +99,7 @@ void BXArticleListScreen::createArticleActions(UITableView *table, BXSwipeMenuHo
 }
 
 void BXArticleListScreen::loadList(BXApiCall call, const BXActionPtr &action, const QVariantMap &params, bool spinner,
-                                   UIPullingTableView *list, std::function<void(const BXData &)> accepted)
+                                   UIPullingTableView *list, std::function<void(const BXData &)> accepted, bool quiet)
 {
     if (spinner)
         showLoadingClearcolorWithTitle(QString(), QStringLiteral("加载中..."));
@@ -108,17 +108,19 @@ void BXArticleListScreen::loadList(BXApiCall call, const BXActionPtr &action, co
         sent.insert(it.key(), it.value());
     QPointer<BXArticleListScreen> self(this);
     QPointer<UIPullingTableView> guard(list);
-    auto failed = listLoadFailed(this, list);
+    BXListFailure how;
+    how.sayOthers = !quiet;
+    auto failed = listLoadFailed(this, list, how);
     (BXApiHelper::defaultBXApiHelper()->*call)(
         action, sent, BXParamDic(),
-        [self, guard, accepted](int status, const QString &info, const BXData &data) {
+        [self, guard, accepted, quiet](int status, const QString &info, const BXData &data) {
             if (!self)
                 return;
             self->removLoadingMessage();
             self->RemoveListNullview();
             if (status == 1)
                 accepted(data);
-            if (!info.isEmpty())
+            if (!info.isEmpty() && (status == 1 || !quiet))
                 self->showProgressHUDString(info);
             if (guard)
                 guard->tableViewDidFinishedLoading();

@@ -69,9 +69,10 @@ protected:
     using BXApiCall = void (BXApiHelper::*)(const BXActionPtr &, const BXParamDic &, const BXParamDic &, BXSuccessBlock,
                                             BXSysFailureBlock, BXHttpFailureBlock);
     // Loads a list's one answer with `params`: a spinner when asked; an accepted answer's data goes to
-    // `accepted`; the answer's text is said briefly and the list's loading ends either way.
+    // `accepted`; the answer's text is said briefly and the list's loading ends either way. A load Quiv
+    // asks for by itself (`quiet`: a read asked again after a write, not by the user) says no refusal.
     void loadList(BXApiCall call, const BXActionPtr &action, const QVariantMap &params, bool spinner,
-                  UIPullingTableView *list, std::function<void(const BXData &)> accepted);
+                  UIPullingTableView *list, std::function<void(const BXData &)> accepted, bool quiet = false);
 
     BXSwipeMenuHost *m_menus = nullptr;
     BXCollectRoutine *m_collect = nullptr;

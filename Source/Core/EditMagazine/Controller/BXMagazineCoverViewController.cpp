@@ -126,6 +126,11 @@ void BXMagazineCoverViewController::viewWillAppear(bool animated)
 
 void BXMagazineCoverViewController::requestdataLoad(const QString &showSpinner)
 {
+    requestdataLoad(showSpinner, false);
+}
+
+void BXMagazineCoverViewController::requestdataLoad(const QString &showSpinner, bool quiet)
+{
     BXActionPtr action = m_action();
     if (!action) {
         BXLunchPtr lunch = BXApiHelper::defaultBXApiHelper()->bxLunch();
@@ -133,8 +138,18 @@ void BXMagazineCoverViewController::requestdataLoad(const QString &showSpinner)
     }
     if (!action)
         return;
-    loadList(&BXApiHelper::apiMagazineDetail, action, m_params, showSpinner.toInt() != 0, m_table,
-             [this](const BXData &data) { showAnswer(data.as<BXMagazineCoverListModel>()); });
+    // Once a magazine is on screen, an answer that brings another (or none, or its subscription of
+    // another type) is a failed read: nothing of it is drawn.
+    const BXMagazineModelPtr shown = m_model ? m_model->magazine() : nullptr;
+    const qint64 asked = shown ? shown->base_id().longLongValue() : 0;
+    loadList(
+        &BXApiHelper::apiMagazineDetail, action, m_params, showSpinner.toInt() != 0, m_table,
+        [this, asked](const BXData &data) {
+            const BXMagazineCoverListModelPtr model = data.as<BXMagazineCoverListModel>();
+            if (model && BXChanges::isAskedRecord(model->magazine(), asked))
+                showAnswer(model);
+        },
+        quiet);
 }
 
 void BXMagazineCoverViewController::showAnswer(const BXMagazineCoverListModelPtr &model)
@@ -625,7 +640,7 @@ bool BXMagazineCoverViewController::reloadTableAfterChanges(UITableView *table)
     // Its list is the detail's answer: an article moved or collected into it (or out) loads that again.
     if (!m_table || table != m_table)
         return false;
-    requestdataLoad(QStringLiteral("0"));
+    requestdataLoad(QStringLiteral("0"), true);
     return true;
 }
 

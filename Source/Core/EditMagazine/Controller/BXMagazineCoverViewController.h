@@ -37,6 +37,8 @@ public:
     BXMagazineTableView *tableView() const { return m_table; }
 
     void requestdataLoad(const QString &showSpinner);
+    // `quiet`: asked by Quiv itself (a read asked again after a write), its refusal not said.
+    void requestdataLoad(const QString &showSpinner, bool quiet);
     QWidget *LoadHeaderData();
     QWidget *navBarRightView();
     void touchBtn(int tag);

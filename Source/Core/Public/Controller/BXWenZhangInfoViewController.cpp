@@ -374,7 +374,10 @@ void BXWenZhangInfoViewController::detailArrived(int apiStatus, const QString &i
     Removehttperrorview();
     showPageArea();
     m_detailAnswered = true;
-    const auto detail = data.as<BXArticleDetailModel>();
+    // An answer without an article (or with a mark of another type) is a failed read.
+    auto detail = data.as<BXArticleDetailModel>();
+    if (detail && !BXChanges::isAskedRecord(detail->article(), 0))
+        detail = nullptr;
     if (apiStatus != 1 || !detail)
         m_detailFailure = info;
     if (apiStatus == 1 && detail) {
@@ -1040,6 +1043,9 @@ void BXWenZhangInfoViewController::reloadDetail(bool forSignIn)
     BXParamDic params;
     for (auto it = m_params.constBegin(); it != m_params.constEnd(); ++it)
         params.insert(it.key(), it.value());
+    // The article on screen: an answer that brings another (or none) draws nothing of it, and the
+    // like waits as it did, to be asked again.
+    const qint64 asked = m_detail->article() ? m_detail->article()->base_id().longLongValue() : 0;
     QPointer<BXWenZhangInfoViewController> self(this);
     m_detailAsking = true;
     if (m_recommendView && m_recommendView->isVisible())
@@ -1060,11 +1066,11 @@ void BXWenZhangInfoViewController::reloadDetail(bool forSignIn)
     bindReads(this, [&] {
         BXApiHelper::defaultBXApiHelper()->apiArticleDetail(
             action, params, {},
-            [self, notAnswered](int apiStatus, const QString &info, const BXData &data) {
+            [self, notAnswered, asked](int apiStatus, const QString &info, const BXData &data) {
                 const auto detail = data.as<BXArticleDetailModel>();
                 if (!self)
                     return;
-                if (apiStatus != 1 || !detail) {
+                if (apiStatus != 1 || !detail || !BXChanges::isAskedRecord(detail->article(), asked)) {
                     notAnswered(info);
                     return;
                 }

@@ -12,6 +12,7 @@
 #include "Source/Core/Public/Controller/BXWenZhangInfoViewController.h"
 #include "Source/Core/TakeMain/UI/QVSpecialDetailsHeaderView.h"
 #include "Source/Core/Visitor/Controller/BXFangKeMineViewController.h"
+#include "Source/Views/BXUnknownState.h"
 #include "Source/Views/Collect/BXAlertCancelKey.h"
 #include "Source/Views/Share/BXShareRoutine.h"
 #include "Source/Views/Share/BXShareView.h"
@@ -189,7 +190,8 @@ void QVSpecialDetailsController::firstLoad()
             self->RemoveListNullview();
             self->Removehttperrorview();
             const QVSpecialDetailsModelPtr m = data.as<QVSpecialDetailsModel>();
-            if (apiStatus == 1 && m) {
+            // An answer without a topic is a failed load.
+            if (apiStatus == 1 && m && BXChanges::isAskedRecord(m->special(), 0)) {
                 self->m_detailsModel = m;
                 self->m_list = framesOf(m);
                 self->settingHeaderView();
@@ -233,16 +235,16 @@ void QVSpecialDetailsController::showLoadFailed(const QString &text)
 
 // A page request that failed ends the loading state and shows its text: for the first load in the
 // load-failed view, else as a brief message.
-std::function<void(const QString &)> QVSpecialDetailsController::pageFailed(bool first)
+std::function<void(const QString &)> QVSpecialDetailsController::pageFailed(bool first, bool quiet)
 {
     QPointer<QVSpecialDetailsController> self(this);
-    return [self, first](const QString &text) {
+    return [self, first, quiet](const QString &text) {
         if (!self)
             return;
         self->requestEnded();
         if (first)
             self->showLoadFailed(text);
-        else if (!text.isEmpty())
+        else if (!text.isEmpty() && !quiet)
             self->showProgressHUDString(text);
     };
 }
@@ -272,13 +274,21 @@ void QVSpecialDetailsController::requestInTable(UIPullingTableView *table, bool 
         return;
     m_isReStar = isReStartLoading;
     QPointer<QVSpecialDetailsController> self(this);
-    MainQueue::after(0, this, [self, isReStartLoading] {
+    MainQueue::after(0, this, [self, isReStartLoading, quiet = m_quietLoad] {
         if (self)
-            self->loadPage(isReStartLoading);
+            self->loadPage(isReStartLoading, quiet);
     });
 }
 
-void QVSpecialDetailsController::loadPage(bool restart)
+bool QVSpecialDetailsController::reloadTableAfterChanges(UITableView *table)
+{
+    m_quietLoad = true;
+    const bool started = BXCustomViewController::reloadTableAfterChanges(table);
+    m_quietLoad = false;
+    return started;
+}
+
+void QVSpecialDetailsController::loadPage(bool restart, bool quiet)
 {
     // Before the first rows arrived there is nothing to refresh or extend; a first
     // page that failed or came back empty is loaded again by a refresh.
@@ -302,16 +312,20 @@ void QVSpecialDetailsController::loadPage(bool restart)
         return;
     m_loading = true;
     QPointer<QVSpecialDetailsController> self(this);
-    auto failed = pageFailed(false);
+    auto failed = pageFailed(false, quiet);
+    // A first page asked again brings the topic on screen, or it is a failed read: nothing of another
+    // topic (or of none) is drawn.
+    const QVSpecialDetailsHeaderModelPtr shown = m_detailsModel ? m_detailsModel->special() : nullptr;
+    const qint64 asked = shown ? shown->base_id().longLongValue() : 0;
     BXApiHelper::defaultBXApiHelper()->apiSpecialDetailPageRequest(
         action, restart ? idParams() : BXParamDic(), {},
-        [self, restart](int apiStatus, const QString &info, const BXData &data) {
+        [self, restart, quiet, asked](int apiStatus, const QString &info, const BXData &data) {
             if (!self)
                 return;
             const QVSpecialDetailsModelPtr m = data.as<QVSpecialDetailsModel>();
-            if (apiStatus != 1 || !m) {
+            if (apiStatus != 1 || !m || (restart && !BXChanges::isAskedRecord(m->special(), asked))) {
                 self->requestEnded();
-                if (!info.isEmpty())
+                if (!info.isEmpty() && (apiStatus == 1 || !quiet))
                     self->showProgressHUDString(info);
                 return;
             }

@@ -56,6 +56,8 @@ protected:
     void viewHasBeenLoad() override;
     void viewWillAppear(bool animated) override;
     void requestInTable(UIPullingTableView *table, bool isReStartLoading) override;
+    // Loads asked by Quiv itself (a read asked again after a write) say no refusal.
+    bool reloadTableAfterChanges(UITableView *table) override;
     void configureCell(BXBindableCell *cell, const IndexPath &indexPath, UITableView *table) override;
     void tableViewDidSelectRowAtIndexPath(UITableView *table, const IndexPath &indexPath) override;
 
@@ -69,7 +71,7 @@ private:
     static QList<QVSpecialDetailsItemFrameModelPtr> framesOf(const QVSpecialDetailsModelPtr &m);
     void showLoadFailed(const QString &text);
     void firstLoad();
-    void loadPage(bool restart);
+    void loadPage(bool restart, bool quiet = false);
     void settingHeaderView();
     void bindRows(const QList<QVSpecialDetailsItemFrameModelPtr> &rows);
     void createShareView();
@@ -77,7 +79,7 @@ private:
     void subscribeToggle();
     void requestEnded();
     bool endsWithout(const BXActionPtr &action);
-    std::function<void(const QString &)> pageFailed(bool first);
+    std::function<void(const QString &)> pageFailed(bool first, bool quiet = false);
 
     BXActionPtr m_specialAction;
     BXActionPtr m_pageAction;
@@ -93,6 +95,7 @@ private:
     QPointer<QWidget> m_targetRow;
     QPointer<QWidget> m_nothingToShare;
     bool m_isReStar = false;
+    bool m_quietLoad = false;
     bool m_loading = false;
     bool m_toggling = false;
 };

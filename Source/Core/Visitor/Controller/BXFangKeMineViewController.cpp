@@ -173,7 +173,7 @@ void BXFangKeMineViewController::viewWillAppear(bool animated)
     MainQueue::after(0, this, [this] { LoadFangkeData(); });
 }
 
-void BXFangKeMineViewController::LoadFangkeData(bool spinner)
+void BXFangKeMineViewController::LoadFangkeData(bool spinner, bool quiet)
 {
     const BXActionPtr action = m_action();
     if (!action)
@@ -183,7 +183,13 @@ void BXFangKeMineViewController::LoadFangkeData(bool spinner)
     ++m_pageAsking;
     const BXParamDic params{{QStringLiteral("id"), m_bxUser ? idText(m_bxUser->base_id()) : QString()}};
     QPointer<BXFangKeMineViewController> self(this);
-    const BXHttpFailureBlock listFailed = listLoadFailed(this, m_table);
+    BXListFailure how;
+    how.sayOthers = !quiet;
+    const BXHttpFailureBlock listFailed = listLoadFailed(this, m_table, how);
+    // The user on screen: an answer that brings another (or none, or a follow of another type) is a
+    // failed read, nothing of it drawn.
+    const BXUserPtr shown = m_model ? m_model->user() : nullptr;
+    const qint64 asked = shown ? shown->base_id().longLongValue() : 0;
     auto failed = [self, listFailed](const QString &text) {
         if (self) {
             --self->m_pageAsking;
@@ -195,7 +201,7 @@ void BXFangKeMineViewController::LoadFangkeData(bool spinner)
     bindReads(this, [&] {
         BXApiHelper::defaultBXApiHelper()->apiMyHome(
             action, params, {},
-            [self, asker](int status, const QString &info, const BXData &data) {
+            [self, asker, quiet, asked](int status, const QString &info, const BXData &data) {
                 if (!self)
                     return;
                 --self->m_pageAsking;
@@ -206,7 +212,7 @@ void BXFangKeMineViewController::LoadFangkeData(bool spinner)
                 if (status != 1) {
                     // A page the service refuses from the start (a user it does not know) is no
                     // page to stay on: its refusal shows, and the way back is taken.
-                    if (!info.isEmpty())
+                    if (!info.isEmpty() && !quiet)
                         self->showProgressHUDString(info);
                     if (!self->m_model)
                         self->BXleftNavButtonClicked();
@@ -214,7 +220,12 @@ void BXFangKeMineViewController::LoadFangkeData(bool spinner)
                         self->dropAccountMarks();
                     return;
                 }
-                self->m_model = data.as<BXMyHomeModel>();
+                const BXMyHomeModelPtr model = data.as<BXMyHomeModel>();
+                if (!model || !BXChanges::isAskedRecord(model->user(), asked)) {
+                    self->dropAccountMarks();
+                    return;
+                }
+                self->m_model = model;
                 self->m_modelAccount = asker;
                 if (self->m_model)
                     self->configCurrentView();
@@ -241,12 +252,20 @@ void BXFangKeMineViewController::dropAccountMarks()
 void BXFangKeMineViewController::requestInTable(UIPullingTableView *table, bool isReStartLoading)
 {
     if (isReStartLoading && table && table == m_table)
-        LoadFangkeData(false);
+        LoadFangkeData(false, m_quietLoad);
 }
 
 void BXFangKeMineViewController::readsChanged()
 {
-    LoadFangkeData(false);
+    LoadFangkeData(false, true);
+}
+
+bool BXFangKeMineViewController::reloadTableAfterChanges(UITableView *table)
+{
+    m_quietLoad = true;
+    const bool started = BXCustomViewController::reloadTableAfterChanges(table);
+    m_quietLoad = false;
+    return started;
 }
 
 void BXFangKeMineViewController::configCurrentView()

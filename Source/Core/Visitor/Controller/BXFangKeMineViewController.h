@@ -31,7 +31,8 @@ public:
     void setBxMyHomeModel(const BXMyHomeModelPtr &m) { m_model = m; }
 
     // `spinner`: as it appears; a page asked again after a change keeps showing what it had.
-    void LoadFangkeData(bool spinner = true);
+    // `quiet`: asked by Quiv itself (a read asked again after a write), its refusal not said.
+    void LoadFangkeData(bool spinner = true, bool quiet = false);
     void configCurrentView();
     void setguanzhustatus();
     void BangdinTableview();
@@ -53,6 +54,7 @@ public:
     void configureCell(BXBindableCell *cell, const IndexPath &indexPath, UITableView *table) override;
     // The rows are the page's answer: a list that loads again in place asks for the page.
     void requestInTable(UIPullingTableView *table, bool isReStartLoading) override;
+    bool reloadTableAfterChanges(UITableView *table) override;
 
 protected:
     // The page's user: a follow made anywhere shows on the button and the 粉丝 count.
@@ -85,6 +87,7 @@ private:
     // The page is on its way: its follow and subscription states may be what changed, so their
     // buttons wait for it.
     int m_pageAsking = 0;
+    bool m_quietLoad = false;
     // The account the page was answered for (0: a guest).
     qint64 m_modelAccount = 0;
     // Another sign-in since the page came, and the service would not give it again: the follow and
