@@ -14,6 +14,10 @@ namespace BXChanges {
 // is one whose last write got no answer; `held`: also the records it holds.
 bool stateUnknown(const BXModelPtr &record, bool held = false);
 bool stateUnknown(const BXModelList &records);
+// A list's rows came again from reads asked from write `asked` on: each record of `before` whose
+// deletion got no answer is settled as kept when `now` still holds it, as gone when it does not and
+// `whole` (every page came).
+void settleDeletions(const BXModelList &before, const BXModelList &now, bool whole, quint64 asked);
 // Draws a state control as waiting for the service (faded, its state not to be read as known), or
 // as it is. A tap on a waiting control still goes: the request road asks instead of writing.
 void showWaiting(QWidget *control, bool waiting);

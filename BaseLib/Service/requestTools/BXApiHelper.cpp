@@ -153,7 +153,7 @@ void BXApiHelper::requestWithBXAction(const BXActionPtr &action, const BXParamDi
         startWatch = connect(HttpClient::shared(), &HttpClient::requestStarted, this, [started] { *started = true; });
     RequestNewService::defaultService()->doRequestWithBXAction(
         action, params, files,
-        [this, success, sysFailure, badAnswer = unanswered(httpFailure), getResInfo, getParseModel, rel, effect, asked = key.asked, params, answered,
+        [this, success, sysFailure, badAnswer = unanswered(httpFailure), getResInfo, getParseModel, rel, effect, asked = key.asked, key, params, answered,
          href = action->href(), idKey = action->params()](const QJsonValue &value) {
             const BXResPtr res = resFromApiResponseDic(value, sysFailure, badAnswer);
             if (!res || !res->is_validation())
@@ -169,6 +169,9 @@ void BXApiHelper::requestWithBXAction(const BXActionPtr &action, const BXParamDi
                 BXUnknownWrites::writeAccepted(rel, params, href, idKey);
             else if (apiStatus == 1 && effect == BXWrites::Effect::Read)
                 BXUnknownWrites::readAccepted(asked, res->data());
+            // A list that holds, or would hold, a new record whose answer never came says whether it was made.
+            if (apiStatus == 1 && effect == BXWrites::Effect::Read)
+                BXUnknownWrites::listRead(key, params, href, res->data());
             if (accepted)
                 BXWrites::announce(rel, params, href, res->data(), BXWrites::Turn::BeforeSender, idKey);
             if (success)
