@@ -108,6 +108,19 @@ class TestUnknownOutcomes : public QObject, public ShellJourney
         return mine;
     }
 
+    // "删除" in the menu of the row that shows record `id`, then "确定".
+    template<class Cell> static void deleteByMenu(UITableView *table, qint64 id)
+    {
+        auto *row = rowOf<Cell>(table, id);
+        QVERIFY(row);
+        row->mainSwipe()->simulateSwipe(BXSwipeRecognizer::Left);
+        settle();
+        tap(row->template findChild<UIButton *>("Menu_delete_btn_"));
+        QTRY_VERIFY(UIAlertView::topAlert());
+        clickAlert(1);
+        settle();
+    }
+
     BXWenZhangCommentViewController *openComments(qint64 article)
     {
         auto *comments = new BXWenZhangCommentViewController();
@@ -280,16 +293,7 @@ class TestUnknownOutcomes : public QObject, public ShellJourney
             const qint64 id = mine->getwenzhangSectionTableview().first()->base_id().longLongValue();
             c.inWorld = [this, id] { return m_world->count("SELECT count(*) FROM articles WHERE id = ? AND deleted = 0", {id}); };
             c.listed = [mine, id] { return idsIn(mine->tableView_wenzhang()).contains(id); };
-            c.act = [this, mine, id] {
-                auto *row = rowOf<BXMyWenZhangTableViewCell>(mine->tableView_wenzhang(), id);
-                QVERIFY(row);
-                row->mainSwipe()->simulateSwipe(BXSwipeRecognizer::Left);
-                settle();
-                tap(row->findChild<UIButton *>("Menu_delete_btn_"));
-                QTRY_VERIFY(UIAlertView::topAlert());
-                clickAlert(1);
-                settle();
-            };
+            c.act = [mine, id] { deleteByMenu<BXMyWenZhangTableViewCell>(mine->tableView_wenzhang(), id); };
             c.look = [] {};
         } else if (write == "magazine.delete") {
             c.read = "my.magazine";
@@ -304,16 +308,7 @@ class TestUnknownOutcomes : public QObject, public ShellJourney
             QVERIFY2(id, "no magazine that can be deleted");
             c.inWorld = [this, id] { return m_world->count("SELECT count(*) FROM magazines WHERE id = ?", {id}); };
             c.listed = [mine, id] { return idsIn(mine->tableView()).contains(id); };
-            c.act = [this, mine, id] {
-                auto *row = rowOf<BXMyHuiYeTableViewCell>(mine->tableView(), id);
-                QVERIFY(row);
-                row->mainSwipe()->simulateSwipe(BXSwipeRecognizer::Left);
-                settle();
-                tap(row->findChild<UIButton *>("Menu_delete_btn_"));
-                QTRY_VERIFY(UIAlertView::topAlert());
-                clickAlert(1);
-                settle();
-            };
+            c.act = [mine, id] { deleteByMenu<BXMyHuiYeTableViewCell>(mine->tableView(), id); };
             c.look = [] {};
         }
     }
