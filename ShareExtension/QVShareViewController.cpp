@@ -51,7 +51,7 @@ QVShareViewController::QVShareViewController(const QList<QVShareItem> &items, QO
 }
 
 QString QVShareViewController::sendingText() { return QStringLiteral("正在发布，请稍候…"); }
-QString QVShareViewController::unknownOutcomeText() { return QStringLiteral("发布结果未知，请转到荟页查看"); }
+QString QVShareViewController::unknownOutcomeText() { return QVPublishForm::unknownOutcomeText(); }
 
 QVShareViewController::~QVShareViewController()
 {

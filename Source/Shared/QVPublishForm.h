@@ -66,6 +66,8 @@ public:
     // The item that stands for a category id; none for an unset id.
     QVReleaseCategoryItem *itemForCategory(const QJsonValue &id) const;
     static QJsonValue categoryIdOf(const QVReleaseCategoryItem *item);
+    // Said where a post's answer never came: the link may have been added, the user looks in Quiv.
+    static QString unknownOutcomeText() { return QStringLiteral("发布结果未知，请转到荟页查看"); }
     // A tap on a category item: it becomes the chosen one, or none when it was the chosen one.
     void toggleCategory(QVReleaseCategoryItem *item, QJsonValue &chosen) const;
     // A tap on the magazine row `row`: its record becomes the chosen one, or none when it was the

@@ -6,11 +6,12 @@
 #include "Platform/UI/UIGeometry.h"
 #include "Source/Views/BXUnknownState.h"
 
+#include <QSet>
 #include <QWidget>
 
 namespace {
 // What kind of object a record shows, whatever its class.
-enum class Entity { None, Magazine, Special, User, Article, Comment };
+enum class Entity { None, Magazine, Special, User, Article, Comment, Message };
 
 Entity entityOf(const BXModel &r)
 {
@@ -26,6 +27,8 @@ Entity entityOf(const BXModel &r)
         return Entity::Article;
     if (m.inherits(BXCommentModel::staticMeta()))
         return Entity::Comment;
+    if (m.inherits(BXMessageContent::staticMeta()))
+        return Entity::Message;
     return Entity::None;
 }
 
@@ -58,6 +61,8 @@ Entity targetOf(const BXChange &c)
         // A deleted comment leaves the lists that show it. An added one changes no row of an article
         // list (none shows a comment count); the comment list loads as it opens.
         return c.info.value(QStringLiteral("deleted")).toBool() ? Entity::Comment : Entity::None;
+    case BXChangeKind::Message:
+        return Entity::Message;
     case BXChangeKind::Account:
         break;
     }
@@ -178,8 +183,10 @@ bool write(BXModel &r, const BXChange &c)
 
 bool removes(const BXChange &c)
 {
-    return c.info.value(QStringLiteral("deleted")).toBool()
-           && (c.kind == BXChangeKind::Article || c.kind == BXChangeKind::Magazine || c.kind == BXChangeKind::Comment);
+    // A deletion whose answer never came may not have been made: its rows stay until the service says.
+    return c.info.value(QStringLiteral("deleted")).toBool() && !c.info.value(QStringLiteral("unknown")).toBool()
+           && (c.kind == BXChangeKind::Article || c.kind == BXChangeKind::Magazine || c.kind == BXChangeKind::Comment
+               || c.kind == BXChangeKind::Message);
 }
 
 // A change whose outcome is more than new values in the records shown: rows come or go
@@ -303,6 +310,11 @@ QString identityOf(const BXModelPtr &row)
 namespace BXChanges {
 
 namespace {
+bool deletionUnknown(BXChangeKind kind, qint64 id)
+{
+    return BXUnknownWrites::isUnknown(kind, id, false, QStringLiteral("deleted"));
+}
+
 bool ownStateUnknown(const BXModel &r)
 {
     const qint64 id = idOf(r);
@@ -312,11 +324,15 @@ bool ownStateUnknown(const BXModel &r)
     case Entity::Article:
         return BXUnknownWrites::isUnknown(BXChangeKind::Like, id) || BXUnknownWrites::isUnknown(BXChangeKind::Article, id);
     case Entity::Magazine:
-        return BXUnknownWrites::isUnknown(BXChangeKind::Subscription, id);
+        return BXUnknownWrites::isUnknown(BXChangeKind::Subscription, id) || deletionUnknown(BXChangeKind::Magazine, id);
     case Entity::Special:
         return BXUnknownWrites::isUnknown(BXChangeKind::Subscription, id, true);
     case Entity::User:
         return BXUnknownWrites::isUnknown(BXChangeKind::Follow, id);
+    case Entity::Comment:
+        return deletionUnknown(BXChangeKind::Comment, id);
+    case Entity::Message:
+        return deletionUnknown(BXChangeKind::Message, id);
     default:
         return false;
     }
@@ -349,6 +365,36 @@ bool isAskedRecord(const BXModelPtr &record, qint64 id)
     const QStringList &states = BXUnknownWrites::stateFields();
     return std::all_of(states.begin(), states.end(),
                        [&record](const QString &f) { return BXUnknownWrites::saysState(record->fieldValue(f)); });
+}
+
+void settleDeletions(const BXModelList &before, const BXModelList &now, bool whole, quint64 asked)
+{
+    QSet<QString> listed;
+    for (const BXModelPtr &r : now)
+        listed.insert(identityOf(r));
+    for (const BXModelPtr &row : before) {
+        QList<BXModelPtr> selves{row};
+        if (row)
+            selves << row->wrappedRecords();
+        for (const BXModelPtr &s : selves) {
+            if (!s)
+                continue;
+            BXChangeKind kind;
+            switch (entityOf(*s)) {
+            case Entity::Comment: kind = BXChangeKind::Comment; break;
+            case Entity::Message: kind = BXChangeKind::Message; break;
+            case Entity::Article: kind = BXChangeKind::Article; break;
+            case Entity::Magazine: kind = BXChangeKind::Magazine; break;
+            default: continue;
+            }
+            const qint64 id = idOf(*s);
+            if (!id || !deletionUnknown(kind, id))
+                continue;
+            const bool still = listed.contains(identityOf(row));
+            if (still || whole)
+                BXUnknownWrites::deletionSeen(kind, id, !still, asked);
+        }
+    }
 }
 
 }

@@ -18,6 +18,10 @@ bool stateUnknown(const BXModelList &records);
 // screen shows) is there, of id `id` (any id when 0), and each state field it carries is of its type.
 // Any other answer is a failed read: nothing of it is drawn, and an unknown state stays unknown.
 bool isAskedRecord(const BXModelPtr &record, qint64 id);
+// A list's rows came again from reads asked from write `asked` on: each record of `before` whose
+// deletion got no answer is settled as kept when `now` still holds it, as gone when it does not and
+// `whole` (every page came).
+void settleDeletions(const BXModelList &before, const BXModelList &now, bool whole, quint64 asked);
 // Draws a state control as waiting for the service (faded, its state not to be read as known), or
 // as it is. A tap on a waiting control still goes: the request road asks instead of writing.
 void showWaiting(QWidget *control, bool waiting);

@@ -248,13 +248,17 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("text");
-        QTest::newRow("server failure") << "sys" << "系统繁忙";
-        QTest::newRow("transport failure") << "http" << "";
+        QTest::addColumn<bool>("offeredAgain");
+        QTest::newRow("server failure") << "sys" << "系统繁忙" << true;
+        // Sent, and the connection closed unanswered: the link may have been added, so it is not
+        // offered again.
+        QTest::newRow("transport failure") << "http" << "发布结果未知，请转到荟页查看" << false;
     }
     void addFailureKeepsForm()
     {
         QFETCH(QString, kind);
         QFETCH(QString, text);
+        QFETCH(bool, offeredAgain);
         if (kind == "sys")
             f.server->setJson("/api.php/article/add", envelope(QJsonObject(), 0, 0, text));
         else
@@ -264,10 +268,17 @@ private Q_SLOTS:
         PublishFixture::tap(item(s, 104));
         PublishFixture::tap(s->doneButton());
         QTRY_VERIFY(!f.hudTexts().isEmpty() && !f.spinnerShown());
-        if (!text.isEmpty())
-            QVERIFY(f.hudTexts().contains(text));
-        QVERIFY(doneEnabled(s));
+        QVERIFY(f.hudTexts().contains(text));
+        QCOMPARE(doneEnabled(s), offeredAgain);
         QCOMPARE(f.top(2), static_cast<UIViewController *>(s));
+        if (!offeredAgain) {
+            const int sent = f.server->requestCount("/api.php/article/add");
+            PublishFixture::tap(s->doneButton());
+            s->onClickDone();
+            QTest::qWait(100);
+            f.settle();
+            QCOMPARE(f.server->requestCount("/api.php/article/add"), sent);
+        }
     }
 
     // What the service receives is what was copied and typed.

@@ -176,6 +176,9 @@ void BXApiHelper::requestWithBXAction(const BXActionPtr &action, const BXParamDi
                 BXUnknownWrites::writeAccepted(rel, params, href, idKey);
             else if (apiStatus == 1 && effect == BXWrites::Effect::Read)
                 BXUnknownWrites::readAccepted(readKey, res->data());
+            // A list that holds, or would hold, a new record whose answer never came says whether it was made.
+            if (apiStatus == 1 && effect == BXWrites::Effect::Read)
+                BXUnknownWrites::listRead(readKey, params, href, res->data());
             if (accepted)
                 BXWrites::announce(rel, params, href, res->data(), BXWrites::Turn::BeforeSender, idKey);
             if (success)

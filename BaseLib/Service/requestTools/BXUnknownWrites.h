@@ -45,10 +45,26 @@ void writeAccepted(const QString &rel, const BXParamDic &params, const QString &
 // True when the write would change a state whose outcome is unknown; the records it names are then
 // announced as unknown again, so the screens and lists that show them ask the service.
 bool holdsBack(const QString &rel, const BXParamDic &params, const QString &href, const QString &idKey);
+// Deletions and new records (a comment, a published article, a magazine) whose answer never came
+// are unknown the same way, until the service says: a deletion by the record's kind and id, settled
+// by a list that shows the record's rows again (kept) or, read whole, without it (gone: announced
+// deleted); a new record by what it will show, settled by a read of a list that holds it, asked
+// after the write (there: made; absent from the list's unfiltered start: not made). Meanwhile the
+// same write is not sent again.
+// Whether that write (a deletion or new record) has an outcome nobody knows yet.
+bool outcomeUnknown(const QString &rel, const BXParamDic &params, const QString &href, const QString &idKey = QString());
+// Whether a read of `key` is one that settles a new record whose answer never came.
+bool awaitsRead(const BXReadKey &key);
+// Called by the request road: a read of a list was accepted.
+void listRead(const BXReadKey &key, const BXParamDic &params, const QString &href, const QJsonValue &data);
+// Called by a list whose rows came again, asked from write `asked` on: the record of kind and id,
+// whose deletion got no answer, is still there or (`gone`) not.
+void deletionSeen(BXChangeKind kind, qint64 id, bool gone, quint64 asked);
 // Announces every unknown record again (a screen asks while it shows one).
 void askAgain(BXChangeKind kind, qint64 id, bool special = false);
 // Calls `handler` when a record becomes unknown or is settled, until `owner` is destroyed: the
-// change names the record (kind, id, "special"), `known` whether the service has said.
+// change names the record (kind, id, "special"; for a deletion or new record "deleted" or
+// "created", "match", "unknown" and, once known, "made"), `known` whether the service has said.
 void observe(QObject *owner, std::function<void(const BXChange &record, bool known)> handler);
 // Forgets every record (a sign-in or sign-out: the next account's states are read anew).
 void forgetAll();

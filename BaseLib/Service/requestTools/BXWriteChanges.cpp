@@ -109,8 +109,6 @@ const QHash<QString, Row> &table()
               "main.upload_img",
               // The columns are the home screen's own; it reloads them when the chooser closes.
               "my.category_edit",
-              // The message list removes its own row; nothing else shows a message.
-              "my.message_delete",
               // Only the subscription feed's new-article marks, which it clears itself.
               "subscribe.viewed"})
             t.insert(QString::fromLatin1(rel), quiet);
@@ -172,6 +170,8 @@ const QHash<QString, Row> &table()
             return QList<BXChange>{change(BXChangeKind::Comment, w.id(), {{QStringLiteral("created"), true}})};
         });
         changes("article.comment_delete", toggle(BXChangeKind::Comment, QStringLiteral("deleted"), 1));
+        // The message list removes its own row; a deletion without an answer is asked for again.
+        changes("my.message_delete", toggle(BXChangeKind::Message, QStringLiteral("deleted"), 1));
         changes("special.commit", [](const Write &w) {
             return QList<BXChange>{
                 change(BXChangeKind::Special, w.id(), {{QStringLiteral("article"), w.idOf(QStringLiteral("article_id"))}})};
@@ -383,8 +383,10 @@ void announceUnknown(const QString &rel, const BXParamDic &params, const QString
         if (c.kind == BXChangeKind::Account)
             continue;
         QVariantMap info{{QStringLiteral("unknown"), true}};
-        if (c.info.contains(QStringLiteral("special")))
-            info.insert(QStringLiteral("special"), c.info.value(QStringLiteral("special")));
+        // What it is about: a special topic's subscription, a record that may be gone.
+        for (const QString &mark : {QStringLiteral("special"), QStringLiteral("deleted")})
+            if (c.info.contains(mark))
+                info.insert(mark, c.info.value(mark));
         all << BXChange{c.kind, c.id, info};
     }
     QStringList stale = BXReads::staleReadsOf(rel, params, href, QJsonValue(), idKey);
@@ -545,6 +547,9 @@ struct Unknown {
     BXParamDic params;
     QString href;
     QString idKey;
+    // A record made: what it shows where it is listed, and the reads that list it ("rel" or "rel#id").
+    QVariantMap match = {};
+    QStringList reads = {};
 };
 
 QList<Unknown> &unknowns()
@@ -579,12 +584,64 @@ bool same(const Unknown &u, const Toggled &t)
     return u.kind == t.kind && u.special == t.special && u.id == t.id && u.field == t.field;
 }
 
-void tell(const Unknown &u, bool known)
+// A write whose outcome is a record that comes or goes rather than a state: "deleted" (by the
+// record's kind and id) or "created" (by the record it names as holder, 0 for none, and what the
+// new record shows in the reads that list it, newest first).
+struct Outcome {
+    BXChangeKind kind;
+    qint64 id;
+    QString field;
+    QVariantMap match;
+    QStringList reads;
+};
+
+QList<Outcome> outcomesOf(const QString &rel, const BXParamDic &params, const QString &href, const QString &idKey)
 {
-    NotificationCenter::defaultCenter().postNotification(
-        kUnknownNotice, QVariant(),
-        {{QStringLiteral("kind"), int(u.kind)}, {QStringLiteral("id"), u.id}, {QStringLiteral("special"), u.special},
-         {QStringLiteral("known"), known}});
+    QList<Outcome> out;
+    const QJsonValue none;
+    const Write w{rel, params, href, none, idKey};
+    const QString deleted = QStringLiteral("deleted");
+    const QString created = QStringLiteral("created");
+    for (const BXChange &c : BXWrites::changesOf(rel, params, href, none, idKey))
+        if (c.info.value(deleted).toBool() && c.id)
+            out << Outcome{c.kind, c.id, deleted, {}, {}};
+    auto text = [&w](const char *name) { return w.param(QString::fromLatin1(name)).toString().trimmed(); };
+    // Without what it will show, a new record cannot be told in a list: it waits until the run ends.
+    auto shows = [](const QVariantMap &m) {
+        return std::all_of(m.begin(), m.end(), [](const QVariant &v) { return !v.toString().isEmpty(); }) ? m : QVariantMap();
+    };
+    if (rel == QLatin1String("article.comment_add") && w.id())
+        out << Outcome{BXChangeKind::Comment, w.id(), created, shows({{QStringLiteral("content"), text("content")}}),
+                       {QStringLiteral("article.comments#%1").arg(w.id())}};
+    else if (rel == QLatin1String("article.add") && w.idOf(QStringLiteral("magazine")))
+        out << Outcome{BXChangeKind::Magazine, w.idOf(QStringLiteral("magazine")), created,
+                       shows({{QStringLiteral("title"), text("title")}, {QStringLiteral("magazine_id"), text("magazine")}}),
+                       {QStringLiteral("my.article")}};
+    else if (rel == QLatin1String("magazine.add"))
+        out << Outcome{BXChangeKind::Magazine, 0, created, shows({{QStringLiteral("title"), text("title")}}),
+                       {QStringLiteral("my.magazine"), QStringLiteral("magazine.user_magazine_list")}};
+    return out;
+}
+
+bool same(const Unknown &u, const Outcome &o)
+{
+    return u.kind == o.kind && !u.special && u.id == o.id && u.field == o.field && u.match == o.match;
+}
+
+// `known`: the service has said; `made`: whether the record was made (or is gone).
+void tell(const Unknown &u, bool known, bool made = false)
+{
+    QVariantMap all{{QStringLiteral("kind"), int(u.kind)}, {QStringLiteral("id"), u.id},
+                    {QStringLiteral("special"), u.special}, {QStringLiteral("known"), known}};
+    if (u.field == QLatin1String("deleted") || u.field == QLatin1String("created")) {
+        // A record that may be gone is named as such, so the rows showing it ask for it again.
+        all.insert(u.field, true);
+        all.insert(QStringLiteral("unknown"), !known);
+        all.insert(QStringLiteral("match"), u.match);
+        if (known)
+            all.insert(QStringLiteral("made"), made);
+    }
+    NotificationCenter::defaultCenter().postNotification(kUnknownNotice, QVariant(), all);
 }
 
 // Whether a JSON object of an answer is that record, with its state: its id, the state field of its
@@ -659,6 +716,17 @@ void noAnswer(const QString &rel, const BXParamDic &params, const QString &href,
         QList<Unknown> &list = unknowns();
         const auto it = std::find_if(list.begin(), list.end(), [&](const Unknown &u) { return same(u, t); });
         const Unknown u{t.kind, t.special, t.id, t.field, g_writes, rel, params, href, idKey};
+        if (it != list.end()) {
+            *it = u;
+        } else {
+            list << u;
+            tell(u, false);
+        }
+    }
+    for (const Outcome &o : outcomesOf(rel, params, href, idKey)) {
+        QList<Unknown> &list = unknowns();
+        const auto it = std::find_if(list.begin(), list.end(), [&](const Unknown &u) { return same(u, o); });
+        const Unknown u{o.kind, false, o.id, o.field, g_writes, rel, params, href, idKey, o.match, o.reads};
         if (it != list.end()) {
             *it = u;
         } else {
@@ -769,7 +837,96 @@ bool holdsBack(const QString &rel, const BXParamDic &params, const QString &href
             held = true;
             askAgain(t.kind, t.id, t.special);
         }
+    // A deletion or a new record whose last try got no answer: tried again, it could be made twice.
+    if (outcomeUnknown(rel, params, href, idKey)) {
+        held = true;
+        for (const Outcome &o : outcomesOf(rel, params, href, idKey))
+            askAgain(o.kind, o.id);
+    }
     return held;
+}
+
+bool outcomeUnknown(const QString &rel, const BXParamDic &params, const QString &href, const QString &idKey)
+{
+    if (unknowns().isEmpty())
+        return false;
+    for (const Outcome &o : outcomesOf(rel, params, href, idKey))
+        if (std::any_of(unknowns().begin(), unknowns().end(), [&](const Unknown &u) { return same(u, o); }))
+            return true;
+    return false;
+}
+
+namespace {
+// Whether `v` holds an object showing every field of `match` (bounded: a huge list is looked at only so far).
+bool holdsMatch(const QJsonValue &v, const QVariantMap &match, int depth, int &budget)
+{
+    if (--budget < 0 || depth > 8)
+        return false;
+    if (v.isArray()) {
+        for (const QJsonValue &e : v.toArray())
+            if ((e.isObject() || e.isArray()) && holdsMatch(e, match, depth + 1, budget))
+                return true;
+        return false;
+    }
+    if (!v.isObject())
+        return false;
+    const QJsonObject o = v.toObject();
+    if (std::all_of(match.keyValueBegin(), match.keyValueEnd(), [&o](const auto &kv) {
+            const QJsonValue field = o.value(kv.first);
+            return (field.isString() || field.isDouble()) && BXValue(field).stringValue().trimmed() == kv.second.toString();
+        }))
+        return true;
+    for (auto it = o.constBegin(); it != o.constEnd(); ++it)
+        if ((it->isObject() || it->isArray()) && holdsMatch(*it, match, depth + 1, budget))
+            return true;
+    return false;
+}
+
+void settle(qsizetype at, bool made)
+{
+    const Unknown u = unknowns().takeAt(at);
+    tell(u, true, made);
+    // Gone at the service: every list showing it lets it go.
+    if (made && u.field == QLatin1String("deleted"))
+        BXChanges::announce(u.kind, u.id, {{QStringLiteral("deleted"), true}});
+}
+}
+
+void listRead(const BXReadKey &key, const BXParamDic &params, const QString &href, const QJsonValue &data)
+{
+    if (unknowns().isEmpty())
+        return;
+    const QJsonValue none;
+    const Write read{key.rel, params, href, none, QString()};
+    // The list from its start, unfiltered: a record made would be on it.
+    const bool fromStart = read.param(QStringLiteral("page")).toInt() <= 1 && read.param(QStringLiteral("keyword")).toString().isEmpty();
+    for (qsizetype i = unknowns().size() - 1; i >= 0; --i) {
+        const Unknown &u = unknowns().at(i);
+        if (u.field != QLatin1String("created") || u.match.isEmpty() || key.asked < u.write
+            || !BXReads::makesStale(BXChange{u.kind, u.id, {{QStringLiteral("stale_reads"), u.reads}}}, key))
+            continue;
+        int budget = 20000;
+        const bool made = holdsMatch(data, u.match, 0, budget);
+        if (made || fromStart)
+            settle(i, made);
+    }
+}
+
+bool awaitsRead(const BXReadKey &key)
+{
+    return std::any_of(unknowns().begin(), unknowns().end(), [&key](const Unknown &u) {
+        return u.field == QLatin1String("created")
+               && BXReads::makesStale(BXChange{u.kind, u.id, {{QStringLiteral("stale_reads"), u.reads}}}, key);
+    });
+}
+
+void deletionSeen(BXChangeKind kind, qint64 id, bool gone, quint64 asked)
+{
+    for (qsizetype i = unknowns().size() - 1; i >= 0; --i) {
+        const Unknown &u = unknowns().at(i);
+        if (u.kind == kind && u.id == id && u.field == QLatin1String("deleted") && asked >= u.write)
+            settle(i, gone);
+    }
 }
 
 void askAgain(BXChangeKind kind, qint64 id, bool special)
@@ -792,6 +949,10 @@ void observe(QObject *owner, std::function<void(const BXChange &, bool)> handler
         BXChange record{BXChangeKind(all.value(QStringLiteral("kind")).toInt()), all.value(QStringLiteral("id")).toLongLong(), {}};
         if (all.value(QStringLiteral("special")).toBool())
             record.info.insert(QStringLiteral("special"), true);
+        for (const QString &k : {QStringLiteral("deleted"), QStringLiteral("created"), QStringLiteral("unknown"),
+                                 QStringLiteral("match"), QStringLiteral("made")})
+            if (all.contains(k))
+                record.info.insert(k, all.value(k));
         handler(record, all.value(QStringLiteral("known")).toBool());
     });
 }

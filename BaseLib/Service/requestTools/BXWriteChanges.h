@@ -22,6 +22,7 @@ enum class BXChangeKind {
     Special,      // the articles of a special topic (an article contributed to it)
     User,         // a user's profile (nickname, description, picture)
     Account,      // signed in or out: everything shown may differ
+    Message,      // a message of the user's message centre (deleted)
 };
 
 struct BXChange {

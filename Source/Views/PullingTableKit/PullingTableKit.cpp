@@ -278,6 +278,9 @@ private:
     // before a write that made the list stale is asked again.
     void loadEnded(bool wasRefresh, bool wasLaterPage)
     {
+        // A read that could not settle what nobody knows (refused, failed): asked again after a pause.
+        if (showsUnknown())
+            askWhileUnknown();
         if (!m_place && (wasRefresh || wasLaterPage))
             m_pagesLoaded = wasRefresh ? 0 : m_pagesLoaded + 1;
         const bool onlyKeptRows = wasLaterPage && !appended && broughtAgain;
@@ -313,6 +316,8 @@ private:
     {
         if (!BXUnknownWrites::any())
             return false;
+        if (readAwaited())
+            return true;
         for (const QList<BXModelAryPtr> *list : {&sections, m_picture ? &*m_picture : nullptr})
             if (list)
                 for (const BXModelAryPtr &ary : *list)
@@ -333,9 +338,14 @@ private:
             if (list)
                 for (const BXModelAryPtr &ary : *list)
                     touched = touched || (ary && BXChanges::apply(static_cast<const BXModelList &>(ary->rows), record, false).touched);
-        if (!touched)
+        if (!touched && !readAwaited())
             return;
         m_table->reloadData();
+        askWhileUnknown();
+    }
+
+    void askWhileUnknown()
+    {
         if (!m_askAgain)
             m_askAgain = new BXAskWhileUnknown(this, [this] { return m_table && showsUnknown(); }, [this] {
                 // Hidden: it asks as it is next shown.
@@ -573,6 +583,7 @@ private:
         if (!m_toTop.isEmpty())
             inView.prepend({std::exchange(m_toTop, QString()), 0.0});
         const double offsetNow = m_table->contentOffset().y();
+        settleDeletions(*place);
         releasePicture();
         // The pages that came again are the list's pages now.
         m_pagesLoaded = std::max(place->pages, place->pagesAsked);
@@ -595,6 +606,41 @@ private:
         const double bottom = std::max(top, m_table->maximumOffset().y());
         m_table->setContentOffset(QPointF(m_table->contentOffset().x(), std::clamp(y, top, bottom)), false);
         askAgainIfStale();
+    }
+
+    // A read of this list is what settles a new record whose answer never came (it would be listed here).
+    bool readAwaited() const
+    {
+        if (const SentReads *reads = SentReads::of(m_table, false))
+            return std::any_of(reads->keys.begin(), reads->keys.end(), [](const BXReadKey &k) { return BXUnknownWrites::awaitsRead(k); });
+        return false;
+    }
+
+    // Rows came again: a row shown before whose deletion got no answer is still listed, or, when
+    // every page came, gone at the service.
+    void settleDeletions(const Place &place) const
+    {
+        const SentReads *reads = SentReads::of(m_table, false);
+        if (!BXUnknownWrites::any() || place.forAccount || !reads)
+            return;
+        BXModelList before;
+        for (const BXModelAry &ary : place.sections)
+            before << ary.rows;
+        BXModelList now;
+        for (const BXModelAryPtr &ary : sections)
+            if (ary)
+                now << ary->rows;
+        // A page that came brings records read anew; a refused one leaves the rows as they were.
+        const QSet<const BXModel *> old = [&before] {
+            QSet<const BXModel *> out;
+            for (const BXModelPtr &r : before)
+                out.insert(r.get());
+            return out;
+        }();
+        const bool came = (now.isEmpty() && !before.isEmpty())
+                          || std::any_of(now.begin(), now.end(), [&old](const BXModelPtr &r) { return !old.contains(r.get()); });
+        if (came)
+            BXChanges::settleDeletions(before, now, !place.keepOld, reads->asked);
     }
 
     // The first page came again; the later pages the user had loaded could not come with it. They

@@ -2,12 +2,14 @@
 
 #include "AppDelegate/AppDelegate.h"
 #include "BaseLib/Service/requestTools/BXApiHelper.h"
+#include "BaseLib/Service/requestTools/BXUnknownWrites.h"
 #include "BaseLib/Tool/DataStore/BXCDataHelper.h"
 #include "Platform/Foundation/Scheduler.h"
 #include "Platform/Services/AnalyticsClient.h"
 #include "Platform/UI/UIControls.h"
 #include "Platform/UI/UIExtras.h"
 #include "Platform/UI/UIImage.h"
+#include "Platform/UI/UIProgressHUD.h"
 #include "Platform/UI/UIScrollView.h"
 #include "Platform/UI/UITextInput.h"
 #include "Source/Category/BXUtilityFunc.h"
@@ -96,6 +98,13 @@ QVReleaseArticleViewController::QVReleaseArticleViewController(QObject *parent)
             AppDelegate::shared()->setAddmagazineModel(nullptr);
         }
     });
+    // The add whose answer never came is settled by a read of the user's articles, on any screen.
+    BXUnknownWrites::observe(this, [this](const BXChange &record, bool known) {
+        if (known && m_unknownAdd && record.info.value(QStringLiteral("created")).toBool()
+            && !BXUnknownWrites::outcomeUnknown(QStringLiteral("article.add"), m_unknownAdd->params, m_unknownAdd->href,
+                                                m_unknownAdd->idKey))
+            addSettled(record.info.value(QStringLiteral("made")).toBool());
+    });
 }
 
 QVReleaseArticleViewController::~QVReleaseArticleViewController()
@@ -162,6 +171,8 @@ void QVReleaseArticleViewController::viewWillAppear(bool animated)
             followCopiedLink();
     }
     updateDoneButton();
+    if (addUnknown())
+        showAddUnknown();
     if (BXMagazineModelPtr created = app->addmagazineModel()) {
         insertHuiYeView(created);
         app->setAddmagazineModel(nullptr);
@@ -426,7 +437,61 @@ void QVReleaseArticleViewController::updateDoneButton()
         return;
     const bool magazine = isSet(m_base_id);
     const bool category = isSet(m_channel_id) || m_isBeforChannel;
-    m_doneButton->setEnabled(magazine && category && !m_sending);
+    const bool unknown = addUnknown();
+    m_doneButton->setEnabled(magazine && category && !m_sending && !unknown);
+    if (!unknown && m_unknownHud) {
+        m_unknownHud->hide(false);
+        m_unknownHud = nullptr;
+    }
+}
+
+bool QVReleaseArticleViewController::addUnknown() const
+{
+    return m_controllerStyle == 0 && m_unknownAdd && m_unknownAdd->link == m_preparedLink
+           && BXUnknownWrites::outcomeUnknown(QStringLiteral("article.add"), m_unknownAdd->params, m_unknownAdd->href,
+                                              m_unknownAdd->idKey);
+}
+
+void QVReleaseArticleViewController::showAddUnknown()
+{
+    if (m_unknownHud)
+        return;
+    // Stays while the form shows that link and nobody knows; it takes no input.
+    UIProgressHUD *hud = UIProgressHUD::showHUDAddedTo(view(), true);
+    hud->setObjectName(QStringLiteral("unknownOutcomeHUD"));
+    hud->setMode(UIProgressHUD::Mode::Text);
+    hud->setLabelText(unknownOutcomeText());
+    m_unknownHud = hud;
+}
+
+void QVReleaseArticleViewController::addSettled(bool added)
+{
+    const QString link = m_unknownAdd ? m_unknownAdd->link : QString();
+    m_unknownAdd.reset();
+    // Added: as after its answer, the link is not offered again; not added: it may be sent now.
+    if (added && link == m_preparedLink)
+        clearAfterAdd(link);
+    updateDoneButton();
+}
+
+void QVReleaseArticleViewController::clearAfterAdd(const QString &link)
+{
+    forgetChoice();
+    for (const BXMagazineModelPtr &m : magazines())
+        m->setIsSelected(false);
+    if (UITableView *table = m_formView->table())
+        table->reloadData();
+    if (UIView *area = m_formView->categoryArea())
+        for (QVReleaseArticleViewItem *item : area->findChildren<QVReleaseArticleViewItem *>())
+            if (item->isSelected())
+                item->setSelected(false);
+    if (!link.isEmpty()) {
+        BXCDataHelper *store = BXCDataHelper::sharedInstance();
+        if (ATSettingPtr setting = store->setting()) {
+            setting->setPastboard(link);
+            store->save();
+        }
+    }
 }
 
 void QVReleaseArticleViewController::forgetChoice()
@@ -608,25 +673,9 @@ void QVReleaseArticleViewController::onClickDone()
                 });
                 return;
             }
-            // Added, with or without the record: the choice goes, so a second tap cannot add
-            // the link again.
+            // Added, with or without the record.
             BXArticleModelPtr added = data.as<BXArticleModel>();
-            self->forgetChoice();
-            for (const BXMagazineModelPtr &m : self->magazines())
-                m->setIsSelected(false);
-            if (UITableView *table = self->m_formView->table())
-                table->reloadData();
-            if (UIView *area = self->m_formView->categoryArea())
-                for (QVReleaseArticleViewItem *item : area->findChildren<QVReleaseArticleViewItem *>())
-                    if (item->isSelected())
-                        item->setSelected(false);
-            if (!link.isEmpty()) {
-                BXCDataHelper *store = BXCDataHelper::sharedInstance();
-                if (ATSettingPtr setting = store->setting()) {
-                    setting->setPastboard(link);
-                    store->save();
-                }
-            }
+            self->clearAfterAdd(link);
             self->showSynProgressHUDString(info.isEmpty() ? QStringLiteral("添加文章成功") : info, 2.0,
                                            [self, added, magazineTitle]() {
                 if (!self || !added || added->base_id().isNull())
@@ -648,9 +697,17 @@ void QVReleaseArticleViewController::onClickDone()
                 self->showProgressHUDString(info);
             self->updateDoneButton();
         },
-        [self, finished](const QString &text) {
+        [self, finished, rel, params, link, href = action->href(), idKey = action->params()](const QString &text) {
             if (!finished())
                 return;
+            // Sent and no answer came: the link may have been added. It is not offered again here,
+            // where it would add a second copy, until the user's articles say.
+            if (self->m_controllerStyle == 0 && BXUnknownWrites::outcomeUnknown(rel, params, href, idKey)) {
+                self->m_unknownAdd = SentAdd{link, params, href, idKey};
+                self->updateDoneButton();
+                self->showAddUnknown();
+                return;
+            }
             if (!text.isEmpty())
                 self->showProgressHUDString(text);
             self->updateDoneButton();

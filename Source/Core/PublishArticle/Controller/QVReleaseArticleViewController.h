@@ -12,9 +12,11 @@
 #include <QJsonValue>
 #include <QPointer>
 #include <QVariantMap>
+#include <optional>
 
 class QVReleaseArticleViewItem;
 class UIButton;
+class UIProgressHUD;
 
 // The publish tab root (style 0: the copied link) and the edit-article screen (style 1): the
 // server prepares the form (title, link, recommendation, one magazine, one category) and the
@@ -41,6 +43,10 @@ public:
     bool isSending() const { return m_sending; }
     // The link the form on screen was prepared with; confirm adds this one.
     QString preparedLink() const { return m_preparedLink; }
+    // Whether the form's link was sent to be added and no answer came: the service may hold it,
+    // so it is not offered again until a read of the user's articles says.
+    bool addUnknown() const;
+    static QString unknownOutcomeText() { return QVPublishForm::unknownOutcomeText(); }
 
     void requestReleasehttpdata();
     Q_INVOKABLE void onClickDone();
@@ -84,6 +90,10 @@ private:
     // Takes the form, its record and the choice away.
     void forgetForm();
     void updateDoneButton();
+    // The choice goes once the link is added, so a second tap cannot add it again.
+    void clearAfterAdd(const QString &link);
+    void addSettled(bool added);
+    void showAddUnknown();
     void forgetChoice();
     QList<BXMagazineModelPtr> magazines() const;
     QVReleaseArticleViewItem *itemForCategory(const QJsonValue &id) const;
@@ -103,4 +113,13 @@ private:
     bool m_sending = false;
     QVPublishForm *m_formView = nullptr;
     QPointer<UIButton> _newQuivBtn;
+    // The add whose answer never came, as it was sent.
+    struct SentAdd {
+        QString link;
+        BXParamDic params;
+        QString href;
+        QString idKey;
+    };
+    std::optional<SentAdd> m_unknownAdd;
+    QPointer<UIProgressHUD> m_unknownHud;
 };
