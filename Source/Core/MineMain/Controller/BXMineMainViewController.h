@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QVariantMap>
 
+class BXAskWhileUnknown;
 class UIButton;
 class UIImageView;
 class UILabel;
@@ -95,4 +96,6 @@ private:
     bool m_homeAsked = false;
     // Handling its own answer: an account change that answer settles needs no read of its own.
     bool m_inOwnAnswer = false;
+    // While an account write's outcome is unknown the shown tab asks the service again.
+    BXAskWhileUnknown *m_askWhileUnsettled = nullptr;
 };
