@@ -309,6 +309,8 @@ private Q_SLOTS:
             tap(find<UIButton>(editor, "saveBtn"));
             QTRY_COMPARE_WITH_TIMEOUT(nick->text(), kNewName, 20000);
             QVERIFY(!waiting(nick));
+            // Nothing was sent (a save sent with the name would be on its way by now).
+            QVERIFY(waitForAnswers(path("my.edit"), 20000));
             settle();
             QCOMPARE(m_server->requestCount(path("my.edit")), 1);
             QCOMPARE(top(4), static_cast<UIViewController *>(editor));

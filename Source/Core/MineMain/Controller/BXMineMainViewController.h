@@ -18,8 +18,8 @@ class UIView;
 // The me tab root: a header with the account (or a login prompt), the counts
 // and the share sheet, and the entry rows (subscriptions, recommendations,
 // messages with their dot, address-book friends, settings, feedback, rating,
-// about). Log-in and log-out show at the next appearance, which also asks for
-// a fresh my.home answer.
+// about). A sign-in change shows at once (also one the service's word settles
+// while the tab shows); each appearance asks for a fresh my.home answer.
 class BXMineMainViewController : public BXCustomViewController
 {
     Q_OBJECT
