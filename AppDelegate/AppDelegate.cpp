@@ -1,4 +1,5 @@
 #include "AppDelegate/AppDelegate.h"
+#include "BaseLib/Tool/DataStore/BXCDataHelper.h"
 #include "AppDelegate/BXIntroView.h"
 
 #include "BaseLib/BXModel/BXValue.h"
@@ -75,6 +76,9 @@ AppDelegate::AppDelegate()
             BXAddFriendViewController::applyChange(m_bxAddressBookList, change);
         }
     });
+    // An account write of this run lost its answer, or a refusal disagrees with the stored sign-in.
+    NotificationCenter::defaultCenter().addObserver(this, BXCDataHelper::kAskAccountNotice,
+                                                    [this](const QVariant &, const QVariantMap &) { askForAccount(); });
     // Posted as the intro closes (its last page, or dragged past it).
     NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("Notif_HomeYinDao"),
                                                     [this](const QVariant &, const QVariantMap &) { openAfterIntro(); });

@@ -211,6 +211,10 @@ private:
     // Settles the account writes earlier runs left unanswered with the service's account read, asking
     // again with a growing wait while the service gives no word (`tries` asked so far).
     void settleAccount(int tries);
+    // The service's account read is wanted now (BXCDataHelper::askForAccount): asked at once, or the
+    // read on its way waited for, and again on settleAccount's schedule while it gives no word.
+    void askForAccount();
+    bool m_settlingAccount = false;
     void presentVersionPrompt(const VersionPrompt &prompt);
     void showObject(UIViewController *screen);
     bool tabsAreRoot() const;

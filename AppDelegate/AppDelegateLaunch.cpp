@@ -456,8 +456,20 @@ void AppDelegate::finishTokenStep(const QString &token)
     MainQueue::async(this, [this] { settleAccount(0); });
 }
 
+void AppDelegate::askForAccount()
+{
+    if (m_settlingAccount)
+        BXAccountSession::settleWithService({});
+    else
+        settleAccount(0);
+}
+
 void AppDelegate::settleAccount(int tries)
 {
+    // Settled meanwhile (another read's answer, the writes' own): nothing left to ask.
+    m_settlingAccount = BXCDataHelper::accountUnsettled();
+    if (!m_settlingAccount)
+        return;
     QPointer<AppDelegate> self(this);
     BXAccountSession::settleWithService([self, tries](bool settled) {
         if (!self)
@@ -466,8 +478,10 @@ void AppDelegate::settleAccount(int tries)
         // Asked again after a while, longer each time, for as long as the service gives no word and
         // nothing else (the me tab's read) has settled it; a run left open stops asking after some
         // minutes, and the me tab's read still settles it.
-        if (settled || tries + 1 >= kAccountSettleTries)
+        if (settled || tries + 1 >= kAccountSettleTries) {
+            self->m_settlingAccount = false;
             return;
+        }
         const double wait = std::min(kAccountSettleFirstWait * double(1 << tries), kAccountSettleLongestWait);
         MainQueue::after(wait, self, [self, tries] {
             if (self)

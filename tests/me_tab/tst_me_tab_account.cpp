@@ -54,23 +54,18 @@ private Q_SLOTS:
         endTest();
     }
 
-    // The service stores the new nickname but its answer never comes. The account's next read says
-    // what the service holds: the me tab, the stored account and the editor show it, and a save of
-    // the description alone keeps it. The next read is the me tab's as it shows again; when that one
-    // is refused, the editor's own as it opens; when that is refused too, the one the save asks first.
+    // The service stores the new nickname but its answer never comes. The account's read, asked as
+    // the answer is known lost, says what the service holds: the me tab, the stored account and the
+    // editor show it, and a save of the description alone keeps it. (Reads refused meanwhile:
+    // tests/journeys/tst_account_follows.)
     void aProfileSaveWithNoAnswerFollowsTheService_data()
     {
         QTest::addColumn<QSize>("screen");
-        QTest::addColumn<int>("refused");
-        QTest::newRow("375x667") << QSize(375, 667) << 0;
-        QTest::newRow("320x480") << QSize(320, 480) << 0;
-        QTest::newRow("the me tab's read refused") << QSize(375, 667) << 1;
-        QTest::newRow("the editor's read refused too") << QSize(375, 667) << 2;
+        QTest::newRow("375x667") << QSize(375, 667);
+        QTest::newRow("320x480") << QSize(320, 480);
     }
     void aProfileSaveWithNoAnswerFollowsTheService()
     {
-        QFETCH(int, refused);
-        const bool meTabRefused = refused > 0;
         launch(true);
         BXMineMainViewController *me = signedInMeTab();
         const QString oldName = nameInWorld();
@@ -87,34 +82,19 @@ private Q_SLOTS:
         QCOMPARE(storedName(), oldName);
         QCOMPARE(top(4), static_cast<UIViewController *>(editor));
 
-        // Back on the me tab, whose read says what the service holds (unless it is refused).
-        const int reads = m_server->requestCount(path("my.home"));
-        if (meTabRefused)
-            m_server->failFirst(path("my.home"), refused,
-                                TestReply::json(envelope(QJsonObject(), 1, 0, QStringLiteral("服务暂时不可用，请稍后再试"))));
+        // The service's word comes while the editor shows; back on the me tab, it shows it too.
+        QTRY_COMPARE_WITH_TIMEOUT(storedName(), kNewName, 10000);
+        homeReadsDone();
         back(4);
         QCOMPARE(top(4), static_cast<UIViewController *>(me));
-        QTRY_VERIFY_WITH_TIMEOUT(m_server->requestCount(path("my.home")) > reads, 10000);
         homeReadsDone();
         auto *shownName = find<UILabel>(me, "Header_UserName_label_");
-        if (meTabRefused) {
-            QCOMPARE(shownName->text(), oldName);
-        } else {
-            QTRY_COMPARE(shownName->text(), kNewName);
-            QCOMPARE(storedName(), kNewName);
-        }
+        QTRY_COMPARE(shownName->text(), kNewName);
 
         // The editor opened again offers the service's name; saving a new description keeps it.
         editor = openEditor(me);
         nick = find<QLineEdit>(editor, "nickNameTextField_");
-        if (refused < 2) {
-            QTRY_COMPARE_WITH_TIMEOUT(nick->text(), kNewName, 10000);
-            QCOMPARE(storedName(), kNewName);
-        } else {
-            QTRY_COMPARE_WITH_TIMEOUT(m_server->requestCount(path("my.home")), reads + 2, 10000);
-            homeReadsDone();
-            QCOMPARE(nick->text(), oldName);
-        }
+        QTRY_COMPARE_WITH_TIMEOUT(nick->text(), kNewName, 10000);
         find<QPlainTextEdit>(editor, "descriptionTextView_")->setPlainText(QStringLiteral("只改了简介"));
         tap(find<UIButton>(editor, "saveBtn"));
         QTRY_COMPARE_WITH_TIMEOUT(top(4), static_cast<UIViewController *>(me), 10000);
@@ -159,7 +139,7 @@ private Q_SLOTS:
     }
 
     // A profile saved from the me tab's editor: the tab asks for the account once as it shows again,
-    // also when that read is the one that settles a save whose answer never came.
+    // also after a save whose answer never came (settled while the editor showed).
     void oneAccountReadAfterAProfileSave_data()
     {
         QTest::addColumn<QSize>("screen");
@@ -178,10 +158,14 @@ private Q_SLOTS:
         auto *nick = find<QLineEdit>(editor, "nickNameTextField_");
         nick->clear();
         nick->insert(kNewName);
-        if (answered)
+        if (answered) {
             tap(find<UIButton>(editor, "saveBtn"));
-        else
+        } else {
+            // The account's read asked as the answer is known lost settles it while the editor shows.
             saveWithNoAnswer(editor);
+            QTRY_COMPARE_WITH_TIMEOUT(storedName(), kNewName, 10000);
+            homeReadsDone();
+        }
         const int reads = m_server->requestCount(path("my.home"));
         if (!answered)
             back(4);

@@ -183,6 +183,9 @@ void BXApiHelper::requestWithBXAction(const BXActionPtr &action, const BXParamDi
                 BXWrites::announce(rel, params, href, res->data(), BXWrites::Turn::BeforeSender, idKey);
             if (success)
                 success(apiStatus, info, data);
+            // Refused as a guest while Quiv holds an account whose last write is unsettled: who is signed in is asked.
+            if (apiStatus != 1)
+                BXCDataHelper::refusedAsGuest(rel, res->info());
             if (accepted)
                 BXWrites::announce(rel, params, href, res->data(), BXWrites::Turn::AfterSender, idKey);
             else if (apiStatus == 1 && effect == BXWrites::Effect::Read)

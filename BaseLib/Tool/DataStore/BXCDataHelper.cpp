@@ -6,6 +6,7 @@
 #include "Platform/Foundation/AppConfig.h"
 #include "Platform/Foundation/AppPaths.h"
 #include "Platform/Foundation/DebugLog.h"
+#include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/UserDefaults.h"
 
 #include <QHash>
@@ -274,8 +275,27 @@ qint64 BXCDataHelper::beginAccountWrite(const QString &rel)
 
 void BXCDataHelper::accountWriteUnanswered(qint64 id, quint64 asOf)
 {
-    if (g_writesOfThisRun.remove(id))
+    if (g_writesOfThisRun.remove(id)) {
         g_unansweredAsOf.insert(id, asOf);
+        askForAccount();
+    }
+}
+
+const QString BXCDataHelper::kAskAccountNotice = QStringLiteral("BXAskAccount");
+
+void BXCDataHelper::askForAccount()
+{
+    if (accountUnsettled())
+        NotificationCenter::defaultCenter().postNotification(kAskAccountNotice);
+}
+
+void BXCDataHelper::refusedAsGuest(const QString &rel, const QString &info)
+{
+    if (!info.contains(QStringLiteral("请先登录")) || isAccountWrite(rel) || rel == QLatin1String("my.home"))
+        return;
+    const ATAccountPtr row = sharedInstance()->account();
+    if (row && row->active())
+        askForAccount();
 }
 
 void BXCDataHelper::earlierWritesAsOf(quint64 asOf)

@@ -88,6 +88,16 @@ public:
     // and no other answer has settled them first.
     static bool canSettle(const KeptAccountWrites &kept);
     static void forgetAccountWrites(const QList<qint64> &ids);
+    // Whether an account write is kept that the service's account read can settle now.
+    static bool accountUnsettled() { return !keptAccountWrites().isEmpty(); }
+    // The service's account read is wanted now: an account write's answer was lost, or the service
+    // and Quiv disagree on who is signed in while an account write is unsettled. Posted to
+    // kAskAccountNotice (the application asks, one read at a time).
+    static void askForAccount();
+    static const QString kAskAccountNotice;
+    // A refusal of `rel` (not an account write nor the account read) that says nobody is signed in
+    // ("请先登录") while Quiv holds a signed-in account: asks for the account when one is unsettled.
+    static void refusedAsGuest(const QString &rel, const QString &info);
 
     // The stored account as a user record (token and user with its picture).
     BXUserDataPtr AccountTransformationBxuser(const ATAccountPtr &account) const;

@@ -245,6 +245,9 @@ void BXTabBarController::tabBarDidSelectItemAtIndex(BXTabBar *, int index)
 
 void BXTabBarController::showLoginGate(UIViewController *presenter)
 {
+    // Quiv holds no account, but an account write's outcome is unknown: the service may hold a
+    // sign-in, so it is asked (the screens follow its word).
+    BXCDataHelper::askForAccount();
     QPointer<UIViewController> weak(presenter);
     auto *alert = new UIAlertView(QString(), BXLocalizedString("no_login_title"), nullptr, QStringLiteral("取消"),
                                   {QStringLiteral("确定")});

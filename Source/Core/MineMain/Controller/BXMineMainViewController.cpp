@@ -32,6 +32,8 @@
 #include "Source/Core/Visitor/Controller/BXInterestOrFansViewController.h"
 #include "Source/Views/Share/BXShareRoutine.h"
 #include "Source/Views/Share/BXShareView.h"
+#include "Source/Views/BXUnknownState.h"
+#include "Platform/Foundation/NotificationCenter.h"
 
 namespace {
 // Designed for a 320-point-wide screen; every value is scaled by width / 320.
@@ -76,6 +78,16 @@ BXMineMainViewController::BXMineMainViewController(QObject *parent)
     : BXCustomViewController(parent)
 {
     setTitle(QStringLiteral("我的"));
+    // The account shown may not be the service's (a sign-in, sign-out or profile save whose answer
+    // was lost, a read of the account refused since): asked again while shown, until it says.
+    m_askWhileUnsettled = new BXAskWhileUnknown(this, [] { return BXCDataHelper::accountUnsettled(); }, [this] {
+        if (isVisible())
+            BXAccountSession::settleWithService({});
+    });
+    NotificationCenter::defaultCenter().addObserver(this, BXCDataHelper::kAskAccountNotice,
+                                                    [this](const QVariant &, const QVariantMap &) {
+                                                        m_askWhileUnsettled->update();
+                                                    });
 }
 
 BXMineMainViewController::~BXMineMainViewController() = default;
@@ -282,6 +294,7 @@ void BXMineMainViewController::viewWillAppear(bool animated)
     BXCustomViewController::viewWillAppear(animated);
     AnalyticsClient::shared().event(QStringLiteral("my"));
     askForHome();
+    m_askWhileUnsettled->update();
     MainQueue::async(this, [this]() { loginconfigCurrentView(); });
 }
 

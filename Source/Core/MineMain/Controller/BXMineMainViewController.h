@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QVariantMap>
 
+class BXAskWhileUnknown;
 class UIButton;
 class UIImageView;
 class UILabel;
@@ -17,8 +18,8 @@ class UIView;
 // The me tab root: a header with the account (or a login prompt), the counts
 // and the share sheet, and the entry rows (subscriptions, recommendations,
 // messages with their dot, address-book friends, settings, feedback, rating,
-// about). Log-in and log-out show at the next appearance, which also asks for
-// a fresh my.home answer.
+// about). A sign-in change shows at once (also one the service's word settles
+// while the tab shows); each appearance asks for a fresh my.home answer.
 class BXMineMainViewController : public BXCustomViewController
 {
     Q_OBJECT
@@ -95,4 +96,6 @@ private:
     bool m_homeAsked = false;
     // Handling its own answer: an account change that answer settles needs no read of its own.
     bool m_inOwnAnswer = false;
+    // While an account write's outcome is unknown the shown tab asks the service again.
+    BXAskWhileUnknown *m_askWhileUnsettled = nullptr;
 };

@@ -16,6 +16,8 @@
 #include "Source/Core/LoginAndRegister/Controller/BXAccountReply.h"
 #include "Source/Core/LoginAndRegister/UI/BXAccountViews.h"
 #include "Source/Views/PublicController/BXPictureSource.h"
+#include "Source/Views/BXUnknownState.h"
+#include "Platform/Foundation/NotificationCenter.h"
 
 #include "Platform/UI/UIImageCache.h"
 
@@ -111,10 +113,12 @@ void BXEditInformationViewController::viewHasBeenLoad()
     maleBtn_->addAction([this]() {
         m_sexTouched = true;
         onClickMale();
+        showUnknownFields();
     });
     femaleBtn_->addAction([this]() {
         m_sexTouched = true;
         onClickFemale();
+        showUnknownFields();
     });
     auto *descRow = new UIView(QRectF(0, 200, w, 140), mainView_);
     descRow->setObjectName(QStringLiteral("descriptionRow"));
@@ -134,8 +138,14 @@ void BXEditInformationViewController::viewHasBeenLoad()
     BXAccountViews::onTap(mainView_, this, [this]() { endEditing(); });
 
     connect(nickNameTextField_, &QLineEdit::textChanged, this, [this]() { textFieldDidChange(); });
-    connect(nickNameTextField_, &QLineEdit::textEdited, this, [this]() { m_nickTouched = true; });
-    connect(descriptionTextView_, &QPlainTextEdit::textChanged, this, [this]() { m_descriptionTouched |= !m_filling; });
+    connect(nickNameTextField_, &QLineEdit::textEdited, this, [this]() {
+        m_nickTouched = true;
+        showUnknownFields();
+    });
+    connect(descriptionTextView_, &QPlainTextEdit::textChanged, this, [this]() {
+        m_descriptionTouched |= !m_filling;
+        showUnknownFields();
+    });
     configCurrentView();
     // The service's word on the account, when it comes, fills what the user has not changed.
     BXChanges::observe(this, {BXChangeKind::User, BXChangeKind::Account}, [this](const BXChange &c) {
@@ -143,9 +153,39 @@ void BXEditInformationViewController::viewHasBeenLoad()
             configCurrentView();
     });
     // An account write whose outcome is unknown: the form is not to offer what the service may no
-    // longer hold, so the service is asked now.
-    if (!BXCDataHelper::keptAccountWrites().isEmpty())
+    // longer hold, so the service is asked now, and again while the form shows and it gives no word.
+    m_askWhileUnsettled = new BXAskWhileUnknown(this, [] { return BXCDataHelper::accountUnsettled(); }, [this] {
+        if (isVisible())
+            BXAccountSession::settleWithService({});
+        showUnknownFields();
+    });
+    NotificationCenter::defaultCenter().addObserver(this, BXCDataHelper::kAskAccountNotice,
+                                                    [this](const QVariant &, const QVariantMap &) {
+                                                        showUnknownFields();
+                                                        m_askWhileUnsettled->update();
+                                                    });
+    if (BXCDataHelper::accountUnsettled())
         BXAccountSession::settleWithService({});
+    m_askWhileUnsettled->update();
+}
+
+void BXEditInformationViewController::showUnknownFields()
+{
+    const bool unknown = BXCDataHelper::accountUnsettled();
+    BXChanges::showWaiting(nickNameTextField_, unknown && !m_nickTouched);
+    BXChanges::showWaiting(maleBtn_, unknown && !m_sexTouched);
+    BXChanges::showWaiting(femaleBtn_, unknown && !m_sexTouched);
+    BXChanges::showWaiting(descriptionTextView_, unknown && !m_descriptionTouched);
+    BXChanges::showWaiting(headerImg_, unknown && !_file_id);
+}
+
+QStringList BXEditInformationViewController::untouchedValues() const
+{
+    const ATAccountPtr account = BXCDataHelper::sharedInstance()->account();
+    return {m_nickTouched || !nickNameTextField_ ? QString() : nickNameTextField_->text(),
+            m_sexTouched ? QString() : QString::number(_sex),
+            m_descriptionTouched || !descriptionTextView_ ? QString() : descriptionTextView_->toPlainText(),
+            _file_id || !account || !account->file_id() ? QString() : QString::number(*account->file_id())};
 }
 
 void BXEditInformationViewController::configCurrentView()
@@ -179,6 +219,7 @@ void BXEditInformationViewController::configCurrentView()
     }
     if (!m_descriptionTouched && descriptionTextView_->toPlainText() != user->base_description())
         descriptionTextView_->setPlainText(user->base_description());
+    showUnknownFields();
 }
 
 void BXEditInformationViewController::endEditing()
@@ -349,10 +390,11 @@ void BXEditInformationViewController::onClickDone()
         return;
     // The form sends every field: while an account write's outcome is unknown, the fields the user did
     // not change are the service's only once it has said what it holds.
-    if (!BXCDataHelper::keptAccountWrites().isEmpty()) {
+    if (BXCDataHelper::accountUnsettled()) {
         showLoadingClearcolorWithTitle(QStringLiteral("修改中..."), QString());
         QPointer<BXEditInformationViewController> self(this);
-        BXAccountSession::settleWithService([self](bool settled) {
+        // What the user saw as ✓ was pressed: a field the service's word changes is shown, not sent.
+        BXAccountSession::settleWithService([self, seen = untouchedValues()](bool settled) {
             if (!self)
                 return;
             self->removLoadingMessage();
@@ -361,7 +403,8 @@ void BXEditInformationViewController::onClickDone()
                 return;
             }
             self->configCurrentView();
-            self->onClickDone();
+            if (self->untouchedValues() == seen)
+                self->onClickDone();
         });
         return;
     }

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <optional>
 
+class BXAskWhileUnknown;
 class QLineEdit;
 class QPlainTextEdit;
 class UIButton;
@@ -80,4 +81,10 @@ private:
     bool m_descriptionTouched = false;
     bool m_filling = false;
     UIKeyboardWatcher *m_keyboard = nullptr;
+    // While an account write's outcome is unknown, the fields the user did not change wait for the
+    // service's word (drawn waiting), and the service is asked again while the form shows.
+    void showUnknownFields();
+    // What the form would send of the fields the user did not change.
+    QStringList untouchedValues() const;
+    BXAskWhileUnknown *m_askWhileUnsettled = nullptr;
 };

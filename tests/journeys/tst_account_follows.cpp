@@ -1,0 +1,405 @@
+// Account writes whose answer never comes (the service acts, the answer is past the deadline): the
+// service's account read settles them, and every screen that shows the account follows at once,
+// the one on show included, while the service's read is answered, refused, then answered. The
+// whole shell against the development world.
+#include "DevRoutes.h"
+#include "Source/Core/EditMagazine/Controller/BXMagazineCoverViewController.h"
+#include "Source/Core/LoginAndRegister/Controller/BXRegisterViewController.h"
+#include "Source/Core/MineMain/EditInfo/Controller/BXEditInformationViewController.h"
+#include "Source/Core/TakeMain/Controller/BXMyRecommendViewController.h"
+#include "Source/Views/PullingTableKit/PullingTableKit.h"
+#include "tests/journeys/ShellJourney.h"
+#include "tests/support/ClientAnswers.h"
+
+#include <QPlainTextEdit>
+
+namespace {
+const QString kNewName = QStringLiteral("服务那边的昵称");
+const QString kRefusal = QStringLiteral("服务暂时不可用，请稍后再试");
+}
+
+class TestAccountFollows : public QObject, public ShellJourney
+{
+    Q_OBJECT
+
+    static QString path(const QString &rel) { return DevRoutes::apiPath(rel); }
+    int reads() const { return m_server->requestCount(path("my.home")); }
+    static bool quivSignedIn() { return BXCDataHelper::sharedInstance()->account()->active(); }
+    bool serviceSignedIn()
+    {
+        const QString token = SysInfoManager::defaultSysManager()->zbToken();
+        return m_world->count("SELECT count(*) FROM sessions WHERE token = ? AND user = ?", {token, DevWorld::kMe}) > 0;
+    }
+    QString nameInWorld() const
+    {
+        return m_world->value("SELECT nickname FROM users WHERE id = ?", {DevWorld::kMe}).toString();
+    }
+
+    // The service's account read is refused while `m_refuseHome` holds; every other answer is the
+    // world's (its holds and closes as the service applies them).
+    bool m_refuseHome = false;
+    // Reads answered while refusing (the next ones only).
+    int m_letThrough = 0;
+    void filterAnswers()
+    {
+        DevWorld *w = m_world.get();
+        const QString home = path("my.home");
+        m_server->setAnswerFilter([this, w, home](const TestRequest &req, TestReply &reply) {
+            reply.delayMs = qMax(reply.delayMs, w->hold(req.path));
+            if (w->closesUnanswered(req.path))
+                reply.kind = TestReply::Kind::Close;
+            if (m_refuseHome && req.path == home && !(m_letThrough > 0 && m_letThrough--))
+                reply = TestReply::json(envelope(QJsonObject(), 1, 0, kRefusal));
+        });
+    }
+
+    // The write's screen, filled in and ready to send, pushed on the me tab.
+    UIViewController *writeScreen(const QString &write, BXMineMainViewController *me)
+    {
+        if (write == "my.edit") {
+            me->onClickEditInfo();
+            auto *editor = shown<BXEditInformationViewController>(4);
+            auto *nick = find<QLineEdit>(editor, "nickNameTextField_");
+            [&] { QTRY_COMPARE(nick->text(), nameInWorld()); }();
+            nick->clear();
+            nick->insert(kNewName);
+            return editor;
+        }
+        if (write == "account.logout") {
+            tap(find<UIButton>(me, "setting_btn_"));
+            auto *settings = shown<BXSettingViewController>(4);
+            [&] { QTRY_VERIFY(find<UIButton>(settings, "logOutBtn")); }();
+            return settings;
+        }
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(UI::isVisibleInTree(find(me, "Header_login_btn_")), 10000); }();
+        tap(find<UIButton>(me, "Header_login_btn_"));
+        auto *login = shown<QVLoginViewController>(4);
+        if (write == "account.login") {
+            find<QLineEdit>(login, "accountTextField_")->insert("13800138000");
+            find<QLineEdit>(login, "passwordTextField_")->insert("any-password");
+            return login;
+        }
+        tap(find<UIButton>(login, "registerBtn_"));
+        auto *registration = shown<BXRegisterViewController>(4);
+        find<QLineEdit>(registration, "mobileTextField_")->insert("13800138000");
+        find<QLineEdit>(registration, "signTextField_")->insert("1234");
+        find<QLineEdit>(registration, "passwordTextField_")->insert("123456");
+        return registration;
+    }
+    static UIButton *sendButton(UIViewController *screen)
+    {
+        for (const char *name : {"saveBtn", "logOutBtn", "loginBtn_", "nextStepBtn_"})
+            if (auto *b = find<UIButton>(screen, name))
+                return b;
+        return nullptr;
+    }
+
+    // What the account's screens show, as the service holds it after `write`.
+    void meTabShows(BXMineMainViewController *me, const QString &write)
+    {
+        auto *loginBtn = find(me, "Header_login_btn_");
+        auto *name = find<UILabel>(me, "Header_UserName_label_");
+        if (write == "account.logout") {
+            QTRY_VERIFY_WITH_TIMEOUT(UI::isVisibleInTree(loginBtn), 20000);
+            QVERIFY(!UI::isVisibleInTree(find(me, "edit_info_view_")));
+            QVERIFY(!UI::isVisibleInTree(find(me, "header_fans_")));
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(!UI::isVisibleInTree(loginBtn), 20000);
+            QTRY_COMPARE_WITH_TIMEOUT(name->text(), nameInWorld(), 20000);
+            QVERIFY(UI::isVisibleInTree(find(me, "edit_info_view_")));
+            QTRY_COMPARE_WITH_TIMEOUT(find<UILabel>(me, "header_fans_")->text(), QStringLiteral("粉丝 5"), 20000);
+        }
+    }
+
+    static bool waiting(QWidget *field) { return field->property("stateUnknown").toBool(); }
+
+private Q_SLOTS:
+    void init() { startTestInAppTime(); }
+    void cleanup()
+    {
+        HttpClient::setDeadlineMs(0);
+        endTestInAppTime();
+    }
+
+    // The account write's answer is past its deadline while the user is on the screen; the service's
+    // account read is answered at once, or refused (several times, on the waiting screens' schedule)
+    // and then answered. The screen on show redraws without being left.
+    static void follows()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QString>("write");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("refusedFirst");
+    }
+    void theMeTabFollows_data()
+    {
+        follows();
+        for (const char *write : {"account.login", "account.logout", "account.register", "my.edit"})
+            for (bool refused : {false, true}) {
+                QTest::addRow("%s, %s", write, refused ? "refused first" : "answered")
+                    << QSize(375, 667) << QString(write) << "me" << refused;
+                if (refused)
+                    QTest::addRow("%s, refused first, 320x480", write) << QSize(320, 480) << QString(write) << "me" << true;
+            }
+    }
+    void theMeTabFollows() { theScreenOnShowFollows(); }
+    void otherScreensFollow_data()
+    {
+        follows();
+        for (const char *write : {"account.login", "account.logout", "account.register"})
+            for (bool refused : {false, true})
+                QTest::addRow("magazine 501, %s, %s", write, refused ? "refused first" : "answered")
+                    << (refused ? QSize(320, 480) : QSize(375, 667)) << QString(write) << "magazine" << refused;
+        for (bool refused : {false, true})
+            QTest::addRow("我的订阅, account.logout, %s", refused ? "refused first" : "answered")
+                << (refused ? QSize(320, 480) : QSize(375, 667)) << QString("account.logout") << "subscriptions" << refused;
+    }
+    void otherScreensFollow() { theScreenOnShowFollows(); }
+
+private:
+    void theScreenOnShowFollows()
+    {
+        QFETCH(QString, write);
+        QFETCH(QString, shown);
+        QFETCH(bool, refusedFirst);
+        const bool signsIn = write == "account.login" || write == "account.register";
+        launch(true, !signsIn);
+        filterAnswers();
+        selectTab(4);
+        auto *me = qobject_cast<BXMineMainViewController *>(top(4));
+        QVERIFY(me);
+        if (!signsIn)
+            QTRY_VERIFY_WITH_TIMEOUT(me->bxMyHomeModel(), 10000);
+
+        // 我的订阅 from the signed-in me tab; magazine 501 (subscribed by the account) on the home tab.
+        BXMagazineCoverViewController *magazine = nullptr;
+        if (shown == "magazine") {
+            homeScreen();
+            magazine = pushMagazine(0, 501);
+            QTRY_VERIFY(find<UIButton>(magazine, "actionBtn"));
+            QCOMPARE(find<UIButton>(magazine, "actionBtn")->isSelected(), signsIn);
+            selectTab(4);
+        }
+
+        UIViewController *sender = writeScreen(write, me);
+        QVERIFY(sender);
+        // The service acts at once; its answer comes after the deadline.
+        DevService::holdAnswers(*m_world, write, 120000);
+        HttpClient::setDeadlineMs(3000);
+        m_refuseHome = refusedFirst;
+        const int before = reads();
+        tap(sendButton(sender));
+        HttpClient::setDeadlineMs(0);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->requestCount(path(write)), 1, 10000);
+        if (write == "my.edit")
+            QTRY_COMPARE(nameInWorld(), kNewName);
+        else
+            QTRY_COMPARE(serviceSignedIn(), signsIn);
+        // The user goes to the screen while the answer is awaited.
+        if (shown == "magazine") {
+            selectTab(0);
+            QCOMPARE(top(0), static_cast<UIViewController *>(magazine));
+        } else {
+            nav(4)->popToRootViewController(false);
+            settle();
+            QCOMPARE(top(4), static_cast<UIViewController *>(me));
+        }
+        BXMyRecommendViewController *subscriptions = nullptr;
+        if (shown == "subscriptions") {
+            tap(find<UIButton>(me, "edit_userinfo_btn_"));
+            subscriptions = ShellJourney::shown<BXMyRecommendViewController>(4);
+        }
+        UIViewController *onShow = shown == "magazine" ? static_cast<UIViewController *>(magazine)
+                                   : subscriptions     ? static_cast<UIViewController *>(subscriptions)
+                                                       : me;
+        // The deadline passes: the outcome is unknown, and the service is asked.
+        QTRY_VERIFY_WITH_TIMEOUT(waitForAnswers(path(write), 20000), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(reads() > before, 20000);
+        if (refusedFirst) {
+            // Refused: Quiv keeps what it stored and asks again while it waits.
+            const int first = reads();
+            QTRY_VERIFY_WITH_TIMEOUT(reads() >= first + 1, 20000);
+            QCOMPARE(quivSignedIn(), write == "account.logout" || write == "my.edit");
+            m_refuseHome = false;
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(quivSignedIn(), write != "account.logout", 30000);
+        if (write == "my.edit")
+            QTRY_COMPARE_WITH_TIMEOUT(BXCDataHelper::sharedInstance()->account()->nickname(), kNewName, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(BXCDataHelper::accountWritesBegun().isEmpty(), 30000);
+        // Never left.
+        QCOMPARE(shown == "magazine" ? top(0) : top(4), onShow);
+        QVERIFY(onShow->isVisible());
+
+        if (shown == "me")
+            meTabShows(me, write);
+        if (magazine) {
+            // Subscribed by the account, not by a guest.
+            QTRY_COMPARE_WITH_TIMEOUT(find<UIButton>(magazine, "actionBtn")->isSelected(), write == "account.logout", 20000);
+            QVERIFY(find<UIButton>(magazine, "actionBtn")->isEnabled());
+        }
+        if (subscriptions) {
+            // A guest's list holds none of the account's subscriptions.
+            QTRY_VERIFY_WITH_TIMEOUT(!PullingTable(subscriptions->tableView()).isAnySection()
+                                         || subscriptions->tableView()->numberOfRowsInSection(0) == 0,
+                                     20000);
+        }
+        // Shown afterwards, the me tab agrees.
+        if (shown != "me") {
+            selectTab(4);
+            nav(4)->popToRootViewController(false);
+            settle();
+            meTabShows(me, write);
+        }
+        // Each write went out once.
+        QCOMPARE(m_server->requestCount(path(write)), 1);
+    }
+
+private Q_SLOTS:
+    // A profile save whose answer never came, every read of the account refused since: the editor
+    // opened again draws the name and the rest as waiting and asks again; a ✓ whose read brings
+    // another name shows that name instead of sending it; the service's word, when it comes while
+    // the editor is open, fills the fields.
+    void theEditorWaitsForTheServiceName_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<bool>("saveFirst");
+        QTest::newRow("asked again, 375x667") << QSize(375, 667) << false;
+        QTest::newRow("✓ meanwhile, 320x480") << QSize(320, 480) << true;
+        QTest::newRow("✓ meanwhile, 375x667") << QSize(375, 667) << true;
+    }
+    void theEditorWaitsForTheServiceName()
+    {
+        QFETCH(bool, saveFirst);
+        launch(true);
+        filterAnswers();
+        BXMineMainViewController *me = signedInMeTab();
+        const QString oldName = nameInWorld();
+        auto *editor = qobject_cast<BXEditInformationViewController *>(writeScreen("my.edit", me));
+        DevService::holdAnswers(*m_world, "my.edit", 120000);
+        HttpClient::setDeadlineMs(3000);
+        m_refuseHome = true;
+        const int before = reads();
+        tap(find<UIButton>(editor, "saveBtn"));
+        HttpClient::setDeadlineMs(0);
+        QTRY_VERIFY_WITH_TIMEOUT(waitForAnswers(path("my.edit"), 20000), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(reads() > before, 20000);
+        QCOMPARE(nameInWorld(), kNewName);
+        DevService::holdAnswers(*m_world, "my.edit", 0);
+        back(4);
+        QCOMPARE(find<UILabel>(me, "Header_UserName_label_")->text(), oldName);
+        // The me tab asks again while it shows.
+        const int shownReads = reads();
+        QTRY_VERIFY_WITH_TIMEOUT(reads() >= shownReads + 2, 20000);
+
+        me->onClickEditInfo();
+        editor = shown<BXEditInformationViewController>(4);
+        auto *nick = find<QLineEdit>(editor, "nickNameTextField_");
+        auto *description = find<QPlainTextEdit>(editor, "descriptionTextView_");
+        QCOMPARE(nick->text(), oldName);
+        QVERIFY(waiting(nick));
+        QVERIFY(waiting(description));
+        QVERIFY(waiting(find(editor, "maleBtn_")));
+        const QString words = QStringLiteral("只改了简介");
+        if (saveFirst) {
+            description->setPlainText(words);
+            QVERIFY(!waiting(description));
+            QVERIFY(waiting(nick));
+            // The service's read answers only the one ✓ asks: the name it brings is shown, not sent.
+            m_letThrough = 1;
+            tap(find<UIButton>(editor, "saveBtn"));
+            QTRY_COMPARE_WITH_TIMEOUT(nick->text(), kNewName, 20000);
+            QVERIFY(!waiting(nick));
+            // Nothing was sent (a save sent with the name would be on its way by now).
+            QVERIFY(waitForAnswers(path("my.edit"), 20000));
+            settle();
+            QCOMPARE(m_server->requestCount(path("my.edit")), 1);
+            QCOMPARE(top(4), static_cast<UIViewController *>(editor));
+            QCOMPARE(description->toPlainText(), words);
+            // The next ✓ sends what the user sees.
+            tap(find<UIButton>(editor, "saveBtn"));
+            QTRY_COMPARE_WITH_TIMEOUT(top(4), static_cast<UIViewController *>(me), 10000);
+            QCOMPARE(m_server->requestCount(path("my.edit")), 2);
+            QCOMPARE(m_server->requests(path("my.edit")).last().formValue("nickname"), kNewName);
+            QCOMPARE(m_server->requests(path("my.edit")).last().formValue("description"), words);
+        } else {
+            // Asked again while it shows; the answer, when it comes, fills the open form.
+            const int editorReads = reads();
+            QTRY_VERIFY_WITH_TIMEOUT(reads() > editorReads, 20000);
+            QCOMPARE(nick->text(), oldName);
+            m_refuseHome = false;
+            QTRY_COMPARE_WITH_TIMEOUT(nick->text(), kNewName, 30000);
+            QVERIFY(!waiting(nick));
+            QVERIFY(!waiting(description));
+            QCOMPARE(m_server->requestCount(path("my.edit")), 1);
+            back(4);
+        }
+        QTRY_COMPARE(find<UILabel>(me, "Header_UserName_label_")->text(), kNewName);
+    }
+
+    // The service refuses a write as a guest's while Quiv shows the account, or Quiv refuses a tap as a
+    // guest's while the service holds a sign-in, after an account write whose answer never came and
+    // reads of the account that were refused: the one refusal asks the service at once, once.
+    void aRefusalAsksWhoIsSignedIn_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QString>("write");
+        QTest::newRow("请先登录 after a sign-out, 375x667") << QSize(375, 667) << "account.logout";
+        QTest::newRow("请先登录 after a sign-out, 320x480") << QSize(320, 480) << "account.logout";
+        QTest::newRow("您还没有登录 after a sign-in, 375x667") << QSize(375, 667) << "account.login";
+        QTest::newRow("您还没有登录 after a registration, 320x480") << QSize(320, 480) << "account.register";
+    }
+    void aRefusalAsksWhoIsSignedIn()
+    {
+        QFETCH(QString, write);
+        const bool signsIn = write != "account.logout";
+        // In no time: the start's schedule of asking again is spent while the service refuses.
+        Scheduler::instance().setTimeScale(0);
+        launch(true, !signsIn);
+        filterAnswers();
+        homeScreen();
+        BXMagazineCoverViewController *magazine = pushMagazine(0, 501);
+        auto actionBtn = [&] { return find<UIButton>(magazine, "actionBtn"); };
+        QCOMPARE(actionBtn()->isSelected(), signsIn);
+        selectTab(4);
+        auto *me = qobject_cast<BXMineMainViewController *>(top(4));
+        UIViewController *sender = writeScreen(write, me);
+        DevService::holdAnswers(*m_world, write, 120000);
+        HttpClient::setDeadlineMs(3000);
+        m_refuseHome = true;
+        tap(sendButton(sender));
+        HttpClient::setDeadlineMs(0);
+        QTRY_VERIFY_WITH_TIMEOUT(waitForAnswers(path(write), 20000), 20000);
+        QTRY_VERIFY(!BXCDataHelper::accountWritesBegun().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_stages.filter("account not settled").isEmpty(), 20000);
+        // Every read asked so far has been refused, and nothing asks while the magazine shows.
+        selectTab(0);
+        QCOMPARE(top(0), static_cast<UIViewController *>(magazine));
+        QVERIFY(waitForAnswers(path("my.home"), 20000));
+        QTRY_VERIFY_WITH_TIMEOUT(m_stages.filter("account not settled").size() >= AppDelegate::kAccountSettleTries, 20000);
+        QVERIFY(waitForAnswers(path("my.home"), 20000));
+        settle();
+        const int before = reads();
+        QCOMPARE(BXCDataHelper::sharedInstance()->account()->active(), !signsIn);
+
+        m_refuseHome = false;
+        const QString tapped = actionBtn()->isSelected() ? "magazine.subscribe" : "magazine.unsubscribe";
+        tap(actionBtn());
+        if (signsIn) {
+            // Quiv's own gate, while the service holds the sign-in.
+            QTRY_VERIFY(UIAlertView::topAlert());
+            UIAlertView::topAlert()->dismissWithClickedButtonIndex(0, false);
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(m_server->requestCount(path(tapped)), 1, 10000);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(reads(), before + 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(BXCDataHelper::sharedInstance()->account()->active(), signsIn, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(actionBtn()->isSelected(), !signsIn, 10000);
+        QVERIFY(waitForAnswers(QString(), 20000));
+        settle();
+        QCOMPARE(reads(), before + 1);
+        QCOMPARE(m_server->requestCount(path(tapped)), signsIn ? 0 : 1);
+    }
+};
+
+QTEST_MAIN(TestAccountFollows)
+#include "tst_account_follows.moc"
