@@ -36,7 +36,6 @@ class TestPageWalk : public QObject, public ShellJourney
     int m_walks = 0;   // first pages asked so far
 
     QString path() const { return pathOf(m_rel); }
-    static bool on(int event) { return qEnvironmentVariableIntValue("WALK_EVENTS") == 0 || (qEnvironmentVariableIntValue("WALK_EVENTS") & event); }
 
     QList<int> pagesAsked(int from) const
     {
@@ -83,43 +82,39 @@ class TestPageWalk : public QObject, public ShellJourney
         settle();
         // The feed's own refresh (the one after a first page), a pull, F5: part of the walk while
         // it runs (after it, a refresh is a refresh).
-        if (table->isPictureHeld() && on(1)) {
+        if (table->isPictureHeld()) {
             table->launchRefreshing();
             settle();
         }
         // A change that loads the list again (a write naming its read): it waits for the walk, and
         // is asked for once (later walks are not asked again).
-        if (m_walks == 1 && on(2)) {
+        if (m_walks == 1) {
             PullingTable(table).reloadInPlace();
             settle();
         }
         // A change written into the rows: the first row's article read.
         if (BXModelAryPtr rows = PullingTable(table).getDataAryInSection(0))
             if (auto *frame = dynamic_cast<BXHomeRunQuivTableViewCellFrameModel *>(rows->at(0).get()))
-                if (frame->bxArticleModel() && on(4))
+                if (frame->bxArticleModel())
                     BXChanges::announce(BXChangeKind::Like, frame->bxArticleModel()->base_id().json(),
                                         {{QStringLiteral("is_like"), 1}});
         settle();
         // The rows drawn again as the home appears (rows of articles read meanwhile turn grey).
         feed->reloadTable();
         // Another tab, and back: the home appears again.
-        if (on(8)) {
-            selectTab(1);
-            selectTab(0);
-        }
+        selectTab(1);
+        selectTab(0);
         // A screen pushed over the home and popped.
-        if (on(16)) {
-            home->BXpushViewController(new BXCustomViewController());
-            settle();
-            nav(0)->popViewController(false);
-            settle();
-        }
+        home->BXpushViewController(new BXCustomViewController());
+        settle();
+        nav(0)->popViewController(false);
+        settle();
         // The banner drawn again.
-        if (AdView *ad = on(32) ? feed->adView() : nullptr)
+        if (AdView *ad = feed->adView())
             ad->reloadData();
         settle();
         // Another caller reads the first page while the walk's is on its way: one request.
-        if (page1Asked && feed->recommendaction() && on(64)) {
+        if (page1Asked && feed->recommendaction()) {
             QObject reader;
             PullingTableKitDataSource::bindReads(&reader, [&] {
                 BXApiHelper::defaultBXApiHelper()->apiHomeCategoryArticle(feed->recommendaction(), {}, {},
@@ -172,7 +167,7 @@ private Q_SLOTS:
     {
         startTest();
         // In the application's own time: its tasks run when they are due, as on a user's machine.
-        Scheduler::instance().setTimeScale(qEnvironmentVariableIsSet("WALK_SCALE0") ? 0 : 1);
+        Scheduler::instance().setTimeScale(1);
         m_log.clear();
         m_walks = 0;
     }
@@ -254,7 +249,8 @@ private Q_SLOTS:
             for (int i = 0; i < w.size(); ++i)
                 QVERIFY2(w.at(i) == i + 1, qPrintable(seen));
             // As many as the list had (more where the row at the top went down for the sign-out).
-            QVERIFY2((w.size() >= had || table->reachedTheEnd()) && w.size() <= had + 3, qPrintable(seen));
+            // The signed-in list may end before the guest's did.
+            QVERIFY2((w.size() >= had || w.size() == walks.first().size()) && w.size() <= had + 3, qPrintable(seen));
         }
         QVERIFY2(walks.size() <= (held ? 2 : 1), qPrintable(seen));
         double topAfter = 0;
@@ -262,21 +258,43 @@ private Q_SLOTS:
         QVERIFY2(std::abs(topAfter - topBefore) < 1, qPrintable(QStringLiteral("%1 → %2; %3").arg(topBefore).arg(topAfter).arg(seen)));
     }
 
-    // A walk waits for each of its pages until past the request's deadline. The sign-out's walk
-    // ran with a short deadline; the sign-in's walk, soon after, holds its second page until that
-    // walk's bounds for its pages are long past: they were that walk's, not this one's.
-    void anEarlierWalksBoundNeverCutsTheNext_data() { sizes(); }
+    // A walk waits for each of its pages until past the request's deadline. A walk (the sign-in's
+    // or the sign-out's) ran with a short deadline; the next walk, soon after, holds one of its
+    // pages until the earlier walk's bounds for its pages are long past: they were that walk's, not
+    // this one's. The orders the users met: page 2 slow after signing in again; page 1 slow at
+    // 320x480; the guest reload after a sign-out held at a later page.
+    void anEarlierWalksBoundNeverCutsTheNext_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QString>("cause");
+        QTest::addColumn<int>("slowPage");
+        QTest::newRow("page 2 slow, signed in again, 375x667") << QSize(375, 667) << "signed in again" << 2;
+        QTest::newRow("page 2 slow, signed in again, 320x480") << QSize(320, 480) << "signed in again" << 2;
+        QTest::newRow("page 1 slow, signed in again, 320x480") << QSize(320, 480) << "signed in again" << 1;
+        QTest::newRow("page 1 slow, signed out, 320x480") << QSize(320, 480) << "signed out" << 1;
+        QTest::newRow("guest reload after a sign-out, page 5 slow, 375x667") << QSize(375, 667) << "signed out" << 5;
+    }
     void anEarlierWalksBoundNeverCutsTheNext()
     {
+        QFETCH(QString, cause);
+        QFETCH(int, slowPage);
+        const bool signInLast = cause == QLatin1String("signed in again");
         launch(true);
         BXHomeMainViewController *home = homeScreen();
         BXRecommendViewController *feed = home->recommendController();
         UIPullingTableView *table = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((table = feed->tableView()) && rowCount(table) > 0 && !listsLoading(feed), kWait);
-        loadPages(feed, table, 10);
+        loadPages(feed, table, 12);
+        if (!signInLast) {
+            signOut();
+            QTRY_VERIFY_WITH_TIMEOUT(quiet(feed, table), kWait);
+        }
+        // The earlier walk, with a short deadline.
         constexpr int kShortDeadline = 3000;
         HttpClient::setDeadlineMs(kShortDeadline);
-        signOut();
+        signInLast ? signOut() : signIn();
+        QTRY_VERIFY_WITH_TIMEOUT(quiet(feed, table), kWait);
+        settle();
         QTRY_VERIFY_WITH_TIMEOUT(quiet(feed, table), kWait);
         QElapsedTimer sinceWalk;
         sinceWalk.start();
@@ -289,18 +307,18 @@ private Q_SLOTS:
         const int asked = m_server->requestCount(path());
         const QString p = path();
         m_server->holdAnswers([p](const TestRequest &r) { return r.path == p; });
-        signIn();
+        signInLast ? signIn() : signOut();
         walk(home, feed, table, false, [&](int page) {
             // The earlier walk's bounds (its deadline and the margin past it) all pass meanwhile.
-            if (page == 2)
+            if (page == slowPage)
                 QTRY_VERIFY_WITH_TIMEOUT(sinceWalk.elapsed() > kShortDeadline + 6500, kWait);
         });
         m_server->holdAnswers({});
         const QList<int> got = pagesAsked(asked);
-        const QString seen = QStringLiteral("asked %1; %2").arg(joined(got), m_log.join(QStringLiteral("; ")));
+        const QString seen = QStringLiteral("had %1, asked %2; %3").arg(had).arg(joined(got), m_log.join(QStringLiteral("; ")));
         for (int i = 0; i < got.size(); ++i)
             QVERIFY2(got.at(i) == i + 1, qPrintable(seen));
-        QVERIFY2(got.size() >= qMin(had, 12) && got.size() <= had + 3, qPrintable(seen));
+        QVERIFY2((got.size() >= had || table->reachedTheEnd()) && got.size() <= had + 3, qPrintable(seen));
         double topAfter = 0;
         QCOMPARE(firstInView(table, &topAfter), topRow);
         QVERIFY2(std::abs(topAfter - topBefore) < 1, qPrintable(QStringLiteral("%1 → %2; %3").arg(topBefore).arg(topAfter).arg(seen)));
