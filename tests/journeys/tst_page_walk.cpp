@@ -323,6 +323,32 @@ private Q_SLOTS:
         QCOMPARE(firstInView(table, &topAfter), topRow);
         QVERIFY2(std::abs(topAfter - topBefore) < 1, qPrintable(QStringLiteral("%1 → %2; %3").arg(topBefore).arg(topAfter).arg(seen)));
     }
+
+    // The feed refused as the sign-in ends is empty; signing in again loads it with one read of its
+    // first page (the refresh the feed asks for after a first page is that read).
+    void oneFirstPageReadAfterARefusal_data() { sizes(); }
+    void oneFirstPageReadAfterARefusal()
+    {
+        launch(true);
+        BXHomeMainViewController *home = homeScreen();
+        BXRecommendViewController *feed = home->recommendController();
+        UIPullingTableView *table = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((table = feed->tableView()) && rowCount(table) > 0 && !listsLoading(feed), kWait);
+        const QString p = path();
+        m_server->setAnswerFilter([p](const TestRequest &r, TestReply &reply) {
+            if (r.path == p)
+                reply = TestReply::json(envelope(QJsonObject(), 1, 0, QStringLiteral("暂时不可用")));
+        });
+        signOut();
+        QTRY_VERIFY_WITH_TIMEOUT(quiet(feed, table) && rowCount(table) == 0, kWait);
+        m_server->setAnswerFilter({});
+        const int asked = m_server->requestCount(p);
+        signIn();
+        QTRY_VERIFY_WITH_TIMEOUT(rowCount(table) > 0 && quiet(feed, table), kWait);
+        settle();
+        QTRY_VERIFY_WITH_TIMEOUT(quiet(feed, table), kWait);
+        QCOMPARE(pagesAsked(asked), QList<int>{1});
+    }
 };
 
 QTEST_MAIN(TestPageWalk)
