@@ -799,8 +799,9 @@ void UIPullingTableView::rearmWheel()
 
 void UIPullingTableView::launchRefreshing()
 {
-    // The list is being brought up to date already.
-    if (!m_headerOn || m_headerState == State::Loading || isPictureHeld())
+    // The list is being brought up to date already (or just was, in place: a refresh its owner asks
+    // for as it handles that answer is that one).
+    if (!m_headerOn || m_headerState == State::Loading || isPictureHeld() || m_inPlaceEnding)
         return;
     m_headerState = State::Loading;
     setContentInset(QMarginsF(0, kThreshold, 0, 0));
@@ -819,6 +820,7 @@ bool UIPullingTableView::refreshInPlace()
     if (m_headerState == State::Loading || m_footerState == State::Loading)
         return false;
     m_headerState = State::Loading;
+    m_inPlace = true;
     startRefreshRequest();
     return true;
 }
@@ -859,6 +861,14 @@ void UIPullingTableView::tableViewDidFinishedLoading()
     }
     const bool wasRefreshing = m_headerState == State::Loading;
     const bool wasLaterPage = m_footerState == State::Loading;
+    if (wasRefreshing && std::exchange(m_inPlace, false)) {
+        m_inPlaceEnding = true;
+        QPointer<UIPullingTableView> self(this);
+        QMetaObject::invokeMethod(this, [self] {
+            if (self)
+                self->m_inPlaceEnding = false;
+        }, Qt::QueuedConnection);
+    }
     m_headerState = State::Normal;
     if (m_footerState == State::Loading)
         m_footerState = State::Normal;

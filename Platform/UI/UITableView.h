@@ -291,6 +291,8 @@ private:
     bool m_headerOn = true;
     bool m_footerOn = true;
     bool m_refreshWaiting = false;
+    bool m_inPlace = false;       // the refresh on its way loads the list again in place
+    bool m_inPlaceEnding = false; // its owner handles its end now
     double m_topPull = 0;
     bool m_wheelSpent = false;
     quint64 m_wheelQuiet = 0;

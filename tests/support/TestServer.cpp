@@ -911,9 +911,41 @@ bool TestServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *so
     }
     if (m_answerFilter)
         m_answerFilter(req, reply);
-    answer(QPointer<QTcpSocket>(socket), req, reply);
+    if (m_holdRule && reply.kind == TestReply::Kind::Answer && m_holdRule(req)) {
+        addPending(socket, 1);
+        reply.delayMs = 0;
+        m_heldAnswers.append({QPointer<QTcpSocket>(socket), req, reply});
+    } else {
+        answer(QPointer<QTcpSocket>(socket), req, reply);
+    }
     emit requestReceived();
     return true;
+}
+
+QList<TestRequest> TestServer::heldRequests() const
+{
+    QList<TestRequest> out;
+    for (const HeldAnswer &h : m_heldAnswers)
+        out << h.request;
+    return out;
+}
+
+bool TestServer::releaseHeld(int index)
+{
+    if (index < 0 || index >= m_heldAnswers.size())
+        return false;
+    const HeldAnswer h = m_heldAnswers.takeAt(index);
+    if (!h.socket)
+        return false;
+    addPending(h.socket, -1);
+    answer(h.socket, h.request, h.reply);
+    return true;
+}
+
+void TestServer::releaseAllHeld()
+{
+    while (!m_heldAnswers.isEmpty())
+        releaseHeld(0);
 }
 
 void TestServer::missingHandler(const QHttpServerRequest &request, QTcpSocket *socket)

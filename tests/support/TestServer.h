@@ -159,6 +159,17 @@ public:
     using AnswerFilter = std::function<void(const TestRequest &, TestReply &)>;
     void setAnswerFilter(AnswerFilter filter) { m_answerFilter = std::move(filter); }
 
+    // Answers held until the test lets them go: from now on a request `which` takes (null: none)
+    // gets its answer, made as ever, only when released; the test, not the clock, orders them.
+    using HoldRule = std::function<bool(const TestRequest &)>;
+    void holdAnswers(HoldRule which) { m_holdRule = std::move(which); }
+    // The requests whose answers are held, in the order they came.
+    QList<TestRequest> heldRequests() const;
+    int heldCount() const { return int(m_heldAnswers.size()); }
+    // Writes the `index`th held answer now (false when there is none, or its connection is gone).
+    bool releaseHeld(int index = 0);
+    void releaseAllHeld();
+
     static TestRequest decode(const QHttpServerRequest &request);
 
 signals:
@@ -190,5 +201,12 @@ private:
     QPointer<QObject> m_tcp; // the listening server
     AnswerLog m_answerLog;
     AnswerFilter m_answerFilter;
+    struct HeldAnswer {
+        QPointer<QTcpSocket> socket;
+        TestRequest request;
+        TestReply reply;
+    };
+    HoldRule m_holdRule;
+    QList<HeldAnswer> m_heldAnswers;
     friend class TestRequestGuard;
 };

@@ -1,11 +1,15 @@
 #include "BaseLib/BXModel/BXBaseRecords.h"
+#include "BaseLib/BXModel/BXContentRecords.h"
+#include "Platform/Network/HttpClient.h"
 #include "Platform/Foundation/AppPaths.h"
 #include "Platform/Foundation/Scheduler.h"
 #include "Platform/Foundation/UserDefaults.h"
+#include "Source/Views/BXChangeNotice.h"
 #include "Source/Views/PullingTableKit/PullingTableKit.h"
 #include "tests/support/LogWatch.h"
 #include "tests/support/TestHome.h"
 
+#include <QElapsedTimer>
 #include <QtTest>
 
 namespace {
@@ -56,6 +60,51 @@ struct Owner : PullingTableKitDataSource {
 struct OwnOwner : Owner {
     int numberOfSectionsInTableView(UITableView *) override { return 7; }
 };
+
+// A list of `pages` pages of ten articles each, answered when the test says.
+struct PagedOwner : Owner {
+    int pages = 6;
+    int bound = 0; // pages bound since the last first page
+    QList<int> asked;
+    UIPullingTableView *table = nullptr;
+    void requestInTable(UIPullingTableView *, bool restart) override
+    {
+        Owner::requestInTable(nullptr, restart);
+        asked << (restart || !PullingTable(table).isAnySection() ? 1 : bound + 1);
+    }
+    // Answers the request on its way.
+    void answer()
+    {
+        const int page = asked.last();
+        BXModelList rows;
+        for (int i = 1; i <= 10; ++i) {
+            auto a = std::make_shared<BXArticleModel>();
+            a->setBase_id((page - 1) * 10 + i);
+            rows << a;
+        }
+        PullingTable kit(table);
+        if (page == 1) {
+            kit.reInitAllData();
+            kit.bindCell(&ShortCell::cellClass(), BXModelAryMake(rows), nullptr, "1");
+        } else {
+            kit.addCellModelAry(BXModelAryMake(rows), "1");
+        }
+        bound = page;
+        table->setReachedTheEnd(page == pages);
+        table->tableViewDidFinishedLoading();
+    }
+};
+
+QString topRow(UITableView *t)
+{
+    const double offset = t->contentOffset().y();
+    for (UITableViewCell *c : t->visibleCells()) {
+        auto *bound = qobject_cast<BXBindableCell *>(c);
+        if (bound && t->rectForRowAtIndexPath(t->indexPathForCell(c)).bottom() > offset)
+            return BXChanges::identityOf(bound->model_source());
+    }
+    return {};
+}
 
 QStringList tags(const PullingTable &kit)
 {
@@ -300,6 +349,89 @@ private slots:
         t3.setDataSource(&off);
         PullingTable(&t3).bindCell(&ShortCell::cellClass(), BXModelAryMake({action("a")}), nullptr, "1");
         QCOMPARE(t3.numberOfSections(), 0);
+    }
+
+    // A list that loads again in place walks its pages in turn; the next walk, soon after, holds a
+    // page until the bounds the earlier walk set for its own pages are past: they were that walk's
+    // and went with it. Meanwhile every event that reaches a list lands while a page is asked and
+    // after it is answered: the list drawn again, a pull, a change that
+    // loads it again, a change written into its rows, the list hidden and shown, a header set. Each
+    // walk asks every page once, in turn, and the row at the top stays where it was.
+    void aWalkOwnsItsList()
+    {
+        Scheduler::instance().setTimeScale(1);
+        PagedOwner owner;
+        UIPullingTableView table(QRectF(0, 0, 320, 480), &owner);
+        owner.table = &table;
+        table.show();
+        auto *header = new QWidget;
+        header->resize(320, 100);
+        table.setTableHeaderView(header);
+        table.launchRefreshing();
+        owner.answer();
+        for (int p = 2; p <= 5; ++p) {
+            table.launchLoadingMore();
+            owner.answer();
+        }
+        QCoreApplication::processEvents();
+        table.setContentOffset(QPointF(0, 100 + 40 * 30 + 15), false);
+        const QString top = topRow(&table);
+        QVERIFY(!top.isEmpty());
+
+        // Answers as they are asked, with a short deadline: its bounds come soon.
+        HttpClient::setDeadlineMs(50);
+        auto walk = [&](const std::function<void(int)> &whileAsked) -> QList<int> {
+            const int from = int(owner.asked.size());
+            PullingTable(&table).reloadInPlace();
+            if (!QTest::qWaitFor([&] { return owner.asked.size() > from; }, 10000))
+                return {};
+            bool staleOnce = whileAsked != nullptr;
+            for (;;) {
+                const int page = owner.asked.last();
+                const int asked = int(owner.asked.size());
+                if (whileAsked) {
+                    whileAsked(page);
+                    // Every event that reaches a list, while the page is asked and once it is answered.
+                    for (int i = 0; i < 2; ++i) {
+                        table.reloadData();
+                        table.launchRefreshing();
+                        if (std::exchange(staleOnce, false))
+                            PullingTable(&table).reloadInPlace();
+                        BXChanges::announce(BXChangeKind::Like, 1, {{QStringLiteral("is_like"), 1}});
+                        table.hide();
+                        table.show();
+                        auto *header = new QWidget;
+                        header->resize(320, 100);
+                        table.setTableHeaderView(header);
+                        QCoreApplication::processEvents();
+                        if (i == 0)
+                            owner.answer();
+                    }
+                } else {
+                    owner.answer();
+                }
+                if (!QTest::qWaitFor([&] { return owner.asked.size() > asked || !table.isPictureHeld(); }, 10000))
+                    return {};
+                if (owner.asked.size() == asked) {
+                    QCoreApplication::processEvents();
+                    if (owner.asked.size() == asked && !table.isPictureHeld())
+                        return owner.asked.mid(from);
+                }
+            }
+        };
+        const QList<int> first = walk({});
+        QCOMPARE(first, (QList<int>{1, 2, 3, 4, 5}));
+        QElapsedTimer sinceFirst;
+        sinceFirst.start();
+        HttpClient::setDeadlineMs(0);
+        const QList<int> second = walk([&](int page) {
+            if (page == 2)
+                QTest::qWaitFor([&] { return sinceFirst.elapsed() > 50 + 5000 + 1000; }, 20000);
+        });
+        // The walk, then the one the change meanwhile asked for once it had ended.
+        QCOMPARE(second, (QList<int>{1, 2, 3, 4, 5, 1, 2, 3, 4, 5}));
+        QCOMPARE(topRow(&table), top);
+        Scheduler::instance().setTimeScale(0);
     }
 
 private:

@@ -140,10 +140,17 @@ void BXApiHelper::requestWithBXAction(const BXActionPtr &action, const BXParamDi
                 failure(text);
         };
     };
-    BXSysFailureBlock sysFailure = [bxSysFailure, answered](int status, const QString &info) {
+    // A read that brings nothing usable is told to whoever watches its owner's reads.
+    const QPointer<QObject> owner = effect == BXWrites::Effect::Read ? BXReads::currentOwner() : nullptr;
+    auto readFailed = [owner](const QString &text) {
+        if (owner)
+            BXReads::failed(owner, text);
+    };
+    BXSysFailureBlock sysFailure = [bxSysFailure, answered, readFailed](int status, const QString &info) {
         if (bxSysFailure)
             bxSysFailure(status, info);
         answered();
+        readFailed(info);
     };
     // Whether the write went out at all: one refused before it was sent (an address that is not the
     // service's) fails without any doubt about its outcome.
@@ -154,14 +161,18 @@ void BXApiHelper::requestWithBXAction(const BXActionPtr &action, const BXParamDi
     RequestNewService::defaultService()->doRequestWithBXAction(
         action, params, files,
         [this, success, sysFailure, badAnswer = unanswered(httpFailure), getResInfo, getParseModel, rel, effect, readKey = key, params, answered,
-         href = action->href(), idKey = action->params()](const QJsonValue &value) {
-            const BXResPtr res = resFromApiResponseDic(value, sysFailure, badAnswer);
+         href = action->href(), idKey = action->params(), readFailed](const QJsonValue &value) {
+            const auto failedAnswer = [&badAnswer, &readFailed](const QString &text) {
+                badAnswer(text);
+                readFailed(text);
+            };
+            const BXResPtr res = resFromApiResponseDic(value, sysFailure, failedAnswer);
             if (!res || !res->is_validation())
                 return;
             // The record asked for, with a state that is not of its type, is no answer to read.
             if (res->api_status().statusValue() == 1 && effect == BXWrites::Effect::Read
                 && !BXUnknownWrites::statesOfTheirType(readKey, res->data())) {
-                badAnswer(kBadData);
+                failedAnswer(kBadData);
                 answered();
                 return;
             }
@@ -192,8 +203,10 @@ void BXApiHelper::requestWithBXAction(const BXActionPtr &action, const BXParamDi
                 // Asked before writes that were accepted since: it must not undo them.
                 BXWrites::replaySince(readKey.asked);
             answered();
+            if (apiStatus != 1)
+                readFailed(info);
         },
-        [failure = unanswered(httpFailure), rel, effect, params, started, href = action->href(), idKey = action->params()](const QString &text) {
+        [failure = unanswered(httpFailure), rel, effect, params, started, href = action->href(), idKey = action->params(), readFailed](const QString &text) {
             // No answer: the write may have been made all the same, so what it names is asked again.
             if (effect == BXWrites::Effect::Changes) {
                 std::optional<BXUnknownWrites::NeverSent> neverSent;
@@ -202,6 +215,7 @@ void BXApiHelper::requestWithBXAction(const BXActionPtr &action, const BXParamDi
                 BXWrites::announceUnknown(rel, params, href, idKey);
             }
             failure(text);
+            readFailed(text);
         });
     if (startWatch)
         disconnect(startWatch);

@@ -15,6 +15,7 @@
 namespace {
 const QString kNotice = QStringLiteral("BXRecordChanged");
 const QString kReadSent = QStringLiteral("BXReadSent");
+const QString kReadFailed = QStringLiteral("BXReadFailed");
 int g_announced = 0;
 quint64 g_writes = 0;
 // The changes of the newest accepted writes, for answers of reads asked before them.
@@ -467,6 +468,23 @@ void sent(const BXReadKey &key)
     NotificationCenter::defaultCenter().postNotification(
         kReadSent, QVariant(),
         {{QStringLiteral("rel"), key.rel}, {QStringLiteral("id"), key.id}, {QStringLiteral("asked"), key.asked}});
+}
+
+void failed(QObject *readOwner, const QString &text)
+{
+    if (!readOwner)
+        return;
+    NotificationCenter::defaultCenter().postNotification(
+        kReadFailed, QVariant(), {{QStringLiteral("owner"), QVariant::fromValue(readOwner)}, {QStringLiteral("text"), text}});
+}
+
+void observeFailed(QObject *owner, std::function<void(QObject *, const QString &)> handler)
+{
+    if (!owner || !handler)
+        return;
+    NotificationCenter::defaultCenter().addObserver(owner, kReadFailed, [handler](const QVariant &, const QVariantMap &all) {
+        handler(all.value(QStringLiteral("owner")).value<QObject *>(), all.value(QStringLiteral("text")).toString());
+    });
 }
 
 namespace {

@@ -59,6 +59,11 @@ BXReadKey keyOf(const QString &rel, const BXParamDic &params, const QString &hre
 // Calls `handler` with every read sent while `owner` lives (on the main thread, as it goes out).
 void observeSent(QObject *owner, std::function<void(const BXReadKey &)> handler);
 void sent(const BXReadKey &key);
+// A read sent under an owner's scope brought nothing its sender can use (no answer, an answer that
+// is not the service's, a refusal): told after the sender has handled it, with the text the sender
+// was given, to whoever watches (a list says a failed refresh even when its screen does not).
+void failed(QObject *readOwner, const QString &text);
+void observeFailed(QObject *owner, std::function<void(QObject *readOwner, const QString &text)> handler);
 // The object whose loads are sending reads now (a list, a screen being built), while one lives:
 // a read it sends is its own, and an answer shared with another caller is not handed to it once
 // it is gone.

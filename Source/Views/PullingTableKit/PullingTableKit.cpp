@@ -5,6 +5,7 @@
 #include "Platform/UI/UIViewController.h"
 #include "Platform/UI/UIGeometry.h"
 #include "Platform/UI/UIImage.h"
+#include "Platform/UI/UIProgressHUD.h"
 #include "Source/Views/BXUnknownState.h"
 
 #include "Platform/Network/HttpClient.h"
@@ -72,7 +73,6 @@ struct Place {
     // stays, and a refusal shows as the list's own first load shows it.
     bool forAccount = false;
     int pagesAsked = 0;
-    int waits = 0; // loads waited for so far (each has its own bound)
 };
 
 // A small sign for a list whose pages come again: the rows the list shows are the ones it had, still
@@ -146,6 +146,10 @@ public:
     {
         BXChanges::observe(this, {}, [this](const BXChange &c) { follow(c); });
         BXUnknownWrites::observe(this, [this](const BXChange &record, bool known) { followUnknown(record, known); });
+        BXReads::observeFailed(this, [this](QObject *owner, const QString &text) {
+            if (owner == m_watched)
+                m_failure = text;
+        });
         table->installEventFilter(this);
         if (auto *pulling = qobject_cast<UIPullingTableView *>(table))
             connect(pulling, &UIPullingTableView::loadingFinished, this, [this](bool wasRefresh, bool wasLaterPage) { loadEnded(wasRefresh, wasLaterPage); });
@@ -178,6 +182,9 @@ public:
                     return;
                 }
     }
+
+    // A load of the list goes out: what an earlier one met is behind it.
+    void loadStarted() { m_failure.reset(); }
 
     void markStale()
     {
@@ -286,6 +293,9 @@ private:
         const bool onlyKeptRows = wasLaterPage && !appended && broughtAgain;
         m_pagesAfterKept = onlyKeptRows ? m_pagesAfterKept + 1 : 0;
         appended = broughtAgain = 0;
+        // After the pages of a walk have moved on (their turn is queued first).
+        if (wasRefresh)
+            QMetaObject::invokeMethod(this, [this] { sayFailedRefresh(); }, Qt::QueuedConnection);
         if (m_place) {
             QMetaObject::invokeMethod(this, [this] { fetchNextPageOrRestore(); }, Qt::QueuedConnection);
             return;
@@ -299,6 +309,25 @@ private:
                     pulling->launchLoadingMore();
             }, Qt::QueuedConnection);
         askAgainIfStale();
+    }
+
+    // A refresh whose read brought nothing usable says so, whatever the screen does with it: a list
+    // that keeps rows (its own or the picture's) shows the failure's text unless a message already
+    // shows; one left empty shows it as its first load does (its empty or load-failed view).
+    void sayFailedRefresh()
+    {
+        const std::optional<QString> text = std::exchange(m_failure, std::nullopt);
+        if (!text || !m_table || !m_table->isVisible() || !UIProgressHUD::visibleHUDs().isEmpty())
+            return;
+        int rows = rowCount();
+        for (const BXModelAryPtr &ary : m_picture ? *m_picture : QList<BXModelAryPtr>())
+            rows += ary ? ary->count() : 0;
+        if (!rows)
+            return;
+        UIProgressHUD *hud = UIProgressHUD::showHUDAddedTo(m_table->window(), true);
+        hud->setMode(UIProgressHUD::Mode::Text);
+        hud->setLabelText(text->isEmpty() ? QStringLiteral("网络异常") : *text);
+        hud->hide(true, 2.0);
     }
 
     // A load asked for before the write that made the list stale is asked for again.
@@ -379,7 +408,7 @@ private:
             // A load is on its way: the list asks again when it ends.
             if (m_place)
                 sections = m_kept;
-            m_place.reset();
+            walkEnded();
             releasePicture();
             m_table->reloadData();
             return;
@@ -436,19 +465,33 @@ private:
     }
 
     // A load that never ends does not hold the list for ever: past the request's own deadline, the
-    // rows that came stay with the ones the user had.
+    // rows that came stay with the ones the user had. The bound is the walk's own, started again for
+    // each load it waits for and stopped as the walk ends: a bound of an earlier walk never cuts a
+    // later one short.
     void waitForLoad()
     {
-        const int wait = ++m_place->waits;
-        QTimer::singleShot(HttpClient::deadlineMs() + kPastDeadlineMs, this, [this, wait] {
-            if (!m_place || m_place->waits != wait)
-                return;
-            m_place->keepOld = true;
-            auto *t = qobject_cast<UIPullingTableView *>(m_table.data());
-            if (t && (t->isLoadingMore() || t->isRefreshing()))
-                t->tableViewDidFinishedLoading();
-            restorePlace();
-        });
+        if (!m_bound) {
+            m_bound = new QTimer(this);
+            m_bound->setObjectName(QStringLiteral("_bx_walk_bound"));
+            m_bound->setSingleShot(true);
+            connect(m_bound, &QTimer::timeout, this, [this] {
+                if (!m_place)
+                    return;
+                m_place->keepOld = true;
+                auto *t = qobject_cast<UIPullingTableView *>(m_table.data());
+                if (t && (t->isLoadingMore() || t->isRefreshing()))
+                    t->tableViewDidFinishedLoading();
+                restorePlace();
+            });
+        }
+        m_bound->start(HttpClient::deadlineMs() + kPastDeadlineMs);
+    }
+
+    void walkEnded()
+    {
+        m_place.reset();
+        if (m_bound)
+            m_bound->stop();
     }
 
     // The rows in view in the picture, from the top, with their tops' distances from the top of the view.
@@ -575,7 +618,8 @@ private:
     // row at the top of the view at this moment where it is.
     void restorePlace()
     {
-        const std::optional<Place> place = std::exchange(m_place, std::nullopt);
+        const std::optional<Place> place = m_place;
+        walkEnded();
         if (!m_table || !place)
             return;
         QList<QPair<QString, double>> inView = rowsInView();
@@ -726,6 +770,9 @@ private:
     QList<BXModelAryPtr> m_kept;
     int m_answering = 0;
     QPointer<ReloadSign> m_sign;
+    QPointer<QTimer> m_bound; // the bound of the load the walk waits for
+    // The text of the failure the list's last load met (none: it has not failed).
+    std::optional<QString> m_failure;
 };
 
 QString className(const BXModelPtr &m) { return m ? m->meta().className : QString(); }
@@ -1073,8 +1120,10 @@ void PullingTableKitDataSource::loadInTable(UIPullingTableView *table, bool isRe
         return;
     // The bindings follow changes from the first load on, also for a list that comes back empty.
     PullingTable(table).p_dataAry();
-    if (auto *b = table->findChild<Bindings *>(QStringLiteral("_bx_bindings"), Qt::FindDirectChildrenOnly))
+    if (auto *b = table->findChild<Bindings *>(QStringLiteral("_bx_bindings"), Qt::FindDirectChildrenOnly)) {
         b->loadsThroughKit = true;
+        b->loadStarted();
+    }
     if (isReStartLoading)
         if (SentReads *reads = SentReads::of(table, false))
             reads->keys.clear();

@@ -655,6 +655,9 @@ void BXMagazineCoverViewController::headerRecordsChanged(const BXChange &)
 {
     refreshHeaderCounts();
     const BXMagazineModelPtr magazine = m_model ? m_model->magazine() : nullptr;
+    // A rename shows in the bar at once, also while the detail is asked again.
+    if (magazine)
+        setNaviBarTitle(magazine->title());
     if (m_actionBtn && magazine && m_magazineListType == 1)
         m_actionBtn->setSelected(magazine->is_subscribed().intValue() != 1);
     updateActionButton();
