@@ -1,5 +1,6 @@
 // sendToQuiv: adds a web link to one of the user's Quiv magazines without opening Quiv.
 #include "Platform/Foundation/ProcessStats.h"
+#include "Platform/UI/UIDisplay.h"
 #include "Platform/UI/UIGeometry.h"
 #include "Platform/UI/UIViewController.h"
 #include "ShareExtension/QVShareIntake.h"
@@ -13,6 +14,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 void say(const QString &text)
@@ -37,31 +39,8 @@ bool webEngineMapped()
     return f.open(QIODevice::ReadOnly) && f.readAll().contains("WebEngine");
 }
 
-// Without a display Qt's platform ends the program (an abort); say so and end with a status.
+// Without a display Qt's platform ends the program (an abort): this is said instead, with status 2.
 const char kNoDisplay[] = "no display to show the sheet on (set DISPLAY or WAYLAND_DISPLAY, or run it in a desktop session)";
-QtMessageHandler previousHandler = nullptr;
-
-void endWithoutDisplay(QtMsgType type, const QMessageLogContext &context, const QString &text)
-{
-    if (type == QtFatalMsg) {
-        say(QString::fromLatin1(kNoDisplay));
-        std::_Exit(2);
-    }
-    if (previousHandler)
-        previousHandler(type, context, text);
-}
-
-// Whether the platform Qt will pick needs a display, and none is named.
-bool displayMissing()
-{
-    const QString platforms = qEnvironmentVariable("QT_QPA_PLATFORM");
-    for (const QString &p : platforms.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        const QString kind = p.section(QLatin1Char(':'), 0, 0);
-        if (kind != QLatin1String("xcb") && !kind.startsWith(QLatin1String("wayland")))
-            return false; // offscreen, vnc and the like draw without one
-    }
-    return qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-}
 
 // The status of a finished sheet: 0 the link was added, 4 it was sent and no answer came (it
 // may have been added), 1 otherwise.
@@ -103,14 +82,14 @@ int main(int argc, char **argv)
         std::printf("sendToQuiv %s\n", QUIV_SHORT_VERSION);
         return 0;
     }
-    if (displayMissing()) {
+    if (UIDisplay::missing(args)) {
         say(QString::fromLatin1(kNoDisplay));
         return 2;
     }
     // A display that is named but does not answer ends the same way.
-    previousHandler = qInstallMessageHandler(endWithoutDisplay);
+    std::optional<UIDisplay::Guard> opening(std::in_place, QStringLiteral("sendToQuiv: %1").arg(QLatin1String(kNoDisplay)));
     QApplication app(argc, argv);
-    qInstallMessageHandler(previousHandler);
+    opening.reset();
     QApplication::setApplicationName(QStringLiteral("sendToQuiv"));
     QApplication::setApplicationVersion(QStringLiteral(QUIV_SHORT_VERSION));
     if (!UIApplication::setUp(QApplication::arguments(), &error)) {

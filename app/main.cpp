@@ -7,6 +7,7 @@
 #include "Platform/Network/HttpClient.h"
 #include "Platform/Services/DeviceFacts.h"
 #include "Platform/Services/SingleInstance.h"
+#include "Platform/UI/UIDisplay.h"
 #include "Platform/UI/UIGeometry.h"
 #include "Platform/UI/UIImage.h"
 #include "Platform/UI/UIImageCache.h"
@@ -32,6 +33,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <malloc.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <sys/mman.h>
@@ -366,8 +368,16 @@ int main(int argc, char **argv)
     // engine needs (UIWebView starts the engine then, on a worker and in steps).
     QList<std::pair<const char *, qint64>> marks; // printed with --startup-trace
     marks.append({"options read", clock.nsecsElapsed()});
+    // Without a display Qt's platform would abort: said in one line, with status 2.
+    const QString noDisplay = QStringLiteral("no display to show the window on (set DISPLAY or WAYLAND_DISPLAY, or run it in a desktop session)");
+    if (UIDisplay::missing(arguments)) {
+        fail(noDisplay);
+        return endEarly(2);
+    }
     UIWebView::prepareApplication();
+    std::optional<UIDisplay::Guard> opening(std::in_place, QStringLiteral("Quiv: ") + noDisplay);
     QApplication app(argc, argv);
+    opening.reset();
     marks.append({"application object", clock.nsecsElapsed()});
     QApplication::setApplicationName(QStringLiteral("Quiv"));
     QApplication::setApplicationVersion(QStringLiteral(QUIV_SHORT_VERSION));

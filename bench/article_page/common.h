@@ -113,8 +113,12 @@ public:
     QString longestWhat;
     bool armed = false;
     QElapsedTimer clock; // since arm()
+    // The UI thread's own CPU time since arm(), in ms: what it ran, however busy the machine
+    // (a wall-clock figure also holds the time other programs took the core).
+    double cpuSinceArm() const { return (threadCpuNs() - m_cpuAtArm) / 1e6; }
     void arm()
     {
+        m_cpuAtArm = threadCpuNs();
         armed = true;
         ++m_armGen;
         longest = 0;
@@ -155,6 +159,13 @@ public:
     }
 
 private:
+    static qint64 threadCpuNs()
+    {
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+    }
+    qint64 m_cpuAtArm = 0;
     bool plain(QObject *receiver, QEvent *e)
     {
         ++m_depth;

@@ -87,6 +87,7 @@ int main(int argc, char **argv)
                 std::printf("page %d %.1f ms\n", page + 1, ms);
                 std::printf("longest-block %d %.1f ms\n", page + 1, app.longest);
                 std::printf("longest-turn %d %.1f ms\n", page + 1, app.longestTurn());
+                std::printf("ui-cpu %d %.1f ms\n", page + 1, app.cpuSinceArm());
                 if (qEnvironmentVariableIsSet("BENCH_DETAIL"))
                     std::printf("  longest: %s\n", qPrintable(app.longestWhat));
                 if (page == 0)

@@ -4,7 +4,8 @@
 # painted frame once loaded) and later pages (from the tap to that frame), resident memory
 # with one page open, and Quiv's longest UI-thread block (an event-loop trace: every event
 # delivery timed, and a probe thread's posted call every 2 ms timed until it runs); both
-# programs "tap" once their window has painted its first frame; then Quiv's start-up on X
+# programs "tap" once their window has painted its first frame; the UI thread's own CPU time from
+# the tap to that frame (later pages); then Quiv's start-up on X
 # (first frame, resident memory with the tabs and no web page), and an older build's with QUIV_BEFORE.
 # Usage: bench/article_page/run.sh [build-dir] [runs]   (QUIV_BEFORE=<older Quiv> to compare)
 set -euo pipefail
@@ -46,12 +47,17 @@ bareM=$(pick "$WORK/bare.txt" resident "" | median); quivM=$(pick "$WORK/quiv.tx
 quivB1=$(pick "$WORK/quiv.txt" longest-block 1 | median)
 quivBN=$( (pick "$WORK/quiv.txt" longest-block 2; pick "$WORK/quiv.txt" longest-block 3) | median)
 quivL1=$(pick "$WORK/quiv.txt" longest-turn 1 | median); bareL1=$(pick "$WORK/bare.txt" longest-turn 1 | median)
+bareC=$( (pick "$WORK/bare.txt" ui-cpu 2; pick "$WORK/bare.txt" ui-cpu 3) | median)
+quivC=$( (pick "$WORK/quiv.txt" ui-cpu 2; pick "$WORK/quiv.txt" ui-cpu 3) | median)
 quivLN=$( (pick "$WORK/quiv.txt" longest-turn 2; pick "$WORK/quiv.txt" longest-turn 3) | median)
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
 echo "article page, medians of $RUNS runs (Quiv / bare QWebEngineView):"
 printf "  first page  %7.1f / %7.1f ms  ratio %s (goal <= 1.30)\n" "$quiv1" "$bare1" "$(ratio "$quiv1" "$bare1")"
 printf "  later pages %7.1f / %7.1f ms  ratio %s (goal <= 1.20)\n" "$quivN" "$bareN" "$(ratio "$quivN" "$bareN")"
 printf "  resident    %7.1f / %7.1f MB  ratio %s (goal <= 1.20)\n" "$quivM" "$bareM" "$(ratio "$quivM" "$bareM")"
+# The UI thread's own CPU time from the tap to the frame: what each program ran there, which other
+# programs on a busy machine change little (the wall-clock figures above hold their time too).
+printf "  later pages' UI-thread CPU %5.1f / %5.1f ms\n" "$quivC" "$bareC"
 printf "  Quiv's longest UI-thread block from the tap to the page's first frame (goal <= 50 ms):\n"
 printf "    longest event delivery: first page %.1f ms, later %.1f ms\n" "$quivB1" "$quivBN"
 printf "    longest wait of a posted event: first page %.1f ms (bare program %.1f ms), later %.1f ms\n" \

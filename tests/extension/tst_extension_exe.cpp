@@ -11,7 +11,9 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -408,10 +410,11 @@ private slots:
             if (executable)
                 f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
         };
-        for (const char *program : {"sendToQuiv", "editor", "browser"})
+        for (const char *program : {"editor", "browser"})
             write(root + "/bin/" + program, "#!/bin/sh\n", true);
-        // Installed as a user installs them: the entries into the data folder's own places.
-        const QString packaging = BuildTree::source("packaging");
+        // Installed as a user installs them: this build's entries into the data folder's own places
+        // (they name this build's sendToQuiv by its path: it need not be on the PATH).
+        const QString packaging = BuildTree::built("packaging");
         const QList<QPair<QString, QString>> entries{
             {"sendtoquiv.desktop", "applications/sendtoquiv.desktop"},
             {"Thunar/sendto/sendtoquiv.desktop", "Thunar/sendto/sendtoquiv.desktop"},
@@ -455,13 +458,30 @@ private slots:
             if (others && type == "x-scheme-handler/https")
                 QCOMPARE(byXdg, QString("browser.desktop"));
         }
+        // Every entry starts this build's sendToQuiv by its full path, and the application entry is
+        // one the desktop's own check accepts.
+        const QString program = QFileInfo(BuildTree::built("ShareExtension/sendToQuiv")).canonicalFilePath();
+        static const QRegularExpression exec(QStringLiteral("\\nExec=(\\S+) --text-file %f\\n"));
+        for (const auto &e : entries) {
+            QFile f(root + "/home/" + e.second);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const QString text = QString::fromUtf8(f.readAll());
+            const QRegularExpressionMatch m = exec.match(text);
+            QVERIFY2(m.hasMatch(), qPrintable(text));
+            const QFileInfo started(m.captured(1));
+            QVERIFY2(started.isAbsolute() && started.isExecutable(), qPrintable(started.filePath()));
+            QCOMPARE(started.canonicalFilePath(), program);
+        }
+        if (const QString validate = QStandardPaths::findExecutable("desktop-file-validate"); !validate.isEmpty()) {
+            const QString validated = tool(validate, {root + "/home/applications/sendtoquiv.desktop"});
+            QVERIFY2(validated.trimmed().isEmpty(), qPrintable(validated));
+        }
         // Offered for text and link files in the "send to" menus, running the share target.
         for (const auto &e : entries.mid(1)) {
             QFile f(root + "/home/" + e.second);
             QVERIFY(f.open(QIODevice::ReadOnly));
             const QByteArray text = f.readAll();
             QVERIFY2(text.contains("MimeType=text/plain;text/uri-list;"), qPrintable(e.second));
-            QVERIFY2(text.contains("Exec=sendToQuiv --text-file %f"), qPrintable(e.second));
         }
     }
 };

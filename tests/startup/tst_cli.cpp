@@ -7,6 +7,8 @@
 #include "tests/support/TestServer.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -288,6 +290,116 @@ private Q_SLOTS:
         QVERIFY2(err.contains("another Quiv runs on the data folder"), qPrintable(err));
         QCOMPARE(first->server.requestCount("/api.php/launch"), 2); // the refused start fetched nothing
         QCOMPARE(first->process.state(), QProcess::Running);
+    }
+
+    // Started where there is no display to open: one line that says so and status 2, rather than
+    // the windowing platform's abort; a link on the command line is not lost silently either.
+    void withoutADisplay_data()
+    {
+        QTest::addColumn<QString>("platform");
+        QTest::addColumn<QString>("display");
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("no display named") << QString() << QString() << QStringList();
+        QTest::newRow("X asked for, none named") << "xcb" << QString() << QStringList();
+        QTest::newRow("with a link") << QString() << QString() << QStringList{"quiv://article:12"};
+        QTest::newRow("a display that does not answer") << "xcb" << ":59999" << QStringList();
+    }
+    void withoutADisplay()
+    {
+        QFETCH(QString, platform);
+        QFETCH(QString, display);
+        QFETCH(QStringList, args);
+        QProcessEnvironment e = env();
+        e.remove("QT_QPA_PLATFORM");
+        e.remove("DISPLAY");
+        e.remove("WAYLAND_DISPLAY");
+        if (!platform.isEmpty())
+            e.insert("QT_QPA_PLATFORM", platform);
+        if (!display.isEmpty())
+            e.insert("DISPLAY", display);
+        QProcess p;
+        p.setProcessEnvironment(e);
+        p.start(BuildTree::built("app/Quiv"), args);
+        QVERIFY(p.waitForFinished(20000));
+        const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 2);
+        QCOMPARE(err, QStringLiteral("Quiv: no display to show the window on (set DISPLAY or WAYLAND_DISPLAY, or run it in "
+                                     "a desktop session)\n"));
+        // Not a crash: no report is left for the next start.
+        QVERIFY(!QFile::exists(home->path() + "/Documents/Exception.txt"));
+    }
+
+    // The desktop entry of this build, installed as README says, names the program by its full path:
+    // a quiv:// link opened from a session whose PATH does not hold Quiv reaches the running Quiv.
+    void theDesktopEntryOpensALinkWhateverThePath()
+    {
+        const QString xdgOpen = QStandardPaths::findExecutable("xdg-open");
+        const QString xdgMime = QStandardPaths::findExecutable("xdg-mime");
+        const QString update = QStandardPaths::findExecutable("update-desktop-database");
+        const QString validate = QStandardPaths::findExecutable("desktop-file-validate");
+        if (xdgOpen.isEmpty() || xdgMime.isEmpty() || update.isEmpty() || validate.isEmpty())
+            QSKIP("xdg-utils and desktop-file-utils are not installed (scripts/setup installs them)");
+        const QString entry = BuildTree::built("packaging/quiv.desktop");
+        QFile f(entry);
+        QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(entry));
+        const QByteArray text = f.readAll();
+        // The program it starts: an absolute path to this build's Quiv, which exists and runs.
+        static const QRegularExpression exec(QStringLiteral("\\nExec=(\\S+) %u\\n"));
+        const QRegularExpressionMatch m = exec.match(QString::fromUtf8(text));
+        QVERIFY2(m.hasMatch(), text.constData());
+        const QFileInfo program(m.captured(1));
+        QVERIFY2(program.isAbsolute() && program.isFile() && program.isExecutable(), qPrintable(program.filePath()));
+        QCOMPARE(program.canonicalFilePath(), QFileInfo(BuildTree::built("app/Quiv")).canonicalFilePath());
+        // Everything else as packaging/ has it.
+        QFile source(BuildTree::source("packaging/quiv.desktop"));
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(text).replace(m.captured(1), QStringLiteral("Quiv")), QString::fromUtf8(source.readAll()));
+
+        QTemporaryDir scratch;
+        QVERIFY(scratch.isValid());
+        const QString root = scratch.path();
+        for (const char *d : {"data/applications", "system/applications", "config"})
+            QVERIFY(QDir().mkpath(root + "/" + d));
+        QVERIFY(QFile::copy(entry, root + "/data/applications/quiv.desktop"));
+        // A fresh login's session: none of the build's folders on the PATH, no desktop named.
+        QProcessEnvironment session = env();
+        for (const char *name : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID",
+                                 "XDG_SESSION_DESKTOP", "BROWSER", "WAYLAND_DISPLAY"})
+            session.remove(name);
+        session.insert("PATH", "/usr/bin:/bin");
+        session.insert("HOME", root);
+        session.insert("XDG_DATA_HOME", root + "/data");
+        session.insert("XDG_DATA_DIRS", root + "/system");
+        session.insert("XDG_CONFIG_HOME", root + "/config");
+        session.insert("XDG_CONFIG_DIRS", root + "/config");
+        // xdg-open hands links to a program only where a display is named; the hand-over to the
+        // running Quiv needs none, so one that is not there will do.
+        session.insert("DISPLAY", ":59999");
+        auto tool = [&](const QString &program, const QStringList &args, int *status = nullptr) {
+            QProcess p;
+            p.setProcessEnvironment(session);
+            p.start(program, args);
+            // The hand-over is answered on the running Quiv's own loop: this one only waits.
+            if (!p.waitForFinished(30000)) {
+                p.kill();
+                p.waitForFinished(5000);
+            }
+            if (status)
+                *status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+            return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError()).trimmed();
+        };
+        int status = -1;
+        const QString validated = tool(validate, {entry}, &status);
+        QVERIFY2(status == 0 && validated.isEmpty(), qPrintable(validated));
+        tool(update, {root + "/data/applications"});
+        QCOMPARE(tool(xdgMime, {"query", "default", "x-scheme-handler/quiv"}), QString("quiv.desktop"));
+
+        auto first = startFirst();
+        QVERIFY(first->out.contains(" root"));
+        const QString opened = tool(xdgOpen, {"quiv://article:12"}, &status);
+        QVERIFY2(status == 0, qPrintable(opened));
+        QTRY_VERIFY_WITH_TIMEOUT(first->read().contains("top screen: BXWenZhangInfoViewController (on screen)"), 10000);
     }
 
     // The example in the help names an article and a magazine the development world holds.

@@ -571,6 +571,7 @@ void BXWenZhangInfoViewController::layoutShareSheet()
 
 void BXWenZhangInfoViewController::OnShareButtonClicked()
 {
+    shareSheet();
     layoutShareSheet();
     openSheet(m_shareSheet);
 }

@@ -299,7 +299,7 @@ void BXWenZhangInfoViewController::installwebview()
 // Over the page: the dimming backdrop and the sheets.
 void BXWenZhangInfoViewController::installSheets()
 {
-    const double W = UI::screenWidth(), H = UI::screenHeight();
+    const double W = UI::screenWidth();
     const double mainH = m_mainView->frame().height();
     m_bgview = new UIView(m_mainView);
     m_bgview->setObjectName(QStringLiteral("bgview"));
@@ -312,18 +312,28 @@ void BXWenZhangInfoViewController::installSheets()
     }));
     m_bgview->hide();
 
-    // The magazine sheet (the collect routine's) and the share sheet wait just below the screen.
+    // The magazine sheet (the collect routine's) waits just below the screen; the share sheet is made
+    // there when it is first asked for (most pages are read and left without it: each page opened
+    // would pay for its targets).
     if (!m_collect)
         m_collect = makeCollectRoutine();
     MainQueue::after(0.1, this, [this] { createMagazinelist(); });
     if (m_shareSheet)
         UI::removeFromSuperview(m_shareSheet);
+}
+
+QWidget *BXWenZhangInfoViewController::shareSheet()
+{
+    if (m_shareSheet || !m_mainView)
+        return m_shareSheet;
+    const double W = UI::screenWidth(), H = UI::screenHeight();
     m_shareSheet = new UIView(m_mainView);
     m_shareSheet->setObjectName(QStringLiteral("ShareView_"));
     m_shareSheet->setBackgroundColor(Qt::white);
     m_shareSheet->setFrame(QRectF(0, H, W, 184));
     createsharebtn();
     m_shareSheet->show();
+    return m_shareSheet;
 }
 
 void BXWenZhangInfoViewController::loadWebViewWithUrlStr(const QString &urlStr)

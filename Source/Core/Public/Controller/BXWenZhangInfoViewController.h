@@ -59,8 +59,9 @@ public:
     static void setLabelScreenMaker(LabelScreenMaker maker);
     static void setCommentsScreenMaker(CommentsScreenMaker maker);
 
-    // The sheets of the page area: the share sheet and the collect routine's magazine sheet.
-    QWidget *shareSheet() const { return m_shareSheet; }
+    // The sheets of the page area: the share sheet (made below the screen when first asked for)
+    // and the collect routine's magazine sheet.
+    QWidget *shareSheet();
     QWidget *magazineSheet() const;
     BXCollectRoutine *collectRoutine() const { return m_collect; }
     // The recommend popup (shown or not) and the special-topic sheet.
