@@ -13,6 +13,7 @@
 #include "Platform/UI/UIProgressHUD.h"
 #include "DevRoutes.h"
 #include "tests/journeys/HeldRecords.h"
+#include "tests/journeys/ReloadPlace.h"
 #include "tests/journeys/ShellJourney.h"
 
 #include <QLabel>
@@ -24,19 +25,8 @@ const QString kOtherTitle = QStringLiteral("另一个荟页");
 const QString kOtherArticle = QStringLiteral("另一篇文章");
 const QString kOtherUser = QStringLiteral("另一个人");
 
-QString pathOf(const QString &rel)
-{
-    return DevRoutes::apiPath(rel);
-}
-
-// Requests of `path` on their way from this application.
-int inFlight(const QString &path)
-{
-    int n = 0;
-    for (HttpRequest *r : HttpClient::shared()->findChildren<HttpRequest *>())
-        n += !r->isFinished() && r->url().path().endsWith(path);
-    return n;
-}
+using ReloadPlace::inFlight;
+using ReloadPlace::pathOf;
 
 // Every brief message shown, by its text, as it goes (they go at once with the time scale at 0).
 class HudWatch : public QObject

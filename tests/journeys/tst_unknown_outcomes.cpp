@@ -20,6 +20,7 @@
 #include "Source/Shared/QVReleaseArticleViewItem.h"
 #include "Source/Views/PullingTableKit/PullingTableKit.h"
 #include "DevRoutes.h"
+#include "tests/journeys/ReloadPlace.h"
 #include "tests/journeys/ShellJourney.h"
 
 #include <QClipboard>
@@ -27,18 +28,8 @@
 #include <QtTest>
 
 namespace {
-QString pathOf(const QString &rel)
-{
-    return DevRoutes::apiPath(rel);
-}
-
-int inFlight(const QString &path)
-{
-    int n = 0;
-    for (HttpRequest *r : HttpClient::shared()->findChildren<HttpRequest *>())
-        n += !r->isFinished() && r->url().path().endsWith(path);
-    return n;
-}
+using ReloadPlace::inFlight;
+using ReloadPlace::pathOf;
 
 void clickAlert(int index)
 {

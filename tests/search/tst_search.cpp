@@ -226,7 +226,8 @@ private Q_SLOTS:
         QVERIFY(waitFor(*f.server, path, 3));
         QTRY_VERIFY(!s->tableView(3)->isRefreshing());
         QCOMPARE(rowCount(s->tableView(3), "4"), 2);
-        QVERIFY(UIProgressHUD::visibleHUDs().isEmpty() || AccountsFixture::hudTexts().isEmpty());
+        // A refresh that failed in transport says so too, with the request road's text; the rows stay.
+        QTRY_VERIFY(AccountsFixture::hudTexts().contains(QStringLiteral("HTTP/1.1 500 Internal Server Error")));
     }
 
     void magazineSubscribeNeedsSignIn()
