@@ -3,6 +3,7 @@
 #include "Platform/UI/UIControls.h"
 #include "Platform/UI/UIGesture.h"
 #include "Platform/UI/UIImage.h"
+#include "Platform/UI/UIProgressHUD.h"
 #include "Platform/UI/UIScrollView.h"
 #include "Platform/UI/UITextInput.h"
 #include "Source/Shared/QVReleaseArticleCell.h"
@@ -364,4 +365,13 @@ void QVPublishForm::endEditing()
         m_title->clearFocus();
     if (m_rec)
         m_rec->clearFocus();
+}
+
+UIProgressHUD *QVPublishForm::showUnknownOutcome(QWidget *view)
+{
+    UIProgressHUD *hud = UIProgressHUD::showHUDAddedTo(view, true);
+    hud->setObjectName(QStringLiteral("unknownOutcomeHUD"));
+    hud->setMode(UIProgressHUD::Mode::Text);
+    hud->setLabelText(unknownOutcomeText());
+    return hud;
 }

@@ -216,9 +216,16 @@ class TestUnknownOutcomes : public QObject, public ShellJourney
                 QTRY_VERIFY_WITH_TIMEOUT(create->createButton()->isEnabled(), 10000);
                 tap(create->createButton());
             };
-            c.look = [this] {
+            // The form says it waits and does not offer ✓ again, until the user goes to look.
+            QPointer<BXCreateHuiYeViewController> form(create);
+            c.waits = [form] {
+                return form && form->createUnknown() && !form->createButton()->isEnabled()
+                       && form->view()->findChild<UIProgressHUD *>("unknownOutcomeHUD");
+            };
+            c.look = [this, &c] {
                 if (qobject_cast<BXCreateHuiYeViewController *>(top(3)))
                     back(3);
+                c.waits = nullptr;
             };
             c.listed = [name] {
                 auto *mine = qobject_cast<BXMyHuiYeViewController *>(top(3));
@@ -361,6 +368,8 @@ private slots:
         auto again = [&] {
             if (write == "article.add")
                 tap(qobject_cast<QVReleaseArticleViewController *>(top(2))->doneButton());
+            else if (write == "magazine.add")
+                tap(qobject_cast<BXCreateHuiYeViewController *>(top(3))->createButton());
             else
                 c.act();
             settle();

@@ -3,12 +3,15 @@
 #include "AppDelegate/AppDelegate.h"
 #include "BaseLib/BXModel/BXContentRecords.h"
 #include "BaseLib/Service/requestTools/BXApiHelper.h"
+#include "BaseLib/Service/requestTools/BXUnknownWrites.h"
 #include "Platform/UI/UIControls.h"
 #include "Platform/UI/UIGesture.h"
 #include "Platform/UI/UIImage.h"
+#include "Platform/UI/UIProgressHUD.h"
 #include "Platform/UI/UITextInput.h"
 #include "Source/Category/BXUtilityFunc.h"
 #include "Source/Core/EditMagazine/Controller/BXFormBarItem.h"
+#include "Source/Shared/QVPublishForm.h"
 #include "Source/Views/Navigation/BXCustomNaviBarView.h"
 #include "Source/Views/BXChangeNotice.h"
 
@@ -21,6 +24,13 @@ const QColor kGrey168(168, 168, 168);
 BXCreateHuiYeViewController::BXCreateHuiYeViewController(QObject *parent)
     : BXCustomViewController(parent)
 {
+    // The create whose answer never came is settled by a read of the user's magazines, on any screen.
+    BXUnknownWrites::observe(this, [this](const BXChange &record, bool known) {
+        if (known && m_unknownCreate && record.info.value(QStringLiteral("created")).toBool()
+            && !BXUnknownWrites::outcomeUnknown(QStringLiteral("magazine.add"), m_unknownCreate->params,
+                                                m_unknownCreate->href, m_unknownCreate->idKey))
+            createSettled(record.info.value(QStringLiteral("made")).toBool());
+    });
 }
 
 BXCreateHuiYeViewController::~BXCreateHuiYeViewController() = default;
@@ -194,11 +204,40 @@ void BXCreateHuiYeViewController::PostCreateMaganine()
             if (!info.isEmpty())
                 self->showProgressHUDString(info);
         },
-        [self, finished, again](const QString &text) {
+        [self, finished, again, params, href = action->href(), idKey = action->params()](const QString &text) {
             if (!finished())
                 return;
+            // Sent and no answer came: the magazine may have been made. ✓ is not offered again, where
+            // it would make a second one, until the user's magazines say.
+            if (BXUnknownWrites::outcomeUnknown(QStringLiteral("magazine.add"), params, href, idKey)) {
+                self->waitForUnknownCreate(params, href, idKey);
+                return;
+            }
             again();
             if (!text.isEmpty())
                 self->showProgressHUDString(text);
         });
+}
+
+void BXCreateHuiYeViewController::waitForUnknownCreate(const BXParamDic &params, const QString &href,
+                                                       const QString &idKey)
+{
+    m_unknownCreate = SentCreate{params, href, idKey};
+    if (!m_unknownHud)
+        m_unknownHud = QVPublishForm::showUnknownOutcome(view());
+}
+
+void BXCreateHuiYeViewController::createSettled(bool made)
+{
+    m_unknownCreate.reset();
+    if (m_unknownHud) {
+        m_unknownHud->hide(false);
+        m_unknownHud = nullptr;
+    }
+    // Made: as after its answer, it is not offered again; not made: it may be sent now.
+    if (made)
+        return;
+    m_creating = false;
+    if (m_createButton)
+        m_createButton->setEnabled(true);
 }

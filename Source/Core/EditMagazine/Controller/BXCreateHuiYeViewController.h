@@ -1,4 +1,5 @@
 #pragma once
+#include "BaseLib/Service/requestTools/BXApiTypes.h"
 #include "Platform/UI/UIControls.h"
 #include "Platform/UI/UITextInput.h"
 #include "Source/Views/PublicController/BXCustomViewController.h"
@@ -6,11 +7,13 @@
 #include <QPointer>
 #include <QString>
 #include <QVariantMap>
+#include <optional>
 
 class UILabel;
 class UITextField;
 class UIView;
 class UIButton;
+class UIProgressHUD;
 
 // The create-magazine screen ("创建荟页"): creates a magazine with magazine.add and goes back by
 // itself. Opened from the publish form with add_magazine_Sucess set, it leaves the new magazine
@@ -29,6 +32,8 @@ public:
     UILabel *createlabel() const { return m_createlabel; }
     UIButton *createButton() const { return m_createButton; }
     bool isCreating() const { return m_creating; }
+    // A create sent whose answer never came, until the user's magazines say whether it was made.
+    bool createUnknown() const { return m_unknownCreate.has_value(); }
 
     Q_INVOKABLE void onClickDone();
     void PostCreateMaganine();
@@ -41,6 +46,8 @@ protected:
 private:
     void initUI();
     void endEditing();
+    void waitForUnknownCreate(const BXParamDic &params, const QString &href, const QString &idKey);
+    void createSettled(bool made);
 
     bool m_addMagazineSucess = false;
     bool m_creating = false;
@@ -52,4 +59,11 @@ private:
     QPointer<UIView> line_label_;
     QPointer<UILabel> m_createlabel;
     QPointer<UIButton> m_createButton;
+    struct SentCreate {
+        BXParamDic params;
+        QString href;
+        QString idKey;
+    };
+    std::optional<SentCreate> m_unknownCreate;
+    QPointer<UIProgressHUD> m_unknownHud;
 };

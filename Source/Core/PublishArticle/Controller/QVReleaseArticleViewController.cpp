@@ -456,12 +456,8 @@ void QVReleaseArticleViewController::showAddUnknown()
 {
     if (m_unknownHud)
         return;
-    // Stays while the form shows that link and nobody knows; it takes no input.
-    UIProgressHUD *hud = UIProgressHUD::showHUDAddedTo(view(), true);
-    hud->setObjectName(QStringLiteral("unknownOutcomeHUD"));
-    hud->setMode(UIProgressHUD::Mode::Text);
-    hud->setLabelText(unknownOutcomeText());
-    m_unknownHud = hud;
+    // Stays while the form shows that link and nobody knows.
+    m_unknownHud = QVPublishForm::showUnknownOutcome(view());
 }
 
 void QVReleaseArticleViewController::addSettled(bool added)
