@@ -117,7 +117,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::newRow("refused") << "status" << "荟页标题不能超过20个字";
         QTest::newRow("server failure") << "sys" << "系统繁忙";
-        QTest::newRow("transport failure") << "http" << "网络连接失败，请检查网络";
+        QTest::newRow("dropped once sent") << "http" << QString();
     }
     void failureKeepsScreen()
     {
@@ -132,14 +132,26 @@ private Q_SLOTS:
         auto *c = open(true);
         type(c, "一个很长的荟页标题");
         PublishFixture::tap(c->createButton());
-        QTRY_VERIFY(f.hudTexts().contains(text));
+        // Dropped once sent, the magazine may have been made: the form says so and does not offer ✓
+        // again, where it would make a second one.
+        const bool unknown = kind == "http";
+        if (unknown)
+            QTRY_VERIFY(c->view()->findChild<UIProgressHUD *>("unknownOutcomeHUD"));
+        else
+            QTRY_VERIFY(f.hudTexts().contains(text));
         QVERIFY(!f.spinnerShown());
         QTest::qWait(150);
         QCOMPARE(f.top(3), static_cast<UIViewController *>(c));
         QCOMPARE(c->Textfield_title_()->text(), QString("一个很长的荟页标题"));
         QVERIFY(c->add_magazine_Sucess());
         QVERIFY(!AppDelegate::shared()->addmagazineModel());
-        QVERIFY(c->createButton()->isEnabled());
+        QCOMPARE(c->createButton()->isEnabled(), !unknown);
+        QCOMPARE(c->createUnknown(), unknown);
+        if (unknown) {
+            PublishFixture::tap(c->createButton());
+            QTest::qWait(100);
+            QCOMPARE(f.server->requestCount("/api.php/magazine/add"), 1);
+        }
     }
 
     void withoutActionNoRequestNoSpinner()
