@@ -2,6 +2,7 @@
 
 #include "BaseLib/Service/requestTools/JHttpRequest.h"
 #include "BaseLib/Service/requestTools/BXWriteChanges.h"
+#include "BaseLib/Service/requestTools/BXOutcomeText.h"
 #include "BaseLib/Service/requestTools/BXUnknownWrites.h"
 #include "BaseLib/Service/requestTools/RequestNewService.h"
 #include "BaseLib/Tool/DataStore/BXCDataHelper.h"
@@ -112,10 +113,10 @@ void BXApiHelper::requestWithBXAction(const BXActionPtr &action, const BXParamDi
     const BXWrites::Effect effect = BXWrites::effectOf(rel);
     // A write of a state whose last write got no answer is not sent: it would repeat or undo a write
     // nobody knows the outcome of. The screens showing that record ask the service instead; the sender
-    // hears of it as a failure without a text, on the event loop like any answer.
+    // hears that the outcome is still unknown, on the event loop like any answer.
     if (effect == BXWrites::Effect::Changes && BXUnknownWrites::holdsBack(rel, params, action->href(), action->params())) {
         QMetaObject::invokeMethod(
-            this, [httpFailure] { if (httpFailure) httpFailure(QString()); }, Qt::QueuedConnection);
+            this, [httpFailure, rel] { if (httpFailure) httpFailure(BXUnknownWrites::outcomeText(rel)); }, Qt::QueuedConnection);
         return;
     }
     // A read is told to whoever binds the reads going out now (a list, a screen being built), and
@@ -207,14 +208,16 @@ void BXApiHelper::requestWithBXAction(const BXActionPtr &action, const BXParamDi
                 readFailed(info);
         },
         [failure = unanswered(httpFailure), rel, effect, params, started, href = action->href(), idKey = action->params(), readFailed](const QString &text) {
-            // No answer: the write may have been made all the same, so what it names is asked again.
+            // No answer: the write may have been made all the same, so what it names is asked again,
+            // and the sender is told the outcome is unknown, never that it failed.
+            const bool mayBeMade = effect == BXWrites::Effect::Changes && *started;
             if (effect == BXWrites::Effect::Changes) {
                 std::optional<BXUnknownWrites::NeverSent> neverSent;
                 if (!*started)
                     neverSent.emplace();
                 BXWrites::announceUnknown(rel, params, href, idKey);
             }
-            failure(text);
+            failure(mayBeMade ? BXUnknownWrites::outcomeText(rel) : text);
             readFailed(text);
         });
     if (startWatch)

@@ -1,0 +1,57 @@
+#include "BaseLib/Service/requestTools/BXOutcomeText.h"
+
+#include <QHash>
+
+namespace BXUnknownWrites {
+
+namespace {
+const QHash<QString, QString> &texts()
+{
+    static const QHash<QString, QString> t = [] {
+        QHash<QString, QString> m;
+        auto put = [&m](std::initializer_list<const char *> rels, const char *text) {
+            for (const char *rel : rels)
+                m.insert(QString::fromLatin1(rel), QString::fromUtf8(text));
+        };
+        put({"article.add", "magazine.add"}, "发布结果未知，请转到荟页查看");
+        put({"article.add_to_magazine"}, "收入结果未知，请转到荟页查看");
+        put({"article.edit"}, "保存结果未知，请转到荟页查看");
+        put({"magazine.edit"}, "保存结果未知，请转到荟页查看");
+        put({"article.delete", "magazine.delete"}, "删除结果未知，请转到荟页查看");
+        put({"article.comment_add"}, "评论结果未知，请在评论列表查看");
+        put({"article.comment_delete"}, "删除结果未知，请在评论列表查看");
+        put({"my.message_delete"}, "删除结果未知，请在消息列表查看");
+        put({"magazine.subscribe", "magazine.unsubscribe", "special.subscribe", "special.unsubscribe"},
+            "订阅结果未知，请在我的订阅查看");
+        put({"user.follow", "user.unfollow"}, "关注结果未知，请在我的关注查看");
+        put({"article.like", "article.unlike"}, "点赞结果未知，请在文章页查看");
+        put({"article.recommend", "article.author_recommend", "article.author_not_recommend"}, "推荐结果未知，请在文章页查看");
+        put({"special.commit"}, "投稿结果未知，请在专题页查看");
+        put({"my.edit"}, "保存结果未知，请在“我的”页查看");
+        put({"account.login", "account.login_by_open", "account.register"}, "登录结果未知，请在“我的”页查看");
+        put({"account.logout"}, "退出结果未知，请在“我的”页查看");
+        return m;
+    }();
+    return t;
+}
+}
+
+QString outcomeText(const QString &rel)
+{
+    const QString text = texts().value(rel);
+    return text.isEmpty() ? QStringLiteral("操作结果未知，请稍后刷新查看") : text;
+}
+
+bool isOutcomeText(const QString &text)
+{
+    if (text.isEmpty())
+        return false;
+    if (text == outcomeText(QString()))
+        return true;
+    for (const QString &t : texts())
+        if (t == text)
+            return true;
+    return false;
+}
+
+}
