@@ -1,3 +1,4 @@
+#include <cstdio>
 #include "Platform/Foundation/Scheduler.h"
 
 #include <QCoreApplication>
@@ -27,6 +28,10 @@ Scheduler::Scheduler()
     : m_timer(new QTimer(this))
 {
     m_timer->setSingleShot(true);
+    // On time, not early: a coarse timer may go off up to 5 % before its time (250 ms for the
+    // banner's 5 s turn), and a task not yet due only arms the timer again, so each wait of a
+    // quiet app would cost two or three wake-ups instead of one.
+    m_timer->setTimerType(Qt::PreciseTimer);
     connect(m_timer, &QTimer::timeout, this, &Scheduler::fire);
     bool ok = false;
     const double env = qEnvironmentVariable("QUIV_TIME_SCALE").toDouble(&ok);
@@ -144,6 +149,8 @@ void Scheduler::fire()
         return;
     }
     m_tasks.erase(m_tasks.begin());
+    if (qEnvironmentVariableIsSet("QUIV_DEBUG_TASKS") && t.owner)
+        fprintf(stderr, "TASK %.3f %s %s interval %.3f\n", current, t.owner->metaObject()->className(), qPrintable(t.owner->objectName()), t.interval);
     if (m_scale <= 0)
         m_virtualNow = std::max(m_virtualNow, t.due);
     if (t.hasOwner && !t.owner) {

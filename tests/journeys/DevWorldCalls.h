@@ -11,6 +11,8 @@
 #include "tests/support/TestHome.h"
 #include "tests/support/TestServer.h"
 
+#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -18,6 +20,7 @@
 #include <QNetworkReply>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrlQuery>
 #include <QtTest>
 #include <sqlite3.h>
@@ -72,10 +75,25 @@ protected:
         return m_lunch && !m_lunch->actions().isEmpty();
     }
 
+    // Runs the event loop until `done` holds, checked after each event it handles (the answers the
+    // crawl waits for by the thousand end each wait at once), or `ms` have passed.
+    static bool runUntil(const std::function<bool()> &done, int ms = 10000)
+    {
+        const QDeadlineTimer deadline(ms);
+        QTimer wake; // an event at the deadline, so that a wait for more events ends then
+        wake.setSingleShot(true);
+        wake.start(ms);
+        QEventLoop loop;
+        while (!done() && !deadline.hasExpired())
+            loop.processEvents(QEventLoop::WaitForMoreEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return done();
+    }
+
     QJsonDocument get(const QString &url, QByteArray *raw = nullptr, int *status = nullptr)
     {
         QNetworkReply *reply = m_net.get(QNetworkRequest(QUrl(url)));
-        [&] { QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 10000); }();
+        [&] { QVERIFY2(runUntil([reply] { return reply->isFinished(); }), qPrintable(url)); }();
         const QByteArray body = reply->readAll();
         if (status)
             *status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -109,7 +127,7 @@ protected:
             },
             [out](int, const QString &info) { *out = {true, false, 0, info, {}}; },
             [out](const QString &text) { *out = {true, false, 0, text, {}}; });
-        [&] { QTRY_VERIFY_WITH_TIMEOUT(out->done, 10000); }();
+        [&] { QVERIFY2(runUntil([out] { return out->done; }), qPrintable(action->rel())); }();
         checkHosts(action->href(), QString::fromUtf8(QJsonDocument(out->data).toJson(QJsonDocument::Compact)));
         return *out;
     }
