@@ -1,4 +1,3 @@
-#include <cstdio>
 #include "Platform/Foundation/Scheduler.h"
 
 #include <QCoreApplication>
@@ -149,8 +148,6 @@ void Scheduler::fire()
         return;
     }
     m_tasks.erase(m_tasks.begin());
-    if (qEnvironmentVariableIsSet("QUIV_DEBUG_TASKS") && t.owner)
-        fprintf(stderr, "TASK %.3f %s %s interval %.3f\n", current, t.owner->metaObject()->className(), qPrintable(t.owner->objectName()), t.interval);
     if (m_scale <= 0)
         m_virtualNow = std::max(m_virtualNow, t.due);
     if (t.hasOwner && !t.owner) {
