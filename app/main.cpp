@@ -154,11 +154,21 @@ void handleMessage(SingleInstance *instance, const QJsonObject &message)
     traceTopScreen();
 }
 
-// The running Quiv answered: the status of this start, after saying what it refused.
+// The running Quiv answered: the status of this start, after saying in one line what it took
+// (this start's own options, a screen size or a trace, are a new start's only) or what it refused.
 int handedOver(const QString &refusal, const QJsonObject &message)
 {
-    if (refusal.isEmpty())
+    if (refusal.isEmpty()) {
+        const QString what = message.contains(QStringLiteral("url"))
+                                 ? message.value(QStringLiteral("url")).toString()
+                                 : message.contains(QStringLiteral("push")) ? QStringLiteral("the push message")
+                                                                            : QStringLiteral("nothing to open");
+        std::printf("Quiv: handed over to the Quiv already running on the data folder %s (%s); it is brought to "
+                    "the front\n",
+                    AppPaths::home().toLocal8Bit().constData(), what.toLocal8Bit().constData());
+        std::fflush(stdout);
         return 0;
+    }
     fail(message.contains(QStringLiteral("url")) ? refusal + QStringLiteral(": ") + message.value(QStringLiteral("url")).toString()
                                                  : refusal);
     return 2;

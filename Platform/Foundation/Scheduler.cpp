@@ -27,6 +27,10 @@ Scheduler::Scheduler()
     : m_timer(new QTimer(this))
 {
     m_timer->setSingleShot(true);
+    // On time, not early: a coarse timer may go off up to 5 % before its time (250 ms for the
+    // banner's 5 s turn), and a task not yet due only arms the timer again, so each wait of a
+    // quiet app would cost two or three wake-ups instead of one.
+    m_timer->setTimerType(Qt::PreciseTimer);
     connect(m_timer, &QTimer::timeout, this, &Scheduler::fire);
     bool ok = false;
     const double env = qEnvironmentVariable("QUIV_TIME_SCALE").toDouble(&ok);

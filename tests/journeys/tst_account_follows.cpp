@@ -114,7 +114,14 @@ class TestAccountFollows : public QObject, public ShellJourney
     static bool waiting(QWidget *field) { return field->property("stateUnknown").toBool(); }
 
 private Q_SLOTS:
-    void init() { startTestInAppTime(); }
+    void init()
+    {
+        // Each row starts with the service's word as it is: a row that ended while refusing the
+        // account read must not refuse the next row's first read (which then never fills the me tab).
+        m_refuseHome = false;
+        m_letThrough = 0;
+        startTestInAppTime();
+    }
     void cleanup()
     {
         HttpClient::setDeadlineMs(0);

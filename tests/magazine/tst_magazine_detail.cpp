@@ -451,6 +451,70 @@ private Q_SLOTS:
         QTest::qWait(60);
         QVERIFY(!f.window->findChild<QWidget *>("HuiYeInfoGuide"));
     }
+
+    // The guide's dashed frame lies over the list's first row at every screen height, not over the
+    // magazine's header: read from what the guide shows (its bright pixels at the frame's left edge).
+    void theGuideFramesTheFirstRow_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QString>("description");
+        for (const QSize &size : {QSize(320, 480), QSize(320, 568), QSize(375, 667), QSize(414, 736)})
+            QTest::addRow("%dx%d", size.width(), size.height()) << size << "一本荟页";
+        QTest::newRow("a long description, 320x480") << QSize(320, 480) << QString(60, QChar(0x8350));
+    }
+    void theGuideFramesTheFirstRow()
+    {
+        QFETCH(QSize, screen);
+        QFETCH(QString, description);
+        const QSize was = UI::screenSize();
+        f.tearDown();
+        UI::setScreenSize(screen);
+        f.setUpMagazine();
+        auto restore = qScopeGuard([was] { UI::setScreenSize(was); });
+        UserDefaults::standard().setBool(false, "HuiYeInfo_yindao_image");
+        f.serveDetail(f.detail(1002, f.twoCategories(), {{"description", description}}));
+        auto *s = f.openDetail();
+        QTRY_VERIFY(f.window->findChild<QWidget *>("HuiYeInfoGuide"));
+        auto *guide = f.window->findChild<QWidget *>("HuiYeInfoGuide");
+        QCOMPARE(guide->size(), screen);
+        UITableView *table = s->tableView();
+        const QRectF rowInTable = table->rectForRowAtIndexPath({0, 0});
+        const QRect row(table->contentView()->mapTo(f.window.get(), rowInTable.topLeft().toPoint()),
+                        rowInTable.size().toSize());
+        QWidget *header = table->tableHeaderView();
+        QVERIFY(header);
+        const int headerBottom = header->mapTo(f.window.get(), QPoint(0, header->height())).y();
+        QVERIFY2(row.top() >= headerBottom, qPrintable(QString::number(row.top())));
+
+        // The frame's left side stands at 20 of the picture's 375 points; the bright pixels there
+        // from top to bottom are the frame's corners and side.
+        const QImage shown = guide->grab().toImage();
+        const double k = screen.width() / 375.0;
+        int top = -1, bottom = -1;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = int(14 * k); x <= int(30 * k); ++x)
+                if (shown.pixelColor(x, y).lightness() >= 160) {
+                    top = top < 0 ? y : top;
+                    bottom = y;
+                }
+        QVERIFY2(top >= 0, "no frame drawn");
+        const QString where = QStringLiteral("frame %1-%2, row %3-%4, header ends at %5")
+                                  .arg(top).arg(bottom).arg(row.top()).arg(row.bottom()).arg(headerBottom);
+        QVERIFY2(top >= headerBottom - 2, qPrintable(where));
+        QVERIFY2(qAbs((top + bottom) / 2 - row.center().y()) <= 3, qPrintable(where));
+        // Its words are on the screen too, beside the frame.
+        int wordRows = 0;
+        for (int y = 0; y < shown.height(); ++y) {
+            if (y >= top - 2 && y <= bottom + 2)
+                continue;
+            for (int x = int(60 * k); x <= int(315 * k); ++x)
+                if (shown.pixelColor(x, y).lightness() >= 160) {
+                    ++wordRows;
+                    break;
+                }
+        }
+        QVERIFY2(wordRows >= 10, qPrintable(where));
+    }
 };
 
 QTEST_MAIN(TestMagazineDetail)

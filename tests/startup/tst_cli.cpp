@@ -26,6 +26,7 @@ class TestCli : public QObject
     std::unique_ptr<TestHome> home;
 
     QProcessEnvironment env() const { return home->childEnvironment(); }
+    QString lastOut; // what the last run() printed on its standard output
     int run(const QStringList &args, QString *err = nullptr, const QProcessEnvironment &extra = {},
             const QByteArray &input = {})
     {
@@ -45,6 +46,7 @@ class TestCli : public QObject
         }
         if (err)
             *err = QString::fromLocal8Bit(p.readAllStandardError());
+        lastOut = QString::fromLocal8Bit(p.readAllStandardOutput());
         return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
     }
 
@@ -190,13 +192,41 @@ private Q_SLOTS:
 
         QString err;
         QCOMPARE(run({"quiv://article:12"}, &err), 0);
+        QCOMPARE(lastOut, handedOverLine("quiv://article:12"));
         QTRY_VERIFY_WITH_TIMEOUT(first->read().contains("opened URL"), 10000);
         // The article screen is on top of the tab's stack, and on screen.
         QTRY_VERIFY_WITH_TIMEOUT(first->read().contains("top screen: BXWenZhangInfoViewController (on screen)"), 10000);
 
         QCOMPARE(run({"--push", writePush()}, &err), 0);
+        QCOMPARE(lastOut, handedOverLine("the push message"));
         QTRY_VERIFY_WITH_TIMEOUT(first->read().contains("push message"), 10000);
         QCOMPARE(first->server.requestCount("/api.php/launch"), 2); // the later starts fetched nothing
+    }
+    QString handedOverLine(const QString &what) const
+    {
+        return QStringLiteral("Quiv: handed over to the Quiv already running on the data folder %1 (%2); it is brought "
+                              "to the front\n")
+            .arg(home->path(), what);
+    }
+
+    // A start with nothing to hand over (options of a new start only) beside a running Quiv says in
+    // one line that it went to that Quiv, rather than end silently.
+    void aStartWithNothingToHandOverSaysWhereItWent_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("no options") << QStringList{};
+        QTest::newRow("--screen 320x568 --startup-trace") << QStringList{"--screen", "320x568", "--startup-trace"};
+    }
+    void aStartWithNothingToHandOverSaysWhereItWent()
+    {
+        QFETCH(QStringList, args);
+        auto first = startFirst();
+        QVERIFY(first->out.contains(" root"));
+        QString err;
+        QCOMPARE(run(args, &err), 0);
+        QCOMPARE(lastOut, handedOverLine("nothing to open"));
+        QVERIFY2(err.isEmpty(), qPrintable(err));
+        QCOMPARE(first->server.requestCount("/api.php/launch"), 2);
     }
 
     // An address Quiv does not open, handed to the running Quiv: the start that asked says so on
