@@ -3,10 +3,12 @@
 #include "BaseLib/BXModel/BXContentRecords.h"
 #include "BaseLib/BXModel/BXSpecialRecords.h"
 #include "BaseLib/BXModel/BXUser.h"
+#include "Platform/Foundation/Scheduler.h"
 #include "Platform/UI/UIGeometry.h"
 #include "Source/Views/BXUnknownState.h"
 
 #include <QSet>
+#include <cmath>
 #include <QWidget>
 
 namespace {
@@ -411,28 +413,60 @@ void showWaiting(QWidget *control, bool waiting)
 
 }
 
+namespace {
+// Every schedule that lives: a pause that would end close to another's ends with it.
+QList<BXAskWhileUnknown *> &schedules()
+{
+    static QList<BXAskWhileUnknown *> all;
+    return all;
+}
+}
+
 BXAskWhileUnknown::BXAskWhileUnknown(QObject *parent, std::function<bool()> waiting, std::function<void()> ask)
     : QObject(parent), m_waiting(std::move(waiting)), m_ask(std::move(ask))
 {
-    m_timer.setSingleShot(true);
-    connect(&m_timer, &QTimer::timeout, this, [this] {
+    schedules() << this;
+}
+
+BXAskWhileUnknown::~BXAskWhileUnknown()
+{
+    schedules().removeOne(this);
+    if (m_ticket)
+        Scheduler::instance().cancel(m_ticket);
+}
+
+void BXAskWhileUnknown::wait()
+{
+    // Within a second of another schedule's ask: at the same moment, so identical reads are one.
+    double pause = m_pause;
+    for (const BXAskWhileUnknown *other : std::as_const(schedules())) {
+        const double left = other != this && other->m_ticket ? Scheduler::instance().remaining(other->m_ticket) : -1;
+        if (left >= 0 && std::abs(left - m_pause) < 1.0) {
+            pause = left;
+            break;
+        }
+    }
+    m_ticket = Scheduler::instance().after(pause, this, [this] {
+        m_ticket = 0;
         if (!m_waiting()) {
-            m_pauseMs = 0;
+            m_pause = 0;
             return;
         }
+        // The next pause first: asking may look at the schedule.
+        m_pause = std::min(m_pause * 2, 30.0);
+        wait();
         m_ask();
-        m_pauseMs = std::min(m_pauseMs * 2, 30000);
-        m_timer.start(m_pauseMs);
     });
 }
 
 void BXAskWhileUnknown::update()
 {
     if (!m_waiting()) {
-        m_pauseMs = 0;
-        m_timer.stop();
-    } else if (!m_timer.isActive()) {
-        m_pauseMs = 2000;
-        m_timer.start(m_pauseMs);
+        m_pause = 0;
+        if (m_ticket)
+            Scheduler::instance().cancel(std::exchange(m_ticket, 0));
+    } else if (!m_ticket) {
+        m_pause = 2;
+        wait();
     }
 }
