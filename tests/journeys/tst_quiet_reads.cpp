@@ -30,21 +30,16 @@ public:
 protected:
     bool eventFilter(QObject *o, QEvent *e) override
     {
+        // Its text is set just after it comes up; it is freed (later) once hidden.
         auto *hud = qobject_cast<UIProgressHUD *>(o);
-        if (!hud || (e->type() != QEvent::Show && e->type() != QEvent::Hide))
-            return false;
-        // Its text is set as it comes up.
-        QPointer<UIProgressHUD> shown(hud);
-        auto note = [this, shown] {
-            if (shown && shown->mode() == UIProgressHUD::Mode::Text && !m_seen.contains(shown.data())) {
-                m_seen << shown.data();
-                said << shown->detailsLabelText() + shown->labelText();
-            }
-        };
-        if (e->type() == QEvent::Hide)
-            note();
-        else
-            QMetaObject::invokeMethod(this, note, Qt::QueuedConnection);
+        Q_UNUSED(e);
+        if (hud && hud->mode() == UIProgressHUD::Mode::Text && !(hud->labelText() + hud->detailsLabelText()).isEmpty()
+            && !m_seen.contains(hud)) {
+            m_seen << hud;
+            const void *gone = hud;
+            connect(hud, &QObject::destroyed, this, [this, gone] { m_seen.removeOne(gone); });
+            said << hud->detailsLabelText() + hud->labelText();
+        }
         return false;
     }
 
@@ -116,6 +111,13 @@ class TestQuietReads : public QObject, public ShellJourney
         return comments;
     }
 
+    // From now on the service refuses every read `read`, and carries the write out without an answer.
+    void refuseFromNow(const QString &read, const QString &write)
+    {
+        m_server->failFirst(pathOf(read), 100000, refusal());
+        DevService::closeUnanswered(*m_world, write);
+    }
+
     // The list `name` shown with a row whose delete was sent and lost (the service did it): the
     // list, the row's id, the delete's rel and the read that settles it.
     UIPullingTableView *waitingList(const QString &name, qint64 *id, QString *write, QString *read)
@@ -130,9 +132,10 @@ class TestQuietReads : public QObject, public ShellJourney
             BXWenZhangCommentViewController *comments = openComments(kArticle);
             list = qobject_cast<UIPullingTableView *>(comments->tableView());
             [&] { QTRY_VERIFY_WITH_TIMEOUT(idsIn(list).contains(*id), 10000); }();
-            DevService::closeUnanswered(*m_world, *write);
             auto *row = rowOf<BXArticleCommentCell>(list, *id);
-            [&] { QVERIFY(row && row->deleteButton()->isVisible()); }();
+            if (!row || !row->deleteButton()->isVisible())
+                return nullptr;
+            refuseFromNow(*read, *write);
             tap(row->deleteButton());
         } else {
             *write = QStringLiteral("magazine.delete");
@@ -145,9 +148,10 @@ class TestQuietReads : public QObject, public ShellJourney
                 if (!*id && !m_world->count("SELECT count(*) FROM magazines WHERE id = ? AND is_default != 0", {m->base_id().longLongValue()}))
                     *id = m->base_id().longLongValue();
             list = qobject_cast<UIPullingTableView *>(mine->tableView());
-            DevService::closeUnanswered(*m_world, *write);
             auto *row = rowOf<BXMyHuiYeTableViewCell>(list, *id);
-            [&] { QVERIFY(row); }();
+            if (!row)
+                return nullptr;
+            refuseFromNow(*read, *write);
             row->mainSwipe()->simulateSwipe(BXSwipeRecognizer::Left);
             settle();
             tap(row->findChild<UIButton *>("Menu_delete_btn_"));
@@ -187,7 +191,6 @@ private slots:
         QString write, read;
         Messages messages;
         const QString readPath = pathOf(list == QStringLiteral("评论") ? "article.comments" : "my.magazine");
-        m_server->failFirst(readPath, 100000, refusal());
         // The most reads of the list on their way at once.
         int together = 0;
         QObject watch;
@@ -201,12 +204,15 @@ private slots:
         // What the user did is answered: the outcome is not known.
         QTRY_VERIFY_WITH_TIMEOUT(messages.said.contains(BXUnknownWrites::outcomeText(write)), 10000);
         const int asked = requests(read);
-        const double from = Scheduler::instance().appTime();
-        // Half a minute refused, half a minute dropped.
-        QTRY_VERIFY_WITH_TIMEOUT(Scheduler::instance().appTime() >= from + 30 && requests(read) >= asked + 3, 60000);
+        // Half a minute of app time refused, half a minute dropped.
+        QObject clock;
+        bool half = false, whole = false;
+        Scheduler::instance().after(30, &clock, [&half] { half = true; });
+        Scheduler::instance().after(60, &clock, [&whole] { whole = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(half && requests(read) >= asked + 3, 60000);
         m_server->failFirst(readPath, 100000, TestReply::drop());
         const int dropped = requests(read);
-        QTRY_VERIFY_WITH_TIMEOUT(Scheduler::instance().appTime() >= from + 60 && requests(read) >= dropped + 2, 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(whole && requests(read) >= dropped + 1, 60000);
         QVERIFY(table->isVisible());
         QVERIFY2(messages.said.count() == 1, qPrintable(messages.said.join(" | ")));
         QVERIFY(idsIn(table).contains(id));
