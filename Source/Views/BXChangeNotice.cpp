@@ -3,7 +3,6 @@
 #include "BaseLib/BXModel/BXContentRecords.h"
 #include "BaseLib/BXModel/BXSpecialRecords.h"
 #include "BaseLib/BXModel/BXUser.h"
-#include "Platform/Foundation/Scheduler.h"
 #include "Platform/UI/UIGeometry.h"
 #include "Source/Views/BXUnknownState.h"
 
@@ -426,47 +425,46 @@ BXAskWhileUnknown::BXAskWhileUnknown(QObject *parent, std::function<bool()> wait
     : QObject(parent), m_waiting(std::move(waiting)), m_ask(std::move(ask))
 {
     schedules() << this;
-}
-
-BXAskWhileUnknown::~BXAskWhileUnknown()
-{
-    schedules().removeOne(this);
-    if (m_ticket)
-        Scheduler::instance().cancel(m_ticket);
-}
-
-void BXAskWhileUnknown::wait()
-{
-    // Within a second of another schedule's ask: at the same moment, so identical reads are one.
-    double pause = m_pause;
-    for (const BXAskWhileUnknown *other : std::as_const(schedules())) {
-        const double left = other != this && other->m_ticket ? Scheduler::instance().remaining(other->m_ticket) : -1;
-        if (left >= 0 && std::abs(left - m_pause) < 1.0) {
-            pause = left;
-            break;
-        }
-    }
-    m_ticket = Scheduler::instance().after(pause, this, [this] {
-        m_ticket = 0;
+    m_timer.setObjectName(QStringLiteral("_bx_ask_while_unknown"));
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, [this] {
         if (!m_waiting()) {
-            m_pause = 0;
+            m_pauseMs = 0;
             return;
         }
         // The next pause first: asking may look at the schedule.
-        m_pause = std::min(m_pause * 2, 30.0);
+        m_pauseMs = std::min(m_pauseMs * 2, 30000);
         wait();
         m_ask();
     });
 }
 
+BXAskWhileUnknown::~BXAskWhileUnknown()
+{
+    schedules().removeOne(this);
+}
+
+void BXAskWhileUnknown::wait()
+{
+    // Within a second of another schedule's ask: at the same moment, so identical reads are one.
+    int pause = m_pauseMs;
+    for (const BXAskWhileUnknown *other : std::as_const(schedules())) {
+        const int left = other != this && other->m_timer.isActive() ? other->m_timer.remainingTime() : -1;
+        if (left >= 0 && std::abs(left - m_pauseMs) < 1000) {
+            pause = left;
+            break;
+        }
+    }
+    m_timer.start(pause);
+}
+
 void BXAskWhileUnknown::update()
 {
     if (!m_waiting()) {
-        m_pause = 0;
-        if (m_ticket)
-            Scheduler::instance().cancel(std::exchange(m_ticket, 0));
-    } else if (!m_ticket) {
-        m_pause = 2;
+        m_pauseMs = 0;
+        m_timer.stop();
+    } else if (!m_timer.isActive()) {
+        m_pauseMs = 2000;
         wait();
     }
 }

@@ -3,6 +3,7 @@
 #include "BaseLib/Service/requestTools/BXUnknownWrites.h"
 
 #include <QObject>
+#include <QTimer>
 #include <functional>
 
 class QWidget;
@@ -29,8 +30,8 @@ void showWaiting(QWidget *control, bool waiting);
 // Asks the service again while something shown has a state whose last write got no answer (a read
 // that could not settle it was refused, held past its deadline or dropped): after 2 s, then after
 // pauses that double up to half a minute, until `waiting` says nothing is unknown any more.
-// The pauses are app time (Scheduler); one that would end within a second of another schedule's
-// ends with it, so the reads they ask at that moment go out as one.
+// A pause that would end within a second of another schedule's ends with it, so the reads they ask
+// at that moment go out as one. Its timer is the child "_bx_ask_while_unknown".
 class BXAskWhileUnknown : public QObject
 {
 public:
@@ -43,6 +44,6 @@ private:
     void wait();
     std::function<bool()> m_waiting;
     std::function<void()> m_ask;
-    quint64 m_ticket = 0;
-    double m_pause = 0;
+    QTimer m_timer{this};
+    int m_pauseMs = 0;
 };

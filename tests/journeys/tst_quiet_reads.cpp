@@ -111,6 +111,17 @@ class TestQuietReads : public QObject, public ShellJourney
         return comments;
     }
 
+    // The list's next ask while it waits, delivered now.
+    static bool askNow(UITableView *table)
+    {
+        for (QTimer *t : table->findChildren<QTimer *>(QStringLiteral("_bx_ask_while_unknown")))
+            if (t->isActive()) {
+                t->start(0);
+                return true;
+            }
+        return false;
+    }
+
     // From now on the service refuses every read `read`, and carries the write out without an answer.
     void refuseFromNow(const QString &read, const QString &write)
     {
@@ -170,8 +181,8 @@ private slots:
         endTest();
     }
 
-    // A delete whose answer was lost; the list asks the service again by itself for a minute of app
-    // time while its reads are refused, then while their connection drops. Nothing is said but the
+    // A delete whose answer was lost; the list asks the service again by itself for a minute of its
+    // schedule while its reads are refused, then while their connection drops. Nothing is said but the
     // delete's own note, the row stays, and the same read never goes out twice at once. F5 then says
     // the refusal.
     void aWaitingListSaysNothingItDidNotAsk_data()
@@ -203,16 +214,16 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(requests(write) == 1 && inFlight(pathOf(write)) == 0, 10000);
         // What the user did is answered: the outcome is not known.
         QTRY_VERIFY_WITH_TIMEOUT(messages.said.contains(BXUnknownWrites::outcomeText(write)), 10000);
-        const int asked = requests(read);
-        // Half a minute of app time refused, half a minute dropped.
-        QObject clock;
-        bool half = false, whole = false;
-        Scheduler::instance().after(30, &clock, [&half] { half = true; });
-        Scheduler::instance().after(60, &clock, [&whole] { whole = true; });
-        QTRY_VERIFY_WITH_TIMEOUT(half && requests(read) >= asked + 3, 60000);
-        m_server->failFirst(readPath, 100000, TestReply::drop());
-        const int dropped = requests(read);
-        QTRY_VERIFY_WITH_TIMEOUT(whole && requests(read) >= dropped + 1, 60000);
+        // A minute of its schedule (asks at 2, 6, 14, 30 and 60 s), each ask delivered in turn once
+        // the one before has ended: three refused, then two whose connection drops.
+        for (int ask = 0; ask < 5; ++ask) {
+            if (ask == 3)
+                m_server->failFirst(readPath, 100000, TestReply::drop());
+            const int before = requests(read);
+            QTRY_VERIFY_WITH_TIMEOUT(inFlight(readPath) == 0 && askNow(table), 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(requests(read) > before && inFlight(readPath) == 0, 20000);
+            settle();
+        }
         QVERIFY(table->isVisible());
         QVERIFY2(messages.said.count() == 1, qPrintable(messages.said.join(" | ")));
         QVERIFY(idsIn(table).contains(id));
