@@ -14,6 +14,7 @@
 #include "Source/Views/PullingTableKit/PullingTableKit.h"
 #include "BaseLib/Service/requestTools/BXOutcomeText.h"
 #include "DevRoutes.h"
+#include "tests/journeys/ListRows.h"
 #include "tests/journeys/ReloadPlace.h"
 #include "tests/journeys/ShellJourney.h"
 
@@ -47,30 +48,8 @@ private:
     QList<const void *> m_seen;
 };
 
-QList<qint64> idsIn(UITableView *table)
-{
-    QList<qint64> out;
-    for (const BXModelAryPtr &ary : PullingTable(table).p_dataAry())
-        for (const BXModelPtr &r : ary ? ary->rows : BXModelList())
-            out << r->fieldNumber("base_id").longLongValue();
-    return out;
-}
-
-template<class Cell> Cell *rowOf(UITableView *table, qint64 id)
-{
-    PullingTable kit(table);
-    for (int s = 0; s < table->numberOfSections(); ++s) {
-        const BXModelAryPtr a = kit.getDataAryInSection(s);
-        for (int r = 0; a && r < a->count(); ++r)
-            if (a->at(r)->fieldNumber("base_id").longLongValue() == id) {
-                table->scrollToRowAtIndexPath({s, r}, UITableView::ScrollPosition::Middle, false);
-                table->layoutIfNeeded();
-                QCoreApplication::processEvents();
-                return qobject_cast<Cell *>(table->cellForRowAtIndexPath({s, r}));
-            }
-    }
-    return nullptr;
-}
+using ListRows::idsIn;
+using ListRows::rowOf;
 
 void confirmAlert()
 {
