@@ -801,8 +801,12 @@ void UIPullingTableView::launchRefreshing()
 {
     // The list is being brought up to date already (or just was, in place: a refresh its owner asks
     // for as it handles that answer is that one).
-    if (!m_headerOn || m_headerState == State::Loading || isPictureHeld() || m_inPlaceEnding)
+    if (!m_headerOn || m_headerState == State::Loading || isPictureHeld() || m_inPlaceEnding) {
+        // The refresh on its way is the one asked for now (its owner may want to know the user asked).
+        if (m_headerOn && (m_headerState == State::Loading || isPictureHeld()))
+            setProperty("_bx_refresh_joined", true);
         return;
+    }
     m_headerState = State::Loading;
     setContentInset(QMarginsF(0, kThreshold, 0, 0));
     if (!isDragging())

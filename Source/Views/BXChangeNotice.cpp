@@ -7,6 +7,7 @@
 #include "Source/Views/BXUnknownState.h"
 
 #include <QSet>
+#include <cmath>
 #include <QWidget>
 
 namespace {
@@ -411,19 +412,50 @@ void showWaiting(QWidget *control, bool waiting)
 
 }
 
+namespace {
+// Every schedule that lives: a pause that would end close to another's ends with it.
+QList<BXAskWhileUnknown *> &schedules()
+{
+    static QList<BXAskWhileUnknown *> all;
+    return all;
+}
+}
+
 BXAskWhileUnknown::BXAskWhileUnknown(QObject *parent, std::function<bool()> waiting, std::function<void()> ask)
     : QObject(parent), m_waiting(std::move(waiting)), m_ask(std::move(ask))
 {
+    schedules() << this;
+    m_timer.setObjectName(QStringLiteral("_bx_ask_while_unknown"));
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, [this] {
         if (!m_waiting()) {
             m_pauseMs = 0;
             return;
         }
-        m_ask();
+        // The next pause first: asking may look at the schedule.
         m_pauseMs = std::min(m_pauseMs * 2, 30000);
-        m_timer.start(m_pauseMs);
+        wait();
+        m_ask();
     });
+}
+
+BXAskWhileUnknown::~BXAskWhileUnknown()
+{
+    schedules().removeOne(this);
+}
+
+void BXAskWhileUnknown::wait()
+{
+    // Within a second of another schedule's ask: at the same moment, so identical reads are one.
+    int pause = m_pauseMs;
+    for (const BXAskWhileUnknown *other : std::as_const(schedules())) {
+        const int left = other != this && other->m_timer.isActive() ? other->m_timer.remainingTime() : -1;
+        if (left >= 0 && std::abs(left - m_pauseMs) < 1000) {
+            pause = left;
+            break;
+        }
+    }
+    m_timer.start(pause);
 }
 
 void BXAskWhileUnknown::update()
@@ -433,6 +465,6 @@ void BXAskWhileUnknown::update()
         m_timer.stop();
     } else if (!m_timer.isActive()) {
         m_pauseMs = 2000;
-        m_timer.start(m_pauseMs);
+        wait();
     }
 }

@@ -30,16 +30,20 @@ void showWaiting(QWidget *control, bool waiting);
 // Asks the service again while something shown has a state whose last write got no answer (a read
 // that could not settle it was refused, held past its deadline or dropped): after 2 s, then after
 // pauses that double up to half a minute, until `waiting` says nothing is unknown any more.
+// A pause that would end within a second of another schedule's ends with it, so the reads they ask
+// at that moment go out as one. Its timer is the child "_bx_ask_while_unknown".
 class BXAskWhileUnknown : public QObject
 {
 public:
     BXAskWhileUnknown(QObject *parent, std::function<bool()> waiting, std::function<void()> ask);
+    ~BXAskWhileUnknown() override;
     // Starts the pauses unless they run, or ends them once nothing waits.
     void update();
 
 private:
+    void wait();
     std::function<bool()> m_waiting;
     std::function<void()> m_ask;
-    QTimer m_timer;
+    QTimer m_timer{this};
     int m_pauseMs = 0;
 };

@@ -230,7 +230,7 @@ private Q_SLOTS:
     }
 
     // A reload whose third page is refused (or fails) keeps the two pages that came and the old
-    // rows after them, says so, and the wheel at the end then adds the pages after those rows below them.
+    // rows after them, says nothing (the list asked by itself, not the user), and the wheel at the end then adds the pages after those rows below them.
     void theEndPagesOnAfterARefusedPage_data()
     {
         QTest::addColumn<QSize>("screen");
@@ -260,7 +260,8 @@ private Q_SLOTS:
         QCOMPARE(pagesAsked(rel, asked), QList<int>({1, 2, 3}));
         // The rows in hand and the old ones after them, in their order.
         QCOMPARE(rowIds(table), rowsBefore);
-        QVERIFY2(!hudText().isEmpty(), "the failed page is not said");
+        settle();
+        QVERIFY2(hudText().isEmpty(), qPrintable(QStringLiteral("said: %1").arg(hudText())));
 
         // The wheel at the end: the rows after those the list holds come below them.
         pagesAnswer();

@@ -20,6 +20,7 @@
 #include "Source/Shared/QVReleaseArticleViewItem.h"
 #include "Source/Views/PullingTableKit/PullingTableKit.h"
 #include "DevRoutes.h"
+#include "tests/journeys/ListRows.h"
 #include "tests/journeys/ReloadPlace.h"
 #include "tests/journeys/ShellJourney.h"
 
@@ -40,35 +41,8 @@ void clickAlert(int index)
     QTest::mouseClick(b, Qt::LeftButton);
 }
 
-// The ids of the rows a list holds.
-QList<qint64> idsIn(UITableView *table)
-{
-    QList<qint64> out;
-    if (!table)
-        return out;
-    for (const BXModelAryPtr &ary : PullingTable(table).p_dataAry())
-        for (const BXModelPtr &r : ary ? ary->rows : BXModelList())
-            out << r->fieldNumber("base_id").longLongValue();
-    return out;
-}
-
-// The row of the list that shows record `id`, scrolled into view.
-template<class Cell> Cell *rowOf(UITableView *table, qint64 id)
-{
-    PullingTable kit(table);
-    for (int s = 0; s < table->numberOfSections(); ++s) {
-        const BXModelAryPtr a = kit.getDataAryInSection(s);
-        for (int r = 0; a && r < a->count(); ++r) {
-            if (a->at(r)->fieldNumber("base_id").longLongValue() != id)
-                continue;
-            table->scrollToRowAtIndexPath({s, r}, UITableView::ScrollPosition::Middle, false);
-            table->layoutIfNeeded();
-            QCoreApplication::processEvents();
-            return qobject_cast<Cell *>(table->cellForRowAtIndexPath({s, r}));
-        }
-    }
-    return nullptr;
-}
+using ListRows::idsIn;
+using ListRows::rowOf;
 }
 
 class TestUnknownOutcomes : public QObject, public ShellJourney

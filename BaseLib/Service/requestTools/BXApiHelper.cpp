@@ -1,4 +1,5 @@
 #include "BaseLib/Service/requestTools/BXApiHelper.h"
+#include "BaseLib/Service/requestTools/BXQuietReads.h"
 
 #include "BaseLib/Service/requestTools/JHttpRequest.h"
 #include "BaseLib/Service/requestTools/BXWriteChanges.h"
@@ -143,6 +144,8 @@ void BXApiHelper::requestWithBXAction(const BXActionPtr &action, const BXParamDi
     };
     // A read that brings nothing usable is told to whoever watches its owner's reads.
     const QPointer<QObject> owner = effect == BXWrites::Effect::Read ? BXReads::currentOwner() : nullptr;
+    // One its owner asks by itself: what comes back is handed over quietly.
+    const bool quietly = BXReads::asksQuietly(owner);
     auto readFailed = [owner](const QString &text) {
         if (owner)
             BXReads::failed(owner, text);
@@ -162,7 +165,8 @@ void BXApiHelper::requestWithBXAction(const BXActionPtr &action, const BXParamDi
     RequestNewService::defaultService()->doRequestWithBXAction(
         action, params, files,
         [this, success, sysFailure, badAnswer = unanswered(httpFailure), getResInfo, getParseModel, rel, effect, readKey = key, params, answered,
-         href = action->href(), idKey = action->params(), readFailed](const QJsonValue &value) {
+         href = action->href(), idKey = action->params(), readFailed, quietly](const QJsonValue &value) {
+            const BXReads::QuietHanding handing(quietly);
             const auto failedAnswer = [&badAnswer, &readFailed](const QString &text) {
                 badAnswer(text);
                 readFailed(text);
@@ -207,7 +211,9 @@ void BXApiHelper::requestWithBXAction(const BXActionPtr &action, const BXParamDi
             if (apiStatus != 1)
                 readFailed(info);
         },
-        [failure = unanswered(httpFailure), rel, effect, params, started, href = action->href(), idKey = action->params(), readFailed](const QString &text) {
+        [failure = unanswered(httpFailure), rel, effect, params, started, href = action->href(), idKey = action->params(), readFailed,
+         quietly](const QString &text) {
+            const BXReads::QuietHanding handing(quietly);
             // No answer: the write may have been made all the same, so what it names is asked again,
             // and the sender is told the outcome is unknown, never that it failed.
             const bool mayBeMade = effect == BXWrites::Effect::Changes && *started;

@@ -1,4 +1,5 @@
 #include "BaseLib/Service/requestTools/BXWriteChanges.h"
+#include "BaseLib/Service/requestTools/BXQuietReads.h"
 #include "BaseLib/Service/requestTools/BXUnknownWrites.h"
 
 #include "BaseLib/BXModel/BXValue.h"
@@ -485,6 +486,38 @@ void observeFailed(QObject *owner, std::function<void(QObject *, const QString &
     NotificationCenter::defaultCenter().addObserver(owner, kReadFailed, [handler](const QVariant &, const QVariantMap &all) {
         handler(all.value(QStringLiteral("owner")).value<QObject *>(), all.value(QStringLiteral("text")).toString());
     });
+}
+
+namespace {
+const char *const kAsksQuietly = "_bx_asks_quietly";
+bool g_handingQuietly = false;
+}
+
+void setAsksQuietly(QObject *owner, bool quietly)
+{
+    if (owner)
+        owner->setProperty(kAsksQuietly, quietly);
+}
+
+bool asksQuietly(const QObject *owner)
+{
+    return owner && owner->property(kAsksQuietly).toBool();
+}
+
+bool handingQuietly()
+{
+    return g_handingQuietly;
+}
+
+QuietHanding::QuietHanding(bool quietly)
+    : m_was(g_handingQuietly)
+{
+    g_handingQuietly = quietly;
+}
+
+QuietHanding::~QuietHanding()
+{
+    g_handingQuietly = m_was;
 }
 
 namespace {

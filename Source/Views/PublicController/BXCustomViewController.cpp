@@ -1,5 +1,6 @@
 #include "Source/Views/PublicController/BXCustomViewController.h"
 
+#include "BaseLib/Service/requestTools/BXQuietReads.h"
 #include "Platform/Foundation/DebugLog.h"
 #include "Platform/Foundation/Scheduler.h"
 #include "Platform/Network/HttpClient.h"
@@ -444,6 +445,9 @@ private:
 
 void BXCustomViewController::showProgressHUDString(const QString &text, QWidget *oblveView)
 {
+    // What a read Quiv asked by itself brought (a refusal, a lost connection) is not the user's news.
+    if (BXReads::handingQuietly())
+        return;
     UIView *v = view();
     UIProgressHUD *hud = UIProgressHUD::showHUDAddedTo(v, true);
     hud->setMode(UIProgressHUD::Mode::Text);

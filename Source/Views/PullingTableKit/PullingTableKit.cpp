@@ -6,8 +6,11 @@
 #include "Platform/UI/UIGeometry.h"
 #include "Platform/UI/UIImage.h"
 #include "Platform/UI/UIProgressHUD.h"
+#include "Source/Views/BXBaseView.h"
+#include "Source/Views/BXLaunchView.h"
 #include "Source/Views/BXUnknownState.h"
 
+#include "BaseLib/Service/requestTools/BXQuietReads.h"
 #include "Platform/Network/HttpClient.h"
 #include "Source/Views/BXChangeNotice.h"
 
@@ -151,8 +154,9 @@ public:
                 m_failure = text;
         });
         table->installEventFilter(this);
-        if (auto *pulling = qobject_cast<UIPullingTableView *>(table))
+        if (auto *pulling = qobject_cast<UIPullingTableView *>(table)) {
             connect(pulling, &UIPullingTableView::loadingFinished, this, [this](bool wasRefresh, bool wasLaterPage) { loadEnded(wasRefresh, wasLaterPage); });
+        }
     }
     // The sign lies on the list's screen, not on the list.
     ~Bindings() override { delete m_sign.data(); }
@@ -183,8 +187,20 @@ public:
                 }
     }
 
-    // A load of the list goes out: what an earlier one met is behind it.
-    void loadStarted() { m_failure.reset(); }
+    // A load of the list goes out: what an earlier one met is behind it. One the kit asks by itself
+    // (the list loads again after a change, or while it waits for the service's word) is quiet: its
+    // reads' refusals and failures are not said, neither by the screen nor here.
+    void loadStarted()
+    {
+        m_failure.reset();
+        m_quietLoad = m_ownLoad;
+        m_table->setProperty("_bx_refresh_joined", QVariant());
+        BXReads::setAsksQuietly(m_table, m_ownLoad);
+        // The user asks again: the load-failed view gives way to the list (the kit's own asks keep it
+        // until rows come).
+        if (!m_ownLoad)
+            removeLoadFailed();
+    }
 
     void markStale()
     {
@@ -207,6 +223,8 @@ protected:
             QMetaObject::invokeMethod(this, [this] { reloadIfStale(); }, Qt::QueuedConnection);
         else if ((event->type() == QEvent::Resize || event->type() == QEvent::Show || event->type() == QEvent::Hide) && m_sign)
             m_sign->place();
+        if (event->type() == QEvent::Resize && m_failedView)
+            m_failedView->setFrame(QRectF(QPointF(0, 0), m_table->size()));
         return false;
     }
 
@@ -285,6 +303,8 @@ private:
     // before a write that made the list stale is asked again.
     void loadEnded(bool wasRefresh, bool wasLaterPage)
     {
+        // Reads sent from now on are the user's unless the kit asks again.
+        BXReads::setAsksQuietly(m_table, false);
         // A read that could not settle what nobody knows (refused, failed): asked again after a pause.
         if (showsUnknown())
             askWhileUnknown();
@@ -312,22 +332,83 @@ private:
     }
 
     // A refresh whose read brought nothing usable says so, whatever the screen does with it: a list
-    // that keeps rows (its own or the picture's) shows the failure's text unless a message already
-    // shows; one left empty shows it as its first load does (its empty or load-failed view).
+    // left with no rows shows the load-failed view with "重新载入" (unless its screen shows a view of
+    // its own there); one that keeps rows (its own or the picture's) shows the failure's text unless
+    // a message already shows, when the user asked for the refresh: one the kit asked by itself says
+    // nothing.
     void sayFailedRefresh()
     {
-        const std::optional<QString> text = std::exchange(m_failure, std::nullopt);
-        if (!text || !m_table || !m_table->isVisible() || !UIProgressHUD::visibleHUDs().isEmpty())
+        const std::optional<QString> failure = std::exchange(m_failure, std::nullopt);
+        if (!m_table)
             return;
         int rows = rowCount();
         for (const BXModelAryPtr &ary : m_picture ? *m_picture : QList<BXModelAryPtr>())
             rows += ary ? ary->count() : 0;
-        if (!rows)
+        if (rows || !failure)
+            removeLoadFailed();
+        if (!failure || !m_table->isVisible())
+            return;
+        if (!rows) {
+            if (loadsThroughKit)
+                showLoadFailed(*failure);
+            return;
+        }
+        // A pull or F5 while the kit's own load was on its way made it the user's.
+        const bool userAsked = !m_quietLoad || m_table->property("_bx_refresh_joined").toBool();
+        if (!userAsked || !UIProgressHUD::visibleHUDs().isEmpty())
             return;
         UIProgressHUD *hud = UIProgressHUD::showHUDAddedTo(m_table->window(), true);
         hud->setMode(UIProgressHUD::Mode::Text);
-        hud->setLabelText(text->isEmpty() ? QStringLiteral("网络异常") : *text);
+        hud->setLabelText(failure->isEmpty() ? QStringLiteral("网络异常") : *failure);
         hud->hide(true, 2.0);
+    }
+
+    // Whether the list's screen shows a view of its own over the list (its empty view, its
+    // load-failed view).
+    bool coveredByScreen() const
+    {
+        const QRect list(m_table->mapToGlobal(QPoint(0, 0)), m_table->size());
+        for (BXLaunchView *v : m_table->window()->findChildren<BXLaunchView *>()) {
+            if (v == m_failedView || !v->isVisible())
+                continue;
+            const bool says = std::any_of(v->children().begin(), v->children().end(), [](QObject *o) {
+                auto *w = qobject_cast<QWidget *>(o);
+                return w && w->isVisible()
+                       && (w->objectName() == QLatin1String("httpErrorLayer") || w->objectName() == QLatin1String("nullListLayer"));
+            });
+            if (says && QRect(v->mapToGlobal(QPoint(0, 0)), v->size()).intersects(list))
+                return true;
+        }
+        return false;
+    }
+
+    // The list's first page could not come: it says so over the list, and "重新载入" asks again.
+    void showLoadFailed(const QString &text)
+    {
+        auto *pulling = qobject_cast<UIPullingTableView *>(m_table.data());
+        if (!pulling || coveredByScreen())
+            return;
+        removeLoadFailed();
+        auto *view = new BXLaunchView(QRectF(QPointF(0, 0), m_table->size()), m_table);
+        view->setObjectName(QStringLiteral("listLoadFailedView"));
+        QPointer<UIPullingTableView> list(pulling);
+        view->addHttpErrorImage(text == HttpClient::tooLargeText() ? text : BXBaseView::waitingText(), [list] {
+            if (list)
+                list->launchRefreshing();
+        });
+        view->show();
+        view->raise();
+        m_failedView = view;
+    }
+
+    void removeLoadFailed()
+    {
+        // Hidden at once; freed later (its own button may be what asked).
+        if (BXLaunchView *view = m_failedView.data()) {
+            m_failedView = nullptr;
+            view->hide();
+            view->deleteLater();
+        }
     }
 
     // A load asked for before the write that made the list stale is asked for again.
@@ -400,11 +481,16 @@ private:
             holdPicture();
         }
         bool started = false;
-        // The reads it sends are this list's from now on (a screen may load it its own way).
+        // The reads it sends are this list's from now on (a screen may load it its own way), and the
+        // kit's own: quiet.
+        m_ownLoad = true;
+        BXReads::setAsksQuietly(m_table, true);
         PullingTableKitDataSource::bindReads(m_table, [&] { started = source->reloadTableAfterChanges(m_table); });
+        m_ownLoad = false;
         if (!m_table)
             return;
         if (!started) {
+            BXReads::setAsksQuietly(m_table, false);
             // A load is on its way: the list asks again when it ends.
             if (m_place)
                 sections = m_kept;
@@ -601,7 +687,9 @@ private:
         if (want && canMore) {
             m_place->fetched = rows;
             ++m_place->pagesAsked;
+            m_ownLoad = true;
             pulling->launchLoadingMore();
+            m_ownLoad = false;
             if (pulling->isLoadingMore()) {
                 // Its end comes back here.
                 waitForLoad();
@@ -773,6 +861,9 @@ private:
     QPointer<QTimer> m_bound; // the bound of the load the walk waits for
     // The text of the failure the list's last load met (none: it has not failed).
     std::optional<QString> m_failure;
+    bool m_ownLoad = false;   // the kit asks for the load starting now
+    bool m_quietLoad = false; // the load on its way is the kit's own
+    QPointer<BXLaunchView> m_failedView;
 };
 
 QString className(const BXModelPtr &m) { return m ? m->meta().className : QString(); }

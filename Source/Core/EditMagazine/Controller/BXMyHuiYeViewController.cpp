@@ -398,9 +398,10 @@ bool BXMyHuiYeViewController::textFieldShouldReturn()
     return true;
 }
 
-void BXMyHuiYeViewController::requestInTable(UIPullingTableView *, bool isReStartLoading)
+void BXMyHuiYeViewController::requestInTable(UIPullingTableView *table, bool isReStartLoading)
 {
-    if (magazinesPageShown())
+    // A list's load is that list's, whichever page shows (a hidden list loads again by itself).
+    if (table == m_table || (table != m_tableWz && magazinesPageShown()))
         requestHuiYeData(m_table, isReStartLoading);
     else
         requestWenZhangData(m_tableWz, isReStartLoading);

@@ -1,0 +1,268 @@
+// Reads the user did not ask for, in the whole shell against the development world. A list that
+// waits for the service's word on a lost delete asks again and again by itself; while those reads
+// are refused or their connection drops it says nothing, its rows still waiting, and only a
+// refresh the user asks for says it failed. Identical reads asked at the same moment are one
+// request. A list whose first page cannot come says so and offers "重新载入", also the home feed
+// drawn from the launch cache while the service is down.
+#include "Platform/UI/UIAlertView.h"
+#include "Platform/UI/UIProgressHUD.h"
+#include "Source/Core/EditMagazine/Controller/BXMyHuiYeViewController.h"
+#include "Source/Core/EditMagazine/UI/BXMyHuiYeTableViewCell.h"
+#include "Source/Core/HomeMain/Controller/BXRecommendViewController.h"
+#include "Source/Core/Public/Controller/BXWenZhangCommentViewController.h"
+#include "Source/Core/Public/UI/BXArticleCommentCell.h"
+#include "Source/Views/PullingTableKit/PullingTableKit.h"
+#include "BaseLib/Service/requestTools/BXOutcomeText.h"
+#include "DevRoutes.h"
+#include "tests/journeys/ListRows.h"
+#include "tests/journeys/ReloadPlace.h"
+#include "tests/journeys/ShellJourney.h"
+
+#include <QtTest>
+
+namespace {
+// Every brief message shown, by its text, as the user saw it.
+class Messages : public QObject
+{
+public:
+    Messages() { qApp->installEventFilter(this); }
+    QStringList said;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        // Its text is set just after it comes up; it is freed (later) once hidden.
+        auto *hud = qobject_cast<UIProgressHUD *>(o);
+        Q_UNUSED(e);
+        if (hud && hud->mode() == UIProgressHUD::Mode::Text && !(hud->labelText() + hud->detailsLabelText()).isEmpty()
+            && !m_seen.contains(hud)) {
+            m_seen << hud;
+            const void *gone = hud;
+            connect(hud, &QObject::destroyed, this, [this, gone] { m_seen.removeOne(gone); });
+            said << hud->detailsLabelText() + hud->labelText();
+        }
+        return false;
+    }
+
+private:
+    QList<const void *> m_seen;
+};
+
+using ListRows::idsIn;
+using ListRows::rowOf;
+
+void confirmAlert()
+{
+    QTRY_VERIFY(UIAlertView::topAlert());
+    QWidget *b = UIAlertView::topAlert()->panelView()->findChild<QWidget *>(QStringLiteral("alertButton1"));
+    QVERIFY(b);
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+TestReply refusal()
+{
+    return TestReply::json(envelope(QJsonObject(), 1, 0, QStringLiteral("服务暂时不可用")));
+}
+}
+
+class TestQuietReads : public QObject, public ShellJourney
+{
+    Q_OBJECT
+
+    static constexpr qint64 kArticle = 3016;
+    int requests(const QString &rel) const { return m_server->requestCount(pathOf(rel)); }
+
+    BXWenZhangCommentViewController *openComments(qint64 article)
+    {
+        auto *comments = new BXWenZhangCommentViewController();
+        BXLunchPtr lunch = BXApiHelper::defaultBXApiHelper()->bxLunch();
+        BXActionPtr a = BXApiHelper::actionWithRel("article.comments", lunch ? lunch->actions() : QList<BXActionPtr>());
+        auto action = std::make_shared<BXAction>(*a);
+        QUrl url(a->href());
+        url.setQuery(QStringLiteral("id=%1").arg(article));
+        action->setHref(url.toString());
+        comments->setM_action(action);
+        comments->setParams({{"id", QString::number(article)}});
+        homeScreen();
+        qobject_cast<UIViewController *>(top(0))->navigationController()->pushViewController(comments, false);
+        comments = shown<BXWenZhangCommentViewController>(0);
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(comments->commentsModel(), 10000); }();
+        return comments;
+    }
+
+    // The list's next ask while it waits, delivered now.
+    static bool askNow(UITableView *table)
+    {
+        for (QTimer *t : table->findChildren<QTimer *>(QStringLiteral("_bx_ask_while_unknown")))
+            if (t->isActive()) {
+                t->start(0);
+                return true;
+            }
+        return false;
+    }
+
+    // From now on the service refuses every read `read`, and carries the write out without an answer.
+    void refuseFromNow(const QString &read, const QString &write)
+    {
+        m_server->failFirst(pathOf(read), 100000, refusal());
+        DevService::closeUnanswered(*m_world, write);
+    }
+
+    // The list `name` shown with a row whose delete was sent and lost (the service did it): the
+    // list, the row's id, the delete's rel and the read that settles it.
+    UIPullingTableView *waitingList(const QString &name, qint64 *id, QString *write, QString *read)
+    {
+        UIPullingTableView *list = nullptr;
+        if (name == QStringLiteral("评论")) {
+            const QString words = QStringLiteral("等着服务说的评论");
+            this->write("article.comment_add", {{"id", kArticle}, {"content", words}});
+            *id = m_world->value("SELECT id FROM comments WHERE content = ?", {words}).toLongLong();
+            *write = QStringLiteral("article.comment_delete");
+            *read = QStringLiteral("article.comments");
+            BXWenZhangCommentViewController *comments = openComments(kArticle);
+            list = qobject_cast<UIPullingTableView *>(comments->tableView());
+            [&] { QTRY_VERIFY_WITH_TIMEOUT(idsIn(list).contains(*id), 10000); }();
+            auto *row = rowOf<BXArticleCommentCell>(list, *id);
+            if (!row || !row->deleteButton()->isVisible())
+                return nullptr;
+            refuseFromNow(*read, *write);
+            tap(row->deleteButton());
+        } else {
+            *write = QStringLiteral("magazine.delete");
+            *read = QStringLiteral("my.magazine");
+            selectTab(3);
+            auto *mine = qobject_cast<BXMyHuiYeViewController *>(top(3));
+            [&] { QTRY_VERIFY_WITH_TIMEOUT(mine && !mine->getSectionTableview().isEmpty(), 10000); }();
+            settle();
+            for (const BXMagazineModelPtr &m : mine->getSectionTableview())
+                if (!*id && !m_world->count("SELECT count(*) FROM magazines WHERE id = ? AND is_default != 0", {m->base_id().longLongValue()}))
+                    *id = m->base_id().longLongValue();
+            list = qobject_cast<UIPullingTableView *>(mine->tableView());
+            auto *row = rowOf<BXMyHuiYeTableViewCell>(list, *id);
+            if (!row)
+                return nullptr;
+            refuseFromNow(*read, *write);
+            row->mainSwipe()->simulateSwipe(BXSwipeRecognizer::Left);
+            settle();
+            tap(row->findChild<UIButton *>("Menu_delete_btn_"));
+        }
+        confirmAlert();
+        settle();
+        return list;
+    }
+
+private slots:
+    void init() { startTest(); }
+    void cleanup()
+    {
+        for (UIAlertView *a : UIAlertView::visibleAlerts())
+            a->dismissWithClickedButtonIndex(0, false);
+        endTest();
+    }
+
+    // A delete whose answer was lost; the list asks the service again by itself for a minute of its
+    // schedule while its reads are refused, then while their connection drops. Nothing is said but the
+    // delete's own note, the row stays, and the same read never goes out twice at once. F5 then says
+    // the refusal.
+    void aWaitingListSaysNothingItDidNotAsk_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QString>("list");
+        for (const char *list : {"评论", "我的荟页"}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, 375x667").arg(QString::fromUtf8(list)))) << QSize(375, 667) << QString::fromUtf8(list);
+            QTest::newRow(qPrintable(QStringLiteral("%1, 320x480").arg(QString::fromUtf8(list)))) << QSize(320, 480) << QString::fromUtf8(list);
+        }
+    }
+    void aWaitingListSaysNothingItDidNotAsk()
+    {
+        QFETCH(QString, list);
+        launch(true);
+        qint64 id = 0;
+        QString write, read;
+        Messages messages;
+        const QString readPath = pathOf(list == QStringLiteral("评论") ? "article.comments" : "my.magazine");
+        // The most reads of the list on their way at once.
+        int together = 0;
+        QObject watch;
+        connect(HttpClient::shared(), &HttpClient::requestStarted, &watch, [&together, readPath] {
+            together = std::max(together, inFlight(readPath));
+        });
+        UIPullingTableView *table = waitingList(list, &id, &write, &read);
+        QVERIFY(table);
+        QCOMPARE(pathOf(read), readPath);
+        QTRY_VERIFY_WITH_TIMEOUT(requests(write) == 1 && inFlight(pathOf(write)) == 0, 10000);
+        // What the user did is answered: the outcome is not known.
+        QTRY_VERIFY_WITH_TIMEOUT(messages.said.contains(BXUnknownWrites::outcomeText(write)), 10000);
+        // A minute of its schedule (asks at 2, 6, 14, 30 and 60 s), each ask delivered in turn once
+        // the one before has ended: three refused, then two whose connection drops.
+        for (int ask = 0; ask < 5; ++ask) {
+            if (ask == 3)
+                m_server->failFirst(readPath, 100000, TestReply::drop());
+            const int before = requests(read);
+            QTRY_VERIFY_WITH_TIMEOUT(inFlight(readPath) == 0 && askNow(table), 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(requests(read) > before && inFlight(readPath) == 0, 20000);
+            settle();
+        }
+        QVERIFY(table->isVisible());
+        QVERIFY2(messages.said.count() == 1, qPrintable(messages.said.join(" | ")));
+        QVERIFY(idsIn(table).contains(id));
+        if (list == QStringLiteral("评论")) {
+            auto *row = rowOf<BXArticleCommentCell>(table, id);
+            QVERIFY(row && row->deleteButton()->property("stateUnknown").toBool());
+        }
+        // Every read of it went out alone.
+        QCOMPARE(together, 1);
+
+        // The user's refresh says what it met.
+        m_server->failFirst(readPath, 100000, refusal());
+        messages.said.clear();
+        table->launchRefreshing();
+        QTRY_VERIFY_WITH_TIMEOUT(messages.said.contains(QStringLiteral("服务暂时不可用")), 20000);
+        QCOMPARE(requests(write), 1);
+    }
+
+    // Started from the launch cache while the service is down, the home feed says its first page
+    // could not come and offers "重新载入"; once the service is up, that loads it.
+    void theHomeFeedSaysItCannotLoad_data() { sizes(); }
+    void theHomeFeedSaysItCannotLoad()
+    {
+        launch(true, false);
+        QTRY_VERIFY_WITH_TIMEOUT(!homeScreen()->recommendController()->rows().isEmpty(), 10000);
+        const quint16 port = m_server->port();
+        quitApp();
+        m_world.reset();
+        m_server.reset();
+
+        QFETCH(QSize, screen);
+        m_stages.clear();
+        AppDelegate::setStageObserver([this](const QString &s) { m_stages << s; });
+        AppDelegate::shared()->didFinishLaunchingWithOptions({});
+        QTRY_VERIFY_WITH_TIMEOUT(m_stages.contains("root"), 15000);
+        QVERIFY(m_stages.contains("launch list from cache"));
+        if (UIWindow *w = AppDelegate::shared()->window())
+            w->resize(screen);
+        settle();
+        BXRecommendViewController *feed = homeScreen()->recommendController();
+        QWidget *failed = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((failed = feed->view()->findChild<QWidget *>("listLoadFailedView")) && failed->isVisible(), 20000);
+        auto *reload = failed->findChild<UIButton *>("reloadButton");
+        QVERIFY(reload && reload->isVisible());
+        QCOMPARE(reload->title(), QStringLiteral("重新载入"));
+        QVERIFY(failed->findChild<UILabel *>("httpErrorLabel"));
+        QCOMPARE(failed->findChild<UILabel *>("httpErrorLabel")->text(), QStringLiteral("数据加载失败，点击重试"));
+        QVERIFY(feed->rows().isEmpty());
+
+        m_server = std::make_unique<TestServer>(port, nullptr);
+        QVERIFY(m_server->isListening());
+        QString error;
+        m_world = DevService::start(*m_server, {m_data->path(), false, {}, {}}, &error);
+        QVERIFY2(m_world, qPrintable(error));
+        tap(reload);
+        QTRY_VERIFY_WITH_TIMEOUT(!feed->rows().isEmpty(), 10000);
+        QTRY_VERIFY(!feed->view()->findChild<QWidget *>("listLoadFailedView")
+                    || !feed->view()->findChild<QWidget *>("listLoadFailedView")->isVisible());
+    }
+};
+
+QTEST_MAIN(TestQuietReads)
+#include "tst_quiet_reads.moc"
