@@ -48,6 +48,9 @@ void writeAccepted(const QString &rel, const BXParamDic &params, const QString &
 // then (the ids of their rows read so far in this run), so a record already there is never taken for
 // the one it made.
 void sending(const QString &rel, const BXParamDic &params, const QString &href, const QString &idKey);
+// Called by a sender before it sends a new record: what the record will show beyond what is sent
+// (the title of an article collected into a magazine), so it is told from others in its lists.
+void describe(const QString &rel, const BXParamDic &params, const QVariantMap &shows);
 // True when the write would change a state whose outcome is unknown; the records it names are then
 // announced as unknown again, so the screens and lists that show them ask the service.
 bool holdsBack(const QString &rel, const BXParamDic &params, const QString &href, const QString &idKey);

@@ -750,7 +750,9 @@ std::optional<Unknown> fromRow(const QByteArray &row, quint64 write)
         if (same(u, t))
             return u;
     for (const Outcome &oc : outcomesOf(u.rel, u.params, u.href, u.idKey))
-        if (same(u, oc) && u.match == oc.match && u.reads == oc.reads)
+        if (same(u, oc) && u.reads == oc.reads && !oc.match.isEmpty()
+            && std::all_of(oc.match.keyValueBegin(), oc.match.keyValueEnd(),
+                           [&u](const auto &kv) { return u.match.value(kv.first) == kv.second; }))
             return u;
     return std::nullopt;
 }
@@ -880,6 +882,23 @@ QString writeText(const QString &rel, const Outcome &o)
     return rel + QLatin1Char('\n') + QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(o.key)).toJson(QJsonDocument::Compact));
 }
 
+// What senders said their new records will show beyond what they send (a collected article's title).
+QList<QPair<QString, QVariantMap>> &described()
+{
+    static QList<QPair<QString, QVariantMap>> hints;
+    return hints;
+}
+
+QVariantMap describedAs(const QString &rel, const Outcome &o)
+{
+    const QString text = writeText(rel, o);
+    QList<QPair<QString, QVariantMap>> &hints = described();
+    for (qsizetype i = hints.size() - 1; i >= 0; --i)
+        if (hints.at(i).first == text)
+            return hints.takeAt(i).second;
+    return {};
+}
+
 QSet<qint64> listedWhenSent(const QString &rel, const Outcome &o)
 {
     const QString text = writeText(rel, o);
@@ -917,6 +936,21 @@ bool readsMeet(const QStringList &a, const QStringList &b)
 {
     return std::any_of(a.begin(), a.end(), [&b](const QString &r) { return b.contains(r); });
 }
+}
+
+void describe(const QString &rel, const BXParamDic &params, const QVariantMap &shows)
+{
+    for (const Outcome &o : outcomesOf(rel, params, QString(), QString())) {
+        if (o.field != QLatin1String("created"))
+            continue;
+        QVariantMap kept;
+        for (auto it = shows.begin(); it != shows.end(); ++it)
+            if (!it.value().toString().trimmed().isEmpty())
+                kept.insert(it.key(), it.value().toString().trimmed());
+        described() << qMakePair(writeText(rel, o), kept);
+        while (described().size() > 16)
+            described().removeFirst();
+    }
 }
 
 void sending(const QString &rel, const BXParamDic &params, const QString &href, const QString &idKey)
@@ -969,9 +1003,14 @@ void noAnswer(const QString &rel, const BXParamDic &params, const QString &href,
         const auto it = std::find_if(list.begin(), list.end(), [&](const Unknown &u) { return same(u, o); });
         Unknown u{o.kind, false, o.id, o.field, g_writes, rel, params, href, idKey, o.match, o.reads, o.key};
         u.excluded = listedWhenSent(rel, o);
+        const QVariantMap hint = describedAs(rel, o);
+        if (!u.match.isEmpty())
+            for (auto h = hint.begin(); h != hint.end(); ++h)
+                u.match.insert(h.key(), h.value());
         if (it != list.end()) {
             u.excluded.unite(it->excluded);
             u.sameSince = it->sameSince;
+            u.match = it->match;
             *it = u;
         } else {
             list << u;
@@ -1054,15 +1093,18 @@ void readAccepted(const BXReadKey &asked, const QJsonValue &data)
 void writeAccepted(const QString &rel, const BXParamDic &params, const QString &href, const QString &idKey,
                    const QJsonValue &data)
 {
-    if (unknowns().isEmpty())
-        return;
-    // A record another write made: the one its answer names is not one a lost write made; one it
-    // does not name takes one of the records showing the same.
+    // A record another write made: the one its answer names is not one a lost write made (nor one a
+    // write sent from now on makes: its lists hold it); one it does not name takes one of the records
+    // showing the same.
     bool changed = false;
     for (const Outcome &o : outcomesOf(rel, params, href, idKey)) {
         if (o.field != QLatin1String("created"))
             continue;
         const qint64 named = BXValue(data.toObject().value(QStringLiteral("id"))).longLongValue();
+        if (named)
+            for (const QString &r : o.reads)
+                if (rowsSeen()[r].size() < kSeenKept)
+                    rowsSeen()[r].insert(named);
         for (Unknown &u : unknowns()) {
             if (u.field != QLatin1String("created") || same(u, o) || !readsMeet(u.reads, o.reads))
                 continue;
@@ -1079,6 +1121,8 @@ void writeAccepted(const QString &rel, const BXParamDic &params, const QString &
     }
     if (changed)
         keep();
+    if (unknowns().isEmpty())
+        return;
     const QList<BXChange> changes = BXWrites::changesOf(rel, params, href, QJsonValue(), idKey);
     if (std::any_of(changes.begin(), changes.end(), [](const BXChange &c) { return c.kind == BXChangeKind::Account; })) {
         forgetAll();
@@ -1241,6 +1285,7 @@ void forgetAll()
     const QList<Unknown> all = std::exchange(unknowns(), {});
     rowsSeen().clear();
     whenSent().clear();
+    described().clear();
     keep();
     for (const Unknown &u : all)
         tell(u, true);
@@ -1251,6 +1296,7 @@ void resetForTests()
     unknowns().clear();
     rowsSeen().clear();
     whenSent().clear();
+    described().clear();
 }
 
 void restoreKept()

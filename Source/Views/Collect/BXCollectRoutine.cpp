@@ -122,6 +122,14 @@ bool BXCollectRoutine::collectUnknown() const
            && BXUnknownWrites::outcomeUnknown(QStringLiteral("article.add_to_magazine"), collectParams(), QString());
 }
 
+void BXCollectRoutine::describeCollect() const
+{
+    // The copy in the magazine shows the article's title.
+    if (m_article)
+        BXUnknownWrites::describe(QStringLiteral("article.add_to_magazine"), collectParams(),
+                                  {{QStringLiteral("title"), m_article->title()}});
+}
+
 void BXCollectRoutine::updateConfirm()
 {
     // While the collect of the chosen magazine has an outcome nobody knows, 确定 would send it again.
@@ -390,6 +398,7 @@ void BXCollectRoutine::OnShouRuQuedingClick()
     if (!action || !m_article)
         return;
     const BXParamDic params = collectParams();
+    describeCollect();
     m_host->showLoadingClearcolorWithTitle(QString(), QStringLiteral("收入中..."));
     m_adding = true;
     m_picker->confirmButton()->setEnabled(false);

@@ -84,6 +84,8 @@ public:
     // 确定 as the choice and the unknown collects allow (a host that sends the collect itself calls it
     // once its answer is handled).
     void updateConfirm();
+    // Tells the request road what the collect's copy will show (a host that sends it calls it first).
+    void describeCollect() const;
     BXCollectPickerPanel *picker() const { return m_picker; }
     QWidget *dimLayer() const { return m_dim; }
     BXArticleModelPtr bxSelect_Article() const { return m_article; }

@@ -351,6 +351,7 @@ void BXWenZhangInfoViewController::OnShouRuQuedingClick()
             collect->updateConfirm();
     };
     const BXSayFailure fail = BXSayFailure::on(this, enable);
+    m_collect->describeCollect();
     BXApiHelper::defaultBXApiHelper()->apiPublicRequest(
         action, params, {},
         [self, enable, into = magazine->base_id().json()](int status, const QString &info, const BXData &) {
