@@ -958,9 +958,12 @@ void sending(const QString &rel, const BXParamDic &params, const QString &href, 
     for (const Outcome &o : outcomesOf(rel, params, href, idKey)) {
         if (o.field != QLatin1String("created"))
             continue;
+        // "rel" names every read of that list, whatever id it names; "rel#id" the one.
         QSet<qint64> listed;
-        for (const QString &r : o.reads)
-            listed.unite(rowsSeen().value(r));
+        for (auto it = rowsSeen().constBegin(); it != rowsSeen().constEnd(); ++it)
+            for (const QString &r : o.reads)
+                if (it.key() == r || (!r.contains(QLatin1Char('#')) && it.key().startsWith(r + QLatin1Char('#'))))
+                    listed.unite(it.value());
         whenSent() << qMakePair(writeText(rel, o), listed);
         while (whenSent().size() > 16)
             whenSent().removeFirst();
