@@ -141,8 +141,15 @@ class TestUnknownOutcomes : public QObject, public ShellJourney
     static bool publishWaits(QVReleaseArticleViewController *publish)
     {
         auto *hud = publish->view()->findChild<UIProgressHUD *>("unknownOutcomeHUD");
-        return publish->addUnknown() && !publish->doneButton()->isEnabled() && hud && hud->isVisible()
-               && hud->labelText() == QStringLiteral("发布结果未知，请转到荟页查看");
+        if (!hud || !hud->isVisible() || hud->labelText() != QStringLiteral("发布结果未知，请转到荟页查看"))
+            return false;
+        // Seen: nothing drawn over it (a form built after it).
+        QWidget *parent = hud->parentWidget();
+        const QObjectList siblings = parent->children();
+        for (qsizetype i = siblings.indexOf(hud) + 1; i < siblings.size(); ++i)
+            if (auto *w = qobject_cast<QWidget *>(siblings.at(i)); w && w->isVisible() && w->geometry().contains(hud->geometry().center()))
+                return false;
+        return publish->addUnknown() && !publish->doneButton()->isEnabled();
     }
     void lookAtMyArticles()
     {

@@ -460,8 +460,11 @@ bool QVReleaseArticleViewController::addUnknown() const
 
 void QVReleaseArticleViewController::showAddUnknown()
 {
-    if (m_unknownHud)
+    // Over the form, also one built after the note (a form prepared again, a start that kept the add).
+    if (m_unknownHud) {
+        m_unknownHud->raise();
         return;
+    }
     // Stays while the form shows that link and nobody knows.
     m_unknownHud = QVPublishForm::showUnknownOutcome(view());
 }
