@@ -5,6 +5,7 @@
 #include "BaseLib/BXModel/BXValue.h"
 #include "BaseLib/Service/requestTools/BXApiHelper.h"
 #include "BaseLib/Service/requestTools/BXWriteChanges.h"
+#include "BaseLib/Service/requestTools/BXUnknownWrites.h"
 #include "BaseLib/Tool/DataStore/BXCDataHelper.h"
 #include "BaseLib/Tool/LaunchCache/BXLunchDatabase.h"
 #include "BaseLib/Tool/QVSpeedTestTool.h"
@@ -441,6 +442,9 @@ void AppDelegate::finishTokenStep(const QString &token)
     // it (or not) before this run asked anything, so every read the tabs ask has what it settles to.
     if (!BXCDataHelper::accountWritesBegun().isEmpty())
         BXCDataHelper::earlierWritesAsOf(BXWrites::markUnknownWrites());
+    // Writes of an earlier run whose outcome the service has not said: the tabs wait for them as that
+    // run's screens did, and every read they ask from now on may settle them.
+    BXUnknownWrites::restoreKept();
     SetpastBoardStr();
     setupViewControllers();
     savetoken(token);

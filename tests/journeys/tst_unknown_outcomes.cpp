@@ -16,6 +16,7 @@
 #include "Source/Core/Public/Controller/BXWenZhangInfoViewController.h"
 #include "Source/Core/Public/UI/BXArticleCommentCell.h"
 #include "Source/Core/PublishArticle/Controller/QVReleaseArticleViewController.h"
+#include "Source/Core/TakeMain/Controller/QVSpecialDetailsController.h"
 #include "Source/Shared/QVReleaseArticleCell.h"
 #include "Source/Shared/QVReleaseArticleViewItem.h"
 #include "Source/Views/PullingTableKit/PullingTableKit.h"
@@ -23,6 +24,8 @@
 #include "tests/journeys/ListRows.h"
 #include "tests/journeys/ReloadPlace.h"
 #include "tests/journeys/ShellJourney.h"
+#include "BaseLib/Service/requestTools/BXOutcomeText.h"
+#include "BaseLib/Service/requestTools/BXUnknownWrites.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -84,6 +87,57 @@ class TestUnknownOutcomes : public QObject, public ShellJourney
         QTRY_VERIFY(UIAlertView::topAlert());
         clickAlert(1);
         settle();
+    }
+
+    // The publish tab with the form of `link`, once prepared.
+    QVReleaseArticleViewController *publishForm(const QString &link)
+    {
+        QGuiApplication::clipboard()->setText(link);
+        AppDelegate::shared()->setPasteboardStr(link);
+        selectTab(2);
+        auto *publish = qobject_cast<QVReleaseArticleViewController *>(top(2));
+        [&] {
+            QVERIFY2(publish, "no publish tab");
+            QTRY_VERIFY_WITH_TIMEOUT(publish->bxAddPrepare() && publish->preparedLink() == link, 10000);
+        }();
+        settle();
+        return publish;
+    }
+    // The first magazine and a column chosen, then ✓ (which must be offered).
+    static void publishIntoFirstMagazine(QVReleaseArticleViewController *publish)
+    {
+        tap(find<QVReleaseArticleCell>(publish, "magazineRow_0"));
+        tap(find<QVReleaseArticleViewItem>(publish, "categoryItem_8"));
+        QVERIFY(publish->doneButton()->isEnabled());
+        tap(publish->doneButton());
+    }
+    // The publish tab says the outcome of its link's add is unknown and does not offer ✓.
+    static bool publishWaits(QVReleaseArticleViewController *publish)
+    {
+        auto *hud = publish->view()->findChild<UIProgressHUD *>("unknownOutcomeHUD");
+        if (!hud || !hud->isVisible() || hud->labelText() != QStringLiteral("发布结果未知，请转到荟页查看"))
+            return false;
+        // Seen: nothing drawn over it (a form built after it).
+        QWidget *parent = hud->parentWidget();
+        const QObjectList siblings = parent->children();
+        for (qsizetype i = siblings.indexOf(hud) + 1; i < siblings.size(); ++i)
+            if (auto *w = qobject_cast<QWidget *>(siblings.at(i)); w && w->isVisible() && w->geometry().contains(hud->geometry().center()))
+                return false;
+        return publish->addUnknown() && !publish->doneButton()->isEnabled();
+    }
+    void lookAtMyArticles()
+    {
+        BXMyHuiYeViewController *mine = myMagazines();
+        tap(find<UIButton>(mine, "mywenzhang_btn_"));
+    }
+    int articlesWithLink(const QString &link)
+    {
+        return m_world->count("SELECT count(*) FROM articles WHERE link = ? AND deleted = 0", {link});
+    }
+    // Waits until the service has had write `rel` `n` times in all and its answer (or the lack of one) is in.
+    void sentTimes(const QString &rel, int n)
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(requests(rel) == n && inFlight(pathOf(rel)) == 0, 10000);
     }
 
     BXWenZhangCommentViewController *openComments(qint64 article)
@@ -285,10 +339,30 @@ class TestUnknownOutcomes : public QObject, public ShellJourney
         }
     }
 
+    // What the last settled new record of `rel` was: made (1), not made (0), or not settled (-1).
+    struct Settled {
+        int made = -1;
+        QVariantMap key;
+    };
+    std::shared_ptr<Settled> watchSettles(const QString &rel)
+    {
+        auto last = std::make_shared<Settled>();
+        m_watch = std::make_unique<QObject>();
+        BXUnknownWrites::observe(m_watch.get(), [last, rel](const BXChange &record, bool known) {
+            if (known && record.info.value("created").toBool() && record.info.value("rel").toString() == rel) {
+                last->made = record.info.value("made").toBool() ? 1 : 0;
+                last->key = record.info.value("key").toMap();
+            }
+        });
+        return last;
+    }
+    std::unique_ptr<QObject> m_watch;
+
 private slots:
     void init() { startTest(); }
     void cleanup()
     {
+        m_watch.reset();
         for (UIAlertView *a : UIAlertView::visibleAlerts())
             a->dismissWithClickedButtonIndex(0, false);
         endTest();
@@ -381,6 +455,217 @@ private slots:
         }
         QCOMPARE(requests(write), 1);
         QCOMPARE(c.inWorld(), creates ? 1 : 0);
+    }
+
+    // A new record whose answer was lost (the service made it), then another whose record shows the
+    // same title but that differs in what the user sent: a link of the same host into the same
+    // magazine (the service titles both "来自 <host> 的文章"), the same article into another magazine
+    // or another special topic. The lost one is held back (a second tap sends nothing and the screen
+    // says it waits); the other goes out once; the lost one then settles as made from its list.
+    void anotherCreateGoesOut_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QString>("write");
+        for (const char *write : {"article.add", "article.add_to_magazine", "special.commit"})
+            for (const auto &[name, size] : QList<QPair<QString, QSize>>{{"375x667", QSize(375, 667)}, {"320x480", QSize(320, 480)}})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(write, name))) << size << QString::fromLatin1(write);
+    }
+    void anotherCreateGoesOut()
+    {
+        QFETCH(QString, write);
+        launch(true);
+        const std::shared_ptr<Settled> settled = watchSettles(write);
+        // The first write (its answer lost), whether the screen waits, the second, and what the world holds of each.
+        std::function<void()> first, again, second, look;
+        std::function<bool()> waits;
+        std::function<int()> firstInWorld, secondInWorld;
+        const QString x1 = QStringLiteral("https://blog.example.com/x1"), x2 = QStringLiteral("https://blog.example.com/x2");
+        if (write == "article.add") {
+            QVReleaseArticleViewController *publish = publishForm(x1);
+            const QString title = find<QLineEdit>(publish, "_titleField")->text();
+            QCOMPARE(title, QStringLiteral("来自 blog.example.com 的文章"));
+            first = [publish] { publishIntoFirstMagazine(publish); };
+            again = [publish] { tap(publish->doneButton()); };
+            waits = [publish] { return publishWaits(publish); };
+            second = [this, x2, title] {
+                QVReleaseArticleViewController *form = publishForm(x2);
+                QCOMPARE(find<QLineEdit>(form, "_titleField")->text(), title);
+                QVERIFY(!form->addUnknown());
+                QVERIFY(!form->view()->findChild<UIProgressHUD *>("unknownOutcomeHUD"));
+                publishIntoFirstMagazine(form);
+            };
+            firstInWorld = [this, x1] { return articlesWithLink(x1); };
+            secondInWorld = [this, x2] { return articlesWithLink(x2); };
+        } else if (write == "article.add_to_magazine") {
+            // Another user's article, into the first and then the second of the user's magazines.
+            homeScreen();
+            BXWenZhangInfoViewController *article = pushArticle(0, kArticle);
+            tap(find<UIButton>(article, "Nav_shouru_btn_"));
+            QTRY_VERIFY_WITH_TIMEOUT(article->collectRoutine() && article->collectRoutine()->isOpen(), 10000);
+            settle();
+            BXCollectRoutine *collect = article->collectRoutine();
+            const QList<BXMagazineModelPtr> magazines = collect->bxMagazine_list()->magazine_list();
+            QVERIFY(magazines.size() >= 2);
+            const qint64 into = magazines.at(0)->base_id().longLongValue(), other = magazines.at(1)->base_id().longLongValue();
+            first = [collect] { tap(collect->picker()->confirmButton()); };
+            again = first;
+            waits = [collect] { return collect->isOpen() && collect->collectUnknown() && !collect->picker()->confirmButton()->isEnabled(); };
+            second = [collect] {
+                tap(collect->picker()->findChild<UIButton *>("magazineRowBtn1"));
+                QVERIFY(collect->picker()->confirmButton()->isEnabled());
+                tap(collect->picker()->confirmButton());
+            };
+            auto copies = [this](qint64 magazine) {
+                return m_world->count("SELECT count(*) FROM articles WHERE magazine = ? AND source = ? AND deleted = 0", {magazine, kArticle});
+            };
+            firstInWorld = [copies, into] { return copies(into); };
+            secondInWorld = [copies, other] { return copies(other); };
+        } else {
+            // The user's own article, to the first and then the second special topic that takes contributions.
+            const qint64 own = m_world->value("SELECT a.id FROM articles a JOIN magazines m ON a.magazine = m.id"
+                                              " WHERE m.owner = ? AND a.deleted = 0 ORDER BY a.id LIMIT 1", {me()}).toLongLong();
+            homeScreen();
+            BXWenZhangInfoViewController *article = pushArticle(0, own);
+            tap(find<UIButton>(article, "Nav_zhuanfa_btn_"));
+            tap(article->recommendView()->findChild<UIButton *>("recommendSpecialBtn"));
+            QTRY_VERIFY_WITH_TIMEOUT(article->specialList() && article->specialList()->special_list().size() >= 2, 10000);
+            settle();
+            const QList<BXSpecialModelPtr> topics = article->specialList()->special_list();
+            const qint64 into = topics.at(0)->base_id().longLongValue(), other = topics.at(1)->base_id().longLongValue();
+            auto *done = article->specialSheet()->findChild<UIButton *>("specialDoneBtn");
+            first = [article, done] {
+                article->selectSpecial(0);
+                tap(done);
+            };
+            again = [done] { tap(done); };
+            waits = [article, done] { return article->specialSheet()->isVisible() && !done->isEnabled(); };
+            second = [article, done] {
+                article->selectSpecial(1);
+                QVERIFY(done->isEnabled());
+                tap(done);
+            };
+            auto listed = [this, own](qint64 topic) {
+                return m_world->count("SELECT count(*) FROM special_articles WHERE special = ? AND article = ?", {topic, own});
+            };
+            firstInWorld = [listed, into] { return listed(into); };
+            secondInWorld = [listed, other] { return listed(other); };
+            look = [this, into] {
+                BXLunchPtr lunch = BXApiHelper::defaultBXApiHelper()->bxLunch();
+                auto *detail = new QVSpecialDetailsController();
+                detail->setAction(BXApiHelper::actionWithRel("special.detail", lunch ? lunch->actions() : QList<BXActionPtr>()));
+                detail->setBase_id(into);
+                qobject_cast<UIViewController *>(top(0))->navigationController()->pushViewController(detail, false);
+                shown<QVSpecialDetailsController>(0);
+            };
+        }
+        if (QTest::currentTestFailed())
+            return;
+        if (!look)
+            look = [this] { lookAtMyArticles(); };
+
+        DevService::closeUnanswered(*m_world, write);
+        first();
+        sentTimes(write, 1);
+        QCOMPARE(firstInWorld(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(waits(), 10000);
+        // Never "网络连接失败": the service may have it.
+        QVERIFY(!BXUnknownWrites::outcomeText(write).contains(QStringLiteral("网络连接失败")));
+        again();
+        settle();
+        QCOMPARE(requests(write), 1);
+        QVERIFY(waits());
+
+        DevService::closeUnanswered(*m_world, write, false);
+        second();
+        sentTimes(write, 2);
+        QCOMPARE(secondInWorld(), 1);
+        for (UIAlertView *a : UIAlertView::visibleAlerts())
+            a->dismissWithClickedButtonIndex(0, false);
+        QCOMPARE(firstInWorld(), 1);
+
+        look();
+        QTRY_COMPARE_WITH_TIMEOUT(settled->made, 1, 40000);
+        QVERIFY(BXUnknownWrites::unknownCreates(write).isEmpty());
+        QCOMPARE(requests(write), 2);
+        QCOMPARE(firstInWorld(), 1);
+        QCOMPARE(secondInWorld(), 1);
+    }
+
+    // A publish lost before the service took it, into a magazine that already holds an article of the
+    // same title (an earlier link of the same host): the user's articles say it was not made, and the
+    // link is offered again; sent again, it is made once.
+    void aSameTitleDoesNotMakeAPublish_data() { sizes(); }
+    void aSameTitleDoesNotMakeAPublish()
+    {
+        launch(true);
+        const std::shared_ptr<Settled> settled = watchSettles("article.add");
+        const QString x0 = QStringLiteral("https://blog.example.com/x0"), x1 = QStringLiteral("https://blog.example.com/x1");
+        publishIntoFirstMagazine(publishForm(x0));
+        sentTimes("article.add", 1);
+        QCOMPARE(articlesWithLink(x0), 1);
+        // Added: the tab opens the new article; back to the form.
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<BXWenZhangInfoViewController *>(top(2)), 10000);
+        back(2);
+
+        QVReleaseArticleViewController *publish = publishForm(x1);
+        m_server->failFirst(pathOf("article.add"), 1, TestReply::closeUnanswered());
+        publishIntoFirstMagazine(publish);
+        sentTimes("article.add", 2);
+        QCOMPARE(articlesWithLink(x1), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(publishWaits(publish), 10000);
+
+        lookAtMyArticles();
+        QTRY_COMPARE_WITH_TIMEOUT(settled->made, 0, 40000);
+        QCOMPARE(settled->key.value("url").toString(), x1);
+        selectTab(2);
+        QTRY_VERIFY_WITH_TIMEOUT(!publish->addUnknown(), 10000);
+        QCOMPARE(publish->preparedLink(), x1);
+        // The choice stays, and ✓ is offered again.
+        QTRY_VERIFY(publish->doneButton()->isEnabled());
+        QVERIFY(!publish->view()->findChild<UIProgressHUD *>("unknownOutcomeHUD"));
+        tap(publish->doneButton());
+        sentTimes("article.add", 3);
+        QCOMPARE(articlesWithLink(x1), 1);
+    }
+
+    // A publish whose answer was lost (the service made it), then Quiv ended and started again on the
+    // same home: the tab shows the note for that link with ✓ off and sends nothing, until the user's
+    // articles say it was made.
+    void aLostPublishOutlivesARestart_data() { sizes(); }
+    void aLostPublishOutlivesARestart()
+    {
+        launch(true);
+        const QString link = QStringLiteral("https://blog.example.com/before-restart");
+        QVReleaseArticleViewController *publish = publishForm(link);
+        DevService::closeUnanswered(*m_world, "article.add");
+        publishIntoFirstMagazine(publish);
+        sentTimes("article.add", 1);
+        QCOMPARE(articlesWithLink(link), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(publishWaits(publish), 10000);
+
+        quitApp();
+        launch(false);
+        const std::shared_ptr<Settled> settled = watchSettles("article.add");
+        publish = publishForm(link);
+        QTRY_VERIFY_WITH_TIMEOUT(publishWaits(publish), 10000);
+        // Chosen again, ✓ stays off; a tap sends nothing.
+        tap(find<QVReleaseArticleCell>(publish, "magazineRow_0"));
+        tap(find<QVReleaseArticleViewItem>(publish, "categoryItem_8"));
+        QVERIFY(publishWaits(publish));
+        tap(publish->doneButton());
+        QCOMPARE(requests("article.add"), 0);
+
+        lookAtMyArticles();
+        QTRY_COMPARE_WITH_TIMEOUT(settled->made, 1, 40000);
+        selectTab(2);
+        QTRY_VERIFY_WITH_TIMEOUT(!publish->addUnknown(), 10000);
+        QTRY_VERIFY(!publish->view()->findChild<UIProgressHUD *>("unknownOutcomeHUD"));
+        // Made: the link is not offered again.
+        QVERIFY(!publish->doneButton()->isEnabled());
+        QCOMPARE(requests("article.add"), 0);
+        QCOMPARE(articlesWithLink(link), 1);
+        // Settled, it is no longer kept for the next start.
+        QVERIFY(BXCDataHelper::sharedInstance()->unknownWritesKept().isEmpty());
     }
 };
 

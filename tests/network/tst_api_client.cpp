@@ -4,6 +4,7 @@
 #include "BaseLib/Service/requestTools/BXWriteChanges.h"
 #include "BaseLib/Service/requestTools/BXUnknownWrites.h"
 #include "BaseLib/Service/requestTools/RequestNewService.h"
+#include "BaseLib/Tool/DataStore/BXCDataHelper.h"
 #include "Platform/Foundation/AppConfig.h"
 #include "Platform/Foundation/AppPaths.h"
 #include "Platform/Foundation/DebugLog.h"
@@ -746,6 +747,70 @@ private slots:
         QCOMPARE(read.kind(), failed ? ApiOutcome::HttpFailure : ApiOutcome::Success);
         QCOMPARE(BXUnknownWrites::isUnknown(BXChangeKind::Subscription, 7), !settles);
         BXUnknownWrites::forgetAll();
+    }
+
+    // An outcome nobody knows is kept in the account store until the service says: a new process on
+    // the same home (signed in) takes it back and holds the same write back; rows that are not such a
+    // write (broken, of another type, naming another write than their parameters) are passed over.
+    void unknownOutcomesAreKeptInTheAccountStore()
+    {
+        BXCDataHelper::resetForTests();
+        BXUnknownWrites::resetForTests();
+        BXCDataHelper *store = BXCDataHelper::sharedInstance();
+        QVERIFY(store->saveuserdata(QJsonObject{{"id", 1001}, {"token", "t"}}));
+        m_server->setReply("/w", TestReply::hang());
+        HttpClient::setDeadlineMs(300);
+        request(makeAction("POST", m_server->url("/w"), "magazine.subscribe"), {{"id", 7}});
+        request(makeAction("POST", m_server->url("/w"), "article.add"),
+                {{"url", "https://blog.example.com/x1"}, {"title", "来自 blog.example.com 的文章"}, {"magazine", 2001}, {"category", 8}});
+        HttpClient::setDeadlineMs(0);
+        QList<QByteArray> rows = store->unknownWritesKept();
+        QCOMPARE(rows.size(), 2);
+        // A forged row: a publish of another link under the parameters of this one.
+        QByteArray forged = rows.at(1);
+        forged.replace("\"key\":{\"magazine\":2001,\"url\":\"https://blog.example.com/x1\"}",
+                       "\"key\":{\"magazine\":2001,\"url\":\"https://blog.example.com/x2\"}");
+        QVERIFY(forged != rows.at(1));
+        rows << "not json" << "[]" << "{}" << R"({"kind":99,"id":7,"rel":"magazine.subscribe","params":[]})"
+             << R"({"kind":2,"id":7,"field":"is_subscribed","rel":"launch","params":[["id",7]]})" << forged;
+        QVERIFY(store->keepUnknownWrites(rows));
+
+        // The next process.
+        BXUnknownWrites::resetForTests();
+        BXCDataHelper::resetForTests();
+        QVERIFY(!BXUnknownWrites::isUnknown(BXChangeKind::Subscription, 7));
+        BXUnknownWrites::restoreKept();
+        QVERIFY(BXUnknownWrites::isUnknown(BXChangeKind::Subscription, 7));
+        const QList<QVariantMap> publishes = BXUnknownWrites::unknownCreates("article.add");
+        QCOMPARE(publishes.size(), 1);
+        QCOMPARE(publishes.first().value("url").toString(), QString("https://blog.example.com/x1"));
+        // Only that same publish is held back; another link goes out.
+        m_server->setJson("/w", envelope(QJsonObject{{"id", 5}}));
+        request(makeAction("POST", m_server->url("/w"), "article.add"),
+                {{"url", "https://blog.example.com/x1"}, {"title", "来自 blog.example.com 的文章"}, {"magazine", 2001}, {"category", 8}});
+        QCOMPARE(m_server->requestCount("/w"), 2);
+        request(makeAction("POST", m_server->url("/w"), "article.add"),
+                {{"url", "https://blog.example.com/x2"}, {"title", "来自 blog.example.com 的文章"}, {"magazine", 2001}, {"category", 8}});
+        QCOMPARE(m_server->requestCount("/w"), 3);
+
+        // The service's word settles the subscription; a sign-out forgets the rest, also in the store.
+        m_server->setJson("/r", envelope(QJsonObject{{"magazine", QJsonObject{{"id", 7}, {"title", "荟页"}, {"is_subscribed", 1}}}}));
+        request(makeAction("GET", m_server->url("/r"), "magazine.detail"), {{"id", 7}});
+        QVERIFY(!BXUnknownWrites::isUnknown(BXChangeKind::Subscription, 7));
+        QCOMPARE(BXCDataHelper::sharedInstance()->unknownWritesKept().size(), 1);
+        m_server->setJson("/w", envelope());
+        request(makeAction("POST", m_server->url("/w"), "account.logout"));
+        QVERIFY(BXUnknownWrites::unknownCreates("article.add").isEmpty());
+        QVERIFY(BXCDataHelper::sharedInstance()->unknownWritesKept().isEmpty());
+
+        // Signed out at a start, nothing kept is taken back.
+        QVERIFY(BXCDataHelper::sharedInstance()->keepUnknownWrites({rows.at(0)}));
+        QVERIFY(BXCDataHelper::sharedInstance()->saveAccountStaticInfo());
+        BXUnknownWrites::resetForTests();
+        BXUnknownWrites::restoreKept();
+        QVERIFY(!BXUnknownWrites::isUnknown(BXChangeKind::Subscription, 7));
+        QVERIFY(BXCDataHelper::sharedInstance()->unknownWritesKept().isEmpty());
+        BXCDataHelper::resetForTests();
     }
 
     void everyRequestCarriesTheHeadersOfItsMoment()

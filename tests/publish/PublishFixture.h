@@ -16,6 +16,7 @@
 #include "Source/Core/PublishArticle/Controller/QVReleaseArticleViewController.h"
 #include "Source/Views/TabBarController/BXTabBarController.h"
 #include "tests/support/OwnService.h"
+#include "BaseLib/Service/requestTools/BXUnknownWrites.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/TestServer.h"
 
@@ -48,6 +49,8 @@ public:
         AppPaths::resetForTests();
         UserDefaults::resetForTests();
         BXCDataHelper::resetForTests();
+        // A new home is a new process's: no write of an earlier case is waited for.
+        BXUnknownWrites::resetForTests();
         AppDelegate::resetForTests();
         AnalyticsClient::resetForTests();
         UI::setScreenSize(screen);

@@ -41,8 +41,8 @@ inline void quitRunningApp()
     PushClient::defaultService()->resetForTests();
     AnalyticsClient::resetForTests();
     BXApiHelper::defaultBXApiHelper()->setBxLunch(nullptr);
-    // States whose writes got no answer are the run's own.
-    BXUnknownWrites::forgetAll();
+    // What the run held of writes that got no answer (the account store keeps them for the next start).
+    BXUnknownWrites::resetForTests();
     if (QNetworkAccessManager *nam = HttpClient::shared()->networkAccessManager())
         dropUrlCache(nam);
 }

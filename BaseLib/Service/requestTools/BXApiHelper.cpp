@@ -160,8 +160,10 @@ void BXApiHelper::requestWithBXAction(const BXActionPtr &action, const BXParamDi
     // service's) fails without any doubt about its outcome.
     auto started = std::make_shared<bool>(false);
     QMetaObject::Connection startWatch;
-    if (effect == BXWrites::Effect::Changes)
+    if (effect == BXWrites::Effect::Changes) {
         startWatch = connect(HttpClient::shared(), &HttpClient::requestStarted, this, [started] { *started = true; });
+        BXUnknownWrites::sending(rel, params, action->href(), action->params());
+    }
     RequestNewService::defaultService()->doRequestWithBXAction(
         action, params, files,
         [this, success, sysFailure, badAnswer = unanswered(httpFailure), getResInfo, getParseModel, rel, effect, readKey = key, params, answered,
@@ -189,7 +191,7 @@ void BXApiHelper::requestWithBXAction(const BXActionPtr &action, const BXParamDi
             const bool accepted = apiStatus == 1 && effect == BXWrites::Effect::Changes;
             // What the service says settles a state whose last write got no answer, before anyone draws it.
             if (accepted)
-                BXUnknownWrites::writeAccepted(rel, params, href, idKey);
+                BXUnknownWrites::writeAccepted(rel, params, href, idKey, res->data());
             else if (apiStatus == 1 && effect == BXWrites::Effect::Read)
                 BXUnknownWrites::readAccepted(readKey, res->data());
             // A list that holds, or would hold, a new record whose answer never came says whether it was made.

@@ -41,16 +41,29 @@ QString recordOfRead(const QString &rel);
 // False when the answer of a read of one record holds that record with a state field of another
 // type ("is_like": "x"): the request road hands it to the caller as a failed read.
 bool statesOfTheirType(const BXReadKey &asked, const QJsonValue &data);
-void writeAccepted(const QString &rel, const BXParamDic &params, const QString &href, const QString &idKey);
+// `data`: the answer's record, whose id no other lost write can have made.
+void writeAccepted(const QString &rel, const BXParamDic &params, const QString &href, const QString &idKey,
+                   const QJsonValue &data = QJsonValue());
+// Called by the request road as a write goes out: what the lists of a new record it would make held
+// then (the ids of their rows read so far in this run), so a record already there is never taken for
+// the one it made.
+void sending(const QString &rel, const BXParamDic &params, const QString &href, const QString &idKey);
+// Called by a sender before it sends a new record: what the record will show beyond what is sent
+// (the title of an article collected into a magazine), so it is told from others in its lists.
+void describe(const QString &rel, const BXParamDic &params, const QVariantMap &shows);
 // True when the write would change a state whose outcome is unknown; the records it names are then
 // announced as unknown again, so the screens and lists that show them ask the service.
 bool holdsBack(const QString &rel, const BXParamDic &params, const QString &href, const QString &idKey);
-// Deletions and new records (a comment, a published article, a magazine) whose answer never came
-// are unknown the same way, until the service says: a deletion by the record's kind and id, settled
-// by a list that shows the record's rows again (kept) or, read whole, without it (gone: announced
-// deleted); a new record by what it will show, settled by a read of a list that holds it, asked
-// after the write (there: made; absent from the list's unfiltered start: not made). Meanwhile the
-// same write is not sent again.
+// Deletions and new records (a comment, a published article, a magazine, an article collected into a
+// magazine or contributed to a special topic) whose answer never came are unknown the same way, until
+// the service says: a deletion by the record's kind and id, settled by a list that shows the record's
+// rows again (kept) or, read whole, without it (gone: announced deleted); a new record by what the user
+// sent (a link and its magazine, a comment's article and text, a magazine's title, an article and the
+// magazine or special topic it goes into), settled by a read of a list that would hold it, asked after
+// the write: made when it holds a new row showing what the record carries of the write (an id its
+// lists did not show before the write was sent, named by no other write's answer, beyond the rows
+// other writes made since without naming them); not made when the list's unfiltered start holds none.
+// Meanwhile only that same write is held back; one that differs in anything the user sent goes out.
 // Whether that write (a deletion or new record) has an outcome nobody knows yet.
 bool outcomeUnknown(const QString &rel, const BXParamDic &params, const QString &href, const QString &idKey = QString());
 // Whether a read of `key` is one that settles a new record whose answer never came.
@@ -66,6 +79,17 @@ void askAgain(BXChangeKind kind, qint64 id, bool special = false);
 // change names the record (kind, id, "special"; for a deletion or new record "deleted" or
 // "created", "match", "unknown" and, once known, "made"), `known` whether the service has said.
 void observe(QObject *owner, std::function<void(const BXChange &record, bool known)> handler);
-// Forgets every record (a sign-in or sign-out: the next account's states are read anew).
+// Forgets every record (a sign-in or sign-out: the next account's states are read anew), also in the
+// account store.
 void forgetAll();
+// Every unknown outcome is kept in the account store until the service says (or a sign-in or
+// sign-out forgets it). At a start, before the first read, they are taken back for the stored
+// account (a read asked from then on may settle them); rows that are not a write Quiv sends are
+// passed over.
+void restoreKept();
+// Drops what this process holds (the store stays), as a process's end does.
+void resetForTests();
+// What the user sent of each new record of `rel` whose outcome nobody knows yet ("url" and "magazine"
+// of a publish...).
+QList<QVariantMap> unknownCreates(const QString &rel);
 }

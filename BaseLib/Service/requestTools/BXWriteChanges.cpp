@@ -3,11 +3,14 @@
 #include "BaseLib/Service/requestTools/BXUnknownWrites.h"
 
 #include "BaseLib/BXModel/BXValue.h"
+#include "BaseLib/Tool/DataStore/BXCDataHelper.h"
 #include "Platform/Foundation/NotificationCenter.h"
 
 #include <QHash>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <QUrl>
 #include <QUrlQuery>
 #include <algorithm>
@@ -601,6 +604,13 @@ struct Unknown {
     // A record made: what it shows where it is listed, and the reads that list it ("rel" or "rel#id").
     QVariantMap match = {};
     QStringList reads = {};
+    // What the user sent that tells this write from another (a link and its magazine...).
+    QVariantMap key = {};
+    // Ids that cannot be the record it made: listed before it was sent, or named by another write's
+    // answer (or taken by another such write once settled).
+    QSet<qint64> excluded = {};
+    // Accepted writes since that made a record showing the same, without naming it.
+    int sameSince = 0;
 };
 
 QList<Unknown> &unknowns()
@@ -644,6 +654,7 @@ struct Outcome {
     QString field;
     QVariantMap match;
     QStringList reads;
+    QVariantMap key = {};
 };
 
 QList<Outcome> outcomesOf(const QString &rel, const BXParamDic &params, const QString &href, const QString &idKey)
@@ -661,22 +672,143 @@ QList<Outcome> outcomesOf(const QString &rel, const BXParamDic &params, const QS
     auto shows = [](const QVariantMap &m) {
         return std::all_of(m.begin(), m.end(), [](const QVariant &v) { return !v.toString().isEmpty(); }) ? m : QVariantMap();
     };
+    // Each is known by what the user sent (`key`): only that same write is held back.
+    const qint64 magazine = w.idOf(QStringLiteral("magazine"));
     if (rel == QLatin1String("article.comment_add") && w.id())
         out << Outcome{BXChangeKind::Comment, w.id(), created, shows({{QStringLiteral("content"), text("content")}}),
-                       {QStringLiteral("article.comments#%1").arg(w.id())}};
-    else if (rel == QLatin1String("article.add") && w.idOf(QStringLiteral("magazine")))
-        out << Outcome{BXChangeKind::Magazine, w.idOf(QStringLiteral("magazine")), created,
+                       {QStringLiteral("article.comments#%1").arg(w.id())},
+                       {{QStringLiteral("article"), w.id()}, {QStringLiteral("content"), text("content")}}};
+    else if (rel == QLatin1String("article.add") && magazine)
+        // The service titles the links of one host alike: the link tells one publish from another.
+        out << Outcome{BXChangeKind::Magazine, magazine, created,
                        shows({{QStringLiteral("title"), text("title")}, {QStringLiteral("magazine_id"), text("magazine")}}),
-                       {QStringLiteral("my.article")}};
+                       {QStringLiteral("my.article")},
+                       {{QStringLiteral("url"), text("url")}, {QStringLiteral("magazine"), magazine}}};
     else if (rel == QLatin1String("magazine.add"))
         out << Outcome{BXChangeKind::Magazine, 0, created, shows({{QStringLiteral("title"), text("title")}}),
-                       {QStringLiteral("my.magazine"), QStringLiteral("magazine.user_magazine_list")}};
+                       {QStringLiteral("my.magazine"), QStringLiteral("magazine.user_magazine_list")},
+                       {{QStringLiteral("title"), text("title")}}};
+    else if (rel == QLatin1String("article.add_to_magazine") && magazine && w.id())
+        // A copy of the article, a record of its own, in the user's magazine.
+        out << Outcome{BXChangeKind::Magazine, magazine, created, shows({{QStringLiteral("magazine_id"), text("magazine")}}),
+                       {QStringLiteral("my.article")},
+                       {{QStringLiteral("article"), w.id()}, {QStringLiteral("magazine"), magazine}}};
+    else if (rel == QLatin1String("special.commit") && w.id() && w.idOf(QStringLiteral("article_id")))
+        // The article listed in the special topic.
+        out << Outcome{BXChangeKind::Special, w.id(), created, shows({{QStringLiteral("article_id"), text("article_id")}}),
+                       {QStringLiteral("special.detail#%1").arg(w.id())},
+                       {{QStringLiteral("special"), w.id()}, {QStringLiteral("article"), w.idOf(QStringLiteral("article_id"))}}};
     return out;
 }
 
 bool same(const Unknown &u, const Outcome &o)
 {
-    return u.kind == o.kind && !u.special && u.id == o.id && u.field == o.field && u.match == o.match;
+    return u.kind == o.kind && !u.special && u.id == o.id && u.field == o.field && u.key == o.key;
+}
+
+// ---- kept in the account store, so a start on the same home waits as this run did
+
+QJsonValue toJson(const BXParamDic &params)
+{
+    QJsonArray out;
+    for (const auto &[k, v] : params.items())
+        out.append(QJsonArray{k, QJsonValue::fromVariant(v)});
+    return out;
+}
+
+QByteArray toRow(const Unknown &u)
+{
+    QJsonArray excluded;
+    for (qint64 id : u.excluded)
+        excluded.append(double(id));
+    return QJsonDocument(QJsonObject{{QStringLiteral("kind"), int(u.kind)},
+                                     {QStringLiteral("special"), u.special},
+                                     {QStringLiteral("id"), double(u.id)},
+                                     {QStringLiteral("field"), u.field},
+                                     {QStringLiteral("rel"), u.rel},
+                                     {QStringLiteral("params"), toJson(u.params)},
+                                     {QStringLiteral("href"), u.href},
+                                     {QStringLiteral("idKey"), u.idKey},
+                                     {QStringLiteral("match"), QJsonObject::fromVariantMap(u.match)},
+                                     {QStringLiteral("reads"), QJsonArray::fromStringList(u.reads)},
+                                     {QStringLiteral("key"), QJsonObject::fromVariantMap(u.key)},
+                                     {QStringLiteral("excluded"), excluded},
+                                     {QStringLiteral("sameSince"), u.sameSince}})
+        .toJson(QJsonDocument::Compact);
+}
+
+bool wholeNumber(const QJsonValue &v)
+{
+    return v.isDouble() && std::isfinite(v.toDouble()) && v.toDouble() == std::trunc(v.toDouble())
+           && std::fabs(v.toDouble()) < 9.0e15;
+}
+
+// A kept row as the write it was, or nothing when it is not one this run would have kept.
+std::optional<Unknown> fromRow(const QByteArray &row, quint64 write)
+{
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(row, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return std::nullopt;
+    const QJsonObject o = doc.object();
+    const QJsonValue kind = o.value(QStringLiteral("kind"));
+    if (!wholeNumber(kind) || kind.toInt() < 0 || kind.toInt() > int(BXChangeKind::Message) || !wholeNumber(o.value(QStringLiteral("id")))
+        || !o.value(QStringLiteral("params")).isArray() || !o.value(QStringLiteral("rel")).isString())
+        return std::nullopt;
+    BXParamDic params;
+    for (const QJsonValue &p : o.value(QStringLiteral("params")).toArray()) {
+        const QJsonArray pair = p.toArray();
+        if (pair.size() != 2 || !pair.at(0).isString() || pair.at(1).isObject() || pair.at(1).isArray())
+            return std::nullopt;
+        params.insert(pair.at(0).toString(), pair.at(1).toVariant());
+    }
+    Unknown u{BXChangeKind(kind.toInt()), o.value(QStringLiteral("special")).toBool(),
+              qint64(o.value(QStringLiteral("id")).toDouble()), o.value(QStringLiteral("field")).toString(), write,
+              o.value(QStringLiteral("rel")).toString(), params, o.value(QStringLiteral("href")).toString(),
+              o.value(QStringLiteral("idKey")).toString()};
+    u.match = o.value(QStringLiteral("match")).toObject().toVariantMap();
+    for (const QJsonValue &r : o.value(QStringLiteral("reads")).toArray())
+        if (r.isString())
+            u.reads << r.toString();
+    u.key = o.value(QStringLiteral("key")).toObject().toVariantMap();
+    for (const QJsonValue &id : o.value(QStringLiteral("excluded")).toArray())
+        if (wholeNumber(id))
+            u.excluded.insert(qint64(id.toDouble()));
+    u.sameSince = std::max(0, o.value(QStringLiteral("sameSince")).toInt());
+    // Only what the write itself says it is: the same state, deletion or new record as sending it again
+    // would be, so a row changed on disk cannot make Quiv wait for something it never sent.
+    if (BXWrites::effectOf(u.rel) != BXWrites::Effect::Changes)
+        return std::nullopt;
+    for (const Toggled &t : toggledBy(u.rel, u.params, u.href, u.idKey))
+        if (same(u, t))
+            return u;
+    for (const Outcome &oc : outcomesOf(u.rel, u.params, u.href, u.idKey))
+        if (same(u, oc) && u.reads == oc.reads && !oc.match.isEmpty()
+            && std::all_of(oc.match.keyValueBegin(), oc.match.keyValueEnd(),
+                           [&u](const auto &kv) { return u.match.value(kv.first) == kv.second; }))
+            return u;
+    return std::nullopt;
+}
+
+// Whether the write can be kept beyond the run: a new record it cannot tell in a list is not.
+bool keptBeyondRun(const Unknown &u)
+{
+    return u.field != QLatin1String("created") || !u.match.isEmpty();
+}
+
+bool g_restoring = false;
+
+void keep()
+{
+    if (g_restoring)
+        return;
+    QList<QByteArray> rows;
+    for (const Unknown &u : unknowns())
+        if (keptBeyondRun(u))
+            rows << toRow(u);
+    BXCDataHelper *store = BXCDataHelper::sharedInstance();
+    if (store->isOpen())
+        store->keepUnknownWrites(rows);
 }
 
 // `known`: the service has said; `made`: whether the record was made (or is gone).
@@ -689,6 +821,8 @@ void tell(const Unknown &u, bool known, bool made = false)
         all.insert(u.field, true);
         all.insert(QStringLiteral("unknown"), !known);
         all.insert(QStringLiteral("match"), u.match);
+        all.insert(QStringLiteral("key"), u.key);
+        all.insert(QStringLiteral("rel"), u.rel);
         if (known)
             all.insert(QStringLiteral("made"), made);
     }
@@ -726,6 +860,7 @@ void settleIn(const QJsonValue &v, quint64 asked, int depth, int &budget)
     for (qsizetype i = 0; i < list.size();) {
         if (asked >= list[i].write && carries(o, list[i])) {
             const Unknown u = list.takeAt(i);
+            keep();
             tell(u, true);
         } else {
             ++i;
@@ -741,6 +876,131 @@ void settleIn(const QJsonValue &v, quint64 asked, int depth, int &budget)
 
 namespace {
 int g_neverSent = 0;
+
+// The lists a new record is looked for in, and the fields a row of each shows it by.
+const QHash<QString, QStringList> &rowShapes()
+{
+    static const QHash<QString, QStringList> shapes{
+        {QStringLiteral("my.article"), {QStringLiteral("title"), QStringLiteral("magazine_id")}},
+        {QStringLiteral("my.magazine"), {QStringLiteral("title")}},
+        {QStringLiteral("magazine.user_magazine_list"), {QStringLiteral("title")}},
+        {QStringLiteral("article.comments"), {QStringLiteral("content")}},
+        {QStringLiteral("special.detail"), {QStringLiteral("article_id")}}};
+    return shapes;
+}
+
+QString readText(const BXReadKey &key)
+{
+    return key.id ? QStringLiteral("%1#%2").arg(key.rel).arg(key.id) : key.rel;
+}
+
+// The ids of the rows each such list showed in this run ("rel" or "rel#id"): what was there before a
+// write that makes one is sent.
+QHash<QString, QSet<qint64>> &rowsSeen()
+{
+    static QHash<QString, QSet<qint64>> seen;
+    return seen;
+}
+constexpr qsizetype kSeenKept = 20000;
+
+// What each new record's lists held as it was sent (a few writes at a time are on their way).
+QList<QPair<QString, QSet<qint64>>> &whenSent()
+{
+    static QList<QPair<QString, QSet<qint64>>> sent;
+    return sent;
+}
+
+QString writeText(const QString &rel, const Outcome &o)
+{
+    return rel + QLatin1Char('\n') + QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(o.key)).toJson(QJsonDocument::Compact));
+}
+
+// What senders said their new records will show beyond what they send (a collected article's title).
+QList<QPair<QString, QVariantMap>> &described()
+{
+    static QList<QPair<QString, QVariantMap>> hints;
+    return hints;
+}
+
+QVariantMap describedAs(const QString &rel, const Outcome &o)
+{
+    const QString text = writeText(rel, o);
+    QList<QPair<QString, QVariantMap>> &hints = described();
+    for (qsizetype i = hints.size() - 1; i >= 0; --i)
+        if (hints.at(i).first == text)
+            return hints.takeAt(i).second;
+    return {};
+}
+
+QSet<qint64> listedWhenSent(const QString &rel, const Outcome &o)
+{
+    const QString text = writeText(rel, o);
+    QList<QPair<QString, QSet<qint64>>> &sent = whenSent();
+    for (qsizetype i = sent.size() - 1; i >= 0; --i)
+        if (sent.at(i).first == text)
+            return sent.takeAt(i).second;
+    return {};
+}
+
+// Calls `visit` with every object of `v` that carries an id and each of `fields` (bounded).
+void eachRow(const QJsonValue &v, const QStringList &fields, int depth, int &budget,
+             const std::function<void(const QJsonObject &, qint64)> &visit)
+{
+    if (--budget < 0 || depth > 8)
+        return;
+    if (v.isArray()) {
+        for (const QJsonValue &e : v.toArray())
+            if (e.isObject() || e.isArray())
+                eachRow(e, fields, depth + 1, budget, visit);
+        return;
+    }
+    if (!v.isObject())
+        return;
+    const QJsonObject o = v.toObject();
+    const qint64 id = BXValue(o.value(QStringLiteral("id"))).longLongValue();
+    if (id && std::all_of(fields.begin(), fields.end(), [&o](const QString &f) { return o.contains(f); }))
+        visit(o, id);
+    for (auto it = o.constBegin(); it != o.constEnd(); ++it)
+        if (it->isObject() || it->isArray())
+            eachRow(*it, fields, depth + 1, budget, visit);
+}
+
+bool readsMeet(const QStringList &a, const QStringList &b)
+{
+    return std::any_of(a.begin(), a.end(), [&b](const QString &r) { return b.contains(r); });
+}
+}
+
+void describe(const QString &rel, const BXParamDic &params, const QVariantMap &shows)
+{
+    for (const Outcome &o : outcomesOf(rel, params, QString(), QString())) {
+        if (o.field != QLatin1String("created"))
+            continue;
+        QVariantMap kept;
+        for (auto it = shows.begin(); it != shows.end(); ++it)
+            if (!it.value().toString().trimmed().isEmpty())
+                kept.insert(it.key(), it.value().toString().trimmed());
+        described() << qMakePair(writeText(rel, o), kept);
+        while (described().size() > 16)
+            described().removeFirst();
+    }
+}
+
+void sending(const QString &rel, const BXParamDic &params, const QString &href, const QString &idKey)
+{
+    for (const Outcome &o : outcomesOf(rel, params, href, idKey)) {
+        if (o.field != QLatin1String("created"))
+            continue;
+        // "rel" names every read of that list, whatever id it names; "rel#id" the one.
+        QSet<qint64> listed;
+        for (auto it = rowsSeen().constBegin(); it != rowsSeen().constEnd(); ++it)
+            for (const QString &r : o.reads)
+                if (it.key() == r || (!r.contains(QLatin1Char('#')) && it.key().startsWith(r + QLatin1Char('#'))))
+                    listed.unite(it.value());
+        whenSent() << qMakePair(writeText(rel, o), listed);
+        while (whenSent().size() > 16)
+            whenSent().removeFirst();
+    }
 }
 
 NeverSent::NeverSent() { ++g_neverSent; }
@@ -777,14 +1037,23 @@ void noAnswer(const QString &rel, const BXParamDic &params, const QString &href,
     for (const Outcome &o : outcomesOf(rel, params, href, idKey)) {
         QList<Unknown> &list = unknowns();
         const auto it = std::find_if(list.begin(), list.end(), [&](const Unknown &u) { return same(u, o); });
-        const Unknown u{o.kind, false, o.id, o.field, g_writes, rel, params, href, idKey, o.match, o.reads};
+        Unknown u{o.kind, false, o.id, o.field, g_writes, rel, params, href, idKey, o.match, o.reads, o.key};
+        u.excluded = listedWhenSent(rel, o);
+        const QVariantMap hint = describedAs(rel, o);
+        if (!u.match.isEmpty())
+            for (auto h = hint.begin(); h != hint.end(); ++h)
+                u.match.insert(h.key(), h.value());
         if (it != list.end()) {
+            u.excluded.unite(it->excluded);
+            u.sameSince = it->sameSince;
+            u.match = it->match;
             *it = u;
         } else {
             list << u;
             tell(u, false);
         }
     }
+    keep();
 }
 
 bool isStateValue(const QJsonValue &value)
@@ -857,8 +1126,37 @@ void readAccepted(const BXReadKey &asked, const QJsonValue &data)
     settleIn(data, asked.asked, 0, budget);
 }
 
-void writeAccepted(const QString &rel, const BXParamDic &params, const QString &href, const QString &idKey)
+void writeAccepted(const QString &rel, const BXParamDic &params, const QString &href, const QString &idKey,
+                   const QJsonValue &data)
 {
+    // A record another write made: the one its answer names is not one a lost write made (nor one a
+    // write sent from now on makes: its lists hold it); one it does not name takes one of the records
+    // showing the same.
+    bool changed = false;
+    for (const Outcome &o : outcomesOf(rel, params, href, idKey)) {
+        if (o.field != QLatin1String("created"))
+            continue;
+        const qint64 named = BXValue(data.toObject().value(QStringLiteral("id"))).longLongValue();
+        if (named)
+            for (const QString &r : o.reads)
+                if (rowsSeen()[r].size() < kSeenKept)
+                    rowsSeen()[r].insert(named);
+        for (Unknown &u : unknowns()) {
+            if (u.field != QLatin1String("created") || same(u, o) || !readsMeet(u.reads, o.reads))
+                continue;
+            if (named) {
+                u.excluded.insert(named);
+                changed = true;
+            } else if (!u.match.isEmpty()
+                       && std::all_of(u.match.keyValueBegin(), u.match.keyValueEnd(),
+                                      [&o](const auto &kv) { return o.match.value(kv.first) == kv.second; })) {
+                ++u.sameSince;
+                changed = true;
+            }
+        }
+    }
+    if (changed)
+        keep();
     if (unknowns().isEmpty())
         return;
     const QList<BXChange> changes = BXWrites::changesOf(rel, params, href, QJsonValue(), idKey);
@@ -870,10 +1168,13 @@ void writeAccepted(const QString &rel, const BXParamDic &params, const QString &
     for (const Toggled &t : toggledBy(rel, params, href, idKey)) {
         QList<Unknown> &list = unknowns();
         for (qsizetype i = 0; i < list.size();) {
-            if (same(list[i], t))
-                tell(list.takeAt(i), true);
-            else
+            if (same(list[i], t)) {
+                const Unknown u = list.takeAt(i);
+                keep();
+                tell(u, true);
+            } else {
                 ++i;
+            }
         }
     }
 }
@@ -908,34 +1209,24 @@ bool outcomeUnknown(const QString &rel, const BXParamDic &params, const QString 
 }
 
 namespace {
-// Whether `v` holds an object showing every field of `match` (bounded: a huge list is looked at only so far).
-bool holdsMatch(const QJsonValue &v, const QVariantMap &match, int depth, int &budget)
+// Whether a row shows every field of `match`.
+bool showsMatch(const QJsonObject &o, const QVariantMap &match)
 {
-    if (--budget < 0 || depth > 8)
-        return false;
-    if (v.isArray()) {
-        for (const QJsonValue &e : v.toArray())
-            if ((e.isObject() || e.isArray()) && holdsMatch(e, match, depth + 1, budget))
-                return true;
-        return false;
-    }
-    if (!v.isObject())
-        return false;
-    const QJsonObject o = v.toObject();
-    if (std::all_of(match.keyValueBegin(), match.keyValueEnd(), [&o](const auto &kv) {
-            const QJsonValue field = o.value(kv.first);
-            return (field.isString() || field.isDouble()) && BXValue(field).stringValue().trimmed() == kv.second.toString();
-        }))
-        return true;
-    for (auto it = o.constBegin(); it != o.constEnd(); ++it)
-        if ((it->isObject() || it->isArray()) && holdsMatch(*it, match, depth + 1, budget))
-            return true;
-    return false;
+    return std::all_of(match.keyValueBegin(), match.keyValueEnd(), [&o](const auto &kv) {
+        const QJsonValue field = o.value(kv.first);
+        return (field.isString() || field.isDouble()) && BXValue(field).stringValue().trimmed() == kv.second.toString();
+    });
 }
 
-void settle(qsizetype at, bool made)
+void settle(qsizetype at, bool made, qint64 record = 0)
 {
     const Unknown u = unknowns().takeAt(at);
+    // The record it made is no other lost write's.
+    if (record)
+        for (Unknown &other : unknowns())
+            if (other.field == QLatin1String("created") && readsMeet(other.reads, u.reads))
+                other.excluded.insert(record);
+    keep();
     tell(u, true, made);
     // Gone at the service: every list showing it lets it go.
     if (made && u.field == QLatin1String("deleted"))
@@ -945,6 +1236,15 @@ void settle(qsizetype at, bool made)
 
 void listRead(const BXReadKey &key, const BXParamDic &params, const QString &href, const QJsonValue &data)
 {
+    const auto shape = rowShapes().constFind(key.rel);
+    if (shape != rowShapes().constEnd()) {
+        QSet<qint64> &seen = rowsSeen()[readText(key)];
+        int budget = 20000;
+        eachRow(data, *shape, 0, budget, [&seen](const QJsonObject &, qint64 id) {
+            if (seen.size() < kSeenKept)
+                seen.insert(id);
+        });
+    }
     if (unknowns().isEmpty())
         return;
     const QJsonValue none;
@@ -956,10 +1256,17 @@ void listRead(const BXReadKey &key, const BXParamDic &params, const QString &hre
         if (u.field != QLatin1String("created") || u.match.isEmpty() || key.asked < u.write
             || !BXReads::makesStale(BXChange{u.kind, u.id, {{QStringLiteral("stale_reads"), u.reads}}}, key))
             continue;
+        // Made: a row showing what it sent whose id was not listed when it was sent, that no other
+        // write's answer names, beyond those that other writes made since without naming them.
+        QList<qint64> fresh;
         int budget = 20000;
-        const bool made = holdsMatch(data, u.match, 0, budget);
+        eachRow(data, u.match.keys(), 0, budget, [&u, &fresh](const QJsonObject &o, qint64 id) {
+            if (!u.excluded.contains(id) && !fresh.contains(id) && showsMatch(o, u.match))
+                fresh << id;
+        });
+        const bool made = fresh.size() > u.sameSince;
         if (made || fromStart)
-            settle(i, made);
+            settle(i, made, made ? fresh.first() : 0);
     }
 }
 
@@ -1001,7 +1308,8 @@ void observe(QObject *owner, std::function<void(const BXChange &, bool)> handler
         if (all.value(QStringLiteral("special")).toBool())
             record.info.insert(QStringLiteral("special"), true);
         for (const QString &k : {QStringLiteral("deleted"), QStringLiteral("created"), QStringLiteral("unknown"),
-                                 QStringLiteral("match"), QStringLiteral("made")})
+                                 QStringLiteral("match"), QStringLiteral("made"), QStringLiteral("key"),
+                                 QStringLiteral("rel")})
             if (all.contains(k))
                 record.info.insert(k, all.value(k));
         handler(record, all.value(QStringLiteral("known")).toBool());
@@ -1011,8 +1319,59 @@ void observe(QObject *owner, std::function<void(const BXChange &, bool)> handler
 void forgetAll()
 {
     const QList<Unknown> all = std::exchange(unknowns(), {});
+    rowsSeen().clear();
+    whenSent().clear();
+    described().clear();
+    keep();
     for (const Unknown &u : all)
         tell(u, true);
+}
+
+void resetForTests()
+{
+    unknowns().clear();
+    rowsSeen().clear();
+    whenSent().clear();
+    described().clear();
+}
+
+void restoreKept()
+{
+    BXCDataHelper *store = BXCDataHelper::sharedInstance();
+    const ATAccountPtr account = store->account();
+    if (!account || !account->active()) {
+        // Nobody signed in: nothing of an account is waited for.
+        store->keepUnknownWrites({});
+        return;
+    }
+    const QList<QByteArray> rows = store->unknownWritesKept();
+    if (rows.isEmpty())
+        return;
+    // The service had done them (or not) before this run asked anything.
+    const quint64 asOf = BXWrites::markUnknownWrites();
+    g_restoring = true;
+    for (const QByteArray &row : rows) {
+        const std::optional<Unknown> u = fromRow(row, asOf);
+        if (!u || !keptBeyondRun(*u))
+            continue;
+        QList<Unknown> &list = unknowns();
+        const auto it = std::find_if(list.begin(), list.end(), [&](const Unknown &k) {
+            return k.rel == u->rel && k.kind == u->kind && k.id == u->id && k.special == u->special && k.field == u->field
+                   && k.key == u->key;
+        });
+        if (it == list.end())
+            list << *u;
+    }
+    g_restoring = false;
+}
+
+QList<QVariantMap> unknownCreates(const QString &rel)
+{
+    QList<QVariantMap> out;
+    for (const Unknown &u : unknowns())
+        if (u.rel == rel && u.field == QLatin1String("created"))
+            out << u.key;
+    return out;
 }
 
 }

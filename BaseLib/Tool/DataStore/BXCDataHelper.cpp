@@ -135,7 +135,8 @@ void BXCDataHelper::openStore()
     }
     const bool ok = db->transaction([&] {
         return db->exec(ATAccount::createStatement()) && db->exec(ATSetting::createStatement()) &&
-               db->exec(ATSerchHistory::createStatement());
+               db->exec(ATSerchHistory::createStatement()) &&
+               db->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS \"ATUnknownWrite\" (\"body\" BLOB)"));
     });
     if (!ok) {
         fail(QStringLiteral("cannot prepare the account store: ") + db->lastError());
@@ -498,6 +499,40 @@ bool BXCDataHelper::saveCopySerchHistoryInfo(const QStringList &names)
         return true;
     });
     return ok ? true : fail(QStringLiteral("saving the search history failed: ") + m_db->lastError());
+}
+
+bool BXCDataHelper::keepUnknownWrites(const QList<QByteArray> &writes)
+{
+    if (!isOpen())
+        return fail(QStringLiteral("account store not open"));
+    const bool ok = m_db->transaction([&] {
+        if (!m_db->exec(QStringLiteral("DELETE FROM \"ATUnknownWrite\"")))
+            return false;
+        for (const QByteArray &w : writes)
+            if (!m_db->exec(QStringLiteral("INSERT INTO \"ATUnknownWrite\" (\"body\") VALUES (?)"), {w}))
+                return false;
+        return true;
+    });
+    return ok ? true : fail(QStringLiteral("keeping the unanswered writes failed: ") + m_db->lastError());
+}
+
+QList<QByteArray> BXCDataHelper::unknownWritesKept()
+{
+    QList<QByteArray> out;
+    if (!isOpen())
+        return out;
+    const auto rows = m_db->query(QStringLiteral("SELECT \"body\" FROM \"ATUnknownWrite\" ORDER BY rowid"));
+    if (!rows) {
+        fail(m_db->lastError());
+        return out;
+    }
+    for (const QVariantList &r : *rows) {
+        const QVariant body = r.value(0);
+        // A row of another type (a number, nothing) is no write.
+        if (body.typeId() == QMetaType::QByteArray || body.typeId() == QMetaType::QString)
+            out << body.toByteArray();
+    }
+    return out;
 }
 
 bool BXCDataHelper::save()

@@ -99,6 +99,12 @@ public:
     // ("请先登录") while Quiv holds a signed-in account: asks for the account when one is unsettled.
     static void refusedAsGuest(const QString &rel, const QString &info);
 
+    // Writes whose answer never came and whose outcome the service has not said yet (a toggle, a
+    // deletion, a new record), each as the text the request road keeps it in, so a start on the same
+    // home waits for the service as the run that sent them did. Replaced whole, in one transaction.
+    bool keepUnknownWrites(const QList<QByteArray> &writes);
+    QList<QByteArray> unknownWritesKept();
+
     // The stored account as a user record (token and user with its picture).
     BXUserDataPtr AccountTransformationBxuser(const ATAccountPtr &account) const;
 

@@ -1,6 +1,7 @@
 #include "Source/Views/Collect/BXCollectRoutine.h"
 
 #include "BaseLib/Service/requestTools/BXApiHelper.h"
+#include "BaseLib/Service/requestTools/BXUnknownWrites.h"
 #include "BaseLib/Tool/DataStore/BXCDataHelper.h"
 #include "Platform/UI/UIAlertView.h"
 #include "Platform/UI/UIKeyCommands.h"
@@ -90,6 +91,58 @@ BXCollectRoutine::BXCollectRoutine(BXCustomViewController *host, QWidget *contai
     // host, a screen pushed or presented over it) an open picker closes.
     if (container)
         container->installEventFilter(this);
+    // A collect whose answer never came is settled by a read of the user's articles, on any screen:
+    // made, the picker closes as after its answer; not made, it may be sent again.
+    BXUnknownWrites::observe(this, [this](const BXChange &record, bool known) {
+        if (!known || record.info.value(QStringLiteral("rel")).toString() != QLatin1String("article.add_to_magazine"))
+            return;
+        const QVariantMap key = record.info.value(QStringLiteral("key")).toMap();
+        const bool shown = isOpen() && m_article && m_selected
+                           && key.value(QStringLiteral("article")).toLongLong() == m_article->base_id().longLongValue()
+                           && key.value(QStringLiteral("magazine")).toLongLong() == m_selected->base_id().longLongValue();
+        if (shown && record.info.value(QStringLiteral("made")).toBool() && !m_adding)
+            CloseWzMagazinelistview();
+        updateConfirm();
+    });
+}
+
+BXParamDic BXCollectRoutine::collectParams() const
+{
+    BXParamDic params;
+    if (m_article)
+        params.insert(QStringLiteral("id"), m_article->base_id().json().toVariant());
+    if (m_selected && !m_selected->base_id().isNull())
+        params.insert(QStringLiteral("magazine"), m_selected->base_id().json().toVariant());
+    return params;
+}
+
+bool BXCollectRoutine::collectUnknown() const
+{
+    return m_article && m_selected && !m_selected->base_id().isNull()
+           && BXUnknownWrites::outcomeUnknown(QStringLiteral("article.add_to_magazine"), collectParams(), QString());
+}
+
+void BXCollectRoutine::describeCollect() const
+{
+    // The copy in the magazine shows the article's title.
+    if (m_article)
+        BXUnknownWrites::describe(QStringLiteral("article.add_to_magazine"), collectParams(),
+                                  {{QStringLiteral("title"), m_article->title()}});
+}
+
+void BXCollectRoutine::updateConfirm()
+{
+    // While the collect of the chosen magazine has an outcome nobody knows, 确定 would send it again.
+    // Only what it turned off for that is turned on again.
+    if (!m_picker || m_adding)
+        return;
+    if (collectUnknown()) {
+        m_picker->confirmButton()->setEnabled(false);
+        m_offWhileUnknown = true;
+    } else if (m_offWhileUnknown) {
+        m_offWhileUnknown = false;
+        m_picker->confirmButton()->setEnabled(true);
+    }
 }
 
 bool BXCollectRoutine::eventFilter(QObject *watched, QEvent *event)
@@ -283,6 +336,7 @@ void BXCollectRoutine::WenzhangOpenMagazinelistview()
     scroll->setContentOffset(QPointF(0, 0));
     setTabBarHiddenForPicker(true);
     moveTo(true);
+    updateConfirm();
 }
 
 void BXCollectRoutine::moveTo(bool up, bool animated)
@@ -326,6 +380,7 @@ void BXCollectRoutine::OnSelectWenzhangShouRuHuiYeClick(int index)
         mark->setImage(UIImage::named(QStringLiteral("icon_select_magzine_n")));
     if (index < marks.size())
         marks.at(index)->setImage(UIImage::named(QStringLiteral("icon_select_magzine_h")));
+    updateConfirm();
 }
 
 void BXCollectRoutine::OnShouRuQuedingClick()
@@ -342,9 +397,8 @@ void BXCollectRoutine::OnShouRuQuedingClick()
     const BXActionPtr action = BXApiHelper::actionWithRel(QStringLiteral("article.add_to_magazine"), m_actions);
     if (!action || !m_article)
         return;
-    BXParamDic params;
-    params.insert(QStringLiteral("id"), m_article->base_id().json().toVariant());
-    params.insert(QStringLiteral("magazine"), m_selected->base_id().json().toVariant());
+    const BXParamDic params = collectParams();
+    describeCollect();
     m_host->showLoadingClearcolorWithTitle(QString(), QStringLiteral("收入中..."));
     m_adding = true;
     m_picker->confirmButton()->setEnabled(false);
@@ -356,6 +410,8 @@ void BXCollectRoutine::OnShouRuQuedingClick()
         if (self->m_picker)
             self->m_picker->confirmButton()->setEnabled(!(failed && self->m_options.confirmOffAfterFailure) ||
                                                         !self->isOpen());
+        // The road hands a collect with no answer as one whose outcome is unknown: 确定 stays off.
+        self->updateConfirm();
         if (self->m_host)
             self->m_host->removLoadingMessage();
         if (closeIt)
@@ -387,7 +443,7 @@ void BXCollectRoutine::close(bool animated)
     const bool wasOpen = isOpen();
     m_picker->confirmButton()->setSelected(false);
     if (!m_adding)
-        m_picker->confirmButton()->setEnabled(true);
+        m_picker->confirmButton()->setEnabled(!collectUnknown());
     if (wasOpen)
         setTabBarHiddenForPicker(false);
     moveTo(false, animated);

@@ -1,6 +1,7 @@
 #pragma once
 #include "BaseLib/BXModel/BXContentRecords.h"
 #include "BaseLib/BXModel/BXPageRecords.h"
+#include "BaseLib/Service/requestTools/BXApiTypes.h"
 #include "Platform/UI/UIView.h"
 
 #include <QList>
@@ -75,6 +76,16 @@ public:
     void CloseWzMagazinelistview();
 
     bool isOpen() const;
+    // The collect of the article into the chosen magazine, as 确定 sends it.
+    BXParamDic collectParams() const;
+    // Whether that collect was sent and no answer came: the service may have made it, so 确定 is off
+    // (with the note the sender was handed) until a read of the user's articles says.
+    bool collectUnknown() const;
+    // 确定 as the choice and the unknown collects allow (a host that sends the collect itself calls it
+    // once its answer is handled).
+    void updateConfirm();
+    // Tells the request road what the collect's copy will show (a host that sends it calls it first).
+    void describeCollect() const;
     BXCollectPickerPanel *picker() const { return m_picker; }
     QWidget *dimLayer() const { return m_dim; }
     BXArticleModelPtr bxSelect_Article() const { return m_article; }
@@ -110,4 +121,6 @@ private:
     QList<QPointer<UIImageView>> m_marks;
     bool m_listing = false;
     bool m_adding = false;
+    // 确定 is off because the chosen collect's outcome is unknown.
+    bool m_offWhileUnknown = false;
 };

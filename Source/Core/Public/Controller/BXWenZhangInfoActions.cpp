@@ -3,6 +3,7 @@
 #include "Source/Core/Public/Controller/BXWenZhangInfoViewController.h"
 
 #include "BaseLib/Service/requestTools/BXApiHelper.h"
+#include "BaseLib/Service/requestTools/BXUnknownWrites.h"
 #include "BaseLib/Tool/DataStore/BXCDataHelper.h"
 #include "Platform/Foundation/Scheduler.h"
 #include "Platform/Services/AnalyticsClient.h"
@@ -341,11 +342,16 @@ void BXWenZhangInfoViewController::OnShouRuQuedingClick()
     confirm->setEnabled(false);
     QPointer<BXWenZhangInfoViewController> self(this);
     QPointer<UIButton> button(confirm);
-    auto enable = [button] {
+    QPointer<BXCollectRoutine> collect(m_collect);
+    auto enable = [button, collect] {
         if (button)
             button->setEnabled(true);
+        // Not while the collect's outcome is unknown (its answer never came).
+        if (collect)
+            collect->updateConfirm();
     };
     const BXSayFailure fail = BXSayFailure::on(this, enable);
+    m_collect->describeCollect();
     BXApiHelper::defaultBXApiHelper()->apiPublicRequest(
         action, params, {},
         [self, enable, into = magazine->base_id().json()](int status, const QString &info, const BXData &) {
@@ -742,6 +748,35 @@ void BXWenZhangInfoViewController::selectSpecial(int row)
         s->setIsSelected(0);
     list.at(row)->setIsSelected(1);
     m_specialTable->reloadData();
+    updateSpecialDone();
+}
+
+BXParamDic BXWenZhangInfoViewController::specialCommitParams() const
+{
+    BXParamDic params;
+    BXSpecialModelPtr chosen;
+    if (m_specialList)
+        for (const auto &s : m_specialList->special_list())
+            if (s->isSelected().intValue() == 1)
+                chosen = s;
+    const auto article = m_detail ? m_detail->article() : nullptr;
+    if (article && !article->base_id().isNull())
+        params.insert(QStringLiteral("article_id"), article->base_id().json().toVariant());
+    if (chosen && !chosen->base_id().isNull())
+        params.insert(QStringLiteral("id"), chosen->base_id().json().toVariant());
+    return params;
+}
+
+void BXWenZhangInfoViewController::updateSpecialDone()
+{
+    // The contribution to the chosen special topic was sent and no answer came: 确定 would send it
+    // again, so it stays off until the special topic's list says.
+    if (!m_specialDoneBtn || m_specialSending)
+        return;
+    const bool unknown = BXUnknownWrites::outcomeUnknown(QStringLiteral("special.commit"), specialCommitParams(), QString());
+    if (unknown || m_specialOffWhileUnknown)
+        m_specialDoneBtn->setEnabled(!unknown);
+    m_specialOffWhileUnknown = unknown;
 }
 
 void BXWenZhangInfoViewController::onClickSpecialCancel()
@@ -766,14 +801,17 @@ void BXWenZhangInfoViewController::onClickSpecialDone()
     const BXActionPtr action = detailAction(QStringLiteral("special.commit"));
     if (!action)
         return;
-    BXParamDic params;
-    const auto article = m_detail ? m_detail->article() : nullptr;
-    if (article && !article->base_id().isNull())
-        params.insert(QStringLiteral("article_id"), article->base_id().json().toVariant());
-    params.insert(QStringLiteral("id"), chosen->base_id().json().toVariant());
+    const BXParamDic params = specialCommitParams();
     m_specialDoneBtn->setEnabled(false);
+    m_specialSending = true;
     QPointer<BXWenZhangInfoViewController> self(this);
-    auto done = buttonDone(&BXWenZhangInfoViewController::m_specialDoneBtn);
+    auto done = [self, buttonDone = buttonDone(&BXWenZhangInfoViewController::m_specialDoneBtn)](const QString &text) {
+        if (self)
+            self->m_specialSending = false;
+        buttonDone(text);
+        if (self)
+            self->updateSpecialDone();
+    };
     BXApiHelper::defaultBXApiHelper()->apiSpecialCommitRequest(
         action, params, {},
         [self, done](int status, const QString &info, const BXData &) {

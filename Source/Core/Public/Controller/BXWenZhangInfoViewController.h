@@ -102,6 +102,8 @@ public:
     Q_INVOKABLE void onClickSpecialCancel();
     Q_INVOKABLE void onClickSpecialDone();
     void selectSpecial(int row);
+    // The contribution 确定 sends: the article to the chosen special topic.
+    BXParamDic specialCommitParams() const;
     // The reading log, as sent at each disappearance.
     void updateUserHabits();
 
@@ -231,6 +233,10 @@ private:
     QPointer<UITableView> m_specialTable;
     QPointer<UIButton> m_specialDoneBtn;
     QVSpecialListModelPtr m_specialList;
+    bool m_specialSending = false;
+    // 确定 is off because the chosen contribution's outcome is unknown.
+    bool m_specialOffWhileUnknown = false;
+    void updateSpecialDone();
     BXMagazineModelPtr m_addedTo;
     QPointer<UIButton> m_readBtn;
     void (BXWenZhangInfoViewController::*m_readAction)() = nullptr;

@@ -98,12 +98,13 @@ QVReleaseArticleViewController::QVReleaseArticleViewController(QObject *parent)
             AppDelegate::shared()->setAddmagazineModel(nullptr);
         }
     });
-    // The add whose answer never came is settled by a read of the user's articles, on any screen.
+    // An add whose answer never came (in this run or an earlier one) is settled by a read of the
+    // user's articles, on any screen.
     BXUnknownWrites::observe(this, [this](const BXChange &record, bool known) {
-        if (known && m_unknownAdd && record.info.value(QStringLiteral("created")).toBool()
-            && !BXUnknownWrites::outcomeUnknown(QStringLiteral("article.add"), m_unknownAdd->params, m_unknownAdd->href,
-                                                m_unknownAdd->idKey))
-            addSettled(record.info.value(QStringLiteral("made")).toBool());
+        if (known && record.info.value(QStringLiteral("created")).toBool()
+            && record.info.value(QStringLiteral("rel")).toString() == QLatin1String("article.add"))
+            addSettled(record.info.value(QStringLiteral("key")).toMap().value(QStringLiteral("url")).toString(),
+                       record.info.value(QStringLiteral("made")).toBool());
     });
 }
 
@@ -442,31 +443,38 @@ void QVReleaseArticleViewController::updateDoneButton()
     if (!unknown && m_unknownHud) {
         m_unknownHud->hide(false);
         m_unknownHud = nullptr;
+    } else if (unknown && isVisible()) {
+        showAddUnknown();
     }
 }
 
 bool QVReleaseArticleViewController::addUnknown() const
 {
-    return m_controllerStyle == 0 && m_unknownAdd && m_unknownAdd->link == m_preparedLink
-           && BXUnknownWrites::outcomeUnknown(QStringLiteral("article.add"), m_unknownAdd->params, m_unknownAdd->href,
-                                              m_unknownAdd->idKey);
+    if (m_controllerStyle != 0 || m_preparedLink.trimmed().isEmpty())
+        return false;
+    const QList<QVariantMap> sent = BXUnknownWrites::unknownCreates(QStringLiteral("article.add"));
+    return std::any_of(sent.begin(), sent.end(), [this](const QVariantMap &key) {
+        return key.value(QStringLiteral("url")).toString() == m_preparedLink.trimmed();
+    });
 }
 
 void QVReleaseArticleViewController::showAddUnknown()
 {
-    if (m_unknownHud)
+    // Over the form, also one built after the note (a form prepared again, a start that kept the add).
+    if (m_unknownHud) {
+        m_unknownHud->raise();
         return;
+    }
     // Stays while the form shows that link and nobody knows.
     m_unknownHud = QVPublishForm::showUnknownOutcome(view());
 }
 
-void QVReleaseArticleViewController::addSettled(bool added)
+void QVReleaseArticleViewController::addSettled(const QString &link, bool added)
 {
-    const QString link = m_unknownAdd ? m_unknownAdd->link : QString();
-    m_unknownAdd.reset();
     // Added: as after its answer, the link is not offered again; not added: it may be sent now.
-    if (added && link == m_preparedLink)
-        clearAfterAdd(link);
+    // Another link of the form, however alike its title, is left as it is.
+    if (added && m_controllerStyle == 0 && !link.isEmpty() && link == m_preparedLink.trimmed())
+        clearAfterAdd(m_preparedLink);
     updateDoneButton();
 }
 
@@ -693,13 +701,12 @@ void QVReleaseArticleViewController::onClickDone()
                 self->showProgressHUDString(info);
             self->updateDoneButton();
         },
-        [self, finished, rel, params, link, href = action->href(), idKey = action->params()](const QString &text) {
+        [self, finished, rel, params, href = action->href(), idKey = action->params()](const QString &text) {
             if (!finished())
                 return;
             // Sent and no answer came: the link may have been added. It is not offered again here,
             // where it would add a second copy, until the user's articles say.
             if (self->m_controllerStyle == 0 && BXUnknownWrites::outcomeUnknown(rel, params, href, idKey)) {
-                self->m_unknownAdd = SentAdd{link, params, href, idKey};
                 self->updateDoneButton();
                 self->showAddUnknown();
                 return;

@@ -43,8 +43,9 @@ public:
     bool isSending() const { return m_sending; }
     // The link the form on screen was prepared with; confirm adds this one.
     QString preparedLink() const { return m_preparedLink; }
-    // Whether the form's link was sent to be added and no answer came: the service may hold it,
-    // so it is not offered again until a read of the user's articles says.
+    // Whether the form's link was sent to be added and no answer came (in this run or an earlier
+    // one): the service may hold it, so it is not offered again until a read of the user's articles
+    // says.
     bool addUnknown() const;
     static QString unknownOutcomeText() { return QVPublishForm::unknownOutcomeText(); }
 
@@ -92,7 +93,8 @@ private:
     void updateDoneButton();
     // The choice goes once the link is added, so a second tap cannot add it again.
     void clearAfterAdd(const QString &link);
-    void addSettled(bool added);
+    // The add of `link` whose answer never came was (`added`) made or not.
+    void addSettled(const QString &link, bool added);
     void showAddUnknown();
     void forgetChoice();
     QList<BXMagazineModelPtr> magazines() const;
@@ -113,13 +115,5 @@ private:
     bool m_sending = false;
     QVPublishForm *m_formView = nullptr;
     QPointer<UIButton> _newQuivBtn;
-    // The add whose answer never came, as it was sent.
-    struct SentAdd {
-        QString link;
-        BXParamDic params;
-        QString href;
-        QString idKey;
-    };
-    std::optional<SentAdd> m_unknownAdd;
     QPointer<UIProgressHUD> m_unknownHud;
 };
