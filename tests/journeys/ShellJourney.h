@@ -24,11 +24,13 @@
 #include "Source/Core/LoginAndRegister/Controller/QVLoginViewController.h"
 #include "Source/Core/MineMain/Controller/BXMineMainViewController.h"
 #include "Source/Core/MineMain/Setting/Controller/BXSettingViewController.h"
+#include "Source/Core/Public/Controller/BXWenZhangCommentViewController.h"
 #include "Source/Core/Public/Controller/BXWenZhangInfoViewController.h"
 #include "Source/Core/EditMagazine/Controller/BXMagazineCoverViewController.h"
 #include "Source/Core/EditMagazine/Controller/BXMyHuiYeViewController.h"
 #include "Source/Core/EditMagazine/UI/BXMyWenZhangTableViewCell.h"
 #include "Source/Views/Collect/BXCollectRoutine.h"
+#include "Source/Views/PullingTableKit/PullingTableKit.h"
 #include "Source/Views/SwipeMenu/BXSwipeMenu.h"
 #include "Source/Views/TabBarController/BXTabBarController.h"
 #include "tests/support/TestHome.h"
@@ -250,6 +252,73 @@ protected:
         [&] { QTRY_VERIFY_WITH_TIMEOUT(shownArticle->bxArticleDetailModel(), 10000); }();
         return shownArticle;
     }
+    // The comments of `article`, pushed over the top screen of `tab`, once their answer is in.
+    static BXWenZhangCommentViewController *openComments(int tab, qint64 article)
+    {
+        auto *comments = new BXWenZhangCommentViewController();
+        BXLunchPtr lunch = BXApiHelper::defaultBXApiHelper()->bxLunch();
+        BXActionPtr a = BXApiHelper::actionWithRel("article.comments", lunch ? lunch->actions() : QList<BXActionPtr>());
+        auto action = std::make_shared<BXAction>(*a);
+        QUrl url(a->href());
+        url.setQuery(QStringLiteral("id=%1").arg(article));
+        action->setHref(url.toString());
+        comments->setM_action(action);
+        comments->setParams({{"id", QString::number(article)}});
+        qobject_cast<UIViewController *>(top(tab))->navigationController()->pushViewController(comments, false);
+        comments = shown<BXWenZhangCommentViewController>(tab);
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(comments->commentsModel(), 10000); }();
+        return comments;
+    }
+    // The ids of the rows a list holds.
+    static QList<qint64> idsIn(UITableView *table)
+    {
+        QList<qint64> out;
+        if (!table)
+            return out;
+        for (const BXModelAryPtr &ary : PullingTable(table).p_dataAry())
+            for (const BXModelPtr &r : ary ? ary->rows : BXModelList())
+                out << r->fieldNumber("base_id").longLongValue();
+        return out;
+    }
+    // The row of the list that shows record `id`, scrolled into view.
+    template<class Cell> static Cell *rowOf(UITableView *table, qint64 id)
+    {
+        PullingTable kit(table);
+        for (int s = 0; s < table->numberOfSections(); ++s) {
+            const BXModelAryPtr a = kit.getDataAryInSection(s);
+            for (int r = 0; a && r < a->count(); ++r) {
+                if (a->at(r)->fieldNumber("base_id").longLongValue() != id)
+                    continue;
+                table->scrollToRowAtIndexPath({s, r}, UITableView::ScrollPosition::Middle, false);
+                table->layoutIfNeeded();
+                QCoreApplication::processEvents();
+                return qobject_cast<Cell *>(table->cellForRowAtIndexPath({s, r}));
+            }
+        }
+        return nullptr;
+    }
+    // The button `index` of the alert on top.
+    static void clickAlert(int index)
+    {
+        UIAlertView *a = UIAlertView::topAlert();
+        QVERIFY(a);
+        QWidget *b = a->panelView()->findChild<QWidget *>(QStringLiteral("alertButton%1").arg(index));
+        QVERIFY(b);
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+    // "删除" in the menu of the row that shows record `id`, then "确定".
+    template<class Cell> static void deleteByMenu(UITableView *table, qint64 id)
+    {
+        auto *row = rowOf<Cell>(table, id);
+        QVERIFY(row);
+        row->mainSwipe()->simulateSwipe(BXSwipeRecognizer::Left);
+        settle();
+        tap(row->template findChild<UIButton *>("Menu_delete_btn_"));
+        QTRY_VERIFY(UIAlertView::topAlert());
+        clickAlert(1);
+        settle();
+    }
+
     BXHomeMainViewController *homeScreen()
     {
         selectTab(0);

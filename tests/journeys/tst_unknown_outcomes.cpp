@@ -31,44 +31,6 @@ namespace {
 using ReloadPlace::inFlight;
 using ReloadPlace::pathOf;
 
-void clickAlert(int index)
-{
-    UIAlertView *a = UIAlertView::topAlert();
-    QVERIFY(a);
-    QWidget *b = a->panelView()->findChild<QWidget *>(QStringLiteral("alertButton%1").arg(index));
-    QVERIFY(b);
-    QTest::mouseClick(b, Qt::LeftButton);
-}
-
-// The ids of the rows a list holds.
-QList<qint64> idsIn(UITableView *table)
-{
-    QList<qint64> out;
-    if (!table)
-        return out;
-    for (const BXModelAryPtr &ary : PullingTable(table).p_dataAry())
-        for (const BXModelPtr &r : ary ? ary->rows : BXModelList())
-            out << r->fieldNumber("base_id").longLongValue();
-    return out;
-}
-
-// The row of the list that shows record `id`, scrolled into view.
-template<class Cell> Cell *rowOf(UITableView *table, qint64 id)
-{
-    PullingTable kit(table);
-    for (int s = 0; s < table->numberOfSections(); ++s) {
-        const BXModelAryPtr a = kit.getDataAryInSection(s);
-        for (int r = 0; a && r < a->count(); ++r) {
-            if (a->at(r)->fieldNumber("base_id").longLongValue() != id)
-                continue;
-            table->scrollToRowAtIndexPath({s, r}, UITableView::ScrollPosition::Middle, false);
-            table->layoutIfNeeded();
-            QCoreApplication::processEvents();
-            return qobject_cast<Cell *>(table->cellForRowAtIndexPath({s, r}));
-        }
-    }
-    return nullptr;
-}
 }
 
 class TestUnknownOutcomes : public QObject, public ShellJourney
@@ -97,37 +59,6 @@ class TestUnknownOutcomes : public QObject, public ShellJourney
         auto *mine = qobject_cast<BXMyHuiYeViewController *>(top(3));
         [&] { QTRY_VERIFY_WITH_TIMEOUT(mine && mine->bxMymagazine(), 10000); }();
         return mine;
-    }
-
-    // "删除" in the menu of the row that shows record `id`, then "确定".
-    template<class Cell> static void deleteByMenu(UITableView *table, qint64 id)
-    {
-        auto *row = rowOf<Cell>(table, id);
-        QVERIFY(row);
-        row->mainSwipe()->simulateSwipe(BXSwipeRecognizer::Left);
-        settle();
-        tap(row->template findChild<UIButton *>("Menu_delete_btn_"));
-        QTRY_VERIFY(UIAlertView::topAlert());
-        clickAlert(1);
-        settle();
-    }
-
-    BXWenZhangCommentViewController *openComments(qint64 article)
-    {
-        auto *comments = new BXWenZhangCommentViewController();
-        BXLunchPtr lunch = BXApiHelper::defaultBXApiHelper()->bxLunch();
-        BXActionPtr a = BXApiHelper::actionWithRel("article.comments", lunch ? lunch->actions() : QList<BXActionPtr>());
-        auto action = std::make_shared<BXAction>(*a);
-        QUrl url(a->href());
-        url.setQuery(QStringLiteral("id=%1").arg(article));
-        action->setHref(url.toString());
-        comments->setM_action(action);
-        comments->setParams({{"id", QString::number(article)}});
-        homeScreen();
-        qobject_cast<UIViewController *>(top(0))->navigationController()->pushViewController(comments, false);
-        comments = shown<BXWenZhangCommentViewController>(0);
-        [&] { QTRY_VERIFY_WITH_TIMEOUT(comments->commentsModel(), 10000); }();
-        return comments;
     }
 
     // Opens the screen of `write` and fills `c`.
@@ -243,7 +174,8 @@ class TestUnknownOutcomes : public QObject, public ShellJourney
             const qint64 id = m_world->value("SELECT id FROM comments WHERE content = ?", {words}).toLongLong();
             c.read = "article.comments";
             c.inWorld = [this, id] { return m_world->count("SELECT count(*) FROM comments WHERE id = ?", {id}); };
-            BXWenZhangCommentViewController *comments = openComments(kArticle);
+            homeScreen();
+            BXWenZhangCommentViewController *comments = openComments(0, kArticle);
             c.listed = [comments, id] { return idsIn(comments->tableView()).contains(id); };
             QTRY_VERIFY_WITH_TIMEOUT(c.listed(), 10000);
             c.act = [this, comments, id] {
@@ -256,7 +188,7 @@ class TestUnknownOutcomes : public QObject, public ShellJourney
             };
             c.waits = [comments, id] {
                 auto *row = rowOf<BXArticleCommentCell>(comments->tableView(), id);
-                return row && row->deleteButton()->property("stateUnknown").toBool();
+                return row && row->property("stateUnknown").toBool();
             };
             c.look = [] {};
         } else if (write == "my.message_delete") {
