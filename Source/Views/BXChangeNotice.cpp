@@ -443,7 +443,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const int w = fontMetrics().horizontalAdvance(text()) + 10;
         const int h = fontMetrics().height() + 2;
-        const QRectF mark(width() - w - 8, 4, w, h);
+        const QRectF mark(width() - w - 22, 4, w, h);
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(0, 0, 0, 110));
         p.drawRoundedRect(mark, h / 2.0, h / 2.0);
