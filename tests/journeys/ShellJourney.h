@@ -252,6 +252,25 @@ protected:
         [&] { QTRY_VERIFY_WITH_TIMEOUT(shownArticle->bxArticleDetailModel(), 10000); }();
         return shownArticle;
     }
+    // "我的荟页" on its tab, once its magazines' answer is in.
+    BXMyHuiYeViewController *myMagazines()
+    {
+        selectTab(3);
+        auto *mine = qobject_cast<BXMyHuiYeViewController *>(top(3));
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(mine && mine->bxMymagazine(), 10000); }();
+        return mine;
+    }
+    // One of the magazines "我的荟页" lists that the user may delete (not the default one), once it
+    // lists any; 0 when none.
+    qint64 deletableMagazine(BXMyHuiYeViewController *mine)
+    {
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(!mine->getSectionTableview().isEmpty(), 10000); }();
+        settle();
+        for (const BXMagazineModelPtr &m : mine->getSectionTableview())
+            if (!m_world->count("SELECT count(*) FROM magazines WHERE id = ? AND is_default != 0", {m->base_id().longLongValue()}))
+                return m->base_id().longLongValue();
+        return 0;
+    }
     // The comments of `article`, pushed over the top screen of `tab`, once their answer is in.
     static BXWenZhangCommentViewController *openComments(int tab, qint64 article)
     {

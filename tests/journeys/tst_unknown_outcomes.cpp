@@ -53,14 +53,6 @@ class TestUnknownOutcomes : public QObject, public ShellJourney
     int requests(const QString &rel) const { return m_server->requestCount(pathOf(rel)); }
     qint64 me() const { return DevWorld::kMe; }
 
-    BXMyHuiYeViewController *myMagazines()
-    {
-        selectTab(3);
-        auto *mine = qobject_cast<BXMyHuiYeViewController *>(top(3));
-        [&] { QTRY_VERIFY_WITH_TIMEOUT(mine && mine->bxMymagazine(), 10000); }();
-        return mine;
-    }
-
     // Opens the screen of `write` and fills `c`.
     void caseOf(const QString &write, Case &c)
     {
@@ -228,13 +220,7 @@ class TestUnknownOutcomes : public QObject, public ShellJourney
         } else if (write == "magazine.delete") {
             c.read = "my.magazine";
             BXMyHuiYeViewController *mine = myMagazines();
-            QTRY_VERIFY_WITH_TIMEOUT(!mine->getSectionTableview().isEmpty(), 10000);
-            settle();
-            // One that is not the default magazine.
-            qint64 id = 0;
-            for (const BXMagazineModelPtr &m : mine->getSectionTableview())
-                if (!id && !m_world->count("SELECT count(*) FROM magazines WHERE id = ? AND is_default != 0", {m->base_id().longLongValue()}))
-                    id = m->base_id().longLongValue();
+            const qint64 id = deletableMagazine(mine);
             QVERIFY2(id, "no magazine that can be deleted");
             c.inWorld = [this, id] { return m_world->count("SELECT count(*) FROM magazines WHERE id = ?", {id}); };
             c.listed = [mine, id] { return idsIn(mine->tableView()).contains(id); };

@@ -124,14 +124,6 @@ class TestWaitingRows : public QObject, public ShellJourney
         launch(true);
     }
 
-    BXMyHuiYeViewController *myMagazines()
-    {
-        selectTab(3);
-        auto *mine = qobject_cast<BXMyHuiYeViewController *>(top(3));
-        [&] { QTRY_VERIFY_WITH_TIMEOUT(mine && mine->bxMymagazine(), 10000); }();
-        return mine;
-    }
-
     BXMyHuiYeViewController *myArticles()
     {
         BXMyHuiYeViewController *mine = myMagazines();
@@ -152,12 +144,7 @@ class TestWaitingRows : public QObject, public ShellJourney
             row.read = "my.magazine";
             row.tab = 3;
             BXMyHuiYeViewController *mine = myMagazines();
-            QTRY_VERIFY_WITH_TIMEOUT(!mine->getSectionTableview().isEmpty(), 10000);
-            settle();
-            qint64 id = 0;
-            for (const BXMagazineModelPtr &m : mine->getSectionTableview())
-                if (!id && !m_world->count("SELECT count(*) FROM magazines WHERE id = ? AND is_default != 0", {m->base_id().longLongValue()}))
-                    id = m->base_id().longLongValue();
+            const qint64 id = deletableMagazine(mine);
             QVERIFY2(id, "no magazine that can be deleted");
             row.screen = mine;
             row.cell = [mine, id] { return rowOf<BXMyHuiYeTableViewCell>(mine->tableView(), id); };
