@@ -23,6 +23,7 @@
 #include "Source/Core/HomeMain/Controller/BXHomeMainViewController.h"
 #include "Source/Core/LoginAndRegister/Controller/QVLoginViewController.h"
 #include "Source/Core/MineMain/Controller/BXMineMainViewController.h"
+#include "Source/Core/MineMain/Message/BXMessageViewController.h"
 #include "Source/Core/MineMain/Setting/Controller/BXSettingViewController.h"
 #include "Source/Core/Public/Controller/BXWenZhangCommentViewController.h"
 #include "Source/Core/Public/Controller/BXWenZhangInfoViewController.h"
@@ -270,6 +271,16 @@ protected:
             if (!m_world->count("SELECT count(*) FROM magazines WHERE id = ? AND is_default != 0", {m->base_id().longLongValue()}))
                 return m->base_id().longLongValue();
         return 0;
+    }
+    // The message centre opened from the me tab, once its system messages are in.
+    BXMessageViewController *systemMessages()
+    {
+        BXMineMainViewController *meTab = signedInMeTab();
+        tap(find<UIButton>(meTab, "my_message_btn_"));
+        auto *messages = shown<BXMessageViewController>(4);
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(!idsIn(messages->systemTable()).isEmpty(), 10000); }();
+        settle();
+        return messages;
     }
     // The comments of `article`, pushed over the top screen of `tab`, once their answer is in.
     static BXWenZhangCommentViewController *openComments(int tab, qint64 article)

@@ -185,11 +185,7 @@ class TestUnknownOutcomes : public QObject, public ShellJourney
             c.look = [] {};
         } else if (write == "my.message_delete") {
             c.read = "my.message_sys";
-            BXMineMainViewController *meTab = signedInMeTab();
-            tap(find<UIButton>(meTab, "my_message_btn_"));
-            auto *messages = shown<BXMessageViewController>(4);
-            QTRY_VERIFY_WITH_TIMEOUT(!idsIn(messages->systemTable()).isEmpty(), 10000);
-            settle();
+            BXMessageViewController *messages = systemMessages();
             // An unlocked message.
             qint64 id = 0;
             for (qint64 m : idsIn(messages->systemTable()))

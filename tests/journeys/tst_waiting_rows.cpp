@@ -177,11 +177,7 @@ class TestWaitingRows : public QObject, public ShellJourney
             row.write = "my.message_delete";
             row.read = "my.message_sys";
             row.tab = 4;
-            BXMineMainViewController *meTab = signedInMeTab();
-            tap(find<UIButton>(meTab, "my_message_btn_"));
-            auto *messages = shown<BXMessageViewController>(4);
-            QTRY_VERIFY_WITH_TIMEOUT(!idsIn(messages->systemTable()).isEmpty(), 10000);
-            settle();
+            BXMessageViewController *messages = systemMessages();
             // An unlocked message that opens a screen of its own.
             qint64 id = 0;
             for (qint64 m : idsIn(messages->systemTable()))
