@@ -4,8 +4,11 @@
 #include "BaseLib/BXModel/BXSpecialRecords.h"
 #include "BaseLib/BXModel/BXUser.h"
 #include "Platform/UI/UIGeometry.h"
+#include "Platform/UI/UIImage.h"
 #include "Source/Views/BXUnknownState.h"
 
+#include <QEvent>
+#include <QPainter>
 #include <QSet>
 #include <cmath>
 #include <QWidget>
@@ -316,6 +319,18 @@ bool deletionUnknown(BXChangeKind kind, qint64 id)
     return BXUnknownWrites::isUnknown(kind, id, false, QStringLiteral("deleted"));
 }
 
+// The kind of write that deletes what `r` shows (false: nothing a list row may delete).
+bool deletedAs(const BXModel &r, BXChangeKind &kind)
+{
+    switch (entityOf(r)) {
+    case Entity::Comment: kind = BXChangeKind::Comment; return true;
+    case Entity::Message: kind = BXChangeKind::Message; return true;
+    case Entity::Article: kind = BXChangeKind::Article; return true;
+    case Entity::Magazine: kind = BXChangeKind::Magazine; return true;
+    default: return false;
+    }
+}
+
 bool ownStateUnknown(const BXModel &r)
 {
     const qint64 id = idOf(r);
@@ -381,13 +396,8 @@ void settleDeletions(const BXModelList &before, const BXModelList &now, bool who
             if (!s)
                 continue;
             BXChangeKind kind;
-            switch (entityOf(*s)) {
-            case Entity::Comment: kind = BXChangeKind::Comment; break;
-            case Entity::Message: kind = BXChangeKind::Message; break;
-            case Entity::Article: kind = BXChangeKind::Article; break;
-            case Entity::Magazine: kind = BXChangeKind::Magazine; break;
-            default: continue;
-            }
+            if (!deletedAs(*s, kind))
+                continue;
             const qint64 id = idOf(*s);
             if (!id || !deletionUnknown(kind, id))
                 continue;
@@ -400,7 +410,83 @@ void settleDeletions(const BXModelList &before, const BXModelList &now, bool who
 
 }
 
+namespace {
+// Over a row whose record's deletion got no answer: a light veil and a small "确认中" mark at its top
+// right. It takes no input, so the row opens, swipes and answers its menu as any row does.
+class RowWaitVeil : public QWidget
+{
+public:
+    static constexpr const char *kName = "_bx_row_waits";
+    static QString text() { return QStringLiteral("确认中"); }
+
+    explicit RowWaitVeil(QWidget *row)
+        : QWidget(row)
+    {
+        setObjectName(QLatin1String(kName));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        setFont(UIFont::systemFont(10));
+        setGeometry(row->rect());
+        row->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == parent() && event->type() == QEvent::Resize)
+            setGeometry(parentWidget()->rect());
+        return false;
+    }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), QColor(255, 255, 255, 140));
+        p.setRenderHint(QPainter::Antialiasing);
+        const int w = fontMetrics().horizontalAdvance(text()) + 10;
+        const int h = fontMetrics().height() + 2;
+        const QRectF mark(width() - w - 22, 4, w, h);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 0, 0, 110));
+        p.drawRoundedRect(mark, h / 2.0, h / 2.0);
+        p.setPen(Qt::white);
+        p.drawText(mark, Qt::AlignCenter, text());
+    }
+};
+}
+
 namespace BXChanges {
+
+bool rowWaits(const BXModelPtr &row)
+{
+    if (!row || !BXUnknownWrites::any())
+        return false;
+    QList<BXModelPtr> selves{row};
+    selves << row->wrappedRecords();
+    for (const BXModelPtr &s : selves) {
+        BXChangeKind kind;
+        if (s && deletedAs(*s, kind) && idOf(*s) && deletionUnknown(kind, idOf(*s)))
+            return true;
+    }
+    return false;
+}
+
+void showRowWaiting(QWidget *row, bool waiting)
+{
+    if (!row)
+        return;
+    auto *veil = row->findChild<RowWaitVeil *>(QLatin1String(RowWaitVeil::kName), Qt::FindDirectChildrenOnly);
+    row->setProperty("stateUnknown", waiting);
+    if (!waiting) {
+        delete veil;
+        return;
+    }
+    if (!veil)
+        veil = new RowWaitVeil(row);
+    // Above whatever the row placed or raised since.
+    veil->setGeometry(row->rect());
+    veil->show();
+    veil->raise();
+}
 
 void showWaiting(QWidget *control, bool waiting)
 {

@@ -25,6 +25,12 @@ void settleDeletions(const BXModelList &before, const BXModelList &now, bool who
 // Draws a state control as waiting for the service (faded, its state not to be read as known), or
 // as it is. A tap on a waiting control still goes: the request road asks instead of writing.
 void showWaiting(QWidget *control, bool waiting);
+// Whether a list's row shows a record (its own, or one it wraps) whose deletion got no answer: the
+// row stays until the service says, drawn waiting.
+bool rowWaits(const BXModelPtr &row);
+// Draws a row as waiting for the service (a light veil with a small "确认中" mark over it, property
+// "stateUnknown"), or as it is. The veil takes no input: the row's menu and taps go on as on any row.
+void showRowWaiting(QWidget *row, bool waiting);
 }
 
 // Asks the service again while something shown has a state whose last write got no answer (a read

@@ -23,14 +23,18 @@
 #include "Source/Core/HomeMain/Controller/BXHomeMainViewController.h"
 #include "Source/Core/LoginAndRegister/Controller/QVLoginViewController.h"
 #include "Source/Core/MineMain/Controller/BXMineMainViewController.h"
+#include "Source/Core/MineMain/Message/BXMessageViewController.h"
 #include "Source/Core/MineMain/Setting/Controller/BXSettingViewController.h"
+#include "Source/Core/Public/Controller/BXWenZhangCommentViewController.h"
 #include "Source/Core/Public/Controller/BXWenZhangInfoViewController.h"
 #include "Source/Core/EditMagazine/Controller/BXMagazineCoverViewController.h"
 #include "Source/Core/EditMagazine/Controller/BXMyHuiYeViewController.h"
 #include "Source/Core/EditMagazine/UI/BXMyWenZhangTableViewCell.h"
 #include "Source/Views/Collect/BXCollectRoutine.h"
+#include "Source/Views/PullingTableKit/PullingTableKit.h"
 #include "Source/Views/SwipeMenu/BXSwipeMenu.h"
 #include "Source/Views/TabBarController/BXTabBarController.h"
+#include "tests/journeys/ListRows.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/TestServer.h"
 
@@ -250,6 +254,77 @@ protected:
         [&] { QTRY_VERIFY_WITH_TIMEOUT(shownArticle->bxArticleDetailModel(), 10000); }();
         return shownArticle;
     }
+    // "我的荟页" on its tab, once its magazines' answer is in.
+    BXMyHuiYeViewController *myMagazines()
+    {
+        selectTab(3);
+        auto *mine = qobject_cast<BXMyHuiYeViewController *>(top(3));
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(mine && mine->bxMymagazine(), 10000); }();
+        return mine;
+    }
+    // One of the magazines "我的荟页" lists that the user may delete (not the default one), once it
+    // lists any; 0 when none.
+    qint64 deletableMagazine(BXMyHuiYeViewController *mine)
+    {
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(!mine->getSectionTableview().isEmpty(), 10000); }();
+        settle();
+        for (const BXMagazineModelPtr &m : mine->getSectionTableview())
+            if (!m_world->count("SELECT count(*) FROM magazines WHERE id = ? AND is_default != 0", {m->base_id().longLongValue()}))
+                return m->base_id().longLongValue();
+        return 0;
+    }
+    // The message centre opened from the me tab, once its system messages are in.
+    BXMessageViewController *systemMessages()
+    {
+        BXMineMainViewController *meTab = signedInMeTab();
+        tap(find<UIButton>(meTab, "my_message_btn_"));
+        auto *messages = shown<BXMessageViewController>(4);
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(!idsIn(messages->systemTable()).isEmpty(), 10000); }();
+        settle();
+        return messages;
+    }
+    // The comments of `article`, pushed over the top screen of `tab`, once their answer is in.
+    static BXWenZhangCommentViewController *openComments(int tab, qint64 article)
+    {
+        auto *comments = new BXWenZhangCommentViewController();
+        BXLunchPtr lunch = BXApiHelper::defaultBXApiHelper()->bxLunch();
+        BXActionPtr a = BXApiHelper::actionWithRel("article.comments", lunch ? lunch->actions() : QList<BXActionPtr>());
+        auto action = std::make_shared<BXAction>(*a);
+        QUrl url(a->href());
+        url.setQuery(QStringLiteral("id=%1").arg(article));
+        action->setHref(url.toString());
+        comments->setM_action(action);
+        comments->setParams({{"id", QString::number(article)}});
+        qobject_cast<UIViewController *>(top(tab))->navigationController()->pushViewController(comments, false);
+        comments = shown<BXWenZhangCommentViewController>(tab);
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(comments->commentsModel(), 10000); }();
+        return comments;
+    }
+    // The ids of the rows a list holds, and the row that shows record `id`, scrolled into view.
+    static QList<qint64> idsIn(UITableView *table) { return ListRows::idsIn(table); }
+    template<class Cell> static Cell *rowOf(UITableView *table, qint64 id) { return ListRows::rowOf<Cell>(table, id); }
+    // The button `index` of the alert on top.
+    static void clickAlert(int index)
+    {
+        UIAlertView *a = UIAlertView::topAlert();
+        QVERIFY(a);
+        QWidget *b = a->panelView()->findChild<QWidget *>(QStringLiteral("alertButton%1").arg(index));
+        QVERIFY(b);
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+    // "删除" in the menu of the row that shows record `id`, then "确定".
+    template<class Cell> static void deleteByMenu(UITableView *table, qint64 id)
+    {
+        auto *row = rowOf<Cell>(table, id);
+        QVERIFY(row);
+        row->mainSwipe()->simulateSwipe(BXSwipeRecognizer::Left);
+        settle();
+        tap(row->template findChild<UIButton *>("Menu_delete_btn_"));
+        QTRY_VERIFY(UIAlertView::topAlert());
+        clickAlert(1);
+        settle();
+    }
+
     BXHomeMainViewController *homeScreen()
     {
         selectTab(0);

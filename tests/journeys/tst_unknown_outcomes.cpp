@@ -35,17 +35,6 @@ namespace {
 using ReloadPlace::inFlight;
 using ReloadPlace::pathOf;
 
-void clickAlert(int index)
-{
-    UIAlertView *a = UIAlertView::topAlert();
-    QVERIFY(a);
-    QWidget *b = a->panelView()->findChild<QWidget *>(QStringLiteral("alertButton%1").arg(index));
-    QVERIFY(b);
-    QTest::mouseClick(b, Qt::LeftButton);
-}
-
-using ListRows::idsIn;
-using ListRows::rowOf;
 }
 
 class TestUnknownOutcomes : public QObject, public ShellJourney
@@ -67,27 +56,6 @@ class TestUnknownOutcomes : public QObject, public ShellJourney
 
     int requests(const QString &rel) const { return m_server->requestCount(pathOf(rel)); }
     qint64 me() const { return DevWorld::kMe; }
-
-    BXMyHuiYeViewController *myMagazines()
-    {
-        selectTab(3);
-        auto *mine = qobject_cast<BXMyHuiYeViewController *>(top(3));
-        [&] { QTRY_VERIFY_WITH_TIMEOUT(mine && mine->bxMymagazine(), 10000); }();
-        return mine;
-    }
-
-    // "删除" in the menu of the row that shows record `id`, then "确定".
-    template<class Cell> static void deleteByMenu(UITableView *table, qint64 id)
-    {
-        auto *row = rowOf<Cell>(table, id);
-        QVERIFY(row);
-        row->mainSwipe()->simulateSwipe(BXSwipeRecognizer::Left);
-        settle();
-        tap(row->template findChild<UIButton *>("Menu_delete_btn_"));
-        QTRY_VERIFY(UIAlertView::topAlert());
-        clickAlert(1);
-        settle();
-    }
 
     // The publish tab with the form of `link`, once prepared.
     QVReleaseArticleViewController *publishForm(const QString &link)
@@ -138,24 +106,6 @@ class TestUnknownOutcomes : public QObject, public ShellJourney
     void sentTimes(const QString &rel, int n)
     {
         QTRY_VERIFY_WITH_TIMEOUT(requests(rel) == n && inFlight(pathOf(rel)) == 0, 10000);
-    }
-
-    BXWenZhangCommentViewController *openComments(qint64 article)
-    {
-        auto *comments = new BXWenZhangCommentViewController();
-        BXLunchPtr lunch = BXApiHelper::defaultBXApiHelper()->bxLunch();
-        BXActionPtr a = BXApiHelper::actionWithRel("article.comments", lunch ? lunch->actions() : QList<BXActionPtr>());
-        auto action = std::make_shared<BXAction>(*a);
-        QUrl url(a->href());
-        url.setQuery(QStringLiteral("id=%1").arg(article));
-        action->setHref(url.toString());
-        comments->setM_action(action);
-        comments->setParams({{"id", QString::number(article)}});
-        homeScreen();
-        qobject_cast<UIViewController *>(top(0))->navigationController()->pushViewController(comments, false);
-        comments = shown<BXWenZhangCommentViewController>(0);
-        [&] { QTRY_VERIFY_WITH_TIMEOUT(comments->commentsModel(), 10000); }();
-        return comments;
     }
 
     // Opens the screen of `write` and fills `c`.
@@ -271,7 +221,8 @@ class TestUnknownOutcomes : public QObject, public ShellJourney
             const qint64 id = m_world->value("SELECT id FROM comments WHERE content = ?", {words}).toLongLong();
             c.read = "article.comments";
             c.inWorld = [this, id] { return m_world->count("SELECT count(*) FROM comments WHERE id = ?", {id}); };
-            BXWenZhangCommentViewController *comments = openComments(kArticle);
+            homeScreen();
+            BXWenZhangCommentViewController *comments = openComments(0, kArticle);
             c.listed = [comments, id] { return idsIn(comments->tableView()).contains(id); };
             QTRY_VERIFY_WITH_TIMEOUT(c.listed(), 10000);
             c.act = [this, comments, id] {
@@ -284,16 +235,12 @@ class TestUnknownOutcomes : public QObject, public ShellJourney
             };
             c.waits = [comments, id] {
                 auto *row = rowOf<BXArticleCommentCell>(comments->tableView(), id);
-                return row && row->deleteButton()->property("stateUnknown").toBool();
+                return row && row->property("stateUnknown").toBool();
             };
             c.look = [] {};
         } else if (write == "my.message_delete") {
             c.read = "my.message_sys";
-            BXMineMainViewController *meTab = signedInMeTab();
-            tap(find<UIButton>(meTab, "my_message_btn_"));
-            auto *messages = shown<BXMessageViewController>(4);
-            QTRY_VERIFY_WITH_TIMEOUT(!idsIn(messages->systemTable()).isEmpty(), 10000);
-            settle();
+            BXMessageViewController *messages = systemMessages();
             // An unlocked message.
             qint64 id = 0;
             for (qint64 m : idsIn(messages->systemTable()))
@@ -324,13 +271,7 @@ class TestUnknownOutcomes : public QObject, public ShellJourney
         } else if (write == "magazine.delete") {
             c.read = "my.magazine";
             BXMyHuiYeViewController *mine = myMagazines();
-            QTRY_VERIFY_WITH_TIMEOUT(!mine->getSectionTableview().isEmpty(), 10000);
-            settle();
-            // One that is not the default magazine.
-            qint64 id = 0;
-            for (const BXMagazineModelPtr &m : mine->getSectionTableview())
-                if (!id && !m_world->count("SELECT count(*) FROM magazines WHERE id = ? AND is_default != 0", {m->base_id().longLongValue()}))
-                    id = m->base_id().longLongValue();
+            const qint64 id = deletableMagazine(mine);
             QVERIFY2(id, "no magazine that can be deleted");
             c.inWorld = [this, id] { return m_world->count("SELECT count(*) FROM magazines WHERE id = ?", {id}); };
             c.listed = [mine, id] { return idsIn(mine->tableView()).contains(id); };

@@ -128,13 +128,18 @@ void BXArticleListScreen::loadList(BXApiCall call, const BXActionPtr &action, co
         [failed](int, const QString &info) { failed(info); }, failed);
 }
 
-double BXArticleListScreen::tableViewHeightForHeaderInSection(UITableView *, int)
+double BXArticleListScreen::tableViewHeightForHeaderInSection(UITableView *table, int section)
 {
-    return 25;
+    // A date whose rows have all left (deleted here or elsewhere) heads nothing.
+    const BXModelAryPtr rows = PullingTable(table).getDataAryInSection(section);
+    return rows && !rows->isEmpty() ? 25 : 0;
 }
 
 QWidget *BXArticleListScreen::tableViewViewForHeaderInSection(UITableView *table, int section)
 {
+    const BXModelAryPtr rows = PullingTable(table).getDataAryInSection(section);
+    if (!rows || rows->isEmpty())
+        return nullptr;
     const auto group = std::dynamic_pointer_cast<BXMyArticleModel>(PullingTable(table).getSectionDataInSection(section));
     const QString date = !group ? QString() : m_pointedDates ? group->sectionTitle() : group->date();
     return dateHeader(table, section, date, m_pointedDates);

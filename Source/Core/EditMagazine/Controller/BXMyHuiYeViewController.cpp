@@ -241,8 +241,10 @@ void BXMyHuiYeViewController::viewWillAppear(bool animated)
         return;
     AppDelegate *app = AppDelegate::shared();
     if (app->viewwillAppearbool()) {
-        // The tab was just selected: the magazines page, from its first page.
-        emptyTable(m_table);
+        // The tab was just selected: the magazines page, from its first page (unless its pages are
+        // already coming again from the first).
+        if (!m_table->isPictureHeld())
+            emptyTable(m_table);
         OnHuiYeClick();
         return;
     }
@@ -376,6 +378,12 @@ void BXMyHuiYeViewController::OnWenZhangClick(QObject *)
         return;
     }
     app->setViewwillAppearbool(false);
+    // Its pages are already coming again from the first (a write changed them): emptied now, a page
+    // of that walk on its way would land in an empty list and be all it shows.
+    if (m_tableWz->isPictureHeld()) {
+        m_tableWz->reloadData();
+        return;
+    }
     emptyTable(m_tableWz);
     if (!m_tableWz->isRefreshing())
         m_tableWz->launchRefreshing();
@@ -400,8 +408,13 @@ bool BXMyHuiYeViewController::textFieldShouldReturn()
 
 void BXMyHuiYeViewController::requestInTable(UIPullingTableView *table, bool isReStartLoading)
 {
-    // A list's load is that list's, whichever page shows (a hidden list loads again by itself).
-    if (table == m_table || (table != m_tableWz && magazinesPageShown()))
+    // By the list that asks, whichever page shows: a list loading again in place (after a write, or
+    // walking its pages again) may ask while the other page is shown, and its load must end its own.
+    if (table == m_tableWz)
+        requestWenZhangData(m_tableWz, isReStartLoading);
+    else if (table == m_table)
+        requestHuiYeData(m_table, isReStartLoading);
+    else if (magazinesPageShown())
         requestHuiYeData(m_table, isReStartLoading);
     else
         requestWenZhangData(m_tableWz, isReStartLoading);

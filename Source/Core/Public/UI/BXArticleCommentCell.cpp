@@ -7,7 +7,6 @@
 #include "Platform/UI/UIImage.h"
 #include "Platform/UI/UIImageCache.h"
 #include "Platform/UI/UITableView.h"
-#include "Source/Views/BXUnknownState.h"
 #include "Source/Views/Emoticon/BXAttributedLabel.h"
 
 #include <QApplication>
@@ -148,8 +147,6 @@ void BXArticleCommentCell::setModel_source(const BXModelPtr &model)
     if (isOwnComment(c)) {
         m_delete->setFrame(QRectF(51, 36 + h + 8, 30, 20));
         m_delete->show();
-        // Its deletion got no answer: it waits for the service to say whether it is gone.
-        BXChanges::showWaiting(m_delete, BXChanges::stateUnknown(c));
         lineY = 36 + h + 8 + 20 + 12;
     } else {
         m_delete->hide();
