@@ -158,13 +158,8 @@ void BXMagazineCoverViewController::requestdataLoad(const QString &showSpinner, 
 // No magazine came (or another): while none is shown, the load-failed view, whose button asks again.
 void BXMagazineCoverViewController::showLoadFailed(const QString &text)
 {
-    if (m_model || !m_container)
-        return;
-    QPointer<BXMagazineCoverViewController> self(this);
-    showFirstLoadFailed(text, UI::frame(m_container), [self] {
-        if (self && !self->m_model)
-            self->requestdataLoad(QStringLiteral("1"));
-    });
+    if (!m_model && m_container)
+        showFirstLoadFailed(text, UI::frame(m_container), [this] { requestdataLoad(QStringLiteral("1")); });
 }
 
 void BXMagazineCoverViewController::showAnswer(const BXMagazineCoverListModelPtr &model)

@@ -435,13 +435,8 @@ void BXWenZhangInfoViewController::detailArrived(int apiStatus, const QString &i
 // view over the page area, whose button asks again.
 void BXWenZhangInfoViewController::showDetailFailed(const QString &text)
 {
-    if (m_detail || !m_mainView)
-        return;
-    QPointer<BXWenZhangInfoViewController> self(this);
-    showFirstLoadFailed(text, UI::frame(m_mainView), [self] {
-        if (self && !self->m_detail)
-            self->requestHttp();
-    });
+    if (!m_detail && m_mainView)
+        showFirstLoadFailed(text, UI::frame(m_mainView), [this] { requestHttp(); });
 }
 
 void BXWenZhangInfoViewController::sethttpvalue()

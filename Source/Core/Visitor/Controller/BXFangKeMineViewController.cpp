@@ -243,13 +243,8 @@ void BXFangKeMineViewController::LoadFangkeData(bool spinner, bool quiet)
 // button asks again.
 void BXFangKeMineViewController::showLoadFailed(const QString &text)
 {
-    if (m_model)
-        return;
-    QPointer<BXFangKeMineViewController> self(this);
-    showFirstLoadFailed(text, QRectF(0, 64, UI::screenWidth(), UI::screenHeight() - 64), [self] {
-        if (self && !self->m_model)
-            self->LoadFangkeData();
-    });
+    if (!m_model)
+        showFirstLoadFailed(text, QRectF(0, 64, UI::screenWidth(), UI::screenHeight() - 64), [this] { LoadFangkeData(); });
 }
 
 void BXFangKeMineViewController::dropAccountMarks()
