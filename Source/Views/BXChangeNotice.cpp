@@ -383,6 +383,19 @@ bool isAskedRecord(const BXModelPtr &record, qint64 id)
                        [&record](const QString &f) { return BXUnknownWrites::saysState(record->fieldValue(f)); });
 }
 
+qint64 askedId(const BXActionPtr &action, const BXParamDic &params)
+{
+    return action ? BXReads::keyOf(action->rel(), params, action->href(), action->params()).id : 0;
+}
+
+qint64 askedId(const BXActionPtr &action, const QVariantMap &params)
+{
+    BXParamDic sent;
+    for (auto it = params.constBegin(); it != params.constEnd(); ++it)
+        sent.insert(it.key(), it.value());
+    return askedId(action, sent);
+}
+
 void settleDeletions(const BXModelList &before, const BXModelList &now, bool whole, quint64 asked)
 {
     QSet<QString> listed;

@@ -1,8 +1,11 @@
 #pragma once
+#include "BaseLib/BXModel/BXBaseRecords.h"
 #include "BaseLib/BXModel/BXModel.h"
+#include "BaseLib/Service/requestTools/BXApiTypes.h"
 #include "BaseLib/Service/requestTools/BXUnknownWrites.h"
 
 #include <QObject>
+#include <QVariantMap>
 #include <QTimer>
 #include <functional>
 
@@ -18,6 +21,11 @@ bool stateUnknown(const BXModelList &records);
 // screen shows) is there, of id `id` (any id when 0), and each state field it carries is of its type.
 // Any other answer is a failed read: nothing of it is drawn, and an unknown state stays unknown.
 bool isAskedRecord(const BXModelPtr &record, qint64 id);
+// The id a read of one record names as it goes out with `params` (the action's id parameter, in
+// `params` or in its href's query): the record the screen that sends it was opened for, the only
+// one its answer may bring and its controls may write to. 0 when the read names none.
+qint64 askedId(const BXActionPtr &action, const BXParamDic &params);
+qint64 askedId(const BXActionPtr &action, const QVariantMap &params);
 // A list's rows came again from reads asked from write `asked` on: each record of `before` whose
 // deletion got no answer is settled as kept when `now` still holds it, as gone when it does not and
 // `whole` (every page came).

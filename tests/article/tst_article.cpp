@@ -565,6 +565,9 @@ private Q_SLOTS:
         auto *a = open(f.own("/a/7.html"));
         QTRY_VERIFY_WITH_TIMEOUT(finished(a), 30000);
         QTest::qWait(600);
+        QJsonObject eight = detail();
+        eight.insert("article", QJsonObject{{"id", 8}, {"url", f.own("/r/7.html")}});
+        f.server->setJson("/api.php/article/detail?id=8", envelope(eight));
         auto *b = open(f.own("/r/7.html"), "8");
         QTRY_COMPARE_WITH_TIMEOUT(logs().size(), 1, 10000); // a is covered
         QTRY_VERIFY_WITH_TIMEOUT(finished(b), 30000);

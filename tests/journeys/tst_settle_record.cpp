@@ -128,14 +128,32 @@ class TestSettleRecord : public QObject, public ShellJourney
         const qint64 other = m_world->value("SELECT id FROM articles WHERE deleted = 0 AND id != ? ORDER BY id DESC LIMIT 1",
                                             {s.id}).toLongLong();
         const qint64 otherMagazine = m_world->value("SELECT magazine FROM articles WHERE id = ?", {other}).toLongLong();
+        s.read = "article.detail";
+        s.crafted = [id = s.id, other, otherMagazine](const QString &answer) {
+            const QJsonObject magazine{{"id", otherMagazine}, {"title", kOtherTitle}, {"is_subscribed", 1}};
+            const QJsonObject user{{"id", 1}, {"nickname", kOtherUser}};
+            if (answer == "empty list")
+                return QJsonObject{{"article", QJsonArray()}};
+            if (answer == "other record")
+                return QJsonObject{{"article", QJsonObject{{"id", other}, {"title", kOtherArticle}, {"is_like", 1},
+                                                           {"url", "http://127.0.0.1/other"}, {"user", user}}},
+                                   {"magazine", magazine}, {"user", user}};
+            if (answer == "wrong type")
+                return QJsonObject{{"article", QJsonObject{{"id", id}, {"title", kOtherArticle}, {"is_like", "x"}, {"user", user}}},
+                                   {"magazine", magazine}, {"user", user}};
+            return QJsonObject();
+        };
+        arm(s);
         auto *article = new BXWenZhangInfoViewController();
         article->setParams({{QStringLiteral("id"), QString::number(s.id)}});
         article = pushed(0, article);
-        [&] { QTRY_VERIFY_WITH_TIMEOUT(article->bxArticleDetailModel() && find<UIButton>(article, "Nav_like_btn_")->isEnabled(), 10000); }();
-        [&] { QTRY_VERIFY_WITH_TIMEOUT(!find<UILabel>(article, "Header_WenZhang_label_")->text().isEmpty(), 10000); }();
+        if (m_firstAnswer.isEmpty()) {
+            [&] { QTRY_VERIFY_WITH_TIMEOUT(article->bxArticleDetailModel() && find<UIButton>(article, "Nav_like_btn_")->isEnabled(), 10000); }();
+            [&] { QTRY_VERIFY_WITH_TIMEOUT(!find<UILabel>(article, "Header_WenZhang_label_")->text().isEmpty(), 10000); }();
+        }
         const QImage liked = UIImage::named(QStringLiteral("icon_article_like_h")).toImage();
         s.screen = article;
-        s.write = "article.like", s.opposite = "article.unlike", s.read = "article.detail";
+        s.write = "article.like", s.opposite = "article.unlike";
         s.button = [article]() -> QWidget * { return find<UIButton>(article, "Nav_like_btn_"); };
         s.showsWritten = [article, liked] { return find<UIButton>(article, "Nav_like_btn_")->image().toImage() == liked; };
         s.madeInWorld = [this, id = s.id] {
@@ -151,20 +169,6 @@ class TestSettleRecord : public QObject, public ShellJourney
                 out << find<UILabel>(article, name)->text();
             return out << (drawsCrafted(article) ? "crafted" : "");
         };
-        s.crafted = [id = s.id, other, otherMagazine](const QString &answer) {
-            const QJsonObject magazine{{"id", otherMagazine}, {"title", kOtherTitle}, {"is_subscribed", 1}};
-            const QJsonObject user{{"id", 1}, {"nickname", kOtherUser}};
-            if (answer == "empty list")
-                return QJsonObject{{"article", QJsonArray()}};
-            if (answer == "other record")
-                return QJsonObject{{"article", QJsonObject{{"id", other}, {"title", kOtherArticle}, {"is_like", 1},
-                                                           {"url", "http://127.0.0.1/other"}, {"user", user}}},
-                                   {"magazine", magazine}, {"user", user}};
-            if (answer == "wrong type")
-                return QJsonObject{{"article", QJsonObject{{"id", id}, {"title", kOtherArticle}, {"is_like", "x"}, {"user", user}}},
-                                   {"magazine", magazine}, {"user", user}};
-            return QJsonObject();
-        };
         return s;
     }
 
@@ -176,14 +180,29 @@ class TestSettleRecord : public QObject, public ShellJourney
                               {me(), me()}).toLongLong();
         // One of the account's own: shown, its button would open the editor.
         const qint64 own = m_world->value("SELECT id FROM magazines WHERE owner = ? ORDER BY id LIMIT 1", {me()}).toLongLong();
+        s.read = "magazine.detail";
+        s.crafted = [this, id = s.id, own](const QString &answer) {
+            const QJsonObject user{{"id", me()}, {"nickname", kOtherUser}};
+            if (answer == "empty list")
+                return QJsonObject{{"magazine", QJsonArray()}};
+            if (answer == "other record")
+                return QJsonObject{{"magazine", QJsonObject{{"id", own}, {"title", kOtherTitle}, {"is_subscribed", 0}}},
+                                   {"user", user}, {"article_group", QJsonArray()}};
+            if (answer == "wrong type")
+                return QJsonObject{{"magazine", QJsonObject{{"id", id}, {"title", kOtherTitle}, {"is_subscribed", "x"}}},
+                                   {"user", user}, {"article_group", QJsonArray()}};
+            return QJsonObject();
+        };
+        arm(s);
         auto *detail = new BXMagazineCoverViewController();
         detail->setParams({{QStringLiteral("id"), QString::number(s.id)}});
         detail->setMagazineListType(1);
         detail = pushed(0, detail);
-        [&] { QTRY_VERIFY_WITH_TIMEOUT(detail->bxMagazineCoverListModel() && find<UIButton>(detail, "actionBtn")
-                                           && !listsLoading(detail), 10000); }();
+        if (m_firstAnswer.isEmpty())
+            [&] { QTRY_VERIFY_WITH_TIMEOUT(detail->bxMagazineCoverListModel() && find<UIButton>(detail, "actionBtn")
+                                               && !listsLoading(detail), 10000); }();
         s.screen = detail;
-        s.write = "magazine.subscribe", s.opposite = "magazine.unsubscribe", s.read = "magazine.detail";
+        s.write = "magazine.subscribe", s.opposite = "magazine.unsubscribe";
         s.button = [detail]() -> QWidget * { return find<UIButton>(detail, "actionBtn"); };
         s.showsWritten = [detail] { return find<UIButton>(detail, "actionBtn")->currentTitle() == QStringLiteral("已订阅"); };
         s.madeInWorld = [this, id = s.id] {
@@ -201,18 +220,6 @@ class TestSettleRecord : public QObject, public ShellJourney
                             QString::number(idsHeld(detail, Entity::Article).size())};
             return out << (drawsCrafted(detail) ? "crafted" : "");
         };
-        s.crafted = [this, id = s.id, own](const QString &answer) {
-            const QJsonObject user{{"id", me()}, {"nickname", kOtherUser}};
-            if (answer == "empty list")
-                return QJsonObject{{"magazine", QJsonArray()}};
-            if (answer == "other record")
-                return QJsonObject{{"magazine", QJsonObject{{"id", own}, {"title", kOtherTitle}, {"is_subscribed", 0}}},
-                                   {"user", user}, {"article_group", QJsonArray()}};
-            if (answer == "wrong type")
-                return QJsonObject{{"magazine", QJsonObject{{"id", id}, {"title", kOtherTitle}, {"is_subscribed", "x"}}},
-                                   {"user", user}, {"article_group", QJsonArray()}};
-            return QJsonObject();
-        };
         return s;
     }
 
@@ -222,15 +229,29 @@ class TestSettleRecord : public QObject, public ShellJourney
         s.id = m_world->value("SELECT id FROM specials WHERE id NOT IN (SELECT target FROM subscriptions WHERE user = ?"
                               " AND kind = 'special') ORDER BY id LIMIT 1", {me()}).toLongLong();
         const qint64 other = m_world->value("SELECT id FROM specials WHERE id != ? ORDER BY id DESC LIMIT 1", {s.id}).toLongLong();
+        s.read = "special.detail";
+        s.crafted = [id = s.id, other](const QString &answer) {
+            if (answer == "empty list")
+                return QJsonObject{{"special", QJsonArray()}};
+            if (answer == "other record")
+                return QJsonObject{{"special", QJsonObject{{"id", other}, {"name", kOtherTitle}, {"is_subscribed", 1}}},
+                                   {"list", QJsonArray()}};
+            if (answer == "wrong type")
+                return QJsonObject{{"special", QJsonObject{{"id", id}, {"name", kOtherTitle}, {"is_subscribed", "x"}}},
+                                   {"list", QJsonArray()}};
+            return QJsonObject();
+        };
+        arm(s);
         BXLunchPtr lunch = BXApiHelper::defaultBXApiHelper()->bxLunch();
         auto *detail = new QVSpecialDetailsController();
         detail->setAction(BXApiHelper::actionWithRel("special.detail", lunch ? lunch->actions() : QList<BXActionPtr>()));
         detail->setBase_id(s.id);
         detail = pushed(0, detail);
-        [&] { QTRY_VERIFY_WITH_TIMEOUT(detail->detailsModel() && detail->headerView() && !listsLoading(detail), 10000); }();
+        if (m_firstAnswer.isEmpty())
+            [&] { QTRY_VERIFY_WITH_TIMEOUT(detail->detailsModel() && detail->headerView() && !listsLoading(detail), 10000); }();
         s.screen = detail;
         s.special = true;
-        s.write = "special.subscribe", s.opposite = "special.unsubscribe", s.read = "special.detail";
+        s.write = "special.subscribe", s.opposite = "special.unsubscribe";
         s.button = [detail]() -> QWidget * { return detail->headerView() ? detail->headerView()->subscribeBtn() : nullptr; };
         s.showsWritten = [detail] { return detail->headerView() && detail->headerView()->subscribeBtn()->isSelected(); };
         s.madeInWorld = [this, id = s.id] {
@@ -246,17 +267,6 @@ class TestSettleRecord : public QObject, public ShellJourney
             return QStringList{model && model->special() ? model->special()->name() : QString(), QString::number(detail->list().size()),
                                drawsCrafted(detail) ? "crafted" : ""};
         };
-        s.crafted = [id = s.id, other](const QString &answer) {
-            if (answer == "empty list")
-                return QJsonObject{{"special", QJsonArray()}};
-            if (answer == "other record")
-                return QJsonObject{{"special", QJsonObject{{"id", other}, {"name", kOtherTitle}, {"is_subscribed", 1}}},
-                                   {"list", QJsonArray()}};
-            if (answer == "wrong type")
-                return QJsonObject{{"special", QJsonObject{{"id", id}, {"name", kOtherTitle}, {"is_subscribed", "x"}}},
-                                   {"list", QJsonArray()}};
-            return QJsonObject();
-        };
         return s;
     }
 
@@ -265,25 +275,7 @@ class TestSettleRecord : public QObject, public ShellJourney
         Subject s;
         s.id = m_world->value("SELECT id FROM users WHERE id != ? AND id NOT IN (SELECT followee FROM follows"
                               " WHERE follower = ?) ORDER BY id LIMIT 1", {me(), me()}).toLongLong();
-        BXLunchPtr lunch = BXApiHelper::defaultBXApiHelper()->bxLunch();
-        auto *page = new BXFangKeMineViewController();
-        page->setBxUser(BXUser::fromJson(QJsonObject{{"id", s.id}}));
-        page->setM_action(BXApiHelper::actionWithRel("user.home", lunch ? lunch->actions() : QList<BXActionPtr>()));
-        page = pushed(0, page);
-        [&] { QTRY_VERIFY_WITH_TIMEOUT(page->bxMyHomeModel() && page->followButton()->isVisible() && !page->loadingCover(), 10000); }();
-        s.screen = page;
-        s.write = "user.follow", s.opposite = "user.unfollow", s.read = "user.home";
-        s.button = [page]() -> QWidget * { return page->followButton(); };
-        s.showsWritten = [page] { return page->followButton()->title() != QStringLiteral("关注"); };
-        s.madeInWorld = [this, id = s.id] { return follows(me(), id); };
-        s.shownId = [page]() -> qint64 {
-            const auto model = page->bxMyHomeModel();
-            return model && model->user() ? model->user()->base_id().longLongValue() : 0;
-        };
-        s.drawn = [page] {
-            const auto model = page->bxMyHomeModel();
-            return QStringList{model && model->user() ? model->user()->nickname() : QString(), drawsCrafted(page) ? "crafted" : ""};
-        };
+        s.read = "user.home";
         s.crafted = [id = s.id](const QString &answer) {
             if (answer == "empty list")
                 return QJsonObject{{"user", QJsonArray()}};
@@ -296,6 +288,27 @@ class TestSettleRecord : public QObject, public ShellJourney
                                                         {"follower_status", 0}}},
                                    {"magazine_list", QJsonArray()}};
             return QJsonObject();
+        };
+        arm(s);
+        BXLunchPtr lunch = BXApiHelper::defaultBXApiHelper()->bxLunch();
+        auto *page = new BXFangKeMineViewController();
+        page->setBxUser(BXUser::fromJson(QJsonObject{{"id", s.id}}));
+        page->setM_action(BXApiHelper::actionWithRel("user.home", lunch ? lunch->actions() : QList<BXActionPtr>()));
+        page = pushed(0, page);
+        if (m_firstAnswer.isEmpty())
+            [&] { QTRY_VERIFY_WITH_TIMEOUT(page->bxMyHomeModel() && page->followButton()->isVisible() && !page->loadingCover(), 10000); }();
+        s.screen = page;
+        s.write = "user.follow", s.opposite = "user.unfollow";
+        s.button = [page]() -> QWidget * { return page->followButton(); };
+        s.showsWritten = [page] { return page->followButton()->title() != QStringLiteral("关注"); };
+        s.madeInWorld = [this, id = s.id] { return follows(me(), id); };
+        s.shownId = [page]() -> qint64 {
+            const auto model = page->bxMyHomeModel();
+            return model && model->user() ? model->user()->base_id().longLongValue() : 0;
+        };
+        s.drawn = [page] {
+            const auto model = page->bxMyHomeModel();
+            return QStringList{model && model->user() ? model->user()->nickname() : QString(), drawsCrafted(page) ? "crafted" : ""};
         };
         return s;
     }
@@ -318,6 +331,24 @@ class TestSettleRecord : public QObject, public ShellJourney
         return subject(control);
     }
 
+    // With a first answer set, the record's reads are answered with that crafted answer from the
+    // screen's first load on, and the screen is left to show what it makes of it.
+    void arm(const Subject &s)
+    {
+        if (!m_firstAnswer.isEmpty())
+            m_server->failFirst(pathOf(s.read), 100000, TestReply::json(envelope(s.crafted(m_firstAnswer))));
+    }
+    QString m_firstAnswer;
+
+    // The load-failed view's button on `screen`, while it shows.
+    static UIButton *reloadShown(UIViewController *screen)
+    {
+        for (auto *b : screen->view()->findChildren<UIButton *>(QStringLiteral("reloadButton")))
+            if (UI::isVisibleInTree(b) && b->title() == QStringLiteral("重新载入"))
+                return b;
+        return nullptr;
+    }
+
     // The control's write is made by the service, which closes its connection unanswered.
     void tapUnanswered(const Subject &s)
     {
@@ -336,11 +367,74 @@ class TestSettleRecord : public QObject, public ShellJourney
     }
 
 private slots:
-    void init() { startTest(); }
+    void init()
+    {
+        m_firstAnswer.clear();
+        startTest();
+    }
     void cleanup()
     {
         HttpClient::setDeadlineMs(0);
         endTest();
+    }
+
+    // A screen's first load answered with anything but the record it was opened for (none, an empty
+    // list, another record, its state of another type): the load-failed view with 重新载入, nothing
+    // of the answer drawn, and a tap on the control writes nothing, to that record or any other. Once
+    // the service answers with the record, 重新载入 draws it and the control writes to it.
+    void aFirstLoadLandsOnlyOnTheAskedRecord_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("answer");
+        for (const char *control : {"heart", "magazine", "user"})
+            for (const char *answer : {"{}", "empty list", "other record", "wrong type"})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(control, answer))) << QSize(375, 667) << control << answer;
+        // The special topic's first load already took no answer without a topic.
+        QTest::newRow("special, other record") << QSize(375, 667) << "special" << "other record";
+        for (const char *control : {"heart", "magazine", "special", "user"})
+            QTest::newRow(qPrintable(QStringLiteral("%1, other record, 320x480").arg(control)))
+                << QSize(320, 480) << control << "other record";
+        QTest::newRow("heart, {}, 320x480") << QSize(320, 480) << "heart" << "{}";
+    }
+    void aFirstLoadLandsOnlyOnTheAskedRecord()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, answer);
+        introSeenBefore();
+        launch(true);
+        homeScreen();
+        m_firstAnswer = answer;
+        const Subject s = subject(control);
+        QVERIFY(s.id && s.screen);
+        QCOMPARE(top(0), s.screen);
+
+        QTRY_VERIFY_WITH_TIMEOUT(reloadShown(s.screen), 10000);
+        settle();
+        QCOMPARE(s.shownId(), 0);
+        QVERIFY2(!drawsCrafted(s.screen), "the screen drew the answer of another record");
+        if (control == "heart")
+            QCOMPARE(find<UILabel>(s.screen, "titleLab0_")->text(), QString());
+        // Whatever control shows writes nothing.
+        if (QWidget *button = s.button(); button && UI::isVisibleInTree(button))
+            tap(button);
+
+        // The service answers with the record: 重新载入 draws it.
+        m_server->failFirst(pathOf(s.read), 0);
+        tap(reloadShown(s.screen));
+        QTRY_COMPARE_WITH_TIMEOUT(s.shownId(), s.id, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!reloadShown(s.screen), 10000);
+        QVERIFY(!drawsCrafted(s.screen));
+        QCOMPARE(requests(s.write), 0);
+        QCOMPARE(requests(s.opposite), 0);
+        // Its control writes to the record on screen.
+        QTRY_VERIFY_WITH_TIMEOUT(s.button() && UI::isVisibleInTree(s.button()) && s.button()->isEnabled()
+                                     && !static_cast<BXCustomViewController *>(s.screen)->loadingCover(), 10000);
+        tap(s.button());
+        QTRY_VERIFY_WITH_TIMEOUT(s.madeInWorld(), 10000);
+        QCOMPARE(requests(s.write), 1);
+        QCOMPARE(requests(s.opposite), 0);
+        QCOMPARE(m_server->requests(pathOf(s.write)).first().formValue("id").toLongLong(), s.id);
     }
 
     // The re-read after a write with no answer brings something other than the record asked for:

@@ -67,7 +67,9 @@ public:
             QJsonArray rows;
             for (int i = (page - 1) * w->pageSize; i < w->rows && i < page * w->pageSize; ++i)
                 rows.append(row(i));
-            QJsonObject data{{"special", QJsonObject{{"id", 7}, {"name", "城市漫步"}, {"describe", "关于城市的好文章"},
+            // The topic asked for (7 when the request names none).
+            const qint64 asked = r.queryValue("id").toLongLong();
+            QJsonObject data{{"special", QJsonObject{{"id", asked > 0 ? asked : 7}, {"name", "城市漫步"}, {"describe", "关于城市的好文章"},
                                                      {"article_count", w->rows}, {"subscribe_count", w->subscribers},
                                                      {"is_subscribed", w->subscribed}}},
                              {"list", rows},

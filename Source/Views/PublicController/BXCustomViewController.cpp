@@ -685,6 +685,19 @@ void BXCustomViewController::Removehttperrorview()
         UI::removeFromSuperview(o);
 }
 
+void BXCustomViewController::showFirstLoadFailed(const QString &text, const QRectF &frame, std::function<void()> reload)
+{
+    QPointer<BXCustomViewController> self(this);
+    Loadinghttperrorview(text, frame, [self, reload] {
+        if (!self)
+            return;
+        self->Removehttperrorview();
+        if (reload)
+            reload();
+    });
+    bringNaviBarToTopmost();
+}
+
 QString BXCustomViewController::encodeToPercentEscapeString(const QString &text)
 {
     return QString::fromLatin1(QUrl::toPercentEncoding(text));

@@ -85,6 +85,13 @@ public:
     void Loadinghttperrorview(const QString &text, const QRectF &frame, QObject *target, const char *action);
     void Loadinghttperrorview(const QString &text, const QRectF &frame, std::function<void()> reload);
     void Removehttperrorview();
+    // A detail's first load brought nothing it may show (a failure, a refusal, or an answer that is not
+    // the record the screen was opened for): the load-failed view with "重新载入" over `frame`, saying
+    // `text` (or the view's own text when empty), under the bar; the button takes the view away and
+    // runs `reload` while the screen lives. Nothing of another record is drawn, so no control writes to it.
+    void showFirstLoadFailed(const QString &text, const QRectF &frame, std::function<void()> reload);
+    // What the load-failed view says of an answer that is not the record asked for.
+    static QString notTheAskedRecordText() { return QStringLiteral("服务器数据异常"); }
 
     static QString encodeToPercentEscapeString(const QString &text);
 

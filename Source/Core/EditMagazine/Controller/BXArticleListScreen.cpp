@@ -99,7 +99,8 @@ void BXArticleListScreen::createArticleActions(UITableView *table, BXSwipeMenuHo
 }
 
 void BXArticleListScreen::loadList(BXApiCall call, const BXActionPtr &action, const QVariantMap &params, bool spinner,
-                                   UIPullingTableView *list, std::function<void(const BXData &)> accepted, bool quiet)
+                                   UIPullingTableView *list, std::function<void(const BXData &)> accepted, bool quiet,
+                                   std::function<void(const QString &)> notLoaded)
 {
     if (spinner)
         showLoadingClearcolorWithTitle(QString(), QStringLiteral("加载中..."));
@@ -110,10 +111,15 @@ void BXArticleListScreen::loadList(BXApiCall call, const BXActionPtr &action, co
     QPointer<UIPullingTableView> guard(list);
     BXListFailure how;
     how.sayOthers = !quiet;
-    auto failed = listLoadFailed(this, list, how);
+    auto listFailed = listLoadFailed(this, list, how);
+    auto failed = [self, listFailed, notLoaded](const QString &text) {
+        listFailed(text);
+        if (self && notLoaded)
+            notLoaded(text);
+    };
     (BXApiHelper::defaultBXApiHelper()->*call)(
         action, sent, BXParamDic(),
-        [self, guard, accepted, quiet](int status, const QString &info, const BXData &data) {
+        [self, guard, accepted, quiet, notLoaded](int status, const QString &info, const BXData &data) {
             if (!self)
                 return;
             self->removLoadingMessage();
@@ -124,6 +130,8 @@ void BXArticleListScreen::loadList(BXApiCall call, const BXActionPtr &action, co
                 self->showProgressHUDString(info);
             if (guard)
                 guard->tableViewDidFinishedLoading();
+            if (status != 1 && notLoaded)
+                notLoaded(info);
         },
         [failed](int, const QString &info) { failed(info); }, failed);
 }

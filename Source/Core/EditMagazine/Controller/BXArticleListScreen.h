@@ -71,8 +71,10 @@ protected:
     // Loads a list's one answer with `params`: a spinner when asked; an accepted answer's data goes to
     // `accepted`; the answer's text is said briefly and the list's loading ends either way. A load Quiv
     // asks for by itself (`quiet`: a read asked again after a write, not by the user) says no refusal.
+    // `notLoaded` then hears of an answer refused or not come, with its text.
     void loadList(BXApiCall call, const BXActionPtr &action, const QVariantMap &params, bool spinner,
-                  UIPullingTableView *list, std::function<void(const BXData &)> accepted, bool quiet = false);
+                  UIPullingTableView *list, std::function<void(const BXData &)> accepted, bool quiet = false,
+                  std::function<void(const QString &)> notLoaded = {});
 
     BXSwipeMenuHost *m_menus = nullptr;
     BXCollectRoutine *m_collect = nullptr;

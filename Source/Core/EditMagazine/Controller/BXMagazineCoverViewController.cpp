@@ -140,18 +140,28 @@ void BXMagazineCoverViewController::requestdataLoad(const QString &showSpinner, 
     }
     if (!action)
         return;
-    // Once a magazine is on screen, an answer that brings another (or none, or its subscription of
-    // another type) is a failed read: nothing of it is drawn.
+    // An answer that brings another magazine than the one the screen was opened for (or on screen), or
+    // none, or its subscription of another type, is a failed read: nothing of it is drawn.
     const BXMagazineModelPtr shown = m_model ? m_model->magazine() : nullptr;
-    const qint64 asked = shown ? shown->base_id().longLongValue() : 0;
+    const qint64 opened = BXChanges::askedId(action, m_params);
+    const qint64 asked = opened ? opened : shown ? shown->base_id().longLongValue() : 0;
     loadList(
         &BXApiHelper::apiMagazineDetail, action, m_params, showSpinner.toInt() != 0, m_table,
         [this, asked](const BXData &data) {
             const BXMagazineCoverListModelPtr model = data.as<BXMagazineCoverListModel>();
             if (model && BXChanges::isAskedRecord(model->magazine(), asked))
                 showAnswer(model);
+            else
+                showLoadFailed(notTheAskedRecordText());
         },
-        quiet);
+        quiet, [this](const QString &text) { showLoadFailed(text); });
+}
+
+// No magazine came (or another): while none is shown, the load-failed view, whose button asks again.
+void BXMagazineCoverViewController::showLoadFailed(const QString &text)
+{
+    if (!m_model && m_container)
+        showFirstLoadFailed(text, UI::frame(m_container), [this] { requestdataLoad(QStringLiteral("1")); });
 }
 
 void BXMagazineCoverViewController::showAnswer(const BXMagazineCoverListModelPtr &model)
@@ -159,6 +169,7 @@ void BXMagazineCoverViewController::showAnswer(const BXMagazineCoverListModelPtr
     if (!model)
         return;
     m_model = model;
+    Removehttperrorview();
     if (m_menus && m_menus->hasOpenMenu())
         m_menus->closeOpenMenu(false);
     const ATAccountPtr account = BXCDataHelper::sharedInstance()->account();

@@ -76,6 +76,7 @@ protected:
 private:
     QList<BXActionPtr> answerActions() const;
     void showAnswer(const BXMagazineCoverListModelPtr &model);
+    void showLoadFailed(const QString &text);
     void bindSections();
     void expandOrCollapse(const BXArticleModelPtr &record, const IndexPath &indexPath);
     void rebindSection(int section, const BXModelList &rows);

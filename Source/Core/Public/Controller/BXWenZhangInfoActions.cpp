@@ -105,8 +105,10 @@ BXParamDic BXWenZhangInfoViewController::articleIdParams() const
 {
     BXParamDic params;
     const auto article = m_detail ? m_detail->article() : nullptr;
-    // No article, no "id" (rather than an empty one).
-    if (article && !article->base_id().isNull())
+    // No article, no "id" (rather than an empty one); the article the screen was opened for.
+    if (article && m_openedId)
+        params.insert(QStringLiteral("id"), m_openedId);
+    else if (article && !article->base_id().isNull())
         params.insert(QStringLiteral("id"), article->base_id().json().toVariant());
     return params;
 }

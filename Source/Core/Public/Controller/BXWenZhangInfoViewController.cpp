@@ -359,6 +359,7 @@ void BXWenZhangInfoViewController::requestHttp()
     BXParamDic params;
     for (auto it = m_params.constBegin(); it != m_params.constEnd(); ++it)
         params.insert(it.key(), it.value());
+    m_openedId = BXChanges::askedId(action, params);
     QPointer<BXWenZhangInfoViewController> self(this);
     auto failed = [self](const QString &text) {
         if (!self)
@@ -369,6 +370,7 @@ void BXWenZhangInfoViewController::requestHttp()
         if (!text.isEmpty())
             self->showProgressHUDString(text);
         self->showPageArea();
+        self->showDetailFailed(text);
     };
     BXApiHelper::defaultBXApiHelper()->apiArticleDetail(
         action, params, {},
@@ -384,12 +386,17 @@ void BXWenZhangInfoViewController::detailArrived(int apiStatus, const QString &i
     Removehttperrorview();
     showPageArea();
     m_detailAnswered = true;
-    // An answer without an article (or with a mark of another type) is a failed read.
+    // An answer without the article the screen was opened for (none, another, or one with a mark of
+    // another type) is a failed read: nothing of it is drawn.
     auto detail = data.as<BXArticleDetailModel>();
-    if (detail && !BXChanges::isAskedRecord(detail->article(), 0))
+    if (detail && !BXChanges::isAskedRecord(detail->article(), m_openedId))
         detail = nullptr;
     if (apiStatus != 1 || !detail)
         m_detailFailure = info;
+    if (apiStatus == 1 && !detail)
+        showDetailFailed(info.isEmpty() ? notTheAskedRecordText() : info);
+    else if (apiStatus != 1)
+        showDetailFailed(info);
     if (apiStatus == 1 && detail) {
         m_detail = detail;
         showTitle([this, detail] {
@@ -422,6 +429,14 @@ void BXWenZhangInfoViewController::detailArrived(int apiStatus, const QString &i
     }
     if (!info.isEmpty())
         showProgressHUDString(info);
+}
+
+// The detail did not come (or brought another article): while no article is shown, the load-failed
+// view over the page area, whose button asks again.
+void BXWenZhangInfoViewController::showDetailFailed(const QString &text)
+{
+    if (!m_detail && m_mainView)
+        showFirstLoadFailed(text, UI::frame(m_mainView), [this] { requestHttp(); });
 }
 
 void BXWenZhangInfoViewController::sethttpvalue()

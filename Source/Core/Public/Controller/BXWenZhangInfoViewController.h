@@ -141,6 +141,7 @@ private:
     void loadWebViewWithUrlStr(const QString &urlStr);
     void requestHttp();
     void detailArrived(int apiStatus, const QString &info, const BXData &data);
+    void showDetailFailed(const QString &text);
     void sethttpvalue();
     void Headersetlabel();
     void loadwebview();
@@ -247,6 +248,8 @@ private:
     QString detailMissingText() const;
     void layoutShareSheet();
     bool m_detailAnswered = false;
+    // The article the screen was opened for (the id its detail read names; 0 when it names none).
+    qint64 m_openedId = 0;
     QString m_detailFailure;
     QPointer<QWidget> m_shareTargets;
     QPointer<UILabel> m_shareNothing;

@@ -103,6 +103,9 @@ QList<BXActionPtr> QVSpecialDetailsController::answerActions() const
 
 QJsonValue QVSpecialDetailsController::specialId() const
 {
+    // The topic the screen was opened for; the answer's only when it was opened without an id.
+    if (hasId(m_baseId))
+        return m_baseId;
     const QVSpecialDetailsHeaderModelPtr s = m_detailsModel ? m_detailsModel->special() : nullptr;
     if (s && hasId(s->base_id().json()))
         return s->base_id().json();
@@ -182,16 +185,17 @@ void QVSpecialDetailsController::firstLoad()
     m_loading = true;
     QPointer<QVSpecialDetailsController> self(this);
     auto failed = pageFailed(true);
+    const qint64 opened = BXChanges::askedId(action, idParams());
     BXApiHelper::defaultBXApiHelper()->apiSpecialDetailPageRequest(
         action, idParams(), {},
-        [self](int apiStatus, const QString &info, const BXData &data) {
+        [self, opened](int apiStatus, const QString &info, const BXData &data) {
             if (!self)
                 return;
             self->RemoveListNullview();
             self->Removehttperrorview();
             const QVSpecialDetailsModelPtr m = data.as<QVSpecialDetailsModel>();
-            // An answer without a topic is a failed load.
-            if (apiStatus == 1 && m && BXChanges::isAskedRecord(m->special(), 0)) {
+            // An answer without the topic the screen was opened for (none, or another) is a failed load.
+            if (apiStatus == 1 && m && BXChanges::isAskedRecord(m->special(), opened)) {
                 self->m_detailsModel = m;
                 self->m_list = framesOf(m);
                 self->settingHeaderView();
@@ -210,7 +214,7 @@ void QVSpecialDetailsController::firstLoad()
                 self->requestEnded();
             } else {
                 self->requestEnded();
-                self->showLoadFailed(info);
+                self->showLoadFailed(apiStatus == 1 && info.isEmpty() ? notTheAskedRecordText() : info);
             }
         },
         [failed](int, const QString &info) { failed(info); }, failed);

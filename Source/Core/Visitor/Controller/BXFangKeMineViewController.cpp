@@ -186,16 +186,19 @@ void BXFangKeMineViewController::LoadFangkeData(bool spinner, bool quiet)
     BXListFailure how;
     how.sayOthers = !quiet;
     const BXHttpFailureBlock listFailed = listLoadFailed(this, m_table, how);
-    // The user on screen: an answer that brings another (or none, or a follow of another type) is a
-    // failed read, nothing of it drawn.
+    // The user the page was opened for (or on screen): an answer that brings another (or none, or a
+    // follow of another type) is a failed read, nothing of it drawn.
     const BXUserPtr shown = m_model ? m_model->user() : nullptr;
-    const qint64 asked = shown ? shown->base_id().longLongValue() : 0;
+    const qint64 opened = BXChanges::askedId(action, params);
+    const qint64 asked = opened ? opened : shown ? shown->base_id().longLongValue() : 0;
     auto failed = [self, listFailed](const QString &text) {
         if (self) {
             --self->m_pageAsking;
             self->dropAccountMarks();
         }
         listFailed(text);
+        if (self)
+            self->showLoadFailed(text);
     };
     const qint64 asker = signedInAccount();
     bindReads(this, [&] {
@@ -223,8 +226,10 @@ void BXFangKeMineViewController::LoadFangkeData(bool spinner, bool quiet)
                 const BXMyHomeModelPtr model = data.as<BXMyHomeModel>();
                 if (!model || !BXChanges::isAskedRecord(model->user(), asked)) {
                     self->dropAccountMarks();
+                    self->showLoadFailed(notTheAskedRecordText());
                     return;
                 }
+                self->Removehttperrorview();
                 self->m_model = model;
                 self->m_modelAccount = asker;
                 if (self->m_model)
@@ -232,6 +237,14 @@ void BXFangKeMineViewController::LoadFangkeData(bool spinner, bool quiet)
             },
             [failed](int, const QString &info) { failed(info); }, failed);
     });
+}
+
+// No page of the user came (or another user's): while none is shown, the load-failed view, whose
+// button asks again.
+void BXFangKeMineViewController::showLoadFailed(const QString &text)
+{
+    if (!m_model)
+        showFirstLoadFailed(text, QRectF(0, 64, UI::screenWidth(), UI::screenHeight() - 64), [this] { LoadFangkeData(); });
 }
 
 void BXFangKeMineViewController::dropAccountMarks()

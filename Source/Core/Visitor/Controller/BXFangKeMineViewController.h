@@ -93,4 +93,5 @@ private:
     // Another sign-in since the page came, and the service would not give it again: the follow and
     // subscription states were the previous account's, so the guest's are shown.
     void dropAccountMarks();
+    void showLoadFailed(const QString &text);
 };
