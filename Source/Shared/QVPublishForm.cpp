@@ -1,4 +1,5 @@
 #include "Source/Shared/QVPublishForm.h"
+#include "Source/Views/PublicController/BXScreenOutcome.h"
 
 #include "Platform/UI/UIControls.h"
 #include "Platform/UI/UIGesture.h"
@@ -369,9 +370,5 @@ void QVPublishForm::endEditing()
 
 UIProgressHUD *QVPublishForm::showUnknownOutcome(QWidget *view)
 {
-    UIProgressHUD *hud = UIProgressHUD::showHUDAddedTo(view, true);
-    hud->setObjectName(QStringLiteral("unknownOutcomeHUD"));
-    hud->setMode(UIProgressHUD::Mode::Text);
-    hud->setLabelText(unknownOutcomeText());
-    return hud;
+    return BXOutcomeNote::show(view, unknownOutcomeText());
 }

@@ -222,8 +222,9 @@ private Q_SLOTS:
         QTest::newRow("user without an id") << TestReply::json(envelope(QJsonObject{{"user", QJsonObject{{"nickname", "x"}}}}))
                                             << "登录失败";
         QTest::newRow("server failure") << TestReply::json(envelope({}, 0, 0, "系统维护")) << "系统维护";
-        QTest::newRow("transport failure") << TestReply::raw("oops", "text/plain", 500) << "网络加载失败";
-        QTest::newRow("dropped") << TestReply::drop() << "网络加载失败";
+        // Sent, and no answer of the service's came: it may have signed the user in.
+        QTest::newRow("transport failure") << TestReply::raw("oops", "text/plain", 500) << "登录结果未知，请在“我的”页查看";
+        QTest::newRow("dropped") << TestReply::drop() << "登录结果未知，请在“我的”页查看";
     }
     void refusedLogins()
     {

@@ -727,9 +727,9 @@ private Q_SLOTS:
         QCOMPARE(m_server->requestCount(pathOf("article.comment_add")), 1);
     }
 
-    // A rename whose answer never comes: the editor asks the service what it holds, and its back asks
-    // nothing once that is what the form shows; it still asks while they differ (the service did not
-    // keep the name, or refused it, or the user typed on).
+    // A rename whose answer never comes: the editor asks the service what it holds, and closes as after
+    // its answer once that is what the form shows; its back still asks while they differ (the service
+    // did not keep the name, or refused it).
     void theEditorsBackAfterASaveWithNoAnswer_data()
     {
         QTest::addColumn<QSize>("screen");
@@ -769,8 +769,15 @@ private Q_SLOTS:
         }
         settle();
         QCOMPARE(m_world->magazine(magazine).value("title").toString(), outcome == "kept" ? name : oldName);
-        QCOMPARE(editor->titleTextField_()->text(), name); // the form as the user left it
         QCOMPARE(m_server->requestCount(pathOf("magazine.edit")), 1);
+        if (outcome == "kept") {
+            // The service holds the form: the editor closes as after its answer, asking nothing.
+            QTRY_COMPARE_WITH_TIMEOUT(top(0), static_cast<UIViewController *>(detail), 10000);
+            QVERIFY(!UIAlertView::topAlert());
+            QCOMPARE(m_server->requestCount(pathOf("magazine.edit")), 1);
+            return;
+        }
+        QCOMPARE(editor->titleTextField_()->text(), name); // the form as the user left it
         auto pressBack = [editor] {
             QWidget *item = editor->backItem();
             QVERIFY(item);
@@ -785,17 +792,7 @@ private Q_SLOTS:
             settle();
             QCOMPARE(top(0), static_cast<UIViewController *>(editor));
         };
-        if (outcome != "kept") {
-            asks();
-            return;
-        }
-        editor->titleTextField_()->insert(QStringLiteral("吗"));
         asks();
-        editor->titleTextField_()->backspace();
-        pressBack();
-        QVERIFY(!UIAlertView::topAlert());
-        QTRY_COMPARE_WITH_TIMEOUT(top(0), static_cast<UIViewController *>(detail), 10000);
-        QCOMPARE(m_server->requestCount(pathOf("magazine.edit")), 1);
     }
 
     // A write with no answer whose re-read then fails (refused, held past its deadline, dropped): its

@@ -4,6 +4,8 @@
 #include "DevRoutes.h"
 #include "Source/Core/MineMain/EditInfo/Controller/BXEditInformationViewController.h"
 #include "tests/journeys/ShellJourney.h"
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Source/Core/LoginAndRegister/Controller/BXAccountSession.h"
 #include "tests/support/ClientAnswers.h"
 
 #include <QPlainTextEdit>
@@ -82,11 +84,10 @@ private Q_SLOTS:
         QCOMPARE(storedName(), oldName);
         QCOMPARE(top(4), static_cast<UIViewController *>(editor));
 
-        // The service's word comes while the editor shows; back on the me tab, it shows it too.
+        // The service's word comes while the editor shows: it took the save, so the editor closes as
+        // after its answer, and the me tab shows the name too.
         QTRY_COMPARE_WITH_TIMEOUT(storedName(), kNewName, 10000);
-        homeReadsDone();
-        back(4);
-        QCOMPARE(top(4), static_cast<UIViewController *>(me));
+        QTRY_COMPARE_WITH_TIMEOUT(top(4), static_cast<UIViewController *>(me), 10000);
         homeReadsDone();
         auto *shownName = find<UILabel>(me, "Header_UserName_label_");
         QTRY_COMPARE(shownName->text(), kNewName);
@@ -158,18 +159,21 @@ private Q_SLOTS:
         auto *nick = find<QLineEdit>(editor, "nickNameTextField_");
         nick->clear();
         nick->insert(kNewName);
+        int reads = m_server->requestCount(path("my.home"));
         if (answered) {
             tap(find<UIButton>(editor, "saveBtn"));
         } else {
-            // The account's read asked as the answer is known lost settles it while the editor shows.
+            // The account's read asked as the answer is known lost settles it while the editor shows;
+            // the service took the save, so the editor then closes as after its answer.
+            NotificationCenter::defaultCenter().addObserver(this, BXAccountSession::kAccountSettledNotice,
+                                                            [this, &reads](const QVariant &, const QVariantMap &) {
+                                                                reads = m_server->requestCount(path("my.home"));
+                                                            });
             saveWithNoAnswer(editor);
             QTRY_COMPARE_WITH_TIMEOUT(storedName(), kNewName, 10000);
-            homeReadsDone();
         }
-        const int reads = m_server->requestCount(path("my.home"));
-        if (!answered)
-            back(4);
         QTRY_COMPARE_WITH_TIMEOUT(top(4), static_cast<UIViewController *>(me), 10000);
+        NotificationCenter::defaultCenter().removeObserver(this);
         QTRY_VERIFY_WITH_TIMEOUT(m_server->requestCount(path("my.home")) > reads, 10000);
         homeReadsDone();
         QTRY_COMPARE(find<UILabel>(me, "Header_UserName_label_")->text(), kNewName);

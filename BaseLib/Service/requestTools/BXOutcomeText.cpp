@@ -28,7 +28,8 @@ const QHash<QString, QString> &texts()
         put({"article.recommend", "article.author_recommend", "article.author_not_recommend"}, "推荐结果未知，请在文章页查看");
         put({"special.commit"}, "投稿结果未知，请在专题页查看");
         put({"my.edit"}, "保存结果未知，请在“我的”页查看");
-        put({"account.login", "account.login_by_open", "account.register"}, "登录结果未知，请在“我的”页查看");
+        put({"account.login", "account.login_by_open"}, "登录结果未知，请在“我的”页查看");
+        put({"account.register"}, "注册结果未知，请在“我的”页查看");
         put({"account.logout"}, "退出结果未知，请在“我的”页查看");
         return m;
     }();

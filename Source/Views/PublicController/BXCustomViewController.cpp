@@ -1,4 +1,6 @@
 #include "Source/Views/PublicController/BXCustomViewController.h"
+#include "BaseLib/Service/requestTools/BXOutcomeText.h"
+#include "Source/Views/PublicController/BXScreenOutcome.h"
 
 #include "BaseLib/Service/requestTools/BXQuietReads.h"
 #include "Platform/Foundation/DebugLog.h"
@@ -470,6 +472,30 @@ void BXCustomViewController::showSynProgressHUDString(const QString &text, doubl
     hud->hide(true, seconds);
 }
 
+namespace BXOutcomeNote {
+
+UIProgressHUD *show(QWidget *view, const QString &text)
+{
+    auto *hud = view ? view->findChild<UIProgressHUD *>(QStringLiteral("unknownOutcomeHUD"), Qt::FindDirectChildrenOnly) : nullptr;
+    if (!hud) {
+        hud = UIProgressHUD::showHUDAddedTo(view, true);
+        hud->setObjectName(QStringLiteral("unknownOutcomeHUD"));
+        hud->setMode(UIProgressHUD::Mode::Text);
+    }
+    hud->setLabelText(text);
+    return hud;
+}
+
+void hide(QWidget *view)
+{
+    if (auto *hud = view ? view->findChild<UIProgressHUD *>(QStringLiteral("unknownOutcomeHUD"), Qt::FindDirectChildrenOnly) : nullptr) {
+        hud->setObjectName(QString());
+        hud->hide(false);
+    }
+}
+
+}
+
 void BXCustomViewController::showProgressHUDString(const QString &text, double seconds)
 {
     showSynProgressHUDString(text, seconds, {});
@@ -552,7 +578,10 @@ BXHttpFailureBlock BXCustomViewController::httpFailureMessage(const QString &fix
         if (!self)
             return;
         self->removLoadingMessage();
-        if (!text.isEmpty())
+        // A write whose outcome is unknown is never said to have failed.
+        if (BXUnknownWrites::isOutcomeText(text))
+            self->showProgressHUDString(text);
+        else if (!text.isEmpty())
             self->showProgressHUDString(fixedText.isEmpty() ? text : fixedText);
     };
 }

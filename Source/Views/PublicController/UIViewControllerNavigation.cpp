@@ -1,4 +1,5 @@
 #include "Source/Views/PublicController/UIViewControllerNavigation.h"
+#include "Source/Views/PublicController/BXScreenOutcome.h"
 
 #include "Platform/UI/UIAlertView.h"
 #include "Platform/UI/UIViewController.h"
@@ -97,6 +98,34 @@ void BXdismissView(UIViewController *self, bool animated)
 void BXleftNavButtonClicked(UIViewController *self, QObject *) { back(self, false, true); }
 void BXleftNavToRootButtonClicked(UIViewController *self, QObject *) { back(self, true, true); }
 void BXleftNavButtonClickedWithNoAnimation(UIViewController *self) { back(self, false, false); }
+
+bool BXisOnTop(const UIViewController *self)
+{
+    if (!self)
+        return false;
+    UINavigationController *nav = self->navigationController();
+    if (nav && nav->topViewController() != self)
+        return false;
+    // A screen presented over it covers it too.
+    const UIViewController *shown = nav ? static_cast<const UIViewController *>(nav) : self;
+    return !shown->presentedViewController();
+}
+
+void BXcloseSelf(UIViewController *self, bool animated)
+{
+    if (!self)
+        return;
+    UINavigationController *nav = self->navigationController();
+    if (nav && nav->topViewController() != self) {
+        QList<UIViewController *> stack = nav->viewControllers();
+        if (stack.size() < 2 || !stack.contains(self) || stack.first() == self)
+            return;
+        stack.removeAll(self);
+        nav->setViewControllers(stack, false);
+        return;
+    }
+    back(self, false, animated);
+}
 
 void BXsetNavigationBarHidde(UIViewController *self, bool hidden)
 {

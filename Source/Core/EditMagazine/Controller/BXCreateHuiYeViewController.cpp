@@ -1,4 +1,5 @@
 #include "Source/Core/EditMagazine/Controller/BXCreateHuiYeViewController.h"
+#include "Source/Views/PublicController/BXScreenOutcome.h"
 
 #include "AppDelegate/AppDelegate.h"
 #include "BaseLib/BXModel/BXContentRecords.h"
@@ -194,7 +195,7 @@ void BXCreateHuiYeViewController::PostCreateMaganine()
                 self->m_addMagazineSucess = false;
             self->showSynProgressHUDString(info.isEmpty() ? QStringLiteral("创建成功") : info, 2.0, [self]() {
                 if (self)
-                    self->BXleftNavButtonClicked();
+                    BXcloseSelf(self);
             });
         },
         [self, finished, again](int, const QString &info) {

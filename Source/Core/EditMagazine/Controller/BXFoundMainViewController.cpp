@@ -1,6 +1,8 @@
 #include "Source/Core/EditMagazine/Controller/BXFoundMainViewController.h"
+#include "Source/Views/PublicController/BXScreenOutcome.h"
 
 #include "BaseLib/Service/requestTools/BXApiHelper.h"
+#include "BaseLib/Service/requestTools/BXOutcomeText.h"
 #include "Platform/Foundation/AppPaths.h"
 #include "Platform/Foundation/DebugLog.h"
 #include "Platform/Foundation/Scheduler.h"
@@ -15,6 +17,7 @@
 #include "Source/Core/EditMagazine/Controller/BXFormBarItem.h"
 #include "Source/Views/Collect/BXAlertCancelKey.h"
 #include "Source/Views/BXChangeNotice.h"
+#include "Source/Views/BXUnknownState.h"
 #include "Source/Views/PublicController/BXPictureSource.h"
 
 #include <QBuffer>
@@ -92,6 +95,11 @@ BorderBox *fieldBand(QWidget *parent, const QString &key, const QString &caption
 BXFoundMainViewController::BXFoundMainViewController(QObject *parent)
     : BXCustomViewController(parent)
 {
+    // While a save's outcome is unknown, the editor data is asked again until it answers.
+    m_askSave = new BXAskWhileUnknown(this, [this] { return m_saveUnknown; }, [this] {
+        if (isVisible())
+            readsChanged();
+    });
 }
 
 BXFoundMainViewController::~BXFoundMainViewController()
@@ -121,6 +129,7 @@ void BXFoundMainViewController::initUI()
     const BXFormBarItem save = BXFormBarItem::make(QStringLiteral("保存"), QStringLiteral("editlabel"),
                                                    QStringLiteral("saveButton"), Qt::AlignCenter, [this] { onClickDone(); });
     m_editLabel = save.label;
+    m_saveButton = save.button;
     setNaviBarRightBtn(save.view, nullptr);
 
     const double W = UI::screenWidth();
@@ -277,9 +286,27 @@ void BXFoundMainViewController::readsChanged()
                     return;
                 self->m_create = record;
                 self->m_settled = true;
+                self->saveSettled();
             },
             {}, {});
     });
+}
+
+void BXFoundMainViewController::saveSettled()
+{
+    if (!m_saveUnknown)
+        return;
+    m_saveUnknown = false;
+    m_askSave->update();
+    BXOutcomeNote::hide(view());
+    // Taken: closed as after its answer. Not: the form stays as the user left it, to be saved.
+    if (serviceHoldsTheForm()) {
+        BXcloseSelf(this);
+        return;
+    }
+    m_saving = false;
+    if (m_saveButton)
+        m_saveButton->setEnabled(true);
 }
 
 // Whether the form shows what the service holds: the title, the description and the background.
@@ -485,6 +512,17 @@ void BXFoundMainViewController::PostCreateMaganine()
     auto failed = [self](const QString &text) {
         if (!self)
             return;
+        if (BXUnknownWrites::isOutcomeText(text)) {
+            // The service may hold it: not offered again until the editor data says.
+            self->m_saveUnknown = true;
+            self->m_settled = false;
+            if (self->m_saveButton)
+                self->m_saveButton->setEnabled(false);
+            self->removLoadingMessage();
+            BXOutcomeNote::show(self->view(), text);
+            self->m_askSave->update();
+            return;
+        }
         self->m_saving = false;
         self->removLoadingMessage();
         if (!text.isEmpty())
@@ -500,7 +538,7 @@ void BXFoundMainViewController::PostCreateMaganine()
             if (status == 1) {
                 self->showSynProgressHUDString(info.isEmpty() ? QStringLiteral("编辑成功") : info, 2, [self] {
                     if (self)
-                        self->BXleftNavButtonClicked();
+                        BXcloseSelf(self);
                 });
                 return;
             }

@@ -12,6 +12,7 @@
 
 class UIButton;
 class UIImageView;
+class BXAskWhileUnknown;
 class UILabel;
 class UIScrollView;
 class UIView;
@@ -88,4 +89,10 @@ private:
     QString m_shownDescription; // as the text view gave it back right after
     QString descriptionAsLeft() const;
     QPointer<UILabel> m_editLabel;
+    QPointer<UIButton> m_saveButton;
+    // A save whose answer never came: 保存 is off under the note until the editor data asked again
+    // says; the editor then closes when the service holds the form, else 保存 is on again.
+    bool m_saveUnknown = false;
+    BXAskWhileUnknown *m_askSave = nullptr;
+    void saveSettled();
 };

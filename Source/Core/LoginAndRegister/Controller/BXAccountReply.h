@@ -17,5 +17,12 @@ BXSuccessBlock afterLoading(BXCustomViewController *screen,
 BXSuccessBlock keptAfterLoading(BXCustomViewController *screen,
                                 std::function<void(int apiStatus, const BXData &data)> keep,
                                 std::function<void(int apiStatus, const BXData &data)> then);
+// The failure block of such a write: a failure says so as a brief message; a write whose answer
+// never came (the service may have done it) says the request road's sentence over the screen
+// instead, the screen offers the write no more (`waiting(true)`), and the service's account read,
+// asked again while the screen shows, settles it: the note goes and `waiting(false)` runs, the
+// stored account then being the service's word.
+BXHttpFailureBlock failedOrUnknown(BXCustomViewController *screen, std::function<void(bool waiting)> waiting,
+                                   const QString &fixedText = QString());
 
 }

@@ -8,11 +8,14 @@
 #include "BaseLib/Service/requestTools/BXApiHelper.h"
 #include "BaseLib/Tool/DataStore/BXCDataHelper.h"
 #include "Platform/Foundation/DebugLog.h"
+#include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Services/PushClient.h"
 #include "Platform/Foundation/AppConfig.h"
 #include "Platform/Foundation/UserDefaults.h"
 
 namespace BXAccountSession {
+
+const QString kAccountSettledNotice = QStringLiteral("BXAccountSettled");
 
 void rerunPushSetup()
 {
@@ -170,6 +173,7 @@ void settleTo(const BXCDataHelper::KeptAccountWrites &kept, Word word, const BXU
         if (shown != wasShown)
             announce(QStringLiteral("my.edit"), dic);
     }
+    NotificationCenter::defaultCenter().postNotification(kAccountSettledNotice);
 }
 
 // One answer of the account read, against the writes kept when it went out.

@@ -47,5 +47,7 @@ AccountReadAnswer settleOnAnswer();
 // stored meanwhile. `done` hears whether the writes were settled; nothing is sent and `done` is not
 // called when nothing is kept.
 void settleWithService(std::function<void(bool settled)> done);
+// Posted once kept account writes are settled: the service's word is stored and announced.
+extern const QString kAccountSettledNotice;
 
 }

@@ -1,4 +1,5 @@
 #include "Source/Core/LoginAndRegister/Controller/QVLoginViewController.h"
+#include "Source/Views/PublicController/BXScreenOutcome.h"
 
 #include "AppDelegate/AppDelegate.h"
 #include "BaseLib/BXModel/BXUser.h"
@@ -13,6 +14,7 @@
 #include "Platform/UI/UIGeometry.h"
 #include "Platform/UI/UIImage.h"
 #include "Source/Core/LoginAndRegister/Controller/BXAccountForm.h"
+#include "Source/Core/LoginAndRegister/Controller/BXAccountReply.h"
 #include "Source/Core/LoginAndRegister/Controller/BXAccountSession.h"
 #include "Source/Core/LoginAndRegister/Controller/BXRegisterViewController.h"
 #include "Source/Core/LoginAndRegister/Controller/QVFindPassWordViewController.h"
@@ -175,7 +177,7 @@ void QVLoginViewController::textChanged()
 {
     if (!loginBtn_)
         return;
-    const bool filled = !accountTextField_->text().isEmpty() && !passwordTextField_->text().isEmpty();
+    const bool filled = !accountTextField_->text().isEmpty() && !passwordTextField_->text().isEmpty() && !m_loginUnknown;
     loginBtn_->setEnabled(filled);
     UI::setBackgroundColor(loginBtn_, filled ? QColor(0xFF, 0x46, 0x46) : QColor(0xC7, 0xC7, 0xC7));
     loginBtn_->update();
@@ -247,6 +249,8 @@ void QVLoginViewController::onClickLogin()
 {
     BXLog(QStringLiteral("登录"));
     resignFields();
+    if (m_loginUnknown)
+        return;
     if (!validateValues())
         return;
     BXParamDic params;
@@ -291,16 +295,35 @@ void QVLoginViewController::loginRequest(const BXParamDic &params, int loginType
             }
             const QString text = info.isEmpty() ? QStringLiteral("登录成功") : info;
             self->showSynProgressHUDString(text, 2.0, [self, loginType]() {
-                if (!self)
-                    return;
-                if (loginType == 1 || !AppDelegate::shared()->pasteboardStr().isEmpty())
-                    self->BXleftNavButtonClicked();
-                else
-                    self->goback();
+                if (self)
+                    self->leaveSignedIn(loginType);
             });
         },
         sysFailureMessage(),
-        httpFailureMessage(QStringLiteral("网络加载失败")));
+        // No answer: the service's account read says whether it signed the user in.
+        BXAccountReply::failedOrUnknown(
+            this,
+            [self, loginType](bool waiting) {
+                if (!self)
+                    return;
+                self->m_loginUnknown = waiting;
+                self->textChanged();
+                const ATAccountPtr account = BXCDataHelper::sharedInstance()->account();
+                if (!waiting && account && account->active())
+                    self->leaveSignedIn(loginType);
+            },
+            QStringLiteral("网络加载失败")));
+}
+
+void QVLoginViewController::leaveSignedIn(int loginType)
+{
+    // A screen opened meanwhile (a link) stays on top: only the form leaves, from beneath it.
+    if (!BXisOnTop(this))
+        BXcloseSelf(this);
+    else if (loginType == 1 || !AppDelegate::shared()->pasteboardStr().isEmpty())
+        BXleftNavButtonClicked();
+    else
+        goback();
 }
 
 void QVLoginViewController::onClickWeChat()

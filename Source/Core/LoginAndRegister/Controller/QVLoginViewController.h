@@ -56,6 +56,10 @@ private:
     void resignFields();
     void openPlatformLogin(int snsType);
     void loginRequest(const BXParamDic &params, int loginType);
+    // Signed in: the form leaves (from beneath a screen opened over it meanwhile).
+    void leaveSignedIn(int loginType);
+    // A sign-in whose answer never came, until the service's account read says: 登录 is off.
+    bool m_loginUnknown = false;
 
     int m_bxLoginBackType = 0;
     QPointer<UIView> mainView_;

@@ -1,6 +1,7 @@
 #include "Source/Core/Public/Controller/BXWenZhangCommentViewController.h"
 
 #include "BaseLib/Service/requestTools/BXApiHelper.h"
+#include "BaseLib/Service/requestTools/BXOutcomeText.h"
 #include "BaseLib/Service/requestTools/JHttpRequest.h"
 #include "BaseLib/Tool/DataStore/BXCDataHelper.h"
 #include "Platform/Foundation/Scheduler.h"
@@ -114,6 +115,7 @@ void BXWenZhangCommentViewController::viewHasBeenLoad()
     m_commentBar = bar.bar;
     m_text = bar.text;
     m_submitBtn = bar.send;
+    m_kept = new BXKeptComment(this, m_commentBar, m_text);
     view()->installEventFilter(this);
 
     m_keyboard = BXCommentBar::followKeyboard(
@@ -151,7 +153,9 @@ void BXWenZhangCommentViewController::onClickComment()
 {
     if (!m_text)
         return;
-    m_text->setText(QString());
+    // A comment whose outcome is not known (or known not made) is still the user's to send.
+    if (!m_kept || !m_kept->keeps())
+        m_text->setText(QString());
     UIKeyboardWatcher::becomeFirstResponder(m_text);
 }
 
@@ -315,11 +319,21 @@ void BXWenZhangCommentViewController::onClickSubmitComment()
     };
     const BXSayFailure fail = BXSayFailure::on(this, enable);
     // No answer: the comment may be in. The list asks the service again by itself (its read is
-    // stale); the comment, once it comes, shows where an answered one does.
-    auto noAnswer = [self, text, say = fail.http](const QString &failure) {
-        if (self)
+    // stale); the comment, once it comes, shows where an answered one does. The bar keeps the text
+    // with the note meanwhile (the same comment again is held back and says the note again).
+    auto noAnswer = [self, text, enable, say = fail.http](const QString &failure) {
+        if (!BXUnknownWrites::isOutcomeText(failure)) {
+            say(failure);
+            return;
+        }
+        enable();
+        if (!self)
+            return;
+        if (!self->m_kept->waiting())
             self->noteUnknownComment(text);
-        say(failure);
+        self->m_kept->lost(self->m_params.value(QStringLiteral("id")).toLongLong(), text, failure);
+        if (self->isVisible())
+            UIKeyboardWatcher::becomeFirstResponder(self->m_text);
     };
     BXApiHelper::defaultBXApiHelper()->apiArticleCommentAddRequest(
         action, params, {},
@@ -327,6 +341,8 @@ void BXWenZhangCommentViewController::onClickSubmitComment()
             enable();
             if (!self)
                 return;
+            if (status == 1)
+                self->m_kept->forget();
             self->say(info);
             if (self->m_table) {
                 PullingTable(self->m_table).reInitAllData();

@@ -7,6 +7,7 @@
 #include <QVariantMap>
 #include <optional>
 
+class BXKeptComment;
 class UIButton;
 class UIKeyboardWatcher;
 class UILabel;
@@ -27,6 +28,8 @@ public:
     // The last answer the screen kept (only answers with api_status 1 replace it).
     BXArticleCommentsModelPtr commentsModel() const { return m_model; }
     UIPullingTableView *tableView() const { return m_table; }
+    // The comment the bar keeps while the service has not said what became of it.
+    const BXKeptComment *keptComment() const { return m_kept; }
 
     void requestInTable(UIPullingTableView *table, bool isReStartLoading) override;
     void configureCell(BXBindableCell *cell, const IndexPath &indexPath, UITableView *table) override;
@@ -72,6 +75,7 @@ private:
     QPointer<UIView> m_commentBar;
     QPointer<UITextView> m_text;
     QPointer<UIButton> m_submitBtn;
+    BXKeptComment *m_kept = nullptr;
     QPointer<UIView> m_bgControl;
     QPointer<UIKeyboardWatcher> m_keyboard;
 };

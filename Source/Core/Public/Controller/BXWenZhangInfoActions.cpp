@@ -4,6 +4,7 @@
 
 #include "BaseLib/Service/requestTools/BXApiHelper.h"
 #include "BaseLib/Service/requestTools/BXUnknownWrites.h"
+#include "BaseLib/Service/requestTools/BXOutcomeText.h"
 #include "BaseLib/Tool/DataStore/BXCDataHelper.h"
 #include "Platform/Foundation/Scheduler.h"
 #include "Platform/Services/AnalyticsClient.h"
@@ -17,6 +18,7 @@
 #include "Platform/UI/UITableView.h"
 #include "Platform/UI/UITextInput.h"
 #include "Source/Category/UIViewBUIView.h"
+#include "Source/Core/Public/UI/BXCommentBar.h"
 #include "Source/Core/Public/UI/BXCommitSpecialCell.h"
 #include "Source/Views/BXChangeNotice.h"
 #include "Source/Views/Collect/BXAlertCancelKey.h"
@@ -159,7 +161,9 @@ void BXWenZhangInfoViewController::onClickComment()
 {
     if (!m_commentText)
         return;
-    m_commentText->setText(QString());
+    // A comment whose outcome is not known (or known not made) is still the user's to send.
+    if (!m_kept || !m_kept->keeps())
+        m_commentText->setText(QString());
     UIKeyboardWatcher::becomeFirstResponder(m_commentText);
 }
 
@@ -216,13 +220,29 @@ void BXWenZhangInfoViewController::onClickSubmitComment()
     QPointer<BXWenZhangInfoViewController> self(this);
     auto done = buttonDone(&BXWenZhangInfoViewController::m_submitBtn);
     const qint64 id = articleIdParams().value(QStringLiteral("id")).toLongLong();
+    // No answer: the comment may be in. The bar keeps the text with the note until the article's
+    // comments say (the same comment again is held back and says the note again).
+    auto noAnswer = [self, done, id, text](const QString &failure) {
+        if (!BXUnknownWrites::isOutcomeText(failure)) {
+            done(failure);
+            return;
+        }
+        done(QString());
+        if (!self || !self->m_kept)
+            return;
+        self->m_kept->lost(id, text, failure);
+        if (self->isVisible())
+            UIKeyboardWatcher::becomeFirstResponder(self->m_commentText);
+    };
     BXApiHelper::defaultBXApiHelper()->apiArticleCommentAddRequest(
         action, params, {},
-        [done, id](int status, const QString &info, const BXData &) {
+        [self, done, id](int status, const QString &info, const BXData &) {
             AnalyticsClient::shared().event(QStringLiteral("article_comment"));
+            if (self && self->m_kept && status == 1)
+                self->m_kept->forget();
             done(info);
         },
-        [done](int, const QString &info) { done(info); }, [done](const QString &text) { done(text); });
+        [done](int, const QString &info) { done(info); }, noAnswer);
 }
 
 // Re-enables the button when the request ends and shows the server's text.

@@ -260,6 +260,7 @@ void BXWenZhangInfoViewController::initui()
     m_commentBar = bar.bar;
     m_commentText = bar.text;
     m_submitBtn = bar.send;
+    m_kept = new BXKeptComment(this, m_commentBar, m_commentText);
     // A click on the screen outside the inputs ends editing and closes the popup.
     view()->installEventFilter(this);
 }

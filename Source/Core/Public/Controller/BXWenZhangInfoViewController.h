@@ -12,6 +12,7 @@
 #include <QVariantMap>
 #include <memory>
 
+class BXKeptComment;
 class UIButton;
 class UIImageView;
 class UIFrameHold;
@@ -222,6 +223,7 @@ private:
     QPointer<UIView> m_commentBar;
     QPointer<UITextView> m_commentText;
     QPointer<UIButton> m_submitBtn;
+    BXKeptComment *m_kept = nullptr;
     QPointer<UIButton> m_likeBtn;
     bool m_likeSending = false;
     bool m_detailAsking = false;

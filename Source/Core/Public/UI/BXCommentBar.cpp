@@ -1,10 +1,16 @@
 #include "Source/Core/Public/UI/BXCommentBar.h"
 
+#include "BaseLib/Service/requestTools/BXUnknownWrites.h"
 #include "Platform/UI/Input/UIKeyboardWatcher.h"
 #include "Platform/UI/UIControls.h"
 #include "Platform/UI/UIExtras.h"
 #include "Platform/UI/UIGeometry.h"
 #include "Platform/UI/UITextInput.h"
+
+namespace {
+const char *const kTextFrame = "commentTextFrame";
+const double kNoteHeight = 16;
+}
 
 BXCommentBar BXCommentBar::make(QWidget *parent, const QRectF &frame, double textY, double sendY,
                                 std::function<void()> onSend)
@@ -16,8 +22,17 @@ BXCommentBar BXCommentBar::make(QWidget *parent, const QRectF &frame, double tex
     c.bar->setBackgroundColor(QColor(248, 248, 248));
     c.text = new UITextView(c.bar);
     c.text->setObjectName(QStringLiteral("textViewComment_"));
-    UI::setFrame(c.text, QRectF(10, textY, W - 80, frame.height() - 2 * textY));
+    const QRectF textFrame(10, textY, W - 80, frame.height() - 2 * textY);
+    UI::setFrame(c.text, textFrame);
+    c.text->setProperty(kTextFrame, textFrame);
     c.text->setStyleSheet(QStringLiteral("border: 0.5px solid rgb(129,129,129); border-radius: 5px;"));
+    auto *note = new UILabel(QRectF(10, 0, W - 80, kNoteHeight), c.bar);
+    note->setObjectName(QStringLiteral("commentNote_"));
+    note->setTextColor(QColor(230, 80, 60));
+    QFont f = note->font();
+    f.setPixelSize(11);
+    note->setFont(f);
+    note->hide();
     c.send = new UIButton(c.bar);
     c.send->setObjectName(QStringLiteral("btnSubmitCommemt_"));
     c.send->setTitle(QStringLiteral("发送"));
@@ -28,6 +43,25 @@ BXCommentBar BXCommentBar::make(QWidget *parent, const QRectF &frame, double tex
     c.send->addAction(std::move(onSend));
     c.bar->hide();
     return c;
+}
+
+void BXCommentBar::setNote(UIView *bar, const QString &note)
+{
+    if (!bar)
+        return;
+    auto *label = bar->findChild<UILabel *>(QStringLiteral("commentNote_"));
+    auto *text = bar->findChild<UITextView *>(QStringLiteral("textViewComment_"));
+    if (!label || !text)
+        return;
+    label->setText(note);
+    label->setVisible(!note.isEmpty());
+    // The box gives the note the room above it (at least the note's height from the bar's top).
+    QRectF f = text->property(kTextFrame).toRectF();
+    if (!note.isEmpty() && f.top() < kNoteHeight + 1) {
+        const double dy = kNoteHeight + 1 - f.top();
+        f.setTop(f.top() + dy);
+    }
+    UI::setFrame(text, f);
 }
 
 UIKeyboardWatcher *BXCommentBar::followKeyboard(QObject *owner, QWidget *text, std::function<bool()> active,
@@ -42,4 +76,43 @@ UIKeyboardWatcher *BXCommentBar::followKeyboard(QObject *owner, QWidget *text, s
     QObject::connect(keyboard, &UIKeyboardWatcher::keyboardWillShow, owner, [follow](QWidget *) { follow(true); });
     QObject::connect(keyboard, &UIKeyboardWatcher::keyboardWillHide, owner, [follow](QWidget *) { follow(false); });
     return keyboard;
+}
+
+BXKeptComment::BXKeptComment(QObject *owner, UIView *bar, UITextView *text)
+    : QObject(owner)
+    , m_bar(bar)
+    , m_text(text)
+{
+    BXUnknownWrites::observe(this, [this](const BXChange &record, bool known) {
+        if (!known || !m_waiting || record.kind != BXChangeKind::Comment || record.id != m_article
+            || !record.info.value(QStringLiteral("created")).toBool()
+            || record.info.value(QStringLiteral("match")).toMap().value(QStringLiteral("content")).toString()
+                   != m_words.trimmed())
+            return;
+        m_waiting = false;
+        BXCommentBar::setNote(m_bar, QString());
+        if (!record.info.value(QStringLiteral("made")).toBool())
+            return;
+        // In the list: the box is emptied as after its answer (unless the user has written on).
+        if (m_text && m_text->text() == m_words)
+            m_text->setText(QString());
+        forget();
+    });
+}
+
+void BXKeptComment::lost(qint64 article, const QString &words, const QString &note)
+{
+    m_article = article;
+    m_words = words;
+    m_keeps = true;
+    m_waiting = true;
+    BXCommentBar::setNote(m_bar, note);
+}
+
+void BXKeptComment::forget()
+{
+    m_keeps = false;
+    m_waiting = false;
+    m_words.clear();
+    BXCommentBar::setNote(m_bar, QString());
 }

@@ -1,12 +1,15 @@
 #pragma once
+#include <QObject>
+#include <QPointer>
 #include <QRectF>
+#include <QString>
 #include <functional>
 
 class QWidget;
 class UIButton;
+class UILabel;
 class UITextView;
 class UIKeyboardWatcher;
-class QObject;
 class UIView;
 
 // The comment input bar of the comment list and of the article: a text box and "发送",
@@ -24,4 +27,33 @@ struct BXCommentBar
     // with the keyboard's animation time while `active()` holds.
     static UIKeyboardWatcher *followKeyboard(QObject *owner, QWidget *text, std::function<bool()> active,
                                              std::function<void(bool shown, double seconds)> changed);
+    // A line over the text box ("commentNote_"), shown while `note` is not empty; the box makes room.
+    static void setNote(UIView *bar, const QString &note);
+};
+
+// A comment sent from a bar whose answer never came: the service may hold it. Its text stays in the
+// box with the note over it, and the same comment is not sent again (the request road holds it
+// back and the note is said again) until a read of the article's comments says: shown there, the
+// box is emptied as after an answered comment; not there, the note goes and the text is there to
+// send.
+class BXKeptComment : public QObject
+{
+public:
+    BXKeptComment(QObject *owner, UIView *bar, UITextView *text);
+    // The comment `words` on article `article` got no answer; `note` is what the user is told.
+    void lost(qint64 article, const QString &words, const QString &note);
+    // The comment went through, or the box was emptied: nothing is kept.
+    void forget();
+    // Whether the box holds text the user wrote that has not reached the list (the bar opens with it).
+    bool keeps() const { return m_keeps; }
+    // Whether the service has yet to say what became of it.
+    bool waiting() const { return m_waiting; }
+
+private:
+    QPointer<UIView> m_bar;
+    QPointer<UITextView> m_text;
+    qint64 m_article = 0;
+    QString m_words;
+    bool m_keeps = false;
+    bool m_waiting = false;
 };

@@ -1,4 +1,5 @@
 #include "Source/Core/PublishArticle/Controller/QVReleaseArticleViewController.h"
+#include "Source/Views/PublicController/BXScreenOutcome.h"
 
 #include "AppDelegate/AppDelegate.h"
 #include "BaseLib/Service/requestTools/BXApiHelper.h"
@@ -673,7 +674,7 @@ void QVReleaseArticleViewController::onClickDone()
                 self->forgetChoice();
                 self->showSynProgressHUDString(info.isEmpty() ? QStringLiteral("编辑文章成功") : info, 2.0, [self]() {
                     if (self)
-                        self->BXpopView();
+                        BXcloseSelf(self);
                 });
                 return;
             }

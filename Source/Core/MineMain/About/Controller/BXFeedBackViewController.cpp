@@ -1,4 +1,5 @@
 #include "Source/Core/MineMain/About/Controller/BXFeedBackViewController.h"
+#include "Source/Views/PublicController/BXScreenOutcome.h"
 
 #include "BaseLib/Service/requestTools/BXApiHelper.h"
 #include "Platform/Foundation/Scheduler.h"
@@ -124,7 +125,7 @@ void BXFeedBackViewController::onClickDone()
                                              return;
                                          MainQueue::after(1.0, self, [self]() {
                                              if (self)
-                                                 self->BXleftNavButtonClicked();
+                                                 BXcloseSelf(self);
                                          });
                                      }),
         sysFailureMessage(),

@@ -1,4 +1,5 @@
 #include "Source/Core/MineMain/EditInfo/Controller/BXEditInformationViewController.h"
+#include "Source/Views/PublicController/BXScreenOutcome.h"
 
 #include "BaseLib/BXModel/BXUser.h"
 #include "BaseLib/Service/requestTools/BXApiHelper.h"
@@ -386,7 +387,7 @@ bool BXEditInformationViewController::checkText()
 
 void BXEditInformationViewController::onClickDone()
 {
-    if (!checkText())
+    if (m_saveUnknown || !checkText())
         return;
     // The form sends every field: while an account write's outcome is unknown, the fields the user did
     // not change are the service's only once it has said what it holds.
@@ -448,5 +449,43 @@ void BXEditInformationViewController::onClickDone()
                     self->BXleftNavButtonClicked();
             }),
         sysFailureMessage(),
-        httpFailureMessage());
+        BXAccountReply::failedOrUnknown(this, [self, params](bool waiting) {
+            if (!self)
+                return;
+            if (waiting) {
+                self->m_saveUnknown = params;
+                if (auto *save = self->view()->findChild<UIButton *>(QStringLiteral("saveBtn")))
+                    save->setEnabled(false);
+                return;
+            }
+            self->saveSettled();
+        }));
+}
+
+bool BXEditInformationViewController::holdsSent(const BXParamDic &sent) const
+{
+    BXCDataHelper *store = BXCDataHelper::sharedInstance();
+    const ATAccountPtr account = store->account();
+    const BXUserDataPtr data = account && account->active() ? store->AccountTransformationBxuser(account) : nullptr;
+    const BXUserPtr user = data ? data->user() : nullptr;
+    if (!user)
+        return false;
+    const BXValue sex = user->sex();
+    return user->nickname() == sent.value(QStringLiteral("nickname")).toString()
+           && user->base_description() == sent.value(QStringLiteral("description")).toString()
+           && (sex.isNull() ? 2 : sex.longLongValue()) == sent.value(QStringLiteral("sex")).toLongLong();
+}
+
+void BXEditInformationViewController::saveSettled()
+{
+    if (!m_saveUnknown)
+        return;
+    const BXParamDic sent = *std::exchange(m_saveUnknown, std::nullopt);
+    // The service took it: closed as after its answer. Not: the form stays with what the user wrote.
+    if (holdsSent(sent)) {
+        BXcloseSelf(this);
+        return;
+    }
+    if (auto *save = view()->findChild<UIButton *>(QStringLiteral("saveBtn")))
+        save->setEnabled(true);
 }

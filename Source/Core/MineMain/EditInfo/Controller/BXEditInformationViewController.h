@@ -87,4 +87,9 @@ private:
     // What the form would send of the fields the user did not change.
     QStringList untouchedValues() const;
     BXAskWhileUnknown *m_askWhileUnsettled = nullptr;
+    // A save whose answer never came: what it sent, until the service's account read says. ✓ is off
+    // meanwhile; then the editor closes when the account holds what was sent, else ✓ is on again.
+    std::optional<BXParamDic> m_saveUnknown;
+    void saveSettled();
+    bool holdsSent(const BXParamDic &sent) const;
 };

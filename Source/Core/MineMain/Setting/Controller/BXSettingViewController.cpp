@@ -17,6 +17,7 @@
 #include "Source/Core/LoginAndRegister/UI/BXAccountViews.h"
 #include "Source/Core/MineMain/EditInfo/Controller/BXChangePassWordViewController.h"
 #include "Source/Core/MineMain/EditInfo/Controller/BXEditInformationViewController.h"
+#include "Source/Views/BXChangeNotice.h"
 
 #include "Platform/Network/HttpClient.h"
 #include "Platform/UI/UIImageCache.h"
@@ -174,29 +175,52 @@ void BXSettingViewController::viewHasBeenLoad()
     auto *clearBtn = BXAccountViews::button(cache, QStringLiteral("clearBtn"), QString(), QRectF(0, 0, w, rh));
     clearBtn->addAction([this]() { onClickClear(); });
 
+    showAccountGroups();
+    // The account settled with the service (a sign-out whose answer never came, say): the screen
+    // becomes that account's.
+    BXChanges::observe(this, {BXChangeKind::Account}, [this](const BXChange &c) {
+        if (!c.isReplay())
+            showAccountGroups();
+    });
+    configCurrentView();
+}
+
+void BXSettingViewController::showAccountGroups()
+{
+    if (!m_scroll || !m_topGroup || !m_secondGroup)
+        return;
+    const double w = UI::screenWidth();
+    const double rh = kDesignRowHeight * BXAccountViews::designScale();
     // Which groups show depends on the account at this moment.
     ATAccountPtr account = BXCDataHelper::sharedInstance()->account();
     const bool active = account && account->active();
-    double bottom;
     if (active && account->login_type() != 2) {
         m_topGroup->setFrame(QRectF(0, 0, w, 2 * rh));
+        m_topGroup->show();
         m_secondGroup->setFrame(QRectF(0, m_topGroup->frame().bottom() + 10, w, 2 * rh));
     } else {
         m_topGroup->setFrame(QRectF(0, 0, w, 0));
         m_topGroup->hide();
         m_secondGroup->setFrame(QRectF(0, 10, w, 2 * rh));
     }
-    bottom = m_secondGroup->frame().bottom();
+    double bottom = m_secondGroup->frame().bottom();
     if (active) {
-        m_logOutBtn = BXAccountViews::button(m_scroll->contentView(), QStringLiteral("logOutBtn"), QStringLiteral("退出登录"),
-                                             QRectF(20, m_scroll->frame().height() - 80, w - 40, 40),
-                                             QColor(255, 70, 70));
-        BXAccountViews::roundCorners(m_logOutBtn, 5);
-        m_logOutBtn->addAction([this]() { onClickLogOut(); });
+        if (!m_logOutBtn) {
+            m_logOutBtn = BXAccountViews::button(m_scroll->contentView(), QStringLiteral("logOutBtn"), QStringLiteral("退出登录"),
+                                                 QRectF(20, m_scroll->frame().height() - 80, w - 40, 40),
+                                                 QColor(255, 70, 70));
+            BXAccountViews::roundCorners(m_logOutBtn, 5);
+            m_logOutBtn->addAction([this]() { onClickLogOut(); });
+            m_logOutBtn->show();
+        }
         bottom = m_logOutBtn->frame().bottom();
+    } else if (m_logOutBtn) {
+        UIButton *gone = m_logOutBtn;
+        m_logOutBtn = nullptr;
+        gone->setParent(nullptr);
+        gone->deleteLater();
     }
     m_scroll->setContentSize(QSizeF(0, bottom + 10));
-    configCurrentView();
 }
 
 void BXSettingViewController::configCurrentView()
@@ -337,7 +361,17 @@ void BXSettingViewController::onClickLogOut()
                 if (apiStatus == 1)
                     self->BXleftNavButtonClicked();
             }),
-        sysFailureMessage(), httpFailureMessage());
+        sysFailureMessage(),
+        // No answer: 退出登录 is not offered again until the service's account read says; signed
+        // out, the screen is the guest's, else 退出登录 is there again.
+        BXAccountReply::failedOrUnknown(this, [self](bool waiting) {
+            if (!self)
+                return;
+            if (self->m_logOutBtn)
+                self->m_logOutBtn->setEnabled(!waiting);
+            if (!waiting)
+                self->showAccountGroups();
+        }));
 }
 
 

@@ -29,6 +29,8 @@ public:
     Q_INVOKABLE void onClickLogOut();
     // Registers push again for the signed-out account and reports the token (nothing in the app calls it).
     void doLogoutPush();
+    // The account rows and 退出登录 as the stored account has them now.
+    void showAccountGroups();
     void alertViewClickedButtonAtIndex(UIAlertView *alert, int index) override;
 
     // The cache the screen measures and clears: the image cache's disk size, and

@@ -1,0 +1,356 @@
+// What the screen that sent a write says and keeps when the write's answer never came (the service
+// acts, or not, then closes the connection unanswered), in the whole shell against the development
+// world: the outcome is unknown, never "failed"; what the user typed stays; the write is not offered
+// again; the screen follows the service's word once it comes. And a screen that leaves by itself
+// after a delay leaves only itself.
+#include "Platform/UI/UIProgressHUD.h"
+#include "Platform/UI/UITextInput.h"
+#include "Source/Core/EditMagazine/Controller/BXFoundMainViewController.h"
+#include "Source/Core/MineMain/EditInfo/Controller/BXEditInformationViewController.h"
+#include "Source/Core/Public/Controller/BXWenZhangCommentViewController.h"
+#include "Source/Core/Public/Controller/BXWenZhangInfoViewController.h"
+#include "Source/Views/PullingTableKit/PullingTableKit.h"
+#include "tests/journeys/ReloadPlace.h"
+#include "tests/journeys/ShellJourney.h"
+#include "tests/support/ClientAnswers.h"
+
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+const QString kRefusal = QStringLiteral("服务暂时不可用，请稍后再试");
+constexpr qint64 kArticle = 3016;
+}
+
+class TestUnknownSaid : public QObject, public ShellJourney
+{
+    Q_OBJECT
+
+    // Every brief message shown while the test runs.
+    QStringList m_said;
+    QTimer m_watch;
+
+    void listen()
+    {
+        m_said.clear();
+        m_watch.start(5);
+    }
+    bool saidFailed() const
+    {
+        for (const QString &s : m_said)
+            if (s.contains(QStringLiteral("网络")) || s.contains(QStringLiteral("失败")))
+                return true;
+        return false;
+    }
+    static bool saying(const QString &text)
+    {
+        for (UIProgressHUD *h : UIProgressHUD::visibleHUDs())
+            if (h->labelText() == text)
+                return true;
+        return false;
+    }
+    int requests(const QString &rel) const { return m_server->requestCount(pathOf(rel)); }
+    bool sent(const QString &rel) { return inFlight(pathOf(rel)) == 0; }
+    // The lasting note over the screen, while it shows.
+    static QString note(UIViewController *screen)
+    {
+        auto *hud = screen ? screen->view()->findChild<UIProgressHUD *>(QStringLiteral("unknownOutcomeHUD"), Qt::FindDirectChildrenOnly)
+                           : nullptr;
+        return hud && hud->isVisible() ? hud->labelText() : QString();
+    }
+    static QString barNote(UIViewController *screen)
+    {
+        auto *label = find<UILabel>(screen, "commentNote_");
+        return label && UI::isVisibleInTree(label) ? label->text() : QString();
+    }
+    // Reads of `rel` are refused until called again with `on` false.
+    void refuse(const QString &rel, bool on)
+    {
+        m_server->failFirst(pathOf(rel), on ? 100000 : 0, TestReply::json(envelope(QJsonObject(), 1, 0, kRefusal)));
+    }
+    // The write's answer is lost; the service made it (`made`) or never saw it.
+    void loseAnswer(const QString &rel, bool made)
+    {
+        if (made)
+            DevService::closeUnanswered(*m_world, rel);
+        else
+            m_server->failFirst(pathOf(rel), 1, TestReply::closeUnanswered());
+    }
+
+    BXWenZhangCommentViewController *openComments(UIViewController *article)
+    {
+        tap(find<UIButton>(article, "Nav_dianzan_btn_"));
+        auto *comments = shown<BXWenZhangCommentViewController>(0);
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(comments->commentsModel(), 10000); }();
+        return comments;
+    }
+    bool listed(BXWenZhangCommentViewController *comments, const QString &words)
+    {
+        for (const BXModelAryPtr &ary : PullingTable(comments->tableView()).p_dataAry())
+            for (const BXModelPtr &r : ary->rows)
+                if (r->fieldText("content") == words)
+                    return true;
+        return false;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        connect(&m_watch, &QTimer::timeout, this, [this] {
+            for (UIProgressHUD *h : UIProgressHUD::visibleHUDs())
+                if (!h->labelText().isEmpty() && !m_said.contains(h->labelText()))
+                    m_said << h->labelText();
+        });
+    }
+    void init() { startTestInAppTime(); }
+    void cleanup()
+    {
+        m_watch.stop();
+        for (UIAlertView *a : UIAlertView::visibleAlerts())
+            a->dismissWithClickedButtonIndex(0, false);
+        endTestInAppTime();
+    }
+
+    // A comment whose answer never came, from the article's bar or the comment list's: the bar
+    // keeps the text with the note, 发送 again sends nothing, and once the list has said, the text
+    // is gone (listed) or there to send (not made).
+    void aLostCommentStaysInTheBar_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QString>("bar");
+        QTest::addColumn<bool>("made");
+        for (const char *bar : {"article", "list"})
+            for (bool made : {true, false}) {
+                QTest::addRow("%s, %s, 375x667", bar, made ? "made" : "not made") << QSize(375, 667) << QString(bar) << made;
+                QTest::addRow("%s, %s, 320x480", bar, made ? "made" : "not made") << QSize(320, 480) << QString(bar) << made;
+            }
+    }
+    void aLostCommentStaysInTheBar()
+    {
+        QFETCH(QString, bar);
+        QFETCH(bool, made);
+        launch(true);
+        const QString words = QStringLiteral("没有回音的评论");
+        auto inWorld = [&] { return m_world->count("SELECT count(*) FROM comments WHERE content = ?", {words}); };
+        homeScreen();
+        BXWenZhangInfoViewController *article = pushArticle(0, kArticle);
+        UIViewController *screen = article;
+        BXWenZhangCommentViewController *comments = nullptr;
+        if (bar == "list")
+            screen = comments = openComments(article);
+        auto *text = find<UITextView>(screen, "textViewComment_");
+        auto *send = find<UIButton>(screen, "btnSubmitCommemt_");
+        QVERIFY(text && send);
+        refuse("article.comments", true);
+        loseAnswer("article.comment_add", made);
+        listen();
+
+        tap(find<UIButton>(screen, "btnComment_"));
+        QTRY_VERIFY(find(screen, "commentBarView_")->isVisible());
+        text->insertPlainText(words);
+        tap(send);
+        QTRY_VERIFY_WITH_TIMEOUT(requests("article.comment_add") == 1 && sent("article.comment_add"), 10000);
+        QCOMPARE(inWorld(), made ? 1 : 0);
+        // Said in the bar, with the text kept there.
+        const QString sentence = QStringLiteral("评论结果未知，请在评论列表查看");
+        QTRY_COMPARE(barNote(screen), sentence);
+        QTRY_VERIFY(find(screen, "commentBarView_")->isVisible());
+        QCOMPARE(text->toPlainText(), words);
+        // Sent again: nothing goes out, the bar still says so.
+        QTRY_VERIFY(send->isEnabled());
+        tap(send);
+        QTRY_COMPARE(barNote(screen), sentence);
+        QVERIFY(waitForAnswers(QString(), 20000));
+        QCOMPARE(requests("article.comment_add"), 1);
+        QCOMPARE(text->toPlainText(), words);
+        QVERIFY2(!saidFailed(), qPrintable(m_said.join('|')));
+
+        // The service's word: the list read from its start.
+        refuse("article.comments", false);
+        if (bar == "article") {
+            article->finishEdit();
+            settle();
+            comments = openComments(article);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(listed(comments, words), made, 40000);
+        QTRY_COMPARE_WITH_TIMEOUT(barNote(screen), QString(), 40000);
+        if (bar == "article")
+            back(0);
+        QTRY_COMPARE(text->toPlainText(), made ? QString() : words);
+        if (!made) {
+            // Not there: the text is the user's to send, and it goes.
+            tap(find<UIButton>(screen, "btnComment_"));
+            QTRY_VERIFY(find(screen, "commentBarView_")->isVisible());
+            QCOMPARE(text->toPlainText(), words);
+            tap(send);
+            QTRY_COMPARE_WITH_TIMEOUT(requests("article.comment_add"), 2, 10000);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(inWorld(), 1, 10000);
+        QVERIFY2(!saidFailed(), qPrintable(m_said.join('|')));
+    }
+
+    // An account write or a form's save whose answer never came: the screen says the outcome is
+    // unknown and does not offer the write again; the service's word closes it as after an answer
+    // (made), or offers the form again as the user left it (not made).
+    void aLostFormFollowsTheService_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QString>("write");
+        QTest::addColumn<bool>("made");
+        for (const char *write : {"account.login", "account.logout", "my.edit", "magazine.edit"})
+            for (bool made : {true, false})
+                QTest::addRow("%s, %s, %s", write, made ? "made" : "not made", made ? "375x667" : "320x480")
+                    << (made ? QSize(375, 667) : QSize(320, 480)) << QString(write) << made;
+        QTest::addRow("account.login, made, 320x480") << QSize(320, 480) << QString("account.login") << true;
+        QTest::addRow("account.logout, made, 320x480") << QSize(320, 480) << QString("account.logout") << true;
+    }
+    void aLostFormFollowsTheService()
+    {
+        QFETCH(QString, write);
+        QFETCH(bool, made);
+        const bool signsIn = write == "account.login";
+        launch(true, !signsIn);
+        const int tab = write == "magazine.edit" ? 3 : 4;
+        const QString newName = QStringLiteral("没有回音的名字");
+        UIViewController *form = nullptr;
+        UIViewController *under = nullptr;
+        UIButton *send = nullptr;
+        QString sentence;
+        qint64 magazine = 0;
+        if (write == "account.login") {
+            selectTab(4);
+            under = top(4);
+            QTRY_VERIFY_WITH_TIMEOUT(UI::isVisibleInTree(find(under, "Header_login_btn_")), 10000);
+            tap(find<UIButton>(under, "Header_login_btn_"));
+            form = shown<QVLoginViewController>(4);
+            find<QLineEdit>(form, "accountTextField_")->insert("13800138000");
+            find<QLineEdit>(form, "passwordTextField_")->insert("any-password");
+            send = find<UIButton>(form, "loginBtn_");
+            sentence = QStringLiteral("登录结果未知，请在“我的”页查看");
+        } else if (write == "account.logout") {
+            BXMineMainViewController *me = signedInMeTab();
+            tap(find<UIButton>(me, "setting_btn_"));
+            form = shown<BXSettingViewController>(4);
+            QTRY_VERIFY(find<UIButton>(form, "logOutBtn"));
+            send = find<UIButton>(form, "logOutBtn");
+            sentence = QStringLiteral("退出结果未知，请在“我的”页查看");
+        } else if (write == "my.edit") {
+            BXMineMainViewController *me = signedInMeTab();
+            under = me;
+            me->onClickEditInfo();
+            form = shown<BXEditInformationViewController>(4);
+            auto *nick = find<QLineEdit>(form, "nickNameTextField_");
+            QTRY_VERIFY(!nick->text().isEmpty());
+            nick->clear();
+            nick->insert(newName);
+            send = find<UIButton>(form, "saveBtn");
+            sentence = QStringLiteral("保存结果未知，请在“我的”页查看");
+        } else {
+            selectTab(3);
+            auto *mine = qobject_cast<BXMyHuiYeViewController *>(top(3));
+            QTRY_VERIFY_WITH_TIMEOUT(mine && mine->bxMymagazine(), 10000);
+            const BXModelAryPtr own = PullingTable(mine->tableView()).getDataAryInSectionTag(QStringLiteral("1"));
+            QVERIFY(own && own->count() > 0);
+            magazine = own->at(0)->fieldNumber(QStringLiteral("base_id")).longLongValue();
+            under = pushMagazine(3, magazine);
+            tap(find<UIButton>(under, "actionBtn"));
+            auto *editor = shown<BXFoundMainViewController>(3);
+            QTRY_VERIFY_WITH_TIMEOUT(editor->bxMagazineCreate(), 10000);
+            settle();
+            editor->titleTextField_()->clear();
+            editor->titleTextField_()->insert(newName);
+            form = editor;
+            send = find<UIButton>(form, "saveButton");
+            sentence = QStringLiteral("保存结果未知，请转到荟页查看");
+        }
+        QVERIFY(form && send);
+        // The service's word is refused until the test lets it through.
+        const QString read = write == "magazine.edit" ? "magazine.edit_config" : "my.home";
+        refuse(read, true);
+        loseAnswer(write, made);
+        listen();
+
+        tap(send);
+        QTRY_VERIFY_WITH_TIMEOUT(requests(write) == 1 && sent(write), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(note(form), sentence, 10000);
+        QVERIFY(!send->isEnabled());
+        tap(send);
+        QVERIFY(waitForAnswers(QString(), 20000));
+        settle();
+        QCOMPARE(requests(write), 1);
+        QCOMPARE(note(form), sentence);
+        QVERIFY2(!saidFailed(), qPrintable(m_said.join('|')));
+
+        refuse(read, false);
+        QPointer<UIViewController> open(form);
+        if (write == "account.logout") {
+            // 设置 stays, as the service holds the account.
+            QTRY_COMPARE_WITH_TIMEOUT(note(form), QString(), 40000);
+            QCOMPARE(top(4), form);
+            QCOMPARE(BXCDataHelper::sharedInstance()->account()->active(), !made);
+            QCOMPARE(find<UIButton>(form, "logOutBtn") != nullptr, !made);
+            QCOMPARE(UI::isVisibleInTree(find(form, "topGroup")), !made);
+            if (!made) {
+                QVERIFY(find<UIButton>(form, "logOutBtn")->isEnabled());
+                tap(find<UIButton>(form, "logOutBtn"));
+                QTRY_COMPARE_WITH_TIMEOUT(requests(write), 2, 10000);
+                QTRY_VERIFY_WITH_TIMEOUT(!BXCDataHelper::sharedInstance()->account()->active(), 10000);
+            }
+        } else if (made) {
+            // Taken: closed as after its answer.
+            QTRY_COMPARE_WITH_TIMEOUT(top(tab), under, 40000);
+            QTRY_VERIFY(!open);
+            if (signsIn)
+                QVERIFY(BXCDataHelper::sharedInstance()->account()->active());
+        } else {
+            // Not taken: open as the user left it, and offered again.
+            QTRY_COMPARE_WITH_TIMEOUT(note(form), QString(), 40000);
+            QCOMPARE(top(tab), form);
+            QVERIFY(send->isEnabled());
+            if (write == "my.edit")
+                QCOMPARE(find<QLineEdit>(form, "nickNameTextField_")->text(), newName);
+            if (write == "magazine.edit")
+                QCOMPARE(qobject_cast<BXFoundMainViewController *>(form)->titleTextField_()->text(), newName);
+            tap(send);
+            QTRY_COMPARE_WITH_TIMEOUT(requests(write), 2, 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(!open || top(tab) != form, 20000);
+        }
+        QVERIFY2(!saidFailed(), qPrintable(m_said.join('|')));
+    }
+
+    // A link opened while the login screen says "登录成功" stays on top when the login screen goes
+    // by itself; the login screen is gone from beneath it.
+    void aLinkOpenedDuringSignInStays_data() { sizes(); }
+    void aLinkOpenedDuringSignInStays()
+    {
+        introSeenBefore();
+        launch(true, false);
+        selectTab(4);
+        UIViewController *me = top(4);
+        QTRY_VERIFY_WITH_TIMEOUT(UI::isVisibleInTree(find(me, "Header_login_btn_")), 10000);
+        tap(find<UIButton>(me, "Header_login_btn_"));
+        QPointer<QVLoginViewController> login = shown<QVLoginViewController>(4);
+        find<QLineEdit>(login, "accountTextField_")->insert("13800138000");
+        find<QLineEdit>(login, "passwordTextField_")->insert("any-password");
+        // The message's time is held while the link opens, then let run.
+        Scheduler::instance().setTimeScale(100000);
+        tap(find<UIButton>(login, "loginBtn_"));
+        QTRY_VERIFY_WITH_TIMEOUT(BXCDataHelper::sharedInstance()->account()->active(), 10000);
+        QTRY_VERIFY(saying(QStringLiteral("登录成功")));
+        QVERIFY(AppDelegate::shared()->openURLFromSource(QStringLiteral("quiv://article:3016")));
+        QTRY_VERIFY(qobject_cast<BXWenZhangInfoViewController *>(top(4)));
+        QPointer<UIViewController> article = top(4);
+        QVERIFY(login);
+        Scheduler::instance().setTimeScale(0);
+        QTRY_VERIFY_WITH_TIMEOUT(!nav(4)->viewControllers().contains(login.data()), 10000);
+        QCOMPARE(top(4), article.data());
+        QCOMPARE(nav(4)->viewControllers(), (QList<UIViewController *>{me, article.data()}));
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<BXWenZhangInfoViewController *>(top(4))->bxArticleDetailModel(), 10000);
+        settle();
+        QCOMPARE(top(4), article.data());
+        QVERIFY(!login);
+    }
+};
+
+QTEST_MAIN(TestUnknownSaid)
+#include "tst_unknown_said.moc"
