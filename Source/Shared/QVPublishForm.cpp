@@ -1,5 +1,5 @@
 #include "Source/Shared/QVPublishForm.h"
-#include "Source/Views/PublicController/BXScreenOutcome.h"
+#include "Source/Shared/BXOutcomeNote.h"
 
 #include "Platform/UI/UIControls.h"
 #include "Platform/UI/UIGesture.h"

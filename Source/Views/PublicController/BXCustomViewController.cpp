@@ -472,30 +472,6 @@ void BXCustomViewController::showSynProgressHUDString(const QString &text, doubl
     hud->hide(true, seconds);
 }
 
-namespace BXOutcomeNote {
-
-UIProgressHUD *show(QWidget *view, const QString &text)
-{
-    auto *hud = view ? view->findChild<UIProgressHUD *>(QStringLiteral("unknownOutcomeHUD"), Qt::FindDirectChildrenOnly) : nullptr;
-    if (!hud) {
-        hud = UIProgressHUD::showHUDAddedTo(view, true);
-        hud->setObjectName(QStringLiteral("unknownOutcomeHUD"));
-        hud->setMode(UIProgressHUD::Mode::Text);
-    }
-    hud->setLabelText(text);
-    return hud;
-}
-
-void hide(QWidget *view)
-{
-    if (auto *hud = view ? view->findChild<UIProgressHUD *>(QStringLiteral("unknownOutcomeHUD"), Qt::FindDirectChildrenOnly) : nullptr) {
-        hud->setObjectName(QString());
-        hud->hide(false);
-    }
-}
-
-}
-
 void BXCustomViewController::showProgressHUDString(const QString &text, double seconds)
 {
     showSynProgressHUDString(text, seconds, {});
