@@ -72,24 +72,6 @@ class TestQuietReads : public QObject, public ShellJourney
     static constexpr qint64 kArticle = 3016;
     int requests(const QString &rel) const { return m_server->requestCount(pathOf(rel)); }
 
-    BXWenZhangCommentViewController *openComments(qint64 article)
-    {
-        auto *comments = new BXWenZhangCommentViewController();
-        BXLunchPtr lunch = BXApiHelper::defaultBXApiHelper()->bxLunch();
-        BXActionPtr a = BXApiHelper::actionWithRel("article.comments", lunch ? lunch->actions() : QList<BXActionPtr>());
-        auto action = std::make_shared<BXAction>(*a);
-        QUrl url(a->href());
-        url.setQuery(QStringLiteral("id=%1").arg(article));
-        action->setHref(url.toString());
-        comments->setM_action(action);
-        comments->setParams({{"id", QString::number(article)}});
-        homeScreen();
-        qobject_cast<UIViewController *>(top(0))->navigationController()->pushViewController(comments, false);
-        comments = shown<BXWenZhangCommentViewController>(0);
-        [&] { QTRY_VERIFY_WITH_TIMEOUT(comments->commentsModel(), 10000); }();
-        return comments;
-    }
-
     // The list's next ask while it waits, delivered now.
     static bool askNow(UITableView *table)
     {
@@ -119,7 +101,8 @@ class TestQuietReads : public QObject, public ShellJourney
             *id = m_world->value("SELECT id FROM comments WHERE content = ?", {words}).toLongLong();
             *write = QStringLiteral("article.comment_delete");
             *read = QStringLiteral("article.comments");
-            BXWenZhangCommentViewController *comments = openComments(kArticle);
+            homeScreen();
+            BXWenZhangCommentViewController *comments = openComments(0, kArticle);
             list = qobject_cast<UIPullingTableView *>(comments->tableView());
             [&] { QTRY_VERIFY_WITH_TIMEOUT(idsIn(list).contains(*id), 10000); }();
             auto *row = rowOf<BXArticleCommentCell>(list, *id);
@@ -208,7 +191,7 @@ private slots:
         QVERIFY(idsIn(table).contains(id));
         if (list == QStringLiteral("评论")) {
             auto *row = rowOf<BXArticleCommentCell>(table, id);
-            QVERIFY(row && row->deleteButton()->property("stateUnknown").toBool());
+            QVERIFY(row && row->property("stateUnknown").toBool());
         }
         // Every read of it went out alone.
         QCOMPARE(together, 1);

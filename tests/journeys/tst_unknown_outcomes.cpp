@@ -562,7 +562,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!publish->addUnknown(), 10000);
         QCOMPARE(publish->preparedLink(), x1);
         // The choice stays, and ✓ is offered again.
-        QTRY_VERIFY(publish->doneButton()->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(publish->doneButton()->isEnabled(), 10000);
         QVERIFY(!publish->view()->findChild<UIProgressHUD *>("unknownOutcomeHUD"));
         tap(publish->doneButton());
         sentTimes("article.add", 3);

@@ -2,6 +2,7 @@
 #include "DevService.h"
 #include "BaseLib/Service/requestTools/JHttpRequest.h"
 #include "BaseLib/Service/requestTools/BXWriteChanges.h"
+#include "BaseLib/Service/requestTools/BXOutcomeText.h"
 #include "BaseLib/Service/requestTools/BXUnknownWrites.h"
 #include "BaseLib/Service/requestTools/RequestNewService.h"
 #include "BaseLib/Tool/DataStore/BXCDataHelper.h"
@@ -405,7 +406,8 @@ private slots:
                                        BXParamDic{{"id", 3001}});
         QCOMPARE(out.calls(), 1);
         QCOMPARE(out.kind(), ApiOutcome::HttpFailure);
-        QCOMPARE(out.info(), QString::fromUtf8("网络连接失败，请检查网络"));
+        // Not said to have failed: the service may have taken it.
+        QCOMPARE(out.info(), BXUnknownWrites::outcomeText("article.like"));
         QCOMPARE(m_server->requestCount("/api.php/article/like"), 1);
         QCOMPARE(seen.size(), 1);
         QCOMPARE(seen[0].id, 3001);
@@ -702,7 +704,7 @@ private slots:
         QCOMPARE(m_server->requestCount("/w"), settles ? 2 : 1);
         QCOMPARE(next.kind(), settles ? ApiOutcome::Success : ApiOutcome::HttpFailure);
         if (!settles)
-            QCOMPARE(next.info(), QString());
+            QCOMPARE(next.info(), BXUnknownWrites::outcomeText(unsubscribe->rel()));
         BXUnknownWrites::forgetAll();
     }
 

@@ -251,6 +251,9 @@ void QVReleaseArticleViewController::requestReleasehttpdata()
                     keptTitle = form->titleField()->text();
                 keptRecommendation = form->recommendTextView()->text();
             }
+            // So do the magazine and the column the user chose, where the new form still offers them.
+            const QJsonValue keptMagazine = sameLink ? self->m_base_id : QJsonValue(QJsonValue::Null);
+            const QJsonValue keptColumn = sameLink ? self->m_channel_id : QJsonValue(QJsonValue::Null);
             self->m_form = self->m_bxAddPrepare;
             self->m_preparedLink = link;
             // A new form starts with no choice; the edit style then applies the article's own.
@@ -267,6 +270,8 @@ void QVReleaseArticleViewController::requestReleasehttpdata()
             if (!self->magazines().isEmpty()) {
                 if (self->m_controllerStyle == 1)
                     self->settingSelcetData();
+                else
+                    self->keepChoice(keptMagazine, keptColumn);
                 form->table()->reloadData();
                 form->scrollView()->setContentOffset(QPointF(0, 0), true);
             } else {
@@ -423,6 +428,20 @@ void QVReleaseArticleViewController::settingSelcetData()
         if (match)
             m_base_id = m->base_id().json();
     }
+    updateDoneButton();
+}
+
+void QVReleaseArticleViewController::keepChoice(const QJsonValue &magazine, const QJsonValue &column)
+{
+    if (isSet(magazine))
+        for (const BXMagazineModelPtr &m : magazines()) {
+            const bool match = sameId(m->base_id().json(), magazine);
+            m->setIsSelected(match);
+            if (match)
+                m_base_id = m->base_id().json();
+        }
+    if (isSet(column))
+        touchBtns(itemForCategory(column));
     updateDoneButton();
 }
 

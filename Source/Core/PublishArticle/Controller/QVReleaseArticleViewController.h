@@ -99,6 +99,8 @@ private:
     void forgetChoice();
     QList<BXMagazineModelPtr> magazines() const;
     QVReleaseArticleViewItem *itemForCategory(const QJsonValue &id) const;
+    // The choice made on a form of the same link, again on the form prepared anew.
+    void keepChoice(const QJsonValue &magazine, const QJsonValue &column);
     BXActionPtr prepareAction() const;
 
     int m_controllerStyle = 0;
