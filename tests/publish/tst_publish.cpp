@@ -445,20 +445,22 @@ private Q_SLOTS:
         QCOMPARE(f.server->lastRequest().formValue("magazine"), QString("3300"));
     }
 
-    // A new prepare answer builds the form anew, with no choice.
-    void rebuiltFormStartsWithoutChoice()
+    // A new prepare answer of the same link builds the form anew and keeps the choice it still
+    // offers, marked: the user's magazine and column are not dropped behind their back.
+    void rebuiltFormKeepsTheChoice()
     {
         auto *s = openPublish();
         tapRow(s, 0);
         PublishFixture::tap(item(s, 101));
         QVERIFY(doneEnabled(s));
+        const QJsonValue chosen = s->chosenMagazineId();
         s->requestReleasehttpdata();
         QTRY_COMPARE(f.server->requestCount("/api.php/article/add_prepare"), 2);
-        QTRY_VERIFY(s->chosenMagazineId().isNull());
         f.settle();
-        QVERIFY(!doneEnabled(s));
-        QVERIFY(!item(s, 101)->isSelected());
-        QCOMPARE(markedRows(s), 0);
+        QCOMPARE(s->chosenMagazineId(), chosen);
+        QVERIFY(doneEnabled(s));
+        QVERIFY(item(s, 101)->isSelected());
+        QCOMPARE(markedRows(s), 1);
     }
 
     void editStyle_data()
