@@ -35,11 +35,32 @@ const QHash<QString, QString> &texts()
     }();
     return t;
 }
+
+// The quiet writes a user sends from a form: no read tells whether the service took them.
+const QHash<QString, QString> &quietTexts()
+{
+    static const QHash<QString, QString> t = [] {
+        QHash<QString, QString> m;
+        auto put = [&m](std::initializer_list<const char *> rels, const char *text) {
+            for (const char *rel : rels)
+                m.insert(QString::fromLatin1(rel), QString::fromUtf8(text));
+        };
+        put({"account.change_pwd"}, "修改结果未知，请用新密码登录确认");
+        put({"account.forget_password"}, "重置结果未知，请用新密码登录确认");
+        put({"account.get_code"}, "验证码发送结果未知，请留意短信");
+        put({"main.feedback"}, "反馈结果未知，我们可能已经收到");
+        put({"article.report", "magazine.report", "special.report"}, "举报结果未知，我们可能已经收到");
+        return m;
+    }();
+    return t;
+}
 }
 
 QString outcomeText(const QString &rel)
 {
-    const QString text = texts().value(rel);
+    QString text = texts().value(rel);
+    if (text.isEmpty())
+        text = quietTexts().value(rel);
     return text.isEmpty() ? QStringLiteral("操作结果未知，请稍后刷新查看") : text;
 }
 
@@ -52,7 +73,15 @@ bool isOutcomeText(const QString &text)
     for (const QString &t : texts())
         if (t == text)
             return true;
+    for (const QString &t : quietTexts())
+        if (t == text)
+            return true;
     return false;
+}
+
+bool quietWriteTold(const QString &rel)
+{
+    return quietTexts().contains(rel);
 }
 
 }
