@@ -220,6 +220,7 @@ void BXRegisterViewController::onClickNextStep()
                     return;
                 self->m_registerUnknown = waiting;
                 self->nextStepBtn_->setEnabled(!waiting);
+                self->textFieldDidChange();
                 const ATAccountPtr account = BXCDataHelper::sharedInstance()->account();
                 if (!waiting && account && account->active())
                     self->leaveRegistered();
@@ -256,8 +257,9 @@ void BXRegisterViewController::onClickAgreement()
 
 void BXRegisterViewController::textFieldDidChange()
 {
+    // Drawn as offered only when it is: filled in, and no registration waiting for the service's word.
     const bool filled = !mobileTextField_->text().isEmpty() && !signTextField_->text().isEmpty() &&
-                        !passwordTextField_->text().isEmpty();
+                        !passwordTextField_->text().isEmpty() && !m_registerUnknown;
     UI::setBackgroundColor(nextStepBtn_, filled ? QColor(255, 84, 84) : QColor(156, 156, 156));
     nextStepBtn_->update();
 }
