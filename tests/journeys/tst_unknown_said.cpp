@@ -82,6 +82,17 @@ class TestUnknownSaid : public QObject, public ShellJourney
             m_server->failFirst(pathOf(rel), 1, TestReply::closeUnanswered());
     }
 
+    // Tapped again while the form says its note: nothing more goes out, and the note stays.
+    void tapSendsNothing(UIButton *send, const QString &write, UIViewController *form, const QString &sentence)
+    {
+        QVERIFY(!send->isEnabled());
+        tap(send);
+        QVERIFY(waitForAnswers(QString(), 20000));
+        settle();
+        QCOMPARE(requests(write), 1);
+        QCOMPARE(note(form), sentence);
+    }
+
     BXWenZhangCommentViewController *openComments(UIViewController *article)
     {
         tap(find<UIButton>(article, "Nav_dianzan_btn_"));
@@ -291,12 +302,9 @@ private slots:
         tap(send);
         QTRY_VERIFY_WITH_TIMEOUT(requests(write) == 1 && sent(write), 10000);
         QTRY_COMPARE_WITH_TIMEOUT(note(form), sentence, 10000);
-        QVERIFY(!send->isEnabled());
-        tap(send);
-        QVERIFY(waitForAnswers(QString(), 20000));
-        settle();
-        QCOMPARE(requests(write), 1);
-        QCOMPARE(note(form), sentence);
+        tapSendsNothing(send, write, form, sentence);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY2(!saidFailed(), qPrintable(m_said.join('|')));
 
         refuse(read, false);
@@ -413,12 +421,9 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(requests(write), 2, 10000);
             QTRY_VERIFY_WITH_TIMEOUT(!open || top(4) != form, 10000);
         } else {
-            QVERIFY(!send->isEnabled());
-            tap(send);
-            QVERIFY(waitForAnswers(QString(), 20000));
-            settle();
-            QCOMPARE(requests(write), 1);
-            QCOMPARE(note(form), sentence);
+            tapSendsNothing(send, write, form, sentence);
+            if (QTest::currentTestFailed())
+                return;
             // Something else written is another feedback: it goes.
             find<QPlainTextEdit>(form, "contentTextView_")->insertPlainText(QStringLiteral("，再补充一句"));
             QVERIFY(send->isEnabled());
