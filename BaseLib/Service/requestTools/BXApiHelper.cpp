@@ -217,11 +217,13 @@ void BXApiHelper::requestWithBXAction(const BXActionPtr &action, const BXParamDi
          quietly](const QString &text) {
             const BXReads::QuietHanding handing(quietly);
             // No answer: the write may have been made all the same, so what it names is asked again,
-            // and the sender is told the outcome is unknown, never that it failed.
-            const bool mayBeMade = effect == BXWrites::Effect::Changes && *started;
+            // and the sender is told the outcome is unknown, never that it failed. One that never got to
+            // the service (refused connection, no such host) failed like one never sent.
+            const bool reached = *started && !HttpClient::handingUnreached();
+            const bool mayBeMade = effect == BXWrites::Effect::Changes && reached;
             if (effect == BXWrites::Effect::Changes) {
                 std::optional<BXUnknownWrites::NeverSent> neverSent;
-                if (!*started)
+                if (!reached)
                     neverSent.emplace();
                 BXWrites::announceUnknown(rel, params, href, idKey);
             }
