@@ -220,11 +220,13 @@ void BXApiHelper::requestWithBXAction(const BXActionPtr &action, const BXParamDi
             const BXReads::QuietHanding handing(quietly);
             // No answer: the write may have been made all the same, so what it names is asked again,
             // and the sender is told the outcome is unknown, never that it failed (a quiet write of a
-            // form as well, though nothing can be asked).
-            const bool mayBeMade = toldUnknown && *started;
+            // form as well, though nothing can be asked). One that never got to the service (refused
+            // connection, no such host) failed like one never sent.
+            const bool reached = *started && !HttpClient::handingUnreached();
+            const bool mayBeMade = toldUnknown && reached;
             if (effect == BXWrites::Effect::Changes) {
                 std::optional<BXUnknownWrites::NeverSent> neverSent;
-                if (!*started)
+                if (!reached)
                     neverSent.emplace();
                 BXWrites::announceUnknown(rel, params, href, idKey);
             }
