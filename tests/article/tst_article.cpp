@@ -239,7 +239,11 @@ private Q_SLOTS:
         auto *s = open(f.own("/a/7.html"));
         QTRY_VERIFY_WITH_TIMEOUT(f.server->requestCount("/api.php/article/detail") == 1, 10000);
         if (apiStatus != 1) {
-            QTRY_VERIFY(f.huds->seen.contains("文章已删除"));
+            // Said once, by the load-failed view.
+            QWidget *failed = nullptr;
+            QTRY_VERIFY((failed = s->view()->findChild<QWidget *>("httpErrorView")) && UI::isVisibleInTree(failed));
+            QCOMPARE(failed->findChild<UILabel *>("httpErrorLabel")->text(), QString("文章已删除"));
+            QVERIFY(!f.huds->seen.contains("文章已删除"));
             QTRY_VERIFY(f.find<QWidget>(s, "MainView_")->isVisible());
             f.settle();
             QVERIFY(!s->bxArticleDetailModel());

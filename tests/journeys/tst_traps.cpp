@@ -398,11 +398,12 @@ private Q_SLOTS:
         QVERIFY(mine);
         BXCollectRoutine *collect = mine->collectRoutine();
         UIButton *confirm = collect->picker()->confirmButton();
-        m_server->failFirst(path, 1, TestReply::raw("Bad Gateway", "text/plain", 502));
+        // The service fails it (a collect whose answer is lost is another matter: the service settles it).
+        m_server->failFirst(path, 1, TestReply::json(envelope({}, 0, 0, "收入失败")));
         tap(confirm);
         QTRY_COMPARE_WITH_TIMEOUT(m_server->requestCount(path), 1, 10000);
         // The failure's text shows once the answer is in.
-        QTRY_VERIFY_WITH_TIMEOUT(!QStringList(m_huds.seen).filter(QRegularExpression("^(?!收入中)")).isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_huds.seen.contains(QStringLiteral("收入失败")), 10000);
         QVERIFY(collect->isOpen());
         QVERIFY(!confirm->isEnabled());
         tap(confirm);
