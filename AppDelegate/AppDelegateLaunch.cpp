@@ -482,8 +482,10 @@ void AppDelegate::settleAccount(int tries)
                 self->settleAccount(tries + 1);
         });
     };
-    // A shown screen asks on its own schedule meanwhile: the same read is not sent beside its asks.
+    // A shown screen asks on its own schedule meanwhile: the same read is not sent beside its asks,
+    // and the try counts as one that did not settle.
     if (tries > 0 && BXAccountSession::screenAsks()) {
+        stage(QStringLiteral("account not settled"));
         if (tries + 1 >= kAccountSettleTries)
             m_settlingAccount = false;
         else
