@@ -3,12 +3,16 @@
 // in the first and the second minute, and the reads it sends. "waiting": a delete of the user's own
 // comment went out and its answer was lost (the service deleted it), and every read of the comments
 // is refused since, so the list asks again and again on its schedule (2, 6, 14, 30, 60, 90 s).
-// "idle": the same list with nothing waiting, for comparison on the same machine.
+// "idle": the same list with nothing waiting; "address book": "通讯录朋友" after a follow whose answer
+// was lost, its re-reads refused, on the same schedule: both for comparison on the same machine.
 // Run: bench/waiting/run.sh (a real X display of its own) or build/bench/waiting/bench_waiting [-platform offscreen]
+#include "Source/Core/MineMain/AddressBook/BXAddFriendViewController.h"
+#include "Source/Core/MineMain/AddressBook/BXAddressBookTableCell.h"
 #include "Source/Core/Public/Controller/BXWenZhangCommentViewController.h"
 #include "Source/Core/Public/UI/BXArticleCommentCell.h"
 #include "tests/journeys/ReloadPlace.h"
 #include "tests/journeys/ShellJourney.h"
+#include "tests/support/BuildTree.h"
 
 #include <QEventLoop>
 #include <QTimer>
@@ -36,6 +40,22 @@ class BenchWaiting : public QObject, public ShellJourney
 {
     Q_OBJECT
 
+    // Two minutes left alone from now: the CPU of each, and the reads of `reads` sent in each.
+    void measure(const char *label, const QString &reads)
+    {
+        const double t0 = cpuSeconds();
+        const int r0 = m_server->requestCount(reads);
+        runFor(60000);
+        const double t1 = cpuSeconds();
+        const int r1 = m_server->requestCount(reads);
+        runFor(60000);
+        const double t2 = cpuSeconds();
+        const int r2 = m_server->requestCount(reads);
+        std::printf("%-8s first minute %.3f%% of a core (%d reads), second minute %.3f%% (%d reads)\n", label,
+                    100 * (t1 - t0) / 60, r1 - r0, 100 * (t2 - t1) / 60, r2 - r1);
+        std::fflush(stdout);
+    }
+
 private slots:
     void init() { startTestInAppTime(); }
     void cleanup() { endTestInAppTime(); }
@@ -46,6 +66,38 @@ private slots:
         QTest::addColumn<bool>("waiting");
         QTest::newRow("idle") << QSize(375, 667) << false;
         QTest::newRow("waiting") << QSize(375, 667) << true;
+    }
+
+    void addressBook_data() { QTest::addColumn<QSize>("screen"), QTest::newRow("375x667") << QSize(375, 667); }
+    void addressBook()
+    {
+        Scheduler::instance().setAnimationsEnabled(true);
+        launch(true);
+        homeScreen();
+        UserDefaults::standard().setObject(QStringLiteral("granted"), "AddressBookAccess");
+        UserDefaults::standard().setObject(BuildTree::source("tools/devserver/fixtures/contacts.vcf"), "AddressBookFile");
+        auto *friends = new BXAddFriendViewController();
+        qobject_cast<UIViewController *>(top(0))->navigationController()->pushViewController(friends, false);
+        QTRY_VERIFY_WITH_TIMEOUT(!friends->sectionDic().isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(inFlight(pathOf("contacts.check_data")) == 0, 10000);
+        settle();
+        // A friend with an account, not the viewer, not followed, and the follow button of that row.
+        UIButton *button = nullptr;
+        UITableView *t = friends->tableView();
+        for (int s = 0; s < t->numberOfSections() && !button; ++s)
+            for (int r = 0; r < t->numberOfRowsInSection(s) && !button; ++r)
+                if (auto *row = cell<BXAddressBookTableCell>(t, s, r))
+                    if (row->model() && row->model()->user() && !row->model()->user()->base_id().isNull()
+                        && row->model()->user()->base_id().longLongValue() != DevWorld::kMe
+                        && row->actionButton() && row->actionButton()->title() == QStringLiteral("关注"))
+                        button = row->actionButton();
+        QVERIFY(button);
+        const QString reads = pathOf("contacts.check_data");
+        m_server->failFirst(reads, 100000, TestReply::json(envelope(QJsonObject(), 1, 0, QStringLiteral("服务暂时不可用"))));
+        DevService::closeUnanswered(*m_world, "user.follow");
+        tap(button);
+        QTRY_VERIFY_WITH_TIMEOUT(m_server->requestCount(pathOf("user.follow")) == 1 && inFlight(pathOf("user.follow")) == 0, 10000);
+        measure("address", reads);
     }
     void commentList()
     {
@@ -72,18 +124,8 @@ private slots:
                                          && inFlight(pathOf("article.comment_delete")) == 0,
                                      10000);
         }
-        const double t0 = cpuSeconds();
-        const int r0 = m_server->requestCount(reads);
-        runFor(60000);
-        const double t1 = cpuSeconds();
-        const int r1 = m_server->requestCount(reads);
-        runFor(60000);
-        const double t2 = cpuSeconds();
-        const int r2 = m_server->requestCount(reads);
+        measure(waiting ? "waiting" : "idle", reads);
         QVERIFY(idsIn(comments->tableView()).contains(id));
-        std::printf("%-8s first minute %.3f%% of a core (%d reads), second minute %.3f%% (%d reads)\n",
-                    waiting ? "waiting" : "idle", 100 * (t1 - t0) / 60, r1 - r0, 100 * (t2 - t1) / 60, r2 - r1);
-        std::fflush(stdout);
     }
 };
 
