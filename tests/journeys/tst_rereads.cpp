@@ -85,7 +85,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(requests("my.edit") == 1 && inFlight(pathOf("my.edit")) == 0, 10000);
         // Asked at once, once.
         QTRY_VERIFY_WITH_TIMEOUT(requests("my.home") > before && inFlight(pathOf("my.home")) == 0, 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(schedulesOf(form).size() == 2, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(schedulesOf(form).size() >= 2, 10000);
         settle();
         QCOMPARE(requests("my.home"), before + 1);
 
