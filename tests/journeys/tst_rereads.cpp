@@ -171,6 +171,8 @@ private slots:
         back(0);
         QVERIFY(top(0) == article && comments != top(0));
         messages.said.clear();
+        // Shown again, it asks again (refused).
+        QTRY_VERIFY_WITH_TIMEOUT(requests("article.comments") == 4 && inFlight(pathOf("article.comments")) == 0, 10000);
         tap(find<UIButton>(article, "btnComment_"));
         QTRY_VERIFY(find(article, "commentBarView_")->isVisible());
         QCOMPARE(barNote(article), sentence);
