@@ -475,7 +475,24 @@ void AppDelegate::settleAccount(int tries)
     if (!m_settlingAccount)
         return;
     QPointer<AppDelegate> self(this);
-    BXAccountSession::settleWithService([self, tries](bool settled) {
+    auto next = [self, tries] {
+        const double wait = std::min(kAccountSettleFirstWait * double(1 << tries), kAccountSettleLongestWait);
+        MainQueue::after(wait, self, [self, tries] {
+            if (self)
+                self->settleAccount(tries + 1);
+        });
+    };
+    // A shown screen asks on its own schedule meanwhile: the same read is not sent beside its asks,
+    // and the try counts as one that did not settle.
+    if (tries > 0 && BXAccountSession::screenAsks()) {
+        stage(QStringLiteral("account not settled"));
+        if (tries + 1 >= kAccountSettleTries)
+            m_settlingAccount = false;
+        else
+            next();
+        return;
+    }
+    BXAccountSession::settleWithService([self, tries, next](bool settled) {
         if (!self)
             return;
         self->stage(settled ? QStringLiteral("account settled") : QStringLiteral("account not settled"));
@@ -486,11 +503,7 @@ void AppDelegate::settleAccount(int tries)
             self->m_settlingAccount = false;
             return;
         }
-        const double wait = std::min(kAccountSettleFirstWait * double(1 << tries), kAccountSettleLongestWait);
-        MainQueue::after(wait, self, [self, tries] {
-            if (self)
-                self->settleAccount(tries + 1);
-        });
+        next();
     });
 }
 

@@ -526,16 +526,37 @@ BXAskWhileUnknown::BXAskWhileUnknown(QObject *parent, std::function<bool()> wait
     schedules() << this;
     m_timer.setObjectName(QStringLiteral("_bx_ask_while_unknown"));
     m_timer.setSingleShot(true);
-    connect(&m_timer, &QTimer::timeout, this, [this] {
-        if (!m_waiting()) {
-            m_pauseMs = 0;
-            return;
+    connect(&m_timer, &QTimer::timeout, this, [this] { askTogether(); });
+}
+
+void BXAskWhileUnknown::askTogether()
+{
+    // Every schedule whose ask is due within the moment asks now, with this one: their timers would
+    // end apart (a coarse timer ends up to a twentieth of its pause early or late), and a read the
+    // first asked could be answered before the next asks the same.
+    QList<QPointer<BXAskWhileUnknown>> due{this};
+    for (BXAskWhileUnknown *other : std::as_const(schedules()))
+        if (other != this && other->m_timer.isActive() && other->m_timer.remainingTime() < kTogetherMs) {
+            other->m_timer.stop();
+            due << other;
+        }
+    QList<QPointer<BXAskWhileUnknown>> asking;
+    for (const QPointer<BXAskWhileUnknown> &s : std::as_const(due)) {
+        if (!s)
+            continue;
+        if (!s->m_waiting()) {
+            s->m_pauseMs = 0;
+            continue;
         }
         // The next pause first: asking may look at the schedule.
-        m_pauseMs = std::min(m_pauseMs * 2, 30000);
-        wait();
-        m_ask();
-    });
+        s->m_pauseMs = std::min(s->m_pauseMs * 2, 30000);
+        s->wait();
+        asking << s;
+    }
+    // Asked one after the other in this turn: identical reads join the first on its way.
+    for (const QPointer<BXAskWhileUnknown> &s : std::as_const(asking))
+        if (s)
+            s->m_ask();
 }
 
 BXAskWhileUnknown::~BXAskWhileUnknown()
@@ -549,7 +570,7 @@ void BXAskWhileUnknown::wait()
     int pause = m_pauseMs;
     for (const BXAskWhileUnknown *other : std::as_const(schedules())) {
         const int left = other != this && other->m_timer.isActive() ? other->m_timer.remainingTime() : -1;
-        if (left >= 0 && std::abs(left - m_pauseMs) < 1000) {
+        if (left >= 0 && std::abs(left - m_pauseMs) < kTogetherMs) {
             pause = left;
             break;
         }

@@ -5,6 +5,7 @@
 #include "BaseLib/Service/requestTools/BXUnknownWrites.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QVariantMap>
 #include <QTimer>
 #include <functional>
@@ -44,8 +45,9 @@ void showRowWaiting(QWidget *row, bool waiting);
 // Asks the service again while something shown has a state whose last write got no answer (a read
 // that could not settle it was refused, held past its deadline or dropped): after 2 s, then after
 // pauses that double up to half a minute, until `waiting` says nothing is unknown any more.
-// A pause that would end within a second of another schedule's ends with it, so the reads they ask
-// at that moment go out as one. Its timer is the child "_bx_ask_while_unknown".
+// A pause that would end within a second of another schedule's ends with it, and a schedule that
+// asks takes every other due within that second along, so the reads they ask at that moment go out
+// as one. Its timer is the child "_bx_ask_while_unknown".
 class BXAskWhileUnknown : public QObject
 {
 public:
@@ -54,8 +56,12 @@ public:
     // Starts the pauses unless they run, or ends them once nothing waits.
     void update();
 
+    // How close two asks are to be one.
+    static constexpr int kTogetherMs = 1000;
+
 private:
     void wait();
+    void askTogether();
     std::function<bool()> m_waiting;
     std::function<void()> m_ask;
     QTimer m_timer{this};

@@ -344,6 +344,11 @@ private slots:
             m_server->failFirst(readPath, 1000,
                                 TestReply::json(envelope(QJsonObject(), 1, 0, QStringLiteral("服务繁忙"))));
         DevService::closeUnanswered(*m_world, write);
+        // The article screen asks for its comments at once: held until the same comment is sent
+        // again, so that goes while the outcome is still unknown.
+        const bool holdReads = write == "article.comment_add" && !refusedFirst;
+        if (holdReads)
+            m_server->holdAnswers([readPath](const TestRequest &r) { return r.path == readPath; });
 
         c.act();
         QTRY_VERIFY_WITH_TIMEOUT(requests(write) == 1 && inFlight(pathOf(write)) == 0, 10000);
@@ -364,9 +369,13 @@ private slots:
             settle();
             QCOMPARE(requests(write), 1);
         };
-        if (creates)
+        if (creates) {
             again();
-        else if (refusedFirst) {
+            if (holdReads) {
+                m_server->holdAnswers({});
+                m_server->releaseAllHeld();
+            }
+        } else if (refusedFirst) {
             QTRY_VERIFY_WITH_TIMEOUT(requests(c.read) > 0 && inFlight(readPath) == 0, 10000);
             QTRY_VERIFY_WITH_TIMEOUT(m_server->requests(readPath).size() >= 1, 10000);
             again();

@@ -58,6 +58,7 @@ public:
                 });
             self->check();
         });
+        BXAccountSession::asksWhileShown(this, [self] { return self && self->m_screen && self->m_screen->isVisible(); });
         NotificationCenter::defaultCenter().addObserver(this, BXCDataHelper::kAskAccountNotice,
                                                         [self](const QVariant &, const QVariantMap &) {
                                                             if (self)

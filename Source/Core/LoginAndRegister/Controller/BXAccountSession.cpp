@@ -13,6 +13,8 @@
 #include "Platform/Foundation/AppConfig.h"
 #include "Platform/Foundation/UserDefaults.h"
 
+#include <QPointer>
+
 namespace BXAccountSession {
 
 const QString kAccountSettledNotice = QStringLiteral("BXAccountSettled");
@@ -199,6 +201,34 @@ bool settle(const BXCDataHelper::KeptAccountWrites &kept, int apiStatus, const B
 // Whoever waits for the account read on its way (one at a time).
 QList<std::function<void(bool)>> g_waiting;
 bool g_settling = false;
+}
+
+namespace {
+struct ShownAsker {
+    QPointer<QObject> screen;
+    std::function<bool()> shows;
+};
+QList<ShownAsker> &shownAskers()
+{
+    static QList<ShownAsker> all;
+    return all;
+}
+}
+
+void asksWhileShown(QObject *screen, std::function<bool()> shows)
+{
+    if (screen && shows)
+        shownAskers() << ShownAsker{screen, std::move(shows)};
+}
+
+bool screenAsks()
+{
+    QList<ShownAsker> &all = shownAskers();
+    all.removeIf([](const ShownAsker &a) { return !a.screen; });
+    for (const ShownAsker &a : std::as_const(all))
+        if (a.shows())
+            return true;
+    return false;
 }
 
 AccountReadAnswer settleOnAnswer()

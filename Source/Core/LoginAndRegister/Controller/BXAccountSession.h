@@ -47,6 +47,11 @@ AccountReadAnswer settleOnAnswer();
 // stored meanwhile. `done` hears whether the writes were settled; nothing is sent and `done` is not
 // called when nothing is kept.
 void settleWithService(std::function<void(bool settled)> done);
+// A screen that asks for the account on its own schedule while it shows (the me tab, the profile
+// editor, a form waiting for its account write): `shows` says whether it asks now. While one does,
+// the start's own asks stand down, so the two never send the same read moments apart.
+void asksWhileShown(QObject *screen, std::function<bool()> shows);
+bool screenAsks();
 // Posted once kept account writes are settled: the service's word is stored and announced.
 extern const QString kAccountSettledNotice;
 

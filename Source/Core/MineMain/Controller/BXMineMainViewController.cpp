@@ -84,6 +84,7 @@ BXMineMainViewController::BXMineMainViewController(QObject *parent)
         if (isVisible())
             BXAccountSession::settleWithService({});
     });
+    BXAccountSession::asksWhileShown(this, [this] { return isVisible(); });
     NotificationCenter::defaultCenter().addObserver(this, BXCDataHelper::kAskAccountNotice,
                                                     [this](const QVariant &, const QVariantMap &) {
                                                         m_askWhileUnsettled->update();

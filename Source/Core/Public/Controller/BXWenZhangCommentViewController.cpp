@@ -29,8 +29,7 @@ namespace {
 const QString kSection = QStringLiteral("1");
 constexpr double kStripHeight = 36;
 constexpr double kBarHeight = 50;
-// Rows made of one answer's list: more than a page ever shows; the rest of a longer list is left unread.
-constexpr qsizetype kMaxPageRows = 200;
+constexpr qsizetype kMaxPageRows = BXWenZhangCommentViewController::kPageRows;
 }
 
 BXWenZhangCommentViewController::BXWenZhangCommentViewController(QObject *parent)

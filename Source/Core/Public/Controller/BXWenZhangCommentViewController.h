@@ -22,6 +22,9 @@ class BXWenZhangCommentViewController : public BXCustomViewController
 public:
     explicit BXWenZhangCommentViewController(QObject *parent = nullptr);
     ~BXWenZhangCommentViewController() override;
+    // Rows made of one answer's list: more than a page ever shows; the rest of a longer list is left
+    // unread. Whoever reads the same comments reads as far, so the two reads are one.
+    static constexpr qsizetype kPageRows = 200;
 
     QVariantMap params() const { return m_params; }
     void setParams(const QVariantMap &p) { m_params = p; }

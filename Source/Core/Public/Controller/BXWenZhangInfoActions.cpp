@@ -19,6 +19,7 @@
 #include "Platform/UI/UITextInput.h"
 #include "Source/Category/UIViewBUIView.h"
 #include "Source/Core/Public/UI/BXCommentBar.h"
+#include "Source/Views/BXUnknownState.h"
 #include "Source/Core/Public/UI/BXCommitSpecialCell.h"
 #include "Source/Views/BXChangeNotice.h"
 #include "Source/Views/Collect/BXAlertCancelKey.h"
@@ -231,6 +232,10 @@ void BXWenZhangInfoViewController::onClickSubmitComment()
         if (!self || !self->m_kept)
             return;
         self->m_kept->lost(id, text, failure);
+        // Asked now and then on the schedule, quietly, until the comments say.
+        if (self->isVisible())
+            self->askComments();
+        self->m_askComments->update();
         if (self->isVisible())
             UIKeyboardWatcher::becomeFirstResponder(self->m_commentText);
     };

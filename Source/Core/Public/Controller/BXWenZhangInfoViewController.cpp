@@ -3,6 +3,9 @@
 #include "Source/Core/LoginAndRegister/UI/BXAccountViews.h"
 
 #include "BaseLib/Service/requestTools/BXApiHelper.h"
+#include "BaseLib/Service/requestTools/BXQuietReads.h"
+#include "BaseLib/Service/requestTools/BXWriteChanges.h"
+#include "BaseLib/Service/requestTools/JHttpRequest.h"
 #include "Source/Views/BXUnknownState.h"
 #include <QPainter>
 #include <cmath>
@@ -261,6 +264,13 @@ void BXWenZhangInfoViewController::initui()
     m_commentText = bar.text;
     m_submitBtn = bar.send;
     m_kept = new BXKeptComment(this, m_commentBar, m_commentText);
+    m_commentsAsker = new QObject(this);
+    BXReads::setAsksQuietly(m_commentsAsker, true);
+    m_askComments = new BXAskWhileUnknown(this, [this] { return m_kept && m_kept->waiting(); }, [this] {
+        // Hidden: it asks as it is next shown.
+        if (isVisible())
+            askComments();
+    });
     // A click on the screen outside the inputs ends editing and closes the popup.
     view()->installEventFilter(this);
 }
@@ -692,12 +702,34 @@ void BXWenZhangInfoViewController::BiaoqianClickbutton(int index)
     BXpushViewController(screen);
 }
 
-void BXWenZhangInfoViewController::OnClickDianzanBtn()
+QVariantMap BXWenZhangInfoViewController::commentsParams() const
 {
-    const BXActionPtr action = m_detail ? BXApiHelper::actionWithRel(QStringLiteral("article.comments"), m_detail->actions()) : nullptr;
     QVariantMap params;
     if (m_detail && m_detail->article() && !m_detail->article()->base_id().isNull())
         params.insert(QStringLiteral("id"), m_detail->article()->base_id().json().toVariant());
+    return params;
+}
+
+void BXWenZhangInfoViewController::askComments()
+{
+    const BXActionPtr action = detailAction(QStringLiteral("article.comments"));
+    if (!action || !m_commentsAsker)
+        return;
+    BXParamDic params;
+    const QVariantMap p = commentsParams();
+    for (auto it = p.constBegin(); it != p.constEnd(); ++it)
+        params.insert(it.key(), it.value());
+    // The comment list's read: what it brings settles the kept comment on the way in (the request
+    // road reads it), so nothing is done with it here; a refusal or a failure says nothing.
+    const BXReads::OwnerScope asking(m_commentsAsker);
+    const JHttpRequest::ListHeadScope readRows(BXWenZhangCommentViewController::kPageRows);
+    BXApiHelper::defaultBXApiHelper()->apiArticleCommentsRequest(action, params, {}, {}, {}, {});
+}
+
+void BXWenZhangInfoViewController::OnClickDianzanBtn()
+{
+    const BXActionPtr action = m_detail ? BXApiHelper::actionWithRel(QStringLiteral("article.comments"), m_detail->actions()) : nullptr;
+    const QVariantMap params = commentsParams();
     if (commentsMaker()) {
         if (UIViewController *screen = commentsMaker()(action, params))
             BXpushViewController(screen);
@@ -919,6 +951,9 @@ void BXWenZhangInfoViewController::viewWillAppear(bool animated)
             this, m_commentText, [this] { return m_keyboardWatching; },
             [this](bool shown, double seconds) { keyboardChanged(shown, seconds); });
     m_keyboardWatching = true;
+    // Shown again while a comment written here is unknown: the service is asked now.
+    if (m_kept && m_kept->waiting())
+        askComments();
     if (std::exchange(m_pageComesQuickly, false) && m_pageLoading)
         m_frameHold = std::make_unique<UIFrameHold>(view(), kQuickPageMs);
 }

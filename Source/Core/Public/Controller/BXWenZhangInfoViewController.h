@@ -12,6 +12,7 @@
 #include <QVariantMap>
 #include <memory>
 
+class BXAskWhileUnknown;
 class BXKeptComment;
 class UIButton;
 class UIImageView;
@@ -162,6 +163,9 @@ private:
     QString readTimeText() const;
     // The detail's action of that rel (none without a detail).
     BXActionPtr detailAction(const QString &rel) const;
+    // The parameters the article's comments are read with (the comment list's as well).
+    QVariantMap commentsParams() const;
+    void askComments();
     // {"id": the article's base_id}, empty without an article.
     BXParamDic articleIdParams() const;
     bool signedIn() const;
@@ -224,6 +228,10 @@ private:
     QPointer<UITextView> m_commentText;
     QPointer<UIButton> m_submitBtn;
     BXKeptComment *m_kept = nullptr;
+    // While a comment written here is unknown, the article's comments are asked for (quietly, as
+    // the comment list reads them) on the schedule of unknown outcomes, so the bar settles.
+    BXAskWhileUnknown *m_askComments = nullptr;
+    QObject *m_commentsAsker = nullptr;
     QPointer<UIButton> m_likeBtn;
     bool m_likeSending = false;
     bool m_detailAsking = false;

@@ -160,6 +160,7 @@ void BXEditInformationViewController::viewHasBeenLoad()
             BXAccountSession::settleWithService({});
         showUnknownFields();
     });
+    BXAccountSession::asksWhileShown(this, [this] { return isVisible(); });
     NotificationCenter::defaultCenter().addObserver(this, BXCDataHelper::kAskAccountNotice,
                                                     [this](const QVariant &, const QVariantMap &) {
                                                         showUnknownFields();
