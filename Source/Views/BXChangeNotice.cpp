@@ -6,6 +6,7 @@
 #include "Platform/UI/UIGeometry.h"
 #include "Platform/UI/UIImage.h"
 #include "Platform/UI/UITableView.h"
+#include "Platform/UI/UIViewController.h"
 #include "Source/Views/BXUnknownState.h"
 
 #include <QEvent>
@@ -536,8 +537,9 @@ private:
 };
 
 // Beside a control drawn waiting outside a list's rows (a detail's 订阅, 关注, heart): the write's
-// sentence in the same pill, under the control, or over it where there is no room below, in the
-// nearest view around it that holds it whole. It follows the control and takes no input.
+// sentence in the same pill, under the control, or over it where the screen has no room below. It
+// lies on the control's screen, follows the control as it or what holds it moves (a header
+// scrolled), shows only while the control is in sight, and takes no input.
 class ControlNote : public QWidget
 {
 public:
@@ -551,7 +553,6 @@ public:
         setFocusPolicy(Qt::NoFocus);
         setFont(UIFont::systemFont(kNoteFont));
         setProperty("note", note);
-        control->installEventFilter(this);
         control->setProperty("_bx_control_note", QVariant::fromValue<QObject *>(this));
         connect(control, &QObject::destroyed, this, &QObject::deleteLater);
         place();
@@ -575,35 +576,25 @@ public:
         QWidget *c = m_control;
         if (!c)
             return;
-        const QString note = property("note").toString();
-        const int w = fontMetrics().horizontalAdvance(note) + kNotePad;
-        const int h = fontMetrics().height() + 4;
-        // The nearest view around the control with room for the pill under or over it.
-        QWidget *host = c->parentWidget();
-        QRect at;
-        for (; host; host = host->parentWidget()) {
-            const QRect control(c->mapTo(host, QPoint(0, 0)), c->size());
-            const int x = std::clamp(control.center().x() - w / 2, 4, std::max(4, host->width() - w - 4));
-            if (control.bottom() + 4 + h <= host->height())
-                at = QRect(x, control.bottom() + 4, w, h);
-            else if (control.top() - 4 - h >= 0)
-                at = QRect(x, control.top() - 4 - h, w, h);
-            if (!at.isNull() || host->isWindow())
-                break;
-        }
+        UIViewController *screen = UIViewController::enclosingController(c);
+        QWidget *host = screen ? screen->view() : c->window();
         if (!host)
             return;
-        if (parentWidget() != host) {
+        if (parentWidget() != host)
             setParent(host);
-            host->installEventFilter(this);
-        }
-        setGeometry(at.isNull() ? QRect(4, 4, w, h) : at);
-        setVisible(c->isVisible());
+        watch();
+        const int w = fontMetrics().horizontalAdvance(property("note").toString()) + kNotePad;
+        const int h = fontMetrics().height() + 4;
+        const QRect control(c->mapTo(host, QPoint(0, 0)), c->size());
+        const int x = std::clamp(control.center().x() - w / 2, 4, std::max(4, host->width() - w - 4));
+        const bool under = control.bottom() + 4 + h <= host->height() || control.top() - 4 - h < 0;
+        setGeometry(x, under ? control.bottom() + 4 : control.top() - 4 - h, w, h);
+        setVisible(c->isVisible() && !c->visibleRegion().isEmpty());
         raise();
     }
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
+    bool eventFilter(QObject *, QEvent *event) override
     {
         switch (event->type()) {
         case QEvent::Move:
@@ -611,8 +602,13 @@ protected:
         case QEvent::Show:
         case QEvent::Hide:
         case QEvent::ParentChange:
-            if (watched == m_control || watched == parent())
-                QMetaObject::invokeMethod(this, [this] { place(); }, Qt::QueuedConnection);
+            if (!m_placing) {
+                m_placing = true;
+                QMetaObject::invokeMethod(this, [this] {
+                    m_placing = false;
+                    place();
+                }, Qt::QueuedConnection);
+            }
             break;
         default:
             break;
@@ -626,7 +622,22 @@ protected:
     }
 
 private:
+    // The control and every view that holds it, up to the screen: a move of any moves the control.
+    void watch()
+    {
+        for (QWidget *w = m_control; w && w != parentWidget(); w = w->parentWidget())
+            if (!m_watched.contains(w)) {
+                m_watched << w;
+                w->installEventFilter(this);
+            }
+        if (parentWidget() && !m_watched.contains(parentWidget())) {
+            m_watched << parentWidget();
+            parentWidget()->installEventFilter(this);
+        }
+    }
     QPointer<QWidget> m_control;
+    QList<QPointer<QWidget>> m_watched;
+    bool m_placing = false;
 };
 
 QWidget *rowOf(QWidget *w)
