@@ -38,6 +38,7 @@ class TestUnknownNotes : public QObject, public ShellJourney
 {
     Q_OBJECT
 
+    static constexpr qint64 kArticle = 3016; // another user's article
     static qint64 me() { return DevWorld::kMe; }
     int requests(const QString &rel) const { return m_server->requestCount(pathOf(rel)); }
 
@@ -236,6 +237,80 @@ private slots:
         QCOMPARE(requests(t.undo), 0);
         QCOMPARE(t.inWorld(), made);
         QVERIFY2(WaitingNotes::messages().isEmpty(), qPrintable(WaitingNotes::messages().join('|')));
+    }
+
+    // 收入荟页 from an article, its answer lost: 确定 stays off and says the collect's sentence beside
+    // it, with no brief message over it; the same when the picker opens again after 我的文章 was
+    // refused; once 我的文章 says, the picker offers 确定 again, saying nothing.
+    void aLostCollectSaysSoInThePicker_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<bool>("made");
+        for (const auto &[name, size] : QList<QPair<QString, QSize>>{{"375x667", QSize(375, 667)}, {"320x480", QSize(320, 480)}})
+            for (bool made : {true, false})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(made ? "made" : "not made", name))) << size << made;
+    }
+    void aLostCollectSaysSoInThePicker()
+    {
+        QFETCH(bool, made);
+        introSeenBefore();
+        launch(true);
+        homeScreen();
+        BXWenZhangInfoViewController *article = pushArticle(0, kArticle);
+        auto openPicker = [article]() -> UIButton * {
+            tap(find<UIButton>(article, "Nav_shouru_btn_"));
+            [&] { QTRY_VERIFY_WITH_TIMEOUT(article->collectRoutine() && article->collectRoutine()->isOpen(), 10000); }();
+            settle();
+            return article->collectRoutine()->picker()->confirmButton();
+        };
+        UIButton *confirm = openPicker();
+        const qint64 into = article->collectRoutine()->bxMagazine_list()->magazine_list().at(0)->base_id().longLongValue();
+        auto copies = [this, into] {
+            return m_world->count("SELECT count(*) FROM articles WHERE magazine = ? AND source = ? AND deleted = 0", {into, kArticle});
+        };
+        QCOMPARE(copies(), 0);
+        const QString write = QStringLiteral("article.add_to_magazine");
+        const QString sentence = BXUnknownWrites::outcomeText(write);
+        const QString reads = pathOf("my.article");
+        m_server->failFirst(reads, 1000, refusal());
+        if (made)
+            DevService::closeUnanswered(*m_world, write);
+        else
+            m_server->failFirst(pathOf(write), 1, TestReply::closeUnanswered());
+
+        Scheduler::instance().setTimeScale(1);
+        tap(confirm);
+        QTRY_VERIFY_WITH_TIMEOUT(requests(write) == 1 && inFlight(pathOf(write)) == 0, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(WaitingNotes::ofControl(confirm), sentence, 10000);
+        settle();
+        QVERIFY2(WaitingNotes::messages().isEmpty(), qPrintable(WaitingNotes::messages().join('|')));
+        Scheduler::instance().setTimeScale(0);
+        QVERIFY(!confirm->isEnabled());
+        QCOMPARE(copies(), made ? 1 : 0);
+
+        // 我的文章 is asked and refused; the picker opened again says the same.
+        const int asked = requests("my.article");
+        BXMyHuiYeViewController *mine = myMagazines();
+        tap(find<UIButton>(mine, "mywenzhang_btn_"));
+        QTRY_VERIFY_WITH_TIMEOUT(requests("my.article") > asked && inFlight(reads) == 0, 10000);
+        selectTab(0);
+        confirm = openPicker();
+        QTRY_COMPARE_WITH_TIMEOUT(WaitingNotes::ofControl(confirm), sentence, 10000);
+        QVERIFY(!confirm->isEnabled());
+        QVERIFY2(WaitingNotes::messages().isEmpty(), qPrintable(WaitingNotes::messages().join('|')));
+
+        // 我的文章 answered: the picker opened again offers 确定, saying nothing.
+        m_server->failFirst(reads, 0);
+        const int answered = requests("my.article");
+        // Pulled to refresh.
+        selectTab(3);
+        mine->tableView_wenzhang()->launchRefreshing();
+        QTRY_VERIFY_WITH_TIMEOUT(requests("my.article") > answered && inFlight(reads) == 0, 10000);
+        selectTab(0);
+        confirm = openPicker();
+        QTRY_VERIFY_WITH_TIMEOUT(confirm->isEnabled() && WaitingNotes::ofControl(confirm).isEmpty(), 10000);
+        QCOMPARE(requests(write), 1);
+        QCOMPARE(copies(), made ? 1 : 0);
     }
 };
 
