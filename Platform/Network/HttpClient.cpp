@@ -37,6 +37,8 @@ const QString kCorruptText = QStringLiteral("服务器返回的数据无法解�
 const QString kFileText = QStringLiteral("上传文件无法读取");
 const QString kSecureText = QStringLiteral("安全连接失败，请检查网络");
 const QString kOtherText = QStringLiteral("网络请求失败");
+// Set while a handler runs for an outcome that never got to the service.
+bool g_handingUnreached = false;
 
 QByteArray headerValue(const HttpHeaderList &headers, const QByteArray &name)
 {
@@ -154,20 +156,27 @@ HttpResponse transportFailure(QNetworkReply::NetworkError e)
     if (SendOnce::refusedResend(e))
         return failure(HttpResponse::Failure::Connection, kConnectionText);
     switch (e) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyNotFoundError: {
+        HttpResponse r = failure(HttpResponse::Failure::Connection, kConnectionText);
+        r.unreached = true;
+        return r;
+    }
+    case QNetworkReply::SslHandshakeFailedError: {
+        HttpResponse r = failure(HttpResponse::Failure::Other, kSecureText);
+        r.unreached = true;
+        return r;
+    }
     case QNetworkReply::TimeoutError:
         return failure(HttpResponse::Failure::Timeout, kTimeoutText);
-    case QNetworkReply::SslHandshakeFailedError:
-        return failure(HttpResponse::Failure::Other, kSecureText);
-    case QNetworkReply::ConnectionRefusedError:
     case QNetworkReply::RemoteHostClosedError:
-    case QNetworkReply::HostNotFoundError:
     case QNetworkReply::TemporaryNetworkFailureError:
     case QNetworkReply::NetworkSessionFailedError:
     case QNetworkReply::BackgroundRequestNotAllowedError:
     case QNetworkReply::UnknownNetworkError:
-    case QNetworkReply::ProxyConnectionRefusedError:
     case QNetworkReply::ProxyConnectionClosedError:
-    case QNetworkReply::ProxyNotFoundError:
     case QNetworkReply::ProxyTimeoutError:
     case QNetworkReply::ProxyAuthenticationRequiredError:
     case QNetworkReply::UnknownProxyError:
@@ -514,8 +523,12 @@ void HttpRequest::finish(const HttpResponse &r)
     m_finished = true;
     Handler h = std::move(m_handler);
     m_handler = nullptr;
-    if (h)
+    if (h) {
+        const bool outer = g_handingUnreached;
+        g_handingUnreached = r.unreached;
         h(r);
+        g_handingUnreached = outer;
+    }
     emit finished();
     deleteLater();
     // What a huge answer held and its reader did not keep goes back to the system once it is let
@@ -566,6 +579,8 @@ qint64 HttpClient::maxBodyBytes() { return g_maxBodyBytes; }
 QString HttpClient::tooLargeText() { return kTooLargeText; }
 QString HttpClient::timeoutText() { return kTimeoutText; }
 QString HttpClient::connectionText() { return kConnectionText; }
+
+bool HttpClient::handingUnreached() { return g_handingUnreached; }
 
 QByteArray HttpClient::formEncode(const QString &s)
 {

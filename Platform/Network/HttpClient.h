@@ -39,6 +39,9 @@ struct HttpResponse {
     Failure failure = Failure::None;
     QString errorText;  // user-facing text of the failure
     QVariant digest;    // what the request's reader made of the body
+    // The request never got to the service: the connection was refused, the host not found or the
+    // secure handshake failed, so nothing it asked was done.
+    bool unreached = false;
 
     bool ok() const { return answered && failure == Failure::None; }
 };
@@ -180,6 +183,8 @@ public:
 
     static QString timeoutText();    // "请求超时，请检查网络"
     static QString connectionText(); // "网络连接失败，请检查网络"
+    // True while a request's handler is handed an outcome that never got to the service.
+    static bool handingUnreached();
 
     // Form encoding of one key or value (UTF-8, percent escapes).
     static QByteArray formEncode(const QString &s);

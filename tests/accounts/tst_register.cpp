@@ -154,7 +154,6 @@ private Q_SLOTS:
             const char *n = reg ? "register" : "recover";
             QTest::addRow("%s: refused", n) << reg << TestReply::json(envelope({}, 1, 0, "手机号已注册")) << "手机号已注册";
             QTest::addRow("%s: server failure", n) << reg << TestReply::json(envelope({}, 0, 0, "系统维护")) << "系统维护";
-            QTest::addRow("%s: transport", n) << reg << TestReply::drop() << "网络加载失败";
         }
     }
     void refusedCodeStopsAtOnce()
@@ -170,6 +169,32 @@ private Q_SLOTS:
         QVERIFY(!counting(s));
         QCOMPARE(codeButton(s)->title(), QString("获取验证码"));
         QVERIFY(UI::isUserInteractionEnabled(codeButton(s)));
+    }
+
+    // The code request reached the service and its answer never came: the code may be on its way,
+    // so the countdown runs on and the message says the outcome is unknown.
+    void lostCodeAnswerKeepsCounting_data()
+    {
+        QTest::addColumn<bool>("registration");
+        QTest::addColumn<TestReply>("reply");
+        for (bool reg : {true, false}) {
+            const char *n = reg ? "register" : "recover";
+            QTest::addRow("%s: reset", n) << reg << TestReply::drop();
+            QTest::addRow("%s: not the service's answer", n) << reg << TestReply::raw("", "text/plain", 500);
+        }
+    }
+    void lostCodeAnswerKeepsCounting()
+    {
+        QFETCH(bool, registration);
+        QFETCH(TestReply, reply);
+        f.server->setReply("/api.php/account/get_code", reply);
+        auto *s = open(registration);
+        askCode(s, "13800138000");
+        QTRY_VERIFY(f.hudTexts().contains("验证码发送结果未知，请留意短信"));
+        QVERIFY(counting(s));
+        QVERIFY(!UI::isUserInteractionEnabled(codeButton(s)));
+        for (const QString &t : f.hudTexts())
+            QVERIFY2(!t.contains("网络") && !t.contains("失败"), qPrintable(t));
     }
 
     void leavingTheScreenStopsTheCountdown()
@@ -245,7 +270,6 @@ private Q_SLOTS:
         QTest::newRow("refused") << TestReply::json(envelope({}, 1, 0, "验证码错误")) << "验证码错误";
         QTest::newRow("accepted without account") << TestReply::json(envelope(QJsonObject{}, 1, 1, "请稍后")) << "请稍后";
         QTest::newRow("server failure") << TestReply::json(envelope({}, -1, 0, "系统维护")) << "系统维护";
-        QTest::newRow("transport") << TestReply::drop() << "网络加载失败";
     }
     void registrationNotAccepted()
     {
@@ -299,7 +323,7 @@ private Q_SLOTS:
         QTest::newRow("accepted") << TestReply::json(envelope({}, 1, 1, "修改成功")) << "修改成功" << true << false;
         QTest::newRow("refused stops the countdown") << TestReply::json(envelope({}, 1, 0, "验证码错误")) << "验证码错误" << false << false;
         QTest::newRow("server failure keeps counting") << TestReply::json(envelope({}, 0, 0, "系统维护")) << "系统维护" << false << true;
-        QTest::newRow("transport keeps counting") << TestReply::raw("", "text/plain", 500) << "网络加载失败" << false << true;
+        QTest::newRow("no answer keeps counting") << TestReply::raw("", "text/plain", 500) << "重置结果未知，请用新密码登录确认" << false << true;
     }
     void recoveryOutcomes()
     {

@@ -369,6 +369,30 @@ private Q_SLOTS:
         QTRY_VERIFY(f.hudTexts().contains("举报成功"));
     }
 
+    // An article whose first load fails says why once: in the load-failed view over the page, not
+    // also as a brief message.
+    void aFailedFirstLoadSaysWhyOnce_data()
+    {
+        QTest::addColumn<bool>("drop");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("refused") << false << "文章已删除";
+        QTest::newRow("connection dropped") << true << "网络连接失败，请检查网络";
+    }
+    void aFailedFirstLoadSaysWhyOnce()
+    {
+        QFETCH(bool, drop);
+        QFETCH(QString, why);
+        f.server->setReply("/api.php/article/detail", drop ? TestReply::drop() : TestReply::json(envelope({}, 1, 0, why)));
+        auto *s = new BXWenZhangInfoViewController();
+        s->setParams({{"id", "7"}});
+        f.push(s);
+        QWidget *failed = nullptr;
+        QTRY_VERIFY((failed = s->view()->findChild<QWidget *>("httpErrorView")) && UI::isVisibleInTree(failed));
+        QCOMPARE(failed->findChild<UILabel *>("httpErrorLabel")->text(), why);
+        f.settle();
+        QVERIFY2(!f.huds->seen.contains(why), qPrintable(f.huds->seen.join('|')));
+    }
+
     // A refused or failed article leaves nothing to share, collect or contribute: each
     // sheet says why instead of offering buttons that do nothing, and nothing is sent.
     void refusedArticleSheetsSayWhy_data()

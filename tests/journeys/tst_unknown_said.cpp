@@ -6,6 +6,10 @@
 #include "Platform/UI/UIProgressHUD.h"
 #include "Platform/UI/UITextInput.h"
 #include "Source/Core/EditMagazine/Controller/BXFoundMainViewController.h"
+#include "Source/Core/LoginAndRegister/Controller/BXRegisterViewController.h"
+#include "Source/Core/LoginAndRegister/Controller/QVFindPassWordViewController.h"
+#include "Source/Core/MineMain/About/Controller/BXFeedBackViewController.h"
+#include "Source/Core/MineMain/EditInfo/Controller/BXChangePassWordViewController.h"
 #include "Source/Core/MineMain/EditInfo/Controller/BXEditInformationViewController.h"
 #include "Source/Core/Public/Controller/BXWenZhangCommentViewController.h"
 #include "Source/Core/Public/Controller/BXWenZhangInfoViewController.h"
@@ -14,6 +18,7 @@
 #include "tests/journeys/ShellJourney.h"
 #include "tests/support/ClientAnswers.h"
 
+#include <QPlainTextEdit>
 #include <QTimer>
 #include <QtTest>
 
@@ -75,6 +80,17 @@ class TestUnknownSaid : public QObject, public ShellJourney
             DevService::closeUnanswered(*m_world, rel);
         else
             m_server->failFirst(pathOf(rel), 1, TestReply::closeUnanswered());
+    }
+
+    // Tapped again while the form says its note: nothing more goes out, and the note stays.
+    void tapSendsNothing(UIButton *send, const QString &write, UIViewController *form, const QString &sentence)
+    {
+        QVERIFY(!send->isEnabled());
+        tap(send);
+        QVERIFY(waitForAnswers(QString(), 20000));
+        settle();
+        QCOMPARE(requests(write), 1);
+        QCOMPARE(note(form), sentence);
     }
 
     BXWenZhangCommentViewController *openComments(UIViewController *article)
@@ -197,18 +213,19 @@ private slots:
         QTest::addColumn<QSize>("screen");
         QTest::addColumn<QString>("write");
         QTest::addColumn<bool>("made");
-        for (const char *write : {"account.login", "account.logout", "my.edit", "magazine.edit"})
+        for (const char *write : {"account.login", "account.register", "account.logout", "my.edit", "magazine.edit"})
             for (bool made : {true, false})
                 QTest::addRow("%s, %s, %s", write, made ? "made" : "not made", made ? "375x667" : "320x480")
                     << (made ? QSize(375, 667) : QSize(320, 480)) << QString(write) << made;
         QTest::addRow("account.login, made, 320x480") << QSize(320, 480) << QString("account.login") << true;
         QTest::addRow("account.logout, made, 320x480") << QSize(320, 480) << QString("account.logout") << true;
+        QTest::addRow("account.register, made, 320x480") << QSize(320, 480) << QString("account.register") << true;
     }
     void aLostFormFollowsTheService()
     {
         QFETCH(QString, write);
         QFETCH(bool, made);
-        const bool signsIn = write == "account.login";
+        const bool signsIn = write == "account.login" || write == "account.register";
         launch(true, !signsIn);
         const int tab = write == "magazine.edit" ? 3 : 4;
         const QString newName = QStringLiteral("没有回音的名字");
@@ -227,6 +244,18 @@ private slots:
             find<QLineEdit>(form, "passwordTextField_")->insert("any-password");
             send = find<UIButton>(form, "loginBtn_");
             sentence = QStringLiteral("登录结果未知，请在“我的”页查看");
+        } else if (write == "account.register") {
+            selectTab(4);
+            under = top(4);
+            QTRY_VERIFY_WITH_TIMEOUT(UI::isVisibleInTree(find(under, "Header_login_btn_")), 10000);
+            tap(find<UIButton>(under, "Header_login_btn_"));
+            tap(find<UIButton>(shown<QVLoginViewController>(4), "registerBtn_"));
+            form = shown<BXRegisterViewController>(4);
+            find<QLineEdit>(form, "mobileTextField_")->insert("13800138000");
+            find<QLineEdit>(form, "signTextField_")->insert("1234");
+            find<QLineEdit>(form, "passwordTextField_")->insert("new-password");
+            send = find<UIButton>(form, "nextStepBtn_");
+            sentence = QStringLiteral("注册结果未知，请在“我的”页查看");
         } else if (write == "account.logout") {
             BXMineMainViewController *me = signedInMeTab();
             tap(find<UIButton>(me, "setting_btn_"));
@@ -273,12 +302,9 @@ private slots:
         tap(send);
         QTRY_VERIFY_WITH_TIMEOUT(requests(write) == 1 && sent(write), 10000);
         QTRY_COMPARE_WITH_TIMEOUT(note(form), sentence, 10000);
-        QVERIFY(!send->isEnabled());
-        tap(send);
-        QVERIFY(waitForAnswers(QString(), 20000));
-        settle();
-        QCOMPARE(requests(write), 1);
-        QCOMPARE(note(form), sentence);
+        tapSendsNothing(send, write, form, sentence);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY2(!saidFailed(), qPrintable(m_said.join('|')));
 
         refuse(read, false);
@@ -309,11 +335,101 @@ private slots:
             QVERIFY(send->isEnabled());
             if (write == "my.edit")
                 QCOMPARE(find<QLineEdit>(form, "nickNameTextField_")->text(), newName);
+            if (write == "account.register")
+                QCOMPARE(find<QLineEdit>(form, "mobileTextField_")->text(), QStringLiteral("13800138000"));
             if (write == "magazine.edit")
                 QCOMPARE(qobject_cast<BXFoundMainViewController *>(form)->titleTextField_()->text(), newName);
             tap(send);
             QTRY_COMPARE_WITH_TIMEOUT(requests(write), 2, 10000);
             QTRY_VERIFY_WITH_TIMEOUT(!open || top(tab) != form, 20000);
+        }
+        QVERIFY2(!saidFailed(), qPrintable(m_said.join('|')));
+    }
+
+    // A form whose write no read can tell was done, its answer lost: the note over the form, what
+    // was typed kept, and the form offered again only where a second send cannot do it twice (a
+    // password is set once: the old one no longer holds); a feedback is not sent twice, a changed
+    // one is.
+    void aLostQuietFormKeepsWhatWasTyped_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QString>("write");
+        for (const char *write : {"account.change_pwd", "account.forget_password", "main.feedback"}) {
+            QTest::addRow("%s, 375x667", write) << QSize(375, 667) << QString(write);
+            QTest::addRow("%s, 320x480", write) << QSize(320, 480) << QString(write);
+        }
+    }
+    void aLostQuietFormKeepsWhatWasTyped()
+    {
+        QFETCH(QString, write);
+        launch(true, write != "account.forget_password");
+        UIViewController *form = nullptr;
+        QString sentence;
+        if (write == "account.change_pwd") {
+            tap(find<UIButton>(signedInMeTab(), "setting_btn_"));
+            auto *settings = shown<BXSettingViewController>(4);
+            QTRY_VERIFY(find<UIButton>(settings, "changePasswordBtn"));
+            tap(find<UIButton>(settings, "changePasswordBtn"));
+            form = shown<BXChangePassWordViewController>(4);
+            find<QLineEdit>(form, "oldPwdTextField_")->insert("old-password");
+            find<QLineEdit>(form, "newPwdTextField_")->insert("new-password");
+            find<QLineEdit>(form, "makeSurePwdTextField_")->insert("new-password");
+            sentence = QStringLiteral("修改结果未知，请用新密码登录确认");
+        } else if (write == "account.forget_password") {
+            selectTab(4);
+            QTRY_VERIFY_WITH_TIMEOUT(UI::isVisibleInTree(find(top(4), "Header_login_btn_")), 10000);
+            tap(find<UIButton>(top(4), "Header_login_btn_"));
+            tap(find<UIButton>(shown<QVLoginViewController>(4), "forgotBtn_"));
+            form = shown<QVFindPassWordViewController>(4);
+            find<QLineEdit>(form, "mobileTextField_")->insert("13800138000");
+            find<QLineEdit>(form, "signTextField_")->insert("1234");
+            find<QLineEdit>(form, "newPassWordTextField_")->insert("new-password");
+            find<QLineEdit>(form, "makeSureTextField_")->insert("new-password");
+            sentence = QStringLiteral("重置结果未知，请用新密码登录确认");
+        } else {
+            tap(find<UIButton>(signedInMeTab(), "fack_btn_"));
+            form = shown<BXFeedBackViewController>(4);
+            find<QPlainTextEdit>(form, "contentTextView_")->insertPlainText(QStringLiteral("没有回音的意见"));
+            find<QLineEdit>(form, "mobileTextField_")->insert("13800138000");
+            sentence = QStringLiteral("反馈结果未知，我们可能已经收到");
+        }
+        auto *send = find<UIButton>(form, write == "account.forget_password" ? "nextStepBtn_" : "doneBtn_");
+        QVERIFY(form && send);
+        auto typed = [form] {
+            QStringList out;
+            for (QLineEdit *f : form->view()->findChildren<QLineEdit *>())
+                out << f->text();
+            for (QPlainTextEdit *f : form->view()->findChildren<QPlainTextEdit *>())
+                out << f->toPlainText();
+            return out;
+        };
+        const QStringList before = typed();
+        loseAnswer(write, false);
+        listen();
+
+        tap(send);
+        QTRY_VERIFY_WITH_TIMEOUT(requests(write) == 1 && sent(write), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(note(form), sentence, 10000);
+        QCOMPARE(top(4), form);
+        QCOMPARE(typed(), before);
+        QVERIFY2(!saidFailed(), qPrintable(m_said.join('|')));
+        QPointer<UIViewController> open(form);
+        if (write != "main.feedback") {
+            // Offered again; answered, the form goes as after its answer.
+            QVERIFY(send->isEnabled());
+            tap(send);
+            QTRY_COMPARE_WITH_TIMEOUT(requests(write), 2, 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(!open || top(4) != form, 10000);
+        } else {
+            tapSendsNothing(send, write, form, sentence);
+            if (QTest::currentTestFailed())
+                return;
+            // Something else written is another feedback: it goes.
+            find<QPlainTextEdit>(form, "contentTextView_")->insertPlainText(QStringLiteral("，再补充一句"));
+            QVERIFY(send->isEnabled());
+            tap(send);
+            QTRY_COMPARE_WITH_TIMEOUT(requests(write), 2, 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(!open || top(4) != form, 10000);
         }
         QVERIFY2(!saidFailed(), qPrintable(m_said.join('|')));
     }

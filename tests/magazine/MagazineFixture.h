@@ -96,7 +96,10 @@ public:
         screen->setParams({{"id", "2001"}});
         screen->setMagazineListType(type);
         push(screen);
-        QTest::qWaitFor([screen] { return screen->bxMagazineCoverListModel() != nullptr; }, 3000);
+        [&] {
+            QVERIFY2(QTest::qWaitFor([screen] { return screen->bxMagazineCoverListModel() != nullptr; }, 10000),
+                     "the magazine's detail never came");
+        }();
         settle();
         return screen;
     }

@@ -23,6 +23,7 @@
 #include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -412,6 +413,26 @@ private slots:
         QCOMPARE(seen.size(), 1);
         QCOMPARE(seen[0].id, 3001);
         QVERIFY(seen[0].info.value("unknown").toBool());
+    }
+
+    // Nothing listens where the service should be: the like never got there, so it failed, plainly,
+    // and nothing waits on its outcome.
+    void writeThatNeverGotThereFailed()
+    {
+        BXUnknownWrites::resetForTests();
+        QTcpServer gone;
+        QVERIFY(gone.listen(QHostAddress::LocalHost));
+        const quint16 port = gone.serverPort();
+        gone.close();
+        const QString base = QStringLiteral("http://127.0.0.1:%1/api.php").arg(port);
+        UserDefaults &group = UserDefaults::suite(AppConfig::groupIdentifier());
+        group.setObject(base, QStringLiteral("Main_Launch_URL"));
+        const ApiOutcome out = request(makeAction("POST", base + "/article/like", "article.like"), BXParamDic{{"id", 3002}});
+        group.removeObjectForKey(QStringLiteral("Main_Launch_URL"));
+        QCOMPARE(out.calls(), 1);
+        QCOMPARE(out.kind(), ApiOutcome::HttpFailure);
+        QCOMPARE(out.info(), HttpClient::connectionText());
+        QVERIFY(!BXUnknownWrites::any());
     }
 
     void parseHooksDecideInfoAndData()

@@ -562,6 +562,15 @@ private Q_SLOTS:
         QVERIFY(f.waitFor("/api.php/special/report", 1));
         QCOMPARE(f.server->requests("/api.php/special/report").first().formValue("id"), QString("7"));
         QTRY_VERIFY(SpecialFixture::hudTexts().contains("举报成功"));
+
+        // One whose answer is lost may have reached the team: never said to have failed.
+        f.server->setReply("/api.php/special/report", TestReply::drop());
+        s->ShareButtonClicked();
+        f.tap(f.find<UIButton>(s, "jubaoBtn"));
+        QTRY_VERIFY(UIAlertView::topAlert());
+        UIAlertView::topAlert()->dismissWithClickedButtonIndex(0);
+        QVERIFY(f.waitFor("/api.php/special/report", 2));
+        QTRY_VERIFY(SpecialFixture::hudTexts().contains("举报结果未知，我们可能已经收到"));
     }
 
     // A special without a share record says so where the targets would be; its report stays.

@@ -93,7 +93,6 @@ private Q_SLOTS:
     void tooLargeAnswerSaysSoInTheEmptyView_data()
     {
         QTest::addColumn<QString>("list");
-        QTest::newRow("the page's magazines") << "user.home";
         QTest::newRow("following") << "user.following";
         QTest::newRow("articles") << "user.article";
     }
@@ -130,6 +129,44 @@ private Q_SLOTS:
             load = [table] { table->launchRefreshing(); };
         }
         f.tooLargeThenLoaded(s, table, load);
+    }
+
+    // A page whose first answer never came says why once, in the load-failed view (neither the
+    // list's empty view nor a brief message beside it); its button loads the page.
+    void aPageThatNeverCameSaysWhyOnce_data()
+    {
+        QTest::addColumn<bool>("tooLarge");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("too large") << true << HttpClient::tooLargeText();
+        QTest::newRow("connection dropped") << false << "网络连接失败，请检查网络";
+    }
+    void aPageThatNeverCameSaysWhyOnce()
+    {
+        QFETCH(bool, tooLarge);
+        QFETCH(QString, why);
+        for (int i = 0; i < 12; ++i)
+            world->users.append(person(800 + i));
+        if (tooLarge)
+            HttpClient::setMaxBodyBytes(512);
+        else
+            f.server->failFirst("/api.php/user/home", 100000, TestReply::drop());
+        auto *home = new BXFangKeMineViewController();
+        home->setM_action(BXApiHelper::actionWithRel("user.home", BXApiHelper::defaultBXApiHelper()->bxLunch()->actions()));
+        home->setBxUser(BXUser::fromJson(QJsonObject{{"id", 7}}));
+        f.push(home);
+        QWidget *failed = nullptr;
+        QTRY_VERIFY((failed = home->view()->findChild<QWidget *>("httpErrorView")) && UI::isVisibleInTree(failed));
+        QCOMPARE(failed->findChild<UILabel *>("httpErrorLabel")->text(), why);
+        f.settle();
+        QCOMPARE(f.placeholder(home), QString());
+        QVERIFY2(!f.huds->seen.contains(why), qPrintable(f.huds->seen.join('|')));
+
+        HttpClient::setMaxBodyBytes(0);
+        f.server->failFirst("/api.php/user/home", 0);
+        f.tap(failed->findChild<UIButton *>("reloadButton"));
+        QTRY_VERIFY(f.rowCount(home->tableView()) > 0);
+        QVERIFY(!home->view()->findChild<QWidget *>("httpErrorView"));
+        QCOMPARE(f.placeholder(home), QString());
     }
 
     void ownPageHasNoFollowButton()

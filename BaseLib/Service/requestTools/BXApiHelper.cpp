@@ -160,10 +160,12 @@ void BXApiHelper::requestWithBXAction(const BXActionPtr &action, const BXParamDi
     // service's) fails without any doubt about its outcome.
     auto started = std::make_shared<bool>(false);
     QMetaObject::Connection startWatch;
-    if (effect == BXWrites::Effect::Changes) {
+    const bool toldUnknown = effect == BXWrites::Effect::Changes
+                             || (effect == BXWrites::Effect::Quiet && BXUnknownWrites::quietWriteTold(rel));
+    if (toldUnknown)
         startWatch = connect(HttpClient::shared(), &HttpClient::requestStarted, this, [started] { *started = true; });
+    if (effect == BXWrites::Effect::Changes)
         BXUnknownWrites::sending(rel, params, action->href(), action->params());
-    }
     RequestNewService::defaultService()->doRequestWithBXAction(
         action, params, files,
         [this, success, sysFailure, badAnswer = unanswered(httpFailure), getResInfo, getParseModel, rel, effect, readKey = key, params, answered,
@@ -214,14 +216,17 @@ void BXApiHelper::requestWithBXAction(const BXActionPtr &action, const BXParamDi
                 readFailed(info);
         },
         [failure = unanswered(httpFailure), rel, effect, params, started, href = action->href(), idKey = action->params(), readFailed,
-         quietly](const QString &text) {
+         quietly, toldUnknown](const QString &text) {
             const BXReads::QuietHanding handing(quietly);
             // No answer: the write may have been made all the same, so what it names is asked again,
-            // and the sender is told the outcome is unknown, never that it failed.
-            const bool mayBeMade = effect == BXWrites::Effect::Changes && *started;
+            // and the sender is told the outcome is unknown, never that it failed (a quiet write of a
+            // form as well, though nothing can be asked). One that never got to the service (refused
+            // connection, no such host) failed like one never sent.
+            const bool reached = *started && !HttpClient::handingUnreached();
+            const bool mayBeMade = toldUnknown && reached;
             if (effect == BXWrites::Effect::Changes) {
                 std::optional<BXUnknownWrites::NeverSent> neverSent;
-                if (!*started)
+                if (!reached)
                     neverSent.emplace();
                 BXWrites::announceUnknown(rel, params, href, idKey);
             }

@@ -8,4 +8,9 @@
 namespace BXUnknownWrites {
 QString outcomeText(const QString &rel);
 bool isOutcomeText(const QString &text);
+// Whether a write that changes nothing another screen shows (a password, a feedback, a report, a
+// text message) is told its outcome is unknown: those a user sends from a form have a sentence of
+// their own. The others (an upload, a log, a share count) are of no use without their answer and
+// hear the transport's failure.
+bool quietWriteTold(const QString &rel);
 }

@@ -117,4 +117,30 @@ BXHttpFailureBlock failedOrUnknown(BXCustomViewController *screen, std::function
     };
 }
 
+BXHttpFailureBlock failedOrNoted(BXCustomViewController *screen, std::function<void(bool unknown)> after,
+                                 const QString &fixedText)
+{
+    QPointer<BXCustomViewController> self(screen);
+    const BXHttpFailureBlock said = screen->httpFailureMessage(fixedText);
+    return [self, said, after = std::move(after)](const QString &text) {
+        if (!self)
+            return;
+        const bool unknown = BXUnknownWrites::isOutcomeText(text);
+        if (unknown) {
+            self->removLoadingMessage();
+            BXOutcomeNote::show(self->view(), text);
+        } else {
+            said(text);
+        }
+        if (after)
+            after(unknown);
+    };
+}
+
+void noteGone(BXCustomViewController *screen)
+{
+    if (screen)
+        BXOutcomeNote::hide(screen->view());
+}
+
 }

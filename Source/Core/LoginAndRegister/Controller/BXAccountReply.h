@@ -24,5 +24,14 @@ BXSuccessBlock keptAfterLoading(BXCustomViewController *screen,
 // stored account then being the service's word.
 BXHttpFailureBlock failedOrUnknown(BXCustomViewController *screen, std::function<void(bool waiting)> waiting,
                                    const QString &fixedText = QString());
+// The failure block of a form's write that no read can tell was done (a password, a feedback): a
+// failure says so as a brief message; a write whose answer never came says the request road's
+// sentence over the screen, where it stays until the form is sent again (`noteGone`). Then `after`
+// runs while the screen stands (`unknown` true for the sentence): the form keeps what was typed and
+// decides whether to offer the write again.
+BXHttpFailureBlock failedOrNoted(BXCustomViewController *screen, std::function<void(bool unknown)> after,
+                                 const QString &fixedText = QString());
+// Takes down the note of an earlier form's unknown outcome, as the form is sent again.
+void noteGone(BXCustomViewController *screen);
 
 }

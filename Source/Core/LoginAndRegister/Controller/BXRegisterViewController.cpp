@@ -10,7 +10,9 @@
 #include "Platform/UI/UIControls.h"
 #include "Platform/UI/UIGeometry.h"
 #include "Platform/UI/UIImage.h"
+#include "Source/Views/PublicController/BXScreenOutcome.h"
 #include "Source/Core/LoginAndRegister/Controller/BXAccountForm.h"
+#include "Source/Core/LoginAndRegister/Controller/BXAccountReply.h"
 #include "Source/Core/LoginAndRegister/Controller/BXSmsCodeCountdown.h"
 #include "Source/Core/LoginAndRegister/UI/BXAccountViews.h"
 
@@ -163,6 +165,9 @@ void BXRegisterViewController::onClickNextStep()
     BXLog(QStringLiteral("下一步"));
     UIKeyboardWatcher::resignFirstResponder(mobileTextField_);
     UIKeyboardWatcher::resignFirstResponder(signTextField_);
+    // A registration whose answer never came is not sent again until the service says.
+    if (m_registerUnknown)
+        return;
     if (!checkCode())
         return;
     releaseTimer();
@@ -192,7 +197,7 @@ void BXRegisterViewController::onClickNextStep()
             if (registered) {
                 if (!info.isEmpty())
                     self->showProgressHUDString(info);
-                self->BXleftNavToRootButtonClicked();
+                self->leaveRegistered();
                 return;
             }
             self->removLoadingMessage();
@@ -207,14 +212,29 @@ void BXRegisterViewController::onClickNextStep()
             if (!info.isEmpty())
                 self->showProgressHUDString(info);
         },
-        [self](const QString &text) {
-            if (!self)
-                return;
-            self->releaseTimer();
-            self->nextStepBtn_->setEnabled(true);
-            if (!text.isEmpty())
-                self->showProgressHUDString(QStringLiteral("网络加载失败"));
-        });
+        // No answer: the service's account read says whether the account was made and signed in.
+        BXAccountReply::failedOrUnknown(
+            this,
+            [self](bool waiting) {
+                if (!self)
+                    return;
+                self->m_registerUnknown = waiting;
+                self->nextStepBtn_->setEnabled(!waiting);
+                self->textFieldDidChange();
+                const ATAccountPtr account = BXCDataHelper::sharedInstance()->account();
+                if (!waiting && account && account->active())
+                    self->leaveRegistered();
+            },
+            QStringLiteral("网络加载失败")));
+}
+
+void BXRegisterViewController::leaveRegistered()
+{
+    // A screen opened meanwhile (a link) stays on top: only the form leaves, from beneath it.
+    if (!BXisOnTop(this))
+        BXcloseSelf(this);
+    else
+        BXleftNavToRootButtonClicked();
 }
 
 void BXRegisterViewController::onClickRead()
@@ -237,8 +257,9 @@ void BXRegisterViewController::onClickAgreement()
 
 void BXRegisterViewController::textFieldDidChange()
 {
+    // Drawn as offered only when it is: filled in, and no registration waiting for the service's word.
     const bool filled = !mobileTextField_->text().isEmpty() && !signTextField_->text().isEmpty() &&
-                        !passwordTextField_->text().isEmpty();
+                        !passwordTextField_->text().isEmpty() && !m_registerUnknown;
     UI::setBackgroundColor(nextStepBtn_, filled ? QColor(255, 84, 84) : QColor(156, 156, 156));
     nextStepBtn_->update();
 }

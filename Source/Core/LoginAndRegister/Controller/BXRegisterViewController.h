@@ -27,6 +27,8 @@ protected:
 
 private:
     void resignFields();
+    // After a registration: the new account is signed in, the account screens go.
+    void leaveRegistered();
 
     QPointer<UIView> contentView_;
     QPointer<UIView> editView_;
@@ -38,4 +40,6 @@ private:
     QPointer<UILabel> info_label_1;
     QPointer<UILabel> info_login_label;
     QPointer<UILabel> info_label_2;
+    // The registration went without an answer and the account read has not said yet.
+    bool m_registerUnknown = false;
 };

@@ -1,6 +1,7 @@
 #include "Source/Core/LoginAndRegister/Controller/BXSmsCodeCountdown.h"
 
 #include "BaseLib/Service/requestTools/BXApiHelper.h"
+#include "BaseLib/Service/requestTools/BXOutcomeText.h"
 #include "Platform/Foundation/DebugLog.h"
 #include "Platform/Foundation/Scheduler.h"
 #include "Source/Views/PublicController/BXCustomViewController.h"
@@ -89,6 +90,11 @@ void BXSmsCodeCountdown::requestCode(BXCustomViewController *screen, const BXAct
         [self, show](const QString &text) {
             if (!self)
                 return;
+            // No answer: the code may be on its way. The countdown runs on, as after a code sent.
+            if (BXUnknownWrites::isOutcomeText(text)) {
+                show(text);
+                return;
+            }
             self->releaseTimer();
             if (!text.isEmpty())
                 show(QStringLiteral("网络加载失败"));

@@ -6,6 +6,7 @@
 #include "Platform/UI/UIControls.h"
 #include "Platform/UI/UIGeometry.h"
 #include "Source/Core/LoginAndRegister/Controller/BXAccountForm.h"
+#include "Source/Core/LoginAndRegister/Controller/BXAccountReply.h"
 #include "Source/Core/LoginAndRegister/Controller/BXSmsCodeCountdown.h"
 #include "Source/Core/LoginAndRegister/UI/BXAccountViews.h"
 
@@ -75,6 +76,7 @@ void QVFindPassWordViewController::onClickNextStep()
     nextStepBtn_->setEnabled(false);
     UIKeyboardWatcher::resignFirstResponder(mobileTextField_);
     UIKeyboardWatcher::resignFirstResponder(signTextField_);
+    BXAccountReply::noteGone(this);
     showLoadingClearcolorWithTitle(QStringLiteral("修改中..."), QString());
     BXParamDic params;
     params.insert(QStringLiteral("code"), signTextField_->text());
@@ -106,12 +108,10 @@ void QVFindPassWordViewController::onClickNextStep()
             if (!info.isEmpty())
                 self->showProgressHUDString(info);
         },
-        [self](const QString &text) {
-            if (!self)
-                return;
-            self->nextStepBtn_->setEnabled(true);
-            self->removLoadingMessage();
-            if (!text.isEmpty())
-                self->showProgressHUDString(QStringLiteral("网络加载失败"));
-        });
+        // No answer: the password may have been set. Sent again it sets the same one, so the form
+        // stays as typed and offered.
+        BXAccountReply::failedOrNoted(
+            this,
+            [self](bool) { self->nextStepBtn_->setEnabled(true); },
+            QStringLiteral("网络加载失败")));
 }

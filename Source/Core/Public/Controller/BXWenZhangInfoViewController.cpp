@@ -368,7 +368,8 @@ void BXWenZhangInfoViewController::requestHttp()
         self->m_detailAnswered = true;
         self->m_detailFailure = text;
         self->removePageLoading();
-        if (!text.isEmpty())
+        // With no article shown, the load-failed view says it (once); over a shown one, a brief message.
+        if (!text.isEmpty() && self->m_detail)
             self->showProgressHUDString(text);
         self->showPageArea();
         self->showDetailFailed(text);
@@ -428,7 +429,8 @@ void BXWenZhangInfoViewController::detailArrived(int apiStatus, const QString &i
     } else if (!m_detail) {
         placeHeader();
     }
-    if (!info.isEmpty())
+    // A failure with no article shown is said by the load-failed view alone.
+    if (!info.isEmpty() && m_detail)
         showProgressHUDString(info);
 }
 

@@ -192,13 +192,21 @@ void BXFangKeMineViewController::LoadFangkeData(bool spinner, bool quiet)
     const qint64 opened = BXChanges::askedId(action, params);
     const qint64 asked = opened ? opened : shown ? shown->base_id().longLongValue() : 0;
     auto failed = [self, listFailed](const QString &text) {
-        if (self) {
-            --self->m_pageAsking;
-            self->dropAccountMarks();
+        if (!self)
+            return;
+        --self->m_pageAsking;
+        self->dropAccountMarks();
+        // With no page shown, the load-failed view alone says why (not also the list's empty view
+        // or a brief message); over a shown page, as any list's failure.
+        if (self->m_model) {
+            listFailed(text);
+            return;
         }
-        listFailed(text);
-        if (self)
-            self->showLoadFailed(text);
+        self->removLoadingMessage();
+        self->RemoveListNullview();
+        if (self->m_table)
+            self->m_table->tableViewDidFinishedLoading();
+        self->showLoadFailed(text);
     };
     const qint64 asker = signedInAccount();
     bindReads(this, [&] {

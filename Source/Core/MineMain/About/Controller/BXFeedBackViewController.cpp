@@ -88,6 +88,18 @@ void BXFeedBackViewController::viewHasBeenLoad()
     m_keyboard->setDelegate(d);
     m_keyboard->watch(contentTextView_);
     m_keyboard->watch(mobileTextField_);
+    connect(contentTextView_, &QPlainTextEdit::textChanged, this, [this] { updateDoneButton(); });
+    connect(mobileTextField_, &QLineEdit::textChanged, this, [this] { updateDoneButton(); });
+}
+
+QStringList BXFeedBackViewController::typed() const
+{
+    return {contentTextView_->toPlainText(), mobileTextField_->text()};
+}
+
+void BXFeedBackViewController::updateDoneButton()
+{
+    doneBtn_->setEnabled(m_unknownSent.isEmpty() || m_unknownSent != typed());
 }
 
 void BXFeedBackViewController::updatePlaceholder(bool editing)
@@ -110,8 +122,12 @@ bool BXFeedBackViewController::checkText()
 
 void BXFeedBackViewController::onClickDone()
 {
+    // What was sent without an answer may have reached the service: not sent a second time.
+    if (!m_unknownSent.isEmpty() && m_unknownSent == typed())
+        return;
     if (!checkText())
         return;
+    BXAccountReply::noteGone(this);
     showLoadingClearcolorWithTitle(QStringLiteral("加载中..."), QString());
     BXParamDic params;
     params.insert(QStringLiteral("content"), contentTextView_->toPlainText());
@@ -129,5 +145,12 @@ void BXFeedBackViewController::onClickDone()
                                          });
                                      }),
         sysFailureMessage(),
-        httpFailureMessage());
+        // No answer: the feedback may have arrived. The form keeps it with the note, and 提交 stays
+        // off until the user writes something else.
+        BXAccountReply::failedOrNoted(this, [self, sent = typed()](bool unknown) {
+            if (!unknown)
+                return;
+            self->m_unknownSent = sent;
+            self->updateDoneButton();
+        }));
 }

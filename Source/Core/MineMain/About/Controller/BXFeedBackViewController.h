@@ -2,6 +2,7 @@
 #include "Source/Core/LoginAndRegister/Controller/BXAccountScreenBase.h"
 
 #include <QPointer>
+#include <QStringList>
 
 class QLineEdit;
 class QPlainTextEdit;
@@ -28,6 +29,9 @@ protected:
 
 private:
     void updatePlaceholder(bool editing);
+    // The text and the contact as the form holds them.
+    QStringList typed() const;
+    void updateDoneButton();
 
     QPointer<UIScrollView> _mainScrollView;
     QPointer<UIView> mainView_;
@@ -38,4 +42,6 @@ private:
     QPointer<QLineEdit> mobileTextField_;
     QPointer<UIButton> doneBtn_;
     UIKeyboardWatcher *m_keyboard = nullptr;
+    // What was sent and got no answer (empty when none).
+    QStringList m_unknownSent;
 };

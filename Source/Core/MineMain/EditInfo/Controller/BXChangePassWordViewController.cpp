@@ -79,6 +79,7 @@ void BXChangePassWordViewController::onClickDone()
     if (!checkText())
         return;
     removeresignFirstResponder();
+    BXAccountReply::noteGone(this);
     showLoadingClearcolorWithTitle(QStringLiteral("加载中..."), QString());
     BXParamDic params;
     params.insert(QStringLiteral("old_password"), oldPwdTextField_->text());
@@ -92,5 +93,7 @@ void BXChangePassWordViewController::onClickDone()
                                              self->BXleftNavButtonClicked();
                                      }),
         sysFailureMessage(),
-        httpFailureMessage());
+        // No answer: the password may have changed. Sent again it cannot change twice (the old
+        // password no longer holds once it did), so the form stays as typed and offered.
+        BXAccountReply::failedOrNoted(this, {}));
 }
