@@ -5,10 +5,13 @@
 #include "BaseLib/BXModel/BXUser.h"
 #include "Platform/UI/UIGeometry.h"
 #include "Platform/UI/UIImage.h"
+#include "Platform/UI/UITableView.h"
+#include "Platform/UI/UIViewController.h"
 #include "Source/Views/BXUnknownState.h"
 
 #include <QEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QSet>
 #include <cmath>
 #include <QWidget>
@@ -423,14 +426,64 @@ void settleDeletions(const BXModelList &before, const BXModelList &now, bool who
 
 }
 
+namespace BXChanges {
 namespace {
-// Over a row whose record's deletion got no answer: a light veil and a small "确认中" mark at its top
-// right. It takes no input, so the row opens, swipes and answers its menu as any row does.
+// The sentence of the first write of `r` itself whose answer never came: its deletion first, then
+// the states it shows (a like, a recommendation, a subscription, a follow).
+QString ownNote(const BXModel &r)
+{
+    const qint64 id = idOf(r);
+    if (!id)
+        return {};
+    auto of = [id](BXChangeKind kind, bool special = false, const QString &field = QString()) {
+        return BXUnknownWrites::outcomeTextOf(kind, id, special, field);
+    };
+    const QString deleted = QStringLiteral("deleted");
+    QString note;
+    switch (entityOf(r)) {
+    case Entity::Article:
+        note = of(BXChangeKind::Article, false, deleted);
+        if (note.isEmpty())
+            note = of(BXChangeKind::Like);
+        if (note.isEmpty())
+            note = of(BXChangeKind::Article);
+        break;
+    case Entity::Magazine:
+        note = of(BXChangeKind::Magazine, false, deleted);
+        if (note.isEmpty())
+            note = of(BXChangeKind::Subscription);
+        break;
+    case Entity::Special: note = of(BXChangeKind::Subscription, true); break;
+    case Entity::User: note = of(BXChangeKind::Follow); break;
+    case Entity::Comment: note = of(BXChangeKind::Comment, false, deleted); break;
+    case Entity::Message: note = of(BXChangeKind::Message, false, deleted); break;
+    default: break;
+    }
+    return note;
+}
+
+// A note's pill: small white text on a dark rounded ground, the look of every waiting note.
+void paintPill(QPainter &p, const QRectF &pill, const QString &text)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 0, 150));
+    p.drawRoundedRect(pill, pill.height() / 2.0, pill.height() / 2.0);
+    p.setPen(Qt::white);
+    p.drawText(pill, Qt::AlignCenter, text);
+}
+
+constexpr int kNoteFont = 11;
+constexpr int kNotePad = 12; // beside the text, both sides together
+
+// Over a row whose record's deletion got no answer: a light veil; over it, or over a row whose
+// record's state is unknown (a like, a subscription, a follow), the write's sentence in a small
+// pill at the row's bottom right, below its title. It takes no input, so the row opens, swipes and
+// answers its menu as any row does.
 class RowWaitVeil : public QWidget
 {
 public:
     static constexpr const char *kName = "_bx_row_waits";
-    static QString text() { return QStringLiteral("确认中"); }
 
     explicit RowWaitVeil(QWidget *row)
         : QWidget(row)
@@ -438,9 +491,17 @@ public:
         setObjectName(QLatin1String(kName));
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setFocusPolicy(Qt::NoFocus);
-        setFont(UIFont::systemFont(10));
+        setFont(UIFont::systemFont(kNoteFont));
         setGeometry(row->rect());
         row->installEventFilter(this);
+    }
+    void say(bool veiled, const QString &note)
+    {
+        m_veiled = veiled;
+        // What the pill says (the sentence itself, also when it is cut to the row's width).
+        setProperty("note", note);
+        setProperty("noteRect", pill());
+        update();
     }
 
 protected:
@@ -450,24 +511,165 @@ protected:
             setGeometry(parentWidget()->rect());
         return false;
     }
+    // What the pill shows (cut to the row's width) and where, in the row.
+    QString shown() const
+    {
+        return fontMetrics().elidedText(property("note").toString(), Qt::ElideRight, std::max(0, width() - 16 - kNotePad));
+    }
+    QRect pill() const
+    {
+        const int w = fontMetrics().horizontalAdvance(shown()) + kNotePad;
+        const int h = fontMetrics().height() + 4;
+        return QRect(width() - w - 8, height() - h - 5, w, h);
+    }
+    void resizeEvent(QResizeEvent *) override { setProperty("noteRect", pill()); }
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        p.fillRect(rect(), QColor(255, 255, 255, 140));
-        p.setRenderHint(QPainter::Antialiasing);
-        const int w = fontMetrics().horizontalAdvance(text()) + 10;
-        const int h = fontMetrics().height() + 2;
-        const QRectF mark(width() - w - 22, 4, w, h);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0, 0, 0, 110));
-        p.drawRoundedRect(mark, h / 2.0, h / 2.0);
-        p.setPen(Qt::white);
-        p.drawText(mark, Qt::AlignCenter, text());
+        if (m_veiled)
+            p.fillRect(rect(), QColor(255, 255, 255, 140));
+        setProperty("noteRect", pill());
+        paintPill(p, QRectF(pill()), shown());
     }
+
+private:
+    bool m_veiled = false;
 };
+
+// Beside a control drawn waiting outside a list's rows (a detail's 订阅, 关注, heart): the write's
+// sentence in the same pill, under the control, or over it where the screen has no room below. It
+// lies on the control's screen, follows the control as it or what holds it moves (a header
+// scrolled), shows only while the control is in sight, and takes no input.
+class ControlNote : public QWidget
+{
+public:
+    static constexpr const char *kName = "_bx_control_note";
+
+    ControlNote(QWidget *control, const QString &note)
+        : m_control(control)
+    {
+        setObjectName(QLatin1String(kName));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        setFont(UIFont::systemFont(kNoteFont));
+        setProperty("note", note);
+        control->setProperty("_bx_control_note", QVariant::fromValue<QObject *>(this));
+        connect(control, &QObject::destroyed, this, &QObject::deleteLater);
+        place();
+    }
+    ~ControlNote() override
+    {
+        if (m_control)
+            m_control->setProperty("_bx_control_note", QVariant());
+    }
+    static ControlNote *of(QWidget *control)
+    {
+        return dynamic_cast<ControlNote *>(control->property("_bx_control_note").value<QObject *>());
+    }
+    void say(const QString &note)
+    {
+        setProperty("note", note);
+        place();
+    }
+    void place()
+    {
+        QWidget *c = m_control;
+        if (!c)
+            return;
+        UIViewController *screen = UIViewController::enclosingController(c);
+        QWidget *host = screen ? screen->view() : c->window();
+        if (!host)
+            return;
+        if (parentWidget() != host)
+            setParent(host);
+        watch();
+        const int w = fontMetrics().horizontalAdvance(property("note").toString()) + kNotePad;
+        const int h = fontMetrics().height() + 4;
+        const QRect control(c->mapTo(host, QPoint(0, 0)), c->size());
+        const int x = std::clamp(control.center().x() - w / 2, 4, std::max(4, host->width() - w - 4));
+        const bool under = control.bottom() + 4 + h <= host->height() || control.top() - 4 - h < 0;
+        setGeometry(x, under ? control.bottom() + 4 : control.top() - 4 - h, w, h);
+        setVisible(c->isVisible() && !c->visibleRegion().isEmpty());
+        raise();
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::ParentChange:
+            if (!m_placing) {
+                m_placing = true;
+                QMetaObject::invokeMethod(this, [this] {
+                    m_placing = false;
+                    place();
+                }, Qt::QueuedConnection);
+            }
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        paintPill(p, QRectF(rect()), property("note").toString());
+    }
+
+private:
+    // The control and every view that holds it, up to the screen: a move of any moves the control.
+    void watch()
+    {
+        for (QWidget *w = m_control; w && w != parentWidget(); w = w->parentWidget())
+            if (!m_watched.contains(w)) {
+                m_watched << w;
+                w->installEventFilter(this);
+            }
+        if (parentWidget() && !m_watched.contains(parentWidget())) {
+            m_watched << parentWidget();
+            parentWidget()->installEventFilter(this);
+        }
+    }
+    QPointer<QWidget> m_control;
+    QList<QPointer<QWidget>> m_watched;
+    bool m_placing = false;
+};
+
+QWidget *rowOf(QWidget *w)
+{
+    for (; w; w = w->parentWidget())
+        if (qobject_cast<UITableViewCell *>(w))
+            return w;
+    return nullptr;
+}
 }
 
-namespace BXChanges {
+QString waitingNote(const BXModelPtr &record, bool held)
+{
+    if (!record || !BXUnknownWrites::any())
+        return {};
+    if (!held)
+        return ownNote(*record);
+    QString note;
+    forEachHeld(record, 0, [&](const BXModelPtr &r, int) {
+        if (note.isEmpty())
+            note = ownNote(*r);
+    });
+    return note;
+}
+
+QString waitingNote(const BXModelList &records)
+{
+    for (const BXModelPtr &r : records)
+        if (QString note = waitingNote(r, true); !note.isEmpty())
+            return note;
+    return {};
+}
 
 bool rowWaits(const BXModelPtr &row)
 {
@@ -483,18 +685,36 @@ bool rowWaits(const BXModelPtr &row)
     return false;
 }
 
-void showRowWaiting(QWidget *row, bool waiting)
+QString rowNote(const BXModelPtr &row)
+{
+    if (!row || !BXUnknownWrites::any())
+        return {};
+    QList<BXModelPtr> selves{row};
+    selves << row->wrappedRecords();
+    for (const BXModelPtr &s : selves) {
+        BXChangeKind kind;
+        if (s && deletedAs(*s, kind) && idOf(*s) && deletionUnknown(kind, idOf(*s)))
+            return BXUnknownWrites::outcomeTextOf(kind, idOf(*s), false, QStringLiteral("deleted"));
+    }
+    for (const BXModelPtr &s : selves)
+        if (QString note = s ? ownNote(*s) : QString(); !note.isEmpty())
+            return note;
+    return {};
+}
+
+void showRowWaiting(QWidget *row, bool waiting, const QString &note)
 {
     if (!row)
         return;
     auto *veil = row->findChild<RowWaitVeil *>(QLatin1String(RowWaitVeil::kName), Qt::FindDirectChildrenOnly);
     row->setProperty("stateUnknown", waiting);
-    if (!waiting) {
+    if (!waiting && note.isEmpty()) {
         delete veil;
         return;
     }
     if (!veil)
         veil = new RowWaitVeil(row);
+    veil->say(waiting, note.isEmpty() ? QStringLiteral("确认中") : note);
     // Above whatever the row placed or raised since.
     veil->setGeometry(row->rect());
     veil->show();
@@ -507,6 +727,40 @@ void showWaiting(QWidget *control, bool waiting)
         return;
     control->setProperty("stateUnknown", waiting);
     UI::setAlpha(control, waiting ? 0.35 : 1.0);
+}
+
+void showWaiting(QWidget *control, const QString &note)
+{
+    if (!control)
+        return;
+    showWaiting(control, !note.isEmpty());
+    ControlNote *said = ControlNote::of(control);
+    // In a list's row the row says it, unless it waits on its deletion, which it says first.
+    if (QWidget *row = rowOf(control)) {
+        delete said;
+        if (!row->property("stateUnknown").toBool())
+            showRowWaiting(row, false, note);
+        return;
+    }
+    if (note.isEmpty()) {
+        delete said;
+        return;
+    }
+    if (said)
+        said->say(note);
+    else
+        new ControlNote(control, note);
+}
+
+bool notesSay(const QWidget *view, const QString &text)
+{
+    if (!view || text.isEmpty())
+        return false;
+    for (const char *name : {RowWaitVeil::kName, ControlNote::kName})
+        for (const QWidget *n : view->findChildren<QWidget *>(QLatin1String(name)))
+            if (n->property("note").toString() == text && n->isVisibleTo(view->window()) && view->isVisible())
+                return true;
+    return false;
 }
 
 }

@@ -34,12 +34,26 @@ void settleDeletions(const BXModelList &before, const BXModelList &now, bool who
 // Draws a state control as waiting for the service (faded, its state not to be read as known), or
 // as it is. A tap on a waiting control still goes: the request road asks instead of writing.
 void showWaiting(QWidget *control, bool waiting);
+// The same, saying why: while `note` (the sentence of the write whose answer never came, from
+// waitingNote) is not empty the control waits and the sentence shows beside it, under it or over
+// it, until the service says; in a list's row the row says it instead (showRowWaiting).
+void showWaiting(QWidget *control, const QString &note);
+// The sentence of the write of `record` (`held`: or of a record it holds; any of `records`) whose
+// answer never came, empty when every state it shows is known.
+QString waitingNote(const BXModelPtr &record, bool held = false);
+QString waitingNote(const BXModelList &records);
 // Whether a list's row shows a record (its own, or one it wraps) whose deletion got no answer: the
 // row stays until the service says, drawn waiting.
 bool rowWaits(const BXModelPtr &row);
-// Draws a row as waiting for the service (a light veil with a small "确认中" mark over it, property
-// "stateUnknown"), or as it is. The veil takes no input: the row's menu and taps go on as on any row.
-void showRowWaiting(QWidget *row, bool waiting);
+// What a list's row says while a write of its record (its own, or one it wraps) is unknown: the
+// deletion's sentence, else that of a state it shows; empty when nothing of it is unknown.
+QString rowNote(const BXModelPtr &row);
+// Draws a row as waiting for the service (a light veil, property "stateUnknown"), or as it is, and
+// says `note` in a small pill at its bottom right, below its title (the veil alone says "确认中").
+// Neither veil nor pill takes input: the row's menu and taps go on as on any row.
+void showRowWaiting(QWidget *row, bool waiting, const QString &note = QString());
+// Whether a waiting note shown in `view` (a row's, a control's) says `text`.
+bool notesSay(const QWidget *view, const QString &text);
 }
 
 // Asks the service again while something shown has a state whose last write got no answer (a read

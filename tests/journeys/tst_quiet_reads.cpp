@@ -18,6 +18,7 @@
 #include "tests/journeys/ReloadPlace.h"
 #include "tests/journeys/SaidMessages.h"
 #include "tests/journeys/ShellJourney.h"
+#include "tests/journeys/WaitingNotes.h"
 
 #include <QtTest>
 
@@ -120,8 +121,8 @@ private slots:
     }
 
     // A delete whose answer was lost; the list asks the service again by itself for a minute of its
-    // schedule while its reads are refused, then while their connection drops. Nothing is said but the
-    // delete's own note, the row stays, and the same read never goes out twice at once. F5 then says
+    // schedule while its reads are refused, then while their connection drops. Nothing is said: the
+    // row says the delete's sentence and stays, and the same read never goes out twice at once. F5 then says
     // the refusal.
     void aWaitingListSaysNothingItDidNotAsk_data()
     {
@@ -150,8 +151,9 @@ private slots:
         QVERIFY(table);
         QCOMPARE(pathOf(read), readPath);
         QTRY_VERIFY_WITH_TIMEOUT(requests(write) == 1 && inFlight(pathOf(write)) == 0, 10000);
-        // What the user did is answered: the outcome is not known.
-        QTRY_VERIFY_WITH_TIMEOUT(messages.said.contains(BXUnknownWrites::outcomeText(write)), 10000);
+        // What the user did is answered where it was done, in the row: the outcome is not known.
+        auto note = [table, id] { return WaitingNotes::ofRow(rowOf<BXBindableCell>(table, id)); };
+        QTRY_COMPARE_WITH_TIMEOUT(note(), BXUnknownWrites::outcomeText(write), 10000);
         // A minute of its schedule (asks at 2, 6, 14, 30 and 60 s), each ask delivered in turn once
         // the one before has ended: three refused, then two whose connection drops.
         for (int ask = 0; ask < 5; ++ask) {
@@ -163,7 +165,8 @@ private slots:
             settle();
         }
         QVERIFY(table->isVisible());
-        QVERIFY2(messages.said.count() == 1, qPrintable(messages.said.join(" | ")));
+        QVERIFY2(messages.said.isEmpty(), qPrintable(messages.said.join(" | ")));
+        QCOMPARE(note(), BXUnknownWrites::outcomeText(write));
         QVERIFY(idsIn(table).contains(id));
         if (list == QStringLiteral("评论")) {
             auto *row = rowOf<BXArticleCommentCell>(table, id);

@@ -18,6 +18,7 @@
 #include "DevRoutes.h"
 #include "tests/journeys/ReloadPlace.h"
 #include "tests/journeys/ShellJourney.h"
+#include "tests/journeys/WaitingNotes.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -56,14 +57,6 @@ bool anyMenuOpen(UIViewController *screen)
         if (h->hasOpenMenu())
             return true;
     return false;
-}
-
-QString hudText()
-{
-    for (UIProgressHUD *h : UIProgressHUD::visibleHUDs())
-        if (!h->labelText().isEmpty())
-            return h->labelText();
-    return {};
 }
 }
 
@@ -262,6 +255,23 @@ class TestWaitingRows : public QObject, public ShellJourney
         return nullptr;
     }
 
+    // The row says `sentence` whole, inside the row, over none of its first line's text (its title).
+    static void saidBelowTheTitle(QWidget *row, const QString &sentence)
+    {
+        QVERIFY(row);
+        const QRect pill = WaitingNotes::pillOfRow(row);
+        QVERIFY(row->rect().contains(pill));
+        QVERIFY2(pill.width() >= QFontMetrics(row->findChild<QWidget *>("_bx_row_waits")->font()).horizontalAdvance(sentence),
+                 "the sentence is cut");
+        const auto labels = WaitingNotes::labelsOf(row);
+        int first = row->height();
+        for (const auto &l : labels)
+            first = std::min(first, l.second.top());
+        for (const auto &[text, at] : labels)
+            if (at.top() < first + 8)
+                QVERIFY2(!at.intersects(pill), qPrintable(QStringLiteral("covers \"%1\"").arg(text)));
+    }
+
     // Waits until the list has asked again, been refused and let its picture go, twice: the next ask
     // is 8 s away, far more than what follows needs.
     void refusedTwiceAndStill(const Row &row, UITableView *table, int askedBefore)
@@ -282,21 +292,27 @@ private slots:
         endTest();
     }
 
-    // The service deletes the record and closes the connection unanswered; its list's reads are
-    // refused, so nobody knows. The row is drawn waiting; its menu opens; deleting it again says the
-    // outcome is unknown and writes nothing; a click opens its record as on any row.
+    // The service deletes the record (or not) and closes the connection unanswered; its list's reads
+    // are refused, so nobody knows. The row is drawn waiting and says the delete's sentence where it
+    // was deleted, with no brief message over it and nothing said to have failed, for as long as
+    // nobody knows; its menu opens; deleting it again writes nothing; a click opens its record as
+    // on any row. Once the list is answered again the row leaves (deleted) or stays as any row.
     void aWaitingRowActsAsAnyRow_data()
     {
         QTest::addColumn<QSize>("screen");
         QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("made");
         const QList<QPair<QString, QSize>> sizes{{"375x667", QSize(375, 667)}, {"320x480", QSize(320, 480)}};
         for (const char *kind : {"magazine", "article", "message", "comment"})
             for (const auto &[name, size] : sizes)
-                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(kind, name))) << size << QString::fromLatin1(kind);
+                for (bool made : {true, false})
+                    QTest::newRow(qPrintable(QStringLiteral("%1, %2, %3").arg(kind, made ? "made" : "not made", name)))
+                        << size << QString::fromLatin1(kind) << made;
     }
     void aWaitingRowActsAsAnyRow()
     {
         QFETCH(QString, kind);
+        QFETCH(bool, made);
         launchSeen();
         Row row;
         rowOfKind(kind, row);
@@ -305,29 +321,46 @@ private slots:
         auto *table = qobject_cast<UITableView *>(row.cell() ? row.cell()->tableView() : nullptr);
         QVERIFY(table);
         QVERIFY(!drawnWaiting(row.cell()));
+        const QString sentence = BXUnknownWrites::outcomeText(row.write);
 
         m_server->failFirst(pathOf(row.read), 1000, refusal());
-        DevService::closeUnanswered(*m_world, row.write);
+        if (made)
+            DevService::closeUnanswered(*m_world, row.write);
+        else
+            m_server->failFirst(pathOf(row.write), 1, TestReply::closeUnanswered());
         const int asked = requests(row.read);
+        // In the application's own time, so a brief message would stay its 2 s.
+        Scheduler::instance().setTimeScale(1);
         row.remove();
         QTRY_VERIFY_WITH_TIMEOUT(requests(row.write) == 1 && inFlight(pathOf(row.write)) == 0, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(WaitingNotes::ofRow(row.cell()), sentence, 10000);
+        settle();
+        QVERIFY2(WaitingNotes::messages().isEmpty(), qPrintable(WaitingNotes::messages().join('|')));
+        Scheduler::instance().setTimeScale(0);
+        // Said in the row, in full, below its title (its first line of text).
+        saidBelowTheTitle(row.cell(), sentence);
         refusedTwiceAndStill(row, table, asked);
 
-        // Drawn waiting, by the list kit.
+        // Drawn waiting, by the list kit, and still saying so.
         QVERIFY(row.cell());
         QVERIFY(drawnWaiting(row.cell()));
+        QCOMPARE(WaitingNotes::ofRow(row.cell()), sentence);
         // Its menu opens where a user asks for it.
         clickOn(row.content(), Qt::RightButton);
         QVERIFY(row.menuShown());
         closeMenus(row.screen);
-        // Deleting it again says the outcome is unknown, where it was asked, and writes nothing. (In
-        // the application's own time: the message stays its 2 s. The list's read it asks for waits
-        // meanwhile, so no answer to that read covers the message.)
+        // Deleting it again writes nothing; the row says why, with no brief message over it. (In
+        // the application's own time: a message would stay its 2 s. The list's read it asks for
+        // waits meanwhile, so no answer to that read covers it.)
         const QString readPath = pathOf(row.read);
         m_server->holdAnswers([readPath](const TestRequest &r) { return r.path.endsWith(readPath); });
         Scheduler::instance().setTimeScale(1);
+        const int askedAgain = requests(row.read);
         row.remove();
-        QTRY_COMPARE_WITH_TIMEOUT(hudText(), BXUnknownWrites::outcomeText(row.write), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(requests(row.read) > askedAgain, 10000);
+        settle();
+        QVERIFY2(WaitingNotes::messages().isEmpty(), qPrintable(WaitingNotes::messages().join('|')));
+        QCOMPARE(WaitingNotes::ofRow(row.cell()), sentence);
         Scheduler::instance().setTimeScale(0);
         m_server->holdAnswers(nullptr);
         m_server->releaseAllHeld();
@@ -338,6 +371,18 @@ private slots:
         closeMenus(row.screen);
         row.open();
         QTRY_VERIFY_WITH_TIMEOUT(row.opened(), 10000);
+        QCOMPARE(requests(row.write), 1);
+
+        // Back on the list with the service answering: the row goes, or stays as any row.
+        m_server->failFirst(pathOf(row.read), 0);
+        while (top(row.tab) != row.screen)
+            back(row.tab);
+        if (made) {
+            QTRY_VERIFY_WITH_TIMEOUT(!row.cell(), 40000);
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(row.cell() && !drawnWaiting(row.cell()) && WaitingNotes::ofRow(row.cell()).isEmpty(), 40000);
+        }
+        QVERIFY2(WaitingNotes::messages().isEmpty(), qPrintable(WaitingNotes::messages().join('|')));
         QCOMPARE(requests(row.write), 1);
     }
 

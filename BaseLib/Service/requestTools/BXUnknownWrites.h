@@ -12,6 +12,9 @@ namespace BXUnknownWrites {
 // "is_recommend"...); empty `field` matches any.
 bool isUnknown(BXChangeKind kind, qint64 id, bool special = false, const QString &field = QString());
 bool any();
+// What the user is told of that record's write whose answer never came (outcomeText of its rel),
+// empty when nothing of it is unknown.
+QString outcomeTextOf(BXChangeKind kind, qint64 id, bool special = false, const QString &field = QString());
 // While one lives, a write that failed is known never to have left (refused before it was sent):
 // its outcome is not unknown.
 class NeverSent

@@ -1,6 +1,7 @@
 #include "BaseLib/Service/requestTools/BXWriteChanges.h"
 #include "BaseLib/Service/requestTools/BXQuietReads.h"
 #include "BaseLib/Service/requestTools/BXUnknownWrites.h"
+#include "BaseLib/Service/requestTools/BXOutcomeText.h"
 
 #include "BaseLib/BXModel/BXValue.h"
 #include "BaseLib/Tool/DataStore/BXCDataHelper.h"
@@ -1017,6 +1018,14 @@ bool isUnknown(BXChangeKind kind, qint64 id, bool special, const QString &field)
 bool any()
 {
     return !unknowns().isEmpty();
+}
+
+QString outcomeTextOf(BXChangeKind kind, qint64 id, bool special, const QString &field)
+{
+    for (const Unknown &u : unknowns())
+        if (u.kind == kind && u.id == id && u.special == special && (field.isEmpty() || u.field == field))
+            return outcomeText(u.rel);
+    return {};
 }
 
 void noAnswer(const QString &rel, const BXParamDic &params, const QString &href, const QString &idKey)

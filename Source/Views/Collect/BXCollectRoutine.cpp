@@ -1,6 +1,7 @@
 #include "Source/Views/Collect/BXCollectRoutine.h"
 
 #include "BaseLib/Service/requestTools/BXApiHelper.h"
+#include "BaseLib/Service/requestTools/BXOutcomeText.h"
 #include "BaseLib/Service/requestTools/BXUnknownWrites.h"
 #include "BaseLib/Tool/DataStore/BXCDataHelper.h"
 #include "Platform/UI/UIAlertView.h"
@@ -11,6 +12,7 @@
 #include "Platform/UI/UIScrollView.h"
 #include "Source/Category/UIViewBUIView.h"
 #include "Source/Core/EditMagazine/Controller/BXCreateHuiYeViewController.h"
+#include "Source/Views/BXUnknownState.h"
 #include "Source/Views/Collect/BXAlertCancelKey.h"
 #include "Source/Views/PublicController/BXCustomViewController.h"
 #include "Source/Views/TabBarController/BXTabBarController.h"
@@ -136,6 +138,9 @@ void BXCollectRoutine::updateConfirm()
     // Only what it turned off for that is turned on again.
     if (!m_picker || m_adding)
         return;
+    // And says why beside it, until the service says.
+    BXChanges::showWaiting(m_picker->confirmButton(), collectUnknown() ? BXUnknownWrites::outcomeText(QStringLiteral("article.add_to_magazine"))
+                                                                       : QString());
     if (collectUnknown()) {
         m_picker->confirmButton()->setEnabled(false);
         m_offWhileUnknown = true;

@@ -450,6 +450,32 @@ void BXCustomViewController::showProgressHUDString(const QString &text, QWidget 
     // What a read Quiv asked by itself brought (a refusal, a lost connection) is not the user's news.
     if (BXReads::handingQuietly())
         return;
+    // A write whose answer never came is said where the user wrote it, by the row or the control
+    // that waits for it (BXChanges::showRowWaiting, showWaiting), for as long as nobody knows: no
+    // brief message over it. The rows drawn as the write was announced unknown are laid out at the
+    // next turn, so that is where it looks; with no note saying it, the brief message says it.
+    if (BXUnknownWrites::isOutcomeText(text)) {
+        if (BXChanges::notesSay(view(), text))
+            return;
+        QPointer<BXCustomViewController> self(this);
+        QPointer<QWidget> window(oblveView);
+        QMetaObject::invokeMethod(
+            this,
+            [self, text, window] {
+                if (!self)
+                    return;
+                self->layoutPass();
+                if (!BXChanges::notesSay(self->view(), text))
+                    self->showBriefMessage(text, window);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    showBriefMessage(text, oblveView);
+}
+
+void BXCustomViewController::showBriefMessage(const QString &text, QWidget *oblveView)
+{
     UIView *v = view();
     UIProgressHUD *hud = UIProgressHUD::showHUDAddedTo(v, true);
     hud->setMode(UIProgressHUD::Mode::Text);

@@ -157,6 +157,8 @@ protected:
     virtual void viewHasBeenLoad() {}
 
 private:
+    // The brief message itself (2 s), kept on the window when the screen goes.
+    void showBriefMessage(const QString &text, QWidget *oblveView);
     static bool wantsLoadFailedOverlay(const QMetaObject *mo);
     void ensureBackButton();
     UIProgressHUD *spinnerOnView(const QString &title, const QString &message);

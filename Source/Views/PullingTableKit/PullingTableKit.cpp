@@ -1195,8 +1195,8 @@ UITableViewCell *PullingTableKitDataSource::tableViewCellForRowAtIndexPath(UITab
     cell->setIndex_Path(indexPath);
     cell->setModel_source(a->at(indexPath.row));
     configureCell(cell, indexPath, table);
-    // A row whose record's deletion got no answer waits for the service, whatever its class.
-    BXChanges::showRowWaiting(cell, BXChanges::rowWaits(cell->model_source()));
+    // A row whose record's write got no answer waits for the service and says so, whatever its class.
+    BXChanges::showRowWaiting(cell, BXChanges::rowWaits(cell->model_source()), BXChanges::rowNote(cell->model_source()));
     return cell;
 }
 

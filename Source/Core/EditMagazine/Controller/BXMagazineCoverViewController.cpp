@@ -299,7 +299,7 @@ void BXMagazineCoverViewController::updateActionButton()
     m_actionBtn->setBorderColor(m_actionBtn->isSelected() ? QColor(255, 70, 70) : QColor(149, 149, 149));
     // A subscription that got no answer waits for what the service says.
     const BXMagazineModelPtr magazine = m_model ? m_model->magazine() : nullptr;
-    BXChanges::showWaiting(m_actionBtn, BXChanges::stateUnknown(magazine));
+    BXChanges::showWaiting(m_actionBtn, BXChanges::waitingNote(magazine));
 }
 
 QWidget *BXMagazineCoverViewController::navBarRightView()

@@ -1,4 +1,5 @@
 #include "Source/Core/MineMain/AddressBook/BXAddFriendViewController.h"
+#include "BaseLib/Service/requestTools/BXOutcomeText.h"
 
 #include "AppDelegate/AppDelegate.h"
 #include "BaseLib/Service/requestTools/BXApiHelper.h"
@@ -637,7 +638,11 @@ UITableViewCell *BXAddFriendViewController::tableViewCellForRowAtIndexPath(UITab
     const BXAddressBookModelPtr m = recordAt(p);
     cell->loadCellDataWith(m);
     cell->actionButton()->setEnabled(!m || !m_sending.contains(m.get()));
-    BXChanges::showWaiting(cell->actionButton(), rowWaits(m));
+    // A follow this list doubts (its own write got no answer) says the follow's sentence too.
+    QString note = m ? BXChanges::waitingNote(m->user()) : QString();
+    if (note.isEmpty() && rowWaits(m))
+        note = BXUnknownWrites::outcomeText(QStringLiteral("user.follow"));
+    BXChanges::showWaiting(cell->actionButton(), note);
     QPointer<BXAddFriendViewController> self(this);
     cell->setOnClickActionCallBack([self](const BXAddressBookModelPtr &r) {
         if (self)

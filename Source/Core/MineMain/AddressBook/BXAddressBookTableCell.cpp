@@ -58,7 +58,7 @@ void BXAddressBookTableCell::loadCellDataWith(const BXAddressBookModelPtr &model
 {
     _bxAddressBookModel = model;
     actionBtn_->setEnabled(true);
-    BXChanges::showWaiting(actionBtn_, false);
+    BXChanges::showWaiting(actionBtn_, QString());
     nameLab_->setText(model ? model->name() : QString());
     BXUserPtr user = model ? model->user() : nullptr;
     const QPixmap placeholder = UIImage::named(QStringLiteral("icon_touxiang"));
@@ -90,5 +90,5 @@ void BXAddressBookTableCell::loadCellDataWith(const BXAddressBookModelPtr &model
         actionBtn_->setBackgroundImage(UIImage::named(QStringLiteral("icon_user_guanzhu_btn")));
         actionBtn_->setTitleColor(QColor(255, 70, 70));
     }
-    BXChanges::showWaiting(actionBtn_, BXChanges::stateUnknown(user));
+    BXChanges::showWaiting(actionBtn_, BXChanges::waitingNote(user));
 }

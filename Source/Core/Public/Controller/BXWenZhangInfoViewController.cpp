@@ -1073,9 +1073,10 @@ void BXWenZhangInfoViewController::showStateButtons()
     // (a tap asks it again rather than write).
     const auto article = m_detail ? m_detail->article() : nullptr;
     const qint64 id = article ? article->base_id().longLongValue() : 0;
-    BXChanges::showWaiting(m_likeBtn, id && BXUnknownWrites::isUnknown(BXChangeKind::Like, id));
-    BXChanges::showWaiting(m_forwardBtn, id && BXUnknownWrites::isUnknown(BXChangeKind::Article, id, false,
-                                                                         QStringLiteral("is_recommend")));
+    BXChanges::showWaiting(m_likeBtn, id ? BXUnknownWrites::outcomeTextOf(BXChangeKind::Like, id) : QString());
+    BXChanges::showWaiting(m_forwardBtn, id ? BXUnknownWrites::outcomeTextOf(BXChangeKind::Article, id, false,
+                                                                            QStringLiteral("is_recommend"))
+                                            : QString());
 }
 
 void BXWenZhangInfoViewController::readsChanged()

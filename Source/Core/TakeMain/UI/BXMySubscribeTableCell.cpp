@@ -113,7 +113,7 @@ void BXMySubscribeTableCell::fill()
     const bool subscribed = m_special ? m_special->is_subscribed().boolValue()
                                       : m_magazine ? m_magazine->is_subscribed().boolValue() : false;
     m_subscribe->setSelected(!subscribed);
-    BXChanges::showWaiting(m_subscribe, m_special ? BXChanges::stateUnknown(m_special) : BXChanges::stateUnknown(m_magazine));
+    BXChanges::showWaiting(m_subscribe, m_special ? BXChanges::waitingNote(m_special) : BXChanges::waitingNote(m_magazine));
 }
 
 void BXMySubscribeTableCell::layoutSubviews()

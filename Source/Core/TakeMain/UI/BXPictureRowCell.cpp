@@ -115,7 +115,7 @@ void BXMagazineRowCell::setcontrollerdate(const BXMagazineModelPtr &magazine)
     m_subscribe->setBackgroundImage(UIImage::named(subscribed ? QStringLiteral("yi_dingyue_btn") : QStringLiteral("dingyue_btn")));
     m_subscribe->setTitle(subscribed ? QStringLiteral("已订阅") : QStringLiteral("订阅"));
     m_subscribe->setTitleColor(subscribed ? QColor(127, 127, 127) : QColor(Qt::black));
-    BXChanges::showWaiting(m_subscribe, BXChanges::stateUnknown(magazine));
+    BXChanges::showWaiting(m_subscribe, BXChanges::waitingNote(magazine));
 }
 
 void BXMagazineRowCell::layoutMagazineRow(double height, const QRectF &cover, const QRectF &title, const QRectF &desc,

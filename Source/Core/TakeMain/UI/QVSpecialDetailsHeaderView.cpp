@@ -73,7 +73,7 @@ void QVSpecialDetailsHeaderView::fill(const QVSpecialDetailsHeaderModelPtr &spec
     m_subscribers->setText(QStringLiteral("订阅 %1").arg(special->subscribe_count().longLongValue()));
     setSubscribed(special->is_subscribed());
     // A subscription whose last write got no answer waits for what the service says.
-    BXChanges::showWaiting(m_subscribe, BXChanges::stateUnknown(special));
+    BXChanges::showWaiting(m_subscribe, BXChanges::waitingNote(special));
 }
 
 void QVSpecialDetailsHeaderView::setSubscribed(bool on)

@@ -149,7 +149,7 @@ void QVSpecialListCell::setModel(const BXModelPtr &model)
         m_btn->setSelected(subscribed);
         m_btn->setBorderColor(subscribed ? hex("8B8B8B") : hex("333333"));
     }
-    BXChanges::showWaiting(m_btn, BXChanges::stateUnknown(model));
+    BXChanges::showWaiting(m_btn, BXChanges::waitingNote(model));
     if (shortScreen)
         m_btn->setTitleFont(UIFont::systemFont(11));
     m_btn->setTitle(normalTitle, UIButton::Normal);

@@ -319,7 +319,7 @@ void BXFangKeMineViewController::setguanzhustatus()
     if (!user || !m_follow)
         return;
     // A follow that got no answer waits for what the service says.
-    BXChanges::showWaiting(m_follow, BXChanges::stateUnknown(user));
+    BXChanges::showWaiting(m_follow, BXChanges::waitingNote(user));
     const qint64 f = user->follower_status().longLongValue();
     const qint64 g = user->following_status().longLongValue();
     if ((f != 0 && f != 1) || (g != 0 && g != 1))

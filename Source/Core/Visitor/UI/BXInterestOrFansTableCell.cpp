@@ -93,7 +93,7 @@ void BXInterestOrFansTableCell::fill()
     m_btn->setBackgroundImage(UIImage::named(QStringLiteral("icon_user_follow_btn")), UIButton::Selected);
     m_btn->setSelected(m_user && m_user->following_status().longLongValue() != 0);
     m_btn->setHidden(!m_user || BXSearchViews::isSignedInUser(m_user->base_id().longLongValue()));
-    BXChanges::showWaiting(m_btn, BXChanges::stateUnknown(m_user));
+    BXChanges::showWaiting(m_btn, BXChanges::waitingNote(m_user));
 }
 
 void BXInterestOrFansTableCell::layoutSubviews()

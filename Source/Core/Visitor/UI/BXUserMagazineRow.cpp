@@ -95,7 +95,7 @@ void BXUserMagazineRow::fill()
     m_subscribe->setBackgroundImage(UIImage::named(QStringLiteral("icon_user_follow_btn")), UIButton::Selected);
     // No subscribe button on the signed-in user's own magazines.
     m_subscribe->setHidden(!m_magazine || BXSubscribeViews::isOwnMagazine(m_magazine->user_id().json()));
-    BXChanges::showWaiting(m_subscribe, BXChanges::stateUnknown(m_magazine));
+    BXChanges::showWaiting(m_subscribe, BXChanges::waitingNote(m_magazine));
 }
 
 void BXUserMagazineRow::layoutSubviews()

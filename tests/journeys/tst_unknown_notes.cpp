@@ -1,0 +1,318 @@
+// Toggles whose answer never came (the service subscribes, follows or likes, or does not, then
+// closes the connection unanswered), in the whole shell against the development world: where the
+// user tapped, the control waits and says the write's sentence, beside it on a record's screen and
+// in the row on a list, with no brief message over it and nothing said to have failed; it still
+// says so after the screen has asked the service and been refused; a tap meanwhile writes nothing;
+// once the service answers, the control shows what it holds and the sentence goes.
+#include "BaseLib/Service/requestTools/BXOutcomeText.h"
+#include "Source/Core/TakeMain/Controller/QVSpecialDetailsController.h"
+#include "Source/Core/TakeMain/UI/QVSpecialDetailsHeaderView.h"
+#include "Source/Core/Visitor/Controller/BXFangKeMineViewController.h"
+#include "Source/Core/Visitor/UI/BXUserMagazineRow.h"
+#include "Source/Views/Widgets/BXBorderButton.h"
+#include "DevRoutes.h"
+#include "tests/journeys/HeldRecords.h"
+#include "tests/journeys/ReloadPlace.h"
+#include "tests/journeys/ShellJourney.h"
+#include "tests/journeys/WaitingNotes.h"
+
+#include <QtTest>
+
+namespace {
+using ReloadPlace::inFlight;
+using ReloadPlace::pathOf;
+
+TestReply refusal()
+{
+    return TestReply::json(envelope(QJsonObject(), 1, 0, QStringLiteral("服务繁忙")));
+}
+
+BXActionPtr launchAction(const QString &rel)
+{
+    BXLunchPtr lunch = BXApiHelper::defaultBXApiHelper()->bxLunch();
+    return BXApiHelper::actionWithRel(rel, lunch ? lunch->actions() : QList<BXActionPtr>());
+}
+}
+
+class TestUnknownNotes : public QObject, public ShellJourney
+{
+    Q_OBJECT
+
+    static constexpr qint64 kArticle = 3016; // another user's article
+    static qint64 me() { return DevWorld::kMe; }
+    int requests(const QString &rel) const { return m_server->requestCount(pathOf(rel)); }
+
+    // A toggle and where the user taps it.
+    struct Toggle {
+        QString write;                   // what the tap sends
+        QString undo;                    // what a second tap would send once known
+        QString read;                    // the screen's read, which settles it
+        std::function<QWidget *()> control;
+        std::function<QWidget *()> row;  // the list's row holding it (null on a record's screen)
+        std::function<bool()> shownOn;   // the screen shows it on (subscribed, followed, liked)
+        std::function<bool()> inWorld;   // the service holds it on
+    };
+
+    template<class T> static T *pushed(int tab, T *screen)
+    {
+        qobject_cast<UIViewController *>(top(tab))->navigationController()->pushViewController(screen, false);
+        return shown<T>(tab);
+    }
+
+    bool subscribed(const char *kind, qint64 id)
+    {
+        return m_world->count("SELECT count(*) FROM subscriptions WHERE user = ? AND kind = ? AND target = ?",
+                              {me(), QString::fromLatin1(kind), id}) > 0;
+    }
+
+    BXFangKeMineViewController *userPage(qint64 id)
+    {
+        auto *page = new BXFangKeMineViewController();
+        page->setBxUser(BXUser::fromJson(QJsonObject{{"id", id}}));
+        page->setM_action(launchAction("user.home"));
+        page = pushed(0, page);
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(page->bxMyHomeModel() && !page->loadingCover(), 10000); }();
+        settle();
+        return page;
+    }
+
+    void toggleOf(const QString &kind, Toggle &t)
+    {
+        homeScreen();
+        if (kind == "magazine") {
+            const qint64 id = m_world->value("SELECT id FROM magazines WHERE owner != ? AND id NOT IN (SELECT target FROM"
+                                             " subscriptions WHERE user = ? AND kind = 'magazine') ORDER BY id LIMIT 1",
+                                             {me(), me()}).toLongLong();
+            QVERIFY(id);
+            BXMagazineCoverViewController *detail = pushMagazine(0, id);
+            t = {"magazine.subscribe", "magazine.unsubscribe", "magazine.detail",
+                 [detail] { return find<QWidget>(detail, "actionBtn"); }, {},
+                 [detail] {
+                     auto m = detail->bxMagazineCoverListModel() ? detail->bxMagazineCoverListModel()->magazine() : nullptr;
+                     return m && m->is_subscribed().longLongValue() == 1;
+                 },
+                 [this, id] { return subscribed("magazine", id); }};
+        } else if (kind == "special") {
+            const qint64 id = m_world->value("SELECT id FROM specials WHERE offline = 0 AND paused = 0 AND id NOT IN (SELECT target"
+                                             " FROM subscriptions WHERE user = ? AND kind = 'special') ORDER BY id LIMIT 1",
+                                             {me()}).toLongLong();
+            QVERIFY(id);
+            auto *detail = new QVSpecialDetailsController();
+            detail->setAction(launchAction("special.detail"));
+            detail->setBase_id(id);
+            detail = pushed(0, detail);
+            QTRY_VERIFY_WITH_TIMEOUT(detail->detailsModel() && detail->headerView() && !listsLoading(detail), 10000);
+            auto button = [detail]() -> UIButton * { return detail->headerView() ? detail->headerView()->subscribeBtn() : nullptr; };
+            t = {"special.subscribe", "special.unsubscribe", "special.detail", button, {},
+                 [button] { return button() && button()->isSelected(); }, [this, id] { return subscribed("special", id); }};
+        } else if (kind == "user") {
+            const qint64 id = m_world->value("SELECT id FROM users WHERE id != ? AND private = 0 AND id NOT IN (SELECT followee"
+                                             " FROM follows WHERE follower = ?) ORDER BY id LIMIT 1",
+                                             {me(), me()}).toLongLong();
+            QVERIFY(id);
+            BXFangKeMineViewController *page = userPage(id);
+            t = {"user.follow", "user.unfollow", "user.home", [page] { return page->followButton(); }, {},
+                 [page] { return page->followButton() && page->followButton()->title() != QStringLiteral("关注"); },
+                 [this, id] { return follows(me(), id); }};
+        } else if (kind == "article") {
+            const qint64 id = m_world->value("SELECT id FROM articles WHERE deleted = 0 AND id NOT IN (SELECT article FROM likes"
+                                             " WHERE user = ?) ORDER BY id LIMIT 1",
+                                             {me()}).toLongLong();
+            QVERIFY(id);
+            BXWenZhangInfoViewController *article = pushArticle(0, id);
+            t = {"article.like", "article.unlike", "article.detail", [article] { return find<QWidget>(article, "Nav_like_btn_"); }, {},
+                 [article] {
+                     auto a = article->bxArticleDetailModel() ? article->bxArticleDetailModel()->article() : nullptr;
+                     return a && a->is_like().boolValue();
+                 },
+                 [this, id] { return m_world->count("SELECT count(*) FROM likes WHERE user = ? AND article = ?", {me(), id}) > 0; }};
+        } else if (kind == "magazine row") {
+            // A user's page lists the user's magazines, each with its 订阅.
+            const qint64 id = m_world->value("SELECT m.id FROM magazines m JOIN users u ON u.id = m.owner WHERE m.owner != ? AND"
+                                             " u.private = 0 AND m.id NOT IN (SELECT target FROM subscriptions WHERE user = ? AND"
+                                             " kind = 'magazine') ORDER BY m.id LIMIT 1",
+                                             {me(), me()}).toLongLong();
+            QVERIFY(id);
+            const qint64 owner = m_world->value("SELECT owner FROM magazines WHERE id = ?", {id}).toLongLong();
+            BXFangKeMineViewController *page = userPage(owner);
+            auto *table = page->view()->findChild<UITableView *>();
+            QVERIFY(table);
+            QTRY_VERIFY_WITH_TIMEOUT(rowOf<BXUserMagazineRow>(table, id), 10000);
+            auto row = [table, id] { return rowOf<BXUserMagazineRow>(table, id); };
+            t = {"magazine.subscribe", "magazine.unsubscribe", "user.home",
+                 [row]() -> QWidget * { return row() ? row()->dingyueBtn_() : nullptr; }, [row]() -> QWidget * { return row(); },
+                 [table, id] {
+                     for (const BXModelAryPtr &ary : PullingTable(table).p_dataAry())
+                         for (const BXModelPtr &r : ary ? ary->rows : BXModelList())
+                             if (r->fieldNumber("base_id").longLongValue() == id)
+                                 return r->fieldNumber("is_subscribed").longLongValue() == 1;
+                     return false;
+                 },
+                 [this, id] { return subscribed("magazine", id); }};
+        }
+    }
+
+    // The sentence where the user tapped: in the row, or beside the control.
+    static QString said(const Toggle &t)
+    {
+        return t.row ? WaitingNotes::ofRow(t.row()) : WaitingNotes::ofControl(t.control());
+    }
+    static bool waits(QWidget *control) { return control && control->property("stateUnknown").toBool(); }
+
+private slots:
+    void init() { startTest(); }
+    void cleanup() { endTest(); }
+
+    void aLostToggleSaysSoWhereTapped_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("made");
+        const QList<QPair<QString, QSize>> sizes{{"375x667", QSize(375, 667)}, {"320x480", QSize(320, 480)}};
+        for (const char *kind : {"magazine", "special", "user", "article", "magazine row"})
+            for (const auto &[name, size] : sizes)
+                for (bool made : {true, false})
+                    QTest::newRow(qPrintable(QStringLiteral("%1, %2, %3").arg(kind, made ? "made" : "not made", name)))
+                        << size << QString::fromLatin1(kind) << made;
+    }
+    void aLostToggleSaysSoWhereTapped()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, made);
+        // A returning user: the intro and the first-time guides, which would cover the window, were seen.
+        introSeenBefore();
+        for (const char *guide : {"home_yindao_image", "pindao_yindao_image", "wenzhang_yindao_image",
+                                  "HuiYeInfo_yindao_image", "myHuiYe_yindao_image", "myWenzhang_yindao_image"})
+            UserDefaults::standard().setBool(true, QString::fromLatin1(guide));
+        launch(true);
+        Toggle t;
+        toggleOf(kind, t);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(t.control() && !waits(t.control()) && !t.shownOn() && !t.inWorld());
+        const QString sentence = BXUnknownWrites::outcomeText(t.write);
+        const QString reads = pathOf(t.read);
+        m_server->failFirst(reads, 1000, refusal());
+        if (made)
+            DevService::closeUnanswered(*m_world, t.write);
+        else
+            m_server->failFirst(pathOf(t.write), 1, TestReply::closeUnanswered());
+        const int asked = requests(t.read);
+
+        // In the application's own time, so a brief message would stay its 2 s.
+        Scheduler::instance().setTimeScale(1);
+        tap(t.control());
+        QTRY_VERIFY_WITH_TIMEOUT(requests(t.write) == 1 && inFlight(pathOf(t.write)) == 0, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(said(t), sentence, 10000);
+        settle();
+        QVERIFY2(WaitingNotes::messages().isEmpty(), qPrintable(WaitingNotes::messages().join('|')));
+        Scheduler::instance().setTimeScale(0);
+        QCOMPARE(t.inWorld(), made);
+        if (!t.row) {
+            // Beside the control, whole, in the window.
+            QWidget *note = WaitingNotes::besideControl(t.control());
+            const QRect at(note->mapTo(note->window(), QPoint(0, 0)), note->size());
+            QVERIFY(note->window()->rect().contains(at));
+            QVERIFY(at.width() >= QFontMetrics(note->font()).horizontalAdvance(sentence));
+        }
+
+        // The screen asks the service, is refused, and asks again: still said, nothing else.
+        QTRY_VERIFY_WITH_TIMEOUT(requests(t.read) >= asked + 2 && inFlight(reads) == 0, 30000);
+        settle();
+        QCOMPARE(said(t), sentence);
+        QVERIFY(waits(t.control()));
+        QVERIFY2(WaitingNotes::messages().isEmpty(), qPrintable(WaitingNotes::messages().join('|')));
+        // A tap meanwhile writes nothing.
+        QTRY_VERIFY_WITH_TIMEOUT(t.control()->isEnabled(), 10000);
+        tap(t.control());
+        QTRY_COMPARE_WITH_TIMEOUT(inFlight(reads), 0, 10000);
+        settle();
+        QCOMPARE(said(t), sentence);
+
+        // The service answers: the control shows what it holds, and the sentence goes.
+        m_server->failFirst(reads, 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!waits(t.control()) && t.shownOn() == made, 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(said(t).isEmpty(), 10000);
+        QCOMPARE(requests(t.write), 1);
+        QCOMPARE(requests(t.undo), 0);
+        QCOMPARE(t.inWorld(), made);
+        QVERIFY2(WaitingNotes::messages().isEmpty(), qPrintable(WaitingNotes::messages().join('|')));
+    }
+
+    // 收入荟页 from an article, its answer lost: 确定 stays off and says the collect's sentence beside
+    // it, with no brief message over it; the same when the picker opens again after 我的文章 was
+    // refused; once 我的文章 says, the picker offers 确定 again, saying nothing.
+    void aLostCollectSaysSoInThePicker_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<bool>("made");
+        for (const auto &[name, size] : QList<QPair<QString, QSize>>{{"375x667", QSize(375, 667)}, {"320x480", QSize(320, 480)}})
+            for (bool made : {true, false})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(made ? "made" : "not made", name))) << size << made;
+    }
+    void aLostCollectSaysSoInThePicker()
+    {
+        QFETCH(bool, made);
+        introSeenBefore();
+        launch(true);
+        homeScreen();
+        BXWenZhangInfoViewController *article = pushArticle(0, kArticle);
+        auto openPicker = [article]() -> UIButton * {
+            tap(find<UIButton>(article, "Nav_shouru_btn_"));
+            [&] { QTRY_VERIFY_WITH_TIMEOUT(article->collectRoutine() && article->collectRoutine()->isOpen(), 10000); }();
+            settle();
+            return article->collectRoutine()->picker()->confirmButton();
+        };
+        UIButton *confirm = openPicker();
+        const qint64 into = article->collectRoutine()->bxMagazine_list()->magazine_list().at(0)->base_id().longLongValue();
+        auto copies = [this, into] {
+            return m_world->count("SELECT count(*) FROM articles WHERE magazine = ? AND source = ? AND deleted = 0", {into, kArticle});
+        };
+        QCOMPARE(copies(), 0);
+        const QString write = QStringLiteral("article.add_to_magazine");
+        const QString sentence = BXUnknownWrites::outcomeText(write);
+        const QString reads = pathOf("my.article");
+        m_server->failFirst(reads, 1000, refusal());
+        if (made)
+            DevService::closeUnanswered(*m_world, write);
+        else
+            m_server->failFirst(pathOf(write), 1, TestReply::closeUnanswered());
+
+        Scheduler::instance().setTimeScale(1);
+        tap(confirm);
+        QTRY_VERIFY_WITH_TIMEOUT(requests(write) == 1 && inFlight(pathOf(write)) == 0, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(WaitingNotes::ofControl(confirm), sentence, 10000);
+        settle();
+        QVERIFY2(WaitingNotes::messages().isEmpty(), qPrintable(WaitingNotes::messages().join('|')));
+        Scheduler::instance().setTimeScale(0);
+        QVERIFY(!confirm->isEnabled());
+        QCOMPARE(copies(), made ? 1 : 0);
+
+        // 我的文章 is asked and refused; the picker opened again says the same.
+        const int asked = requests("my.article");
+        BXMyHuiYeViewController *mine = myMagazines();
+        tap(find<UIButton>(mine, "mywenzhang_btn_"));
+        QTRY_VERIFY_WITH_TIMEOUT(requests("my.article") > asked && inFlight(reads) == 0, 10000);
+        selectTab(0);
+        confirm = openPicker();
+        QTRY_COMPARE_WITH_TIMEOUT(WaitingNotes::ofControl(confirm), sentence, 10000);
+        QVERIFY(!confirm->isEnabled());
+        QVERIFY2(WaitingNotes::messages().isEmpty(), qPrintable(WaitingNotes::messages().join('|')));
+
+        // 我的文章 answered: the picker opened again offers 确定, saying nothing.
+        m_server->failFirst(reads, 0);
+        const int answered = requests("my.article");
+        // Pulled to refresh.
+        selectTab(3);
+        mine->tableView_wenzhang()->launchRefreshing();
+        QTRY_VERIFY_WITH_TIMEOUT(requests("my.article") > answered && inFlight(reads) == 0, 10000);
+        selectTab(0);
+        confirm = openPicker();
+        QTRY_VERIFY_WITH_TIMEOUT(confirm->isEnabled() && WaitingNotes::ofControl(confirm).isEmpty(), 10000);
+        QCOMPARE(requests(write), 1);
+        QCOMPARE(copies(), made ? 1 : 0);
+    }
+};
+
+QTEST_MAIN(TestUnknownNotes)
+#include "tst_unknown_notes.moc"
