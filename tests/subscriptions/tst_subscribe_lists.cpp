@@ -1,5 +1,6 @@
 #include "tests/subscriptions/SubscriptionsFixture.h"
 
+#include "BaseLib/Service/requestTools/BXOutcomeText.h"
 #include "Platform/Network/HttpClient.h"
 #include "Platform/Services/AnalyticsClient.h"
 #include "Source/Core/EditMagazine/Controller/BXMagazineCoverViewController.h"
@@ -7,6 +8,7 @@
 #include "Source/Core/TakeMain/Controller/BXMySubscribeViewController.h"
 #include "Source/Core/TakeMain/Controller/QVSpecialDetailsController.h"
 #include "Source/Core/TakeMain/UI/BXMySubscribeTableCell.h"
+#include "tests/journeys/WaitingNotes.h"
 
 #include <QJsonDocument>
 
@@ -133,7 +135,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("shown");
         QTest::newRow("refused") << 0 << "不能取消";
         QTest::newRow("server failure") << 1 << "系统维护";
-        QTest::newRow("transport failure") << 2 << "";
+        QTest::newRow("no good answer") << 2 << "";
         QTest::newRow("not offered") << 3 << "网络异常";
     }
     void refusalsAndFailures()
@@ -157,6 +159,9 @@ private Q_SLOTS:
         auto *s = open();
         QTRY_COMPARE(rowCount(s->tableView(), "1"), 4);
         f.forgetHuds();
+        // A write with no good answer may have been made: the reads that settle it wait here.
+        if (mode == 2)
+            f.server->holdAnswers([off](const TestRequest &r) { return r.path != off; });
         f.tap(row(s, 2)->subscribeBtn_());
         if (mode == 3) {
             QTest::qWait(50);
@@ -164,7 +169,16 @@ private Q_SLOTS:
         } else {
             QVERIFY(waitFor(*f.server, off, 1));
         }
-        QTRY_VERIFY(!f.huds->seen.isEmpty());
+        if (mode == 2) {
+            // Said on the row until the service says, not as a brief message.
+            QTRY_COMPARE_WITH_TIMEOUT(WaitingNotes::ofRow(row(s, 2)), BXUnknownWrites::outcomeText("magazine.unsubscribe"), 10000);
+            QVERIFY2(f.huds->seen.isEmpty(), qPrintable(f.huds->seen.join(',')));
+            f.server->holdAnswers(nullptr);
+            f.server->releaseAllHeld();
+            QTRY_VERIFY_WITH_TIMEOUT(WaitingNotes::ofRow(row(s, 2)).isEmpty(), 10000);
+        } else {
+            QTRY_VERIFY(!f.huds->seen.isEmpty());
+        }
         if (!shown.isEmpty())
             QVERIFY2(f.huds->seen.contains(shown), qPrintable(f.huds->seen.join(',')));
         QTRY_VERIFY(row(s, 2)->subscribeBtn_()->isEnabled());
