@@ -6,6 +6,8 @@
 #include "Platform/UI/UIProgressHUD.h"
 #include "Platform/UI/UITextInput.h"
 #include "Source/Core/EditMagazine/Controller/BXFoundMainViewController.h"
+#include "Source/Core/EditMagazine/UI/BXMyWenZhangTableViewCell.h"
+#include "Source/Core/PublishArticle/Controller/QVReleaseArticleViewController.h"
 #include "Source/Core/LoginAndRegister/Controller/BXRegisterViewController.h"
 #include "Source/Core/LoginAndRegister/Controller/QVFindPassWordViewController.h"
 #include "Source/Core/MineMain/About/Controller/BXFeedBackViewController.h"
@@ -213,7 +215,7 @@ private slots:
         QTest::addColumn<QSize>("screen");
         QTest::addColumn<QString>("write");
         QTest::addColumn<bool>("made");
-        for (const char *write : {"account.login", "account.register", "account.logout", "my.edit", "magazine.edit"})
+        for (const char *write : {"account.login", "account.register", "account.logout", "my.edit", "magazine.edit", "article.edit"})
             for (bool made : {true, false})
                 QTest::addRow("%s, %s, %s", write, made ? "made" : "not made", made ? "375x667" : "320x480")
                     << (made ? QSize(375, 667) : QSize(320, 480)) << QString(write) << made;
@@ -227,7 +229,7 @@ private slots:
         QFETCH(bool, made);
         const bool signsIn = write == "account.login" || write == "account.register";
         launch(true, !signsIn);
-        const int tab = write == "magazine.edit" ? 3 : 4;
+        const int tab = write == "magazine.edit" || write == "article.edit" ? 3 : 4;
         const QString newName = QStringLiteral("没有回音的名字");
         UIViewController *form = nullptr;
         UIViewController *under = nullptr;
@@ -274,6 +276,28 @@ private slots:
             nick->insert(newName);
             send = find<UIButton>(form, "saveBtn");
             sentence = QStringLiteral("保存结果未知，请在“我的”页查看");
+        } else if (write == "article.edit") {
+            selectTab(3);
+            auto *mine = qobject_cast<BXMyHuiYeViewController *>(top(3));
+            QTRY_VERIFY_WITH_TIMEOUT(mine && mine->bxMymagazine(), 10000);
+            tap(find<UIButton>(mine, "mywenzhang_btn_"));
+            QTRY_VERIFY_WITH_TIMEOUT(!mine->getwenzhangSectionTableview().isEmpty(), 10000);
+            BXMyWenZhangTableViewCell *row = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT((row = cell<BXMyWenZhangTableViewCell>(mine->tableView_wenzhang(), 0, 0)) && row->bxArticleModel(), 10000);
+            under = mine;
+            mine->editArticle(row->bxArticleModel());
+            auto *editor = shown<QVReleaseArticleViewController>(3);
+            // The form is built once the article's edit data is in.
+            QLineEdit *title = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT((title = find<QLineEdit>(editor, "_titleField")) && !title->text().isEmpty()
+                                         && editor->doneButton()->isEnabled(),
+                                     10000);
+            settle();
+            title->clear();
+            title->insert(newName);
+            form = editor;
+            send = editor->doneButton();
+            sentence = QStringLiteral("保存结果未知，请转到荟页查看");
         } else {
             selectTab(3);
             auto *mine = qobject_cast<BXMyHuiYeViewController *>(top(3));
@@ -294,7 +318,9 @@ private slots:
         }
         QVERIFY(form && send);
         // The service's word is refused until the test lets it through.
-        const QString read = write == "magazine.edit" ? "magazine.edit_config" : "my.home";
+        const QString read = write == "magazine.edit" ? "magazine.edit_config"
+                             : write == "article.edit" ? "article.edit_prepare"
+                                                       : "my.home";
         refuse(read, true);
         loseAnswer(write, made);
         listen();
@@ -339,6 +365,8 @@ private slots:
                 QCOMPARE(find<QLineEdit>(form, "mobileTextField_")->text(), QStringLiteral("13800138000"));
             if (write == "magazine.edit")
                 QCOMPARE(qobject_cast<BXFoundMainViewController *>(form)->titleTextField_()->text(), newName);
+            if (write == "article.edit")
+                QCOMPARE(find<QLineEdit>(form, "_titleField")->text(), newName);
             tap(send);
             QTRY_COMPARE_WITH_TIMEOUT(requests(write), 2, 10000);
             QTRY_VERIFY_WITH_TIMEOUT(!open || top(tab) != form, 20000);

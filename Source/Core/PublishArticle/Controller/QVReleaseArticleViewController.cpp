@@ -3,6 +3,7 @@
 
 #include "AppDelegate/AppDelegate.h"
 #include "BaseLib/Service/requestTools/BXApiHelper.h"
+#include "BaseLib/Service/requestTools/BXOutcomeText.h"
 #include "BaseLib/Service/requestTools/BXUnknownWrites.h"
 #include "BaseLib/Tool/DataStore/BXCDataHelper.h"
 #include "Platform/Foundation/Scheduler.h"
@@ -19,7 +20,10 @@
 #include "Source/Core/Public/Controller/BXWenZhangInfoViewController.h"
 #include "Source/Shared/QVReleaseArticleCell.h"
 #include "Source/Shared/QVReleaseArticleViewItem.h"
+#include "Source/Shared/BXOutcomeNote.h"
 #include "Source/Shared/QVPublishImages.h"
+#include "Source/Views/BXUnknownState.h"
+#include "Source/Views/PullingTableKit/PullingTableKit.h"
 
 #include <QPainter>
 
@@ -84,6 +88,10 @@ QVReleaseArticleViewController::QVReleaseArticleViewController(QObject *parent)
     look.categoryAreaName = QStringLiteral("_bottomCollection");
     look.sameId = sameId;
     m_formView = new QVPublishForm(look, this);
+    m_askEdit = new BXAskWhileUnknown(this, [this] { return m_editUnknown; }, [this] {
+        if (isVisible())
+            askEditSettled();
+    });
     // A link copied while the tab shows prepares the form again in front of the user; one
     // that was refused takes the form of the older link away.
     connect(AppDelegate::shared(), &AppDelegate::pasteboardStrChanged, this, [this]() {
@@ -459,7 +467,7 @@ void QVReleaseArticleViewController::updateDoneButton()
     const bool magazine = isSet(m_base_id);
     const bool category = isSet(m_channel_id) || m_isBeforChannel;
     const bool unknown = addUnknown();
-    m_doneButton->setEnabled(magazine && category && !m_sending && !unknown);
+    m_doneButton->setEnabled(magazine && category && !m_sending && !unknown && !m_editUnknown);
     if (!unknown && m_unknownHud) {
         m_unknownHud->hide(false);
         m_unknownHud = nullptr;
@@ -731,8 +739,74 @@ void QVReleaseArticleViewController::onClickDone()
                 self->showAddUnknown();
                 return;
             }
+            // An edit that may have been made: the form stays as the user left it, not offered
+            // again until the article's edit data says.
+            if (self->m_controllerStyle == 1 && BXUnknownWrites::isOutcomeText(text)) {
+                self->m_editUnknown = true;
+                self->m_editSent = params;
+                BXOutcomeNote::show(self->view(), text);
+                self->updateDoneButton();
+                self->m_askEdit->update();
+                return;
+            }
             if (!text.isEmpty())
                 self->showProgressHUDString(text);
             self->updateDoneButton();
         });
+}
+
+// ---------------------------------------------------------------- an edit nobody knows
+
+bool QVReleaseArticleViewController::editHeld(const BXArticleModelPtr &article) const
+{
+    if (!article)
+        return false;
+    auto same = [this](const QString &key, const QJsonValue &held) {
+        return !m_editSent.contains(key) || sameId(QJsonValue::fromVariant(m_editSent.value(key)), held);
+    };
+    return article->title() == m_editSent.value(QStringLiteral("title")).toString()
+           && article->base_description() == m_editSent.value(QStringLiteral("description")).toString()
+           && same(QStringLiteral("magazine"), article->magazine_id().json())
+           && same(QStringLiteral("category"), article->category_id().json());
+}
+
+void QVReleaseArticleViewController::askEditSettled()
+{
+    const BXActionPtr action = prepareAction();
+    if (!action || !m_editUnknown)
+        return;
+    BXParamDic params;
+    for (auto it = m_params.cbegin(); it != m_params.cend(); ++it)
+        params.insert(it.key(), it.value());
+    QPointer<QVReleaseArticleViewController> self(this);
+    // Bound to the screen, and quiet: only the service's word about the article counts.
+    PullingTableKitDataSource::bindReads(this, [&] {
+        BXApiHelper::defaultBXApiHelper()->apiArticle_Add_prepare(
+            action, params, {},
+            [self](int apiStatus, const QString &, const BXData &data) {
+                const BXAddPreparePtr record = data.as<BXAddPrepare>();
+                if (!self || apiStatus != 1 || !record || !record->article())
+                    return;
+                if (!BXChanges::isAskedRecord(record->article(), BXValue(QJsonValue::fromVariant(self->m_params.value(QStringLiteral("id")))).longLongValue()))
+                    return;
+                self->editSettled(self->editHeld(record->article()));
+            },
+            {}, {});
+    });
+}
+
+void QVReleaseArticleViewController::editSettled(bool held)
+{
+    if (!m_editUnknown)
+        return;
+    m_editUnknown = false;
+    m_askEdit->update();
+    BXOutcomeNote::hide(view());
+    // Taken: closed as after its answer. Not: the form as the user left it, to be sent again.
+    if (held) {
+        forgetChoice();
+        BXcloseSelf(this);
+        return;
+    }
+    updateDoneButton();
 }

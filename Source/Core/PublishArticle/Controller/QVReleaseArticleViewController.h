@@ -9,6 +9,8 @@
 #include "Source/Views/Navigation/BXCustomNaviBarView.h"
 #include "Source/Views/PublicController/BXCustomViewController.h"
 
+class BXAskWhileUnknown;
+
 #include <QJsonValue>
 #include <QPointer>
 #include <QVariantMap>
@@ -118,4 +120,13 @@ private:
     QVPublishForm *m_formView = nullptr;
     QPointer<UIButton> _newQuivBtn;
     QPointer<UIProgressHUD> m_unknownHud;
+
+    // An edit whose answer never came: ✓ stays off under the note, and the article's edit data is
+    // asked again while the editor shows, until it says whether the article holds what was sent.
+    bool editHeld(const BXArticleModelPtr &article) const;
+    void askEditSettled();
+    void editSettled(bool held);
+    bool m_editUnknown = false;
+    BXParamDic m_editSent;
+    BXAskWhileUnknown *m_askEdit = nullptr;
 };
