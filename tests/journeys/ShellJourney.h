@@ -76,6 +76,13 @@ protected:
         endTest();
     }
 
+    // Closes the alerts a test left open, as their first button does.
+    static void closeAlerts()
+    {
+        for (UIAlertView *a : UIAlertView::visibleAlerts())
+            a->dismissWithClickedButtonIndex(0, false);
+    }
+
     void endTest()
     {
         quitApp();

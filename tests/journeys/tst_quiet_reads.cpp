@@ -115,8 +115,7 @@ private slots:
     void init() { startTest(); }
     void cleanup()
     {
-        for (UIAlertView *a : UIAlertView::visibleAlerts())
-            a->dismissWithClickedButtonIndex(0, false);
+        closeAlerts();
         endTest();
     }
 

@@ -304,8 +304,7 @@ private slots:
     void cleanup()
     {
         m_watch.reset();
-        for (UIAlertView *a : UIAlertView::visibleAlerts())
-            a->dismissWithClickedButtonIndex(0, false);
+        closeAlerts();
         endTest();
     }
 
@@ -529,8 +528,7 @@ private slots:
         second();
         sentTimes(write, 2);
         QCOMPARE(secondInWorld(), 1);
-        for (UIAlertView *a : UIAlertView::visibleAlerts())
-            a->dismissWithClickedButtonIndex(0, false);
+        closeAlerts();
         QCOMPARE(firstInWorld(), 1);
 
         look();

@@ -124,8 +124,7 @@ private slots:
     void cleanup()
     {
         m_watch.stop();
-        for (UIAlertView *a : UIAlertView::visibleAlerts())
-            a->dismissWithClickedButtonIndex(0, false);
+        closeAlerts();
         endTestInAppTime();
     }
 

@@ -285,8 +285,7 @@ private slots:
     void init() { startTest(); }
     void cleanup()
     {
-        for (UIAlertView *a : UIAlertView::visibleAlerts())
-            a->dismissWithClickedButtonIndex(0, false);
+        closeAlerts();
         for (QWidget *popup = QApplication::activePopupWidget(); popup; popup = QApplication::activePopupWidget())
             popup->close();
         endTest();
