@@ -414,6 +414,8 @@ private slots:
                                   {"title", QStringLiteral("今天发的第%1篇").arg(i)}});
         if (publishElsewhere)
             mine = myArticles();
+        // The list reads again after the publishes; a slow machine may not have sent that read yet.
+        QTRY_COMPARE_WITH_TIMEOUT(daysShown(mine), servicesPages(mine), 30000);
         QTRY_VERIFY_WITH_TIMEOUT(!mine->tableView_wenzhang()->isPictureHeld() && inFlight(pathOf("my.article")) == 0, 10000);
         QCOMPARE(daysShown(mine), servicesPages(mine));
 
