@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # bench_waiting on a real X display of its own (Xvfb), as bench/idle measures the home tab.
+# Each row runs as a program of its own (each takes a start and two minutes, well inside QtTest's
+# limit for one test function); a row that fails shows why (its output), and the script fails.
 # Usage: bench/waiting/run.sh [build-dir]   (build first: cmake --build build --target bench_waiting)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -9,4 +11,14 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 export QT_QPA_PLATFORM=xcb
 unset QUIV_TIME_SCALE QUIV_NO_ANIMATIONS
-"$BUILD/bench/waiting/bench_waiting" -silent 2>/dev/null | grep -E 'minute|FAIL'
+STATUS=0
+for row in commentList:idle commentList:waiting addressBook; do
+  if OUT=$("$BUILD/bench/waiting/bench_waiting" "$row" 2>&1); then
+    grep -E 'minute' <<<"$OUT" || { echo "$row: no figures"; STATUS=1; }
+  else
+    echo "$row failed (status $?):"
+    grep -vE '^(PASS|QDEBUG|QINFO)' <<<"$OUT" | tail -n 40
+    STATUS=1
+  fi
+done
+exit "$STATUS"

@@ -1,0 +1,165 @@
+// The comment box left open with nothing typed and nothing waiting, in the whole application on a
+// real X display (run by bench/idle/comment_box.sh), in the application's own time with its
+// animations, on the article screen (its page shown: the window composes through OpenGL from then
+// on) and on the 评论 list over it. For each: the same screen with the box closed, then the box
+// open while its cursor blinks (the first seconds after it opens), then the box open at rest:
+// CPU of every thread (% of a core) and thread wake-ups a second (voluntary context switches: each
+// time a thread sleeps and is woken again), of the main thread and of every thread. A function
+// fails when the box open at rest passes its line.
+// Run: bench/idle/comment_box.sh, or build/bench/idle/bench_comment_box <function> under a display.
+#include "Platform/UI/UIExtras.h"
+#include "Platform/UI/UITextInput.h"
+#include "Source/Core/Public/Controller/BXWenZhangCommentViewController.h"
+#include "Source/Core/Public/Controller/BXWenZhangInfoViewController.h"
+#include "tests/journeys/ShellJourney.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QTimer>
+#include <QtTest>
+#include <unistd.h>
+
+namespace {
+// The line of the box open at rest: about what the screen costs with the box closed.
+constexpr double kLineCpuPercent = 0.3;
+constexpr double kLineMainWakes = 2;
+constexpr double kLineAllWakes = 8;
+
+struct Sample {
+    qint64 cpuNs = 0;      // every thread's run time
+    qint64 mainWakes = 0;  // the main thread's voluntary switches
+    qint64 allWakes = 0;   // every thread's
+    QHash<QString, qint64> wakesOf, nsOf; // by thread id
+};
+
+Sample sample()
+{
+    Sample s;
+    const QString main = QString::number(getpid());
+    for (const QString &tid : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile st(QStringLiteral("/proc/self/task/%1/schedstat").arg(tid));
+        QFile status(QStringLiteral("/proc/self/task/%1/status").arg(tid));
+        if (!st.open(QIODevice::ReadOnly) || !status.open(QIODevice::ReadOnly))
+            continue; // ended meanwhile
+        const qint64 ns = st.readAll().split(' ').value(0).toLongLong();
+        qint64 wakes = 0;
+        for (const QByteArray &line : status.readAll().split('\n'))
+            if (line.startsWith("voluntary_ctxt_switches:"))
+                wakes = line.mid(24).trimmed().toLongLong();
+        s.wakesOf.insert(tid, wakes);
+        s.nsOf.insert(tid, ns);
+        if (tid == main)
+            s.mainWakes = wakes;
+    }
+    return s;
+}
+
+// The event loop alone for `ms`: nothing polls meanwhile.
+void runFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+struct Figures {
+    double cpu = 0, main = 0, all = 0;
+};
+
+// `ms` left alone: what every thread cost (threads born inside count from zero, threads that ended
+// inside are not counted).
+Figures measure(const char *label, int ms)
+{
+    const Sample a = sample();
+    QElapsedTimer t;
+    t.start();
+    runFor(ms);
+    const Sample b = sample();
+    const double s = t.elapsed() / 1000.0;
+    Figures f;
+    double cpuNs = 0, wakes = 0;
+    for (auto it = b.wakesOf.constBegin(); it != b.wakesOf.constEnd(); ++it) {
+        wakes += it.value() - a.wakesOf.value(it.key());
+        cpuNs += b.nsOf.value(it.key()) - a.nsOf.value(it.key());
+    }
+    f.cpu = 100 * cpuNs / 1e9 / s;
+    f.main = (b.mainWakes - a.mainWakes) / s;
+    f.all = wakes / s;
+    std::printf("  %-22s CPU %.3f%% of a core | main thread %.2f wake-ups/s | every thread %.2f wake-ups/s (%.0f s)\n",
+                label, f.cpu, f.main, f.all, s);
+    std::fflush(stdout);
+    return f;
+}
+}
+
+class BenchCommentBox : public QObject, public ShellJourney
+{
+    Q_OBJECT
+
+    // The screen a moment after it settles (pictures, the page, the start's trims), box closed.
+    void settleWindow()
+    {
+        UIWindow *w = AppDelegate::shared()->window();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        runFor(5000);
+    }
+
+    // Opens the box with the screen's comment button, then measures it blinking and at rest; fails
+    // past the line.
+    void openAndMeasure(UIViewController *screen, const char *title)
+    {
+        std::printf("%s\n", title);
+        measure("box closed", 20000);
+        tap(find<UIButton>(screen, "btnComment_"));
+        QTRY_VERIFY(find(screen, "commentBarView_") && find(screen, "commentBarView_")->isVisible());
+        auto *text = find<UITextView>(screen, "textViewComment_");
+        QTRY_VERIFY(text && text->hasFocus());
+        QVERIFY(UIKeyboard::shared().cursorBlinks());
+        measure("box open, blinking", int(UIKeyboard::kBlinkSeconds * 1000) - 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(!UIKeyboard::shared().cursorBlinks(), 10000);
+        runFor(1000);
+        const Figures rest = measure("box open, at rest", 30000);
+        QVERIFY(text->hasFocus() && text->toPlainText().isEmpty());
+        std::printf("  line at rest: %.1f%% of a core, %.0f main-thread and %.0f wake-ups/s in all\n", kLineCpuPercent,
+                    kLineMainWakes, kLineAllWakes);
+        std::fflush(stdout);
+        QVERIFY2(rest.cpu <= kLineCpuPercent && rest.main <= kLineMainWakes && rest.all <= kLineAllWakes,
+                 "the open comment box at rest is past its line");
+    }
+
+private slots:
+    void init() { startTestInAppTime(); }
+    void cleanup() { endTestInAppTime(); }
+
+    void articleScreen_data() { QTest::addColumn<QSize>("screen"), QTest::newRow("375x667") << QSize(375, 667); }
+    void articleScreen()
+    {
+        Scheduler::instance().setAnimationsEnabled(true);
+        launch(true);
+        homeScreen();
+        BXWenZhangInfoViewController *article = pushArticle(0, 3016);
+        settleWindow();
+        openAndMeasure(article, "article screen");
+    }
+
+    void commentList_data() { QTest::addColumn<QSize>("screen"), QTest::newRow("375x667") << QSize(375, 667); }
+    void commentList()
+    {
+        Scheduler::instance().setAnimationsEnabled(true);
+        launch(true);
+        homeScreen();
+        BXWenZhangInfoViewController *article = pushArticle(0, 3016);
+        runFor(2000);
+        tap(find<UIButton>(article, "Nav_dianzan_btn_"));
+        auto *comments = shown<BXWenZhangCommentViewController>(0);
+        QTRY_VERIFY_WITH_TIMEOUT(comments->commentsModel(), 10000);
+        settleWindow();
+        openAndMeasure(comments, "评论 list over the article");
+    }
+};
+
+QTEST_MAIN(BenchCommentBox)
+#include "comment_box.moc"
