@@ -32,6 +32,7 @@ struct Sample {
     qint64 mainWakes = 0;  // the main thread's voluntary switches
     qint64 allWakes = 0;   // every thread's
     QHash<QString, qint64> wakesOf, nsOf; // by thread id
+    QHash<QString, QString> nameOf;
 };
 
 Sample sample()
@@ -48,6 +49,9 @@ Sample sample()
         for (const QByteArray &line : status.readAll().split('\n'))
             if (line.startsWith("voluntary_ctxt_switches:"))
                 wakes = line.mid(24).trimmed().toLongLong();
+        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(tid));
+        if (comm.open(QIODevice::ReadOnly))
+            s.nameOf.insert(tid, QString::fromUtf8(comm.readAll().trimmed()));
         s.wakesOf.insert(tid, wakes);
         s.nsOf.insert(tid, ns);
         if (tid == main)
@@ -80,15 +84,21 @@ Figures measure(const char *label, int ms)
     const double s = t.elapsed() / 1000.0;
     Figures f;
     double cpuNs = 0, wakes = 0;
+    QStringList threads;
     for (auto it = b.wakesOf.constBegin(); it != b.wakesOf.constEnd(); ++it) {
-        wakes += it.value() - a.wakesOf.value(it.key());
-        cpuNs += b.nsOf.value(it.key()) - a.nsOf.value(it.key());
+        const qint64 w = it.value() - a.wakesOf.value(it.key());
+        const qint64 ns = b.nsOf.value(it.key()) - a.nsOf.value(it.key());
+        wakes += w;
+        cpuNs += ns;
+        if (w > 0)
+            threads << QStringLiteral("%1:%2 wakes %3 ms").arg(b.nameOf.value(it.key())).arg(w).arg(ns / 1e6, 0, 'f', 1);
     }
     f.cpu = 100 * cpuNs / 1e9 / s;
     f.main = (b.mainWakes - a.mainWakes) / s;
     f.all = wakes / s;
     std::printf("  %-22s CPU %.3f%% of a core | main thread %.2f wake-ups/s | every thread %.2f wake-ups/s (%.0f s)\n",
                 label, f.cpu, f.main, f.all, s);
+    std::printf("    per thread: %s\n", qPrintable(threads.join(QStringLiteral(", "))));
     std::fflush(stdout);
     return f;
 }
@@ -98,13 +108,16 @@ class BenchCommentBox : public QObject, public ShellJourney
 {
     Q_OBJECT
 
-    // The screen a moment after it settles (pictures, the page, the start's trims), box closed.
+    // The screen a moment after it settles (pictures, the page, the start's trims), box closed. The
+    // window is made again once a page is shown (to compose through OpenGL), and with no window
+    // manager it is then made active as a user's click would.
     void settleWindow()
     {
+        runFor(5000);
         UIWindow *w = AppDelegate::shared()->window();
         w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w));
-        runFor(5000);
+        runFor(1000);
     }
 
     // Opens the box with the screen's comment button, then measures it blinking and at rest; fails
@@ -130,6 +143,14 @@ class BenchCommentBox : public QObject, public ShellJourney
                  "the open comment box at rest is past its line");
     }
 
+    // A returning user: the intro and the home's and the article's guides were seen before.
+    static void seenBefore()
+    {
+        introSeenBefore();
+        for (const char *guide : {"home_yindao_image", "wenzhang_yindao_image"})
+            UserDefaults::standard().setBool(true, QString::fromLatin1(guide));
+    }
+
 private slots:
     void init() { startTestInAppTime(); }
     void cleanup() { endTestInAppTime(); }
@@ -138,6 +159,7 @@ private slots:
     void articleScreen()
     {
         Scheduler::instance().setAnimationsEnabled(true);
+        seenBefore();
         launch(true);
         homeScreen();
         BXWenZhangInfoViewController *article = pushArticle(0, 3016);
@@ -149,6 +171,7 @@ private slots:
     void commentList()
     {
         Scheduler::instance().setAnimationsEnabled(true);
+        seenBefore();
         launch(true);
         homeScreen();
         BXWenZhangInfoViewController *article = pushArticle(0, 3016);
