@@ -143,38 +143,37 @@ class BenchCommentBox : public QObject, public ShellJourney
                  "the open comment box at rest is past its line");
     }
 
-    // A returning user: the intro and the home's and the article's guides were seen before.
-    static void seenBefore()
+    static void oneSize() { QTest::addColumn<QSize>("screen"), QTest::newRow("375x667") << QSize(375, 667); }
+
+    // The article, opened from the home tab by a returning user (the intro and the home's and the
+    // article's guides seen before), with the animations on.
+    BXWenZhangInfoViewController *openArticle()
     {
+        Scheduler::instance().setAnimationsEnabled(true);
         introSeenBefore();
         for (const char *guide : {"home_yindao_image", "wenzhang_yindao_image"})
             UserDefaults::standard().setBool(true, QString::fromLatin1(guide));
+        launch(true);
+        homeScreen();
+        return pushArticle(0, 3016);
     }
 
 private slots:
     void init() { startTestInAppTime(); }
     void cleanup() { endTestInAppTime(); }
 
-    void articleScreen_data() { QTest::addColumn<QSize>("screen"), QTest::newRow("375x667") << QSize(375, 667); }
+    void articleScreen_data() { oneSize(); }
     void articleScreen()
     {
-        Scheduler::instance().setAnimationsEnabled(true);
-        seenBefore();
-        launch(true);
-        homeScreen();
-        BXWenZhangInfoViewController *article = pushArticle(0, 3016);
+        BXWenZhangInfoViewController *article = openArticle();
         settleWindow();
         openAndMeasure(article, "article screen");
     }
 
-    void commentList_data() { QTest::addColumn<QSize>("screen"), QTest::newRow("375x667") << QSize(375, 667); }
+    void commentList_data() { oneSize(); }
     void commentList()
     {
-        Scheduler::instance().setAnimationsEnabled(true);
-        seenBefore();
-        launch(true);
-        homeScreen();
-        BXWenZhangInfoViewController *article = pushArticle(0, 3016);
+        BXWenZhangInfoViewController *article = openArticle();
         runFor(2000);
         tap(find<UIButton>(article, "Nav_dianzan_btn_"));
         auto *comments = shown<BXWenZhangCommentViewController>(0);
