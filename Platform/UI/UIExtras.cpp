@@ -1,12 +1,15 @@
 #include "Platform/UI/UIExtras.h"
 
 #include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/Scheduler.h"
 #include "Platform/UI/UIImage.h"
 #include "Platform/UI/UITextInput.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleHints>
 
 // ---------------------------------------------------------------- segments
 
@@ -94,6 +97,12 @@ static bool isTextInput(QWidget *w) { return qobject_cast<UITextField *>(w) || q
 void UIKeyboard::focusChanged(QWidget *, QWidget *now)
 {
     const bool show = isTextInput(now);
+    if (now != m_input) {
+        watchInput(m_input, false);
+        m_input = show ? now : nullptr;
+        watchInput(m_input, true);
+        blinkAgain();
+    }
     if (show == m_showing)
         return;
     m_showing = show;
@@ -101,6 +110,61 @@ void UIKeyboard::focusChanged(QWidget *, QWidget *now)
     NotificationCenter::defaultCenter().postNotification(
         QString::fromLatin1(show ? UIKeyboardWillShowNotification : UIKeyboardWillHideNotification), QVariant(), info);
 }
+
+void UIKeyboard::watchInput(QWidget *input, bool on)
+{
+    if (!input)
+        return;
+    // Keys and input methods reach the input; clicks in a text box reach its viewport.
+    QList<QObject *> targets{input};
+    if (auto *area = qobject_cast<QAbstractScrollArea *>(input))
+        targets << area->viewport();
+    for (QObject *t : std::as_const(targets)) {
+        if (on)
+            t->installEventFilter(this);
+        else
+            t->removeEventFilter(this);
+    }
+}
+
+bool UIKeyboard::eventFilter(QObject *o, QEvent *e)
+{
+    switch (e->type()) {
+    case QEvent::KeyPress:
+    case QEvent::InputMethod:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        blinkAgain();
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(o, e);
+}
+
+void UIKeyboard::blinkAgain()
+{
+    if (m_flashMs > 0) {
+        QGuiApplication::styleHints()->setCursorFlashTime(m_flashMs);
+        m_flashMs = 0;
+    }
+    if (m_restTicket)
+        Scheduler::instance().cancel(m_restTicket);
+    m_restTicket = m_input ? Scheduler::instance().after(kBlinkSeconds, this, [this] { holdBlink(); }) : 0;
+}
+
+void UIKeyboard::holdBlink()
+{
+    m_restTicket = 0;
+    const int flash = QGuiApplication::styleHints()->cursorFlashTime();
+    if (!m_input || flash <= 0)
+        return;
+    // Every text control follows the setting at once: its cursor stays shown, its timer stops.
+    m_flashMs = flash;
+    QGuiApplication::styleHints()->setCursorFlashTime(0);
+}
+
+bool UIKeyboard::cursorBlinks() const { return m_input && QGuiApplication::styleHints()->cursorFlashTime() > 0; }
 
 void UIKeyboard::endEditing(QWidget *view)
 {

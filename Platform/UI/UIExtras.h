@@ -57,8 +57,26 @@ public:
     // Ends editing under a view: the focused input inside it gives up the keyboard.
     static void endEditing(QWidget *view);
 
+    // The input's text cursor blinks while the user is at it and stays lit once nothing has been
+    // typed, clicked or focused in it for this long (seconds of app time), as the desktop's
+    // toolkits do: in a window that composes through OpenGL (once a web page has been shown)
+    // every blink redraws and presents the whole window.
+    static constexpr double kBlinkSeconds = 10;
+    // Whether the focused input's cursor blinks now.
+    bool cursorBlinks() const;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override;
+
 private:
     UIKeyboard();
     void focusChanged(QWidget *old, QWidget *now);
+    void watchInput(QWidget *input, bool on);
+    // Input came: the cursor blinks again, and stays lit kBlinkSeconds later.
+    void blinkAgain();
+    void holdBlink();
     bool m_showing = false;
+    QPointer<QWidget> m_input;
+    quint64 m_restTicket = 0;
+    int m_flashMs = 0; // the blink's period while it is held (0: it is not)
 };

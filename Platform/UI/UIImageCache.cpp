@@ -66,7 +66,6 @@ UIImageCache &UIImageCache::shared()
 
 UIImageCache::UIImageCache()
 {
-    m_workers.setMaxThreadCount(2);
     m_memory.setMaxCost(int(kDefaultMemoryLimit / 1024));
 }
 
@@ -147,6 +146,9 @@ void UIImageCache::decode(const QString &key, const QString &url, const Fit &fit
             if (f.open(QIODevice::ReadOnly) && f.size() <= kMaxDownloadBytes)
                 data = f.read(kMaxDownloadBytes);
         }
+        // Going down: the decode is not begun (the application waits for this task).
+        if (AppWorkers::stopping())
+            return;
         const QImage image = data.isEmpty() ? QImage() : decodeBytes(data, fit.pixels, fit.mode);
         if (!image.isNull() && !writeTo.isEmpty() && AppPaths::ensurePrivateDir(QFileInfo(writeTo).path()))
             AppPaths::writePrivateFile(writeTo, data);

@@ -1,11 +1,12 @@
 #pragma once
+#include "Platform/Foundation/AppWorkers.h"
+
 #include <QCache>
 #include <QHash>
 #include <QImage>
 #include <QObject>
 #include <QPixmap>
 #include <QPointer>
-#include <QThreadPool>
 #include <functional>
 #include <memory>
 
@@ -15,7 +16,8 @@ class UIButton;
 
 // Pictures by address: memory (bounded, least recently used first out), then the
 // disk folder under the home, then the network. Disk reads and decoding run on
-// worker threads, so a list being scrolled never waits for a picture.
+// worker threads, so a list being scrolled never waits for a picture. Nothing of it runs once
+// the application is going down (AppWorkers): a decode not begun is dropped, one begun is waited for.
 //
 // Rows of lists bind their picture view with setImage(view, url, placeholder): the
 // view shows the placeholder at once (never the picture of the record it showed
@@ -84,7 +86,7 @@ private:
     void keep(const QString &url, const QPixmap &pm);
 
     QNetworkAccessManager *m_net = nullptr;
-    QThreadPool m_workers;
+    AppWorkers m_workers{2};
     QCache<QString, QPixmap> m_memory; // by keyFor(); cost in KiB
     QHash<QString, QList<std::pair<QPointer<QObject>, std::function<void(const QPixmap &)>>>> m_waiting;
 };

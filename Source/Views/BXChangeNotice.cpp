@@ -820,15 +820,19 @@ BXAskWhileUnknown::~BXAskWhileUnknown()
 
 void BXAskWhileUnknown::wait()
 {
-    // Within a second of another schedule's ask: at the same moment, so identical reads are one.
+    // Another schedule asks from half this pause on to a second past it: this one asks with it, so
+    // the two ask at one moment from then on (a schedule started later joins the earlier one at its
+    // next ask, rather than keeping its own moments beside it), and identical reads are one.
     int pause = m_pauseMs;
+    int nearest = -1;
     for (const BXAskWhileUnknown *other : std::as_const(schedules())) {
         const int left = other != this && other->m_timer.isActive() ? other->m_timer.remainingTime() : -1;
-        if (left >= 0 && std::abs(left - m_pauseMs) < kTogetherMs) {
-            pause = left;
-            break;
-        }
+        if (left >= m_pauseMs / 2 && left < m_pauseMs + kTogetherMs
+            && (nearest < 0 || std::abs(left - m_pauseMs) < std::abs(nearest - m_pauseMs)))
+            nearest = left;
     }
+    if (nearest >= 0)
+        pause = nearest;
     m_timer.start(pause);
 }
 

@@ -59,9 +59,10 @@ bool notesSay(const QWidget *view, const QString &text);
 // Asks the service again while something shown has a state whose last write got no answer (a read
 // that could not settle it was refused, held past its deadline or dropped): after 2 s, then after
 // pauses that double up to half a minute, until `waiting` says nothing is unknown any more.
-// A pause that would end within a second of another schedule's ends with it, and a schedule that
-// asks takes every other due within that second along, so the reads they ask at that moment go out
-// as one. Its timer is the child "_bx_ask_while_unknown".
+// A pause that would end from half its length to a second past another schedule's ask ends with
+// it, so schedules started apart join at the first chance and ask at one moment from then on; and a
+// schedule that asks takes every other due within that second along, so the reads they ask at that
+// moment go out as one. Its timer is the child "_bx_ask_while_unknown".
 class BXAskWhileUnknown : public QObject
 {
 public:

@@ -5,7 +5,8 @@
 // is refused since, so the list asks again and again on its schedule (2, 6, 14, 30, 60, 90 s).
 // "idle": the same list with nothing waiting; "address book": "通讯录朋友" after a follow whose answer
 // was lost, its re-reads refused, on the same schedule: both for comparison on the same machine.
-// Run: bench/waiting/run.sh (a real X display of its own) or build/bench/waiting/bench_waiting [-platform offscreen]
+// Run: bench/waiting/run.sh (a real X display of its own, each row a run of its own) or
+// build/bench/waiting/bench_waiting <function:row> [-platform offscreen]
 #include "Source/Core/MineMain/AddressBook/BXAddFriendViewController.h"
 #include "Source/Core/MineMain/AddressBook/BXAddressBookTableCell.h"
 #include "Source/Core/Public/Controller/BXWenZhangCommentViewController.h"

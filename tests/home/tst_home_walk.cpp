@@ -50,6 +50,8 @@ private Q_SLOTS:
         QCOMPARE(f.recommend()->topicTiles().size(), 3);
         shot(qPrintable("home-recommend-" + QString(QTest::currentDataTag())));
 
+        // The chooser takes its action from the column page: the walk goes on once that is in.
+        QTRY_VERIFY_WITH_TIMEOUT(f.channel()->bxCategoryArticleModel(), kWait);
         f.find<UISegmentedControl>(home, "segmented")->tapSegment(1);
         auto *chooser = qobject_cast<OrderViewController *>(home->presentedViewController());
         QVERIFY(chooser);

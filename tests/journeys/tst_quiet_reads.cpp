@@ -19,6 +19,7 @@
 #include "tests/journeys/SaidMessages.h"
 #include "tests/journeys/ShellJourney.h"
 #include "tests/journeys/WaitingNotes.h"
+#include "tests/support/ClientAnswers.h"
 
 #include <QtTest>
 
@@ -48,6 +49,24 @@ class TestQuietReads : public QObject, public ShellJourney
 
     static constexpr qint64 kArticle = 3016;
     int requests(const QString &rel) const { return m_server->requestCount(pathOf(rel)); }
+    // The reads of the home feed's first page the service got.
+    int firstPageReads() const
+    {
+        int n = 0;
+        for (const TestRequest &r : m_server->requests(QStringLiteral("/api.php/home/home")))
+            if (r.queryValue("page").isEmpty() || r.queryValue("page") == QLatin1String("1"))
+                ++n;
+        return n;
+    }
+    // Once the feed has its rows and nothing of it is on its way: how often its first page was read.
+    int firstPageReadsOnceLoaded(BXRecommendViewController *feed)
+    {
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(!feed->rows().isEmpty(), 10000); }();
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(!feed->tableView()->isRefreshing(), 10000); }();
+        waitForAnswers();
+        settle();
+        return firstPageReads();
+    }
 
     // The list's next ask while it waits, delivered now.
     static bool askNow(UITableView *table)
@@ -183,12 +202,13 @@ private slots:
     }
 
     // Started from the launch cache while the service is down, the home feed says its first page
-    // could not come and offers "重新载入"; once the service is up, that loads it.
+    // could not come and offers "重新载入"; once the service is up, that loads it. At start and on
+    // "重新载入" the first page is read once.
     void theHomeFeedSaysItCannotLoad_data() { sizes(); }
     void theHomeFeedSaysItCannotLoad()
     {
         launch(true, false);
-        QTRY_VERIFY_WITH_TIMEOUT(!homeScreen()->recommendController()->rows().isEmpty(), 10000);
+        QCOMPARE(firstPageReadsOnceLoaded(homeScreen()->recommendController()), 1);
         const quint16 port = m_server->port();
         quitApp();
         m_world.reset();
@@ -219,7 +239,7 @@ private slots:
         m_world = DevService::start(*m_server, {m_data->path(), false, {}, {}}, &error);
         QVERIFY2(m_world, qPrintable(error));
         tap(reload);
-        QTRY_VERIFY_WITH_TIMEOUT(!feed->rows().isEmpty(), 10000);
+        QCOMPARE(firstPageReadsOnceLoaded(feed), 1);
         QTRY_VERIFY(!feed->view()->findChild<QWidget *>("listLoadFailedView")
                     || !feed->view()->findChild<QWidget *>("listLoadFailedView")->isVisible());
     }

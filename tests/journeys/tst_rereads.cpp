@@ -47,6 +47,52 @@ class TestRereads : public QObject, public ShellJourney
     Q_OBJECT
 
     int requests(const QString &rel) const { return m_server->requestCount(pathOf(rel)); }
+    // The moments (of the schedules' own time, in ms) at which `screen`'s schedules asked.
+    struct Asks {
+        QList<qint64> detail, comments;
+    };
+    qint64 m_clock = 0;
+    // Plays `ms` of the schedules' time on `screen`, in order: the next due timer is delivered at
+    // once (every other shortened by the same pause), its reads are let through and answered, and
+    // the moment of each read noted. A step takes the real time its reads take, a small part of
+    // any pause.
+    void playSchedules(UIViewController *screen, qint64 ms, Asks *asks)
+    {
+        const qint64 end = m_clock + ms;
+        for (;;) {
+            const QList<QTimer *> timers = schedulesOf(screen);
+            qint64 next = end - m_clock;
+            for (QTimer *t : timers)
+                next = std::min<qint64>(next, t->remainingTime());
+            next = std::max<qint64>(next, 0);
+            QList<QTimer *> due;
+            for (QTimer *t : timers) {
+                const int left = t->remainingTime();
+                if (left - next <= 50)
+                    due << t;
+                else
+                    t->start(int(left - next));
+            }
+            m_clock += next;
+            if (due.isEmpty())
+                return;
+            const int detail = requests("article.detail"), comments = requests("article.comments");
+            for (QTimer *t : std::as_const(due))
+                if (t->isActive())
+                    t->start(0);
+            QVERIFY(QTest::qWaitFor([&] {
+                return std::none_of(due.cbegin(), due.cend(), [](QTimer *t) { return t->isActive() && t->remainingTime() == 0; });
+            }, 10000));
+            settle();
+            QVERIFY(waitForAnswers(QString(), 10000));
+            settle();
+            if (requests("article.detail") > detail)
+                asks->detail << m_clock;
+            if (requests("article.comments") > comments)
+                asks->comments << m_clock;
+        }
+    }
+
     static QString barNote(UIViewController *screen)
     {
         auto *label = find<UILabel>(screen, "commentNote_");
@@ -97,6 +143,54 @@ private slots:
         QCOMPARE(requests("my.home"), before + 2);
         QCOMPARE(requests("my.edit"), 1);
         QVERIFY(find<UIButton>(form, "saveBtn") && !find<UIButton>(form, "saveBtn")->isEnabled());
+    }
+
+    // A like and a comment on one article screen whose answers were lost, 10 s apart, while the
+    // service refuses the article and its comments: each has its schedule, and the later one joins
+    // the earlier at its first chance, so from then on the screen asks both reads at one moment,
+    // every 30 s, rather than twice in each half minute.
+    void schedulesOfOneScreenJoin_data() { sizes(); }
+    void schedulesOfOneScreenJoin()
+    {
+        launch(true);
+        homeScreen();
+        BXWenZhangInfoViewController *article = pushArticle(0, 3016);
+        m_server->failFirst(pathOf("article.detail"), 100000, refusal());
+        m_server->failFirst(pathOf("article.comments"), 100000, refusal());
+        DevService::closeUnanswered(*m_world, "article.like");
+        DevService::closeUnanswered(*m_world, "article.comment_add");
+        Asks asks;
+        m_clock = 0;
+        tap(find<UIButton>(article, "Nav_like_btn_"));
+        QTRY_VERIFY_WITH_TIMEOUT(requests("article.like") == 1 && inFlight(pathOf("article.like")) == 0, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(schedulesOf(article).size() == 1, 10000);
+        QVERIFY(waitForAnswers(QString(), 10000));
+        playSchedules(article, 10000, &asks);
+
+        tap(find<UIButton>(article, "btnComment_"));
+        QTRY_VERIFY(find(article, "commentBarView_")->isVisible());
+        find<UITextView>(article, "textViewComment_")->insertPlainText(QStringLiteral("十秒后丢的评论"));
+        tap(find<UIButton>(article, "btnSubmitCommemt_"));
+        QTRY_VERIFY_WITH_TIMEOUT(requests("article.comment_add") == 1 && inFlight(pathOf("article.comment_add")) == 0, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(schedulesOf(article).size() == 2, 10000);
+        QVERIFY(waitForAnswers(QString(), 10000));
+        playSchedules(article, 170000, &asks);
+
+        // Joined: the last asks of the comments are at the moments the article is asked, 30 s apart.
+        auto text = [](const QList<qint64> &l) {
+            QStringList t;
+            for (qint64 m : l)
+                t << QString::number(m / 1000.0, 'f', 1);
+            return t.join(' ');
+        };
+        const QString said = QStringLiteral("article asked at %1 s; comments at %2 s").arg(text(asks.detail), text(asks.comments));
+        QVERIFY2(asks.detail.size() >= 3 && asks.comments.size() >= 3, qPrintable(said));
+        const QList<qint64> detail = asks.detail.mid(asks.detail.size() - 3);
+        QVERIFY2(asks.comments.mid(asks.comments.size() - 3) == detail, qPrintable(said));
+        for (int i = 1; i < detail.size(); ++i)
+            QVERIFY2(std::abs(detail[i] - detail[i - 1] - 30000) < 2000, qPrintable(said));
+        QCOMPARE(requests("article.like"), 1);
+        QCOMPARE(requests("article.comment_add"), 1);
     }
 
     // A comment sent from the article screen whose answer was lost (the service made it, or never

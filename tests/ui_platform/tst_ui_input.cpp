@@ -5,6 +5,7 @@
 #include "Platform/Foundation/Scheduler.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/UI/UIAlertView.h"
+#include "Platform/UI/UIExtras.h"
 #include "Platform/UI/UIGesture.h"
 #include "Platform/UI/UIKeyCommands.h"
 #include "Platform/UI/UITableView.h"
@@ -15,6 +16,7 @@
 
 #include <QLineEdit>
 #include <QMenu>
+#include <QStyleHints>
 #include <QtTest>
 
 namespace {
@@ -390,6 +392,54 @@ private Q_SLOTS:
             QCOMPARE(QColor(shot.pixel(pixels.center() + across)), QColor(Qt::white));
         if (QRect(0, 0, 375, 200).contains(pixels.center() - across))
             QCOMPARE(QColor(shot.pixel(pixels.center() - across)), QColor(Qt::white));
+    }
+
+    // A text input's cursor blinks while the user is at it and stays lit kBlinkSeconds of app time
+    // after the last key, click or focus (scale 0 here: the hold comes as soon as the loop runs),
+    // in every input at once; the next input brings the blink back at its own period, and leaving
+    // the inputs gives it back to the application as it was.
+    void cursorStaysLitAfterTheLastInput()
+    {
+        m_window = std::make_unique<UIWindow>();
+        m_window->makeKeyAndVisible();
+        auto *box = new UITextView(m_window.get());
+        auto *field = new UITextField(m_window.get());
+        box->setGeometry(0, 0, 200, 60);
+        field->setGeometry(0, 80, 200, 30);
+        box->show();
+        field->show();
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        // The window gave its first input the focus: none has it to begin with.
+        if (QWidget *focused = QApplication::focusWidget())
+            focused->clearFocus();
+        UIKeyboard &keyboard = UIKeyboard::shared();
+        QVERIFY(!keyboard.cursorBlinks());
+        const int period = QGuiApplication::styleHints()->cursorFlashTime();
+        QVERIFY(period > 0);
+
+        box->setFocus();
+        QVERIFY(box->hasFocus());
+        QVERIFY(keyboard.cursorBlinks());
+        QTRY_VERIFY(!keyboard.cursorBlinks());
+        QCOMPARE(QGuiApplication::styleHints()->cursorFlashTime(), 0);
+        // A key, then a click in the box: each brings the blink back until the next hold.
+        QTest::keyClick(box, Qt::Key_A);
+        QCOMPARE(QGuiApplication::styleHints()->cursorFlashTime(), period);
+        QTRY_VERIFY(!keyboard.cursorBlinks());
+        QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+        QVERIFY(keyboard.cursorBlinks());
+        QTRY_VERIFY(!keyboard.cursorBlinks());
+        // Another input: it blinks from its focus on.
+        field->setFocus();
+        QVERIFY(field->hasFocus());
+        QVERIFY(keyboard.cursorBlinks());
+        QTRY_VERIFY(!keyboard.cursorBlinks());
+        // Out of the inputs: the application's period is back.
+        field->clearFocus();
+        QVERIFY(!keyboard.cursorBlinks());
+        QCOMPARE(QGuiApplication::styleHints()->cursorFlashTime(), period);
+        QCOMPARE(box->toPlainText(), QStringLiteral("a"));
     }
 
     void qtTextsInChinese()

@@ -1,5 +1,6 @@
 #include "Source/Core/HomeMain/UI/BXHomeImages.h"
 
+#include "Platform/Foundation/AppWorkers.h"
 #include "Platform/Network/BoundedDownload.h"
 #include "Platform/Network/HttpClient.h"
 #include "Platform/UI/UIControls.h"
@@ -14,7 +15,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QRunnable>
-#include <QThreadPool>
 #include <QUrl>
 
 // Outside any namespace, as resource initialisation requires.
@@ -114,6 +114,8 @@ public:
                         whole = false;
                     }
                 }
+                if (AppWorkers::stopping())
+                    return;
                 const QImage image = reader.read();
                 QMetaObject::invokeMethod(self, [self, image, url, box, whole] {
                     if (self)
@@ -146,13 +148,10 @@ public:
     }
 
 private:
-    static QThreadPool &decoders()
+    // They stop as the application goes down (AppWorkers).
+    static AppWorkers &decoders()
     {
-        static QThreadPool *pool = [] {
-            auto *p = new QThreadPool;
-            p->setMaxThreadCount(2);
-            return p;
-        }();
+        static AppWorkers *pool = new AppWorkers(2);
         return *pool;
     }
     QNetworkAccessManager *m_ownNam = nullptr;
