@@ -49,7 +49,7 @@ private Q_SLOTS:
         f.openHome();
         BXRecommendViewController *r = f.recommend();
         UIPullingTableView *t = r->tableView();
-        QTRY_COMPARE(homeRequests(), 1);
+        QTRY_COMPARE(homeRequests(), 2);
         QTRY_VERIFY(!t->isRefreshing());
         QCOMPARE(r->rows().size(), 10);
 
@@ -60,16 +60,16 @@ private Q_SLOTS:
             scroll(t, 40, d);
         QTRY_COMPARE(r->rows().size(), 20);
         QTRY_VERIFY(!t->isLoadingMore());
-        QCOMPARE(homeRequests(), 2);
+        QCOMPARE(homeRequests(), 3);
         QCOMPARE(f.server->requests("/api.php/home/home").last().queryValue("page"), QString("2"));
 
         // Up to the top and past it: a refresh, as a pull sends it.
         for (int i = 0; i < 1000 && t->contentOffset().y() > t->minimumOffset().y(); ++i)
             scroll(t, -40, d);
-        QCOMPARE(homeRequests(), 2);
+        QCOMPARE(homeRequests(), 3);
         scroll(t, -40, d);
         scroll(t, -40, d);
-        QTRY_COMPARE(homeRequests(), 3);
+        QTRY_COMPARE(homeRequests(), 4);
         QCOMPARE(f.server->requests("/api.php/home/home").last().queryValue("page"), QString());
         QTRY_VERIFY(!t->isRefreshing());
         QTRY_COMPARE(r->rows().size(), 10);
@@ -77,10 +77,10 @@ private Q_SLOTS:
         // F5 and Ctrl+R refresh the feed in view.
         f.window->activateWindow();
         QTest::keyClick(f.window.get(), Qt::Key_F5);
-        QTRY_COMPARE(homeRequests(), 4);
+        QTRY_COMPARE(homeRequests(), 5);
         QTRY_VERIFY(!t->isRefreshing());
         QTest::keyClick(f.window.get(), Qt::Key_R, Qt::ControlModifier);
-        QTRY_COMPARE(homeRequests(), 5);
+        QTRY_COMPARE(homeRequests(), 6);
         QTRY_VERIFY(!t->isRefreshing());
         QCOMPARE(r->rows().size(), 10);
     }
@@ -98,14 +98,14 @@ private Q_SLOTS:
         f.openHome();
         BXRecommendViewController *r = f.recommend();
         UIPullingTableView *t = r->tableView();
-        QTRY_COMPARE(homeRequests(), 1);
+        QTRY_COMPARE(homeRequests(), 2);
         QTRY_VERIFY(!t->isRefreshing());
         t->launchLoadingMore();
-        QTRY_COMPARE(homeRequests(), 2); // page 2 is on its way
+        QTRY_COMPARE(homeRequests(), 3); // page 2 is on its way
         t->setContentOffset(QPointF(0, 0));
         t->simulateDrag(QPointF(0, 200)); // a pull while it loads
         QVERIFY(t->isRefreshing());
-        QTRY_COMPARE_WITH_TIMEOUT(homeRequests(), 3, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(homeRequests(), 4, 10000);
         QTRY_VERIFY_WITH_TIMEOUT(!t->isRefreshing() && !t->isLoadingMore(), 10000);
         QCOMPARE(r->rows().size(), 10);
         QCOMPARE(f.server->requests("/api.php/home/home").last().queryValue("page"), QString());

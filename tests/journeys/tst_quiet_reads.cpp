@@ -58,7 +58,8 @@ class TestQuietReads : public QObject, public ShellJourney
                 ++n;
         return n;
     }
-    // Once the feed has its rows and nothing of it is on its way: how often its first page was read.
+    // Once the feed has its rows, its refresh is over and nothing of it is on its way: how often its
+    // first page was read.
     int firstPageReadsOnceLoaded(BXRecommendViewController *feed)
     {
         [&] { QTRY_VERIFY_WITH_TIMEOUT(!feed->rows().isEmpty(), 10000); }();
@@ -203,12 +204,12 @@ private slots:
 
     // Started from the launch cache while the service is down, the home feed says its first page
     // could not come and offers "重新载入"; once the service is up, that loads it. At start and on
-    // "重新载入" the first page is read once.
+    // "重新载入" the first page is read, then refreshed once: two reads, never more.
     void theHomeFeedSaysItCannotLoad_data() { sizes(); }
     void theHomeFeedSaysItCannotLoad()
     {
         launch(true, false);
-        QCOMPARE(firstPageReadsOnceLoaded(homeScreen()->recommendController()), 1);
+        QCOMPARE(firstPageReadsOnceLoaded(homeScreen()->recommendController()), 2);
         const quint16 port = m_server->port();
         quitApp();
         m_world.reset();
@@ -238,8 +239,9 @@ private slots:
         QString error;
         m_world = DevService::start(*m_server, {m_data->path(), false, {}, {}}, &error);
         QVERIFY2(m_world, qPrintable(error));
+        const int before = firstPageReads();
         tap(reload);
-        QCOMPARE(firstPageReadsOnceLoaded(feed), 1);
+        QCOMPARE(firstPageReadsOnceLoaded(feed) - before, 2);
         QTRY_VERIFY(!feed->view()->findChild<QWidget *>("listLoadFailedView")
                     || !feed->view()->findChild<QWidget *>("listLoadFailedView")->isVisible());
     }

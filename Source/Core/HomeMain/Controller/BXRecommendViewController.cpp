@@ -105,6 +105,8 @@ void BXRecommendViewController::requestClasslistdata(const BXActionPtr &action)
                 kit.reInitAllData();
                 kit.bindCell(&BXHomeRunQuivTableViewCell::cellClass(), BXModelAryMake(rows), nullptr, kSection);
                 t->setReachedTheEnd(false);
+                // Every first page with rows is followed by one refresh.
+                t->launchRefreshing();
             } else {
                 const QRectF f = UI::frame(t);
                 self->createListNullview(QStringLiteral("暂无数据"), f, UIImage::named(QStringLiteral("icon_jiazai_logo")));
