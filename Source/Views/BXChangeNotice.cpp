@@ -3,6 +3,7 @@
 #include "BaseLib/BXModel/BXContentRecords.h"
 #include "BaseLib/BXModel/BXSpecialRecords.h"
 #include "BaseLib/BXModel/BXUser.h"
+#include "Platform/UI/UIControls.h"
 #include "Platform/UI/UIGeometry.h"
 #include "Platform/UI/UIImage.h"
 #include "Platform/UI/UITableView.h"
@@ -10,6 +11,7 @@
 #include "Source/Views/BXUnknownState.h"
 
 #include <QEvent>
+#include <algorithm>
 #include <QPainter>
 #include <QPointer>
 #include <QSet>
@@ -516,11 +518,49 @@ protected:
     {
         return fontMetrics().elidedText(property("note").toString(), Qt::ElideRight, std::max(0, width() - 16 - kNotePad));
     }
+    // At the row's right edge below its first line (its title), as low as it lies clear of the
+    // texts there (a count, a description); at the bottom right where none leaves room.
     QRect pill() const
     {
         const int w = fontMetrics().horizontalAdvance(shown()) + kNotePad;
         const int h = fontMetrics().height() + 4;
-        return QRect(width() - w - 8, height() - h - 5, w, h);
+        const QRect bottom(width() - w - 8, height() - h - 5, w, h);
+        int below = 2;
+        const QList<QRect> texts = textsOfRow(&below);
+        auto clear = [&texts](const QRect &r) {
+            return std::none_of(texts.begin(), texts.end(), [&r](const QRect &t) { return t.intersects(r); });
+        };
+        for (QRect r = bottom; r.top() >= below; r.translate(0, -1))
+            if (clear(r))
+                return r;
+        return bottom;
+    }
+    // Where the row's labels draw their text, in the row; `firstLine`: the bottom of its first line.
+    QList<QRect> textsOfRow(int *firstLine) const
+    {
+        QList<QRect> out;
+        const QWidget *row = parentWidget();
+        if (!row)
+            return out;
+        QList<QRect> labels;
+        int first = row->height();
+        for (const UILabel *l : row->findChildren<UILabel *>()) {
+            if (l->text().isEmpty() || !l->isVisibleTo(row))
+                continue;
+            const QRect at(l->mapTo(row, QPoint(0, 0)), l->size());
+            if (!at.intersects(row->rect()))
+                continue;
+            first = std::min(first, at.top());
+            labels << at;
+            const int advance = std::min(at.width(), l->fontMetrics().horizontalAdvance(l->text()) + 2);
+            const Qt::Alignment a = l->alignment();
+            const int x = a & Qt::AlignRight ? at.right() - advance : a & Qt::AlignHCenter ? at.center().x() - advance / 2 : at.left();
+            out << QRect(x, at.top(), advance, at.height());
+        }
+        for (const QRect &at : std::as_const(labels))
+            if (at.top() < first + 8)
+                *firstLine = std::max(*firstLine, at.bottom() + 1);
+        return out;
     }
     void resizeEvent(QResizeEvent *) override { setProperty("noteRect", pill()); }
     void paintEvent(QPaintEvent *) override
