@@ -15,6 +15,7 @@
 #include "Source/Core/MineMain/EditInfo/Controller/BXEditInformationViewController.h"
 #include "Source/Core/Public/Controller/BXWenZhangCommentViewController.h"
 #include "Source/Core/Public/Controller/BXWenZhangInfoViewController.h"
+#include "Source/Shared/BXOutcomeNote.h"
 #include "Source/Views/PullingTableKit/PullingTableKit.h"
 #include "tests/journeys/ReloadPlace.h"
 #include "tests/journeys/ShellJourney.h"
@@ -61,9 +62,7 @@ class TestUnknownSaid : public QObject, public ShellJourney
     // The lasting note over the screen, while it shows.
     static QString note(UIViewController *screen)
     {
-        auto *hud = screen ? screen->view()->findChild<UIProgressHUD *>(QStringLiteral("unknownOutcomeHUD"), Qt::FindDirectChildrenOnly)
-                           : nullptr;
-        return hud && hud->isVisible() ? hud->labelText() : QString();
+        return screen && screen->view()->isVisible() ? BXOutcomeNote::said(screen->view()) : QString();
     }
     static QString barNote(UIViewController *screen)
     {
@@ -173,8 +172,8 @@ private slots:
         QTRY_COMPARE(barNote(screen), sentence);
         QTRY_VERIFY(find(screen, "commentBarView_")->isVisible());
         QCOMPARE(text->toPlainText(), words);
-        // Sent again: nothing goes out, the bar still says so.
-        QTRY_VERIFY(send->isEnabled());
+        // 发送 is drawn off: a tap sends nothing, and the bar still says so.
+        QVERIFY(!send->isEnabled());
         tap(send);
         QTRY_COMPARE(barNote(screen), sentence);
         QVERIFY(waitForAnswers(QString(), 20000));

@@ -136,7 +136,7 @@ private Q_SLOTS:
         // again, where it would make a second one.
         const bool unknown = kind == "http";
         if (unknown)
-            QTRY_VERIFY(c->view()->findChild<UIProgressHUD *>("unknownOutcomeHUD"));
+            QTRY_VERIFY(!BXOutcomeNote::said(c->view()).isEmpty());
         else
             QTRY_VERIFY(f.hudTexts().contains(text));
         QVERIFY(!f.spinnerShown());

@@ -82,35 +82,6 @@ void BXRegisterViewController::viewDidLoad()
     // The box starts ticked.
     onClickRead();
 
-    // A registration whose outcome is unknown: the form opens with the number it was sent with,
-    // says so and does not send it again; another number is another registration.
-    const QList<QVariantMap> sent = BXHeldWrites::unknownSent(QStringLiteral("account.register"));
-    if (!sent.isEmpty())
-        mobileTextField_->setText(sent.first().value(QStringLiteral("mobile")).toString());
-    m_held = new BXHeldSend(
-        this,
-        [self]() -> std::optional<BXHeldSend::Write> {
-            const BXActionPtr action = launchAction(QStringLiteral("account.register"));
-            if (!self || !action)
-                return std::nullopt;
-            BXParamDic params;
-            params.insert(QStringLiteral("mobile"), self->mobileTextField_->text());
-            return BXHeldSend::Write{action->rel(), params, action->href(), action->params()};
-        },
-        [self](bool held) {
-            if (!self)
-                return;
-            if (!self->m_sending)
-                self->nextStepBtn_->setEnabled(!held);
-            self->textFieldDidChange();
-        });
-    // The service said, and the form still holds what was sent: signed in, it leaves as after a registration.
-    m_held->setSettled([self] {
-        const ATAccountPtr account = BXCDataHelper::sharedInstance()->account();
-        if (self && account && account->active())
-            self->leaveRegistered();
-    });
-    m_held->update();
 }
 
 QList<QWidget *> BXRegisterViewController::formViews() const
@@ -183,6 +154,42 @@ void BXRegisterViewController::viewHasBeenLoad()
         r.moveTop(below);
         UI::setFrame(info_label_2, r);
     }
+
+    // A registration whose outcome is unknown: the form opens with the number it was sent with,
+    // says so and does not send it again; another number is another registration.
+    const QList<QVariantMap> sent = BXHeldWrites::unknownSent(QStringLiteral("account.register"));
+    if (!sent.isEmpty())
+        mobileTextField_->setText(sent.first().value(QStringLiteral("mobile")).toString());
+    QPointer<BXRegisterViewController> self(this);
+    m_held = new BXHeldSend(
+        this,
+        [self]() -> std::optional<BXHeldSend::Write> {
+            const BXActionPtr action = launchAction(QStringLiteral("account.register"));
+            if (!self || !action)
+                return std::nullopt;
+            BXParamDic params;
+            params.insert(QStringLiteral("mobile"), self->mobileTextField_->text());
+            return BXHeldSend::Write{action->rel(), params, action->href(), action->params()};
+        },
+        [self](bool held) {
+            if (!self)
+                return;
+            if (!self->m_sending)
+                self->nextStepBtn_->setEnabled(!held);
+            self->textFieldDidChange();
+        });
+    // Another number is another registration.
+    connect(mobileTextField_, &QLineEdit::textChanged, this, [this] {
+        if (m_held)
+            m_held->update();
+    });
+    // The service said, and the form still holds what was sent: signed in, it leaves as after a registration.
+    m_held->setSettled([self] {
+        const ATAccountPtr account = BXCDataHelper::sharedInstance()->account();
+        if (self && account && account->active())
+            self->leaveRegistered();
+    });
+    m_held->update();
 }
 
 void BXRegisterViewController::resignFields()
