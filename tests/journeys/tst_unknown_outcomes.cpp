@@ -165,7 +165,7 @@ class TestUnknownOutcomes : public QObject, public ShellJourney
                 tap(find<UIButton>(article, "btnSubmitCommemt_"));
             };
             c.look = [this, article] {
-                QTRY_VERIFY_WITH_TIMEOUT(find<UIButton>(article, "btnSubmitCommemt_")->isEnabled(), 10000);
+                QTRY_VERIFY_WITH_TIMEOUT(inFlight(pathOf("article.comment_add")) == 0, 10000);
                 if (find(article, "commentBarView_")->isVisible())
                     tap(find<UIButton>(article, "btnComment_"));
                 tap(find<UIButton>(article, "Nav_dianzan_btn_"));
@@ -595,8 +595,9 @@ private slots:
         const std::shared_ptr<Settled> settled = watchSettles("article.add");
         publish = publishForm(link);
         QTRY_VERIFY_WITH_TIMEOUT(publishWaits(publish), 10000);
-        // Chosen again, ✓ stays off; a tap sends nothing.
-        tap(find<QVReleaseArticleCell>(publish, "magazineRow_0"));
+        // The form shows the magazine it was sent into; with the column chosen again, ✓ stays off and
+        // a tap sends nothing.
+        QCOMPARE(find<QVReleaseArticleCell>(publish, "magazineRow_0")->model().isSelected(), true);
         tap(find<QVReleaseArticleViewItem>(publish, "categoryItem_8"));
         QVERIFY(publishWaits(publish));
         tap(publish->doneButton());

@@ -1,5 +1,6 @@
 #include "tests/publish/PublishFixture.h"
 
+#include "Source/Shared/BXOutcomeNote.h"
 #include "Source/Core/EditMagazine/Controller/BXCreateHuiYeViewController.h"
 
 // The create-magazine screen: the title check, the request as the service received it, the

@@ -172,8 +172,9 @@ void BXRegisterViewController::viewHasBeenLoad()
             return BXHeldSend::Write{action->rel(), params, action->href(), action->params()};
         },
         [self](bool held) {
-            if (!self)
+            if (!self || held == self->m_drawnHeld)
                 return;
+            self->m_drawnHeld = held;
             if (!self->m_sending)
                 self->nextStepBtn_->setEnabled(!held);
             self->textFieldDidChange();

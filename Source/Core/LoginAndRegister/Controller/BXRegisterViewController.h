@@ -46,4 +46,5 @@ private:
     // earlier one), until the service's account read says: 注册 is off, and says why.
     BXHeldSend *m_held = nullptr;
     bool m_sending = false;
+    bool m_drawnHeld = false;
 };
