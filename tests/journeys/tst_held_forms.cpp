@@ -226,6 +226,16 @@ class TestHeldForms : public QObject, public ShellJourney
         QVERIFY(seen > 0);
     }
 
+    // A row per write, at each size.
+    static void writesAtBothSizes(const QStringList &writes)
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QString>("write");
+        for (const QString &write : writes)
+            for (const auto &[name, size] : QList<QPair<QString, QSize>>{{"375x667", QSize(375, 667)}, {"320x480", QSize(320, 480)}})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(write, name))) << size << write;
+    }
+
 private slots:
     void init() { startTestInAppTime(); }
     void cleanup()
@@ -239,11 +249,7 @@ private slots:
     // its control off and over nothing, and a tap sends nothing.
     void aLostWriteIsHeldOnANewForm_data()
     {
-        QTest::addColumn<QSize>("screen");
-        QTest::addColumn<QString>("write");
-        for (const char *write : {"account.login", "account.register", "account.logout", "my.edit", "main.feedback"})
-            for (const auto &[name, size] : QList<QPair<QString, QSize>>{{"375x667", QSize(375, 667)}, {"320x480", QSize(320, 480)}})
-                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(write, name))) << size << QString::fromLatin1(write);
+        writesAtBothSizes({"account.login", "account.register", "account.logout", "my.edit", "main.feedback"});
     }
     void aLostWriteIsHeldOnANewForm()
     {
@@ -301,11 +307,7 @@ private slots:
     // out once; a settle of the lost one meanwhile does not take the newer one away.
     void anotherWriteGoesOutFromTheSameForm_data()
     {
-        QTest::addColumn<QSize>("screen");
-        QTest::addColumn<QString>("write");
-        for (const char *write : {"magazine.add", "article.add", "my.edit"})
-            for (const auto &[name, size] : QList<QPair<QString, QSize>>{{"375x667", QSize(375, 667)}, {"320x480", QSize(320, 480)}})
-                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(write, name))) << size << QString::fromLatin1(write);
+        writesAtBothSizes({"magazine.add", "article.add", "my.edit"});
     }
     void anotherWriteGoesOutFromTheSameForm()
     {
@@ -342,10 +344,11 @@ private slots:
             nick->clear();
             nick->insert(other);
             // The service says the lost save was made: the editor stays with the newer name.
+            QPointer<UIViewController> editor(form.screen);
             refuse("my.home", false);
             QTRY_VERIFY_WITH_TIMEOUT(!BXCDataHelper::accountUnsettled(), 40000);
             settle();
-            QCOMPARE(top(form.tab), form.screen);
+            QVERIFY2(editor && top(form.tab) == editor.data(), "the editor closed");
             QCOMPARE(nick->text(), other);
         }
         settle();
@@ -371,12 +374,8 @@ private slots:
     // choices and buttons, at both sizes.
     void aNoteTakesItsOwnRoom_data()
     {
-        QTest::addColumn<QSize>("screen");
-        QTest::addColumn<QString>("write");
-        for (const char *write : {"account.change_pwd", "account.forget_password", "magazine.edit", "magazine.add", "article.add",
-                                  "article.edit"})
-            for (const auto &[name, size] : QList<QPair<QString, QSize>>{{"375x667", QSize(375, 667)}, {"320x480", QSize(320, 480)}})
-                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(write, name))) << size << QString::fromLatin1(write);
+        writesAtBothSizes(
+            {"account.change_pwd", "account.forget_password", "magazine.edit", "magazine.add", "article.add", "article.edit"});
     }
     void aNoteTakesItsOwnRoom()
     {
@@ -395,11 +394,7 @@ private slots:
     // is the application's, stays when the screen goes, and 查看 opens the article.
     void aPushOutlivesADelayedClose_data()
     {
-        QTest::addColumn<QSize>("screen");
-        QTest::addColumn<QString>("write");
-        for (const char *write : {"account.login", "magazine.add", "magazine.edit", "article.edit", "main.feedback"})
-            for (const auto &[name, size] : QList<QPair<QString, QSize>>{{"375x667", QSize(375, 667)}, {"320x480", QSize(320, 480)}})
-                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(write, name))) << size << QString::fromLatin1(write);
+        writesAtBothSizes({"account.login", "magazine.add", "magazine.edit", "article.edit", "main.feedback"});
     }
     void aPushOutlivesADelayedClose()
     {

@@ -17,8 +17,8 @@ QString envelopeInfo(const BXResPtr &res)
 
 // The writes whose outcome the road keeps in BXHeldWrites (account writes, a feedback): one identical
 // to a write whose outcome is unknown is not sent (the sender hears its sentence, on the event loop
-// like any answer); one sent is noted as lost when its answer never comes, and forgotten once it
-// comes. The road's own table holds back the other writes.
+// like any answer); one sent is noted when its answer never comes (its outcome unknown, or failed),
+// and forgotten once it comes. The road's own table holds back the other writes.
 void sendTyped(BXApiHelper *api, const BXActionPtr &action, const BXParamDic &params, const BXParamDic &files,
                BXSuccessBlock success, BXSysFailureBlock bxSysFailure, BXHttpFailureBlock httpFailure,
                BXParseHook rule)
@@ -47,8 +47,7 @@ void sendTyped(BXApiHelper *api, const BXActionPtr &action, const BXParamDic &pa
                 sys(status, info);
         },
         [http = std::move(httpFailure), rel, params](const QString &text) {
-            if (BXUnknownWrites::isOutcomeText(text))
-                BXHeldWrites::lost(rel, params);
+            BXHeldWrites::unanswered(rel, params, BXUnknownWrites::isOutcomeText(text));
             if (http)
                 http(text);
         },

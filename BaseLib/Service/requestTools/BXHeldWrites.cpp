@@ -38,6 +38,7 @@ QVariantMap keyOf(const QString &rel, const BXParamDic &params)
 struct Lost {
     QString rel;
     QVariantMap key;
+    bool unknown = true; // else it failed, and holds nothing back
 };
 QList<Lost> &lostWrites()
 {
@@ -53,7 +54,7 @@ bool isAccountWrite(const QString &rel)
 // An account write's lost entries that are still unknown: as many of the newest as the store keeps
 // writes of that kind (the others were answered or settled since). `unsettled`: how many of that
 // kind the account read has yet to settle (0 while one of this run is on its way: its answer decides).
-QList<QVariantMap> liveAccountKeys(const QString &rel, int *unsettled)
+QList<Lost> liveAccountWrites(const QString &rel, int *unsettled)
 {
     const QStringList kept = BXCDataHelper::keptAccountWrites().rels;
     const int waiting = int(std::count(kept.begin(), kept.end(), rel));
@@ -62,19 +63,28 @@ QList<QVariantMap> liveAccountKeys(const QString &rel, int *unsettled)
     // Written down, whether or not one is on its way now.
     const QStringList begun = BXCDataHelper::accountWritesBegun();
     qsizetype stored = std::count(begun.begin(), begun.end(), rel);
-    QList<QVariantMap> keys;
+    QList<Lost> live;
     QList<Lost> &all = lostWrites();
     for (qsizetype i = all.size() - 1; i >= 0; --i) {
         if (all.at(i).rel != rel)
             continue;
         if (stored > 0) {
             --stored;
-            keys << all.at(i).key;
+            live << all.at(i);
         } else {
             all.removeAt(i);
         }
     }
-    return waiting ? keys : QList<QVariantMap>();
+    return waiting ? live : QList<Lost>();
+}
+
+QList<QVariantMap> unknownKeys(const QList<Lost> &writes)
+{
+    QList<QVariantMap> keys;
+    for (const Lost &l : writes)
+        if (l.unknown)
+            keys << l.key;
+    return keys;
 }
 }
 
@@ -83,36 +93,36 @@ bool keptHere(const QString &rel)
     return keyFields().contains(rel);
 }
 
-void lost(const QString &rel, const BXParamDic &params)
-{
-    if (!keptHere(rel))
-        return;
-    const QVariantMap key = keyOf(rel, params);
-    QList<Lost> &all = lostWrites();
-    // The newest last; the same write once.
-    all.erase(std::remove_if(all.begin(), all.end(), [&](const Lost &l) { return l.rel == rel && l.key == key; }), all.end());
-    all.append(Lost{rel, key});
-    while (all.size() > 32)
-        all.removeFirst();
-}
-
 void answered(const QString &rel, const BXParamDic &params)
 {
     if (!keptHere(rel))
         return;
     const QVariantMap key = keyOf(rel, params);
+    lostWrites().removeIf([&](const Lost &l) { return l.rel == rel && l.key == key; });
+}
+
+void unanswered(const QString &rel, const BXParamDic &params, bool outcomeUnknown)
+{
+    if (!keptHere(rel))
+        return;
+    // The newest last; the same write once. A failed one is noted only where the store keeps it.
+    answered(rel, params);
+    if (!outcomeUnknown && !isAccountWrite(rel))
+        return;
     QList<Lost> &all = lostWrites();
-    all.erase(std::remove_if(all.begin(), all.end(), [&](const Lost &l) { return l.rel == rel && l.key == key; }), all.end());
+    all.append(Lost{rel, keyOf(rel, params), outcomeUnknown});
+    while (all.size() > 32)
+        all.removeFirst();
 }
 
 QList<QVariantMap> unknownSent(const QString &rel)
 {
     if (isAccountWrite(rel))
-        return liveAccountKeys(rel, nullptr);
+        return unknownKeys(liveAccountWrites(rel, nullptr));
     QList<QVariantMap> out;
     if (keptHere(rel)) {
         for (const Lost &l : lostWrites())
-            if (l.rel == rel)
+            if (l.rel == rel && l.unknown)
                 out.prepend(l.key);
         return out;
     }
@@ -126,18 +136,18 @@ QString heldNote(const QString &rel, const BXParamDic &params, const QString &hr
 {
     if (isAccountWrite(rel)) {
         int unsettled = 0;
-        const QList<QVariantMap> keys = liveAccountKeys(rel, &unsettled);
+        const QList<Lost> live = liveAccountWrites(rel, &unsettled);
         if (!unsettled)
             return {};
         // One kept by an earlier run, whose account nobody here knows, could be this one too; a
         // profile of an earlier run is left to its form, which asks the service before it sends.
-        const bool unknownOnes = keys.size() < unsettled && rel != QLatin1String("my.edit");
-        return unknownOnes || keys.contains(keyOf(rel, params)) ? BXUnknownWrites::outcomeText(rel) : QString();
+        const bool unknownOnes = live.size() < unsettled && rel != QLatin1String("my.edit");
+        return unknownOnes || unknownKeys(live).contains(keyOf(rel, params)) ? BXUnknownWrites::outcomeText(rel) : QString();
     }
     if (keptHere(rel)) {
         const QVariantMap key = keyOf(rel, params);
         const QList<Lost> &all = lostWrites();
-        return std::any_of(all.begin(), all.end(), [&](const Lost &l) { return l.rel == rel && l.key == key; })
+        return std::any_of(all.begin(), all.end(), [&](const Lost &l) { return l.unknown && l.rel == rel && l.key == key; })
                    ? BXUnknownWrites::outcomeText(rel)
                    : QString();
     }

@@ -26,7 +26,10 @@ QList<QVariantMap> unknownSent(const QString &rel);
 // kept by BXUnknownWrites): whether `rel` is one, and what became of one sent. A password or a code
 // is never kept, not even in memory.
 bool keptHere(const QString &rel);
-void lost(const QString &rel, const BXParamDic &params);
+// No answer came: `outcomeUnknown` when it may have reached the service, else it failed (a refused
+// connection); an account write that failed is still kept by the store until the account read
+// settles it, but holds nothing back.
+void unanswered(const QString &rel, const BXParamDic &params, bool outcomeUnknown);
 void answered(const QString &rel, const BXParamDic &params);
 // Drops what this process holds, as a process's end does.
 void resetForTests();
