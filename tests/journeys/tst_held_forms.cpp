@@ -383,6 +383,9 @@ private slots:
         launch(true, write != "account.forget_password");
         Form form = open(write, true);
         QVERIFY(form.screen && form.send);
+        // The editors' data, which would settle their save, is refused: the note stays to be looked at.
+        if (write == "magazine.edit" || write == "article.edit")
+            refuse(write == "magazine.edit" ? "magazine.edit_config" : "article.edit_prepare", true);
         m_server->failFirst(pathOf(write), 1, TestReply::closeUnanswered());
         tap(form.send);
         sentTimes(write, 1);
