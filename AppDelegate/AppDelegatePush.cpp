@@ -130,7 +130,9 @@ void AppDelegate::didReceiveRemoteNotification(const QVariantMap &payload, Appli
         QPointer<AppDelegate> self(this);
         auto *alert = new UIAlertView(title, QString(), nullptr, QStringLiteral("忽略"), {QStringLiteral("查看")});
         alert->setObjectName(QStringLiteral("pushAlert"));
-        showWithCompletionHandler(alert, [self, payload](int index) {
+        // The application's: a screen that closes meanwhile (one leaving by itself after its
+        // message) does not take it along.
+        showApplicationAlert(alert, [self, payload](int index) {
             if (index == 1 && self)
                 self->doRemoteNotifi(payload);
         });

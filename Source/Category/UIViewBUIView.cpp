@@ -76,6 +76,14 @@ void showWithCompletionHandler(UIAlertView *alert, BXButtonIndexHandler handler)
         }
 }
 
+void showApplicationAlert(UIAlertView *alert, BXButtonIndexHandler handler)
+{
+    if (!alert)
+        return;
+    config(alert, std::move(handler));
+    alert->show();
+}
+
 void showInView(UIActionSheet *sheet, QWidget *view, BXButtonIndexHandler handler)
 {
     if (!sheet)

@@ -12,7 +12,11 @@ class UIButtonPanel;
 // each press.
 using BXButtonIndexHandler = std::function<void(int)>;
 
+// The alert belongs to the screen it is asked on: it goes with that screen, answered as by Escape.
 void showWithCompletionHandler(UIAlertView *alert, BXButtonIndexHandler handler);
+// An alert that belongs to the application (a push message, a hand-over from another start): it
+// stays whatever screen closes meanwhile, until it is answered.
+void showApplicationAlert(UIAlertView *alert, BXButtonIndexHandler handler);
 void config(UIButtonPanel *panel, BXButtonIndexHandler handler);
 void showInView(UIActionSheet *sheet, QWidget *view, BXButtonIndexHandler handler);
 // The other ways a phone shows a sheet all end up over the same window here.

@@ -1,12 +1,20 @@
 #pragma once
+#include <QList>
+
 class QString;
 class QWidget;
-class UIProgressHUD;
 
-// A write of a screen whose answer never came: the request road's sentence (the outcome is unknown,
-// and where it will show) over the screen's view until the service says, named "unknownOutcomeHUD";
-// it takes no input. Shown again, it says the new text.
+// A write of a form whose outcome is unknown (its answer never came, or an identical earlier one's
+// did not): the request road's sentence (the outcome is unknown, and where it will show) in a band of
+// its own across `view` at `top` (under the screen's bar), named "outcomeNote", taking no input.
+// The form makes room for it: each of `form` (the views that hold the form's fields, choices and
+// buttons, children of `view` below `top`) moves down by the band's height, and a scroll view among
+// them gets shorter by as much, so its bottom stays where it was and everything in it can still be
+// scrolled to; the note lies over nothing. Shown again it says the new text and makes room in views
+// added to `form` since (a form built again); hidden, the form goes back where it was.
 namespace BXOutcomeNote {
-UIProgressHUD *show(QWidget *view, const QString &text);
+QWidget *show(QWidget *view, const QString &text, const QList<QWidget *> &form, double top = 64);
 void hide(QWidget *view);
+// The sentence shown in `view`, empty when none shows.
+QString said(const QWidget *view);
 }

@@ -1,5 +1,4 @@
 #include "Source/Shared/QVPublishForm.h"
-#include "Source/Shared/BXOutcomeNote.h"
 
 #include "Platform/UI/UIControls.h"
 #include "Platform/UI/UIGesture.h"
@@ -366,9 +365,4 @@ void QVPublishForm::endEditing()
         m_title->clearFocus();
     if (m_rec)
         m_rec->clearFocus();
-}
-
-UIProgressHUD *QVPublishForm::showUnknownOutcome(QWidget *view)
-{
-    return BXOutcomeNote::show(view, unknownOutcomeText());
 }

@@ -11,7 +11,6 @@
 #include <QRectF>
 #include <functional>
 
-class UIProgressHUD;
 #include <memory>
 
 class QVReleaseCategoryItem;
@@ -70,8 +69,6 @@ public:
     static QJsonValue categoryIdOf(const QVReleaseCategoryItem *item);
     // Said where a post's answer never came: the link may have been added, the user looks in Quiv.
     static QString unknownOutcomeText() { return QStringLiteral("发布结果未知，请转到荟页查看"); }
-    // That text over `view`, lasting until hidden (it takes no input), named "unknownOutcomeHUD".
-    static UIProgressHUD *showUnknownOutcome(QWidget *view);
     // A tap on a category item: it becomes the chosen one, or none when it was the chosen one.
     void toggleCategory(QVReleaseCategoryItem *item, QJsonValue &chosen) const;
     // A tap on the magazine row `row`: its record becomes the chosen one, or none when it was the

@@ -3,6 +3,7 @@
 #include "BaseLib/BXModel/BXContentRecords.h"
 #include "BaseLib/BXModel/BXSpecialRecords.h"
 #include "BaseLib/BXModel/BXUser.h"
+#include "Platform/UI/UIControls.h"
 #include "Platform/UI/UIGeometry.h"
 #include "Platform/UI/UIImage.h"
 #include "Platform/UI/UITableView.h"
@@ -10,10 +11,12 @@
 #include "Source/Views/BXUnknownState.h"
 
 #include <QEvent>
+#include <algorithm>
 #include <QPainter>
 #include <QPointer>
 #include <QSet>
 #include <cmath>
+#include <optional>
 #include <QWidget>
 
 namespace {
@@ -468,7 +471,8 @@ void paintPill(QPainter &p, const QRectF &pill, const QString &text)
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0, 0, 0, 150));
-    p.drawRoundedRect(pill, pill.height() / 2.0, pill.height() / 2.0);
+    const double radius = std::min(pill.height(), double(p.fontMetrics().height() + 4)) / 2.0;
+    p.drawRoundedRect(pill, radius, radius);
     p.setPen(Qt::white);
     p.drawText(pill, Qt::AlignCenter, text);
 }
@@ -500,7 +504,9 @@ public:
         m_veiled = veiled;
         // What the pill says (the sentence itself, also when it is cut to the row's width).
         setProperty("note", note);
-        setProperty("noteRect", pill());
+        const Pill at = pill();
+        setProperty("noteRect", at.rect);
+        setProperty("noteLines", at.lines);
         update();
     }
 
@@ -516,20 +522,89 @@ protected:
     {
         return fontMetrics().elidedText(property("note").toString(), Qt::ElideRight, std::max(0, width() - 16 - kNotePad));
     }
-    QRect pill() const
+    struct Pill {
+        QRect rect;
+        QStringList lines;
+    };
+    // At the row's right edge below its first line (its title), as low as it lies clear of the
+    // texts there (a description, a count); where one line leaves no room, in two lines broken after
+    // the sentence's comma; where neither does, in those two lines clear of the row's last line at
+    // least (its counts), over the end of a longer text above; else at the bottom right.
+    Pill pill() const
     {
-        const int w = fontMetrics().horizontalAdvance(shown()) + kNotePad;
+        int below = 2;
+        int lastLine = 0;
+        const QList<QRect> texts = textsOfRow(&below, &lastLine);
+        auto lowestClear = [&](const QStringList &lines, bool lastOnly) -> std::optional<Pill> {
+            int w = 0;
+            for (const QString &l : lines)
+                w = std::max(w, fontMetrics().horizontalAdvance(l));
+            const QRect bottom(width() - w - kNotePad - 8, 0, w + kNotePad, int(lines.size()) * fontMetrics().height() + 4);
+            for (QRect r = bottom.translated(0, height() - bottom.height() - 5); r.top() >= below; r.translate(0, -1))
+                if (std::none_of(texts.begin(), texts.end(),
+                                 [&](const QRect &t) { return (!lastOnly || t.top() >= lastLine) && t.intersects(r); }))
+                    return Pill{r, lines};
+            return std::nullopt;
+        };
+        const QString one = shown();
+        if (const auto p = lowestClear({one}, false))
+            return *p;
+        const QString note = property("note").toString();
+        if (const qsizetype comma = note.indexOf(QChar(0xFF0C)); comma > 0 && comma < note.size() - 1) {
+            const QStringList two{note.left(comma + 1), note.mid(comma + 1)};
+            for (bool lastOnly : {false, true})
+                if (const auto p = lowestClear(two, lastOnly))
+                    return *p;
+        }
+        const int w = fontMetrics().horizontalAdvance(one) + kNotePad;
         const int h = fontMetrics().height() + 4;
-        return QRect(width() - w - 8, height() - h - 5, w, h);
+        return Pill{QRect(width() - w - 8, height() - h - 5, w, h), {one}};
     }
-    void resizeEvent(QResizeEvent *) override { setProperty("noteRect", pill()); }
+    // Where the row's labels draw their text, in the row; `firstLine`: the bottom of its first line,
+    // `lastLine`: the top of its last one.
+    QList<QRect> textsOfRow(int *firstLine, int *lastLine) const
+    {
+        QList<QRect> out;
+        const QWidget *row = parentWidget();
+        if (!row)
+            return out;
+        QList<QRect> labels;
+        int first = row->height();
+        for (const UILabel *l : row->findChildren<UILabel *>()) {
+            if (l->text().isEmpty() || !l->isVisibleTo(row))
+                continue;
+            const QRect at(l->mapTo(row, QPoint(0, 0)), l->size());
+            if (!at.intersects(row->rect()))
+                continue;
+            first = std::min(first, at.top());
+            labels << at;
+            const int advance = std::min(at.width(), l->fontMetrics().horizontalAdvance(l->text()) + 2);
+            const Qt::Alignment a = l->alignment();
+            const int x = a & Qt::AlignRight ? at.right() - advance : a & Qt::AlignHCenter ? at.center().x() - advance / 2 : at.left();
+            out << QRect(x, at.top(), advance, at.height());
+        }
+        int last = 0;
+        for (const QRect &at : std::as_const(labels))
+            last = std::max(last, at.top());
+        *lastLine = last;
+        for (const QRect &at : std::as_const(labels)) {
+            if (at.top() < first + 8)
+                *firstLine = std::max(*firstLine, at.bottom() + 1);
+            if (at.top() > last - 8)
+                *lastLine = std::min(*lastLine, at.top());
+        }
+        return out;
+    }
+    void resizeEvent(QResizeEvent *) override { setProperty("noteRect", pill().rect); }
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
         if (m_veiled)
             p.fillRect(rect(), QColor(255, 255, 255, 140));
-        setProperty("noteRect", pill());
-        paintPill(p, QRectF(pill()), shown());
+        const Pill at = pill();
+        setProperty("noteRect", at.rect);
+        setProperty("noteLines", at.lines);
+        paintPill(p, QRectF(at.rect), at.lines.join(QLatin1Char('\n')));
     }
 
 private:

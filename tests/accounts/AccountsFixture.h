@@ -1,4 +1,5 @@
 #pragma once
+#include <QApplication>
 // Shared set-up of the account screen tests: a fresh home with the store's
 // first-run rows, the loopback service with the account actions in the launch
 // record, a window with a navigation stack, and readers for what the user sees.
@@ -164,12 +165,18 @@ public:
         QCOMPARE(placeholder(s), QString());
     }
 
+    // What the screens say: the brief and loading messages, and the note of a form whose write's
+    // outcome is unknown, in its own room at the top of the form.
     static QStringList hudTexts()
     {
         QStringList out;
         for (UIProgressHUD *h : UIProgressHUD::visibleHUDs())
             if (!h->isHiding() && !h->labelText().isEmpty())
                 out << h->labelText();
+        for (QWidget *w : QApplication::topLevelWidgets())
+            for (QWidget *note : w->findChildren<QWidget *>(QStringLiteral("outcomeNote")))
+                if (note->isVisible() && !note->property("note").toString().isEmpty())
+                    out << note->property("note").toString();
         return out;
     }
     static void clearHuds()

@@ -21,6 +21,30 @@ inline QRect pillOfRow(QWidget *row)
     return note ? note->property("noteRect").toRect() : QRect();
 }
 
+// The lines the row's pill shows its sentence in.
+inline QStringList linesOfRow(QWidget *row)
+{
+    const QWidget *note = row ? row->findChild<QWidget *>(QStringLiteral("_bx_row_waits"), Qt::FindDirectChildrenOnly) : nullptr;
+    return note ? note->property("noteLines").toStringList() : QStringList();
+}
+
+// Where the labels of `row` draw their text, in the row (the text's own width, by its alignment).
+inline QList<QPair<QString, QRect>> textsOf(QWidget *row)
+{
+    QList<QPair<QString, QRect>> out;
+    for (UILabel *l : row->findChildren<UILabel *>()) {
+        if (!l->isVisibleTo(row) || l->text().isEmpty())
+            continue;
+        const QRect at(l->mapTo(row, QPoint(0, 0)), l->size());
+        const int advance = std::min(at.width(), l->fontMetrics().horizontalAdvance(l->text()));
+        const int x = l->alignment() & Qt::AlignRight     ? at.right() - advance
+                      : l->alignment() & Qt::AlignHCenter ? at.center().x() - advance / 2
+                                                          : at.left();
+        out << qMakePair(l->text(), QRect(x, at.top(), advance, at.height()));
+    }
+    return out;
+}
+
 // The sentence shown beside a control outside a list's rows, in view.
 inline QWidget *besideControl(QWidget *control)
 {

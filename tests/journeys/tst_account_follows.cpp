@@ -8,6 +8,8 @@
 #include "Source/Core/MineMain/EditInfo/Controller/BXEditInformationViewController.h"
 #include "Source/Core/TakeMain/Controller/BXMyRecommendViewController.h"
 #include "Source/Views/PullingTableKit/PullingTableKit.h"
+#include "Source/Shared/BXOutcomeNote.h"
+#include "BaseLib/Service/requestTools/BXOutcomeText.h"
 #include "tests/journeys/ShellJourney.h"
 #include "tests/support/ClientAnswers.h"
 
@@ -263,9 +265,10 @@ private:
 
 private Q_SLOTS:
     // A profile save whose answer never came, every read of the account refused since: the editor
-    // opened again draws the name and the rest as waiting and asks again; a ✓ whose read brings
-    // another name shows that name instead of sending it; the service's word, when it comes while
-    // the editor is open, fills the fields.
+    // opened again shows what was sent (the user's own, not waiting) with the save's sentence and ✓
+    // off, and asks again while it shows; a field changed is another save, and goes at once with
+    // what the form shows; left as it was sent, the service's word, when it comes, closes the editor
+    // as after its answer.
     void theEditorWaitsForTheServiceName_data()
     {
         QTest::addColumn<QSize>("screen");
@@ -302,43 +305,32 @@ private Q_SLOTS:
         editor = shown<BXEditInformationViewController>(4);
         auto *nick = find<QLineEdit>(editor, "nickNameTextField_");
         auto *description = find<QPlainTextEdit>(editor, "descriptionTextView_");
-        QCOMPARE(nick->text(), oldName);
-        QVERIFY(waiting(nick));
-        QVERIFY(waiting(description));
-        QVERIFY(waiting(find(editor, "maleBtn_")));
+        auto *save = find<UIButton>(editor, "saveBtn");
+        QCOMPARE(nick->text(), kNewName);
+        QVERIFY(!waiting(nick));
+        QVERIFY(!waiting(description));
+        QVERIFY(!waiting(find(editor, "maleBtn_")));
+        QTRY_COMPARE(BXOutcomeNote::said(editor->view()), BXUnknownWrites::outcomeText("my.edit"));
+        QVERIFY(!save->isEnabled());
         const QString words = QStringLiteral("只改了简介");
         if (saveFirst) {
             description->setPlainText(words);
-            QVERIFY(!waiting(description));
-            QVERIFY(waiting(nick));
-            // The service's read answers only the one ✓ asks: the name it brings is shown, not sent.
-            m_letThrough = 1;
-            tap(find<UIButton>(editor, "saveBtn"));
-            QTRY_COMPARE_WITH_TIMEOUT(nick->text(), kNewName, 20000);
-            QVERIFY(!waiting(nick));
-            // Nothing was sent (a save sent with the name would be on its way by now).
-            QVERIFY(waitForAnswers(path("my.edit"), 20000));
-            settle();
-            QCOMPARE(m_server->requestCount(path("my.edit")), 1);
-            QCOMPARE(top(4), static_cast<UIViewController *>(editor));
-            QCOMPARE(description->toPlainText(), words);
-            // The next ✓ sends what the user sees.
-            tap(find<UIButton>(editor, "saveBtn"));
+            QTRY_VERIFY(save->isEnabled());
+            QCOMPARE(BXOutcomeNote::said(editor->view()), QString());
+            // Sent at once, with what the form shows, though the account read is still refused.
+            tap(save);
             QTRY_COMPARE_WITH_TIMEOUT(top(4), static_cast<UIViewController *>(me), 10000);
             QCOMPARE(m_server->requestCount(path("my.edit")), 2);
             QCOMPARE(m_server->requests(path("my.edit")).last().formValue("nickname"), kNewName);
             QCOMPARE(m_server->requests(path("my.edit")).last().formValue("description"), words);
         } else {
-            // Asked again while it shows; the answer, when it comes, fills the open form.
+            // Asked again while it shows; the answer, when it comes, says the save was made: closed.
             const int editorReads = reads();
             QTRY_VERIFY_WITH_TIMEOUT(reads() > editorReads, 20000);
-            QCOMPARE(nick->text(), oldName);
+            QCOMPARE(top(4), static_cast<UIViewController *>(editor));
             m_refuseHome = false;
-            QTRY_COMPARE_WITH_TIMEOUT(nick->text(), kNewName, 30000);
-            QVERIFY(!waiting(nick));
-            QVERIFY(!waiting(description));
+            QTRY_COMPARE_WITH_TIMEOUT(top(4), static_cast<UIViewController *>(me), 30000);
             QCOMPARE(m_server->requestCount(path("my.edit")), 1);
-            back(4);
         }
         QTRY_COMPARE(find<UILabel>(me, "Header_UserName_label_")->text(), kNewName);
     }

@@ -6,6 +6,7 @@
 // once the service answers, the control shows what it holds and the sentence goes.
 #include "BaseLib/Service/requestTools/BXOutcomeText.h"
 #include "Source/Core/TakeMain/Controller/QVSpecialDetailsController.h"
+#include "Source/Core/Public/Controller/BXWenZhangInfoViewController.h"
 #include "Source/Core/TakeMain/UI/QVSpecialDetailsHeaderView.h"
 #include "Source/Core/Visitor/Controller/BXFangKeMineViewController.h"
 #include "Source/Core/Visitor/UI/BXUserMagazineRow.h"
@@ -311,6 +312,73 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(confirm->isEnabled() && WaitingNotes::ofControl(confirm).isEmpty(), 10000);
         QCOMPARE(requests(write), 1);
         QCOMPARE(copies(), made ? 1 : 0);
+    }
+
+    // 投稿 from an article, its answer lost: 确定 stays off and says the contribution's sentence beside
+    // it (as the collect picker does), with no brief message for it; the sheet opened again shows the
+    // special topic it went to with the same note; another special topic is offered and goes.
+    void aLostContributionSaysSoInTheSheet_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::newRow("375x667") << QSize(375, 667);
+        QTest::newRow("320x480") << QSize(320, 480);
+    }
+    void aLostContributionSaysSoInTheSheet()
+    {
+        introSeenBefore();
+        UserDefaults::standard().setBool(true, QStringLiteral("wenzhang_yindao_image"));
+        launch(true);
+        const qint64 own = m_world->value("SELECT a.id FROM articles a JOIN magazines m ON a.magazine = m.id"
+                                          " WHERE m.owner = ? AND a.deleted = 0 ORDER BY a.id LIMIT 1", {me()}).toLongLong();
+        homeScreen();
+        BXWenZhangInfoViewController *article = pushArticle(0, own);
+        // The sheet, once the special topics it asks for as it opens are in.
+        auto openSheet = [article] {
+            const auto before = article->specialList();
+            tap(find<UIButton>(article, "Nav_zhuanfa_btn_"));
+            tap(article->recommendView()->findChild<UIButton *>("recommendSpecialBtn"));
+            [&] {
+                QTRY_VERIFY_WITH_TIMEOUT(article->specialList() && article->specialList() != before
+                                             && article->specialList()->special_list().size() >= 2,
+                                         10000);
+            }();
+            settle();
+        };
+        openSheet();
+        auto *done = article->specialSheet()->findChild<UIButton *>("specialDoneBtn");
+        const QString write = QStringLiteral("special.commit");
+        const QString sentence = BXUnknownWrites::outcomeText(write);
+        m_server->failFirst(pathOf(write), 1, TestReply::closeUnanswered());
+        article->selectSpecial(0);
+        const qint64 first = article->specialList()->special_list().at(0)->base_id().longLongValue();
+
+        Scheduler::instance().setTimeScale(1);
+        tap(done);
+        QTRY_VERIFY_WITH_TIMEOUT(requests(write) == 1 && inFlight(pathOf(write)) == 0, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(WaitingNotes::ofControl(done), sentence, 10000);
+        settle();
+        QVERIFY2(!WaitingNotes::messages().contains(sentence), qPrintable(WaitingNotes::messages().join('|')));
+        Scheduler::instance().setTimeScale(0);
+        QVERIFY(!done->isEnabled());
+        tap(done);
+        QCOMPARE(requests(write), 1);
+
+        // Closed and opened again: the special topic it went to, the note, 确定 off.
+        tap(article->specialSheet()->findChild<UIButton *>("specialCancelBtn"));
+        QTRY_VERIFY(!article->specialSheet()->isVisible());
+        openSheet();
+        QTRY_VERIFY_WITH_TIMEOUT(article->specialList()->special_list().at(0)->isSelected().intValue() == 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(WaitingNotes::ofControl(done), sentence, 10000);
+        QVERIFY(!done->isEnabled());
+        QCOMPARE(article->specialList()->special_list().at(0)->base_id().longLongValue(), first);
+
+        // Another special topic: offered, and it goes.
+        article->selectSpecial(1);
+        settle();
+        QVERIFY(done->isEnabled());
+        QCOMPARE(WaitingNotes::ofControl(done), QString());
+        tap(done);
+        QTRY_VERIFY_WITH_TIMEOUT(requests(write) == 2 && inFlight(pathOf(write)) == 0, 10000);
     }
 };
 

@@ -17,6 +17,7 @@
 #include "Source/Core/Public/UI/BXArticleCommentCell.h"
 #include "Source/Core/PublishArticle/Controller/QVReleaseArticleViewController.h"
 #include "Source/Core/TakeMain/Controller/QVSpecialDetailsController.h"
+#include "Source/Shared/BXOutcomeNote.h"
 #include "Source/Shared/QVReleaseArticleCell.h"
 #include "Source/Shared/QVReleaseArticleViewItem.h"
 #include "Source/Views/PullingTableKit/PullingTableKit.h"
@@ -82,8 +83,8 @@ class TestUnknownOutcomes : public QObject, public ShellJourney
     // The publish tab says the outcome of its link's add is unknown and does not offer ✓.
     static bool publishWaits(QVReleaseArticleViewController *publish)
     {
-        auto *hud = publish->view()->findChild<UIProgressHUD *>("unknownOutcomeHUD");
-        if (!hud || !hud->isVisible() || hud->labelText() != QStringLiteral("发布结果未知，请转到荟页查看"))
+        auto *hud = publish->view()->findChild<QWidget *>("outcomeNote");
+        if (!hud || !hud->isVisible() || BXOutcomeNote::said(publish->view()) != QStringLiteral("发布结果未知，请转到荟页查看"))
             return false;
         // Seen: nothing drawn over it (a form built after it).
         QWidget *parent = hud->parentWidget();
@@ -132,10 +133,8 @@ class TestUnknownOutcomes : public QObject, public ShellJourney
                 tap(publish->doneButton());
             };
             c.waits = [publish] {
-                auto *hud = publish->view()->findChild<UIProgressHUD *>("unknownOutcomeHUD");
-                // Said over the form while it shows (a message of another screen takes its place
-                // meanwhile; the tab says it again as it is shown again).
-                const bool says = hud && hud->isVisible() && hud->labelText() == QStringLiteral("发布结果未知，请转到荟页查看");
+                // Said in the form while it shows.
+                const bool says = BXOutcomeNote::said(publish->view()) == QStringLiteral("发布结果未知，请转到荟页查看");
                 return !publish->doneButton()->isEnabled() && publish->addUnknown() && (says || !publish->view()->isVisible());
             };
             c.look = [this] {
@@ -166,7 +165,7 @@ class TestUnknownOutcomes : public QObject, public ShellJourney
                 tap(find<UIButton>(article, "btnSubmitCommemt_"));
             };
             c.look = [this, article] {
-                QTRY_VERIFY_WITH_TIMEOUT(find<UIButton>(article, "btnSubmitCommemt_")->isEnabled(), 10000);
+                QTRY_VERIFY_WITH_TIMEOUT(inFlight(pathOf("article.comment_add")) == 0, 10000);
                 if (find(article, "commentBarView_")->isVisible())
                     tap(find<UIButton>(article, "btnComment_"));
                 tap(find<UIButton>(article, "Nav_dianzan_btn_"));
@@ -198,7 +197,7 @@ class TestUnknownOutcomes : public QObject, public ShellJourney
             QPointer<BXCreateHuiYeViewController> form(create);
             c.waits = [form] {
                 return form && form->createUnknown() && !form->createButton()->isEnabled()
-                       && form->view()->findChild<UIProgressHUD *>("unknownOutcomeHUD");
+                       && BXOutcomeNote::said(form->view()) == BXUnknownWrites::outcomeText("magazine.add");
             };
             c.look = [this, &c] {
                 if (qobject_cast<BXCreateHuiYeViewController *>(top(3)))
@@ -397,7 +396,7 @@ private slots:
             selectTab(2);
             auto *publish = qobject_cast<QVReleaseArticleViewController *>(top(2));
             QTRY_VERIFY_WITH_TIMEOUT(!publish->addUnknown(), 10000);
-            QTRY_VERIFY(!publish->view()->findChild<UIProgressHUD *>("unknownOutcomeHUD"));
+            QTRY_VERIFY(BXOutcomeNote::said(publish->view()).isEmpty());
             QVERIFY(!publish->doneButton()->isEnabled());
         } else if (c.waits) {
             QVERIFY(!c.waits());
@@ -440,7 +439,7 @@ private slots:
                 QVReleaseArticleViewController *form = publishForm(x2);
                 QCOMPARE(find<QLineEdit>(form, "_titleField")->text(), title);
                 QVERIFY(!form->addUnknown());
-                QVERIFY(!form->view()->findChild<UIProgressHUD *>("unknownOutcomeHUD"));
+                QVERIFY(BXOutcomeNote::said(form->view()).isEmpty());
                 publishIntoFirstMagazine(form);
             };
             firstInWorld = [this, x1] { return articlesWithLink(x1); };
@@ -570,7 +569,7 @@ private slots:
         QCOMPARE(publish->preparedLink(), x1);
         // The choice stays, and ✓ is offered again.
         QTRY_VERIFY_WITH_TIMEOUT(publish->doneButton()->isEnabled(), 10000);
-        QVERIFY(!publish->view()->findChild<UIProgressHUD *>("unknownOutcomeHUD"));
+        QVERIFY(BXOutcomeNote::said(publish->view()).isEmpty());
         tap(publish->doneButton());
         sentTimes("article.add", 3);
         QCOMPARE(articlesWithLink(x1), 1);
@@ -596,8 +595,9 @@ private slots:
         const std::shared_ptr<Settled> settled = watchSettles("article.add");
         publish = publishForm(link);
         QTRY_VERIFY_WITH_TIMEOUT(publishWaits(publish), 10000);
-        // Chosen again, ✓ stays off; a tap sends nothing.
-        tap(find<QVReleaseArticleCell>(publish, "magazineRow_0"));
+        // The form shows the magazine it was sent into; with the column chosen again, ✓ stays off and
+        // a tap sends nothing.
+        QCOMPARE(find<QVReleaseArticleCell>(publish, "magazineRow_0")->model().isSelected(), true);
         tap(find<QVReleaseArticleViewItem>(publish, "categoryItem_8"));
         QVERIFY(publishWaits(publish));
         tap(publish->doneButton());
@@ -607,7 +607,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(settled->made, 1, 40000);
         selectTab(2);
         QTRY_VERIFY_WITH_TIMEOUT(!publish->addUnknown(), 10000);
-        QTRY_VERIFY(!publish->view()->findChild<UIProgressHUD *>("unknownOutcomeHUD"));
+        QTRY_VERIFY(BXOutcomeNote::said(publish->view()).isEmpty());
         // Made: the link is not offered again.
         QVERIFY(!publish->doneButton()->isEnabled());
         QCOMPARE(requests("article.add"), 0);

@@ -3,6 +3,7 @@
 // world: the outcome is unknown, never "failed"; what the user typed stays; the write is not offered
 // again; the screen follows the service's word once it comes. And a screen that leaves by itself
 // after a delay leaves only itself.
+#include "Platform/UI/Input/UIKeyboardWatcher.h"
 #include "Platform/UI/UIProgressHUD.h"
 #include "Platform/UI/UITextInput.h"
 #include "Source/Core/EditMagazine/Controller/BXFoundMainViewController.h"
@@ -15,6 +16,7 @@
 #include "Source/Core/MineMain/EditInfo/Controller/BXEditInformationViewController.h"
 #include "Source/Core/Public/Controller/BXWenZhangCommentViewController.h"
 #include "Source/Core/Public/Controller/BXWenZhangInfoViewController.h"
+#include "Source/Shared/BXOutcomeNote.h"
 #include "Source/Views/PullingTableKit/PullingTableKit.h"
 #include "tests/journeys/ReloadPlace.h"
 #include "tests/journeys/ShellJourney.h"
@@ -61,9 +63,7 @@ class TestUnknownSaid : public QObject, public ShellJourney
     // The lasting note over the screen, while it shows.
     static QString note(UIViewController *screen)
     {
-        auto *hud = screen ? screen->view()->findChild<UIProgressHUD *>(QStringLiteral("unknownOutcomeHUD"), Qt::FindDirectChildrenOnly)
-                           : nullptr;
-        return hud && hud->isVisible() ? hud->labelText() : QString();
+        return screen && screen->view()->isVisible() ? BXOutcomeNote::said(screen->view()) : QString();
     }
     static QString barNote(UIViewController *screen)
     {
@@ -173,8 +173,8 @@ private slots:
         QTRY_COMPARE(barNote(screen), sentence);
         QTRY_VERIFY(find(screen, "commentBarView_")->isVisible());
         QCOMPARE(text->toPlainText(), words);
-        // Sent again: nothing goes out, the bar still says so.
-        QTRY_VERIFY(send->isEnabled());
+        // 发送 is drawn off: a tap sends nothing, and the bar still says so.
+        QVERIFY(!send->isEnabled());
         tap(send);
         QTRY_COMPARE(barNote(screen), sentence);
         QVERIFY(waitForAnswers(QString(), 20000));
@@ -204,6 +204,55 @@ private slots:
         }
         QTRY_COMPARE_WITH_TIMEOUT(inWorld(), 1, 10000);
         QVERIFY2(!saidFailed(), qPrintable(m_said.join('|')));
+    }
+
+    // A comment that failed (refused by the service, or a failure of the service): the bar says so and
+    // keeps the text, also when it opens again; sent again, it goes.
+    void aFailedCommentStaysInTheBar_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QString>("bar");
+        QTest::addColumn<QString>("failure");
+        for (const char *bar : {"article", "list"})
+            for (const char *failure : {"refused", "server failure"}) {
+                QTest::addRow("%s, %s, 375x667", bar, failure) << QSize(375, 667) << QString(bar) << QString(failure);
+                QTest::addRow("%s, %s, 320x480", bar, failure) << QSize(320, 480) << QString(bar) << QString(failure);
+            }
+    }
+    void aFailedCommentStaysInTheBar()
+    {
+        QFETCH(QString, bar);
+        QFETCH(QString, failure);
+        launch(true);
+        const QString words = QStringLiteral("没能发出的评论");
+        homeScreen();
+        BXWenZhangInfoViewController *article = pushArticle(0, kArticle);
+        UIViewController *screen = bar == "list" ? openComments(article) : static_cast<UIViewController *>(article);
+        auto *text = find<UITextView>(screen, "textViewComment_");
+        auto *send = find<UIButton>(screen, "btnSubmitCommemt_");
+        QVERIFY(text && send);
+        m_server->failFirst(pathOf("article.comment_add"), 1,
+                            failure == "refused" ? TestReply::json(envelope(QJsonObject(), 1, 0, QStringLiteral("评论失败")))
+                                                 : TestReply::json(envelope(QJsonObject(), 0, 0, QStringLiteral("系统维护"))));
+        listen();
+        tap(find<UIButton>(screen, "btnComment_"));
+        QTRY_VERIFY(find(screen, "commentBarView_")->isVisible());
+        text->insertPlainText(words);
+        tap(send);
+        QTRY_VERIFY_WITH_TIMEOUT(requests("article.comment_add") == 1 && sent("article.comment_add"), 10000);
+        QTRY_VERIFY(!m_said.isEmpty());
+        QCOMPARE(barNote(screen), QString());
+        // Closed and opened again: the text is there.
+        if (auto *bg = find<QWidget>(screen, "commentBarView_"); bg->isVisible())
+            UIKeyboardWatcher::resignFirstResponder(text);
+        QTRY_VERIFY(!find(screen, "commentBarView_")->isVisible());
+        tap(find<UIButton>(screen, "btnComment_"));
+        QTRY_VERIFY(find(screen, "commentBarView_")->isVisible());
+        QCOMPARE(text->toPlainText(), words);
+        QTRY_VERIFY(send->isEnabled());
+        tap(send);
+        QTRY_COMPARE_WITH_TIMEOUT(requests("article.comment_add"), 2, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_world->count("SELECT count(*) FROM comments WHERE content = ?", {words}), 1, 10000);
     }
 
     // An account write or a form's save whose answer never came: the screen says the outcome is

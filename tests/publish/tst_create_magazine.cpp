@@ -1,5 +1,6 @@
 #include "tests/publish/PublishFixture.h"
 
+#include "Source/Shared/BXOutcomeNote.h"
 #include "Source/Core/EditMagazine/Controller/BXCreateHuiYeViewController.h"
 
 // The create-magazine screen: the title check, the request as the service received it, the
@@ -136,7 +137,7 @@ private Q_SLOTS:
         // again, where it would make a second one.
         const bool unknown = kind == "http";
         if (unknown)
-            QTRY_VERIFY(c->view()->findChild<UIProgressHUD *>("unknownOutcomeHUD"));
+            QTRY_VERIFY(!BXOutcomeNote::said(c->view()).isEmpty());
         else
             QTRY_VERIFY(f.hudTexts().contains(text));
         QVERIFY(!f.spinnerShown());

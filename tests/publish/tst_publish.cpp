@@ -1,5 +1,6 @@
 #include "tests/publish/PublishFixture.h"
 
+#include "Source/Shared/BXOutcomeNote.h"
 #include "Source/Core/EditMagazine/Controller/BXCreateHuiYeViewController.h"
 #include "Source/Core/Public/Controller/BXWenZhangInfoViewController.h"
 #include "Source/Shared/QVReleaseArticleCell.h"
@@ -267,8 +268,13 @@ private Q_SLOTS:
         tapRow(s, 2);
         PublishFixture::tap(item(s, 104));
         PublishFixture::tap(s->doneButton());
-        QTRY_VERIFY(!f.hudTexts().isEmpty() && !f.spinnerShown());
-        QVERIFY(f.hudTexts().contains(text));
+        // A failure is said briefly; an outcome nobody knows in the form's own room, lasting.
+        if (offeredAgain) {
+            QTRY_VERIFY(!f.hudTexts().isEmpty() && !f.spinnerShown());
+            QVERIFY(f.hudTexts().contains(text));
+        } else {
+            QTRY_VERIFY(BXOutcomeNote::said(s->view()) == text && !f.spinnerShown());
+        }
         QCOMPARE(doneEnabled(s), offeredAgain);
         QCOMPARE(f.top(2), static_cast<UIViewController *>(s));
         if (!offeredAgain) {

@@ -4,6 +4,7 @@
 #include "AppDelegate/AppDelegate.h"
 #include "BaseLib/BaseModle/SysInfoManager.h"
 #include "BaseLib/Service/requestTools/BXApiHelper.h"
+#include "BaseLib/Service/requestTools/BXHeldWrites.h"
 #include "BaseLib/Service/requestTools/BXUnknownWrites.h"
 #include "BaseLib/Tool/DataStore/BXCDataHelper.h"
 #include "Platform/Foundation/UserDefaults.h"
@@ -43,6 +44,7 @@ inline void quitRunningApp()
     BXApiHelper::defaultBXApiHelper()->setBxLunch(nullptr);
     // What the run held of writes that got no answer (the account store keeps them for the next start).
     BXUnknownWrites::resetForTests();
+    BXHeldWrites::resetForTests();
     if (QNetworkAccessManager *nam = HttpClient::shared()->networkAccessManager())
         dropUrlCache(nam);
 }

@@ -15,7 +15,8 @@ const QHash<QString, QString> &texts()
 {
     static const QHash<QString, QString> t = [] {
         QHash<QString, QString> m;
-        put(m, {"article.add", "magazine.add"}, "发布结果未知，请转到荟页查看");
+        put(m, {"article.add"}, "发布结果未知，请转到荟页查看");
+        put(m, {"magazine.add"}, "创建结果未知，请转到荟页查看");
         put(m, {"article.add_to_magazine"}, "收入结果未知，请转到荟页查看");
         put(m, {"article.edit"}, "保存结果未知，请转到荟页查看");
         put(m, {"magazine.edit"}, "保存结果未知，请转到荟页查看");

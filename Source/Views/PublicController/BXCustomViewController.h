@@ -133,6 +133,10 @@ public:
     void reloadWhenShownAfter(const QList<BXChangeKind> &kinds, std::function<void(const QList<BXChange> &)> reload);
     bool hasMissedChanges() const { return !m_missedChanges.isEmpty(); }
     bool reloadsItselfAfter(BXChangeKind kind) const override { return m_reloadKinds.contains(kind); }
+    // The views that hold the screen's form (its fields, choices and buttons: children of the view
+    // under the bar). They make room for the note of a write whose outcome is unknown
+    // (BXshowOutcomeNote); none by default.
+    virtual QList<QWidget *> formViews() const { return {}; }
 
 protected:
     // Records a screen shows outside its lists (a header's magazine or user). Announced changes are

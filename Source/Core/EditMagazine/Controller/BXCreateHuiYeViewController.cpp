@@ -12,7 +12,7 @@
 #include "Platform/UI/UITextInput.h"
 #include "Source/Category/BXUtilityFunc.h"
 #include "Source/Core/EditMagazine/Controller/BXFormBarItem.h"
-#include "Source/Shared/QVPublishForm.h"
+#include "BaseLib/Service/requestTools/BXHeldWrites.h"
 #include "Source/Views/Navigation/BXCustomNaviBarView.h"
 #include "Source/Views/BXChangeNotice.h"
 
@@ -25,12 +25,18 @@ const QColor kGrey168(168, 168, 168);
 BXCreateHuiYeViewController::BXCreateHuiYeViewController(QObject *parent)
     : BXCustomViewController(parent)
 {
-    // The create whose answer never came is settled by a read of the user's magazines, on any screen.
+    // A create whose answer never came is settled by a read of the user's magazines, on any screen:
+    // made while the form still holds its title, the form goes as after its answer (sent again, it
+    // would make a second one); not made, 创建 is offered again.
     BXUnknownWrites::observe(this, [this](const BXChange &record, bool known) {
-        if (known && m_unknownCreate && record.info.value(QStringLiteral("created")).toBool()
-            && !BXUnknownWrites::outcomeUnknown(QStringLiteral("magazine.add"), m_unknownCreate->params,
-                                                m_unknownCreate->href, m_unknownCreate->idKey))
-            createSettled(record.info.value(QStringLiteral("made")).toBool());
+        if (known && record.info.value(QStringLiteral("made")).toBool()
+            && record.info.value(QStringLiteral("rel")).toString() == QLatin1String("magazine.add") && m_title
+            && record.info.value(QStringLiteral("key")).toMap().value(QStringLiteral("title")).toString() == m_title->text().trimmed()
+            && !m_creating) {
+            m_creating = true;
+            drawCreate();
+            BXcloseSelf(this);
+        }
     });
 }
 
@@ -115,7 +121,46 @@ void BXCreateHuiYeViewController::viewHasBeenLoad()
         if (self)
             self->endEditing();
     });
+    // A magazine whose create has an outcome nobody knows: the form opens again with the title sent,
+    // says so and does not send it again; another title is another magazine, and goes.
+    const QList<QVariantMap> sent = BXHeldWrites::unknownSent(QStringLiteral("magazine.add"));
+    if (!sent.isEmpty())
+        field->setText(sent.first().value(QStringLiteral("title")).toString());
+    m_held = new BXHeldSend(
+        this, [self] { return self ? self->createWrite() : std::nullopt; },
+        [self](bool) {
+            if (self)
+                self->drawCreate();
+        });
+    // While it is held and the form shows, the user's magazines are asked: they say whether it was made.
+    m_held->setAsk([] {
+        BXLunchPtr lunch = BXApiHelper::defaultBXApiHelper()->bxLunch();
+        if (const BXActionPtr list = lunch ? BXApiHelper::actionWithRel(QStringLiteral("my.magazine"), lunch->menu()) : nullptr)
+            BXApiHelper::defaultBXApiHelper()->apiMymagazineRequest(list, {}, {}, {}, {}, {});
+    });
     textFieldDidChange();
+}
+
+QList<QWidget *> BXCreateHuiYeViewController::formViews() const
+{
+    return {mainview_.data()};
+}
+
+std::optional<BXHeldSend::Write> BXCreateHuiYeViewController::createWrite() const
+{
+    BXLunchPtr lunch = BXApiHelper::defaultBXApiHelper()->bxLunch();
+    const BXActionPtr action =
+        BXApiHelper::actionWithRel(QStringLiteral("magazine.add"), lunch ? lunch->actions() : QList<BXActionPtr>());
+    if (!action || !m_title || m_title->text().isEmpty())
+        return std::nullopt;
+    BXParamDic params;
+    params.insert(QStringLiteral("title"), m_title->text());
+    return BXHeldSend::Write{action->rel(), params, action->href(), action->params()};
+}
+
+bool BXCreateHuiYeViewController::createUnknown() const
+{
+    return m_held && m_held->held();
 }
 
 void BXCreateHuiYeViewController::textFieldDidChange()
@@ -123,8 +168,21 @@ void BXCreateHuiYeViewController::textFieldDidChange()
     const bool any = m_title && !m_title->text().isEmpty();
     if (title_info_label_)
         title_info_label_->setVisible(!any);
+    if (m_held)
+        m_held->update();
+    drawCreate();
+}
+
+void BXCreateHuiYeViewController::drawCreate()
+{
+    // Drawn as offered only when a tap sends something: a title, no create on its way, and none of
+    // that title whose outcome is unknown.
+    const bool held = createUnknown();
+    const bool any = m_title && !m_title->text().isEmpty();
+    if (m_createButton)
+        m_createButton->setEnabled(!m_creating && !held);
     if (m_createlabel)
-        m_createlabel->setTextColor(any ? kReady : kIdle);
+        m_createlabel->setTextColor(any && !m_creating && !held ? kReady : kIdle);
 }
 
 void BXCreateHuiYeViewController::endEditing()
@@ -136,7 +194,7 @@ void BXCreateHuiYeViewController::endEditing()
 void BXCreateHuiYeViewController::onClickDone()
 {
     endEditing();
-    if (m_creating)
+    if (m_creating || (m_held && m_held->update()))
         return;
     if (!m_title || m_title->text().isEmpty()) {
         showProgressHUDString(QStringLiteral("请输入荟页标题"));
@@ -159,8 +217,7 @@ void BXCreateHuiYeViewController::PostCreateMaganine()
     // The spinner covers the form, never the bar: the user can still go back.
     bringNaviBarToTopmost();
     m_creating = true;
-    if (m_createButton)
-        m_createButton->setEnabled(false);
+    drawCreate();
     QPointer<BXCreateHuiYeViewController> self(this);
     auto finished = [self]() {
         if (!self)
@@ -170,8 +227,7 @@ void BXCreateHuiYeViewController::PostCreateMaganine()
     };
     auto again = [self]() {
         self->m_creating = false;
-        if (self->m_createButton)
-            self->m_createButton->setEnabled(true);
+        self->drawCreate();
     };
     // Whether the asker wants the magazine back is fixed now: a magazine created after the
     // user went back still reaches the screen that asked for it.
@@ -205,40 +261,15 @@ void BXCreateHuiYeViewController::PostCreateMaganine()
             if (!info.isEmpty())
                 self->showProgressHUDString(info);
         },
-        [self, finished, again, params, href = action->href(), idKey = action->params()](const QString &text) {
+        [self, finished, again](const QString &text) {
             if (!finished())
                 return;
-            // Sent and no answer came: the magazine may have been made. ✓ is not offered again, where
-            // it would make a second one, until the user's magazines say.
-            if (BXUnknownWrites::outcomeUnknown(QStringLiteral("magazine.add"), params, href, idKey)) {
-                self->waitForUnknownCreate(params, href, idKey);
-                return;
-            }
             again();
+            // Sent and no answer came: the magazine may have been made. 创建 is not offered again for
+            // that title, where it would make a second one, until the user's magazines say.
+            if (self->m_held->update())
+                return;
             if (!text.isEmpty())
                 self->showProgressHUDString(text);
         });
-}
-
-void BXCreateHuiYeViewController::waitForUnknownCreate(const BXParamDic &params, const QString &href,
-                                                       const QString &idKey)
-{
-    m_unknownCreate = SentCreate{params, href, idKey};
-    if (!m_unknownHud)
-        m_unknownHud = QVPublishForm::showUnknownOutcome(view());
-}
-
-void BXCreateHuiYeViewController::createSettled(bool made)
-{
-    m_unknownCreate.reset();
-    if (m_unknownHud) {
-        m_unknownHud->hide(false);
-        m_unknownHud = nullptr;
-    }
-    // Made: as after its answer, it is not offered again; not made: it may be sent now.
-    if (made)
-        return;
-    m_creating = false;
-    if (m_createButton)
-        m_createButton->setEnabled(true);
 }

@@ -3,6 +3,7 @@
 #include "Platform/UI/UIControls.h"
 #include "Platform/UI/UITextInput.h"
 #include "Source/Views/PublicController/BXCustomViewController.h"
+#include "Source/Views/PublicController/BXHeldSend.h"
 
 #include <QPointer>
 #include <QString>
@@ -13,7 +14,6 @@ class UILabel;
 class UITextField;
 class UIView;
 class UIButton;
-class UIProgressHUD;
 
 // The create-magazine screen ("创建荟页"): creates a magazine with magazine.add and goes back by
 // itself. Opened from the publish form with add_magazine_Sucess set, it leaves the new magazine
@@ -32,8 +32,10 @@ public:
     UILabel *createlabel() const { return m_createlabel; }
     UIButton *createButton() const { return m_createButton; }
     bool isCreating() const { return m_creating; }
-    // A create sent whose answer never came, until the user's magazines say whether it was made.
-    bool createUnknown() const { return m_unknownCreate.has_value(); }
+    // The create the form would send has an outcome nobody knows yet (sent from this form or an
+    // earlier one), until the user's magazines say whether it was made.
+    bool createUnknown() const;
+    QList<QWidget *> formViews() const override;
 
     Q_INVOKABLE void onClickDone();
     void PostCreateMaganine();
@@ -46,8 +48,9 @@ protected:
 private:
     void initUI();
     void endEditing();
-    void waitForUnknownCreate(const BXParamDic &params, const QString &href, const QString &idKey);
-    void createSettled(bool made);
+    // What 创建 would send now (none without a title or the action).
+    std::optional<BXHeldSend::Write> createWrite() const;
+    void drawCreate();
 
     bool m_addMagazineSucess = false;
     bool m_creating = false;
@@ -59,11 +62,5 @@ private:
     QPointer<UIView> line_label_;
     QPointer<UILabel> m_createlabel;
     QPointer<UIButton> m_createButton;
-    struct SentCreate {
-        BXParamDic params;
-        QString href;
-        QString idKey;
-    };
-    std::optional<SentCreate> m_unknownCreate;
-    QPointer<UIProgressHUD> m_unknownHud;
+    BXHeldSend *m_held = nullptr;
 };

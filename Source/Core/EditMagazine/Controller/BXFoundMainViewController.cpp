@@ -1,5 +1,6 @@
 #include "Source/Core/EditMagazine/Controller/BXFoundMainViewController.h"
 #include "Source/Views/PublicController/BXScreenOutcome.h"
+#include "Source/Views/PublicController/BXHeldSend.h"
 
 #include "BaseLib/Service/requestTools/BXApiHelper.h"
 #include "BaseLib/Service/requestTools/BXOutcomeText.h"
@@ -298,7 +299,7 @@ void BXFoundMainViewController::saveSettled()
         return;
     m_saveUnknown = false;
     m_askSave->update();
-    BXOutcomeNote::hide(view());
+    BXhideOutcomeNote(this);
     // Taken: closed as after its answer. Not: the form stays as the user left it, to be saved.
     if (serviceHoldsTheForm()) {
         BXcloseSelf(this);
@@ -307,6 +308,12 @@ void BXFoundMainViewController::saveSettled()
     m_saving = false;
     if (m_saveButton)
         m_saveButton->setEnabled(true);
+    setSaveColor(true);
+}
+
+QList<QWidget *> BXFoundMainViewController::formViews() const
+{
+    return {m_scroll.data()};
 }
 
 // Whether the form shows what the service holds: the title, the description and the background.
@@ -518,8 +525,9 @@ void BXFoundMainViewController::PostCreateMaganine()
             self->m_settled = false;
             if (self->m_saveButton)
                 self->m_saveButton->setEnabled(false);
+            self->setSaveColor(false);
             self->removLoadingMessage();
-            BXOutcomeNote::show(self->view(), text);
+            BXshowOutcomeNote(self, text);
             self->m_askSave->update();
             return;
         }

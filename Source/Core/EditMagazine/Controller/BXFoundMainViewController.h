@@ -36,6 +36,7 @@ public:
     UITextView *descriptionTextView_() const { return m_descView; }
     UILabel *editlabel() const { return m_editLabel; }
     UIView *headerView_() const { return m_headerView; }
+    QList<QWidget *> formViews() const override;
     // The path of the picture file of the upload under way (empty when none).
     QString uploadFilePath() const { return m_uploadPath; }
 

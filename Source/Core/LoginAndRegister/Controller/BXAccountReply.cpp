@@ -1,15 +1,10 @@
 #include "Source/Core/LoginAndRegister/Controller/BXAccountReply.h"
 
 #include "BaseLib/Service/requestTools/BXOutcomeText.h"
-#include "BaseLib/Tool/DataStore/BXCDataHelper.h"
-#include "Platform/Foundation/NotificationCenter.h"
-#include "Source/Core/LoginAndRegister/Controller/BXAccountSession.h"
-#include "Source/Views/BXUnknownState.h"
 #include "Source/Views/PublicController/BXCustomViewController.h"
-#include "Source/Views/PublicController/BXScreenOutcome.h"
+#include "Source/Views/PublicController/BXHeldSend.h"
 
 #include <QPointer>
-#include <memory>
 
 namespace BXAccountReply {
 
@@ -37,84 +32,19 @@ BXSuccessBlock keptAfterLoading(BXCustomViewController *screen,
     };
 }
 
-namespace {
-// One unknown account write of `screen`: ends (and is deleted) once nothing is kept.
-class SettleWait : public QObject
-{
-public:
-    SettleWait(BXCustomViewController *screen, std::function<void(bool)> waiting)
-        : QObject(screen)
-        , m_screen(screen)
-        , m_waiting(std::move(waiting))
-    {
-        QPointer<SettleWait> self(this);
-        m_ask = new BXAskWhileUnknown(this, [] { return BXCDataHelper::accountUnsettled(); }, [self] {
-            if (!self)
-                return;
-            if (self->m_screen && self->m_screen->isVisible())
-                BXAccountSession::settleWithService([self](bool) {
-                    if (self)
-                        self->check();
-                });
-            self->check();
-        });
-        BXAccountSession::asksWhileShown(this, [self] { return self && self->m_screen && self->m_screen->isVisible(); });
-        NotificationCenter::defaultCenter().addObserver(this, BXCDataHelper::kAskAccountNotice,
-                                                        [self](const QVariant &, const QVariantMap &) {
-                                                            if (self)
-                                                                self->m_ask->update();
-                                                        });
-        // After the settle has run whole (its announcement included).
-        NotificationCenter::defaultCenter().addObserver(this, BXAccountSession::kAccountSettledNotice,
-                                                        [self](const QVariant &, const QVariantMap &) {
-                                                            if (self)
-                                                                QMetaObject::invokeMethod(
-                                                                    self.data(), [self] {
-                                                                        if (self)
-                                                                            self->check();
-                                                                    },
-                                                                    Qt::QueuedConnection);
-                                                        });
-        m_ask->update();
-    }
-
-    void check()
-    {
-        if (m_done || BXCDataHelper::accountUnsettled())
-            return;
-        m_done = true;
-        if (m_screen)
-            BXOutcomeNote::hide(m_screen->view());
-        if (m_waiting)
-            m_waiting(false);
-        deleteLater();
-    }
-
-private:
-    QPointer<BXCustomViewController> m_screen;
-    std::function<void(bool)> m_waiting;
-    BXAskWhileUnknown *m_ask = nullptr;
-    bool m_done = false;
-};
-}
-
-BXHttpFailureBlock failedOrUnknown(BXCustomViewController *screen, std::function<void(bool waiting)> waiting,
-                                   const QString &fixedText)
+BXHttpFailureBlock failedOrUnknown(BXCustomViewController *screen, std::function<void()> after, const QString &fixedText)
 {
     QPointer<BXCustomViewController> self(screen);
     const BXHttpFailureBlock said = screen->httpFailureMessage(fixedText);
-    return [self, said, waiting = std::move(waiting)](const QString &text) {
+    return [self, said, after = std::move(after)](const QString &text) {
         if (!self)
             return;
-        if (!BXUnknownWrites::isOutcomeText(text) || !BXCDataHelper::accountUnsettled()) {
+        if (BXUnknownWrites::isOutcomeText(text))
+            self->removLoadingMessage();
+        else
             said(text);
-            return;
-        }
-        self->removLoadingMessage();
-        BXOutcomeNote::show(self->view(), text);
-        if (waiting)
-            waiting(true);
-        new SettleWait(self, waiting);
+        if (after)
+            after();
     };
 }
 
@@ -129,7 +59,7 @@ BXHttpFailureBlock failedOrNoted(BXCustomViewController *screen, std::function<v
         const bool unknown = BXUnknownWrites::isOutcomeText(text);
         if (unknown) {
             self->removLoadingMessage();
-            BXOutcomeNote::show(self->view(), text);
+            BXshowOutcomeNote(self, text);
         } else {
             said(text);
         }
@@ -140,8 +70,7 @@ BXHttpFailureBlock failedOrNoted(BXCustomViewController *screen, std::function<v
 
 void noteGone(BXCustomViewController *screen)
 {
-    if (screen)
-        BXOutcomeNote::hide(screen->view());
+    BXhideOutcomeNote(screen);
 }
 
 }

@@ -18,11 +18,11 @@ BXSuccessBlock keptAfterLoading(BXCustomViewController *screen,
                                 std::function<void(int apiStatus, const BXData &data)> keep,
                                 std::function<void(int apiStatus, const BXData &data)> then);
 // The failure block of such a write: a failure says so as a brief message; a write whose answer
-// never came (the service may have done it) says the request road's sentence over the screen
-// instead, the screen offers the write no more (`waiting(true)`), and the service's account read,
-// asked again while the screen shows, settles it: the note goes and `waiting(false)` runs, the
-// stored account then being the service's word.
-BXHttpFailureBlock failedOrUnknown(BXCustomViewController *screen, std::function<void(bool waiting)> waiting,
+// never came (the service may have done it) takes the loading message down and says nothing of its
+// own. Then `after` runs while the screen stands: its BXHeldSend, asked again, finds the write held
+// and says the request road's sentence in the form, which offers the write no more until the
+// service's account read settles it; a failed one is offered again.
+BXHttpFailureBlock failedOrUnknown(BXCustomViewController *screen, std::function<void()> after,
                                    const QString &fixedText = QString());
 // The failure block of a form's write that no read can tell was done (a password, a feedback): a
 // failure says so as a brief message; a write whose answer never came says the request road's

@@ -11,6 +11,8 @@
 #include "Platform/UI/UIGeometry.h"
 #include "Platform/UI/UIImage.h"
 #include "Source/Views/PublicController/BXScreenOutcome.h"
+#include "Source/Views/PublicController/BXHeldSend.h"
+#include "BaseLib/Service/requestTools/BXHeldWrites.h"
 #include "Source/Core/LoginAndRegister/Controller/BXAccountForm.h"
 #include "Source/Core/LoginAndRegister/Controller/BXAccountReply.h"
 #include "Source/Core/LoginAndRegister/Controller/BXSmsCodeCountdown.h"
@@ -79,6 +81,12 @@ void BXRegisterViewController::viewDidLoad()
         connect(f, &QLineEdit::textChanged, this, [this]() { textFieldDidChange(); });
     // The box starts ticked.
     onClickRead();
+
+}
+
+QList<QWidget *> BXRegisterViewController::formViews() const
+{
+    return {mainView_.data()};
 }
 
 void BXRegisterViewController::viewHasBeenLoad()
@@ -146,6 +154,43 @@ void BXRegisterViewController::viewHasBeenLoad()
         r.moveTop(below);
         UI::setFrame(info_label_2, r);
     }
+
+    // A registration whose outcome is unknown: the form opens with the number it was sent with,
+    // says so and does not send it again; another number is another registration.
+    const QList<QVariantMap> sent = BXHeldWrites::unknownSent(QStringLiteral("account.register"));
+    if (!sent.isEmpty())
+        mobileTextField_->setText(sent.first().value(QStringLiteral("mobile")).toString());
+    QPointer<BXRegisterViewController> self(this);
+    m_held = new BXHeldSend(
+        this,
+        [self]() -> std::optional<BXHeldSend::Write> {
+            const BXActionPtr action = launchAction(QStringLiteral("account.register"));
+            if (!self || !action)
+                return std::nullopt;
+            BXParamDic params;
+            params.insert(QStringLiteral("mobile"), self->mobileTextField_->text());
+            return BXHeldSend::Write{action->rel(), params, action->href(), action->params()};
+        },
+        [self](bool held) {
+            if (!self || held == self->m_drawnHeld)
+                return;
+            self->m_drawnHeld = held;
+            if (!self->m_sending)
+                self->nextStepBtn_->setEnabled(!held);
+            self->textFieldDidChange();
+        });
+    // Another number is another registration.
+    connect(mobileTextField_, &QLineEdit::textChanged, this, [this] {
+        if (m_held)
+            m_held->update();
+    });
+    // The service said, and the form still holds what was sent: signed in, it leaves as after a registration.
+    m_held->setSettled([self] {
+        const ATAccountPtr account = BXCDataHelper::sharedInstance()->account();
+        if (self && account && account->active())
+            self->leaveRegistered();
+    });
+    m_held->update();
 }
 
 void BXRegisterViewController::resignFields()
@@ -166,12 +211,13 @@ void BXRegisterViewController::onClickNextStep()
     UIKeyboardWatcher::resignFirstResponder(mobileTextField_);
     UIKeyboardWatcher::resignFirstResponder(signTextField_);
     // A registration whose answer never came is not sent again until the service says.
-    if (m_registerUnknown)
+    if (m_held && m_held->update())
         return;
     if (!checkCode())
         return;
     releaseTimer();
     nextStepBtn_->setEnabled(false);
+    m_sending = true;
     BXParamDic params;
     params.insert(QStringLiteral("mobile"), mobileTextField_->text());
     params.insert(QStringLiteral("code"), signTextField_->text());
@@ -193,6 +239,7 @@ void BXRegisterViewController::onClickNextStep()
             }
             if (!self)
                 return;
+            self->m_sending = false;
             self->nextStepBtn_->setEnabled(true);
             if (registered) {
                 if (!info.isEmpty())
@@ -208,6 +255,7 @@ void BXRegisterViewController::onClickNextStep()
             if (!self)
                 return;
             self->releaseTimer();
+            self->m_sending = false;
             self->nextStepBtn_->setEnabled(true);
             if (!info.isEmpty())
                 self->showProgressHUDString(info);
@@ -215,15 +263,11 @@ void BXRegisterViewController::onClickNextStep()
         // No answer: the service's account read says whether the account was made and signed in.
         BXAccountReply::failedOrUnknown(
             this,
-            [self](bool waiting) {
+            [self] {
                 if (!self)
                     return;
-                self->m_registerUnknown = waiting;
-                self->nextStepBtn_->setEnabled(!waiting);
-                self->textFieldDidChange();
-                const ATAccountPtr account = BXCDataHelper::sharedInstance()->account();
-                if (!waiting && account && account->active())
-                    self->leaveRegistered();
+                self->m_sending = false;
+                self->nextStepBtn_->setEnabled(!self->m_held->update());
             },
             QStringLiteral("网络加载失败")));
 }
@@ -259,7 +303,7 @@ void BXRegisterViewController::textFieldDidChange()
 {
     // Drawn as offered only when it is: filled in, and no registration waiting for the service's word.
     const bool filled = !mobileTextField_->text().isEmpty() && !signTextField_->text().isEmpty() &&
-                        !passwordTextField_->text().isEmpty() && !m_registerUnknown;
+                        !passwordTextField_->text().isEmpty() && !(m_held && m_held->held());
     UI::setBackgroundColor(nextStepBtn_, filled ? QColor(255, 84, 84) : QColor(156, 156, 156));
     nextStepBtn_->update();
 }

@@ -3,6 +3,7 @@
 
 #include <QPointer>
 
+class BXHeldSend;
 class QLineEdit;
 class UIButton;
 class UIImageView;
@@ -20,6 +21,7 @@ public:
     Q_INVOKABLE void onClickRead();
     Q_INVOKABLE void onClickAgreement();
     void textFieldDidChange();
+    QList<QWidget *> formViews() const override;
 
 protected:
     void viewDidLoad() override;
@@ -40,6 +42,9 @@ private:
     QPointer<UILabel> info_label_1;
     QPointer<UILabel> info_login_label;
     QPointer<UILabel> info_label_2;
-    // The registration went without an answer and the account read has not said yet.
-    bool m_registerUnknown = false;
+    // A registration of the typed number whose outcome is unknown (sent from this form or an
+    // earlier one), until the service's account read says: 注册 is off, and says why.
+    BXHeldSend *m_held = nullptr;
+    bool m_sending = false;
+    bool m_drawnHeld = false;
 };

@@ -115,3 +115,8 @@ void QVFindPassWordViewController::onClickNextStep()
             [self](bool) { self->nextStepBtn_->setEnabled(true); },
             QStringLiteral("网络加载失败")));
 }
+
+QList<QWidget *> QVFindPassWordViewController::formViews() const
+{
+    return {mainView_.data(), nextStepBtn_.data()};
+}

@@ -15,6 +15,8 @@ public:
     bool checkCode();
     Q_INVOKABLE void onClickNextStep();
 
+    QList<QWidget *> formViews() const override;
+
 protected:
     void viewDidLoad() override;
     void viewHasBeenLoad() override;

@@ -19,6 +19,8 @@
 #include "Source/Core/LoginAndRegister/Controller/BXRegisterViewController.h"
 #include "Source/Core/LoginAndRegister/Controller/QVFindPassWordViewController.h"
 #include "Source/Core/LoginAndRegister/UI/BXAccountViews.h"
+#include "BaseLib/Service/requestTools/BXHeldWrites.h"
+#include "Source/Views/PublicController/BXHeldSend.h"
 
 #include <QApplication>
 #include <algorithm>
@@ -110,22 +112,15 @@ void QVLoginViewController::buildForm()
     registerBtn_ = BXAccountViews::button(mainView_, QStringLiteral("registerBtn_"), QStringLiteral("注册新账号"),
                                           QRectF(20, 310, w - 40, 30), QColor(), QColor(255, 70, 70));
 
-    // The entries sit below "注册新账号" (on a 480-point screen the usual place would cover it).
-    const double mainH = h - 64;
-    const double threeTop = std::max(mainH - 120, 345.0);
-    const double threeH = std::min(100.0, mainH - threeTop);
-    loginThreeView_ = new UIView(QRectF(0, threeTop, w, threeH), mainView_);
+    loginThreeView_ = new UIView(mainView_);
     loginThreeView_->setObjectName(QStringLiteral("loginThreeView_"));
-    const double cell = w / 3;
-    const double entryY = std::max(0.0, threeH - 70);
     weChatLoginView_ = BXAccountViews::button(loginThreeView_, QStringLiteral("weChatLoginView_"),
-                                              QStringLiteral("微信"), QRectF(0, entryY, cell, 60), QColor(),
-                                              QColor(102, 102, 102));
+                                              QStringLiteral("微信"), QRectF(), QColor(), QColor(102, 102, 102));
     QQLoginView_ = BXAccountViews::button(loginThreeView_, QStringLiteral("QQLoginView_"), QStringLiteral("QQ"),
-                                          QRectF(cell, entryY, cell, 60), QColor(), QColor(102, 102, 102));
+                                          QRectF(), QColor(), QColor(102, 102, 102));
     sinaLoginView_ = BXAccountViews::button(loginThreeView_, QStringLiteral("sinaLoginView_"),
-                                            QStringLiteral("微博"), QRectF(2 * cell, entryY, cell, 60), QColor(),
-                                            QColor(102, 102, 102));
+                                            QStringLiteral("微博"), QRectF(), QColor(), QColor(102, 102, 102));
+    placeEntries();
 
     forgotBtn_->addAction([this]() { onClickForgotPassWord(); });
     loginBtn_->addAction([this]() { onClickLogin(); });
@@ -155,7 +150,61 @@ void QVLoginViewController::buildForm()
     QQLoginView_->setHidden(!qq);
     sinaLoginView_->setHidden(!wb);
     loginThreeView_->setHidden(!wx && !qq && !wb);
+
+    // A sign-in whose outcome is unknown: the form opens with the number it was sent with, says so
+    // and does not send it again; another number is another sign-in.
+    const QList<QVariantMap> sent = BXHeldWrites::unknownSent(QStringLiteral("account.login"));
+    if (!sent.isEmpty())
+        accountTextField_->setText(sent.first().value(QStringLiteral("username")).toString());
+    QPointer<QVLoginViewController> self(this);
+    m_held = new BXHeldSend(
+        this,
+        [self]() -> std::optional<BXHeldSend::Write> {
+            BXLunchPtr lunch = BXApiHelper::defaultBXApiHelper()->bxLunch();
+            const BXActionPtr action =
+                BXApiHelper::actionWithRel(QStringLiteral("account.login"), lunch ? lunch->actions() : QList<BXActionPtr>());
+            if (!self || !action)
+                return std::nullopt;
+            BXParamDic params;
+            params.insert(QStringLiteral("username"), self->accountTextField_->text());
+            return BXHeldSend::Write{action->rel(), params, action->href(), action->params()};
+        },
+        [self](bool) {
+            if (!self)
+                return;
+            self->drawLoginButton();
+            self->placeEntries();
+        });
+    // The service said, and the form still holds what was sent: signed in, it leaves as after an answer.
+    m_held->setSettled([self] {
+        const ATAccountPtr account = BXCDataHelper::sharedInstance()->account();
+        if (self && account && account->active())
+            self->leaveSignedIn(1);
+    });
     textChanged();
+}
+
+void QVLoginViewController::placeEntries()
+{
+    if (!loginThreeView_ || !mainView_)
+        return;
+    const double w = UI::screenWidth();
+    // The entries sit below "注册新账号" (on a 480-point screen the usual place would cover it),
+    // within the room the form has under the bar and a note.
+    const double mainH = UI::screenHeight() - UI::frame(mainView_).y();
+    const double threeTop = std::max(mainH - 120, 345.0);
+    const double threeH = std::max(0.0, std::min(100.0, mainH - threeTop));
+    loginThreeView_->setFrame(QRectF(0, threeTop, w, threeH));
+    const double cell = w / 3;
+    const double entryY = std::max(0.0, threeH - 70);
+    weChatLoginView_->setFrame(QRectF(0, entryY, cell, 60));
+    QQLoginView_->setFrame(QRectF(cell, entryY, cell, 60));
+    sinaLoginView_->setFrame(QRectF(2 * cell, entryY, cell, 60));
+}
+
+QList<QWidget *> QVLoginViewController::formViews() const
+{
+    return {mainView_.data()};
 }
 
 void QVLoginViewController::goback()
@@ -175,9 +224,16 @@ void QVLoginViewController::resignFields()
 
 void QVLoginViewController::textChanged()
 {
+    if (m_held)
+        m_held->update();
+    drawLoginButton();
+}
+
+void QVLoginViewController::drawLoginButton()
+{
     if (!loginBtn_)
         return;
-    const bool filled = !accountTextField_->text().isEmpty() && !passwordTextField_->text().isEmpty() && !m_loginUnknown;
+    const bool filled = !accountTextField_->text().isEmpty() && !passwordTextField_->text().isEmpty() && !(m_held && m_held->held());
     loginBtn_->setEnabled(filled);
     UI::setBackgroundColor(loginBtn_, filled ? QColor(0xFF, 0x46, 0x46) : QColor(0xC7, 0xC7, 0xC7));
     loginBtn_->update();
@@ -249,7 +305,7 @@ void QVLoginViewController::onClickLogin()
 {
     BXLog(QStringLiteral("登录"));
     resignFields();
-    if (m_loginUnknown)
+    if (m_held && m_held->update())
         return;
     if (!validateValues())
         return;
@@ -303,14 +359,9 @@ void QVLoginViewController::loginRequest(const BXParamDic &params, int loginType
         // No answer: the service's account read says whether it signed the user in.
         BXAccountReply::failedOrUnknown(
             this,
-            [self, loginType](bool waiting) {
-                if (!self)
-                    return;
-                self->m_loginUnknown = waiting;
-                self->textChanged();
-                const ATAccountPtr account = BXCDataHelper::sharedInstance()->account();
-                if (!waiting && account && account->active())
-                    self->leaveSignedIn(loginType);
+            [self] {
+                if (self)
+                    self->textChanged();
             },
             QStringLiteral("网络加载失败")));
 }

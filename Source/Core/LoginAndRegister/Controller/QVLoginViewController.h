@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <functional>
 
+class BXHeldSend;
 class QLineEdit;
 class UIButton;
 class UIImageView;
@@ -35,6 +36,7 @@ public:
     Q_INVOKABLE void onClickForgotPassWord();
     Q_INVOKABLE void onClickRegister();
     void textChanged();
+    void drawLoginButton();
     void tapMainviewbegin();
     bool textFieldShouldReturn(QLineEdit *field);
     bool textFieldShouldBeginEditing(QWidget *field);
@@ -47,6 +49,7 @@ public:
     // desktop has neither client; tests install their own answer.
     using InstalledCheck = std::function<bool(int snsType)>;
     static void setInstalledCheck(InstalledCheck check);
+    QList<QWidget *> formViews() const override;
 
 protected:
     void viewDidLoad() override;
@@ -58,8 +61,11 @@ private:
     void loginRequest(const BXParamDic &params, int loginType);
     // Signed in: the form leaves (from beneath a screen opened over it meanwhile).
     void leaveSignedIn(int loginType);
-    // A sign-in whose answer never came, until the service's account read says: 登录 is off.
-    bool m_loginUnknown = false;
+    // The open-platform entries at the bottom of the room the form has.
+    void placeEntries();
+    // A sign-in with the typed number whose outcome is unknown (sent from this form or an earlier
+    // one), until the service's account read says: 登录 is off, and says why.
+    BXHeldSend *m_held = nullptr;
 
     int m_bxLoginBackType = 0;
     QPointer<UIView> mainView_;

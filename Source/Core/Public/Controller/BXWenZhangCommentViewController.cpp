@@ -316,7 +316,15 @@ void BXWenZhangCommentViewController::onClickSubmitComment()
         if (self && self->m_submitBtn)
             self->m_submitBtn->setEnabled(true);
     };
-    const BXSayFailure fail = BXSayFailure::on(this, enable);
+    // Failed: the text stays in the box for the user to send again.
+    auto keepFailed = [self, text] {
+        if (self && self->m_kept)
+            self->m_kept->failed(text);
+    };
+    const BXSayFailure fail = BXSayFailure::on(this, [enable, keepFailed] {
+        keepFailed();
+        enable();
+    });
     // No answer: the comment may be in. The list asks the service again by itself (its read is
     // stale); the comment, once it comes, shows where an answered one does. The bar keeps the text
     // with the note meanwhile (the same comment again is held back and says the note again).
@@ -336,12 +344,14 @@ void BXWenZhangCommentViewController::onClickSubmitComment()
     };
     BXApiHelper::defaultBXApiHelper()->apiArticleCommentAddRequest(
         action, params, {},
-        [self, enable, id](int status, const QString &info, const BXData &) {
+        [self, enable, keepFailed](int status, const QString &info, const BXData &) {
             enable();
             if (!self)
                 return;
             if (status == 1)
                 self->m_kept->forget();
+            else
+                keepFailed();
             self->say(info);
             if (self->m_table) {
                 PullingTable(self->m_table).reInitAllData();

@@ -3,6 +3,7 @@
 #include "Source/Core/Public/Controller/BXWenZhangInfoViewController.h"
 
 #include "BaseLib/Service/requestTools/BXApiHelper.h"
+#include "BaseLib/Service/requestTools/BXHeldWrites.h"
 #include "BaseLib/Service/requestTools/BXUnknownWrites.h"
 #include "BaseLib/Service/requestTools/BXOutcomeText.h"
 #include "BaseLib/Tool/DataStore/BXCDataHelper.h"
@@ -30,6 +31,7 @@
 #include "Source/Views/TabBarController/BXTabBarController.h"
 
 #include <QEvent>
+#include <algorithm>
 #include <QScrollArea>
 #include <QMouseEvent>
 
@@ -223,8 +225,14 @@ void BXWenZhangInfoViewController::onClickSubmitComment()
     const qint64 id = articleIdParams().value(QStringLiteral("id")).toLongLong();
     // No answer: the comment may be in. The bar keeps the text with the note until the article's
     // comments say (the same comment again is held back and says the note again).
-    auto noAnswer = [self, done, id, text](const QString &failure) {
+    // Failed: the text stays in the box for the user to send again.
+    auto keepFailed = [self, text] {
+        if (self && self->m_kept)
+            self->m_kept->failed(text);
+    };
+    auto noAnswer = [self, done, id, text, keepFailed](const QString &failure) {
         if (!BXUnknownWrites::isOutcomeText(failure)) {
+            keepFailed();
             done(failure);
             return;
         }
@@ -241,13 +249,19 @@ void BXWenZhangInfoViewController::onClickSubmitComment()
     };
     BXApiHelper::defaultBXApiHelper()->apiArticleCommentAddRequest(
         action, params, {},
-        [self, done, id](int status, const QString &info, const BXData &) {
+        [self, done, keepFailed](int status, const QString &info, const BXData &) {
             AnalyticsClient::shared().event(QStringLiteral("article_comment"));
             if (self && self->m_kept && status == 1)
                 self->m_kept->forget();
+            else if (status != 1)
+                keepFailed();
             done(info);
         },
-        [done](int, const QString &info) { done(info); }, noAnswer);
+        [done, keepFailed](int, const QString &info) {
+            keepFailed();
+            done(info);
+        },
+        noAnswer);
 }
 
 // Re-enables the button when the request ends and shows the server's text.
@@ -709,6 +723,7 @@ void BXWenZhangInfoViewController::createSpecialSheet()
     hairline(m_specialSheet, QRectF(W / 2 - 1, H - 44, 0.5, 44));
     m_specialDoneBtn = rowButton(m_specialSheet, QStringLiteral("specialDoneBtn"), QStringLiteral("确定"), QColor(220, 61, 52),
                                  QRectF(W / 2, H - 44, W / 2, 44));
+    m_specialDoneBtn->setTitleColor(QColor(190, 190, 190), UIButton::Disabled);
     m_specialDoneBtn->addAction([self] {
         if (self)
             self->onClickSpecialDone();
@@ -756,8 +771,21 @@ void BXWenZhangInfoViewController::onClickRecommendSpecial()
                 return;
             if (status == 1) {
                 self->m_specialList = data.as<QVSpecialListModel>();
+                // A contribution of this article whose outcome is unknown: the sheet shows the special
+                // topic it went to (and so its note, with 确定 off); another may be chosen.
+                const qint64 article = self->m_detail && self->m_detail->article()
+                                           ? self->m_detail->article()->base_id().longLongValue() : 0;
+                const QList<BXSpecialModelPtr> list = self->m_specialList ? self->m_specialList->special_list()
+                                                                          : QList<BXSpecialModelPtr>();
+                for (const QVariantMap &sent : BXHeldWrites::unknownSent(QStringLiteral("special.commit")))
+                    for (qsizetype row = 0; row < list.size(); ++row)
+                        if (article && sent.value(QStringLiteral("article")).toLongLong() == article
+                            && sent.value(QStringLiteral("special")).toLongLong() == list.at(row)->base_id().longLongValue()
+                            && std::none_of(list.begin(), list.end(), [](const BXSpecialModelPtr &s) { return s->isSelected().intValue() == 1; }))
+                            list.at(row)->setIsSelected(1);
                 if (self->m_specialTable)
                     self->m_specialTable->reloadData();
+                self->updateSpecialDone();
             }
             self->say(info);
         },
@@ -797,10 +825,13 @@ BXParamDic BXWenZhangInfoViewController::specialCommitParams() const
 void BXWenZhangInfoViewController::updateSpecialDone()
 {
     // The contribution to the chosen special topic was sent and no answer came: 确定 would send it
-    // again, so it stays off until the special topic's list says.
+    // again, so it stays off, and says why beside it, until the special topic's list says (another
+    // special topic may be chosen and sent). Only what it turned off for that is turned on again.
     if (!m_specialDoneBtn || m_specialSending)
         return;
-    const bool unknown = BXUnknownWrites::outcomeUnknown(QStringLiteral("special.commit"), specialCommitParams(), QString());
+    const QString note = BXHeldWrites::heldNote(QStringLiteral("special.commit"), specialCommitParams());
+    BXChanges::showWaiting(m_specialDoneBtn, note);
+    const bool unknown = !note.isEmpty();
     if (unknown || m_specialOffWhileUnknown)
         m_specialDoneBtn->setEnabled(!unknown);
     m_specialOffWhileUnknown = unknown;

@@ -1,5 +1,6 @@
 #include "Source/Core/Public/UI/BXCommentBar.h"
 
+#include "BaseLib/Service/requestTools/BXHeldWrites.h"
 #include "BaseLib/Service/requestTools/BXUnknownWrites.h"
 #include "Platform/UI/Input/UIKeyboardWatcher.h"
 #include "Platform/UI/UIControls.h"
@@ -83,6 +84,9 @@ BXKeptComment::BXKeptComment(QObject *owner, UIView *bar, UITextView *text)
     , m_bar(bar)
     , m_text(text)
 {
+    // Another text is another comment: 发送 sends it.
+    if (text)
+        connect(text, &UITextView::textChanged, this, [this] { drawSend(); });
     BXUnknownWrites::observe(this, [this](const BXChange &record, bool known) {
         if (!known || !m_waiting || record.kind != BXChangeKind::Comment || record.id != m_article
             || !record.info.value(QStringLiteral("created")).toBool()
@@ -91,6 +95,7 @@ BXKeptComment::BXKeptComment(QObject *owner, UIView *bar, UITextView *text)
             return;
         m_waiting = false;
         BXCommentBar::setNote(m_bar, QString());
+        drawSend();
         if (!record.info.value(QStringLiteral("made")).toBool())
             return;
         // In the list: the box is emptied as after its answer (unless the user has written on).
@@ -107,6 +112,16 @@ void BXKeptComment::lost(qint64 article, const QString &words, const QString &no
     m_keeps = true;
     m_waiting = true;
     BXCommentBar::setNote(m_bar, note);
+    drawSend();
+}
+
+void BXKeptComment::failed(const QString &words)
+{
+    // A comment still waiting for the service's word stays what the box keeps.
+    if (m_waiting)
+        return;
+    m_words = words;
+    m_keeps = true;
 }
 
 void BXKeptComment::forget()
@@ -115,4 +130,26 @@ void BXKeptComment::forget()
     m_waiting = false;
     m_words.clear();
     BXCommentBar::setNote(m_bar, QString());
+    drawSend();
+}
+
+void BXKeptComment::drawSend()
+{
+    auto *send = m_bar ? m_bar->findChild<UIButton *>(QStringLiteral("btnSubmitCommemt_")) : nullptr;
+    if (!send || !m_text)
+        return;
+    BXParamDic params;
+    params.insert(QStringLiteral("id"), m_article);
+    params.insert(QStringLiteral("content"), m_text->text());
+    const bool held = m_waiting && m_article
+                      && !BXHeldWrites::heldNote(QStringLiteral("article.comment_add"), params).isEmpty();
+    if (held) {
+        send->setEnabled(false);
+        m_sendOff = true;
+    } else if (m_sendOff) {
+        m_sendOff = false;
+        send->setEnabled(true);
+    }
+    UI::setBackgroundColor(send, held ? QColor(0xC7, 0xC7, 0xC7) : QColor(68, 121, 250));
+    send->update();
 }

@@ -42,6 +42,9 @@ public:
     BXKeptComment(QObject *owner, UIView *bar, UITextView *text);
     // The comment `words` on article `article` got no answer; `note` is what the user is told.
     void lost(qint64 article, const QString &words, const QString &note);
+    // The comment `words` failed (refused, or never reached the service): the box keeps it for the
+    // user to send again, and the bar opens with it.
+    void failed(const QString &words);
     // The comment went through, or the box was emptied: nothing is kept.
     void forget();
     // Whether the box holds text the user wrote that has not reached the list (the bar opens with it).
@@ -50,10 +53,14 @@ public:
     bool waiting() const { return m_waiting; }
 
 private:
+    // 发送 is off, and drawn so, while the box holds the comment whose outcome is unknown (a tap
+    // would send nothing); only what it turned off for that is turned on again.
+    void drawSend();
     QPointer<UIView> m_bar;
     QPointer<UITextView> m_text;
     qint64 m_article = 0;
     QString m_words;
     bool m_keeps = false;
     bool m_waiting = false;
+    bool m_sendOff = false;
 };

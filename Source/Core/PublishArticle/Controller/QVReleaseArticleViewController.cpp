@@ -20,7 +20,7 @@
 #include "Source/Core/Public/Controller/BXWenZhangInfoViewController.h"
 #include "Source/Shared/QVReleaseArticleCell.h"
 #include "Source/Shared/QVReleaseArticleViewItem.h"
-#include "Source/Shared/BXOutcomeNote.h"
+#include "BaseLib/Service/requestTools/BXHeldWrites.h"
 #include "Source/Shared/QVPublishImages.h"
 #include "Source/Views/BXUnknownState.h"
 #include "Source/Views/PullingTableKit/PullingTableKit.h"
@@ -111,10 +111,16 @@ QVReleaseArticleViewController::QVReleaseArticleViewController(QObject *parent)
     // user's articles, on any screen.
     BXUnknownWrites::observe(this, [this](const BXChange &record, bool known) {
         if (known && record.info.value(QStringLiteral("created")).toBool()
-            && record.info.value(QStringLiteral("rel")).toString() == QLatin1String("article.add"))
-            addSettled(record.info.value(QStringLiteral("key")).toMap().value(QStringLiteral("url")).toString(),
+            && record.info.value(QStringLiteral("rel")).toString() == QLatin1String("article.add")) {
+            const QVariantMap key = record.info.value(QStringLiteral("key")).toMap();
+            addSettled(key.value(QStringLiteral("url")).toString(), key.value(QStringLiteral("magazine")).toLongLong(),
                        record.info.value(QStringLiteral("made")).toBool());
+        }
     });
+    // The add ✓ would send, when one of the same link into the same magazine has an outcome nobody
+    // knows: said, and ✓ off.
+    m_addHeld = new BXHeldSend(
+        this, [this] { return addWrite(); }, [this](bool) { drawDone(); });
 }
 
 QVReleaseArticleViewController::~QVReleaseArticleViewController()
@@ -181,8 +187,6 @@ void QVReleaseArticleViewController::viewWillAppear(bool animated)
             followCopiedLink();
     }
     updateDoneButton();
-    if (addUnknown())
-        showAddUnknown();
     if (BXMagazineModelPtr created = app->addmagazineModel()) {
         insertHuiYeView(created);
         app->setAddmagazineModel(nullptr);
@@ -276,10 +280,17 @@ void QVReleaseArticleViewController::requestReleasehttpdata()
                 self->textViewDidChange();
             }
             if (!self->magazines().isEmpty()) {
-                if (self->m_controllerStyle == 1)
+                if (self->m_controllerStyle == 1) {
                     self->settingSelcetData();
-                else
-                    self->keepChoice(keptMagazine, keptColumn);
+                } else {
+                    // An add of this link whose outcome is unknown: the form shows the magazine it
+                    // was sent into (and so says so, with ✓ off); another magazine may be chosen.
+                    QJsonValue magazine = keptMagazine;
+                    for (const QVariantMap &sent : BXHeldWrites::unknownSent(QStringLiteral("article.add")))
+                        if (!isSet(magazine) && sent.value(QStringLiteral("url")).toString() == link.trimmed())
+                            magazine = QJsonValue::fromVariant(sent.value(QStringLiteral("magazine")));
+                    self->keepChoice(magazine, keptColumn);
+                }
                 form->table()->reloadData();
                 form->scrollView()->setContentOffset(QPointF(0, 0), true);
             } else {
@@ -397,6 +408,9 @@ void QVReleaseArticleViewController::settingView()
     scroll->show();
     UI::addSubview(view(), scroll);
     bringNaviBarToTopmost();
+    // A note shown before the form was built again makes room in the new form too.
+    if (const QString note = BXoutcomeNoteOf(this); !note.isEmpty())
+        BXshowOutcomeNote(this, note);
 }
 
 void QVReleaseArticleViewController::loadHeaderdata()
@@ -462,46 +476,51 @@ QVReleaseArticleViewItem *QVReleaseArticleViewController::itemForCategory(const 
 
 void QVReleaseArticleViewController::updateDoneButton()
 {
+    if (m_addHeld)
+        m_addHeld->update();
+    drawDone();
+}
+
+void QVReleaseArticleViewController::drawDone()
+{
     if (!m_doneButton)
         return;
     const bool magazine = isSet(m_base_id);
     const bool category = isSet(m_channel_id) || m_isBeforChannel;
-    const bool unknown = addUnknown();
-    m_doneButton->setEnabled(magazine && category && !m_sending && !unknown && !m_editUnknown);
-    if (!unknown && m_unknownHud) {
-        m_unknownHud->hide(false);
-        m_unknownHud = nullptr;
-    } else if (unknown && isVisible()) {
-        showAddUnknown();
-    }
+    m_doneButton->setEnabled(magazine && category && !m_sending && !addUnknown() && !m_editUnknown);
+}
+
+std::optional<BXHeldSend::Write> QVReleaseArticleViewController::addWrite() const
+{
+    if (m_controllerStyle != 0 || m_preparedLink.trimmed().isEmpty() || !isSet(m_base_id) || !m_bxAddPrepare)
+        return std::nullopt;
+    const BXActionPtr action = BXApiHelper::actionWithRel(QStringLiteral("article.add"), m_bxAddPrepare->actions());
+    if (!action)
+        return std::nullopt;
+    // What tells one add from another: the link and the magazine.
+    BXParamDic params;
+    params.insert(QStringLiteral("url"), m_preparedLink);
+    params.insert(QStringLiteral("magazine"), m_base_id.toVariant());
+    return BXHeldSend::Write{action->rel(), params, action->href(), action->params()};
 }
 
 bool QVReleaseArticleViewController::addUnknown() const
 {
-    if (m_controllerStyle != 0 || m_preparedLink.trimmed().isEmpty())
-        return false;
-    const QList<QVariantMap> sent = BXUnknownWrites::unknownCreates(QStringLiteral("article.add"));
-    return std::any_of(sent.begin(), sent.end(), [this](const QVariantMap &key) {
-        return key.value(QStringLiteral("url")).toString() == m_preparedLink.trimmed();
-    });
+    return m_addHeld && m_addHeld->held();
 }
 
-void QVReleaseArticleViewController::showAddUnknown()
+QList<QWidget *> QVReleaseArticleViewController::formViews() const
 {
-    // Over the form, also one built after the note (a form prepared again, a start that kept the add).
-    if (m_unknownHud) {
-        m_unknownHud->raise();
-        return;
-    }
-    // Stays while the form shows that link and nobody knows.
-    m_unknownHud = QVPublishForm::showUnknownOutcome(view());
+    return {m_formView->scrollView()};
 }
 
-void QVReleaseArticleViewController::addSettled(const QString &link, bool added)
+void QVReleaseArticleViewController::addSettled(const QString &link, qint64 magazine, bool added)
 {
-    // Added: as after its answer, the link is not offered again; not added: it may be sent now.
-    // Another link of the form, however alike its title, is left as it is.
-    if (added && m_controllerStyle == 0 && !link.isEmpty() && link == m_preparedLink.trimmed())
+    // Added while the form holds what was sent: as after its answer, the link is not offered again
+    // there; not added: it may be sent now. Another link of the form, however alike its title, or
+    // another magazine, is left as it is.
+    if (added && m_controllerStyle == 0 && !link.isEmpty() && link == m_preparedLink.trimmed()
+        && BXValue(m_base_id).longLongValue() == magazine)
         clearAfterAdd(m_preparedLink);
     updateDoneButton();
 }
@@ -736,7 +755,6 @@ void QVReleaseArticleViewController::onClickDone()
             // where it would add a second copy, until the user's articles say.
             if (self->m_controllerStyle == 0 && BXUnknownWrites::outcomeUnknown(rel, params, href, idKey)) {
                 self->updateDoneButton();
-                self->showAddUnknown();
                 return;
             }
             // An edit that may have been made: the form stays as the user left it, not offered
@@ -744,7 +762,7 @@ void QVReleaseArticleViewController::onClickDone()
             if (self->m_controllerStyle == 1 && BXUnknownWrites::isOutcomeText(text)) {
                 self->m_editUnknown = true;
                 self->m_editSent = params;
-                BXOutcomeNote::show(self->view(), text);
+                BXshowOutcomeNote(self, text);
                 self->updateDoneButton();
                 self->m_askEdit->update();
                 return;
@@ -801,7 +819,7 @@ void QVReleaseArticleViewController::editSettled(bool held)
         return;
     m_editUnknown = false;
     m_askEdit->update();
-    BXOutcomeNote::hide(view());
+    BXhideOutcomeNote(this);
     // Taken: closed as after its answer. Not: the form as the user left it, to be sent again.
     if (held) {
         forgetChoice();

@@ -8,6 +8,7 @@
 #include "Source/Views/BXBaseView.h"
 #include "Source/Views/Navigation/BXCustomNaviBarView.h"
 #include "Source/Views/PublicController/BXCustomViewController.h"
+#include "Source/Views/PublicController/BXHeldSend.h"
 
 class BXAskWhileUnknown;
 
@@ -45,10 +46,11 @@ public:
     bool isSending() const { return m_sending; }
     // The link the form on screen was prepared with; confirm adds this one.
     QString preparedLink() const { return m_preparedLink; }
-    // Whether the form's link was sent to be added and no answer came (in this run or an earlier
-    // one): the service may hold it, so it is not offered again until a read of the user's articles
-    // says.
+    // Whether the form's link was sent to be added into the chosen magazine and no answer came (in
+    // this run or an earlier one): the service may hold it, so it is not offered again until a read
+    // of the user's articles says. The same link into another magazine is another add, and goes.
     bool addUnknown() const;
+    QList<QWidget *> formViews() const override;
     static QString unknownOutcomeText() { return QVPublishForm::unknownOutcomeText(); }
 
     void requestReleasehttpdata();
@@ -93,11 +95,13 @@ private:
     // Takes the form, its record and the choice away.
     void forgetForm();
     void updateDoneButton();
+    void drawDone();
+    // What ✓ would add now (none without a link and a magazine).
+    std::optional<BXHeldSend::Write> addWrite() const;
     // The choice goes once the link is added, so a second tap cannot add it again.
     void clearAfterAdd(const QString &link);
-    // The add of `link` whose answer never came was (`added`) made or not.
-    void addSettled(const QString &link, bool added);
-    void showAddUnknown();
+    // The add of `link` into `magazine` whose answer never came was (`added`) made or not.
+    void addSettled(const QString &link, qint64 magazine, bool added);
     void forgetChoice();
     QList<BXMagazineModelPtr> magazines() const;
     QVReleaseArticleViewItem *itemForCategory(const QJsonValue &id) const;
@@ -119,7 +123,7 @@ private:
     bool m_sending = false;
     QVPublishForm *m_formView = nullptr;
     QPointer<UIButton> _newQuivBtn;
-    QPointer<UIProgressHUD> m_unknownHud;
+    BXHeldSend *m_addHeld = nullptr;
 
     // An edit whose answer never came: ✓ stays off under the note, and the article's edit data is
     // asked again while the editor shows, until it says whether the article holds what was sent.

@@ -11,6 +11,8 @@
 #include "Source/Core/LoginAndRegister/Controller/BXAccountForm.h"
 #include "Source/Core/LoginAndRegister/Controller/BXAccountReply.h"
 #include "Source/Core/LoginAndRegister/UI/BXAccountViews.h"
+#include "Source/Views/PublicController/BXHeldSend.h"
+#include "BaseLib/Service/requestTools/BXHeldWrites.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -88,18 +90,51 @@ void BXFeedBackViewController::viewHasBeenLoad()
     m_keyboard->setDelegate(d);
     m_keyboard->watch(contentTextView_);
     m_keyboard->watch(mobileTextField_);
+    // A feedback whose outcome is unknown: opened again, the form shows what was sent and says so.
+    const QList<QVariantMap> sent = BXHeldWrites::unknownSent(QStringLiteral("main.feedback"));
+    if (!sent.isEmpty()) {
+        contentTextView_->setPlainText(sent.first().value(QStringLiteral("content")).toString());
+        mobileTextField_->setText(sent.first().value(QStringLiteral("contact")).toString());
+        updatePlaceholder(false);
+    }
+    QPointer<BXFeedBackViewController> self(this);
+    m_held = new BXHeldSend(
+        this,
+        [self]() -> std::optional<BXHeldSend::Write> {
+            const BXActionPtr action = self ? self->m_action() : nullptr;
+            if (!action)
+                return std::nullopt;
+            return BXHeldSend::Write{action->rel(), self->feedbackParams(), action->href(), action->params()};
+        },
+        [self](bool held) {
+            if (!self)
+                return;
+            self->doneBtn_->setEnabled(!held);
+            UI::setBackgroundColor(self->doneBtn_, held ? QColor(0xC7, 0xC7, 0xC7) : QColor(255, 70, 70));
+            self->doneBtn_->update();
+        });
     connect(contentTextView_, &QPlainTextEdit::textChanged, this, [this] { updateDoneButton(); });
     connect(mobileTextField_, &QLineEdit::textChanged, this, [this] { updateDoneButton(); });
+    updateDoneButton();
 }
 
-QStringList BXFeedBackViewController::typed() const
+QList<QWidget *> BXFeedBackViewController::formViews() const
 {
-    return {contentTextView_->toPlainText(), mobileTextField_->text()};
+    return {_mainScrollView.data()};
+}
+
+BXParamDic BXFeedBackViewController::feedbackParams() const
+{
+    BXParamDic params;
+    params.insert(QStringLiteral("content"), contentTextView_->toPlainText());
+    params.insert(QStringLiteral("contact"), mobileTextField_->text());
+    return params;
 }
 
 void BXFeedBackViewController::updateDoneButton()
 {
-    doneBtn_->setEnabled(m_unknownSent.isEmpty() || m_unknownSent != typed());
+    if (m_held)
+        m_held->update();
 }
 
 void BXFeedBackViewController::updatePlaceholder(bool editing)
@@ -123,15 +158,13 @@ bool BXFeedBackViewController::checkText()
 void BXFeedBackViewController::onClickDone()
 {
     // What was sent without an answer may have reached the service: not sent a second time.
-    if (!m_unknownSent.isEmpty() && m_unknownSent == typed())
+    if (m_held && m_held->update())
         return;
     if (!checkText())
         return;
     BXAccountReply::noteGone(this);
     showLoadingClearcolorWithTitle(QStringLiteral("加载中..."), QString());
-    BXParamDic params;
-    params.insert(QStringLiteral("content"), contentTextView_->toPlainText());
-    params.insert(QStringLiteral("contact"), mobileTextField_->text());
+    const BXParamDic params = feedbackParams();
     QPointer<BXFeedBackViewController> self(this);
     BXApiHelper::defaultBXApiHelper()->apiMainFeedback(
         m_action(), params, BXParamDic(),
@@ -147,10 +180,8 @@ void BXFeedBackViewController::onClickDone()
         sysFailureMessage(),
         // No answer: the feedback may have arrived. The form keeps it with the note, and 提交 stays
         // off until the user writes something else.
-        BXAccountReply::failedOrNoted(this, [self, sent = typed()](bool unknown) {
-            if (!unknown)
-                return;
-            self->m_unknownSent = sent;
-            self->updateDoneButton();
+        BXAccountReply::failedOrNoted(this, [self](bool) {
+            if (self)
+                self->updateDoneButton();
         }));
 }

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QStringList>
 
+class BXHeldSend;
 class QLineEdit;
 class QPlainTextEdit;
 class UIButton;
@@ -22,6 +23,7 @@ public:
     Q_INVOKABLE void onClickDone();
     void removeresignFirstResponder();
     UIScrollView *mainScrollView() const { return _mainScrollView; }
+    QList<QWidget *> formViews() const override;
 
 protected:
     void viewDidLoad() override;
@@ -29,8 +31,8 @@ protected:
 
 private:
     void updatePlaceholder(bool editing);
-    // The text and the contact as the form holds them.
-    QStringList typed() const;
+    // What 提交 would send now.
+    BXParamDic feedbackParams() const;
     void updateDoneButton();
 
     QPointer<UIScrollView> _mainScrollView;
@@ -42,6 +44,7 @@ private:
     QPointer<QLineEdit> mobileTextField_;
     QPointer<UIButton> doneBtn_;
     UIKeyboardWatcher *m_keyboard = nullptr;
-    // What was sent and got no answer (empty when none).
-    QStringList m_unknownSent;
+    // A feedback whose outcome is unknown with what the form holds (sent from this form or an
+    // earlier one): said, and 提交 off; something else written is another feedback, and goes.
+    BXHeldSend *m_held = nullptr;
 };

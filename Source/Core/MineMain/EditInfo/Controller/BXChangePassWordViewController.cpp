@@ -97,3 +97,8 @@ void BXChangePassWordViewController::onClickDone()
         // password no longer holds once it did), so the form stays as typed and offered.
         BXAccountReply::failedOrNoted(this, {}));
 }
+
+QList<QWidget *> BXChangePassWordViewController::formViews() const
+{
+    return {_mainScrollView.data()};
+}

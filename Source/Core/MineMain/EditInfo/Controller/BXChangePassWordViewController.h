@@ -19,6 +19,7 @@ public:
     bool checkText();
     Q_INVOKABLE void onClickDone();
     UIScrollView *mainScrollView() const { return _mainScrollView; }
+    QList<QWidget *> formViews() const override;
 
 protected:
     void viewDidLoad() override;

@@ -18,6 +18,8 @@
 #include "Source/Core/LoginAndRegister/UI/BXAccountViews.h"
 #include "Source/Views/PublicController/BXPictureSource.h"
 #include "Source/Views/BXUnknownState.h"
+#include "Source/Views/PublicController/BXHeldSend.h"
+#include "BaseLib/Service/requestTools/BXHeldWrites.h"
 #include "Platform/Foundation/NotificationCenter.h"
 
 #include "Platform/UI/UIImageCache.h"
@@ -71,9 +73,11 @@ QWidget *BXEditInformationViewController::navBarRightView()
     btn->addAction([this]() { onClickDone(); });
     const QPixmap img = UIImage::named(QStringLiteral("导航确认"));
     auto *iv = new UIImageView(img, v);
+    iv->setObjectName(QStringLiteral("saveImage"));
     const QSizeF is(img.size());
     iv->setFrame(QRectF(44 + is.width() / 2, (44 - is.height()) / 2, is.width(), is.height()));
     UI::setUserInteractionEnabled(iv, false);
+    m_saveImage = iv;
     return v;
 }
 
@@ -147,6 +151,16 @@ void BXEditInformationViewController::viewHasBeenLoad()
         m_descriptionTouched |= !m_filling;
         showUnknownFields();
     });
+    // Whatever changes the form (the user, or the service's word on a field the user left) changes
+    // what ✓ would send.
+    connect(nickNameTextField_, &QLineEdit::textChanged, this, [this]() {
+        if (m_held)
+            m_held->update();
+    });
+    connect(descriptionTextView_, &QPlainTextEdit::textChanged, this, [this]() {
+        if (m_held)
+            m_held->update();
+    });
     configCurrentView();
     // The service's word on the account, when it comes, fills what the user has not changed.
     BXChanges::observe(this, {BXChangeKind::User, BXChangeKind::Account}, [this](const BXChange &c) {
@@ -169,6 +183,86 @@ void BXEditInformationViewController::viewHasBeenLoad()
     if (BXCDataHelper::accountUnsettled())
         BXAccountSession::settleWithService({});
     m_askWhileUnsettled->update();
+
+    // A save whose outcome is unknown: opened again, the form shows what was sent, says so and does
+    // not send it again.
+    const QList<QVariantMap> sent = BXHeldWrites::unknownSent(QStringLiteral("my.edit"));
+    if (!sent.isEmpty())
+        fillFromSent(sent.first());
+    QPointer<BXEditInformationViewController> self(this);
+    m_held = new BXHeldSend(
+        this,
+        [self]() -> std::optional<BXHeldSend::Write> {
+            const BXActionPtr action = self ? self->m_action() : nullptr;
+            if (!action || !self->nickNameTextField_)
+                return std::nullopt;
+            return BXHeldSend::Write{action->rel(), self->editParams(), action->href(), action->params()};
+        },
+        [self](bool held) {
+            if (self)
+                self->drawSave(held);
+        });
+    // The service said what it holds while the form still holds what was sent: taken, the editor
+    // closes as after its answer; not, ✓ is on again with what the user wrote.
+    m_held->setSettled([self] {
+        if (self && self->holdsSent(self->editParams()))
+            BXcloseSelf(self);
+    });
+    m_held->update();
+}
+
+QList<QWidget *> BXEditInformationViewController::formViews() const
+{
+    return {_mainScrollView.data()};
+}
+
+void BXEditInformationViewController::drawSave(bool held)
+{
+    if (auto *save = view()->findChild<UIButton *>(QStringLiteral("saveBtn")))
+        save->setEnabled(!held);
+    if (m_saveImage)
+        m_saveImage->setImage(UIImage::named(held ? QStringLiteral("huiduihao") : QStringLiteral("导航确认")));
+}
+
+void BXEditInformationViewController::fillFromSent(const QVariantMap &sent)
+{
+    const QScopedValueRollback filling(m_filling, true);
+    nickNameTextField_->setText(sent.value(QStringLiteral("nickname")).toString());
+    descriptionTextView_->setPlainText(sent.value(QStringLiteral("description")).toString());
+    const int sex = sent.value(QStringLiteral("sex")).toInt();
+    if (sex == 1)
+        onClickMale();
+    else if (sex == 0)
+        onClickFemale();
+    else {
+        _sex = 2;
+        maleBtn_->setSelected(false);
+        femaleBtn_->setSelected(false);
+    }
+    bool ok = false;
+    const qint64 head = sent.value(QStringLiteral("head_img")).toString().toLongLong(&ok);
+    const ATAccountPtr account = BXCDataHelper::sharedInstance()->account();
+    if (ok && head > 0 && !(account && account->file_id() && *account->file_id() == head))
+        _file_id = head;
+    // What was sent is the user's: it no longer follows the stored account.
+    m_nickTouched = m_sexTouched = m_descriptionTouched = m_headSent = true;
+    showUnknownFields();
+}
+
+BXParamDic BXEditInformationViewController::editParams() const
+{
+    const ATAccountPtr account = BXCDataHelper::sharedInstance()->account();
+    QVariant headImg = QStringLiteral("0");
+    if (_file_id)
+        headImg = *_file_id;
+    else if (account && account->file_id())
+        headImg = QString::number(*account->file_id());
+    BXParamDic params;
+    params.insert(QStringLiteral("head_img"), headImg);
+    params.insert(QStringLiteral("nickname"), nickNameTextField_->text());
+    params.insert(QStringLiteral("sex"), _sex);
+    params.insert(QStringLiteral("description"), descriptionTextView_->toPlainText());
+    return params;
 }
 
 void BXEditInformationViewController::showUnknownFields()
@@ -178,7 +272,7 @@ void BXEditInformationViewController::showUnknownFields()
     BXChanges::showWaiting(maleBtn_, unknown && !m_sexTouched);
     BXChanges::showWaiting(femaleBtn_, unknown && !m_sexTouched);
     BXChanges::showWaiting(descriptionTextView_, unknown && !m_descriptionTouched);
-    BXChanges::showWaiting(headerImg_, unknown && !_file_id);
+    BXChanges::showWaiting(headerImg_, unknown && !_file_id && !m_headSent);
 }
 
 QStringList BXEditInformationViewController::untouchedValues() const
@@ -235,6 +329,8 @@ void BXEditInformationViewController::onClickMale()
     maleBtn_->setSelected(true);
     femaleBtn_->setSelected(false);
     _sex = 1;
+    if (m_held)
+        m_held->update();
 }
 
 void BXEditInformationViewController::onClickFemale()
@@ -242,6 +338,8 @@ void BXEditInformationViewController::onClickFemale()
     maleBtn_->setSelected(false);
     femaleBtn_->setSelected(true);
     _sex = 0;
+    if (m_held)
+        m_held->update();
 }
 
 void BXEditInformationViewController::textFieldDidChange()
@@ -388,11 +486,12 @@ bool BXEditInformationViewController::checkText()
 
 void BXEditInformationViewController::onClickDone()
 {
-    if (m_saveUnknown || !checkText())
+    if ((m_held && m_held->update()) || !checkText())
         return;
     // The form sends every field: while an account write's outcome is unknown, the fields the user did
-    // not change are the service's only once it has said what it holds.
-    if (BXCDataHelper::accountUnsettled()) {
+    // not change are the service's only once it has said what it holds (what a lost save sent is the
+    // user's own).
+    if (BXCDataHelper::accountUnsettled() && !(m_nickTouched && m_sexTouched && m_descriptionTouched && (_file_id || m_headSent))) {
         showLoadingClearcolorWithTitle(QStringLiteral("修改中..."), QString());
         QPointer<BXEditInformationViewController> self(this);
         // What the user saw as ✓ was pressed: a field the service's word changes is shown, not sent.
@@ -410,18 +509,7 @@ void BXEditInformationViewController::onClickDone()
         });
         return;
     }
-    BXCDataHelper *store = BXCDataHelper::sharedInstance();
-    ATAccountPtr account = store->account();
-    QVariant headImg = QStringLiteral("0");
-    if (_file_id)
-        headImg = *_file_id;
-    else if (account && account->file_id())
-        headImg = QString::number(*account->file_id());
-    BXParamDic params;
-    params.insert(QStringLiteral("head_img"), headImg);
-    params.insert(QStringLiteral("nickname"), nickNameTextField_->text());
-    params.insert(QStringLiteral("sex"), _sex);
-    params.insert(QStringLiteral("description"), descriptionTextView_->toPlainText());
+    const BXParamDic params = editParams();
     showLoadingClearcolorWithTitle(QStringLiteral("修改中..."), QString());
     QPointer<BXEditInformationViewController> self(this);
     BXApiHelper::defaultBXApiHelper()->apiMyEdit(
@@ -450,16 +538,16 @@ void BXEditInformationViewController::onClickDone()
                     self->BXleftNavButtonClicked();
             }),
         sysFailureMessage(),
-        BXAccountReply::failedOrUnknown(this, [self, params](bool waiting) {
+        // No answer: what was sent is the user's (it no longer follows the stored account), and the
+        // form says so with ✓ off while it holds it.
+        BXAccountReply::failedOrUnknown(this, [self, params] {
             if (!self)
                 return;
-            if (waiting) {
-                self->m_saveUnknown = params;
-                if (auto *save = self->view()->findChild<UIButton *>(QStringLiteral("saveBtn")))
-                    save->setEnabled(false);
+            if (!self->m_held->update())
                 return;
-            }
-            self->saveSettled();
+            if (const BXParamDic now = self->editParams(); now == params)
+                self->m_nickTouched = self->m_sexTouched = self->m_descriptionTouched = self->m_headSent = true;
+            self->showUnknownFields();
         }));
 }
 
@@ -475,18 +563,4 @@ bool BXEditInformationViewController::holdsSent(const BXParamDic &sent) const
     return user->nickname() == sent.value(QStringLiteral("nickname")).toString()
            && user->base_description() == sent.value(QStringLiteral("description")).toString()
            && (sex.isNull() ? 2 : sex.longLongValue()) == sent.value(QStringLiteral("sex")).toLongLong();
-}
-
-void BXEditInformationViewController::saveSettled()
-{
-    if (!m_saveUnknown)
-        return;
-    const BXParamDic sent = *std::exchange(m_saveUnknown, std::nullopt);
-    // The service took it: closed as after its answer. Not: the form stays with what the user wrote.
-    if (holdsSent(sent)) {
-        BXcloseSelf(this);
-        return;
-    }
-    if (auto *save = view()->findChild<UIButton *>(QStringLiteral("saveBtn")))
-        save->setEnabled(true);
 }

@@ -9,6 +9,7 @@
 #include <optional>
 
 class BXAskWhileUnknown;
+class BXHeldSend;
 class QLineEdit;
 class QPlainTextEdit;
 class UIButton;
@@ -53,6 +54,7 @@ public:
     QString uploadFilePath() const;
     UIScrollView *mainScrollView() const { return _mainScrollView; }
     void endEditing();
+    QList<QWidget *> formViews() const override;
 
 protected:
     void viewDidLoad() override;
@@ -79,6 +81,8 @@ private:
     bool m_nickTouched = false;
     bool m_sexTouched = false;
     bool m_descriptionTouched = false;
+    // The head image a save whose outcome is unknown sent (the one on file): the user's too.
+    bool m_headSent = false;
     bool m_filling = false;
     UIKeyboardWatcher *m_keyboard = nullptr;
     // While an account write's outcome is unknown, the fields the user did not change wait for the
@@ -87,9 +91,15 @@ private:
     // What the form would send of the fields the user did not change.
     QStringList untouchedValues() const;
     BXAskWhileUnknown *m_askWhileUnsettled = nullptr;
-    // A save whose answer never came: what it sent, until the service's account read says. ✓ is off
-    // meanwhile; then the editor closes when the account holds what was sent, else ✓ is on again.
-    std::optional<BXParamDic> m_saveUnknown;
-    void saveSettled();
+    // What ✓ would send now.
+    BXParamDic editParams() const;
+    // The form as a save whose outcome is unknown sent it: every field is then the user's own.
+    void fillFromSent(const QVariantMap &sent);
+    // A save whose outcome is unknown (from this editor or an earlier one) with what the form holds:
+    // said, and ✓ off, until the service's account read says; then the editor closes when the
+    // account holds what was sent, else ✓ is on again. Another value is another save, and goes.
+    BXHeldSend *m_held = nullptr;
+    QPointer<UIImageView> m_saveImage;
+    void drawSave(bool held);
     bool holdsSent(const BXParamDic &sent) const;
 };

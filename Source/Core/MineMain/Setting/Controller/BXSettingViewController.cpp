@@ -18,6 +18,7 @@
 #include "Source/Core/MineMain/EditInfo/Controller/BXChangePassWordViewController.h"
 #include "Source/Core/MineMain/EditInfo/Controller/BXEditInformationViewController.h"
 #include "Source/Views/BXChangeNotice.h"
+#include "Source/Views/PublicController/BXHeldSend.h"
 
 #include "Platform/Network/HttpClient.h"
 #include "Platform/UI/UIImageCache.h"
@@ -175,6 +176,23 @@ void BXSettingViewController::viewHasBeenLoad()
     auto *clearBtn = BXAccountViews::button(cache, QStringLiteral("clearBtn"), QString(), QRectF(0, 0, w, rh));
     clearBtn->addAction([this]() { onClickClear(); });
 
+    // A sign-out whose outcome is unknown (sent from this screen or an earlier one) is not offered
+    // again until the service says: 退出登录 is off, and says why.
+    m_logOutHeld = new BXHeldSend(
+        this,
+        [this]() -> std::optional<BXHeldSend::Write> {
+            const BXActionPtr action = launchAction(QStringLiteral("account.logout"));
+            if (!m_logOutBtn || !action)
+                return std::nullopt;
+            return BXHeldSend::Write{action->rel(), {}, action->href(), action->params()};
+        },
+        [this](bool held) {
+            if (!m_logOutBtn)
+                return;
+            m_logOutBtn->setEnabled(!held);
+            UI::setBackgroundColor(m_logOutBtn, held ? QColor(0xC7, 0xC7, 0xC7) : QColor(255, 70, 70));
+            m_logOutBtn->update();
+        });
     showAccountGroups();
     // The account settled with the service (a sign-out whose answer never came, say): the screen
     // becomes that account's.
@@ -221,6 +239,13 @@ void BXSettingViewController::showAccountGroups()
         gone->deleteLater();
     }
     m_scroll->setContentSize(QSizeF(0, bottom + 10));
+    if (m_logOutHeld)
+        m_logOutHeld->update();
+}
+
+QList<QWidget *> BXSettingViewController::formViews() const
+{
+    return {m_scroll.data()};
 }
 
 void BXSettingViewController::configCurrentView()
@@ -351,6 +376,8 @@ void BXSettingViewController::doLogoutPush()
 
 void BXSettingViewController::onClickLogOut()
 {
+    if (m_logOutHeld && m_logOutHeld->update())
+        return;
     showLoadingClearcolorWithTitle(QStringLiteral("退出中..."), QString());
     QPointer<BXSettingViewController> self(this);
     BXApiHelper::defaultBXApiHelper()->apiAccountLogout(
@@ -364,13 +391,9 @@ void BXSettingViewController::onClickLogOut()
         sysFailureMessage(),
         // No answer: 退出登录 is not offered again until the service's account read says; signed
         // out, the screen is the guest's, else 退出登录 is there again.
-        BXAccountReply::failedOrUnknown(this, [self](bool waiting) {
-            if (!self)
-                return;
-            if (self->m_logOutBtn)
-                self->m_logOutBtn->setEnabled(!waiting);
-            if (!waiting)
-                self->showAccountGroups();
+        BXAccountReply::failedOrUnknown(this, [self] {
+            if (self && self->m_logOutHeld)
+                self->m_logOutHeld->update();
         }));
 }
 

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <functional>
 
+class BXHeldSend;
 class UIButton;
 class UILabel;
 class UISwitch;
@@ -32,6 +33,7 @@ public:
     // The account rows and 退出登录 as the stored account has them now.
     void showAccountGroups();
     void alertViewClickedButtonAtIndex(UIAlertView *alert, int index) override;
+    QList<QWidget *> formViews() const override;
 
     // The cache the screen measures and clears: the image cache's disk size, and
     // the clearing of its disk (off the main thread) and memory.
@@ -58,4 +60,6 @@ private:
     QPointer<UISwitch> m_switch;
     QPointer<UILabel> m_cacheLabel;
     QPointer<UIButton> m_logOutBtn;
+    // 退出登录 while a sign-out's outcome is unknown: said, and off.
+    BXHeldSend *m_logOutHeld = nullptr;
 };

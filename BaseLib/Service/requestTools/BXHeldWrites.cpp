@@ -1,0 +1,175 @@
+#include "BaseLib/Service/requestTools/BXHeldWrites.h"
+
+#include "BaseLib/Service/requestTools/BXOutcomeText.h"
+#include "BaseLib/Service/requestTools/BXUnknownWrites.h"
+#include "BaseLib/Tool/DataStore/BXCDataHelper.h"
+
+#include <QHash>
+#include <algorithm>
+
+namespace BXHeldWrites {
+
+namespace {
+// What tells one write of a kind kept here from another: the fields the user sent that name it. A
+// password or a code is left out: it is never kept.
+const QHash<QString, QStringList> &keyFields()
+{
+    static const QHash<QString, QStringList> fields{
+        {QStringLiteral("account.login"), {QStringLiteral("username")}},
+        {QStringLiteral("account.login_by_open"), {QStringLiteral("type"), QStringLiteral("openid")}},
+        {QStringLiteral("account.register"), {QStringLiteral("mobile")}},
+        {QStringLiteral("account.logout"), {}},
+        {QStringLiteral("my.edit"),
+         {QStringLiteral("nickname"), QStringLiteral("sex"), QStringLiteral("description"), QStringLiteral("head_img")}},
+        {QStringLiteral("main.feedback"), {QStringLiteral("content"), QStringLiteral("contact")}},
+    };
+    return fields;
+}
+
+QVariantMap keyOf(const QString &rel, const BXParamDic &params)
+{
+    QVariantMap key;
+    for (const QString &f : keyFields().value(rel))
+        key.insert(f, params.value(f).toString());
+    return key;
+}
+
+// This run's writes kept here whose answer never came, oldest first.
+struct Lost {
+    QString rel;
+    QVariantMap key;
+    bool unknown = true; // else it failed, and holds nothing back
+};
+QList<Lost> &lostWrites()
+{
+    static QList<Lost> all;
+    return all;
+}
+
+bool isAccountWrite(const QString &rel)
+{
+    return BXCDataHelper::isAccountWrite(rel);
+}
+
+// An account write's lost entries that are still unknown: as many of the newest as the store keeps
+// writes of that kind (the others were answered or settled since). `unsettled`: how many of that
+// kind the account read has yet to settle (0 while one of this run is on its way: its answer decides).
+QList<Lost> liveAccountWrites(const QString &rel, int *unsettled)
+{
+    const QStringList kept = BXCDataHelper::keptAccountWrites().rels;
+    const int waiting = int(std::count(kept.begin(), kept.end(), rel));
+    if (unsettled)
+        *unsettled = waiting;
+    // Written down, whether or not one is on its way now.
+    const QStringList begun = BXCDataHelper::accountWritesBegun();
+    qsizetype stored = std::count(begun.begin(), begun.end(), rel);
+    QList<Lost> live;
+    QList<Lost> &all = lostWrites();
+    for (qsizetype i = all.size() - 1; i >= 0; --i) {
+        if (all.at(i).rel != rel)
+            continue;
+        if (stored > 0) {
+            --stored;
+            live << all.at(i);
+        } else {
+            all.removeAt(i);
+        }
+    }
+    return waiting ? live : QList<Lost>();
+}
+
+QList<QVariantMap> unknownKeys(const QList<Lost> &writes)
+{
+    QList<QVariantMap> keys;
+    for (const Lost &l : writes)
+        if (l.unknown)
+            keys << l.key;
+    return keys;
+}
+}
+
+bool keptHere(const QString &rel)
+{
+    return keyFields().contains(rel);
+}
+
+void answered(const QString &rel, const BXParamDic &params)
+{
+    if (!keptHere(rel))
+        return;
+    const QVariantMap key = keyOf(rel, params);
+    lostWrites().removeIf([&](const Lost &l) { return l.rel == rel && l.key == key; });
+}
+
+void unanswered(const QString &rel, const BXParamDic &params, bool outcomeUnknown)
+{
+    if (!keptHere(rel))
+        return;
+    // The newest last; the same write once. A failed one is noted only where the store keeps it.
+    answered(rel, params);
+    if (!outcomeUnknown && !isAccountWrite(rel))
+        return;
+    QList<Lost> &all = lostWrites();
+    all.append(Lost{rel, keyOf(rel, params), outcomeUnknown});
+    while (all.size() > 32)
+        all.removeFirst();
+}
+
+QList<QVariantMap> unknownSent(const QString &rel)
+{
+    if (isAccountWrite(rel))
+        return unknownKeys(liveAccountWrites(rel, nullptr));
+    QList<QVariantMap> out;
+    if (keptHere(rel)) {
+        for (const Lost &l : lostWrites())
+            if (l.rel == rel && l.unknown)
+                out.prepend(l.key);
+        return out;
+    }
+    const QList<QVariantMap> creates = BXUnknownWrites::unknownCreates(rel);
+    for (const QVariantMap &k : creates)
+        out.prepend(k);
+    return out;
+}
+
+QString heldNote(const QString &rel, const BXParamDic &params, const QString &href, const QString &idKey)
+{
+    if (isAccountWrite(rel)) {
+        int unsettled = 0;
+        const QList<Lost> live = liveAccountWrites(rel, &unsettled);
+        if (!unsettled)
+            return {};
+        // One kept by an earlier run, whose account nobody here knows, could be this one too; a
+        // profile of an earlier run is left to its form, which asks the service before it sends.
+        const bool unknownOnes = live.size() < unsettled && rel != QLatin1String("my.edit");
+        return unknownOnes || unknownKeys(live).contains(keyOf(rel, params)) ? BXUnknownWrites::outcomeText(rel) : QString();
+    }
+    if (keptHere(rel)) {
+        const QVariantMap key = keyOf(rel, params);
+        const QList<Lost> &all = lostWrites();
+        return std::any_of(all.begin(), all.end(), [&](const Lost &l) { return l.unknown && l.rel == rel && l.key == key; })
+                   ? BXUnknownWrites::outcomeText(rel)
+                   : QString();
+    }
+    if (!BXUnknownWrites::any())
+        return {};
+    if (BXUnknownWrites::outcomeUnknown(rel, params, href, idKey))
+        return BXUnknownWrites::outcomeText(rel);
+    // A toggle of a state whose last write got no answer.
+    static const QStringList fields{QStringLiteral("is_like"), QStringLiteral("is_subscribed"),
+                                    QStringLiteral("following_status"), QStringLiteral("is_recommend"),
+                                    QStringLiteral("author_recommend")};
+    for (const BXChange &c : BXWrites::changesOf(rel, params, href, QJsonValue(), idKey))
+        for (const QString &f : fields)
+            if (c.id && c.info.contains(f)
+                && BXUnknownWrites::isUnknown(c.kind, c.id, c.info.value(QStringLiteral("special")).toBool(), f))
+                return BXUnknownWrites::outcomeText(rel);
+    return {};
+}
+
+void resetForTests()
+{
+    lostWrites().clear();
+}
+
+}

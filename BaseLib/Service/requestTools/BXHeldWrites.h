@@ -1,0 +1,36 @@
+#pragma once
+#include "BaseLib/Service/requestTools/BXApiTypes.h"
+
+#include <QList>
+#include <QString>
+#include <QVariantMap>
+
+// Whether the request road would send a write now, asked before a control that sends it is drawn:
+// a write identical to an earlier one whose outcome nobody knows yet is held back (the road answers
+// it with the write's sentence instead of sending it), wherever it is offered, a form opened anew
+// included; a write that differs in anything the user sends goes out. What is identical is what the
+// user sent: a new record's key (a link and its magazine, a magazine's title, a comment's article and
+// text...), a toggle's record and state, an account write's account (the number signed in or
+// registered with; a sign-out is one write whoever asks), a profile's every field, a feedback's text.
+namespace BXHeldWrites {
+// The sentence the road would answer the write with instead of sending it, empty when it would go
+// out. Asking changes nothing.
+QString heldNote(const QString &rel, const BXParamDic &params, const QString &href = QString(),
+                 const QString &idKey = QString());
+// What was sent of the writes of `rel` whose outcome is unknown now, newest first, for a form
+// opened again to show: a new record's key, or what an account form or a feedback sent (never a
+// password or a code). Empty when none is unknown.
+QList<QVariantMap> unknownSent(const QString &rel);
+
+// The road's part for the writes it keeps here (account writes and a feedback; the others are
+// kept by BXUnknownWrites): whether `rel` is one, and what became of one sent. A password or a code
+// is never kept, not even in memory.
+bool keptHere(const QString &rel);
+// No answer came: `outcomeUnknown` when it may have reached the service, else it failed (a refused
+// connection); an account write that failed is still kept by the store until the account read
+// settles it, but holds nothing back.
+void unanswered(const QString &rel, const BXParamDic &params, bool outcomeUnknown);
+void answered(const QString &rel, const BXParamDic &params);
+// Drops what this process holds, as a process's end does.
+void resetForTests();
+}

@@ -1,0 +1,142 @@
+#include "Source/Views/PublicController/BXHeldSend.h"
+
+#include "BaseLib/Service/requestTools/BXHeldWrites.h"
+#include "BaseLib/Service/requestTools/BXQuietReads.h"
+#include "BaseLib/Service/requestTools/BXUnknownWrites.h"
+#include "BaseLib/Tool/DataStore/BXCDataHelper.h"
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Source/Core/LoginAndRegister/Controller/BXAccountSession.h"
+#include "Source/Shared/BXOutcomeNote.h"
+#include "Source/Views/BXUnknownState.h"
+#include "Source/Views/PublicController/BXCustomViewController.h"
+
+#include <QEvent>
+
+namespace {
+bool sameWrite(const std::optional<BXHeldSend::Write> &a, const std::optional<BXHeldSend::Write> &b)
+{
+    return a.has_value() == b.has_value()
+           && (!a || (a->rel == b->rel && a->params == b->params && a->href == b->href && a->idKey == b->idKey));
+}
+}
+
+BXHeldSend::BXHeldSend(BXCustomViewController *screen, std::function<std::optional<Write>()> write,
+                       std::function<void(bool held)> drawn)
+    : QObject(screen)
+    , m_screen(screen)
+    , m_write(std::move(write))
+    , m_drawn(std::move(drawn))
+{
+    // An outcome became unknown or known, whichever screen's read or write it was.
+    BXUnknownWrites::observe(this, [this](const BXChange &, bool) { later(); });
+    NotificationCenter &centre = NotificationCenter::defaultCenter();
+    for (const QString &notice : {BXCDataHelper::kAskAccountNotice, BXAccountSession::kAccountSettledNotice})
+        centre.addObserver(this, notice, [this](const QVariant &, const QVariantMap &) { later(); });
+    BXChanges::observe(this, {BXChangeKind::Account}, [this](const BXChange &) { later(); });
+    // Its reads are its own, and quiet: nobody asked for them.
+    m_asker = new QObject(this);
+    BXReads::setAsksQuietly(m_asker, true);
+    m_asks = new BXAskWhileUnknown(this, [this] { return held(); }, [this] {
+        if (shows())
+            askNow();
+    });
+    // The start's own asks stand down while this screen asks for the account.
+    BXAccountSession::asksWhileShown(this, [this] { return held() && m_last && BXCDataHelper::isAccountWrite(m_last->rel) && shows(); });
+}
+
+BXHeldSend::~BXHeldSend() = default;
+
+bool BXHeldSend::shows() const
+{
+    return m_screen && m_screen->isVisible();
+}
+
+bool BXHeldSend::eventFilter(QObject *, QEvent *event)
+{
+    // Shown again: the write may have settled or become unknown meanwhile, and the service is asked.
+    if (event->type() == QEvent::Show) {
+        later();
+        if (held())
+            askNow();
+    }
+    return false;
+}
+
+void BXHeldSend::askNow()
+{
+    if (!m_last)
+        return;
+    if (BXCDataHelper::isAccountWrite(m_last->rel)) {
+        BXAccountSession::settleWithService([self = QPointer<BXHeldSend>(this)](bool) {
+            if (self)
+                self->later();
+        });
+    } else if (m_ask) {
+        const BXReads::OwnerScope asking(m_asker);
+        m_ask();
+    }
+}
+
+void BXHeldSend::later()
+{
+    if (m_pending)
+        return;
+    m_pending = true;
+    QMetaObject::invokeMethod(
+        this, [this] {
+            m_pending = false;
+            refresh(false);
+        },
+        Qt::QueuedConnection);
+}
+
+bool BXHeldSend::update()
+{
+    return refresh(true);
+}
+
+bool BXHeldSend::refresh(bool formChanged)
+{
+    if (!m_screen)
+        return false;
+    if (m_screen->isViewLoaded() && !m_screen->view()->property("_bx_held_watch").toBool()) {
+        m_screen->view()->setProperty("_bx_held_watch", true);
+        m_screen->view()->installEventFilter(this);
+    }
+    const std::optional<Write> write = m_write ? m_write() : std::nullopt;
+    const QString note = write ? BXHeldWrites::heldNote(write->rel, write->params, write->href, write->idKey) : QString();
+    const bool wasHeld = held();
+    const bool settled = wasHeld && note.isEmpty() && !formChanged && sameWrite(write, m_last);
+    const bool changed = note != m_note;
+    m_last = write;
+    m_note = note;
+    if (changed) {
+        if (note.isEmpty())
+            BXhideOutcomeNote(m_screen);
+        else
+            BXshowOutcomeNote(m_screen, note);
+    }
+    if (m_drawn)
+        m_drawn(held());
+    m_asks->update();
+    if (settled && m_settled)
+        m_settled();
+    return held();
+}
+
+void BXshowOutcomeNote(BXCustomViewController *screen, const QString &text)
+{
+    if (screen && screen->isViewLoaded())
+        BXOutcomeNote::show(screen->view(), text, screen->formViews(), screen->GetviewNaviBarHeight());
+}
+
+void BXhideOutcomeNote(BXCustomViewController *screen)
+{
+    if (screen && screen->isViewLoaded())
+        BXOutcomeNote::hide(screen->view());
+}
+
+QString BXoutcomeNoteOf(BXCustomViewController *screen)
+{
+    return screen && screen->isViewLoaded() ? BXOutcomeNote::said(screen->view()) : QString();
+}
