@@ -555,6 +555,16 @@ private slots:
         QFETCH(bool, refusedFirst);
         launch(true);
         const bool creates = !write.endsWith("delete");
+        // What the list held before a new record goes is known: read here, as a new record's list is
+        // read first when the run holds none (the publish tab's and the article's ways there read none).
+        if (write == "article.add")
+            lookAtMyArticles();
+        else if (write == "article.comment_add") {
+            homeScreen();
+            openComments(0, kArticle);
+            back(0);
+        }
+        QVERIFY(waitForAnswers(QString(), 10000));
         Case c;
         caseOf(write, c);
         if (QTest::currentTestFailed())

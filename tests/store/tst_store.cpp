@@ -89,6 +89,7 @@ private slots:
     void unreadableStore_isSetAsideAndMadeAnew_data();
     void unreadableStore_isSetAsideAndMadeAnew();
     void lockedStore_isWaitedForThenRead();
+    void earlierUnknownWrites_areTakenIn();
 
 private:
     std::unique_ptr<TestHome> m_home;
@@ -606,4 +607,28 @@ void StoreTest::lockedStore_isWaitedForThenRead()
     QCOMPARE(store->account()->base_id(), 99);
     QCOMPARE(store->account()->nickname(), QStringLiteral("锁住时登录"));
     QCOMPARE(store->account()->login_type(), 1);
+}
+
+// What an earlier version kept of writes whose answer never came (a table of its own) is taken into
+// the writes the store keeps, and its table goes.
+void StoreTest::earlierUnknownWrites_areTakenIn()
+{
+    BXCDataHelper::resetForTests();
+    {
+        BXSQLiteDB db;
+        QVERIFY(db.open(BXCDataHelper::storePath(), true));
+        QVERIFY(db.exec(QStringLiteral("CREATE TABLE \"ATUnknownWrite\" (\"body\" BLOB)")));
+        const QByteArray old = QJsonDocument(json("{'kind':2,'id':7,'field':'is_subscribed','rel':'magazine.subscribe',"
+                                                  "'params':[['id',7]],'href':'','idKey':'','excluded':[],'sameSince':0}"))
+                                   .toJson(QJsonDocument::Compact);
+        QVERIFY(db.exec(QStringLiteral("INSERT INTO \"ATUnknownWrite\" (\"body\") VALUES (?)"), {old}));
+    }
+    BXCDataHelper *store = BXCDataHelper::sharedInstance();
+    const QList<QByteArray> kept = store->unknownWritesKept();
+    QCOMPARE(kept.size(), 1);
+    const QJsonObject row = QJsonDocument::fromJson(kept.first()).object();
+    QCOMPARE(row.value("rel").toString(), QStringLiteral("magazine.subscribe"));
+    QCOMPARE(row.value("state").toString(), QStringLiteral("unknown"));
+    QCOMPARE(row.value("params").toArray(), QJsonArray({QJsonArray{"id", 7}}));
+    QCOMPARE(rowCount(QStringLiteral("ATUnknownWrite")), -1);
 }

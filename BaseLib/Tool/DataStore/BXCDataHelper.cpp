@@ -146,6 +146,30 @@ bool prepareTables(SQLiteDB &db)
            && db.exec(ATSerchHistory::createStatement()) && OutboxStore::prepare(db);
 }
 const QString kStoreName = QStringLiteral("account store");
+
+// Writes an earlier version kept whose answer never came (a table of its own, one JSON text each), taken
+// into the outbox as unknown writes; the table goes.
+void takeInEarlierUnknownWrites(SQLiteDB &db, OutboxStore &outbox)
+{
+    const auto rows = db.query(QStringLiteral("SELECT \"body\" FROM \"ATUnknownWrite\" ORDER BY rowid"));
+    if (!rows)
+        return; // no such table
+    for (const QVariantList &r : *rows) {
+        const QJsonObject o = QJsonDocument::fromJson(r.value(0).toByteArray()).object();
+        OutboxWrite w{0, QStringLiteral("Quiv"), QCoreApplication::applicationPid(), OutboxWrite::State::Unknown,
+                      o.value(QStringLiteral("rel")).toString()};
+        for (const QJsonValue &p : o.value(QStringLiteral("params")).toArray())
+            w.params.append({p.toArray().at(0).toString(), p.toArray().at(1).toVariant()});
+        w.href = o.value(QStringLiteral("href")).toString();
+        w.notes = QJsonObject{{QStringLiteral("idKey"), o.value(QStringLiteral("idKey"))},
+                              {QStringLiteral("excluded"), o.value(QStringLiteral("excluded"))},
+                              {QStringLiteral("sameSince"), o.value(QStringLiteral("sameSince"))},
+                              {QStringLiteral("shows"), o.value(QStringLiteral("match"))}};
+        if (!w.rel.isEmpty())
+            outbox.keep(w);
+    }
+    db.exec(QStringLiteral("DROP TABLE IF EXISTS \"ATUnknownWrite\""));
+}
 }
 
 void BXCDataHelper::openStore()
@@ -161,6 +185,7 @@ void BXCDataHelper::openStore()
     if (opened.state == SQLiteStoreFile::State::Ready) {
         m_ready = true;
         m_outbox = std::make_unique<OutboxStore>(m_db);
+        takeInEarlierUnknownWrites(*m_db, *m_outbox);
         return;
     }
     // Locked by another program: the run goes on with nothing stored, and reads it once it is free.
@@ -183,6 +208,7 @@ void BXCDataHelper::storeFree()
 {
     m_ready = true;
     m_outbox = std::make_unique<OutboxStore>(m_db);
+    takeInEarlierUnknownWrites(*m_db, *m_outbox);
     writePending();
     mirrorActiveState();
     // Later, on the event loop: whoever reads the account now gets the stored one.

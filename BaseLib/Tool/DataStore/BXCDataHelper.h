@@ -3,6 +3,7 @@
 #include "BaseLib/Tool/DataStore/ATAccount.h"
 #include "BaseLib/Tool/DataStore/ATSerchHistory.h"
 #include "BaseLib/Tool/DataStore/ATSetting.h"
+#include "Platform/Foundation/OutboxStore.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -11,7 +12,6 @@
 #include <memory>
 
 class BXSQLiteDB;
-class OutboxStore;
 class QTimer;
 
 using ATAccountPtr = std::shared_ptr<ATAccount>;
@@ -46,7 +46,7 @@ public:
     QString lastError() const { return m_lastError; }
     // The store was locked at the start and could be read since (posted once, on the main thread).
     static const QString kStoreReadyNotice;
-    static constexpr int kLockedWaitMs = 3000;
+    static constexpr int kLockedWaitMs = OutboxStore::kLockedWaitMs;
     // The writes kept before they leave; null while the store cannot be written.
     OutboxStore *outbox();
 
