@@ -75,13 +75,6 @@ private slots:
         }
         LogWatch log;
         launch(false);
-        if (locked) {
-            QVERIFY2(!log.lines.filter(QStringLiteral("locked by another program")).isEmpty(), qPrintable(log.lines.join('\n')));
-        } else {
-            QVERIFY2(!log.lines.filter(QStringLiteral("set aside as ATDataModel.sqlite.unreadable-")).isEmpty(),
-                     qPrintable(log.lines.join('\n')));
-            QCOMPARE(QDir(AppPaths::documents()).entryList({QStringLiteral("ATDataModel.sqlite.unreadable-*")}).size(), 1);
-        }
         selectTab(4);
         QTRY_VERIFY_WITH_TIMEOUT(meTabGuest(), 10000);
         if (store == "locked, then free") {
@@ -100,6 +93,14 @@ private slots:
             }
         }
         QVERIFY(meTabSignedIn());
+        // What was done is said in the log.
+        if (locked) {
+            QVERIFY2(!log.lines.filter(QStringLiteral("locked by another program")).isEmpty(), qPrintable(log.lines.join('\n')));
+        } else {
+            QVERIFY2(!log.lines.filter(QStringLiteral("set aside as ATDataModel.sqlite.unreadable-")).isEmpty(),
+                     qPrintable(log.lines.join('\n')));
+            QCOMPARE(QDir(AppPaths::documents()).entryList({QStringLiteral("ATDataModel.sqlite.unreadable-*")}).size(), 1);
+        }
 
         // The next start.
         quitApp();
