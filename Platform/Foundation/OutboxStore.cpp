@@ -68,26 +68,26 @@ std::optional<qint64> idOf(const QJsonValue &v)
     return std::nullopt;
 }
 
-void eachRow(const QJsonValue &v, const QStringList &fields, int depth, int &budget, QList<qint64> &out)
+void walk(const QJsonValue &v, const QStringList &fields, int depth, int &budget,
+          const std::function<void(const QJsonObject &, qint64)> &visit)
 {
     if (--budget < 0 || depth > 8)
         return;
     if (v.isArray()) {
         for (const QJsonValue &e : v.toArray())
             if (e.isObject() || e.isArray())
-                eachRow(e, fields, depth + 1, budget, out);
+                walk(e, fields, depth + 1, budget, visit);
         return;
     }
     if (!v.isObject())
         return;
     const QJsonObject o = v.toObject();
     const std::optional<qint64> id = idOf(o.value(QStringLiteral("id")));
-    if (id && *id && std::all_of(fields.begin(), fields.end(), [&o](const QString &f) { return o.contains(f); })
-        && !out.contains(*id))
-        out << *id;
+    if (id && *id && std::all_of(fields.begin(), fields.end(), [&o](const QString &f) { return o.contains(f); }))
+        visit(o, *id);
     for (auto it = o.constBegin(); it != o.constEnd(); ++it)
         if (it->isObject() || it->isArray())
-            eachRow(*it, fields, depth + 1, budget, out);
+            walk(*it, fields, depth + 1, budget, visit);
 }
 }
 
@@ -244,10 +244,18 @@ QPair<QString, QString> OutboxStore::listAddress(const QString &rel)
     return {rows->first().value(0).toString(), rows->first().value(1).toString()};
 }
 
+void OutboxStore::eachRow(const QJsonValue &v, const QStringList &fields, const std::function<void(const QJsonObject &, qint64)> &visit)
+{
+    int budget = 20000;
+    walk(v, fields, 0, budget, visit);
+}
+
 QList<qint64> OutboxStore::rowIds(const QJsonValue &v, const QStringList &fields)
 {
     QList<qint64> out;
-    int budget = 20000;
-    eachRow(v, fields, 0, budget, out);
+    eachRow(v, fields, [&out](const QJsonObject &, qint64 id) {
+        if (!out.contains(id))
+            out << id;
+    });
     return out;
 }

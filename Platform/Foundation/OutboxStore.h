@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 class SQLiteDB;
@@ -63,8 +64,10 @@ public:
     bool setListAddress(const QString &rel, const QString &method, const QString &href);
     QPair<QString, QString> listAddress(const QString &rel);
 
-    // The ids of the objects in `v` that carry an "id" and each of `fields` (a list's rows), looked
-    // at within a bound, so a huge answer costs a bounded walk.
+    // Calls `visit` with each object of `v` that carries an "id" (a whole number, or the text of one)
+    // and each of `fields` (a list's rows), looked at within a bound, so a huge answer costs a bounded
+    // walk; rowIds gives their ids, each once.
+    static void eachRow(const QJsonValue &v, const QStringList &fields, const std::function<void(const QJsonObject &, qint64 id)> &visit);
     static QList<qint64> rowIds(const QJsonValue &v, const QStringList &fields);
 
     // How long a program waits for the store another one holds locked before it goes on without it.

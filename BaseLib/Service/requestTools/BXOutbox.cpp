@@ -224,29 +224,6 @@ QVariantMap describedAs(const QString &rel, const Outcome &o)
     return {};
 }
 
-// Calls `visit` with every object of `v` that carries an id and each of `fields` (bounded).
-void eachRow(const QJsonValue &v, const QStringList &fields, int depth, int &budget,
-             const std::function<void(const QJsonObject &, qint64)> &visit)
-{
-    if (--budget < 0 || depth > 8)
-        return;
-    if (v.isArray()) {
-        for (const QJsonValue &e : v.toArray())
-            if (e.isObject() || e.isArray())
-                eachRow(e, fields, depth + 1, budget, visit);
-        return;
-    }
-    if (!v.isObject())
-        return;
-    const QJsonObject o = v.toObject();
-    const qint64 id = BXValue(o.value(QStringLiteral("id"))).longLongValue();
-    if (id && std::all_of(fields.begin(), fields.end(), [&o](const QString &f) { return o.contains(f); }))
-        visit(o, id);
-    for (auto it = o.constBegin(); it != o.constEnd(); ++it)
-        if (it->isObject() || it->isArray())
-            eachRow(*it, fields, depth + 1, budget, visit);
-}
-
 bool readsMeet(const QStringList &a, const QStringList &b)
 {
     return std::any_of(a.begin(), a.end(), [&b](const QString &r) { return b.contains(r); });
@@ -1040,8 +1017,7 @@ void listRead(const BXReadKey &key, const BXParamDic &params, const QString &hre
     const auto shape = rowShapes().constFind(key.rel);
     if (shape != rowShapes().constEnd()) {
         QSet<qint64> &seen = rowsSeen()[readText(key)];
-        int budget = 20000;
-        eachRow(data, *shape, 0, budget, [&seen](const QJsonObject &, qint64 id) {
+        OutboxStore::eachRow(data, *shape, [&seen](const QJsonObject &, qint64 id) {
             if (seen.size() < kSeenKept)
                 seen.insert(id);
         });
@@ -1060,8 +1036,7 @@ void listRead(const BXReadKey &key, const BXParamDic &params, const QString &hre
         // not listed when it was sent, that no other write's answer names, beyond those that other
         // writes made since without naming them. Anything less is no proof.
         QList<qint64> fresh;
-        int budget = 20000;
-        eachRow(data, u.match.keys(), 0, budget, [&u, &fresh](const QJsonObject &o, qint64 id) {
+        OutboxStore::eachRow(data, u.match.keys(), [&u, &fresh](const QJsonObject &o, qint64 id) {
             if (!u.excluded.contains(id) && !fresh.contains(id) && showsMatch(o, u.match) && byTheUser(o))
                 fresh << id;
         });
