@@ -79,6 +79,9 @@ AppDelegate::AppDelegate()
     // An account write of this run lost its answer, or a refusal disagrees with the stored sign-in.
     NotificationCenter::defaultCenter().addObserver(this, BXCDataHelper::kAskAccountNotice,
                                                     [this](const QVariant &, const QVariantMap &) { askForAccount(); });
+    // The account store was locked by another program at the start and can be read now.
+    NotificationCenter::defaultCenter().addObserver(this, BXCDataHelper::kStoreReadyNotice,
+                                                    [this](const QVariant &, const QVariantMap &) { accountStoreReady(); });
     // Posted as the intro closes (its last page, or dragged past it).
     NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("Notif_HomeYinDao"),
                                                     [this](const QVariant &, const QVariantMap &) { openAfterIntro(); });

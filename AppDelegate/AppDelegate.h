@@ -211,6 +211,9 @@ private:
     // Settles the account writes earlier runs left unanswered with the service's account read, asking
     // again with a growing wait while the service gives no word (`tries` asked so far).
     void settleAccount(int tries);
+    // The account store, locked at the start, can be read: what it holds is taken in as at a start
+    // (the account, announced to every screen when signed in; the writes it keeps).
+    void accountStoreReady();
     // The service's account read is wanted now (BXCDataHelper::askForAccount): asked at once, or the
     // read on its way waited for, and again on settleAccount's schedule while it gives no word.
     void askForAccount();

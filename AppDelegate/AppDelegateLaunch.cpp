@@ -5,6 +5,7 @@
 #include "BaseLib/BXModel/BXValue.h"
 #include "BaseLib/Service/requestTools/BXApiHelper.h"
 #include "BaseLib/Service/requestTools/BXWriteChanges.h"
+#include "BaseLib/Service/requestTools/BXOutbox.h"
 #include "BaseLib/Service/requestTools/BXUnknownWrites.h"
 #include "BaseLib/Tool/DataStore/BXCDataHelper.h"
 #include "BaseLib/Tool/LaunchCache/BXLunchDatabase.h"
@@ -442,8 +443,11 @@ void AppDelegate::finishTokenStep(const QString &token)
     // it (or not) before this run asked anything, so every read the tabs ask has what it settles to.
     if (!BXCDataHelper::accountWritesBegun().isEmpty())
         BXCDataHelper::earlierWritesAsOf(BXWrites::markUnknownWrites());
-    // Writes of an earlier run whose outcome the service has not said: the tabs wait for them as that
-    // run's screens did, and every read they ask from now on may settle them.
+    // Writes of an earlier run whose outcome the service has not said (or that were on their way when
+    // it ended): the tabs wait for them as that run's screens did, and every read they ask from now on
+    // may settle them. Where the user's articles are read goes to the store for sendToQuiv.
+    if (const BXLunchPtr lunch = BXApiHelper::defaultBXApiHelper()->bxLunch())
+        BXOutbox::keepListAddresses(lunch->actions() + lunch->menu());
     BXUnknownWrites::restoreKept();
     SetpastBoardStr();
     setupViewControllers();
@@ -458,6 +462,26 @@ void AppDelegate::finishTokenStep(const QString &token)
     // answer reaches every screen as an account change). On the next turn: the read is no part of the
     // launch step.
     MainQueue::async(this, [this] { settleAccount(0); });
+}
+
+void AppDelegate::accountStoreReady()
+{
+    if (const BXLunchPtr lunch = BXApiHelper::defaultBXApiHelper()->bxLunch())
+        BXOutbox::keepListAddresses(lunch->actions() + lunch->menu());
+    // Before the token step the start takes all of it in itself.
+    if (!tabBarController())
+        return;
+    BXUnknownWrites::restoreKept();
+    BXCDataHelper *store = BXCDataHelper::sharedInstance();
+    const ATAccountPtr account = store->account();
+    // The run showed nobody while it could not read the store: every screen follows the account now.
+    if (account && account->active()) {
+        BXWrites::announceSettled(QStringLiteral("account.login"),
+                                  store->AccountTransformationBxuser(account)->user()->toDictionary(),
+                                  BXWrites::markUnknownWrites());
+    }
+    if (BXCDataHelper::accountUnsettled())
+        askForAccount();
 }
 
 void AppDelegate::askForAccount()

@@ -4,6 +4,7 @@
 #include "Platform/UI/UIControls.h"
 #include "Platform/UI/UIImage.h"
 #include "Platform/UI/UIProgressHUD.h"
+#include "ShareExtension/QVShareOutbox.h"
 #include "ShareExtension/QVShareRequest.h"
 #include "Source/Shared/QVPublishImages.h"
 #include "Source/Shared/QVReleaseArticleCell.h"
@@ -361,12 +362,27 @@ void QVShareViewController::settingView()
 
 // ---------------------------------------------------------------- choices
 
+QVShareOutbox *QVShareViewController::outbox()
+{
+    if (!m_outbox)
+        m_outbox = std::make_unique<QVShareOutbox>();
+    return m_outbox.get();
+}
+
 void QVShareViewController::updateDoneButton()
 {
     if (!_doneButton)
         return;
-    _doneButton->setEnabled(isSet(_base_id) && isSet(_channel_id) && !m_posting && !m_posted
-                            && m_outcome != PostOutcome::Unknown && !m_closing && !m_closeAfterPost);
+    // The same link into the same magazine, sent before (here, by another sheet or by Quiv) with no
+    // answer: another post would add a second copy. Another magazine goes.
+    const bool choosing = !m_posting && !m_posted && m_outcome != PostOutcome::Unknown && !m_closing && !m_closeAfterPost;
+    const bool held = choosing && isSet(_base_id) && outbox()->holdsBack(_base_url, QVShareValue::text(_base_id));
+    if (held && !(m_held && m_hudText == unknownOutcomeText()))
+        showHud(HudKind::Info, unknownOutcomeText());
+    else if (!held && m_held && m_hudText == unknownOutcomeText())
+        dismissHud();
+    m_held = held;
+    _doneButton->setEnabled(isSet(_base_id) && isSet(_channel_id) && choosing && !held);
 }
 
 void QVShareViewController::selectMagazineRow(int row)
@@ -428,8 +444,8 @@ void QVShareViewController::textViewDidChange()
 
 void QVShareViewController::updateToQuiv()
 {
-    // Only what the button allows; a post under way, done or left unanswered is never sent again.
-    if (m_posting || m_posted || m_outcome == PostOutcome::Unknown || m_closing || !isSet(_base_id)
+    // Only what the button allows; a post under way, done, left unanswered or held back is never sent again.
+    if (m_posting || m_posted || m_outcome == PostOutcome::Unknown || m_closing || m_held || !isSet(_base_id)
         || !isSet(_channel_id) || !m_request)
         return;
     m_formView->endEditing();
@@ -447,8 +463,33 @@ void QVShareViewController::updateToQuiv()
         {QStringLiteral("description"), description},
         {QStringLiteral("magazine"), QVShareValue::text(_base_id)},
     };
+    // What the user's articles hold before the post goes, so the one it makes can be told from them
+    // if its answer never comes. Without it nothing is sent.
+    const QUrl articles = outbox()->articleList();
+    if (articles.isEmpty()) {
+        post(fields, {});
+        return;
+    }
+    m_request->get(articles, {}, _user_Token, [this, fields](const QVShareAnswer &a) {
+        if (!a.httpOk() || !a.isJson || a.sysStatus() != 1 || a.apiStatus() != 1) {
+            m_posting = false;
+            const QString info = a.isJson ? a.info() : QString();
+            showHud(HudKind::Error, info.isEmpty() ? kLoadFailed : info, m_closeAfterPost ? -1 : 2.0);
+            if (m_closeAfterPost)
+                dispatchTimeCancel();
+            updateDoneButton();
+            return;
+        }
+        post(fields, OutboxStore::rowIds(a.data(), QVShareOutbox::articleRowFields()));
+    });
+}
+
+void QVShareViewController::post(const QList<QPair<QString, QString>> &fields, const QList<qint64> &before)
+{
     const QUrl url = QVShareRequest::join(m_baseUrl, QStringLiteral("article/add"));
-    m_request->postForm(url, fields, _user_Token, [this](const QVShareAnswer &a) {
+    // Kept before it goes: a sheet or a Quiv started after this one holds it back until its outcome is known.
+    const qint64 kept = outbox()->keep(url, fields, before);
+    m_request->postForm(url, fields, _user_Token, [this, kept](const QVShareAnswer &a) {
         m_posting = false;
         // Asked to close meanwhile: the answer is shown and then the sheet closes, whatever it says.
         const bool closing = m_closeAfterPost;
@@ -456,27 +497,32 @@ void QVShareViewController::updateToQuiv()
         const QString info = a.isJson ? a.info() : QString();
         if (!a.answered && a.mayHaveArrived) {
             // Sent, but no answer came: the link may or may not have been added. The user looks in
-            // Quiv; the same link is not offered again here, where it would add a second copy.
+            // Quiv; the same link is not offered again here, where it would add a second copy, nor
+            // by another sheet or Quiv's publish tab while it is kept.
             m_outcome = PostOutcome::Unknown;
+            outbox()->unknown(kept);
             showHud(HudKind::Info, unknownOutcomeText());
-        } else if (!a.httpOk() || !a.isJson || a.sysStatus() != 1) {
-            m_outcome = PostOutcome::Failed;
-            showHud(HudKind::Error, info.isEmpty() ? kLoadFailed : info, hideAfter);
-        } else if (a.apiStatus() == 1) {
-            m_outcome = PostOutcome::Posted;
-            m_posted = true;
-            showHud(HudKind::Success, kPosted);
-        } else if (a.apiStatus() == 2) {
-            m_outcome = PostOutcome::Failed;
-            if (!info.isEmpty())
-                showHud(HudKind::Info, info, hideAfter);
-            else if (closing)
-                showHud(HudKind::Error, kLoadFailed);
-            else
-                dismissHud();
         } else {
-            m_outcome = PostOutcome::Failed;
-            showHud(HudKind::Error, info.isEmpty() ? kLoadFailed : info, hideAfter);
+            outbox()->answered(kept);
+            if (!a.httpOk() || !a.isJson || a.sysStatus() != 1) {
+                m_outcome = PostOutcome::Failed;
+                showHud(HudKind::Error, info.isEmpty() ? kLoadFailed : info, hideAfter);
+            } else if (a.apiStatus() == 1) {
+                m_outcome = PostOutcome::Posted;
+                m_posted = true;
+                showHud(HudKind::Success, kPosted);
+            } else if (a.apiStatus() == 2) {
+                m_outcome = PostOutcome::Failed;
+                if (!info.isEmpty())
+                    showHud(HudKind::Info, info, hideAfter);
+                else if (closing)
+                    showHud(HudKind::Error, kLoadFailed);
+                else
+                    dismissHud();
+            } else {
+                m_outcome = PostOutcome::Failed;
+                showHud(HudKind::Error, info.isEmpty() ? kLoadFailed : info, hideAfter);
+            }
         }
         if (m_posted || closing)
             dispatchTimeCancel();

@@ -14,6 +14,7 @@
 #include <QUrl>
 
 class QVReleaseShareViewItem;
+class QVShareOutbox;
 class QVShareRequest;
 
 // The extension's one screen: checks the sign-in state that Quiv left in the group store,
@@ -53,6 +54,9 @@ public:
     PostOutcome postOutcome() const { return m_outcome; }
     // A close was asked for while the post was on its way: the sheet waits for its answer.
     bool isClosingAfterPost() const { return m_closeAfterPost; }
+    // The chosen magazine has a post of this link whose outcome nobody knows (this sheet's, another
+    // sheet's or Quiv's): it says so and ✓ stays off.
+    bool isHeldBack() const { return m_held; }
     // The message on screen now.
     HudKind hudKind() const { return m_hudKind; }
     QString hudText() const { return m_hudText; }
@@ -101,6 +105,8 @@ private:
     void dismissHud();
     void refuse(HudKind kind, const QString &text);
     void updateDoneButton();
+    QVShareOutbox *outbox();
+    void post(const QList<QPair<QString, QString>> &fields, const QList<qint64> &before);
     QVReleaseShareViewItem *itemForCategory(const QJsonValue &id) const;
     QList<QVMagazinePtr> magazines() const;
 
@@ -118,6 +124,8 @@ private:
     bool m_closing = false;
     bool m_closeAfterPost = false;
     bool m_ended = false;
+    bool m_held = false;
+    std::unique_ptr<QVShareOutbox> m_outbox;
     PostOutcome m_outcome = PostOutcome::None;
     QPointer<QWidget> m_watchedWindow;
     HudKind m_hudKind = HudKind::None;

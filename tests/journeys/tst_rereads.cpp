@@ -219,6 +219,12 @@ private slots:
         auto *text = find<UITextView>(article, "textViewComment_");
         auto *send = find<UIButton>(article, "btnSubmitCommemt_");
         QVERIFY(text && send);
+        // The comments this run holds before the comment goes (a new record's list is read first when
+        // the run holds none); counted from here on.
+        openComments(0, 3016);
+        back(0);
+        QVERIFY(waitForAnswers(QString(), 10000));
+        m_server->clearRequests();
         m_server->failFirst(pathOf("article.comments"), 100000, refusal());
         if (made)
             DevService::closeUnanswered(*m_world, "article.comment_add");

@@ -15,6 +15,7 @@
 #include "tests/journeys/HeldRecords.h"
 #include "tests/journeys/ReloadPlace.h"
 #include "tests/journeys/ShellJourney.h"
+#include "tests/support/ClientAnswers.h"
 #include "tests/journeys/WaitingNotes.h"
 
 #include <QtTest>
@@ -256,6 +257,9 @@ private slots:
         QFETCH(bool, made);
         introSeenBefore();
         launch(true);
+        // What 我的文章 held before the collect goes is known (read first when the run holds none).
+        tap(find<UIButton>(myMagazines(), "mywenzhang_btn_"));
+        QVERIFY(waitForAnswers(pathOf("my.article"), 10000));
         homeScreen();
         BXWenZhangInfoViewController *article = pushArticle(0, kArticle);
         auto openPicker = [article]() -> UIButton * {

@@ -21,16 +21,25 @@
 #include "Source/Shared/QVReleaseArticleCell.h"
 #include "Source/Shared/QVReleaseArticleViewItem.h"
 #include "Source/Views/PullingTableKit/PullingTableKit.h"
+#include "ShareExtension/QVShareIntake.h"
+#include "ShareExtension/QVShareViewController.h"
 #include "DevRoutes.h"
 #include "tests/journeys/ListRows.h"
 #include "tests/journeys/ReloadPlace.h"
 #include "tests/journeys/ShellJourney.h"
+#include "tests/support/ClientAnswers.h"
+#include "Platform/UI/UITableView.h"
 #include "BaseLib/Service/requestTools/BXOutcomeText.h"
 #include "BaseLib/Service/requestTools/BXUnknownWrites.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QtTest>
+#include <cstdio>
+#include <poll.h>
+#include <unistd.h>
 
 namespace {
 using ReloadPlace::inFlight;
@@ -38,22 +47,11 @@ using ReloadPlace::pathOf;
 
 }
 
-class TestUnknownOutcomes : public QObject, public ShellJourney
+// What the tests of this file do on the screens, in this process or in a Quiv of its own.
+class UnknownOutcomeScreens : public ShellJourney
 {
-    Q_OBJECT
-
+protected:
     static constexpr qint64 kArticle = 3016;
-
-    // One write: what the user does, the read that says what the service holds, and what the
-    // screen and the world show.
-    struct Case {
-        QString read;                     // the read that settles it
-        std::function<void()> act;        // the user's action that sends the write
-        std::function<void()> look;       // to the list that holds (or would hold) the record
-        std::function<bool()> listed;     // whether that list shows the record
-        std::function<bool()> waits;      // whether the screen shows that it waits
-        std::function<int()> inWorld;     // copies of the record in the world
-    };
 
     int requests(const QString &rel) const { return m_server->requestCount(pathOf(rel)); }
     qint64 me() const { return DevWorld::kMe; }
@@ -108,6 +106,251 @@ class TestUnknownOutcomes : public QObject, public ShellJourney
     {
         QTRY_VERIFY_WITH_TIMEOUT(requests(rel) == n && inFlight(pathOf(rel)) == 0, 10000);
     }
+    static QString barNote(UIViewController *screen)
+    {
+        auto *label = find<UILabel>(screen, "commentNote_");
+        return label && UI::isVisibleInTree(label) ? label->text() : QString();
+    }
+    // The user's own first article (one that may be contributed to a special topic).
+    qint64 ownArticle()
+    {
+        return m_world->value("SELECT a.id FROM articles a JOIN magazines m ON a.magazine = m.id"
+                              " WHERE m.owner = ? AND a.deleted = 0 ORDER BY a.id LIMIT 1", {me()}).toLongLong();
+    }
+
+    // A new record, on the screen that sends it: the user's action (the same write each time it is
+    // opened), whether the screen says its outcome is unknown with its control off, and the way to
+    // the list that says whether it was made.
+    struct OnScreen {
+        std::function<void()> send;
+        std::function<bool()> waits;
+        std::function<void()> look;
+    };
+    static QString words() { return QStringLiteral("路上的评论"); }
+    static QString magazineTitle() { return QStringLiteral("路上的荟页"); }
+    static QString onItsWayLink() { return QStringLiteral("https://blog.example.com/on-its-way"); }
+    OnScreen openWrite(const QString &write, qint64 own)
+    {
+        OnScreen o;
+        if (write == "article.add") {
+            QPointer<QVReleaseArticleViewController> publish = publishForm(onItsWayLink());
+            o.send = [publish] {
+                tap(find<QVReleaseArticleCell>(publish, "magazineRow_0"));
+                tap(find<QVReleaseArticleViewItem>(publish, "categoryItem_8"));
+                tap(publish->doneButton());
+            };
+            o.waits = [publish] { return publish && publishWaits(publish); };
+            o.look = [this] { lookAtMyArticles(); };
+        } else if (write == "article.comment_add") {
+            homeScreen();
+            QPointer<BXWenZhangInfoViewController> article = pushArticle(0, kArticle);
+            o.send = [article] {
+                tap(find<UIButton>(article, "btnComment_"));
+                QTRY_VERIFY(find(article, "commentBarView_")->isVisible());
+                auto *text = find<UITextView>(article, "textViewComment_");
+                text->clear();
+                text->insertPlainText(words());
+                QTRY_VERIFY(find<UIButton>(article, "btnSubmitCommemt_")->isEnabled());
+                tap(find<UIButton>(article, "btnSubmitCommemt_"));
+            };
+            o.waits = [article] {
+                return article && barNote(article) == BXUnknownWrites::outcomeText("article.comment_add")
+                       && find<UITextView>(article, "textViewComment_")->toPlainText() == words();
+            };
+            o.look = [article] {
+                article->finishEdit();
+                settle();
+                tap(find<UIButton>(article, "Nav_dianzan_btn_"));
+                shown<BXWenZhangCommentViewController>(0);
+            };
+        } else if (write == "magazine.add") {
+            // From the publish tab's 新建荟页 (the way there reads none of the user's magazines).
+            QVReleaseArticleViewController *publish = publishForm(QStringLiteral("https://blog.example.com/for-a-new-magazine"));
+            tap(find<UIButton>(publish, "_newQuivBtn"));
+            QPointer<BXCreateHuiYeViewController> create = shown<BXCreateHuiYeViewController>(2);
+            create->Textfield_title_()->insert(magazineTitle());
+            o.send = [create] {
+                QTRY_VERIFY_WITH_TIMEOUT(create->createButton()->isEnabled(), 10000);
+                tap(create->createButton());
+            };
+            o.waits = [create] {
+                return create && create->createUnknown() && !create->createButton()->isEnabled()
+                       && create->view()->findChild<UIProgressHUD *>("unknownOutcomeHUD");
+            };
+            o.look = [this] {
+                if (qobject_cast<BXCreateHuiYeViewController *>(top(2)))
+                    back(2);
+                myMagazines();
+            };
+        } else if (write == "article.add_to_magazine") {
+            homeScreen();
+            BXWenZhangInfoViewController *article = pushArticle(0, kArticle);
+            tap(find<UIButton>(article, "Nav_shouru_btn_"));
+            [&] { QTRY_VERIFY_WITH_TIMEOUT(article->collectRoutine() && article->collectRoutine()->isOpen(), 10000); }();
+            settle();
+            QPointer<BXCollectRoutine> collect = article->collectRoutine();
+            o.send = [collect] { tap(collect->picker()->confirmButton()); };
+            o.waits = [collect] {
+                return collect && collect->isOpen() && collect->collectUnknown() && !collect->picker()->confirmButton()->isEnabled();
+            };
+            o.look = [this] { lookAtMyArticles(); };
+        } else if (write == "special.commit") {
+            homeScreen();
+            QPointer<BXWenZhangInfoViewController> article = pushArticle(0, own);
+            tap(find<UIButton>(article, "Nav_zhuanfa_btn_"));
+            tap(article->recommendView()->findChild<UIButton *>("recommendSpecialBtn"));
+            [&] { QTRY_VERIFY_WITH_TIMEOUT(article->specialList() && !article->specialList()->special_list().isEmpty(), 10000); }();
+            settle();
+            const qint64 topic = article->specialList()->special_list().at(0)->base_id().longLongValue();
+            QPointer<UIButton> done = article->specialSheet()->findChild<UIButton *>("specialDoneBtn");
+            o.send = [article, done] {
+                article->selectSpecial(0);
+                tap(done);
+            };
+            o.waits = [article, done] { return article && article->specialSheet()->isVisible() && !done->isEnabled(); };
+            o.look = [this, topic] {
+                BXLunchPtr lunch = BXApiHelper::defaultBXApiHelper()->bxLunch();
+                auto *detail = new QVSpecialDetailsController();
+                detail->setAction(BXApiHelper::actionWithRel("special.detail", lunch ? lunch->actions() : QList<BXActionPtr>()));
+                detail->setBase_id(topic);
+                qobject_cast<UIViewController *>(top(0))->navigationController()->pushViewController(detail, false);
+                shown<QVSpecialDetailsController>(0);
+            };
+        }
+        return o;
+    }
+    // How many records the world holds of that write.
+    int inWorldOf(const QString &write, qint64 own)
+    {
+        if (write == "article.add")
+            return articlesWithLink(onItsWayLink());
+        if (write == "article.comment_add")
+            return m_world->count("SELECT count(*) FROM comments WHERE content = ?", {words()});
+        if (write == "magazine.add")
+            return m_world->count("SELECT count(*) FROM magazines WHERE title = ?", {magazineTitle()});
+        if (write == "article.add_to_magazine")
+            return m_world->count("SELECT count(*) FROM articles WHERE source = ? AND deleted = 0", {kArticle});
+        return m_world->count("SELECT count(*) FROM special_articles WHERE article = ?", {own});
+    }
+
+    // The share sheet of sendToQuiv on `link`, in a window of its own, once its form is in.
+    struct Sheet {
+        UIWindow window;
+        QPointer<QVShareViewController> vc;
+        bool closed = false;
+        explicit Sheet(const QString &link)
+        {
+            vc = new QVShareViewController({QVShareItem::url(link)});
+            QObject::connect(vc, &QVShareViewController::closed, vc, [this](bool) { closed = true; });
+            window.setRootViewController(vc);
+            window.makeKeyAndVisible();
+            [&] { QTRY_VERIFY_WITH_TIMEOUT(vc->mainScrollView() && vc->addPrepare(), 20000); }();
+            settle();
+        }
+        // Magazine row `row`, and the first column (once).
+        void choose(int row, bool column = true)
+        {
+            auto *table = vc->view()->findChild<UITableView *>(QStringLiteral("_bottomTableView"));
+            QVERIFY(table);
+            UITableViewCell *cell = table->cellForRowAtIndexPath(IndexPath{0, row});
+            QVERIFY(cell);
+            tap(cell);
+            if (column)
+                tap(vc->view()->findChild<QWidget *>(QStringLiteral("categoryItem_%1").arg(vc->addPrepare()->category_list.value(0)->base_id.toInt())));
+        }
+        void close()
+        {
+            tap(vc->closeButton());
+            [&] { QTRY_VERIFY_WITH_TIMEOUT(closed, 10000); }();
+        }
+    };
+
+    // What the last settled new record of `rel` was: made (1), not made (0), or not settled (-1).
+    struct Settled {
+        int made = -1;
+        QVariantMap key;
+    };
+    std::shared_ptr<Settled> watchSettles(const QString &rel)
+    {
+        auto last = std::make_shared<Settled>();
+        m_watch = std::make_unique<QObject>();
+        BXUnknownWrites::observe(m_watch.get(), [last, rel](const BXChange &record, bool known) {
+            if (known && record.info.value("created").toBool() && record.info.value("rel").toString() == rel) {
+                last->made = record.info.value("made").toBool() ? 1 : 0;
+                last->key = record.info.value("key").toMap();
+            }
+        });
+        return last;
+    }
+    std::unique_ptr<QObject> m_watch;
+};
+
+// A Quiv of its own (this program run again) that sends a write through its screens on the home and
+// service its parent gives it, says so, and runs until it is killed or told to quit.
+namespace OnItsWay {
+const char kWrite[] = "QUIV_ON_ITS_WAY_WRITE";
+const char kService[] = "QUIV_ON_ITS_WAY_SERVICE";
+const char kScreen[] = "QUIV_ON_ITS_WAY_SCREEN";
+const char kOwn[] = "QUIV_ON_ITS_WAY_OWN";
+const char kSent[] = "WRITE-SENT";
+
+// Whether the parent wrote "quit" on standard input.
+inline bool toldToQuit()
+{
+    static QByteArray said;
+    pollfd in{0, POLLIN, 0};
+    while (::poll(&in, 1, 0) > 0 && (in.revents & POLLIN)) {
+        char c;
+        if (::read(0, &c, 1) != 1)
+            break;
+        said += c;
+    }
+    return said.contains("quit");
+}
+}
+
+class OnItsWayChild : public QObject, public UnknownOutcomeScreens
+{
+    Q_OBJECT
+private slots:
+    void sendAndStay()
+    {
+        DebugLog::setConsoleEnabled(false);
+        Scheduler::instance().setTimeScale(0);
+        Scheduler::instance().setAnimationsEnabled(false);
+        const QStringList size = qEnvironmentVariable(OnItsWay::kScreen).split('x');
+        const QSize screen(size.value(0).toInt(), size.value(1).toInt());
+        UI::setScreenSize(screen);
+        BXApiHelper::setVersionHost(qEnvironmentVariable(OnItsWay::kService));
+        QStringList stages;
+        AppDelegate::setStageObserver([&stages](const QString &s) { stages << s; });
+        AppDelegate::shared()->didFinishLaunchingWithOptions({});
+        QTRY_VERIFY_WITH_TIMEOUT(stages.contains("root"), 20000);
+        AppDelegate::shared()->window()->resize(screen);
+        settle();
+        const OnScreen write = openWrite(qEnvironmentVariable(OnItsWay::kWrite), qEnvironmentVariableIntValue(OnItsWay::kOwn));
+        QVERIFY(!QTest::currentTestFailed());
+        write.send();
+        std::printf("%s\n", OnItsWay::kSent);
+        std::fflush(stdout);
+        QVERIFY(QTest::qWaitFor([] { return OnItsWay::toldToQuit(); }, 600000));
+    }
+};
+
+class TestUnknownOutcomes : public QObject, public UnknownOutcomeScreens
+{
+    Q_OBJECT
+
+    // One write: what the user does, the read that says what the service holds, and what the
+    // screen and the world show.
+    struct Case {
+        QString read;                     // the read that settles it
+        std::function<void()> act;        // the user's action that sends the write
+        std::function<void()> look;       // to the list that holds (or would hold) the record
+        std::function<bool()> listed;     // whether that list shows the record
+        std::function<bool()> waits;      // whether the screen shows that it waits
+        std::function<int()> inWorld;     // copies of the record in the world
+    };
 
     // Opens the screen of `write` and fills `c`.
     void caseOf(const QString &write, Case &c)
@@ -279,25 +522,6 @@ class TestUnknownOutcomes : public QObject, public ShellJourney
         }
     }
 
-    // What the last settled new record of `rel` was: made (1), not made (0), or not settled (-1).
-    struct Settled {
-        int made = -1;
-        QVariantMap key;
-    };
-    std::shared_ptr<Settled> watchSettles(const QString &rel)
-    {
-        auto last = std::make_shared<Settled>();
-        m_watch = std::make_unique<QObject>();
-        BXUnknownWrites::observe(m_watch.get(), [last, rel](const BXChange &record, bool known) {
-            if (known && record.info.value("created").toBool() && record.info.value("rel").toString() == rel) {
-                last->made = record.info.value("made").toBool() ? 1 : 0;
-                last->key = record.info.value("key").toMap();
-            }
-        });
-        return last;
-    }
-    std::unique_ptr<QObject> m_watch;
-
 private slots:
     void init() { startTest(); }
     void cleanup()
@@ -330,6 +554,16 @@ private slots:
         QFETCH(bool, refusedFirst);
         launch(true);
         const bool creates = !write.endsWith("delete");
+        // What the list held before a new record goes is known: read here, as a new record's list is
+        // read first when the run holds none (the publish tab's and the article's ways there read none).
+        if (write == "article.add")
+            lookAtMyArticles();
+        else if (write == "article.comment_add") {
+            homeScreen();
+            openComments(0, kArticle);
+            back(0);
+        }
+        QVERIFY(waitForAnswers(QString(), 10000));
         Case c;
         caseOf(write, c);
         if (QTest::currentTestFailed())
@@ -615,7 +849,243 @@ private slots:
         // Settled, it is no longer kept for the next start.
         QVERIFY(BXCDataHelper::sharedInstance()->unknownWritesKept().isEmpty());
     }
+
+    // A new record on its way when Quiv ends: the service makes it and holds its answer, and the Quiv
+    // that sent it (a process of its own) is killed, or quits, before the answer lands. The write was
+    // kept in the account store before it went: after the start the same write, sent again from the
+    // same screen, is held back with its note and nothing goes out, until the list that would show it
+    // says it was made.
+    void aWriteOnItsWayWhenQuivEndsIsHeldAfterTheStart_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QString>("write");
+        QTest::addColumn<QString>("end");
+        for (const char *write : {"article.add", "article.comment_add", "magazine.add", "article.add_to_magazine", "special.commit"})
+            for (const char *end : {"kill", "quit"})
+                for (const auto &[name, size] : QList<QPair<QString, QSize>>{{"375x667", QSize(375, 667)}, {"320x480", QSize(320, 480)}})
+                    QTest::newRow(qPrintable(QStringLiteral("%1, %2, %3").arg(write, end, name)))
+                        << size << QString::fromLatin1(write) << QString::fromLatin1(end);
+    }
+    void aWriteOnItsWayWhenQuivEndsIsHeldAfterTheStart()
+    {
+        QFETCH(QSize, screen);
+        QFETCH(QString, write);
+        QFETCH(QString, end);
+        launch(true);
+        const qint64 own = ownArticle();
+        const int before = inWorldOf(write, own);
+        quitApp();
+
+        DevService::holdAnswers(*m_world, write, DevService::kHoldMaxMs);
+        QProcess child;
+        QProcessEnvironment env = m_home->childEnvironment();
+        env.insert(OnItsWay::kWrite, write);
+        env.insert(OnItsWay::kService, m_server->baseUrl());
+        env.insert(OnItsWay::kScreen, QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height()));
+        env.insert(OnItsWay::kOwn, QString::number(own));
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(), QStringList());
+        QVERIFY(child.waitForStarted(10000));
+        QString out;
+        QVERIFY2(QTest::qWaitFor([&] {
+                     out += QString::fromUtf8(child.readAllStandardOutput());
+                     return out.contains(OnItsWay::kSent) || child.state() != QProcess::Running;
+                 }, 60000) && out.contains(OnItsWay::kSent),
+                 qPrintable(out));
+        // The service has made it; its answer is held.
+        QTRY_COMPARE_WITH_TIMEOUT(inWorldOf(write, own), before + 1, 20000);
+        QCOMPARE(requests(write), 1);
+        if (end == "kill") {
+            child.kill();
+        } else {
+            child.write("quit\n");
+            child.closeWriteChannel();
+        }
+        QVERIFY(child.waitForFinished(30000));
+        if (end == "quit")
+            QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        DevService::holdAnswers(*m_world, write, 0);
+
+        launch(false);
+        const std::shared_ptr<Settled> settled = watchSettles(write);
+        // The lists that say whether it was made answer once the same write has been tried again.
+        QStringList lists{pathOf("my.article")};
+        if (write == "article.comment_add")
+            lists = QStringList{pathOf("article.comments")};
+        else if (write == "magazine.add")
+            lists = QStringList{pathOf("my.magazine"), pathOf("magazine.user_magazine_list")};
+        else if (write == "special.commit")
+            lists = QStringList{pathOf("special.detail")};
+        m_server->holdAnswers([lists](const TestRequest &r) { return lists.contains(r.path); });
+        const OnScreen again = openWrite(write, own);
+        QVERIFY(!QTest::currentTestFailed());
+        again.send();
+        settle();
+        QTRY_VERIFY_WITH_TIMEOUT(again.waits(), 10000);
+        QCOMPARE(requests(write), 0);
+        QCOMPARE(settled->made, -1);
+        m_server->holdAnswers({});
+        m_server->releaseAllHeld();
+        closeAlerts();
+        again.look();
+        QTRY_COMPARE_WITH_TIMEOUT(settled->made, 1, 40000);
+        QCOMPARE(requests(write), 0);
+        QCOMPARE(inWorldOf(write, own), before + 1);
+        QTRY_VERIFY(BXCDataHelper::sharedInstance()->unknownWritesKept().isEmpty());
+    }
+
+    // A post of sendToQuiv whose answer never came (the service made it): a second sheet with the
+    // same link says so with ✓ off for that magazine and sends nothing (another magazine goes), and
+    // so does Quiv's publish tab; the user's articles then say it was made. The other way round, a
+    // publish of Quiv with no answer holds the sheet back the same way.
+    void aLostPostIsHeldInBothPrograms_data() { sizes(); }
+    void aLostPostIsHeldInBothPrograms()
+    {
+        launch(true);
+        const std::shared_ptr<Settled> settled = watchSettles("article.add");
+        const QString link = QStringLiteral("https://blog.example.com/shared-once");
+        DevService::closeUnanswered(*m_world, "article.add");
+        {
+            Sheet sheet(link);
+            sheet.choose(0);
+            tap(sheet.vc->doneButton());
+            QTRY_COMPARE_WITH_TIMEOUT(sheet.vc->postOutcome(), QVShareViewController::PostOutcome::Unknown, 20000);
+            QCOMPARE(sheet.vc->hudText(), QVShareViewController::unknownOutcomeText());
+            sheet.close();
+        }
+        DevService::closeUnanswered(*m_world, "article.add", false);
+        QCOMPARE(requests("article.add"), 1);
+        QCOMPARE(articlesWithLink(link), 1);
+        {
+            Sheet second(link);
+            second.choose(0);
+            QVERIFY(second.vc->isHeldBack());
+            QCOMPARE(second.vc->hudText(), QVShareViewController::unknownOutcomeText());
+            QVERIFY(!second.vc->doneButton()->isEnabled());
+            tap(second.vc->doneButton());
+            second.vc->updateToQuiv();
+            // Another magazine is another post: offered.
+            second.choose(1, false);
+            QVERIFY(!second.vc->isHeldBack());
+            QVERIFY(second.vc->doneButton()->isEnabled());
+            QVERIFY(second.vc->hudText().isEmpty());
+            second.close();
+        }
+        QVReleaseArticleViewController *publish = publishForm(link);
+        QTRY_VERIFY_WITH_TIMEOUT(publishWaits(publish), 10000);
+        tap(find<QVReleaseArticleCell>(publish, "magazineRow_0"));
+        tap(find<QVReleaseArticleViewItem>(publish, "categoryItem_8"));
+        tap(publish->doneButton());
+        QVERIFY(waitForAnswers(QString(), 20000));
+        QCOMPARE(requests("article.add"), 1);
+        lookAtMyArticles();
+        QTRY_COMPARE_WITH_TIMEOUT(settled->made, 1, 40000);
+        QCOMPARE(articlesWithLink(link), 1);
+
+        // A publish of Quiv lost: the sheet holds it back.
+        const QString other = QStringLiteral("https://blog.example.com/published-once");
+        publish = publishForm(other);
+        DevService::closeUnanswered(*m_world, "article.add");
+        publishIntoFirstMagazine(publish);
+        sentTimes("article.add", 2);
+        QTRY_VERIFY_WITH_TIMEOUT(publishWaits(publish), 10000);
+        DevService::closeUnanswered(*m_world, "article.add", false);
+        {
+            Sheet sheet(other);
+            sheet.choose(0);
+            QVERIFY(sheet.vc->isHeldBack());
+            QCOMPARE(sheet.vc->hudText(), QVShareViewController::unknownOutcomeText());
+            QVERIFY(!sheet.vc->doneButton()->isEnabled());
+            tap(sheet.vc->doneButton());
+            sheet.close();
+        }
+        QCOMPARE(requests("article.add"), 2);
+        QCOMPARE(articlesWithLink(other), 1);
+    }
+
+    // A new record dropped before the service took it is not taken for another record that shows the
+    // same: a publish of a link whose host's earlier link the magazine holds from a previous run, and
+    // a comment whose text another user has on the article. Neither is made; the form keeps the write
+    // and offers it again.
+    void aDroppedWriteIsNotTakenForAnotherRecord_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QString>("write");
+        for (const char *write : {"article.add", "article.comment_add"})
+            for (const auto &[name, size] : QList<QPair<QString, QSize>>{{"375x667", QSize(375, 667)}, {"320x480", QSize(320, 480)}})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(write, name))) << size << QString::fromLatin1(write);
+    }
+    void aDroppedWriteIsNotTakenForAnotherRecord()
+    {
+        QFETCH(QString, write);
+        launch(true);
+        if (write == "article.add") {
+            const QString a1 = QStringLiteral("https://blog.example.com/a-1"), a2 = QStringLiteral("https://blog.example.com/a-2");
+            publishIntoFirstMagazine(publishForm(a1));
+            sentTimes("article.add", 1);
+            QCOMPARE(articlesWithLink(a1), 1);
+            QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<BXWenZhangInfoViewController *>(top(2)), 10000);
+            quitApp();
+            launch(false);
+            const std::shared_ptr<Settled> settled = watchSettles("article.add");
+            QVReleaseArticleViewController *publish = publishForm(a2);
+            m_server->failFirst(pathOf("article.add"), 1, TestReply::closeUnanswered());
+            publishIntoFirstMagazine(publish);
+            sentTimes("article.add", 1);
+            QCOMPARE(articlesWithLink(a2), 0);
+            QTRY_VERIFY_WITH_TIMEOUT(publishWaits(publish), 10000);
+            lookAtMyArticles();
+            QTRY_COMPARE_WITH_TIMEOUT(settled->made, 0, 40000);
+            // The form keeps the link and its choice, and offers it again.
+            selectTab(2);
+            QTRY_VERIFY_WITH_TIMEOUT(!publish->addUnknown(), 10000);
+            QCOMPARE(publish->preparedLink(), a2);
+            QTRY_VERIFY_WITH_TIMEOUT(publish->doneButton()->isEnabled(), 10000);
+            QVERIFY(!publish->view()->findChild<UIProgressHUD *>("unknownOutcomeHUD"));
+            tap(publish->doneButton());
+            sentTimes("article.add", 2);
+            QCOMPARE(articlesWithLink(a2), 1);
+            return;
+        }
+        // Another user's comment of the same text on an article whose comments this run has not read.
+        const qint64 articleId = 3015;
+        const QString text = QStringLiteral("nice read");
+        const qint64 other = m_world->value("SELECT id FROM users WHERE id != ? ORDER BY id LIMIT 1", {me()}).toLongLong();
+        QVERIFY(other);
+        m_world->exec("INSERT INTO comments (article, user, content, created) VALUES (?,?,?,?)", {articleId, other, text, DevWorld::now()});
+        const std::shared_ptr<Settled> settled = watchSettles("article.comment_add");
+        homeScreen();
+        BXWenZhangInfoViewController *article = pushArticle(0, articleId);
+        m_server->failFirst(pathOf("article.comment_add"), 1, TestReply::closeUnanswered());
+        tap(find<UIButton>(article, "btnComment_"));
+        QTRY_VERIFY(find(article, "commentBarView_")->isVisible());
+        auto *box = find<UITextView>(article, "textViewComment_");
+        box->insertPlainText(text);
+        tap(find<UIButton>(article, "btnSubmitCommemt_"));
+        sentTimes("article.comment_add", 1);
+        QCOMPARE(m_world->count("SELECT count(*) FROM comments WHERE content = ? AND user = ?", {text, me()}), 0);
+        // The article asks its comments by itself: not made.
+        QTRY_COMPARE_WITH_TIMEOUT(settled->made, 0, 40000);
+        QTRY_COMPARE(barNote(article), QString());
+        QCOMPARE(box->toPlainText(), text);
+        QTRY_VERIFY(find<UIButton>(article, "btnSubmitCommemt_")->isEnabled());
+        tap(find<UIButton>(article, "btnSubmitCommemt_"));
+        sentTimes("article.comment_add", 2);
+        QCOMPARE(m_world->count("SELECT count(*) FROM comments WHERE content = ? AND user = ?", {text, me()}), 1);
+    }
 };
 
-QTEST_MAIN(TestUnknownOutcomes)
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    if (!qEnvironmentVariableIsEmpty(OnItsWay::kWrite)) {
+        OnItsWayChild child;
+        return QTest::qExec(&child, QStringList{QCoreApplication::applicationFilePath()});
+    }
+    TestUnknownOutcomes test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_unknown_outcomes.moc"

@@ -158,6 +158,12 @@ private slots:
         auto *text = find<UITextView>(screen, "textViewComment_");
         auto *send = find<UIButton>(screen, "btnSubmitCommemt_");
         QVERIFY(text && send);
+        // What the comments held before the comment goes is known (read first when the run holds none).
+        if (bar == "article") {
+            ShellJourney::openComments(0, kArticle);
+            back(0);
+            QVERIFY(waitForAnswers(QString(), 10000));
+        }
         refuse("article.comments", true);
         loseAnswer("article.comment_add", made);
         listen();

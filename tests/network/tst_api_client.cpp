@@ -6,6 +6,7 @@
 #include "BaseLib/Service/requestTools/BXUnknownWrites.h"
 #include "BaseLib/Service/requestTools/RequestNewService.h"
 #include "BaseLib/Tool/DataStore/BXCDataHelper.h"
+#include "BaseLib/Tool/DataStore/BXSQLiteDB.h"
 #include "Platform/Foundation/AppConfig.h"
 #include "Platform/Foundation/AppPaths.h"
 #include "Platform/Foundation/DebugLog.h"
@@ -789,14 +790,30 @@ private slots:
         HttpClient::setDeadlineMs(0);
         QList<QByteArray> rows = store->unknownWritesKept();
         QCOMPARE(rows.size(), 2);
-        // A forged row: a publish of another link under the parameters of this one.
-        QByteArray forged = rows.at(1);
-        forged.replace("\"key\":{\"magazine\":2001,\"url\":\"https://blog.example.com/x1\"}",
-                       "\"key\":{\"magazine\":2001,\"url\":\"https://blog.example.com/x2\"}");
-        QVERIFY(forged != rows.at(1));
-        rows << "not json" << "[]" << "{}" << R"({"kind":99,"id":7,"rel":"magazine.subscribe","params":[]})"
-             << R"({"kind":2,"id":7,"field":"is_subscribed","rel":"launch","params":[["id",7]]})" << forged;
-        QVERIFY(store->keepUnknownWrites(rows));
+        // Rows that are not a write Quiv waits for: broken, of a read, a parameter that is no value,
+        // a publish without what its row would show.
+        {
+            BXSQLiteDB db;
+            QVERIFY(db.open(BXCDataHelper::storePath()));
+            const QString insert = QStringLiteral("INSERT INTO \"ATOutbox\" (\"program\", \"pid\", \"state\", \"rel\", \"body\", \"time\")"
+                                                  " VALUES ('Quiv', 1, ?, ?, ?, 0)");
+            auto add = [&db, &insert](const char *state, const char *rel, const char *body) {
+                return db.exec(insert, QVariantList{QString::fromLatin1(state), QString::fromLatin1(rel), QByteArray(body)});
+            };
+            const char *const kBroken = "not json";
+            const char *const kList = "[]";
+            const char *const kOtherState = "{\"params\":[[\"id\",8]],\"href\":\"\",\"notes\":{}}";
+            const char *const kRead = "{\"params\":[[\"id\",7]],\"href\":\"\",\"notes\":{}}";
+            const char *const kNoValue = "{\"params\":[[\"id\",{\"x\":1}]],\"href\":\"\",\"notes\":{}}";
+            const char *const kNoTitle =
+                "{\"params\":[[\"url\",\"https://blog.example.com/x3\"],[\"magazine\",2001]],\"href\":\"\",\"notes\":{}}";
+            QVERIFY(add("unknown", "magazine.subscribe", kBroken));
+            QVERIFY(add("unknown", "magazine.subscribe", kList));
+            QVERIFY(add("lost", "magazine.subscribe", kOtherState));
+            QVERIFY(add("sent", "launch", kRead));
+            QVERIFY(add("sent", "magazine.subscribe", kNoValue));
+            QVERIFY(add("sent", "article.add", kNoTitle));
+        }
 
         // The next process.
         BXUnknownWrites::resetForTests();
@@ -804,6 +821,16 @@ private slots:
         QVERIFY(!BXUnknownWrites::isUnknown(BXChangeKind::Subscription, 7));
         BXUnknownWrites::restoreKept();
         QVERIFY(BXUnknownWrites::isUnknown(BXChangeKind::Subscription, 7));
+        QVERIFY(!BXUnknownWrites::isUnknown(BXChangeKind::Subscription, 8));
+        // What was passed over is no longer kept.
+        QCOMPARE(BXCDataHelper::sharedInstance()->unknownWritesKept().size(), 2);
+        {
+            BXSQLiteDB db;
+            QVERIFY(db.open(BXCDataHelper::storePath()));
+            const auto count = db.query(QStringLiteral("SELECT count(*) FROM \"ATOutbox\""));
+            QVERIFY(count && !count->isEmpty());
+            QCOMPARE(count->first().value(0).toLongLong(), 2);
+        }
         const QList<QVariantMap> publishes = BXUnknownWrites::unknownCreates("article.add");
         QCOMPARE(publishes.size(), 1);
         QCOMPARE(publishes.first().value("url").toString(), QString("https://blog.example.com/x1"));

@@ -7,8 +7,13 @@
 #include "tests/support/LogWatch.h"
 #include "tests/support/TestHome.h"
 
+#include "Platform/Foundation/NotificationCenter.h"
+
+#include <QDir>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRandomGenerator>
 #include <QTest>
 #include <memory>
 #include <sys/stat.h>
@@ -81,6 +86,10 @@ private slots:
     void storeFile_isOwnerOnly();
     void debugLog_neverSeesTokenOrMobile();
     void searchHistory_replacesRows();
+    void unreadableStore_isSetAsideAndMadeAnew_data();
+    void unreadableStore_isSetAsideAndMadeAnew();
+    void lockedStore_isWaitedForThenRead();
+    void earlierUnknownWrites_areTakenIn();
 
 private:
     std::unique_ptr<TestHome> m_home;
@@ -505,3 +514,121 @@ void StoreTest::searchHistory_replacesRows()
 
 QTEST_GUILESS_MAIN(StoreTest)
 #include "tst_store.moc"
+
+// A store that cannot be read as a database (random bytes, cut to half) is set aside beside it, with
+// its time in the name and its bytes as they were, the log says so, and a new one is made: the next
+// sign-in holds, also once the store is opened again.
+void StoreTest::unreadableStore_isSetAsideAndMadeAnew_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::newRow("random bytes") << "random";
+    QTest::newRow("cut to half") << "half";
+}
+
+void StoreTest::unreadableStore_isSetAsideAndMadeAnew()
+{
+    QFETCH(QString, damage);
+    QVERIFY(BXCDataHelper::sharedInstance()->saveCopyAccountInfo(json(kFullUser)));
+    QVERIFY(BXCDataHelper::sharedInstance()->saveCopySerchHistoryInfo(QStringList(200, QStringLiteral("一次搜索"))));
+    BXCDataHelper::resetForTests();
+    QFile file(BXCDataHelper::storePath());
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    QVERIFY(bytes.size() > 8192);
+    if (damage == "random") {
+        for (char &b : bytes)
+            b = char(QRandomGenerator::global()->bounded(256));
+        file.seek(0);
+        file.write(bytes);
+    } else {
+        bytes.truncate(bytes.size() / 2);
+        file.resize(bytes.size());
+    }
+    file.close();
+
+    LogWatch log;
+    BXCDataHelper *store = reopen();
+    QVERIFY(store->isOpen());
+    QVERIFY(!store->account() || !store->account()->active());
+    const QStringList aside = QDir(AppPaths::documents()).entryList({QStringLiteral("ATDataModel.sqlite.unreadable-*")});
+    QCOMPARE(aside.size(), 1);
+    QVERIFY(QRegularExpression(QStringLiteral("^ATDataModel\\.sqlite\\.unreadable-\\d{8}-\\d{6}$")).match(aside.first()).hasMatch());
+    QFile kept(AppPaths::documents() + QLatin1Char('/') + aside.first());
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), bytes);
+    QVERIFY2(log.lines.filter(QStringLiteral("set aside as ") + aside.first()).size() == 1, qPrintable(log.lines.join('\n')));
+
+    QVERIFY(store->saveCopyAccountInfo(json(kFullUser)));
+    QVERIFY(groupActiveState());
+    store = reopen();
+    QVERIFY(store->account() && store->account()->active());
+    QCOMPARE(store->account()->base_id(), 88);
+    QCOMPARE(QDir(AppPaths::documents()).entryList({QStringLiteral("ATDataModel.sqlite.unreadable-*")}).size(), 1);
+}
+
+// A store another program holds locked is waited for a moment, then the run goes on without it:
+// what it saves meanwhile stands for the run, and once the lock is gone the store is read, written
+// and announced.
+void StoreTest::lockedStore_isWaitedForThenRead()
+{
+    QVERIFY(BXCDataHelper::sharedInstance()->saveCopyAccountInfo(json(kFullUser)));
+    BXCDataHelper::resetForTests();
+    auto other = std::make_unique<BXSQLiteDB>();
+    QVERIFY(other->open(BXCDataHelper::storePath()));
+    QVERIFY(other->exec(QStringLiteral("BEGIN EXCLUSIVE")));
+
+    LogWatch log;
+    QElapsedTimer waited;
+    waited.start();
+    BXCDataHelper *store = BXCDataHelper::sharedInstance();
+    QVERIFY(waited.elapsed() >= BXCDataHelper::kLockedWaitMs - 100);
+    QVERIFY(!store->isOpen());
+    QVERIFY(!store->account());
+    QVERIFY2(!log.lines.filter(QStringLiteral("locked by another program")).isEmpty(), qPrintable(log.lines.join('\n')));
+    // Signed in meanwhile: for this run, and once the store is free.
+    QVERIFY(store->saveCopyAccountInfo(json("{'id':99,'nickname':'锁住时登录'}")));
+    QVERIFY(store->account()->active());
+    QCOMPARE(store->account()->base_id(), 99);
+    store->account()->setLogin_type(1);
+    QVERIFY(store->account()->save());
+
+    QObject watcher;
+    bool ready = false;
+    NotificationCenter::defaultCenter().addObserver(&watcher, BXCDataHelper::kStoreReadyNotice,
+                                                    [&ready](const QVariant &, const QVariantMap &) { ready = true; });
+    QVERIFY(other->exec(QStringLiteral("COMMIT")));
+    other.reset();
+    QTRY_VERIFY_WITH_TIMEOUT(ready, 10000);
+    QVERIFY(store->isOpen());
+    QVERIFY(!log.lines.filter(QStringLiteral("free again")).isEmpty());
+    QCOMPARE(rowCount(QStringLiteral("ATAccount")), 1);
+    store = reopen();
+    QVERIFY(store->account()->active());
+    QCOMPARE(store->account()->base_id(), 99);
+    QCOMPARE(store->account()->nickname(), QStringLiteral("锁住时登录"));
+    QCOMPARE(store->account()->login_type(), 1);
+}
+
+// What an earlier version kept of writes whose answer never came (a table of its own) is taken into
+// the writes the store keeps, and its table goes.
+void StoreTest::earlierUnknownWrites_areTakenIn()
+{
+    BXCDataHelper::resetForTests();
+    {
+        BXSQLiteDB db;
+        QVERIFY(db.open(BXCDataHelper::storePath(), true));
+        QVERIFY(db.exec(QStringLiteral("CREATE TABLE \"ATUnknownWrite\" (\"body\" BLOB)")));
+        const QByteArray old = QJsonDocument(json("{'kind':2,'id':7,'field':'is_subscribed','rel':'magazine.subscribe',"
+                                                  "'params':[['id',7]],'href':'','idKey':'','excluded':[],'sameSince':0}"))
+                                   .toJson(QJsonDocument::Compact);
+        QVERIFY(db.exec(QStringLiteral("INSERT INTO \"ATUnknownWrite\" (\"body\") VALUES (?)"), {old}));
+    }
+    BXCDataHelper *store = BXCDataHelper::sharedInstance();
+    const QList<QByteArray> kept = store->unknownWritesKept();
+    QCOMPARE(kept.size(), 1);
+    const QJsonObject row = QJsonDocument::fromJson(kept.first()).object();
+    QCOMPARE(row.value("rel").toString(), QStringLiteral("magazine.subscribe"));
+    QCOMPARE(row.value("state").toString(), QStringLiteral("unknown"));
+    QCOMPARE(row.value("params").toArray(), QJsonArray({QJsonArray{"id", 7}}));
+    QCOMPARE(rowCount(QStringLiteral("ATUnknownWrite")), -1);
+}

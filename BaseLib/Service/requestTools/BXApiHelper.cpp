@@ -2,18 +2,16 @@
 #include "BaseLib/Service/requestTools/BXQuietReads.h"
 
 #include "BaseLib/Service/requestTools/JHttpRequest.h"
+#include "BaseLib/Service/requestTools/BXOutbox.h"
 #include "BaseLib/Service/requestTools/BXWriteChanges.h"
-#include "BaseLib/Service/requestTools/BXOutcomeText.h"
 #include "BaseLib/Service/requestTools/BXUnknownWrites.h"
 #include "BaseLib/Service/requestTools/RequestNewService.h"
 #include "BaseLib/Tool/DataStore/BXCDataHelper.h"
 #include "Platform/Foundation/AppConfig.h"
 #include "Platform/Foundation/UserDefaults.h"
-#include "Platform/Network/HttpClient.h"
 
 #include <QDateTime>
 #include <QJsonDocument>
-#include <optional>
 
 namespace {
 const QString kNoAction = QStringLiteral("网络异常");
@@ -111,130 +109,75 @@ void BXApiHelper::requestWithBXAction(const BXActionPtr &action, const BXParamDi
         return;
     }
     const QString rel = action->rel();
-    const BXWrites::Effect effect = BXWrites::effectOf(rel);
-    // A write of a state whose last write got no answer is not sent: it would repeat or undo a write
-    // nobody knows the outcome of. The screens showing that record ask the service instead; the sender
-    // hears that the outcome is still unknown, on the event loop like any answer.
-    if (effect == BXWrites::Effect::Changes && BXUnknownWrites::holdsBack(rel, params, action->href(), action->params())) {
-        QMetaObject::invokeMethod(
-            this, [httpFailure, rel] { if (httpFailure) httpFailure(BXUnknownWrites::outcomeText(rel)); }, Qt::QueuedConnection);
+    // Every write passes the outbox: held back, kept, sent, settled and announced there.
+    if (BXWrites::effectOf(rel) != BXWrites::Effect::Read) {
+        BXOutbox::send(action, params, files,
+                       {std::move(success), std::move(bxSysFailure), std::move(httpFailure), std::move(getResInfo),
+                        std::move(getParseModel)});
         return;
     }
     // A read is told to whoever binds the reads going out now (a list, a screen being built), and
     // remembers how many writes were accepted before it: its answer gets the later ones on top.
     const BXReadKey key = BXReads::keyOf(rel, params, action->href(), action->params());
-    if (effect == BXWrites::Effect::Read)
-        BXReads::sent(key);
-    // An account write is kept as begun before it goes, and forgotten once the service's answer
-    // has been handled. A transport failure keeps it: the service may have done it all the same.
-    const qint64 begun = BXCDataHelper::isAccountWrite(rel) ? BXCDataHelper::beginAccountWrite(rel) : 0;
-    auto answered = [begun] {
-        if (begun)
-            BXCDataHelper::endAccountWrite(begun);
-    };
-    // No answer it can read (a transport failure, an answer that is not the service's): the account
-    // write stays kept, now as one the service's account read settles (its own answer will not come).
-    auto unanswered = [begun](BXHttpFailureBlock failure) {
-        return [begun, failure](const QString &text) {
-            if (begun)
-                BXCDataHelper::accountWriteUnanswered(begun, BXWrites::markUnknownWrites());
-            if (failure)
-                failure(text);
-        };
-    };
+    BXReads::sent(key);
     // A read that brings nothing usable is told to whoever watches its owner's reads.
-    const QPointer<QObject> owner = effect == BXWrites::Effect::Read ? BXReads::currentOwner() : nullptr;
+    const QPointer<QObject> owner = BXReads::currentOwner();
     // One its owner asks by itself: what comes back is handed over quietly.
     const bool quietly = BXReads::asksQuietly(owner);
     auto readFailed = [owner](const QString &text) {
         if (owner)
             BXReads::failed(owner, text);
     };
-    BXSysFailureBlock sysFailure = [bxSysFailure, answered, readFailed](int status, const QString &info) {
+    BXSysFailureBlock sysFailure = [bxSysFailure, readFailed](int status, const QString &info) {
         if (bxSysFailure)
             bxSysFailure(status, info);
-        answered();
         readFailed(info);
     };
-    // Whether the write went out at all: one refused before it was sent (an address that is not the
-    // service's) fails without any doubt about its outcome.
-    auto started = std::make_shared<bool>(false);
-    QMetaObject::Connection startWatch;
-    const bool toldUnknown = effect == BXWrites::Effect::Changes
-                             || (effect == BXWrites::Effect::Quiet && BXUnknownWrites::quietWriteTold(rel));
-    if (toldUnknown)
-        startWatch = connect(HttpClient::shared(), &HttpClient::requestStarted, this, [started] { *started = true; });
-    if (effect == BXWrites::Effect::Changes)
-        BXUnknownWrites::sending(rel, params, action->href(), action->params());
     RequestNewService::defaultService()->doRequestWithBXAction(
         action, params, files,
-        [this, success, sysFailure, badAnswer = unanswered(httpFailure), getResInfo, getParseModel, rel, effect, readKey = key, params, answered,
-         href = action->href(), idKey = action->params(), readFailed, quietly](const QJsonValue &value) {
+        [this, success, sysFailure, httpFailure, getResInfo, getParseModel, rel, readKey = key, params,
+         href = action->href(), readFailed, quietly](const QJsonValue &value) {
             const BXReads::QuietHanding handing(quietly);
-            const auto failedAnswer = [&badAnswer, &readFailed](const QString &text) {
-                badAnswer(text);
+            const auto failedAnswer = [&httpFailure, &readFailed](const QString &text) {
+                if (httpFailure)
+                    httpFailure(text);
                 readFailed(text);
             };
             const BXResPtr res = resFromApiResponseDic(value, sysFailure, failedAnswer);
             if (!res || !res->is_validation())
                 return;
+            const int apiStatus = res->api_status().statusValue();
             // The record asked for, with a state that is not of its type, is no answer to read.
-            if (res->api_status().statusValue() == 1 && effect == BXWrites::Effect::Read
-                && !BXUnknownWrites::statesOfTheirType(readKey, res->data())) {
+            if (apiStatus == 1 && !BXUnknownWrites::statesOfTheirType(readKey, res->data())) {
                 failedAnswer(kBadData);
-                answered();
                 return;
             }
             const QString info = getResInfo ? getResInfo(res) : res->info();
             const BXData data = getParseModel ? getParseModel(res) : BXData(res->data());
-            const int apiStatus = res->api_status().statusValue();
-            // Every accepted write is announced here, whoever sent it and whether or not its screen
-            // is still there (BXWrites::Turn says what goes before and after the sender's success).
-            const bool accepted = apiStatus == 1 && effect == BXWrites::Effect::Changes;
-            // What the service says settles a state whose last write got no answer, before anyone draws it.
-            if (accepted)
-                BXUnknownWrites::writeAccepted(rel, params, href, idKey, res->data());
-            else if (apiStatus == 1 && effect == BXWrites::Effect::Read)
+            if (apiStatus == 1) {
+                // What the service says settles a state whose last write got no answer, before anyone
+                // draws it; a list that holds, or would hold, a new record whose answer never came
+                // says whether it was made.
                 BXUnknownWrites::readAccepted(readKey, res->data());
-            // A list that holds, or would hold, a new record whose answer never came says whether it was made.
-            if (apiStatus == 1 && effect == BXWrites::Effect::Read)
                 BXUnknownWrites::listRead(readKey, params, href, res->data());
-            if (accepted)
-                BXWrites::announce(rel, params, href, res->data(), BXWrites::Turn::BeforeSender, idKey);
+            }
             if (success)
                 success(apiStatus, info, data);
             // Refused as a guest while Quiv holds an account whose last write is unsettled: who is signed in is asked.
             if (apiStatus != 1)
                 BXCDataHelper::refusedAsGuest(rel, res->info());
-            if (accepted)
-                BXWrites::announce(rel, params, href, res->data(), BXWrites::Turn::AfterSender, idKey);
-            else if (apiStatus == 1 && effect == BXWrites::Effect::Read)
+            if (apiStatus == 1)
                 // Asked before writes that were accepted since: it must not undo them.
                 BXWrites::replaySince(readKey.asked);
-            answered();
-            if (apiStatus != 1)
+            else
                 readFailed(info);
         },
-        [failure = unanswered(httpFailure), rel, effect, params, started, href = action->href(), idKey = action->params(), readFailed,
-         quietly, toldUnknown](const QString &text) {
+        [httpFailure, readFailed, quietly](const QString &text) {
             const BXReads::QuietHanding handing(quietly);
-            // No answer: the write may have been made all the same, so what it names is asked again,
-            // and the sender is told the outcome is unknown, never that it failed (a quiet write of a
-            // form as well, though nothing can be asked). One that never got to the service (refused
-            // connection, no such host) failed like one never sent.
-            const bool reached = *started && !HttpClient::handingUnreached();
-            const bool mayBeMade = toldUnknown && reached;
-            if (effect == BXWrites::Effect::Changes) {
-                std::optional<BXUnknownWrites::NeverSent> neverSent;
-                if (!reached)
-                    neverSent.emplace();
-                BXWrites::announceUnknown(rel, params, href, idKey);
-            }
-            failure(mayBeMade ? BXUnknownWrites::outcomeText(rel) : text);
+            if (httpFailure)
+                httpFailure(text);
             readFailed(text);
         });
-    if (startWatch)
-        disconnect(startWatch);
 }
 
 BXResPtr BXApiHelper::resFromApiResponseDic(const QJsonValue &response, const BXSysFailureBlock &bxSysFailure,

@@ -6,7 +6,8 @@
 // accepted read asked after that write, whose answer carries the record with its state, settles it,
 // as does an accepted write of that state. Meanwhile the request road sends no write of that state
 // (a tap would repeat or undo a write nobody knows the outcome of): it asks the screens showing the
-// record to read it again instead.
+// record to read it again instead. The table is the outbox's (BXOutbox.h, which keeps each write in
+// the account store before it goes); these are its queries and the road's calls into it.
 namespace BXUnknownWrites {
 // The state field a write of that kind toggles ("is_like", "is_subscribed", "following_status",
 // "is_recommend"...); empty `field` matches any.
@@ -25,7 +26,8 @@ public:
     NeverSent(const NeverSent &) = delete;
     NeverSent &operator=(const NeverSent &) = delete;
 };
-// Called by the request road: a write got no answer; an answer with api_status 1 came.
+// Called by the request road: a write got no answer (or one is announced as unknown again); an
+// answer with api_status 1 came.
 void noAnswer(const QString &rel, const BXParamDic &params, const QString &href, const QString &idKey);
 void readAccepted(const BXReadKey &asked, const QJsonValue &data);
 // The answer's own rule for a state: a value of a state field's type (a whole number, a bool, or a
@@ -47,15 +49,12 @@ bool statesOfTheirType(const BXReadKey &asked, const QJsonValue &data);
 // `data`: the answer's record, whose id no other lost write can have made.
 void writeAccepted(const QString &rel, const BXParamDic &params, const QString &href, const QString &idKey,
                    const QJsonValue &data = QJsonValue());
-// Called by the request road as a write goes out: what the lists of a new record it would make held
-// then (the ids of their rows read so far in this run), so a record already there is never taken for
-// the one it made.
-void sending(const QString &rel, const BXParamDic &params, const QString &href, const QString &idKey);
 // Called by a sender before it sends a new record: what the record will show beyond what is sent
 // (the title of an article collected into a magazine), so it is told from others in its lists.
 void describe(const QString &rel, const BXParamDic &params, const QVariantMap &shows);
-// True when the write would change a state whose outcome is unknown; the records it names are then
-// announced as unknown again, so the screens and lists that show them ask the service.
+// True when the write would change a state whose outcome is unknown (BXOutbox::heldNote is not
+// empty); the records it names are then announced as unknown again, so the screens and lists that
+// show them ask the service.
 bool holdsBack(const QString &rel, const BXParamDic &params, const QString &href, const QString &idKey);
 // Deletions and new records (a comment, a published article, a magazine, an article collected into a
 // magazine or contributed to a special topic) whose answer never came are unknown the same way, until
@@ -63,9 +62,10 @@ bool holdsBack(const QString &rel, const BXParamDic &params, const QString &href
 // rows again (kept) or, read whole, without it (gone: announced deleted); a new record by what the user
 // sent (a link and its magazine, a comment's article and text, a magazine's title, an article and the
 // magazine or special topic it goes into), settled by a read of a list that would hold it, asked after
-// the write: made when it holds a new row showing what the record carries of the write (an id its
-// lists did not show before the write was sent, named by no other write's answer, beyond the rows
-// other writes made since without naming them); not made when the list's unfiltered start holds none.
+// the write: made when it holds a new row showing what the record carries of the write, the user's
+// own where the row names its author (an id its lists did not show before the write was sent, read
+// first when the run held none, named by no other write's answer, beyond the rows other writes made
+// since without naming them); not made when the list's unfiltered start holds none.
 // Meanwhile only that same write is held back; one that differs in anything the user sent goes out.
 // Whether that write (a deletion or new record) has an outcome nobody knows yet.
 bool outcomeUnknown(const QString &rel, const BXParamDic &params, const QString &href, const QString &idKey = QString());
@@ -85,10 +85,10 @@ void observe(QObject *owner, std::function<void(const BXChange &record, bool kno
 // Forgets every record (a sign-in or sign-out: the next account's states are read anew), also in the
 // account store.
 void forgetAll();
-// Every unknown outcome is kept in the account store until the service says (or a sign-in or
-// sign-out forgets it). At a start, before the first read, they are taken back for the stored
-// account (a read asked from then on may settle them); rows that are not a write Quiv sends are
-// passed over.
+// Every write is kept in the account store before it goes, until its answer is handled or, with no
+// answer, until the service says (or a sign-in or sign-out forgets it). At a start, before the first
+// read, they are taken back for the stored account, a write whose answer never came as unknown (a
+// read asked from then on may settle them); rows that are not a write Quiv sends are passed over.
 void restoreKept();
 // Drops what this process holds (the store stays), as a process's end does.
 void resetForTests();

@@ -116,6 +116,8 @@ enum class Effect {
 // Unknown rels answer Read: a write that nobody entered here announces nothing (a test lists the
 // development service's actions against this table).
 Effect effectOf(const QString &rel);
+// A parameter of a write or read: in its parameters, else in its href's query (invalid when in neither).
+QVariant paramOf(const BXParamDic &params, const QString &href, const QString &name);
 bool isKnown(const QString &rel);
 QStringList knownRels();
 // What an accepted write changed: from its parameters (an id in the parameters, else in the

@@ -7,7 +7,12 @@
 #include "Platform/Foundation/AppPaths.h"
 #include "Platform/Foundation/DebugLog.h"
 #include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/OutboxStore.h"
+#include "Platform/Foundation/SQLiteStoreFile.h"
 #include "Platform/Foundation/UserDefaults.h"
+
+#include <QCoreApplication>
+#include <QTimer>
 
 #include <QHash>
 #include <QJsonArray>
@@ -16,8 +21,16 @@
 #include <cmath>
 
 const QString BXCDataHelper::kUserActiveStateKey = QStringLiteral("User_Active_State");
+const QString BXCDataHelper::kStoreReadyNotice = QStringLiteral("BXAccountStoreReady");
 
 namespace {
+struct Begun {
+    qint64 id;
+    QString rel;
+};
+// Account writes kept in memory only, while the store cannot be written (ids below 0).
+QList<Begun> g_unkept;
+qint64 g_nextUnkept = -1;
 // The writes this process began whose answer it has not handled, and how many it began.
 QSet<qint64> g_writesOfThisRun;
 quint64 g_writesBegunHere = 0;
@@ -107,6 +120,7 @@ BXCDataHelper *BXCDataHelper::sharedInstance()
 void BXCDataHelper::resetForTests()
 {
     instance().reset();
+    g_unkept.clear();
     // The next start is a new process's: no write of its own is on its way.
     g_writesOfThisRun.clear();
     g_earlierWritesAsOf = 0;
@@ -115,7 +129,7 @@ void BXCDataHelper::resetForTests()
 
 QString BXCDataHelper::storePath()
 {
-    return AppPaths::documents() + QStringLiteral("/ATDataModel.sqlite");
+    return OutboxStore::path();
 }
 
 BXCDataHelper::BXCDataHelper()
@@ -125,29 +139,113 @@ BXCDataHelper::BXCDataHelper()
 
 BXCDataHelper::~BXCDataHelper() = default;
 
+namespace {
+bool prepareTables(SQLiteDB &db)
+{
+    return db.exec(ATAccount::createStatement()) && db.exec(ATSetting::createStatement())
+           && db.exec(ATSerchHistory::createStatement()) && OutboxStore::prepare(db);
+}
+const QString kStoreName = QStringLiteral("account store");
+
+// Writes an earlier version kept whose answer never came (a table of its own, one JSON text each), taken
+// into the outbox as unknown writes; the table goes.
+void takeInEarlierUnknownWrites(SQLiteDB &db, OutboxStore &outbox)
+{
+    const auto rows = db.query(QStringLiteral("SELECT \"body\" FROM \"ATUnknownWrite\" ORDER BY rowid"));
+    if (!rows)
+        return; // no such table
+    for (const QVariantList &r : *rows) {
+        const QJsonObject o = QJsonDocument::fromJson(r.value(0).toByteArray()).object();
+        OutboxWrite w{0, QStringLiteral("Quiv"), QCoreApplication::applicationPid(), OutboxWrite::State::Unknown,
+                      o.value(QStringLiteral("rel")).toString()};
+        for (const QJsonValue &p : o.value(QStringLiteral("params")).toArray())
+            w.params.append({p.toArray().at(0).toString(), p.toArray().at(1).toVariant()});
+        w.href = o.value(QStringLiteral("href")).toString();
+        w.notes = QJsonObject{{QStringLiteral("idKey"), o.value(QStringLiteral("idKey"))},
+                              {QStringLiteral("excluded"), o.value(QStringLiteral("excluded"))},
+                              {QStringLiteral("sameSince"), o.value(QStringLiteral("sameSince"))},
+                              {QStringLiteral("shows"), o.value(QStringLiteral("match"))}};
+        if (!w.rel.isEmpty())
+            outbox.keep(w);
+    }
+    db.exec(QStringLiteral("DROP TABLE IF EXISTS \"ATUnknownWrite\""));
+}
+}
+
 void BXCDataHelper::openStore()
 {
     auto db = std::make_shared<BXSQLiteDB>();
     // The store holds the token: owner-only file in an owner-only folder.
-    if (!db->open(storePath(), true)) {
-        fail(QStringLiteral("cannot open the account store: ") + db->lastError());
-        return;
-    }
-    const bool ok = db->transaction([&] {
-        return db->exec(ATAccount::createStatement()) && db->exec(ATSetting::createStatement()) &&
-               db->exec(ATSerchHistory::createStatement()) &&
-               db->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS \"ATUnknownWrite\" (\"body\" BLOB)"));
-    });
-    if (!ok) {
-        fail(QStringLiteral("cannot prepare the account store: ") + db->lastError());
+    const SQLiteStoreFile::Opened opened = SQLiteStoreFile::open(*db, storePath(), kLockedWaitMs, prepareTables, kStoreName);
+    if (opened.state == SQLiteStoreFile::State::Failed) {
+        fail(QStringLiteral("cannot open the account store: ") + opened.error);
         return;
     }
     m_db = std::move(db);
+    if (opened.state == SQLiteStoreFile::State::Ready) {
+        m_ready = true;
+        m_outbox = std::make_unique<OutboxStore>(m_db);
+        takeInEarlierUnknownWrites(*m_db, *m_outbox);
+        return;
+    }
+    // Locked by another program: the run goes on with nothing stored, and reads it once it is free.
+    m_retry = std::make_unique<QTimer>();
+    m_retry->setInterval(500);
+    QObject::connect(m_retry.get(), &QTimer::timeout, [this] {
+        const SQLiteStoreFile::Opened again = SQLiteStoreFile::tryAgain(*m_db, prepareTables, kStoreName);
+        if (again.state == SQLiteStoreFile::State::Locked)
+            return;
+        m_retry->stop();
+        if (again.state == SQLiteStoreFile::State::Ready)
+            storeFree();
+        else
+            fail(QStringLiteral("cannot open the account store: ") + again.error);
+    });
+    m_retry->start();
+}
+
+void BXCDataHelper::storeFree()
+{
+    m_ready = true;
+    m_outbox = std::make_unique<OutboxStore>(m_db);
+    takeInEarlierUnknownWrites(*m_db, *m_outbox);
+    writePending();
+    mirrorActiveState();
+    // Later, on the event loop: whoever reads the account now gets the stored one.
+    QTimer::singleShot(0, QCoreApplication::instance(), [] {
+        if (instance())
+            NotificationCenter::defaultCenter().postNotification(kStoreReadyNotice);
+    });
+}
+
+void BXCDataHelper::writePending()
+{
+    // What the run saved while the store was locked is newer than what it holds.
+    if (m_pendingAccount && m_account) {
+        auto row = m_account;
+        m_account = nullptr;
+        replaceWith(row, m_account);
+    } else {
+        m_account = nullptr;
+    }
+    if (m_pendingSetting && m_setting) {
+        auto row = m_setting;
+        m_setting = nullptr;
+        replaceWith(row, m_setting);
+    } else {
+        m_setting = nullptr;
+    }
+    m_pendingAccount = m_pendingSetting = false;
 }
 
 bool BXCDataHelper::isOpen() const
 {
-    return m_db && m_db->isOpen();
+    return m_ready && m_db && m_db->isOpen();
+}
+
+OutboxStore *BXCDataHelper::outbox()
+{
+    return isOpen() ? m_outbox.get() : nullptr;
 }
 
 bool BXCDataHelper::fail(const QString &what)
@@ -188,14 +286,15 @@ template<class Row> std::shared_ptr<Row> BXCDataHelper::fetchFirst()
 
 ATAccountPtr BXCDataHelper::account()
 {
-    if (!m_account || m_account->isDeleted())
+    // While the store is locked: what this run saved, else nobody.
+    if (isOpen() && (!m_account || m_account->isDeleted()))
         m_account = fetchFirst<ATAccount>();
     return m_account;
 }
 
 ATSettingPtr BXCDataHelper::setting()
 {
-    if (!m_setting || m_setting->isDeleted())
+    if (isOpen() && (!m_setting || m_setting->isDeleted()))
         m_setting = fetchFirst<ATSetting>();
     return m_setting;
 }
@@ -219,32 +318,54 @@ void BXCDataHelper::writeActiveState(bool active)
 
 void BXCDataHelper::mirrorActiveState()
 {
+    // A store that cannot be read says nothing of who is signed in.
+    if (!isOpen())
+        return;
     const ATAccountPtr row = account();
     writeActiveState(row && row->active() && row->base_id() >= 1);
 }
 
 namespace {
-// Standard user defaults: written through at once, so a run killed right after still has it.
+// Where earlier versions kept them (standard user defaults): taken into the store at its first use.
 const QString kAccountWritesKey = QStringLiteral("Account_Writes_Begun");
+const QString kProgram = QStringLiteral("Quiv");
 
-QJsonArray writesBegun()
+
+OutboxStore *outboxStore()
 {
-    return QJsonDocument::fromJson(UserDefaults::standard().stringForKey(kAccountWritesKey).toUtf8()).array();
+    OutboxStore *store = BXCDataHelper::sharedInstance()->outbox();
+    if (store && UserDefaults::standard().objectForKey(kAccountWritesKey).isValid()) {
+        const QJsonArray old = QJsonDocument::fromJson(UserDefaults::standard().stringForKey(kAccountWritesKey).toUtf8()).array();
+        for (const QJsonValue &w : old)
+            if (const QString rel = w.toObject().value(QStringLiteral("rel")).toString(); BXCDataHelper::isAccountWrite(rel)) {
+                OutboxWrite kept{0, kProgram, QCoreApplication::applicationPid(), OutboxWrite::State::Sent, rel};
+                store->keep(kept);
+            }
+        UserDefaults::standard().removeObjectForKey(kAccountWritesKey);
+        UserDefaults::standard().synchronize();
+    }
+    return store;
 }
 
-qint64 idOf(const QJsonValue &write)
+// The account writes kept, oldest first.
+QList<Begun> writesBegun()
 {
-    return qint64(write.toObject().value(QStringLiteral("id")).toDouble());
+    QList<Begun> out;
+    if (OutboxStore *store = outboxStore())
+        for (const OutboxWrite &w : store->writes())
+            if (BXCDataHelper::isAccountWrite(w.rel))
+                out << Begun{w.id, w.rel};
+    return out + g_unkept;
 }
 
-void keepWrites(const QJsonArray &writes)
+void forgetWrite(qint64 id)
 {
-    UserDefaults &d = UserDefaults::standard();
-    if (writes.isEmpty())
-        d.removeObjectForKey(kAccountWritesKey);
-    else
-        d.setObject(QString::fromUtf8(QJsonDocument(writes).toJson(QJsonDocument::Compact)), kAccountWritesKey);
-    d.synchronize();
+    if (id < 0) {
+        g_unkept.removeIf([id](const Begun &b) { return b.id == id; });
+        return;
+    }
+    if (OutboxStore *store = outboxStore())
+        store->remove(id);
 }
 }
 
@@ -258,17 +379,18 @@ bool BXCDataHelper::isAccountWrite(const QString &rel)
 
 qint64 BXCDataHelper::beginAccountWrite(const QString &rel)
 {
-    QJsonArray writes = writesBegun();
-    qint64 id = 1;
-    for (const QJsonValue &w : std::as_const(writes))
-        id = std::max<qint64>(id, idOf(w) + 1);
-    for (qint64 mine : std::as_const(g_writesOfThisRun))
-        id = std::max<qint64>(id, mine + 1);
     // A handful at most; a list grown by some fault is not carried on for ever.
+    QList<Begun> writes = writesBegun();
     while (writes.size() >= 16)
-        writes.removeFirst();
-    writes.append(QJsonObject{{QStringLiteral("id"), double(id)}, {QStringLiteral("rel"), rel}});
-    keepWrites(writes);
+        forgetWrite(writes.takeFirst().id);
+    // Only which write it was: its fields (a password) never go to a file.
+    OutboxWrite kept{0, kProgram, QCoreApplication::applicationPid(), OutboxWrite::State::Sent, rel};
+    OutboxStore *store = outboxStore();
+    qint64 id = store ? store->keep(kept) : 0;
+    if (!id) {
+        id = g_nextUnkept--;
+        g_unkept << Begun{id, rel};
+    }
     g_writesOfThisRun.insert(id);
     ++g_writesBegunHere;
     return id;
@@ -308,21 +430,14 @@ void BXCDataHelper::endAccountWrite(qint64 id)
 {
     g_writesOfThisRun.remove(id);
     g_unansweredAsOf.remove(id);
-    QJsonArray writes = writesBegun();
-    for (qsizetype i = 0; i < writes.size(); ++i) {
-        if (idOf(writes.at(i)) == id) {
-            writes.removeAt(i);
-            keepWrites(writes);
-            return;
-        }
-    }
+    forgetWrite(id);
 }
 
 QStringList BXCDataHelper::accountWritesBegun()
 {
     QStringList rels;
-    for (const QJsonValue &w : writesBegun())
-        rels << w.toObject().value(QStringLiteral("rel")).toString();
+    for (const Begun &w : writesBegun())
+        rels << w.rel;
     return rels;
 }
 
@@ -330,14 +445,14 @@ BXCDataHelper::KeptAccountWrites BXCDataHelper::keptAccountWrites()
 {
     KeptAccountWrites kept;
     kept.begunBefore = g_writesBegunHere;
-    const QJsonArray writes = writesBegun();
-    for (const QJsonValue &w : writes)
-        if (g_writesOfThisRun.contains(idOf(w)))
+    const QList<Begun> writes = writesBegun();
+    for (const Begun &w : writes)
+        if (g_writesOfThisRun.contains(w.id))
             return KeptAccountWrites{{}, {}, g_writesBegunHere};
-    for (const QJsonValue &w : writes) {
-        kept.ids << idOf(w);
-        kept.rels << w.toObject().value(QStringLiteral("rel")).toString();
-        kept.asOf = std::max(kept.asOf, g_unansweredAsOf.value(idOf(w), g_earlierWritesAsOf));
+    for (const Begun &w : writes) {
+        kept.ids << w.id;
+        kept.rels << w.rel;
+        kept.asOf = std::max(kept.asOf, g_unansweredAsOf.value(w.id, g_earlierWritesAsOf));
     }
     return kept;
 }
@@ -347,8 +462,8 @@ bool BXCDataHelper::canSettle(const KeptAccountWrites &kept)
     if (kept.isEmpty() || kept.begunBefore != g_writesBegunHere)
         return false;
     QList<qint64> now;
-    for (const QJsonValue &w : writesBegun())
-        now << idOf(w);
+    for (const Begun &w : writesBegun())
+        now << w.id;
     for (qint64 id : kept.ids)
         if (!now.contains(id))
             return false;
@@ -357,13 +472,10 @@ bool BXCDataHelper::canSettle(const KeptAccountWrites &kept)
 
 void BXCDataHelper::forgetAccountWrites(const QList<qint64> &ids)
 {
-    QJsonArray writes = writesBegun();
-    for (qsizetype i = writes.size() - 1; i >= 0; --i)
-        if (ids.contains(idOf(writes.at(i))))
-            writes.removeAt(i);
-    for (qint64 id : ids)
+    for (qint64 id : ids) {
         g_unansweredAsOf.remove(id);
-    keepWrites(writes);
+        forgetWrite(id);
+    }
 }
 
 bool BXCDataHelper::saveCopyAccountInfo(const QJsonObject &dic)
@@ -377,7 +489,8 @@ bool BXCDataHelper::saveuserdata(const QJsonObject &dic)
 
     const qint64 id = BXValue(dic.value(QStringLiteral("id"))).longLongValue();
     const bool active = id >= 1;
-    if (!isOpen()) {
+    const bool locked = m_db && !isOpen();
+    if (!isOpen() && !locked) {
         // Signed out is always safe to announce; signed in only once it is stored.
         if (!active)
             writeActiveState(false);
@@ -413,6 +526,14 @@ bool BXCDataHelper::saveuserdata(const QJsonObject &dic)
     row->setCreate_time(textForm(key("create_time")));
     row->setChange_time(textForm(key("change_time")));
 
+    if (locked) {
+        // Kept for this run and written once the store is free.
+        m_account = row;
+        m_pendingAccount = true;
+        writeActiveState(active);
+        BXLog(QStringLiteral("account store locked: the account is written once it is free"));
+        return true;
+    }
     const qint64 rowidBefore = row->m_rowid;
     if (!m_db->transaction([&] { return row->write(*m_db); })) {
         const QString error = row->lastError().isEmpty() ? m_db->lastError() : row->lastError();
@@ -431,6 +552,15 @@ bool BXCDataHelper::saveuserdata(const QJsonObject &dic)
 
 template<class Row> bool BXCDataHelper::replaceWith(const std::shared_ptr<Row> &row, std::shared_ptr<Row> &cached)
 {
+    if (m_db && !isOpen()) {
+        // Locked: the row stands for this run and is written once the store is free.
+        row->m_db = m_db;
+        if (cached && cached != row)
+            cached->m_deleted = true;
+        cached = row;
+        (std::is_same_v<Row, ATAccount> ? m_pendingAccount : m_pendingSetting) = true;
+        return true;
+    }
     if (!isOpen())
         return fail(QStringLiteral("account store not open"));
     row->m_db = m_db;
@@ -501,42 +631,63 @@ bool BXCDataHelper::saveCopySerchHistoryInfo(const QStringList &names)
     return ok ? true : fail(QStringLiteral("saving the search history failed: ") + m_db->lastError());
 }
 
+namespace {
+QByteArray textOf(const OutboxWrite &w)
+{
+    QJsonArray params;
+    for (const auto &[k, v] : w.params)
+        params.append(QJsonArray{k, QJsonValue::fromVariant(v)});
+    return QJsonDocument(QJsonObject{{QStringLiteral("rel"), w.rel},
+                                     {QStringLiteral("state"), w.state == OutboxWrite::State::Unknown ? QStringLiteral("unknown") : QStringLiteral("sent")},
+                                     {QStringLiteral("params"), params},
+                                     {QStringLiteral("href"), w.href},
+                                     {QStringLiteral("notes"), w.notes}})
+        .toJson(QJsonDocument::Compact);
+}
+}
+
 bool BXCDataHelper::keepUnknownWrites(const QList<QByteArray> &writes)
 {
-    if (!isOpen())
+    OutboxStore *store = outbox();
+    if (!store)
         return fail(QStringLiteral("account store not open"));
-    const bool ok = m_db->transaction([&] {
-        if (!m_db->exec(QStringLiteral("DELETE FROM \"ATUnknownWrite\"")))
-            return false;
-        for (const QByteArray &w : writes)
-            if (!m_db->exec(QStringLiteral("INSERT INTO \"ATUnknownWrite\" (\"body\") VALUES (?)"), {w}))
-                return false;
-        return true;
-    });
-    return ok ? true : fail(QStringLiteral("keeping the unanswered writes failed: ") + m_db->lastError());
+    for (const OutboxWrite &w : store->writes())
+        if (!isAccountWrite(w.rel))
+            store->remove(w.id);
+    bool all = true;
+    for (const QByteArray &text : writes) {
+        const QJsonObject o = QJsonDocument::fromJson(text).object();
+        OutboxWrite w{0, kProgram, QCoreApplication::applicationPid(),
+                      o.value(QStringLiteral("state")).toString() == QLatin1String("unknown") ? OutboxWrite::State::Unknown
+                                                                                               : OutboxWrite::State::Sent,
+                      o.value(QStringLiteral("rel")).toString()};
+        for (const QJsonValue &p : o.value(QStringLiteral("params")).toArray())
+            w.params.append({p.toArray().at(0).toString(), p.toArray().at(1).toVariant()});
+        w.href = o.value(QStringLiteral("href")).toString();
+        w.notes = o.value(QStringLiteral("notes")).toObject();
+        all = (!w.rel.isEmpty() && store->keep(w)) && all;
+    }
+    return all;
 }
 
 QList<QByteArray> BXCDataHelper::unknownWritesKept()
 {
     QList<QByteArray> out;
-    if (!isOpen())
-        return out;
-    const auto rows = m_db->query(QStringLiteral("SELECT \"body\" FROM \"ATUnknownWrite\" ORDER BY rowid"));
-    if (!rows) {
-        fail(m_db->lastError());
-        return out;
-    }
-    for (const QVariantList &r : *rows) {
-        const QVariant body = r.value(0);
-        // A row of another type (a number, nothing) is no write.
-        if (body.typeId() == QMetaType::QByteArray || body.typeId() == QMetaType::QString)
-            out << body.toByteArray();
-    }
+    if (OutboxStore *store = outbox())
+        for (const OutboxWrite &w : store->writes())
+            if (!isAccountWrite(w.rel))
+                out << textOf(w);
     return out;
 }
 
 bool BXCDataHelper::save()
 {
+    if (m_db && !isOpen()) {
+        // Locked: written with the rows once the store is free.
+        m_pendingAccount = m_pendingAccount || (m_account && m_account->hasChanges());
+        m_pendingSetting = m_pendingSetting || (m_setting && m_setting->hasChanges());
+        return true;
+    }
     if (!isOpen())
         return fail(QStringLiteral("account store not open"));
     QList<BXCDataRow *> rows;

@@ -3,6 +3,7 @@
 #include "BaseLib/Tool/DataStore/ATAccount.h"
 #include "BaseLib/Tool/DataStore/ATSerchHistory.h"
 #include "BaseLib/Tool/DataStore/ATSetting.h"
+#include "Platform/Foundation/OutboxStore.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -11,6 +12,7 @@
 #include <memory>
 
 class BXSQLiteDB;
+class QTimer;
 
 using ATAccountPtr = std::shared_ptr<ATAccount>;
 using ATSettingPtr = std::shared_ptr<ATSetting>;
@@ -20,6 +22,12 @@ using ATSerchHistoryPtr = std::shared_ptr<ATSerchHistory>;
 // row and the search keywords, in an owner-only SQLite file in Documents.
 // The sign-in state is mirrored into the application group's defaults under
 // "User_Active_State" for the share extension. Main thread only.
+//
+// The same file keeps the writes on their way (OutboxStore), which sendToQuiv
+// reads and writes too. A file that cannot be read as a database is set aside
+// and made anew; one another program holds locked is waited for a moment
+// (kLockedWaitMs), then the run goes on with what it holds in memory and reads
+// the store once it is free (kStoreReadyNotice), writing what was saved meanwhile.
 //
 // account() and setting() hand out the same row object until a reset replaces
 // the row, so a change made through one holder is seen by every other;
@@ -33,8 +41,14 @@ public:
     static QString storePath();
     static const QString kUserActiveStateKey;
 
+    // Read and ready to write (false while another program holds it locked).
     bool isOpen() const;
     QString lastError() const { return m_lastError; }
+    // The store was locked at the start and could be read since (posted once, on the main thread).
+    static const QString kStoreReadyNotice;
+    static constexpr int kLockedWaitMs = OutboxStore::kLockedWaitMs;
+    // The writes kept before they leave; null while the store cannot be written.
+    OutboxStore *outbox();
 
     ATAccountPtr account();
     ATSettingPtr setting();
@@ -99,9 +113,10 @@ public:
     // ("请先登录") while Quiv holds a signed-in account: asks for the account when one is unsettled.
     static void refusedAsGuest(const QString &rel, const QString &info);
 
-    // Writes whose answer never came and whose outcome the service has not said yet (a toggle, a
-    // deletion, a new record), each as the text the request road keeps it in, so a start on the same
-    // home waits for the service as the run that sent them did. Replaced whole, in one transaction.
+    // The writes kept in the store other than account writes (those on their way, and those whose
+    // answer never came), each as its text ({"rel", "state", "params", "href", "notes"}), so a start on
+    // the same home waits for the service as the run that sent them did. keepUnknownWrites replaces
+    // them whole (texts that are not such a write are passed over).
     bool keepUnknownWrites(const QList<QByteArray> &writes);
     QList<QByteArray> unknownWritesKept();
 
@@ -115,6 +130,8 @@ private:
     BXCDataHelper();
     ~BXCDataHelper();
     void openStore();
+    void storeFree();
+    void writePending();
     template<class Row> std::shared_ptr<Row> fetchFirst();
     template<class Row> QList<std::shared_ptr<Row>> fetchAll();
     template<class Row> bool replaceWith(const std::shared_ptr<Row> &row, std::shared_ptr<Row> &cached);
@@ -122,6 +139,13 @@ private:
     bool fail(const QString &what);
 
     std::shared_ptr<BXSQLiteDB> m_db;
+    bool m_ready = false;
+    std::unique_ptr<OutboxStore> m_outbox;
+    // Asks for a locked store again, on the wall clock: the lock is another program's.
+    std::unique_ptr<QTimer> m_retry;
+    // Saved while the store was locked: written once it is free.
+    bool m_pendingAccount = false;
+    bool m_pendingSetting = false;
     ATAccountPtr m_account;
     ATSettingPtr m_setting;
     QString m_lastError;

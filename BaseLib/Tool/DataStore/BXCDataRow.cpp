@@ -1,5 +1,6 @@
 #include "BaseLib/Tool/DataStore/BXCDataRow.h"
 
+#include "BaseLib/Tool/DataStore/BXCDataHelper.h"
 #include "BaseLib/Tool/DataStore/BXSQLiteDB.h"
 
 namespace {
@@ -93,6 +94,9 @@ bool BXCDataRow::save()
         m_lastError = QStringLiteral("store not open");
         return false;
     }
+    // Another program holds the store locked: written with the rows once it is free.
+    if (BXCDataHelper *helper = BXCDataHelper::sharedInstance(); !helper->isOpen())
+        return helper->save();
     if (!hasChanges() && !m_deleted)
         return true;
     const qint64 rowidBefore = m_rowid;

@@ -1,49 +1,9 @@
 #pragma once
-#include <QList>
-#include <QString>
-#include <QVariant>
-#include <QVariantList>
-#include <functional>
-#include <optional>
+#include "Platform/Foundation/SQLiteDB.h"
 
-struct sqlite3;
-
-// A thin owner of one SQLite connection. Every value goes in as a bound
-// parameter: a null or invalid QVariant (or a null QString/QByteArray) binds
-// NULL, texts bind as UTF-8 text, byte arrays as blobs, whole numbers and
-// flags as integers, other numbers as reals.
-class BXSQLiteDB
+// The connection the account store and the launch cache hold (the platform's SQLite owner).
+class BXSQLiteDB : public SQLiteDB
 {
 public:
-    BXSQLiteDB();
-    ~BXSQLiteDB();
-    BXSQLiteDB(const BXSQLiteDB &) = delete;
-    BXSQLiteDB &operator=(const BXSQLiteDB &) = delete;
-
-    // Opens (creating when absent). ownerOnly makes the file readable by the
-    // owner only before anything is written to it.
-    bool open(const QString &path, bool ownerOnly = false);
-    void close();
-    bool isOpen() const { return m_db != nullptr; }
-    QString path() const { return m_path; }
-    QString lastError() const { return m_lastError; }
-
-    // One statement without result rows.
-    bool exec(const QString &sql, const QVariantList &params = {});
-    // One query; every row as its column values (null, qint64, double, QString, QByteArray).
-    // No value when the statement fails.
-    std::optional<QList<QVariantList>> query(const QString &sql, const QVariantList &params = {});
-
-    // Runs body inside one transaction: committed when it returns true,
-    // rolled back when it returns false or the commit fails.
-    bool transaction(const std::function<bool()> &body);
-
-    qint64 lastInsertRowId() const;
-    int changes() const;
-
-private:
-    bool fail(const QString &what);
-    sqlite3 *m_db = nullptr;
-    QString m_path;
-    QString m_lastError;
+    using SQLiteDB::SQLiteDB;
 };

@@ -1,4 +1,4 @@
-#include "BaseLib/Tool/DataStore/BXSQLiteDB.h"
+#include "Platform/Foundation/SQLiteDB.h"
 
 #include <QFile>
 #include <sqlite3.h>
@@ -76,18 +76,19 @@ QVariant columnValue(sqlite3_stmt *stmt, int col)
 }
 }
 
-BXSQLiteDB::BXSQLiteDB() = default;
+SQLiteDB::SQLiteDB() = default;
 
-BXSQLiteDB::~BXSQLiteDB()
+SQLiteDB::~SQLiteDB()
 {
     close();
 }
 
-bool BXSQLiteDB::open(const QString &path, bool ownerOnly)
+bool SQLiteDB::open(const QString &path, bool ownerOnly)
 {
     close();
     m_path = path;
     m_lastError.clear();
+    m_lastCode = 0;
     const QFile::Permissions privatePerms = QFile::ReadOwner | QFile::WriteOwner;
     if (ownerOnly) {
         // Create the file empty and private first, so no byte is ever readable by others.
@@ -105,17 +106,18 @@ bool BXSQLiteDB::open(const QString &path, bool ownerOnly)
                                    nullptr);
     if (rc != SQLITE_OK) {
         m_lastError = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+        m_lastCode = rc & 0xff;
         if (db)
             sqlite3_close(db);
         return false;
     }
     m_db = db;
-    sqlite3_busy_timeout(m_db, 2000);
+    sqlite3_busy_timeout(m_db, kBusyWaitMs);
     sqlite3_extended_result_codes(m_db, 1);
     return true;
 }
 
-void BXSQLiteDB::close()
+void SQLiteDB::close()
 {
     if (m_db) {
         sqlite3_close_v2(m_db);
@@ -123,15 +125,28 @@ void BXSQLiteDB::close()
     }
 }
 
-bool BXSQLiteDB::fail(const QString &what)
+bool SQLiteDB::fail(const QString &what)
 {
     m_lastError = what;
+    m_lastCode = m_db ? (sqlite3_extended_errcode(m_db) & 0xff) : 0;
     if (m_db)
         m_lastError += QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(m_db));
     return false;
 }
 
-bool BXSQLiteDB::exec(const QString &sql, const QVariantList &params)
+void SQLiteDB::setBusyTimeout(int ms)
+{
+    if (m_db)
+        sqlite3_busy_timeout(m_db, ms);
+}
+
+qint64 SQLiteDB::dataVersion()
+{
+    const auto rows = query(QStringLiteral("PRAGMA data_version"));
+    return rows && !rows->isEmpty() ? rows->first().value(0).toLongLong() : -1;
+}
+
+bool SQLiteDB::exec(const QString &sql, const QVariantList &params)
 {
     if (!m_db)
         return fail(QStringLiteral("database not open"));
@@ -152,7 +167,7 @@ bool BXSQLiteDB::exec(const QString &sql, const QVariantList &params)
     return true;
 }
 
-std::optional<QList<QVariantList>> BXSQLiteDB::query(const QString &sql, const QVariantList &params)
+std::optional<QList<QVariantList>> SQLiteDB::query(const QString &sql, const QVariantList &params)
 {
     if (!m_db) {
         fail(QStringLiteral("database not open"));
@@ -191,26 +206,28 @@ std::optional<QList<QVariantList>> BXSQLiteDB::query(const QString &sql, const Q
     return rows;
 }
 
-bool BXSQLiteDB::transaction(const std::function<bool()> &body)
+bool SQLiteDB::transaction(const std::function<bool()> &body)
 {
     if (!exec(QStringLiteral("BEGIN IMMEDIATE")))
         return false;
     if (body() && exec(QStringLiteral("COMMIT")))
         return true;
     const QString error = m_lastError;
+    const int code = m_lastCode;
     // A failed COMMIT may leave the transaction open; a failed body always does.
     if (m_db && !sqlite3_get_autocommit(m_db))
         exec(QStringLiteral("ROLLBACK"));
     m_lastError = error;
+    m_lastCode = code;
     return false;
 }
 
-qint64 BXSQLiteDB::lastInsertRowId() const
+qint64 SQLiteDB::lastInsertRowId() const
 {
     return m_db ? qint64(sqlite3_last_insert_rowid(m_db)) : -1;
 }
 
-int BXSQLiteDB::changes() const
+int SQLiteDB::changes() const
 {
     return m_db ? sqlite3_changes(m_db) : 0;
 }

@@ -1,0 +1,1166 @@
+#include "BaseLib/Service/requestTools/BXOutbox.h"
+
+#include "BaseLib/BXModel/BXValue.h"
+#include "BaseLib/Service/requestTools/BXApiHelper.h"
+#include "BaseLib/Service/requestTools/BXOutcomeText.h"
+#include "BaseLib/Service/requestTools/BXUnknownWrites.h"
+#include "BaseLib/Service/requestTools/JHttpRequest.h"
+#include "BaseLib/Service/requestTools/RequestNewService.h"
+#include "BaseLib/Tool/DataStore/BXCDataHelper.h"
+#include "Platform/Foundation/DebugLog.h"
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/OutboxStore.h"
+#include "Platform/Network/HttpClient.h"
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace {
+const QString kUnknownNotice = QStringLiteral("BXUnknownWriteChanged");
+const QString kCreated = QStringLiteral("created");
+const QString kDeleted = QStringLiteral("deleted");
+
+// A parameter of what was sent, as the write table reads it.
+struct Sent {
+    const BXParamDic &params;
+    const QString &href;
+    const QString &idKey;
+
+    QVariant param(const QString &name) const { return BXWrites::paramOf(params, href, name); }
+    qint64 id() const { return param(idKey.isEmpty() ? QStringLiteral("id") : idKey).toLongLong(); }
+    qint64 idOf(const QString &name) const { return param(name).toLongLong(); }
+    QString text(const char *name) const { return param(QString::fromLatin1(name)).toString().trimmed(); }
+};
+
+// A state whose last write got no answer, and the write (to announce it again).
+struct Unknown {
+    BXChangeKind kind;
+    bool special;
+    qint64 id;
+    QString field;
+    quint64 write; // a read asked from this write on may settle it
+    QString rel;
+    BXParamDic params;
+    QString href;
+    QString idKey;
+    // A record made: what it shows where it is listed, and the reads that list it ("rel" or "rel#id").
+    QVariantMap match = {};
+    QStringList reads = {};
+    // What the user sent that tells this write from another (a link and its magazine...).
+    QVariantMap key = {};
+    // Ids that cannot be the record it made: listed before it was sent, or named by another write's
+    // answer (or taken by another such write once settled).
+    QSet<qint64> excluded = {};
+    // Accepted writes since that made a record showing the same, without naming it.
+    int sameSince = 0;
+    // The write kept in the account store (0: not kept).
+    qint64 row = 0;
+};
+
+QList<Unknown> &unknowns()
+{
+    static QList<Unknown> list;
+    return list;
+}
+
+struct Toggled {
+    BXChangeKind kind;
+    bool special;
+    qint64 id;
+    QString field;
+};
+
+// The states a write toggles (a like, a subscription, a follow, an article's marks).
+QList<Toggled> toggledBy(const QString &rel, const BXParamDic &params, const QString &href, const QString &idKey)
+{
+    static const QStringList fields{QStringLiteral("is_like"), QStringLiteral("is_subscribed"),
+                                    QStringLiteral("following_status"), QStringLiteral("is_recommend"),
+                                    QStringLiteral("author_recommend")};
+    QList<Toggled> out;
+    for (const BXChange &c : BXWrites::changesOf(rel, params, href, QJsonValue(), idKey))
+        for (const QString &f : fields)
+            if (c.info.contains(f) && c.id)
+                out << Toggled{c.kind, c.info.value(QStringLiteral("special")).toBool(), c.id, f};
+    return out;
+}
+
+bool same(const Unknown &u, const Toggled &t)
+{
+    return u.kind == t.kind && u.special == t.special && u.id == t.id && u.field == t.field;
+}
+
+// A write whose outcome is a record that comes or goes rather than a state: "deleted" (by the
+// record's kind and id) or "created" (by the record it names as holder, 0 for none, and what the
+// new record shows in the reads that list it, newest first).
+struct Outcome {
+    BXChangeKind kind;
+    qint64 id;
+    QString field;
+    QVariantMap match;
+    QStringList reads;
+    QVariantMap key = {};
+};
+
+QList<Outcome> outcomesOf(const QString &rel, const BXParamDic &params, const QString &href, const QString &idKey)
+{
+    QList<Outcome> out;
+    const Sent w{params, href, idKey};
+    for (const BXChange &c : BXWrites::changesOf(rel, params, href, QJsonValue(), idKey))
+        if (c.info.value(kDeleted).toBool() && c.id)
+            out << Outcome{c.kind, c.id, kDeleted, {}, {}};
+    // Without what it will show, a new record cannot be told in a list: it waits until the run ends.
+    auto shows = [](const QVariantMap &m) {
+        return std::all_of(m.begin(), m.end(), [](const QVariant &v) { return !v.toString().isEmpty(); }) ? m : QVariantMap();
+    };
+    // Each is known by what the user sent (`key`): only that same write is held back.
+    const qint64 magazine = w.idOf(QStringLiteral("magazine"));
+    if (rel == QLatin1String("article.comment_add") && w.id())
+        out << Outcome{BXChangeKind::Comment, w.id(), kCreated, shows({{QStringLiteral("content"), w.text("content")}}),
+                       {QStringLiteral("article.comments#%1").arg(w.id())},
+                       {{QStringLiteral("article"), w.id()}, {QStringLiteral("content"), w.text("content")}}};
+    else if (rel == QLatin1String("article.add") && magazine)
+        // The service titles the links of one host alike: the link tells one publish from another.
+        out << Outcome{BXChangeKind::Magazine, magazine, kCreated,
+                       shows({{QStringLiteral("title"), w.text("title")}, {QStringLiteral("magazine_id"), w.text("magazine")}}),
+                       {QStringLiteral("my.article")},
+                       {{QStringLiteral("url"), w.text("url")}, {QStringLiteral("magazine"), magazine}}};
+    else if (rel == QLatin1String("magazine.add"))
+        out << Outcome{BXChangeKind::Magazine, 0, kCreated, shows({{QStringLiteral("title"), w.text("title")}}),
+                       {QStringLiteral("my.magazine"), QStringLiteral("magazine.user_magazine_list")},
+                       {{QStringLiteral("title"), w.text("title")}}};
+    else if (rel == QLatin1String("article.add_to_magazine") && magazine && w.id())
+        // A copy of the article, a record of its own, in the user's magazine.
+        out << Outcome{BXChangeKind::Magazine, magazine, kCreated, shows({{QStringLiteral("magazine_id"), w.text("magazine")}}),
+                       {QStringLiteral("my.article")},
+                       {{QStringLiteral("article"), w.id()}, {QStringLiteral("magazine"), magazine}}};
+    else if (rel == QLatin1String("special.commit") && w.id() && w.idOf(QStringLiteral("article_id")))
+        // The article listed in the special topic.
+        out << Outcome{BXChangeKind::Special, w.id(), kCreated, shows({{QStringLiteral("article_id"), w.text("article_id")}}),
+                       {QStringLiteral("special.detail#%1").arg(w.id())},
+                       {{QStringLiteral("special"), w.id()}, {QStringLiteral("article"), w.idOf(QStringLiteral("article_id"))}}};
+    return out;
+}
+
+bool same(const Unknown &u, const Outcome &o)
+{
+    return u.kind == o.kind && !u.special && u.id == o.id && u.field == o.field && u.key == o.key;
+}
+
+bool sameWrite(const Unknown &a, const Unknown &b)
+{
+    return a.kind == b.kind && a.special == b.special && a.id == b.id && a.field == b.field && a.key == b.key;
+}
+
+// ---- the lists new records are looked for in
+
+// The lists, and the fields a row of each shows a new record by.
+const QHash<QString, QStringList> &rowShapes()
+{
+    static const QHash<QString, QStringList> shapes{
+        {QStringLiteral("my.article"), {QStringLiteral("title"), QStringLiteral("magazine_id")}},
+        {QStringLiteral("my.magazine"), {QStringLiteral("title")}},
+        {QStringLiteral("magazine.user_magazine_list"), {QStringLiteral("title")}},
+        {QStringLiteral("article.comments"), {QStringLiteral("content")}},
+        {QStringLiteral("special.detail"), {QStringLiteral("article_id")}}};
+    return shapes;
+}
+
+QString readText(const BXReadKey &key)
+{
+    return key.id ? QStringLiteral("%1#%2").arg(key.rel).arg(key.id) : key.rel;
+}
+
+// The ids of the rows each such list showed in this run ("rel" or "rel#id"): what was there before a
+// write that makes one is sent.
+QHash<QString, QSet<qint64>> &rowsSeen()
+{
+    static QHash<QString, QSet<qint64>> seen;
+    return seen;
+}
+constexpr qsizetype kSeenKept = 20000;
+
+// Whether this run has read list `read` ("rel" names every read of that list, "rel#id" the one),
+// and what its rows were.
+bool holdsList(const QString &read, QSet<qint64> *ids = nullptr)
+{
+    bool held = false;
+    for (auto it = rowsSeen().constBegin(); it != rowsSeen().constEnd(); ++it)
+        if (it.key() == read || (!read.contains(QLatin1Char('#')) && it.key().startsWith(read + QLatin1Char('#')))) {
+            held = true;
+            if (ids)
+                ids->unite(it.value());
+        }
+    return held;
+}
+
+QString writeText(const QString &rel, const Outcome &o)
+{
+    return rel + QLatin1Char('\n') + QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(o.key)).toJson(QJsonDocument::Compact));
+}
+
+// What senders said their new records will show beyond what they send (a collected article's title).
+QList<QPair<QString, QVariantMap>> &described()
+{
+    static QList<QPair<QString, QVariantMap>> hints;
+    return hints;
+}
+
+QVariantMap describedAs(const QString &rel, const Outcome &o)
+{
+    const QString text = writeText(rel, o);
+    QList<QPair<QString, QVariantMap>> &hints = described();
+    for (qsizetype i = hints.size() - 1; i >= 0; --i)
+        if (hints.at(i).first == text)
+            return hints.takeAt(i).second;
+    return {};
+}
+
+bool readsMeet(const QStringList &a, const QStringList &b)
+{
+    return std::any_of(a.begin(), a.end(), [&b](const QString &r) { return b.contains(r); });
+}
+
+// Whether a row shows every field of `match`.
+bool showsMatch(const QJsonObject &o, const QVariantMap &match)
+{
+    return std::all_of(match.keyValueBegin(), match.keyValueEnd(), [&o](const auto &kv) {
+        const QJsonValue field = o.value(kv.first);
+        return (field.isString() || field.isDouble()) && BXValue(field).stringValue().trimmed() == kv.second.toString();
+    });
+}
+
+// Whether a row that names its author names the signed-in user (one that names none passes).
+bool byTheUser(const QJsonObject &o)
+{
+    QJsonValue author = o.value(QStringLiteral("user_id"));
+    if (author.isUndefined() || author.isNull())
+        author = o.value(QStringLiteral("user")).toObject().value(QStringLiteral("id"));
+    if (author.isUndefined() || author.isNull())
+        return true;
+    const ATAccountPtr account = BXCDataHelper::sharedInstance()->account();
+    return account && account->active() && BXValue(author).longLongValue() == account->base_id();
+}
+
+// ---- kept in the account store, shared with sendToQuiv
+
+// A write this run sent, from the moment it is kept until its answer has been handled.
+struct Ticket {
+    QString rel;
+    BXParamDic params;
+    QString href;
+    QString idKey;
+    BXWrites::Effect effect = BXWrites::Effect::Quiet;
+    qint64 row = 0;          // kept in the store (0: not kept)
+    qint64 accountWrite = 0; // kept as an account write begun
+    QSet<qint64> before;     // what the lists of the new record it makes held as it went
+    QVariantMap shows;       // what its sender said the record will show
+};
+using TicketPtr = std::shared_ptr<Ticket>;
+
+// The write whose lost answer is being told (noAnswer takes its row and what its lists held).
+const Ticket *g_ticket = nullptr;
+// The rows this run knows: its own, and those taken in from the store (by id).
+QHash<qint64, OutboxWrite> &knownRows()
+{
+    static QHash<qint64, OutboxWrite> rows;
+    return rows;
+}
+// Its own rows whose answer has not been handled yet.
+QSet<qint64> &inFlight()
+{
+    static QSet<qint64> rows;
+    return rows;
+}
+bool g_restoring = false;
+int g_neverSent = 0;
+
+OutboxStore *store()
+{
+    return BXCDataHelper::sharedInstance()->outbox();
+}
+
+QJsonArray idsJson(const QSet<qint64> &ids)
+{
+    QList<qint64> sorted(ids.begin(), ids.end());
+    std::sort(sorted.begin(), sorted.end());
+    QJsonArray out;
+    for (qint64 id : sorted)
+        out.append(double(id));
+    return out;
+}
+
+bool wholeNumber(const QJsonValue &v)
+{
+    return v.isDouble() && std::isfinite(v.toDouble()) && v.toDouble() == std::trunc(v.toDouble())
+           && std::fabs(v.toDouble()) < 9.0e15;
+}
+
+// Writes again what the store keeps of `row` from the outcomes still unknown, or takes it out once
+// none is (and its answer, if it is this run's, has been handled).
+void keepRow(qint64 row)
+{
+    if (g_restoring || row <= 0)
+        return;
+    OutboxStore *outbox = store();
+    QList<const Unknown *> of;
+    for (const Unknown &u : unknowns())
+        if (u.row == row)
+            of << &u;
+    if (of.isEmpty()) {
+        if (inFlight().contains(row))
+            return;
+        knownRows().remove(row);
+        if (outbox)
+            outbox->remove(row);
+        return;
+    }
+    auto it = knownRows().find(row);
+    if (it == knownRows().end() || !outbox)
+        return;
+    QSet<qint64> excluded;
+    int sameSince = 0;
+    QVariantMap shows;
+    for (const Unknown *u : of) {
+        excluded.unite(u->excluded);
+        sameSince = std::max(sameSince, u->sameSince);
+        for (const Outcome &o : outcomesOf(u->rel, u->params, u->href, u->idKey))
+            if (same(*u, o))
+                for (auto m = u->match.begin(); m != u->match.end(); ++m)
+                    if (!o.match.contains(m.key()))
+                        shows.insert(m.key(), m.value());
+    }
+    it->state = OutboxWrite::State::Unknown;
+    it->notes = QJsonObject{{QStringLiteral("idKey"), of.first()->idKey},
+                            {QStringLiteral("excluded"), idsJson(excluded)},
+                            {QStringLiteral("sameSince"), sameSince},
+                            {QStringLiteral("shows"), QJsonObject::fromVariantMap(shows)}};
+    outbox->update(*it);
+}
+
+// A kept write as the outcomes this run waits for, stamped `write`; none when it is not one this run
+// would have kept (a read, an account write, or a new record it could not tell in a list).
+QList<Unknown> fromRow(const OutboxWrite &w, quint64 write)
+{
+    if (BXWrites::effectOf(w.rel) != BXWrites::Effect::Changes || BXCDataHelper::isAccountWrite(w.rel))
+        return {};
+    BXParamDic params;
+    for (const auto &[k, v] : w.params)
+        params.insert(k, v);
+    const QString idKey = w.notes.value(QStringLiteral("idKey")).toString();
+    QSet<qint64> excluded;
+    for (const QJsonValue &id : w.notes.value(QStringLiteral("excluded")).toArray())
+        if (wholeNumber(id))
+            excluded.insert(qint64(id.toDouble()));
+    const int sameSince = std::max(0, w.notes.value(QStringLiteral("sameSince")).toInt());
+    const QJsonObject shows = w.notes.value(QStringLiteral("shows")).toObject();
+    // Only what the write itself says it is, read from what was sent: a row changed on disk cannot
+    // make Quiv wait for something it never sent.
+    QList<Unknown> out;
+    for (const Toggled &t : toggledBy(w.rel, params, w.href, idKey))
+        out << Unknown{t.kind, t.special, t.id, t.field, write, w.rel, params, w.href, idKey, {}, {}, {}, {}, 0, w.id};
+    for (const Outcome &o : outcomesOf(w.rel, params, w.href, idKey)) {
+        if (o.field == kCreated && o.match.isEmpty())
+            continue;
+        Unknown u{o.kind, false, o.id, o.field, write, w.rel, params, w.href, idKey, o.match, o.reads, o.key, excluded, sameSince, w.id};
+        if (o.field == kCreated)
+            for (auto it = shows.begin(); it != shows.end(); ++it)
+                if (it->isString() && !it->toString().trimmed().isEmpty() && !u.match.contains(it.key()))
+                    u.match.insert(it.key(), it->toString().trimmed());
+        out << u;
+    }
+    return out;
+}
+
+// `known`: the service has said; `made`: whether the record was made (or is gone).
+void tell(const Unknown &u, bool known, bool made = false)
+{
+    QVariantMap all{{QStringLiteral("kind"), int(u.kind)}, {QStringLiteral("id"), u.id},
+                    {QStringLiteral("special"), u.special}, {QStringLiteral("known"), known}};
+    if (u.field == kDeleted || u.field == kCreated) {
+        // A record that may be gone is named as such, so the rows showing it ask for it again.
+        all.insert(u.field, true);
+        all.insert(QStringLiteral("unknown"), !known);
+        all.insert(QStringLiteral("match"), u.match);
+        all.insert(QStringLiteral("key"), u.key);
+        all.insert(QStringLiteral("rel"), u.rel);
+        if (known)
+            all.insert(QStringLiteral("made"), made);
+    }
+    NotificationCenter::defaultCenter().postNotification(kUnknownNotice, QVariant(), all);
+}
+
+// Takes in the outcomes of `w`, told on the next turn (a query that takes them in tells nothing).
+void takeIn(const OutboxWrite &w, quint64 write, bool told)
+{
+    const QList<Unknown> entries = fromRow(w, write);
+    if (entries.isEmpty())
+        return;
+    knownRows().insert(w.id, w);
+    QList<Unknown> added;
+    for (const Unknown &u : entries) {
+        QList<Unknown> &list = unknowns();
+        if (std::any_of(list.begin(), list.end(), [&u](const Unknown &k) { return sameWrite(k, u); }))
+            continue;
+        list << u;
+        added << u;
+    }
+    if (!told || added.isEmpty())
+        return;
+    QTimer::singleShot(0, QCoreApplication::instance(), [added] {
+        for (const Unknown &u : added)
+            if (std::any_of(unknowns().begin(), unknowns().end(), [&u](const Unknown &k) { return k.row == u.row && sameWrite(k, u); }))
+                tell(u, false);
+    });
+}
+
+// Whether a JSON object of an answer is that record, with its state: its id, the state field of its
+// type, and for a subscription what it is (a special topic is named, a magazine titled).
+bool carries(const QJsonObject &o, const Unknown &u)
+{
+    if (!BXUnknownWrites::isStateValue(o.value(u.field)))
+        return false;
+    if (BXValue(o.value(QStringLiteral("id"))).longLongValue() != u.id)
+        return false;
+    if (u.kind == BXChangeKind::Subscription)
+        return u.special == (o.contains(QStringLiteral("name")) && !o.contains(QStringLiteral("title")));
+    return true;
+}
+
+// Drops the unknowns that `v` carries (bounded: a huge list is looked at only so far).
+void settleIn(const QJsonValue &v, quint64 asked, int depth, int &budget)
+{
+    if (--budget < 0 || depth > 8)
+        return;
+    if (v.isArray()) {
+        for (const QJsonValue &e : v.toArray())
+            if (e.isObject() || e.isArray())
+                settleIn(e, asked, depth + 1, budget);
+        return;
+    }
+    if (!v.isObject())
+        return;
+    const QJsonObject o = v.toObject();
+    QList<Unknown> &list = unknowns();
+    for (qsizetype i = 0; i < list.size();) {
+        if (asked >= list[i].write && carries(o, list[i])) {
+            const Unknown u = list.takeAt(i);
+            keepRow(u.row);
+            tell(u, true);
+        } else {
+            ++i;
+        }
+    }
+    if (list.isEmpty())
+        return;
+    for (auto it = o.constBegin(); it != o.constEnd(); ++it)
+        if (it->isObject() || it->isArray())
+            settleIn(*it, asked, depth + 1, budget);
+}
+
+void settle(qsizetype at, bool made, qint64 record = 0)
+{
+    const Unknown u = unknowns().takeAt(at);
+    // The record it made is no other lost write's.
+    if (record)
+        for (Unknown &other : unknowns())
+            if (other.field == kCreated && readsMeet(other.reads, u.reads) && !other.excluded.contains(record)) {
+                other.excluded.insert(record);
+                keepRow(other.row);
+            }
+    keepRow(u.row);
+    tell(u, true, made);
+    // Gone at the service: every list showing it lets it go.
+    if (made && u.field == kDeleted)
+        BXChanges::announce(u.kind, u.id, {{QStringLiteral("deleted"), true}});
+}
+
+// ---- the door
+
+const QString kNoAction = QStringLiteral("网络异常");
+const QString kBadData = QStringLiteral("服务器数据异常");
+
+// The first page of the list a new record of this write would be shown in, when this run holds
+// nothing of that list yet: what was there before the write is read before it goes.
+struct ListRead {
+    BXActionPtr action;
+    BXParamDic params;
+};
+
+BXActionPtr launchAction(const QString &rel)
+{
+    const BXLunchPtr lunch = BXApiHelper::defaultBXApiHelper()->bxLunch();
+    if (!lunch)
+        return nullptr;
+    if (BXActionPtr a = BXApiHelper::actionWithRel(rel, lunch->actions()))
+        return a;
+    return BXApiHelper::actionWithRel(rel, lunch->menu());
+}
+
+std::optional<ListRead> listToReadFirst(const QString &rel, const BXParamDic &params, const QString &href, const QString &idKey)
+{
+    for (const Outcome &o : outcomesOf(rel, params, href, idKey)) {
+        if (o.field != kCreated || o.match.isEmpty())
+            continue;
+        if (std::any_of(o.reads.begin(), o.reads.end(), [](const QString &r) { return holdsList(r); }))
+            return std::nullopt;
+        for (const QString &read : o.reads) {
+            const BXActionPtr action = launchAction(read.section(QLatin1Char('#'), 0, 0));
+            if (!action)
+                continue;
+            BXParamDic p;
+            if (const qint64 id = read.section(QLatin1Char('#'), 1).toLongLong()) {
+                // The id goes under the name the action gives, "id" when it names none.
+                static const QRegularExpression name(QStringLiteral("^[A-Za-z_]+$"));
+                p.insert(name.match(action->params()).hasMatch() ? action->params() : QStringLiteral("id"), QString::number(id));
+            }
+            return ListRead{action, p};
+        }
+    }
+    return std::nullopt;
+}
+
+// Reads it quietly and outside any screen's reads; `then` hears whether it could be read.
+void readFirst(const ListRead &read, std::function<void(bool ok, const QString &failure)> then)
+{
+    const BXReads::OwnerScope nobody(nullptr);
+    const JHttpRequest::ListHeadScope rows(200);
+    BXApiHelper::defaultBXApiHelper()->requestWithBXAction(
+        read.action, read.params, {},
+        [then](int status, const QString &info, const BXData &) { then(status == 1, info.isEmpty() ? kNoAction : info); },
+        [then](int, const QString &info) { then(false, info.isEmpty() ? kNoAction : info); },
+        [then](const QString &text) { then(false, text.isEmpty() ? kNoAction : text); });
+}
+
+void later(std::function<void()> fn)
+{
+    QMetaObject::invokeMethod(BXApiHelper::defaultBXApiHelper(), std::move(fn), Qt::QueuedConnection);
+}
+
+void go(const BXActionPtr &action, const BXParamDic &params, const BXParamDic &files, const BXOutbox::Request &r)
+{
+    auto t = std::make_shared<Ticket>();
+    t->rel = action->rel();
+    t->params = params;
+    t->href = action->href();
+    t->idKey = action->params();
+    t->effect = BXWrites::effectOf(t->rel);
+    // Kept before it goes: an account write as begun (which one, never its fields), any other write
+    // that changes records with what was sent and what the lists of the record it makes held.
+    if (BXCDataHelper::isAccountWrite(t->rel)) {
+        t->accountWrite = BXCDataHelper::beginAccountWrite(t->rel);
+    } else if (t->effect == BXWrites::Effect::Changes) {
+        for (const Outcome &o : outcomesOf(t->rel, params, t->href, t->idKey))
+            if (o.field == kCreated) {
+                for (const QString &read : o.reads)
+                    holdsList(read, &t->before);
+                t->shows = describedAs(t->rel, o);
+            }
+        OutboxWrite kept{0, BXOutbox::programName(), QCoreApplication::applicationPid(), OutboxWrite::State::Sent, t->rel,
+                         params.items(), t->href,
+                         QJsonObject{{QStringLiteral("idKey"), t->idKey},
+                                     {QStringLiteral("excluded"), idsJson(t->before)},
+                                     {QStringLiteral("shows"), QJsonObject::fromVariantMap(t->shows)}}};
+        if (OutboxStore *outbox = store(); outbox && outbox->keep(kept)) {
+            t->row = kept.id;
+            knownRows().insert(kept.id, kept);
+            inFlight().insert(kept.id);
+        }
+    }
+    // Whether it went out at all: one refused before it was sent (an address that is not the
+    // service's) fails without any doubt about its outcome.
+    auto started = std::make_shared<bool>(false);
+    QMetaObject::Connection startWatch;
+    const bool toldUnknown = t->effect == BXWrites::Effect::Changes
+                             || (t->effect == BXWrites::Effect::Quiet && BXUnknownWrites::quietWriteTold(t->rel));
+    if (toldUnknown)
+        startWatch = QObject::connect(HttpClient::shared(), &HttpClient::requestStarted, BXApiHelper::defaultBXApiHelper(),
+                                      [started] { *started = true; });
+    // The service answered, whatever it said: the write is no longer on its way.
+    auto answered = [t] {
+        if (t->accountWrite)
+            BXCDataHelper::endAccountWrite(t->accountWrite);
+        if (t->row) {
+            inFlight().remove(t->row);
+            keepRow(t->row);
+        }
+    };
+    // No answer it can read: an account write stays kept, now as one the service's account read
+    // settles (its own answer will not come); another write's row goes with what noAnswer kept of it.
+    auto unanswered = [t, failure = r.httpFailure](const QString &text) {
+        if (t->accountWrite)
+            BXCDataHelper::accountWriteUnanswered(t->accountWrite, BXWrites::markUnknownWrites());
+        if (t->row) {
+            inFlight().remove(t->row);
+            keepRow(t->row);
+        }
+        if (failure)
+            failure(text);
+    };
+    RequestNewService::defaultService()->doRequestWithBXAction(
+        action, params, files,
+        [t, r, answered, unanswered](const QJsonValue &value) {
+            BXApiHelper *api = BXApiHelper::defaultBXApiHelper();
+            const BXSysFailureBlock sysFailure = [r, answered](int status, const QString &info) {
+                if (r.sysFailure)
+                    r.sysFailure(status, info);
+                answered();
+            };
+            // An answer that is not the service's: a write that changes records failed as before; an
+            // account write is not known to have been answered.
+            const BXHttpFailureBlock badAnswer = [t, answered, unanswered, r](const QString &text) {
+                if (t->accountWrite) {
+                    unanswered(text);
+                    return;
+                }
+                if (r.httpFailure)
+                    r.httpFailure(text);
+                answered();
+            };
+            const BXResPtr res = api->resFromApiResponseDic(value, sysFailure, badAnswer);
+            if (!res || !res->is_validation())
+                return;
+            const QString info = r.getResInfo ? r.getResInfo(res) : res->info();
+            const BXData data = r.getParseModel ? r.getParseModel(res) : BXData(res->data());
+            const int apiStatus = res->api_status().statusValue();
+            // Every accepted write is announced here, whoever sent it and whether or not its screen
+            // is still there (BXWrites::Turn says what goes before and after the sender's success).
+            const bool accepted = apiStatus == 1 && t->effect == BXWrites::Effect::Changes;
+            // What the service says settles a state whose last write got no answer, before anyone draws it.
+            if (accepted) {
+                BXUnknownWrites::writeAccepted(t->rel, t->params, t->href, t->idKey, res->data());
+                BXWrites::announce(t->rel, t->params, t->href, res->data(), BXWrites::Turn::BeforeSender, t->idKey);
+            }
+            if (r.success)
+                r.success(apiStatus, info, data);
+            // Refused as a guest while Quiv holds an account whose last write is unsettled: who is signed in is asked.
+            if (apiStatus != 1)
+                BXCDataHelper::refusedAsGuest(t->rel, res->info());
+            if (accepted)
+                BXWrites::announce(t->rel, t->params, t->href, res->data(), BXWrites::Turn::AfterSender, t->idKey);
+            answered();
+        },
+        [t, unanswered, started, toldUnknown](const QString &text) {
+            // No answer: the write may have been made all the same, so what it names is asked again,
+            // and the sender is told the outcome is unknown, never that it failed (a quiet write of a
+            // form as well, though nothing can be asked). One that never got to the service (refused
+            // connection, no such host) failed like one never sent.
+            const bool reached = *started && !HttpClient::handingUnreached();
+            if (t->effect == BXWrites::Effect::Changes) {
+                std::optional<BXUnknownWrites::NeverSent> neverSent;
+                if (!reached)
+                    neverSent.emplace();
+                g_ticket = t.get();
+                BXWrites::announceUnknown(t->rel, t->params, t->href, t->idKey);
+                g_ticket = nullptr;
+            }
+            unanswered(toldUnknown && reached ? BXUnknownWrites::outcomeText(t->rel) : text);
+        });
+    if (startWatch)
+        QObject::disconnect(startWatch);
+}
+
+// Announces the unknown outcomes of that write again, so the screens showing its records ask.
+void askAgainFor(const QString &rel, const BXParamDic &params, const QString &href, const QString &idKey)
+{
+    for (const Toggled &t : toggledBy(rel, params, href, idKey))
+        if (BXUnknownWrites::isUnknown(t.kind, t.id, t.special, t.field))
+            BXUnknownWrites::askAgain(t.kind, t.id, t.special);
+    if (BXUnknownWrites::outcomeUnknown(rel, params, href, idKey))
+        for (const Outcome &o : outcomesOf(rel, params, href, idKey))
+            BXUnknownWrites::askAgain(o.kind, o.id);
+}
+
+// The sender of a held-back write hears its sentence, on the event loop like any answer.
+bool heldBack(const QString &rel, const BXParamDic &params, const QString &href, const QString &idKey,
+              const BXHttpFailureBlock &failure)
+{
+    const QString note = BXOutbox::heldNote(rel, params, href, idKey);
+    if (note.isEmpty())
+        return false;
+    askAgainFor(rel, params, href, idKey);
+    later([failure, note] {
+        if (failure)
+            failure(note);
+    });
+    return true;
+}
+}
+
+namespace BXOutbox {
+
+QString programName()
+{
+    return QStringLiteral("Quiv");
+}
+
+void send(const BXActionPtr &action, const BXParamDic &params, const BXParamDic &files, Request request)
+{
+    const QString rel = action->rel();
+    const QString href = action->href();
+    const QString idKey = action->params();
+    if (BXWrites::effectOf(rel) != BXWrites::Effect::Changes) {
+        go(action, params, files, request);
+        return;
+    }
+    // A write of a state, a deletion or a new record whose last try has no known outcome is not sent:
+    // it would repeat or undo a write nobody knows the outcome of.
+    if (heldBack(rel, params, href, idKey, request.httpFailure))
+        return;
+    const std::optional<ListRead> first = listToReadFirst(rel, params, href, idKey);
+    if (!first) {
+        go(action, params, files, request);
+        return;
+    }
+    // What the list held before is known before the write goes; without it, nothing is sent.
+    readFirst(*first, [action, params, files, request, rel, href, idKey](bool ok, const QString &failure) {
+        if (!ok) {
+            if (request.httpFailure)
+                request.httpFailure(failure);
+            return;
+        }
+        if (!heldBack(rel, params, href, idKey, request.httpFailure))
+            go(action, params, files, request);
+    });
+}
+
+QString heldNote(const QString &rel, const BXParamDic &params, const QString &href, const QString &idKey)
+{
+    takeInOthers();
+    if (unknowns().isEmpty() || BXWrites::effectOf(rel) != BXWrites::Effect::Changes)
+        return {};
+    for (const Toggled &t : toggledBy(rel, params, href, idKey))
+        if (BXUnknownWrites::isUnknown(t.kind, t.id, t.special, t.field))
+            return BXUnknownWrites::outcomeText(rel);
+    for (const Outcome &o : outcomesOf(rel, params, href, idKey))
+        if (std::any_of(unknowns().begin(), unknowns().end(), [&](const Unknown &u) { return same(u, o); }))
+            return BXUnknownWrites::outcomeText(rel);
+    return {};
+}
+
+void takeInOthers()
+{
+    OutboxStore *outbox = store();
+    if (!outbox || g_restoring || !outbox->changedElsewhere())
+        return;
+    // Another program wrote (a post of sendToQuiv): what this run read of the lists may lack what it
+    // made, so the next new record reads its list again before it goes.
+    rowsSeen().clear();
+    const ATAccountPtr account = BXCDataHelper::sharedInstance()->account();
+    if (!account || !account->active())
+        return;
+    QList<OutboxWrite> others;
+    for (const OutboxWrite &w : outbox->writes())
+        if (!knownRows().contains(w.id) && !BXCDataHelper::isAccountWrite(w.rel))
+            others << w;
+    if (others.isEmpty())
+        return;
+    const quint64 asOf = BXWrites::markUnknownWrites();
+    for (const OutboxWrite &w : others)
+        takeIn(w, asOf, true);
+}
+
+void keepListAddresses(const QList<BXActionPtr> &actions)
+{
+    OutboxStore *outbox = store();
+    if (!outbox)
+        return;
+    // The user's articles: where a post of sendToQuiv shows.
+    if (const BXActionPtr a = BXApiHelper::actionWithRel(QStringLiteral("my.article"), actions))
+        outbox->setListAddress(a->rel(), a->method(), a->href());
+}
+
+}
+
+namespace BXUnknownWrites {
+
+NeverSent::NeverSent() { ++g_neverSent; }
+NeverSent::~NeverSent() { --g_neverSent; }
+
+bool isUnknown(BXChangeKind kind, qint64 id, bool special, const QString &field)
+{
+    for (const Unknown &u : unknowns())
+        if (u.kind == kind && u.id == id && u.special == special && (field.isEmpty() || u.field == field))
+            return true;
+    return false;
+}
+
+bool any()
+{
+    return !unknowns().isEmpty();
+}
+
+QString outcomeTextOf(BXChangeKind kind, qint64 id, bool special, const QString &field)
+{
+    for (const Unknown &u : unknowns())
+        if (u.kind == kind && u.id == id && u.special == special && (field.isEmpty() || u.field == field))
+            return outcomeText(u.rel);
+    return {};
+}
+
+void noAnswer(const QString &rel, const BXParamDic &params, const QString &href, const QString &idKey)
+{
+    if (g_neverSent)
+        return;
+    const quint64 write = BXReads::writesAccepted();
+    // The write whose answer was lost now (its row, what its lists held); none when an unknown write
+    // is announced again.
+    const qint64 row = g_ticket ? g_ticket->row : 0;
+    QSet<qint64> rowsTouched;
+    auto replace = [&rowsTouched](Unknown &was, Unknown u) {
+        if (!u.row)
+            u.row = was.row;
+        if (was.row != u.row)
+            rowsTouched << was.row;
+        was = std::move(u);
+    };
+    for (const Toggled &t : toggledBy(rel, params, href, idKey)) {
+        QList<Unknown> &list = unknowns();
+        const auto it = std::find_if(list.begin(), list.end(), [&](const Unknown &u) { return same(u, t); });
+        const Unknown u{t.kind, t.special, t.id, t.field, write, rel, params, href, idKey, {}, {}, {}, {}, 0, row};
+        if (it != list.end()) {
+            replace(*it, u);
+        } else {
+            list << u;
+            tell(u, false);
+        }
+    }
+    for (const Outcome &o : outcomesOf(rel, params, href, idKey)) {
+        QList<Unknown> &list = unknowns();
+        const auto it = std::find_if(list.begin(), list.end(), [&](const Unknown &u) { return same(u, o); });
+        Unknown u{o.kind, false, o.id, o.field, write, rel, params, href, idKey, o.match, o.reads, o.key, {}, 0, row};
+        if (g_ticket)
+            u.excluded = g_ticket->before;
+        if (!u.match.isEmpty() && g_ticket)
+            for (auto h = g_ticket->shows.begin(); h != g_ticket->shows.end(); ++h)
+                u.match.insert(h.key(), h.value());
+        if (it != list.end()) {
+            u.excluded.unite(it->excluded);
+            u.sameSince = it->sameSince;
+            u.match = it->match;
+            replace(*it, u);
+        } else {
+            list << u;
+            tell(u, false);
+        }
+    }
+    if (row)
+        rowsTouched << row;
+    for (qint64 r : std::as_const(rowsTouched))
+        keepRow(r);
+}
+
+bool isStateValue(const QJsonValue &value)
+{
+    if (value.isBool())
+        return true;
+    if (value.isDouble())
+        return std::isfinite(value.toDouble()) && value.toDouble() == std::trunc(value.toDouble());
+    bool whole = false;
+    if (value.isString())
+        value.toString().trimmed().toLongLong(&whole);
+    return whole;
+}
+
+const QStringList &stateFields()
+{
+    static const QStringList states{QStringLiteral("is_like"), QStringLiteral("is_subscribed"),
+                                    QStringLiteral("following_status"), QStringLiteral("follower_status"),
+                                    QStringLiteral("is_recommend"), QStringLiteral("author_recommend")};
+    return states;
+}
+
+bool saysState(const QJsonValue &value)
+{
+    // A state field not carried (or null) says nothing, and leaves its state as it was.
+    return value.isUndefined() || value.isNull() || isStateValue(value);
+}
+
+bool isRecordOf(const QJsonValue &record, qint64 id)
+{
+    const QJsonObject o = record.toObject();
+    if (!record.isObject() || !id || BXValue(o.value(QStringLiteral("id"))).longLongValue() != id)
+        return false;
+    const QStringList &states = stateFields();
+    return std::all_of(states.begin(), states.end(), [&o](const QString &f) { return saysState(o.value(f)); });
+}
+
+QString recordOfRead(const QString &rel)
+{
+    // The reads of one record (a detail), and where their answer holds it.
+    static const QHash<QString, QString> held{{QStringLiteral("article.detail"), QStringLiteral("article")},
+                                              {QStringLiteral("magazine.detail"), QStringLiteral("magazine")},
+                                              {QStringLiteral("special.detail"), QStringLiteral("special")},
+                                              {QStringLiteral("user.home"), QStringLiteral("user")}};
+    return held.value(rel);
+}
+
+bool statesOfTheirType(const BXReadKey &asked, const QJsonValue &data)
+{
+    const QString record = recordOfRead(asked.rel);
+    if (record.isEmpty() || !asked.id)
+        return true;
+    const QJsonValue held = data.toObject().value(record);
+    // Another record, or none: the screen that asked draws nothing of it.
+    if (BXValue(held.toObject().value(QStringLiteral("id"))).longLongValue() != asked.id)
+        return true;
+    return isRecordOf(held, asked.id);
+}
+
+void readAccepted(const BXReadKey &asked, const QJsonValue &data)
+{
+    if (unknowns().isEmpty())
+        return;
+    // The read of one record settles only with that record: an answer without it, of another id or
+    // with a state of another type is a failed read, whatever else it holds.
+    const QString record = recordOfRead(asked.rel);
+    if (!record.isEmpty() && asked.id && !isRecordOf(data.toObject().value(record), asked.id))
+        return;
+    int budget = 20000;
+    settleIn(data, asked.asked, 0, budget);
+}
+
+void writeAccepted(const QString &rel, const BXParamDic &params, const QString &href, const QString &idKey,
+                   const QJsonValue &data)
+{
+    // A record another write made: the one its answer names is not one a lost write made (nor one a
+    // write sent from now on makes: its lists hold it); one it does not name takes one of the records
+    // showing the same.
+    for (const Outcome &o : outcomesOf(rel, params, href, idKey)) {
+        if (o.field != kCreated)
+            continue;
+        const qint64 named = BXValue(data.toObject().value(QStringLiteral("id"))).longLongValue();
+        if (named)
+            for (const QString &r : o.reads)
+                if (rowsSeen()[r].size() < kSeenKept)
+                    rowsSeen()[r].insert(named);
+        for (Unknown &u : unknowns()) {
+            if (u.field != kCreated || same(u, o) || !readsMeet(u.reads, o.reads))
+                continue;
+            if (named) {
+                u.excluded.insert(named);
+                keepRow(u.row);
+            } else if (!u.match.isEmpty()
+                       && std::all_of(u.match.keyValueBegin(), u.match.keyValueEnd(),
+                                      [&o](const auto &kv) { return o.match.value(kv.first) == kv.second; })) {
+                ++u.sameSince;
+                keepRow(u.row);
+            }
+        }
+    }
+    if (unknowns().isEmpty())
+        return;
+    const QList<BXChange> changes = BXWrites::changesOf(rel, params, href, QJsonValue(), idKey);
+    if (std::any_of(changes.begin(), changes.end(), [](const BXChange &c) { return c.kind == BXChangeKind::Account; })) {
+        forgetAll();
+        return;
+    }
+    // The service said what it holds now.
+    for (const Toggled &t : toggledBy(rel, params, href, idKey)) {
+        QList<Unknown> &list = unknowns();
+        for (qsizetype i = 0; i < list.size();) {
+            if (same(list[i], t)) {
+                const Unknown u = list.takeAt(i);
+                keepRow(u.row);
+                tell(u, true);
+            } else {
+                ++i;
+            }
+        }
+    }
+}
+
+bool holdsBack(const QString &rel, const BXParamDic &params, const QString &href, const QString &idKey)
+{
+    if (BXOutbox::heldNote(rel, params, href, idKey).isEmpty())
+        return false;
+    askAgainFor(rel, params, href, idKey);
+    return true;
+}
+
+bool outcomeUnknown(const QString &rel, const BXParamDic &params, const QString &href, const QString &idKey)
+{
+    BXOutbox::takeInOthers();
+    if (unknowns().isEmpty())
+        return false;
+    for (const Outcome &o : outcomesOf(rel, params, href, idKey))
+        if (std::any_of(unknowns().begin(), unknowns().end(), [&](const Unknown &u) { return same(u, o); }))
+            return true;
+    return false;
+}
+
+void describe(const QString &rel, const BXParamDic &params, const QVariantMap &shows)
+{
+    for (const Outcome &o : outcomesOf(rel, params, QString(), QString())) {
+        if (o.field != kCreated)
+            continue;
+        QVariantMap kept;
+        for (auto it = shows.begin(); it != shows.end(); ++it)
+            if (!it.value().toString().trimmed().isEmpty())
+                kept.insert(it.key(), it.value().toString().trimmed());
+        described() << qMakePair(writeText(rel, o), kept);
+        while (described().size() > 16)
+            described().removeFirst();
+    }
+}
+
+void listRead(const BXReadKey &key, const BXParamDic &params, const QString &href, const QJsonValue &data)
+{
+    const auto shape = rowShapes().constFind(key.rel);
+    if (shape != rowShapes().constEnd()) {
+        QSet<qint64> &seen = rowsSeen()[readText(key)];
+        OutboxStore::eachRow(data, *shape, [&seen](const QJsonObject &, qint64 id) {
+            if (seen.size() < kSeenKept)
+                seen.insert(id);
+        });
+    }
+    if (unknowns().isEmpty())
+        return;
+    const Sent read{params, href, QString()};
+    // The list from its start, unfiltered: a record made would be on it.
+    const bool fromStart = read.param(QStringLiteral("page")).toInt() <= 1 && read.param(QStringLiteral("keyword")).toString().isEmpty();
+    for (qsizetype i = unknowns().size() - 1; i >= 0; --i) {
+        const Unknown &u = unknowns().at(i);
+        if (u.field != kCreated || u.match.isEmpty() || key.asked < u.write
+            || !BXReads::makesStale(BXChange{u.kind, u.id, {{QStringLiteral("stale_reads"), u.reads}}}, key))
+            continue;
+        // Made: a row showing what it sent, the user's own where it names its author, whose id was
+        // not listed when it was sent, that no other write's answer names, beyond those that other
+        // writes made since without naming them. Anything less is no proof.
+        QList<qint64> fresh;
+        OutboxStore::eachRow(data, u.match.keys(), [&u, &fresh](const QJsonObject &o, qint64 id) {
+            if (!u.excluded.contains(id) && !fresh.contains(id) && showsMatch(o, u.match) && byTheUser(o))
+                fresh << id;
+        });
+        const bool made = fresh.size() > u.sameSince;
+        if (made || fromStart)
+            settle(i, made, made ? fresh.first() : 0);
+    }
+}
+
+bool awaitsRead(const BXReadKey &key)
+{
+    return std::any_of(unknowns().begin(), unknowns().end(), [&key](const Unknown &u) {
+        return u.field == kCreated && BXReads::makesStale(BXChange{u.kind, u.id, {{QStringLiteral("stale_reads"), u.reads}}}, key);
+    });
+}
+
+void deletionSeen(BXChangeKind kind, qint64 id, bool gone, quint64 asked)
+{
+    for (qsizetype i = unknowns().size() - 1; i >= 0; --i) {
+        const Unknown &u = unknowns().at(i);
+        if (u.kind == kind && u.id == id && u.field == kDeleted && asked >= u.write)
+            settle(i, gone);
+    }
+}
+
+void askAgain(BXChangeKind kind, qint64 id, bool special)
+{
+    QList<Unknown> again;
+    for (const Unknown &u : unknowns())
+        if (u.kind == kind && u.id == id && u.special == special)
+            again << u;
+    // The write announced again as having no answer: every screen and list that shows the record,
+    // or reads what it changes, asks the service (a read asked since is one that may settle it).
+    for (const Unknown &u : again)
+        BXWrites::announceUnknown(u.rel, u.params, u.href, u.idKey);
+}
+
+void observe(QObject *owner, std::function<void(const BXChange &, bool)> handler)
+{
+    if (!owner || !handler)
+        return;
+    NotificationCenter::defaultCenter().addObserver(owner, kUnknownNotice, [handler](const QVariant &, const QVariantMap &all) {
+        BXChange record{BXChangeKind(all.value(QStringLiteral("kind")).toInt()), all.value(QStringLiteral("id")).toLongLong(), {}};
+        if (all.value(QStringLiteral("special")).toBool())
+            record.info.insert(QStringLiteral("special"), true);
+        for (const QString &k : {QStringLiteral("deleted"), QStringLiteral("created"), QStringLiteral("unknown"),
+                                 QStringLiteral("match"), QStringLiteral("made"), QStringLiteral("key"),
+                                 QStringLiteral("rel")})
+            if (all.contains(k))
+                record.info.insert(k, all.value(k));
+        handler(record, all.value(QStringLiteral("known")).toBool());
+    });
+}
+
+void forgetAll()
+{
+    const QList<Unknown> all = std::exchange(unknowns(), {});
+    rowsSeen().clear();
+    described().clear();
+    // Every write kept for the account, but those on their way (their answer takes them out).
+    if (OutboxStore *outbox = store())
+        for (const OutboxWrite &w : outbox->writes())
+            if (!BXCDataHelper::isAccountWrite(w.rel) && !inFlight().contains(w.id))
+                outbox->remove(w.id);
+    for (auto it = knownRows().begin(); it != knownRows().end();)
+        it = inFlight().contains(it.key()) ? std::next(it) : knownRows().erase(it);
+    for (const Unknown &u : all)
+        tell(u, true);
+}
+
+void resetForTests()
+{
+    unknowns().clear();
+    rowsSeen().clear();
+    described().clear();
+    knownRows().clear();
+    inFlight().clear();
+}
+
+void restoreKept()
+{
+    BXCDataHelper *helper = BXCDataHelper::sharedInstance();
+    OutboxStore *outbox = helper->outbox();
+    if (!outbox)
+        return;
+    // Read now; from here on only what others write is news.
+    outbox->changedElsewhere();
+    const ATAccountPtr account = helper->account();
+    QList<OutboxWrite> kept;
+    QList<qint64> passedOver;
+    for (const OutboxWrite &w : outbox->writes(&passedOver))
+        if (!BXCDataHelper::isAccountWrite(w.rel) && !knownRows().contains(w.id))
+            kept << w;
+    if (!account || !account->active()) {
+        // Nobody signed in: nothing of an account is waited for.
+        for (const OutboxWrite &w : kept)
+            passedOver << w.id;
+        kept.clear();
+    }
+    // The service had done them (or not) before this run asked anything. One sent by a run that
+    // ended before its answer came is unknown as one whose answer was lost.
+    const quint64 asOf = kept.isEmpty() ? 0 : BXWrites::markUnknownWrites();
+    g_restoring = true;
+    for (const OutboxWrite &w : kept) {
+        if (fromRow(w, asOf).isEmpty())
+            passedOver << w.id;
+        else
+            takeIn(w, asOf, false);
+    }
+    g_restoring = false;
+    for (qint64 id : passedOver)
+        outbox->remove(id);
+    if (!passedOver.isEmpty() && account && account->active())
+        BXLog(QStringLiteral("%1 kept write(s) passed over: not a write Quiv waits for").arg(passedOver.size()));
+}
+
+QList<QVariantMap> unknownCreates(const QString &rel)
+{
+    BXOutbox::takeInOthers();
+    QList<QVariantMap> out;
+    for (const Unknown &u : unknowns())
+        if (u.rel == rel && u.field == kCreated)
+            out << u.key;
+    return out;
+}
+
+}

@@ -1,0 +1,261 @@
+#include "Platform/Foundation/OutboxStore.h"
+
+#include "Platform/Foundation/AppPaths.h"
+#include "Platform/Foundation/DebugLog.h"
+#include "Platform/Foundation/SQLiteDB.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace {
+const QString kWrites = QStringLiteral("\"ATOutbox\"");
+const QString kLists = QStringLiteral("\"ATOutboxList\"");
+
+QString stateText(OutboxWrite::State s)
+{
+    return s == OutboxWrite::State::Unknown ? QStringLiteral("unknown") : QStringLiteral("sent");
+}
+
+QByteArray bodyOf(const OutboxWrite &w)
+{
+    QJsonArray params;
+    for (const auto &[k, v] : w.params)
+        params.append(QJsonArray{k, QJsonValue::fromVariant(v)});
+    return QJsonDocument(QJsonObject{{QStringLiteral("params"), params},
+                                     {QStringLiteral("href"), w.href},
+                                     {QStringLiteral("notes"), w.notes}})
+        .toJson(QJsonDocument::Compact);
+}
+
+// A row as the write it keeps; false when it is not one (broken, of other types).
+bool readBody(const QByteArray &body, OutboxWrite &w)
+{
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return false;
+    const QJsonObject o = doc.object();
+    if (!o.value(QStringLiteral("params")).isArray() || !o.value(QStringLiteral("href")).isString())
+        return false;
+    for (const QJsonValue &p : o.value(QStringLiteral("params")).toArray()) {
+        const QJsonArray pair = p.toArray();
+        if (pair.size() != 2 || !pair.at(0).isString() || !(pair.at(1).isString() || pair.at(1).isDouble() || pair.at(1).isBool()))
+            return false;
+        w.params.append({pair.at(0).toString(), pair.at(1).toVariant()});
+    }
+    w.href = o.value(QStringLiteral("href")).toString();
+    w.notes = o.value(QStringLiteral("notes")).toObject();
+    return true;
+}
+
+std::optional<qint64> idOf(const QJsonValue &v)
+{
+    if (v.isDouble()) {
+        const double d = v.toDouble();
+        if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9.0e15)
+            return qint64(d);
+        return std::nullopt;
+    }
+    if (v.isString()) {
+        bool ok = false;
+        const qint64 n = v.toString().trimmed().toLongLong(&ok);
+        return ok ? std::optional<qint64>(n) : std::nullopt;
+    }
+    return std::nullopt;
+}
+
+void walk(const QJsonValue &v, const QStringList &fields, int depth, int &budget,
+          const std::function<void(const QJsonObject &, qint64)> &visit)
+{
+    if (--budget < 0 || depth > 8)
+        return;
+    if (v.isArray()) {
+        for (const QJsonValue &e : v.toArray())
+            if (e.isObject() || e.isArray())
+                walk(e, fields, depth + 1, budget, visit);
+        return;
+    }
+    if (!v.isObject())
+        return;
+    const QJsonObject o = v.toObject();
+    const std::optional<qint64> id = idOf(o.value(QStringLiteral("id")));
+    if (id && *id && std::all_of(fields.begin(), fields.end(), [&o](const QString &f) { return o.contains(f); }))
+        visit(o, *id);
+    for (auto it = o.constBegin(); it != o.constEnd(); ++it)
+        if (it->isObject() || it->isArray())
+            walk(*it, fields, depth + 1, budget, visit);
+}
+}
+
+QVariant OutboxWrite::param(const QString &name) const
+{
+    for (const auto &[k, v] : params)
+        if (k == name)
+            return v;
+    return {};
+}
+
+QString OutboxStore::path()
+{
+    return AppPaths::documents() + QStringLiteral("/ATDataModel.sqlite");
+}
+
+bool OutboxStore::prepare(SQLiteDB &db)
+{
+    return db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (\"id\" INTEGER PRIMARY KEY AUTOINCREMENT, \"program\" TEXT,"
+                                  " \"pid\" INTEGER, \"state\" TEXT, \"rel\" TEXT, \"body\" BLOB, \"time\" INTEGER)")
+                       .arg(kWrites))
+           && db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (\"rel\" TEXT PRIMARY KEY, \"method\" TEXT, \"href\" TEXT)")
+                          .arg(kLists));
+}
+
+OutboxStore::OutboxStore(std::shared_ptr<SQLiteDB> db)
+    : m_db(std::move(db))
+{
+}
+
+bool OutboxStore::isOpen() const
+{
+    return m_db && m_db->isOpen();
+}
+
+qint64 OutboxStore::keep(OutboxWrite &write)
+{
+    if (!isOpen())
+        return 0;
+    const QByteArray body = bodyOf(write);
+    if (body.size() > kMaxRowBytes) {
+        BXLog(QStringLiteral("a write of %1 is too large to be kept (%2 bytes)").arg(write.rel).arg(body.size()));
+        return 0;
+    }
+    if (!write.time)
+        write.time = QDateTime::currentSecsSinceEpoch();
+    qint64 id = 0;
+    const bool ok = m_db->transaction([&] {
+        // A store grown past its bound by some fault loses its oldest rows, never the new one.
+        const auto count = m_db->query(QStringLiteral("SELECT count(*) FROM %1").arg(kWrites));
+        if (!count)
+            return false;
+        const qint64 over = count->value(0).value(0).toLongLong() - (kMaxRows - 1);
+        if (over > 0
+            && !m_db->exec(QStringLiteral("DELETE FROM %1 WHERE \"id\" IN (SELECT \"id\" FROM %1 ORDER BY \"id\" LIMIT ?)").arg(kWrites),
+                           {over}))
+            return false;
+        if (!m_db->exec(QStringLiteral("INSERT INTO %1 (\"program\", \"pid\", \"state\", \"rel\", \"body\", \"time\") VALUES (?,?,?,?,?,?)")
+                            .arg(kWrites),
+                        {write.program, write.pid, stateText(write.state), write.rel, body, write.time}))
+            return false;
+        id = m_db->lastInsertRowId();
+        return true;
+    });
+    if (!ok) {
+        BXLog(QStringLiteral("a write of %1 could not be kept: %2").arg(write.rel, m_db->lastError()));
+        return 0;
+    }
+    write.id = id;
+    return id;
+}
+
+bool OutboxStore::update(const OutboxWrite &write)
+{
+    if (!isOpen() || write.id <= 0)
+        return false;
+    const QByteArray body = bodyOf(write);
+    if (body.size() > kMaxRowBytes)
+        return false;
+    return m_db->transaction([&] {
+        return m_db->exec(QStringLiteral("UPDATE %1 SET \"state\" = ?, \"body\" = ? WHERE \"id\" = ?").arg(kWrites),
+                          {stateText(write.state), body, write.id});
+    });
+}
+
+bool OutboxStore::remove(qint64 id)
+{
+    if (!isOpen() || id <= 0)
+        return false;
+    return m_db->transaction(
+        [&] { return m_db->exec(QStringLiteral("DELETE FROM %1 WHERE \"id\" = ?").arg(kWrites), {id}); });
+}
+
+QList<OutboxWrite> OutboxStore::writes(QList<qint64> *unreadable)
+{
+    QList<OutboxWrite> out;
+    if (!isOpen())
+        return out;
+    const auto rows = m_db->query(
+        QStringLiteral("SELECT \"id\", \"program\", \"pid\", \"state\", \"rel\", \"body\", \"time\" FROM %1 ORDER BY \"id\"").arg(kWrites));
+    if (!rows)
+        return out;
+    for (const QVariantList &r : *rows) {
+        OutboxWrite w;
+        w.id = r.value(0).toLongLong();
+        w.program = r.value(1).toString();
+        w.pid = r.value(2).toLongLong();
+        const QString state = r.value(3).toString();
+        w.state = state == QLatin1String("unknown") ? OutboxWrite::State::Unknown : OutboxWrite::State::Sent;
+        w.rel = r.value(4).toString();
+        w.time = r.value(6).toLongLong();
+        const QVariant body = r.value(5);
+        const bool textual = body.typeId() == QMetaType::QByteArray || body.typeId() == QMetaType::QString;
+        if (w.id <= 0 || w.rel.isEmpty() || !textual || (state != QLatin1String("sent") && state != QLatin1String("unknown"))
+            || !readBody(body.toByteArray(), w)) {
+            if (unreadable && w.id > 0)
+                *unreadable << w.id;
+            continue;
+        }
+        out << w;
+    }
+    return out;
+}
+
+bool OutboxStore::changedElsewhere()
+{
+    if (!isOpen())
+        return false;
+    const qint64 now = m_db->dataVersion();
+    const bool changed = m_version >= 0 && now != m_version;
+    m_version = now;
+    return changed;
+}
+
+bool OutboxStore::setListAddress(const QString &rel, const QString &method, const QString &href)
+{
+    if (!isOpen())
+        return false;
+    if (listAddress(rel) == qMakePair(method, href))
+        return true;
+    return m_db->transaction([&] {
+        return m_db->exec(QStringLiteral("INSERT OR REPLACE INTO %1 (\"rel\", \"method\", \"href\") VALUES (?,?,?)").arg(kLists),
+                          {rel, method, href});
+    });
+}
+
+QPair<QString, QString> OutboxStore::listAddress(const QString &rel)
+{
+    if (!isOpen())
+        return {};
+    const auto rows = m_db->query(QStringLiteral("SELECT \"method\", \"href\" FROM %1 WHERE \"rel\" = ?").arg(kLists), {rel});
+    if (!rows || rows->isEmpty())
+        return {};
+    return {rows->first().value(0).toString(), rows->first().value(1).toString()};
+}
+
+void OutboxStore::eachRow(const QJsonValue &v, const QStringList &fields, const std::function<void(const QJsonObject &, qint64)> &visit)
+{
+    int budget = 20000;
+    walk(v, fields, 0, budget, visit);
+}
+
+QList<qint64> OutboxStore::rowIds(const QJsonValue &v, const QStringList &fields)
+{
+    QList<qint64> out;
+    eachRow(v, fields, [&out](const QJsonObject &, qint64 id) {
+        if (!out.contains(id))
+            out << id;
+    });
+    return out;
+}

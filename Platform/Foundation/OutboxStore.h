@@ -1,0 +1,82 @@
+#pragma once
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <memory>
+
+class SQLiteDB;
+
+// Writes on their way to the service, or whose answer never came, kept in the account store file
+// that Quiv and sendToQuiv both open (`path()`), so each holds back what the other sent and a start
+// finds what a run that ended had sent. A write is kept before its request goes out, with what was
+// sent, and taken out once its answer has been handled. This layer knows only the rows: what a
+// write means (which record, which list would show it) is its writer's.
+struct OutboxWrite {
+    enum class State {
+        Sent,    // on its way (or its run ended before the answer came)
+        Unknown, // sent, and no answer came
+    };
+    qint64 id = 0; // given by the store, never used again
+    QString program;
+    qint64 pid = 0;
+    State state = State::Sent;
+    QString rel;
+    QList<QPair<QString, QVariant>> params = {}; // as sent: texts and numbers
+    QString href = {};
+    // What the writer keeps beside it (the ids the list that would show a new record held before
+    // it went, ...), as the writer reads it.
+    QJsonObject notes = {};
+    qint64 time = 0; // seconds since 1970, when it was kept
+
+    QVariant param(const QString &name) const;
+};
+
+class OutboxStore
+{
+public:
+    // The account store file, inside Documents of the shared home.
+    static QString path();
+    // Creates the tables (the caller's transaction).
+    static bool prepare(SQLiteDB &db);
+
+    explicit OutboxStore(std::shared_ptr<SQLiteDB> db);
+    bool isOpen() const;
+
+    // Keeps a write; its id, or 0 when it could not be kept (the store is full of larger rows than
+    // it takes, or cannot be written).
+    qint64 keep(OutboxWrite &write);
+    bool update(const OutboxWrite &write);
+    bool remove(qint64 id);
+    // Every write kept, oldest first; a row that cannot be read as one is passed over (its id goes
+    // to `unreadable`).
+    QList<OutboxWrite> writes(QList<qint64> *unreadable = nullptr);
+    // Whether another connection (another program, or another part of this one) has committed to
+    // the file since the last call.
+    bool changedElsewhere();
+
+    // Where a list that shows new records is read ("GET" and the address), by its rel: Quiv writes
+    // the addresses it knows, the share target reads them before it posts.
+    bool setListAddress(const QString &rel, const QString &method, const QString &href);
+    QPair<QString, QString> listAddress(const QString &rel);
+
+    // Calls `visit` with each object of `v` that carries an "id" (a whole number, or the text of one)
+    // and each of `fields` (a list's rows), looked at within a bound, so a huge answer costs a bounded
+    // walk; rowIds gives their ids, each once.
+    static void eachRow(const QJsonValue &v, const QStringList &fields, const std::function<void(const QJsonObject &, qint64 id)> &visit);
+    static QList<qint64> rowIds(const QJsonValue &v, const QStringList &fields);
+
+    // How long a program waits for the store another one holds locked before it goes on without it.
+    static constexpr int kLockedWaitMs = 3000;
+    // A row larger than this is not kept; at most this many are.
+    static constexpr int kMaxRowBytes = 64 * 1024;
+    static constexpr int kMaxRows = 500;
+
+private:
+    std::shared_ptr<SQLiteDB> m_db;
+    qint64 m_version = -1;
+};

@@ -1,0 +1,33 @@
+#pragma once
+#include <QString>
+#include <functional>
+
+class SQLiteDB;
+
+// Opening a store file that more than one program uses (the account store: Quiv and sendToQuiv).
+// A file that cannot be read as a database (not one, or damaged) is set aside, kept beside it with
+// its time in the name ("<name>.unreadable-<yyyyMMdd-HHmmss>", with its journal), and a new one is
+// made, so what is written next holds. A file another program holds locked is waited for within a
+// bound; still locked after it, the connection stays open and the caller tries again later. What
+// was done is said in the debug log.
+namespace SQLiteStoreFile {
+enum class State {
+    Ready,  // read and prepared
+    Locked, // another program holds it: tryAgain() later
+    Failed, // cannot be opened or made at all
+};
+struct Opened {
+    State state = State::Failed;
+    QString setAsideAs; // where an unreadable file went (empty when none was)
+    QString error;
+};
+// Prepares the store's tables on an open connection (called inside a transaction).
+using Prepare = std::function<bool(SQLiteDB &)>;
+
+// Opens `path` on `db` (created owner-only when absent), waiting at most `waitMs` for a lock.
+// `what` names the store in the log ("account store").
+Opened open(SQLiteDB &db, const QString &path, int waitMs, const Prepare &prepare, const QString &what);
+// Once more, without waiting: Ready when the lock has gone (an unreadable file found now is set
+// aside as at opening).
+Opened tryAgain(SQLiteDB &db, const Prepare &prepare, const QString &what);
+}
