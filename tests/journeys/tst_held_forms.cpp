@@ -315,6 +315,13 @@ private slots:
         launch(true);
         // What would settle the lost write is refused until the second has gone.
         const QString read = write == "magazine.add" ? "my.magazine" : write == "article.add" ? "my.article" : "my.home";
+        if (write == "article.add") {
+            // 我的文章 seen this run: what it held before the publish is known, so the publish goes
+            // without reading it first (a refused first read would send nothing).
+            tap(find<UIButton>(myMagazines(), "mywenzhang_btn_"));
+            QTRY_VERIFY_WITH_TIMEOUT(requests("my.article") > 0 && inFlight(pathOf("my.article")) == 0, 10000);
+            settle();
+        }
         Form form = open(write, true);
         QVERIFY(form.screen && form.send);
         refuse(read, true);

@@ -155,6 +155,13 @@ private slots:
         launch(true);
         homeScreen();
         BXWenZhangInfoViewController *article = pushArticle(0, 3016);
+        // Its comments seen this run: what they held before the comment is known, so the comment
+        // goes without reading them first (a refused first read would send nothing).
+        tap(find<UIButton>(article, "Nav_dianzan_btn_"));
+        shown<BXWenZhangCommentViewController>(0);
+        QTRY_VERIFY_WITH_TIMEOUT(requests("article.comments") > 0 && inFlight(pathOf("article.comments")) == 0, 10000);
+        back(0);
+        QTRY_COMPARE(top(0), article);
         m_server->failFirst(pathOf("article.detail"), 100000, refusal());
         m_server->failFirst(pathOf("article.comments"), 100000, refusal());
         DevService::closeUnanswered(*m_world, "article.like");

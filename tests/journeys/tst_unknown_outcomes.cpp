@@ -135,7 +135,10 @@ protected:
         if (write == "article.add") {
             QPointer<QVReleaseArticleViewController> publish = publishForm(onItsWayLink());
             o.send = [publish] {
-                tap(find<QVReleaseArticleCell>(publish, "magazineRow_0"));
+                // A form opened while the add is unknown already shows the magazine it went into.
+                auto *magazine = find<QVReleaseArticleCell>(publish, "magazineRow_0");
+                if (!magazine->model().isSelected())
+                    tap(magazine);
                 tap(find<QVReleaseArticleViewItem>(publish, "categoryItem_8"));
                 tap(publish->doneButton());
             };
@@ -168,14 +171,17 @@ protected:
             QVReleaseArticleViewController *publish = publishForm(QStringLiteral("https://blog.example.com/for-a-new-magazine"));
             tap(find<UIButton>(publish, "_newQuivBtn"));
             QPointer<BXCreateHuiYeViewController> create = shown<BXCreateHuiYeViewController>(2);
+            // Typed anew (a form opened while the create is unknown already shows its title).
+            create->Textfield_title_()->clear();
             create->Textfield_title_()->insert(magazineTitle());
             o.send = [create] {
-                QTRY_VERIFY_WITH_TIMEOUT(create->createButton()->isEnabled(), 10000);
+                // 创建 is on, or off with the note when the form already knows this title is unknown.
+                QTRY_VERIFY_WITH_TIMEOUT(create->createButton()->isEnabled() || create->createUnknown(), 10000);
                 tap(create->createButton());
             };
             o.waits = [create] {
                 return create && create->createUnknown() && !create->createButton()->isEnabled()
-                       && create->view()->findChild<UIProgressHUD *>("unknownOutcomeHUD");
+                       && BXOutcomeNote::said(create->view()) == BXUnknownWrites::outcomeText("magazine.add");
             };
             o.look = [this] {
                 if (qobject_cast<BXCreateHuiYeViewController *>(top(2)))
@@ -1042,7 +1048,7 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(!publish->addUnknown(), 10000);
             QCOMPARE(publish->preparedLink(), a2);
             QTRY_VERIFY_WITH_TIMEOUT(publish->doneButton()->isEnabled(), 10000);
-            QVERIFY(!publish->view()->findChild<UIProgressHUD *>("unknownOutcomeHUD"));
+            QVERIFY(BXOutcomeNote::said(publish->view()).isEmpty());
             tap(publish->doneButton());
             sentTimes("article.add", 2);
             QCOMPARE(articlesWithLink(a2), 1);
