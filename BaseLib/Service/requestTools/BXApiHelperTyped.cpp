@@ -1,11 +1,8 @@
 #include "BaseLib/BXModel/BXDataParse.h"
 #include "BaseLib/BXModel/BXPageRecords.h"
 #include "BaseLib/Service/requestTools/BXApiHelper.h"
-#include "BaseLib/Service/requestTools/BXHeldWrites.h"
-#include "BaseLib/Service/requestTools/BXOutcomeText.h"
 
-// Every typed request is the core request plus a parse rule, and for the writes kept in
-// BXHeldWrites what became of them.
+// Every typed request is the core request plus a parse rule; nothing else.
 
 using namespace BXDataParse;
 
@@ -14,45 +11,6 @@ QString envelopeInfo(const BXResPtr &res)
 {
     return res ? res->info() : QString();
 }
-
-// The writes whose outcome the road keeps in BXHeldWrites (account writes, a feedback): one identical
-// to a write whose outcome is unknown is not sent (the sender hears its sentence, on the event loop
-// like any answer); one sent is noted when its answer never comes (its outcome unknown, or failed),
-// and forgotten once it comes. The road's own table holds back the other writes.
-void sendTyped(BXApiHelper *api, const BXActionPtr &action, const BXParamDic &params, const BXParamDic &files,
-               BXSuccessBlock success, BXSysFailureBlock bxSysFailure, BXHttpFailureBlock httpFailure,
-               BXParseHook rule)
-{
-    const QString rel = action ? action->rel() : QString();
-    if (!BXHeldWrites::keptHere(rel)) {
-        api->requestWithBXAction(action, params, files, std::move(success), std::move(bxSysFailure),
-                                 std::move(httpFailure), envelopeInfo, std::move(rule));
-        return;
-    }
-    if (const QString held = BXHeldWrites::heldNote(rel, params, action->href(), action->params()); !held.isEmpty()) {
-        QMetaObject::invokeMethod(
-            api, [httpFailure, held] { if (httpFailure) httpFailure(held); }, Qt::QueuedConnection);
-        return;
-    }
-    api->requestWithBXAction(
-        action, params, files,
-        [success = std::move(success), rel, params](int status, const QString &info, const BXData &data) {
-            BXHeldWrites::answered(rel, params);
-            if (success)
-                success(status, info, data);
-        },
-        [sys = std::move(bxSysFailure), rel, params](int status, const QString &info) {
-            BXHeldWrites::answered(rel, params);
-            if (sys)
-                sys(status, info);
-        },
-        [http = std::move(httpFailure), rel, params](const QString &text) {
-            BXHeldWrites::unanswered(rel, params, BXUnknownWrites::isOutcomeText(text));
-            if (http)
-                http(text);
-        },
-        envelopeInfo, std::move(rule));
-}
 }
 
 #define BX_TYPED_IMPL(name, rule)                                                                         \
@@ -60,8 +18,8 @@ void sendTyped(BXApiHelper *api, const BXActionPtr &action, const BXParamDic &pa
                            BXSuccessBlock success, BXSysFailureBlock bxSysFailure,                          \
                            BXHttpFailureBlock httpFailure)                                                  \
     {                                                                                                      \
-        sendTyped(this, action, params, files, std::move(success), std::move(bxSysFailure),               \
-                  std::move(httpFailure), rule);                                                           \
+        requestWithBXAction(action, params, files, std::move(success), std::move(bxSysFailure),            \
+                            std::move(httpFailure), envelopeInfo, rule);                                   \
     }
 
 BX_TYPED_IMPL(apimainUpdate, raw())

@@ -132,7 +132,7 @@ QList<QVariantMap> unknownSent(const QString &rel)
     return out;
 }
 
-QString heldNote(const QString &rel, const BXParamDic &params, const QString &href, const QString &idKey)
+QString keptNote(const QString &rel, const BXParamDic &params)
 {
     if (isAccountWrite(rel)) {
         int unsettled = 0;
@@ -144,27 +144,13 @@ QString heldNote(const QString &rel, const BXParamDic &params, const QString &hr
         const bool unknownOnes = live.size() < unsettled && rel != QLatin1String("my.edit");
         return unknownOnes || unknownKeys(live).contains(keyOf(rel, params)) ? BXUnknownWrites::outcomeText(rel) : QString();
     }
-    if (keptHere(rel)) {
-        const QVariantMap key = keyOf(rel, params);
-        const QList<Lost> &all = lostWrites();
-        return std::any_of(all.begin(), all.end(), [&](const Lost &l) { return l.unknown && l.rel == rel && l.key == key; })
-                   ? BXUnknownWrites::outcomeText(rel)
-                   : QString();
-    }
-    if (!BXUnknownWrites::any())
+    if (!keptHere(rel))
         return {};
-    if (BXUnknownWrites::outcomeUnknown(rel, params, href, idKey))
-        return BXUnknownWrites::outcomeText(rel);
-    // A toggle of a state whose last write got no answer.
-    static const QStringList fields{QStringLiteral("is_like"), QStringLiteral("is_subscribed"),
-                                    QStringLiteral("following_status"), QStringLiteral("is_recommend"),
-                                    QStringLiteral("author_recommend")};
-    for (const BXChange &c : BXWrites::changesOf(rel, params, href, QJsonValue(), idKey))
-        for (const QString &f : fields)
-            if (c.id && c.info.contains(f)
-                && BXUnknownWrites::isUnknown(c.kind, c.id, c.info.value(QStringLiteral("special")).toBool(), f))
-                return BXUnknownWrites::outcomeText(rel);
-    return {};
+    const QVariantMap key = keyOf(rel, params);
+    const QList<Lost> &all = lostWrites();
+    return std::any_of(all.begin(), all.end(), [&](const Lost &l) { return l.unknown && l.rel == rel && l.key == key; })
+               ? BXUnknownWrites::outcomeText(rel)
+               : QString();
 }
 
 void resetForTests()

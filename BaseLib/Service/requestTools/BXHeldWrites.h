@@ -5,7 +5,9 @@
 #include <QString>
 #include <QVariantMap>
 
-// Whether the request road would send a write now, asked before a control that sends it is drawn:
+// The writes the outbox holds back by what the user sent, beside its own table: account writes and
+// a feedback. Whether the request road would send a write now (BXOutbox::heldNote), asked before a
+// control that sends it is drawn:
 // a write identical to an earlier one whose outcome nobody knows yet is held back (the road answers
 // it with the write's sentence instead of sending it), wherever it is offered, a form opened anew
 // included; a write that differs in anything the user sends goes out. What is identical is what the
@@ -13,10 +15,10 @@
 // text...), a toggle's record and state, an account write's account (the number signed in or
 // registered with; a sign-out is one write whoever asks), a profile's every field, a feedback's text.
 namespace BXHeldWrites {
-// The sentence the road would answer the write with instead of sending it, empty when it would go
-// out. Asking changes nothing.
-QString heldNote(const QString &rel, const BXParamDic &params, const QString &href = QString(),
-                 const QString &idKey = QString());
+// The sentence the road would answer a write kept here with instead of sending it, empty when it
+// would go out (BXOutbox::heldNote asks it for these writes: that is the one query). Asking
+// changes nothing.
+QString keptNote(const QString &rel, const BXParamDic &params);
 // What was sent of the writes of `rel` whose outcome is unknown now, newest first, for a form
 // opened again to show: a new record's key, or what an account form or a feedback sent (never a
 // password or a code). Empty when none is unknown.

@@ -1,4 +1,5 @@
 #include "BaseLib/Service/requestTools/BXOutbox.h"
+#include "BaseLib/Service/requestTools/BXHeldWrites.h"
 
 #include "BaseLib/BXModel/BXValue.h"
 #include "BaseLib/Service/requestTools/BXApiHelper.h"
@@ -707,6 +708,29 @@ void send(const BXActionPtr &action, const BXParamDic &params, const BXParamDic 
     const QString rel = action->rel();
     const QString href = action->href();
     const QString idKey = action->params();
+    // An account write or a feedback: held back by what the user sent of it (BXHeldWrites), and noted
+    // there when its answer never comes, forgotten once it comes.
+    if (BXHeldWrites::keptHere(rel)) {
+        if (heldBack(rel, params, href, idKey, request.httpFailure))
+            return;
+        request.success = [success = std::move(request.success), rel, params](int status, const QString &info, const BXData &data) {
+            BXHeldWrites::answered(rel, params);
+            if (success)
+                success(status, info, data);
+        };
+        request.sysFailure = [sys = std::move(request.sysFailure), rel, params](int status, const QString &info) {
+            BXHeldWrites::answered(rel, params);
+            if (sys)
+                sys(status, info);
+        };
+        request.httpFailure = [http = std::move(request.httpFailure), rel, params](const QString &text) {
+            BXHeldWrites::unanswered(rel, params, BXUnknownWrites::isOutcomeText(text));
+            if (http)
+                http(text);
+        };
+        go(action, params, files, request);
+        return;
+    }
     if (BXWrites::effectOf(rel) != BXWrites::Effect::Changes) {
         go(action, params, files, request);
         return;
@@ -734,6 +758,8 @@ void send(const BXActionPtr &action, const BXParamDic &params, const BXParamDic 
 
 QString heldNote(const QString &rel, const BXParamDic &params, const QString &href, const QString &idKey)
 {
+    if (BXHeldWrites::keptHere(rel))
+        return BXHeldWrites::keptNote(rel, params);
     takeInOthers();
     if (unknowns().isEmpty() || BXWrites::effectOf(rel) != BXWrites::Effect::Changes)
         return {};

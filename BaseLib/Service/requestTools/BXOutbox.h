@@ -35,7 +35,7 @@ void send(const BXActionPtr &action, const BXParamDic &params, const BXParamDic 
 // (BXUnknownWrites::outcomeText of its rel); empty when it would go. Asks and announces nothing:
 // a screen may call it to draw a form's note and its control off (the request road's own decision
 // is this same query). It takes in the posts sendToQuiv kept meanwhile.
-QString heldNote(const QString &rel, const BXParamDic &params, const QString &href, const QString &idKey = QString());
+QString heldNote(const QString &rel, const BXParamDic &params, const QString &href = QString(), const QString &idKey = QString());
 
 // Takes in the writes another program (sendToQuiv) kept since this run last looked: each is unknown
 // here from now on, as if this run had sent it, until a read settles it. Cheap when nothing changed.

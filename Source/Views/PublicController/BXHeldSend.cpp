@@ -1,6 +1,6 @@
 #include "Source/Views/PublicController/BXHeldSend.h"
 
-#include "BaseLib/Service/requestTools/BXHeldWrites.h"
+#include "BaseLib/Service/requestTools/BXOutbox.h"
 #include "BaseLib/Service/requestTools/BXQuietReads.h"
 #include "BaseLib/Service/requestTools/BXUnknownWrites.h"
 #include "BaseLib/Tool/DataStore/BXCDataHelper.h"
@@ -104,7 +104,7 @@ bool BXHeldSend::refresh(bool formChanged)
         m_screen->view()->installEventFilter(this);
     }
     const std::optional<Write> write = m_write ? m_write() : std::nullopt;
-    const QString note = write ? BXHeldWrites::heldNote(write->rel, write->params, write->href, write->idKey) : QString();
+    const QString note = write ? BXOutbox::heldNote(write->rel, write->params, write->href, write->idKey) : QString();
     const bool wasHeld = held();
     const bool settled = wasHeld && note.isEmpty() && !formChanged && sameWrite(write, m_last);
     const bool changed = note != m_note;

@@ -4,6 +4,7 @@
 
 #include "BaseLib/Service/requestTools/BXApiHelper.h"
 #include "BaseLib/Service/requestTools/BXHeldWrites.h"
+#include "BaseLib/Service/requestTools/BXOutbox.h"
 #include "BaseLib/Service/requestTools/BXUnknownWrites.h"
 #include "BaseLib/Service/requestTools/BXOutcomeText.h"
 #include "BaseLib/Tool/DataStore/BXCDataHelper.h"
@@ -829,7 +830,7 @@ void BXWenZhangInfoViewController::updateSpecialDone()
     // special topic may be chosen and sent). Only what it turned off for that is turned on again.
     if (!m_specialDoneBtn || m_specialSending)
         return;
-    const QString note = BXHeldWrites::heldNote(QStringLiteral("special.commit"), specialCommitParams());
+    const QString note = BXOutbox::heldNote(QStringLiteral("special.commit"), specialCommitParams());
     BXChanges::showWaiting(m_specialDoneBtn, note);
     const bool unknown = !note.isEmpty();
     if (unknown || m_specialOffWhileUnknown)

@@ -1,6 +1,6 @@
 #include "Source/Core/Public/UI/BXCommentBar.h"
 
-#include "BaseLib/Service/requestTools/BXHeldWrites.h"
+#include "BaseLib/Service/requestTools/BXOutbox.h"
 #include "BaseLib/Service/requestTools/BXUnknownWrites.h"
 #include "Platform/UI/Input/UIKeyboardWatcher.h"
 #include "Platform/UI/UIControls.h"
@@ -142,7 +142,7 @@ void BXKeptComment::drawSend()
     params.insert(QStringLiteral("id"), m_article);
     params.insert(QStringLiteral("content"), m_text->text());
     const bool held = m_waiting && m_article
-                      && !BXHeldWrites::heldNote(QStringLiteral("article.comment_add"), params).isEmpty();
+                      && !BXOutbox::heldNote(QStringLiteral("article.comment_add"), params).isEmpty();
     if (held) {
         send->setEnabled(false);
         m_sendOff = true;
