@@ -6,6 +6,7 @@
 #include "Platform/UI/UIProgressHUD.h"
 #include "ShareExtension/QVShareOutbox.h"
 #include "ShareExtension/QVShareRequest.h"
+#include "Source/Shared/BXOutcomeNote.h"
 #include "Source/Shared/QVPublishImages.h"
 #include "Source/Shared/QVReleaseArticleCell.h"
 #include "Source/Shared/QVReleaseShareViewItem.h"
@@ -232,6 +233,31 @@ void QVShareViewController::showHud(HudKind kind, const QString &text, double hi
         emit messageShown(kind, text);
 }
 
+void QVShareViewController::sayUnknown(bool on)
+{
+    QWidget *host = _shadowView ? static_cast<QWidget *>(_shadowView) : static_cast<QWidget *>(view());
+    const QString text = unknownOutcomeText();
+    if (!on) {
+        BXOutcomeNote::hide(host);
+        if (m_hudText == text) {
+            m_hudKind = HudKind::None;
+            m_hudText.clear();
+        }
+        return;
+    }
+    // It lasts while it holds: never over a field, a magazine or the category choice.
+    dismissHud();
+    QList<QWidget *> form;
+    if (m_formView && m_formView->scrollView())
+        form << m_formView->scrollView();
+    BXOutcomeNote::show(host, text, form, kBarHeight);
+    if (_navBar)
+        _navBar->raise();
+    m_hudKind = HudKind::Info;
+    m_hudText = text;
+    emit messageShown(HudKind::Info, text);
+}
+
 void QVShareViewController::dismissHud()
 {
     if (m_hud)
@@ -377,10 +403,8 @@ void QVShareViewController::updateDoneButton()
     // answer: another post would add a second copy. Another magazine goes.
     const bool choosing = !m_posting && !m_posted && m_outcome != PostOutcome::Unknown && !m_closing && !m_closeAfterPost;
     const bool held = choosing && isSet(_base_id) && outbox()->holdsBack(_base_url, QVShareValue::text(_base_id));
-    if (held && !(m_held && m_hudText == unknownOutcomeText()))
-        showHud(HudKind::Info, unknownOutcomeText());
-    else if (!held && m_held && m_hudText == unknownOutcomeText())
-        dismissHud();
+    if (held != m_held && m_outcome != PostOutcome::Unknown)
+        sayUnknown(held);
     m_held = held;
     _doneButton->setEnabled(isSet(_base_id) && isSet(_channel_id) && choosing && !held);
 }
@@ -501,7 +525,7 @@ void QVShareViewController::post(const QList<QPair<QString, QString>> &fields, c
             // by another sheet or Quiv's publish tab while it is kept.
             m_outcome = PostOutcome::Unknown;
             outbox()->unknown(kept);
-            showHud(HudKind::Info, unknownOutcomeText());
+            sayUnknown(true);
         } else {
             outbox()->answered(kept);
             if (!a.httpOk() || !a.isJson || a.sysStatus() != 1) {

@@ -103,6 +103,8 @@ private:
     void settingView();
     void showHud(HudKind kind, const QString &text, double hideAfter = -1);
     void dismissHud();
+    // The unknown outcome's sentence in a band of its own under the bar, the form moved down under it.
+    void sayUnknown(bool on);
     void refuse(HudKind kind, const QString &text);
     void updateDoneButton();
     QVShareOutbox *outbox();

@@ -945,6 +945,20 @@ private slots:
     // same link says so with ✓ off for that magazine and sends nothing (another magazine goes), and
     // so does Quiv's publish tab; the user's articles then say it was made. The other way round, a
     // publish of Quiv with no answer holds the sheet back the same way.
+    // The sheet says the post's outcome is unknown in a band of its own: the form below it, the first
+    // magazine and its fields clear of it.
+    static bool sheetSaysUnknownClear(QVShareViewController *vc)
+    {
+        auto *band = vc->view()->findChild<QWidget *>(QStringLiteral("outcomeNote"));
+        if (!band || !UI::isVisibleInTree(band) || !BXOutcomeNote::said(band->parentWidget()).startsWith(QStringLiteral("发布结果未知")))
+            return false;
+        const QRect said(band->mapTo(vc->view(), QPoint(0, 0)), band->size());
+        QWidget *form = vc->mainScrollView();
+        const QRect formRect(form->mapTo(vc->view(), QPoint(0, 0)), form->size());
+        auto *first = vc->view()->findChild<QWidget *>(QStringLiteral("magazineRow_0"));
+        return !said.intersects(formRect)
+               && (!first || !said.intersects(QRect(first->mapTo(vc->view(), QPoint(0, 0)), first->size())));
+    }
     void aLostPostIsHeldInBothPrograms_data() { sizes(); }
     void aLostPostIsHeldInBothPrograms()
     {
@@ -958,6 +972,7 @@ private slots:
             tap(sheet.vc->doneButton());
             QTRY_COMPARE_WITH_TIMEOUT(sheet.vc->postOutcome(), QVShareViewController::PostOutcome::Unknown, 20000);
             QCOMPARE(sheet.vc->hudText(), QVShareViewController::unknownOutcomeText());
+            QVERIFY(sheetSaysUnknownClear(sheet.vc));
             sheet.close();
         }
         DevService::closeUnanswered(*m_world, "article.add", false);
@@ -968,6 +983,7 @@ private slots:
             second.choose(0);
             QVERIFY(second.vc->isHeldBack());
             QCOMPARE(second.vc->hudText(), QVShareViewController::unknownOutcomeText());
+            QVERIFY(sheetSaysUnknownClear(second.vc));
             QVERIFY(!second.vc->doneButton()->isEnabled());
             tap(second.vc->doneButton());
             second.vc->updateToQuiv();
@@ -976,6 +992,8 @@ private slots:
             QVERIFY(!second.vc->isHeldBack());
             QVERIFY(second.vc->doneButton()->isEnabled());
             QVERIFY(second.vc->hudText().isEmpty());
+            const QWidget *band = second.vc->view()->findChild<QWidget *>(QStringLiteral("outcomeNote"));
+            QVERIFY(!band || !UI::isVisibleInTree(band));
             second.close();
         }
         QVReleaseArticleViewController *publish = publishForm(link);
