@@ -129,18 +129,55 @@ void UIScrollView::setContentInset(const QMarginsF &m)
     applyOffset();
 }
 
+namespace {
+QList<QPointer<QWidget>> &viewsOverListEnds()
+{
+    static QList<QPointer<QWidget>> views;
+    return views;
+}
+}
+
+void UIScrollView::standOverListEnds(QWidget *view)
+{
+    QList<QPointer<QWidget>> &views = viewsOverListEnds();
+    views.removeAll(nullptr);
+    if (view && !views.contains(view))
+        views.append(view);
+}
+
+double UIScrollView::bottomClearance() const
+{
+    if (m_paging || m_contentSize.width() > bounds().width() + 0.5)
+        return 0;
+    QWidget *win = window();
+    const QRectF mine(mapTo(win, QPointF(0, 0)), QSizeF(size()));
+    double room = 0;
+    for (const QPointer<QWidget> &view : viewsOverListEnds()) {
+        if (!view || view->window() != win || !view->isVisibleTo(win))
+            continue;
+        const QRectF over(view->mapTo(win, QPointF(0, 0)), QSizeF(view->size()));
+        // It stands over this view's bottom edge when it reaches up into the view from that edge
+        // or from below it; a view that ends higher lies over the list's rows, not its end.
+        if (over.left() < mine.right() && over.right() > mine.left() && over.top() < mine.bottom()
+            && over.bottom() >= mine.bottom())
+            room = std::max(room, mine.bottom() - over.top());
+    }
+    return std::min(room, double(height()));
+}
+
 QPointF UIScrollView::minimumOffset() const { return QPointF(-m_inset.left(), -m_inset.top()); }
 
 QPointF UIScrollView::maximumOffset() const
 {
     const QSizeF b = bounds().size();
     return QPointF(std::max(-m_inset.left(), m_contentSize.width() + m_inset.right() - b.width()),
-                   std::max(-m_inset.top(), m_contentSize.height() + m_inset.bottom() - b.height()));
+                   std::max(-m_inset.top(), m_contentSize.height() + m_inset.bottom() + bottomClearance() - b.height()));
 }
 
 bool UIScrollView::canScrollVertically() const
 {
-    return m_alwaysV || m_contentSize.height() + m_inset.top() + m_inset.bottom() > bounds().height() + 0.5;
+    return m_alwaysV
+        || m_contentSize.height() + m_inset.top() + m_inset.bottom() + bottomClearance() > bounds().height() + 0.5;
 }
 
 bool UIScrollView::canScrollHorizontally() const

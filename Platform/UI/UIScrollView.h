@@ -42,6 +42,15 @@ public:
     // Offsets a drag may settle on.
     QPointF minimumOffset() const;
     QPointF maximumOffset() const;
+    // Room past the content's end, beside the inset, that a view standing over this view's
+    // bottom edge takes (`standOverListEnds`): how far it reaches up into this view. A list
+    // scrolled to its end shows its last row and its footer clear of it. Views that scroll
+    // sideways (pagers, strips) keep none: their height is their pages'.
+    double bottomClearance() const;
+    // Marks a view drawn over the lists whose bottom edge it covers from below (a tab bar's
+    // raised middle item); every vertical list it covers keeps `bottomClearance` for it while it
+    // is shown.
+    static void standOverListEnds(QWidget *view);
 
     bool isPagingEnabled() const { return m_paging; }
     void setPagingEnabled(bool on) { m_paging = on; }

@@ -201,8 +201,9 @@ private Q_SLOTS:
                 missing << rel;
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(", ")));
         // Every POST is entered as a write (quiet or announcing), except the one that only asks.
-        for (const QString &rel : {"magazine.subscribe", "user.unfollow", "article.like", "magazine.edit",
-                                   "article.edit", "account.logout", "my.edit"})
+        const QStringList writes{"magazine.subscribe", "user.unfollow", "article.like", "magazine.edit",
+                                 "article.edit", "account.logout", "my.edit"};
+        for (const QString &rel : writes)
             QCOMPARE(int(BXWrites::effectOf(rel)), int(BXWrites::Effect::Changes));
     }
 

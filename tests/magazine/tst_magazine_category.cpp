@@ -34,7 +34,10 @@ class TestMagazineCategory : public QObject
         s->setTitleStr("《我的荟页》-科技");
         s->setMoreMagazineListType(type);
         f.push(s);
-        QTest::qWaitFor([this] { return f.server->requestCount("/api.php/magazine/category_article") == 1; }, 3000);
+        [&] {
+            QVERIFY(QTest::qWaitFor([this] { return f.server->requestCount("/api.php/magazine/category_article") == 1; },
+                                    3000));
+        }();
         f.wait();
         return s;
     }

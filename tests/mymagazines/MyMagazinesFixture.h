@@ -71,9 +71,10 @@ public:
         UserDefaults::standard().setBool(true, "myHuiYe_yindao_image");
         UserDefaults::standard().setBool(true, "myWenzhang_yindao_image");
         signIn(1001);
-        for (const QString &rel : {"magazine.share", "magazine.delete", "article.author_recommend",
-                                   "article.author_not_recommend", "article.delete", "article.share",
-                                   "article.add_to_magazine"})
+        const QStringList writes{"magazine.share", "magazine.delete", "article.author_recommend",
+                                 "article.author_not_recommend", "article.delete", "article.share",
+                                 "article.add_to_magazine"};
+        for (const QString &rel : writes)
             server->setJson(pathOf(rel), envelope(QJsonObject(), 1, 1, ""));
         magazinePages = {mags({2001, 2002, 2003}), mags({2004})};
         articlePages = {QJsonArray{group("2026-12-12", {11, 12}), group("2026-12-11", {13}), group("2026-12-10", {14, 15})},
@@ -109,14 +110,15 @@ public:
     {
         auto *screen = new BXMyHuiYeViewController();
         push(screen);
-        QTest::qWaitFor([screen] { return screen->bxMymagazine() != nullptr; }, 3000);
+        // At most 3 s: a refused or failed first page never brings the answer.
+        (void)QTest::qWaitFor([screen] { return screen->bxMymagazine() != nullptr; }, 3000);
         wait();
         return screen;
     }
     void openArticles(BXMyHuiYeViewController *s)
     {
         tap(find<UIButton>(s, "mywenzhang_btn_"));
-        QTest::qWaitFor([s] { return s->bxMyArticleListModel() != nullptr; }, 3000);
+        (void)QTest::qWaitFor([s] { return s->bxMyArticleListModel() != nullptr; }, 3000); // as openTab's
         wait();
     }
     void wait(int ms = 60)

@@ -25,7 +25,8 @@ class TestMagazineEditor : public QObject
         s->setMagazineid("2005");
         s->setM_action(BXAction::fromJson(f.act("magazine.edit_config")));
         f.push(s);
-        QTest::qWaitFor([s] { return s->bxMagazineCreate() != nullptr; }, 3000);
+        // At most 3 s: refused editor data never comes.
+        (void)QTest::qWaitFor([s] { return s->bxMagazineCreate() != nullptr; }, 3000);
         f.wait();
         return s;
     }

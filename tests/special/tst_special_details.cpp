@@ -45,7 +45,8 @@ class TestSpecialDetails : public QObject
         if (!id.isNull())
             s->setBase_id(id);
         f.push(s);
-        QTest::qWaitFor([s] { return s->detailsModel() != nullptr; }, 3000);
+        // At most 3 s: a refused or failed first load never brings the detail.
+        (void)QTest::qWaitFor([s] { return s->detailsModel() != nullptr; }, 3000);
         f.settle();
         return s;
     }

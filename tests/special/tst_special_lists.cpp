@@ -69,7 +69,7 @@ class TestSpecialLists : public QObject
             l->setAction(BXAction::fromJson(QJsonObject{{"rel", "discovery.special"}, {"method", "GET"}, {"href", f.server->url(listPath)}}));
         f.push(l);
         if (withAction)
-            QTest::qWaitFor([l] { return l->data() != nullptr; }, 3000);
+            (void)QTest::qWaitFor([l] { return l->data() != nullptr; }, 3000); // none comes for a refused list
         f.settle();
         return l;
     }

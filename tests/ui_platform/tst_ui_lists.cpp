@@ -197,6 +197,55 @@ private slots:
         QCOMPARE(feed.loads, 1);
     }
 
+    // A view standing over a list's bottom edge (a tab bar's raised item) gives the list room
+    // past its end for as long as it is shown: the list's end and its footer scroll clear of
+    // it. A view that lies over the rows only, beside the list, hidden, or over a sideways pager
+    // gives none.
+    void aViewOverTheListEndKeepsItsEndClear()
+    {
+        Feed feed;
+        feed.rows = 20;
+        QWidget window;
+        window.resize(320, 480);
+        auto *table = new UIPullingTableView(QRectF(0, 0, 320, 447), &feed, &window);
+        auto *pager = new UIScrollView(QRectF(0, 300, 320, 147), &window);
+        pager->setPagingEnabled(true);
+        pager->setContentSize(QSizeF(320 * 3, 147));
+        auto *raised = new QWidget(&window);
+        raised->setGeometry(128, 435, 64, 64); // 12 points over the lists' bottom edge
+        window.show();
+        table->reloadData();
+        const double plainEnd = table->contentSize().height() - 447;
+        QCOMPARE(table->maximumOffset().y(), plainEnd);
+        UIScrollView::standOverListEnds(raised);
+        QCOMPARE(table->bottomClearance(), 12.0);
+        QCOMPARE(table->maximumOffset().y(), plainEnd + 12);
+        table->setContentOffset(table->maximumOffset());
+        auto *footer = table->findChild<UILabel *>(QStringLiteral("pullingFooter"));
+        QVERIFY(footer && footer->isVisible());
+        QCOMPARE(footer->mapTo(&window, QPoint(0, footer->height())).y(), 435);
+        // The pager scrolls sideways only: it neither gains nor loses height.
+        QCOMPARE(pager->bottomClearance(), 0.0);
+        QCOMPARE(pager->maximumOffset().y(), 0.0);
+        QVERIFY(!pager->canScrollVertically());
+        // A list that ends above the item gains no room to scroll.
+        feed.rows = 5; // 380 points and the footer's 44
+        table->reloadData();
+        QCOMPARE(table->maximumOffset().y(), 0.0);
+        feed.rows = 20;
+        table->reloadData();
+        for (const QRect &elsewhere : {QRect(0, 300, 64, 64), QRect(330, 435, 64, 64)}) { // over the rows; beside
+            raised->setGeometry(elsewhere);
+            QCOMPARE(table->bottomClearance(), 0.0);
+        }
+        raised->setGeometry(128, 435, 64, 64);
+        raised->hide();
+        QCOMPARE(table->bottomClearance(), 0.0);
+        QCOMPARE(table->maximumOffset().y(), plainEnd);
+        raised->show();
+        QCOMPARE(table->bottomClearance(), 12.0);
+    }
+
     // While its picture is held, the table asks about the rows it shows (inside the holder's
     // scope), a header set meanwhile waits, the user's pulls only scroll, and a row's state control
     // takes no input while a tap on the row itself still selects it. The release shows the new rows.

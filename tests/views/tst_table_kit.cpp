@@ -426,7 +426,7 @@ private slots:
         HttpClient::setDeadlineMs(0);
         const QList<int> second = walk([&](int page) {
             if (page == 2)
-                QTest::qWaitFor([&] { return sinceFirst.elapsed() > 50 + 5000 + 1000; }, 20000);
+                QVERIFY(QTest::qWaitFor([&] { return sinceFirst.elapsed() > 50 + 5000 + 1000; }, 20000));
         });
         // The walk, then the one the change meanwhile asked for once it had ended.
         QCOMPARE(second, (QList<int>{1, 2, 3, 4, 5, 1, 2, 3, 4, 5}));

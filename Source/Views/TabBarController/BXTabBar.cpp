@@ -3,6 +3,7 @@
 #include "Platform/UI/UIControls.h"
 #include "Platform/UI/UIGeometry.h"
 #include "Platform/UI/UIImage.h"
+#include "Platform/UI/UIScrollView.h"
 #include "Source/Views/TabBarController/BXTabBarItem.h"
 
 #include <cmath>
@@ -133,6 +134,8 @@ void BXTabBar::layoutSubviews()
             UI::setFrame(item, QRectF(x, y, m_itemWidth, m_itemWidth).translated(origin));
             const int side = int(std::lround(m_itemWidth));
             item->setMask(QRegion(0, 0, side, side, QRegion::Ellipse));
+            // The lists above the bar keep room at their end for it.
+            UIScrollView::standOverListEnds(item);
         } else {
             UI::setFrame(item, QRectF(x, y, m_itemWidth, h - m_insets.bottom()).translated(origin));
         }

@@ -313,6 +313,6 @@ void BXMagazineArticleActions::bindGroups(UIPullingTableView *table, const QList
                      QString::number(i));
     table->setReachedTheEnd(groups.isEmpty());
     table->reloadData();
-    const double end = std::max(0.0, table->contentSize().height() - table->bounds().height());
+    const double end = std::max(0.0, table->maximumOffset().y());
     table->setContentOffset(QPointF(0, std::clamp(y, 0.0, end)), false);
 }
