@@ -119,7 +119,7 @@ class TestFreshReads : public QObject, public ShellJourney
             // "我的荟页" gains a magazine created on a screen the user left before its answer.
             r.tab = 3;
             r.read = "my.magazine";
-            r.open = [this] {
+            r.open = [] {
                 selectTab(3);
                 auto *mine = qobject_cast<BXMyHuiYeViewController *>(top(3));
                 [&] { QTRY_VERIFY_WITH_TIMEOUT(mine && mine->bxMymagazine(), 10000); }();
@@ -138,7 +138,7 @@ class TestFreshReads : public QObject, public ShellJourney
             r.tab = 3;
             r.read = "magazine.detail";
             const qint64 into = ownMagazine();
-            r.open = [this, into] {
+            r.open = [into] {
                 selectTab(3);
                 return static_cast<UIViewController *>(pushMagazine(3, into));
             };
@@ -164,7 +164,7 @@ class TestFreshReads : public QObject, public ShellJourney
             const qint64 to = ownMagazine(1);
             const qint64 article =
                 m_world->value("SELECT id FROM articles WHERE magazine = ? AND deleted = 0 ORDER BY id LIMIT 1", {from}).toLongLong();
-            r.open = [this, from] {
+            r.open = [from] {
                 selectTab(3);
                 return static_cast<UIViewController *>(pushMagazine(3, from));
             };
@@ -183,7 +183,7 @@ class TestFreshReads : public QObject, public ShellJourney
             const qint64 special =
                 m_world->value("SELECT id FROM specials WHERE offline = 0 AND paused = 0 AND allow_commit = 1 ORDER BY id LIMIT 1")
                     .toLongLong();
-            r.open = [this, special] {
+            r.open = [special] {
                 selectTab(1);
                 auto *detail = new QVSpecialDetailsController();
                 detail->setAction(launchAction("special.detail"));

@@ -361,7 +361,7 @@ private Q_SLOTS:
         settle();
         // The button paints its pressed and released look at once (the feed, before any article);
         // from the moment the article is pushed, nothing is painted before its page.
-        log.counting = [this] { return qobject_cast<BXWenZhangInfoViewController *>(top(0)) != nullptr; };
+        log.counting = [] { return qobject_cast<BXWenZhangInfoViewController *>(top(0)) != nullptr; };
         log.start();
         QTest::mouseClick(row->findChild<UIButton *>("Article_click_btn_"), Qt::LeftButton);
         auto *second = shown<BXWenZhangInfoViewController>(0);

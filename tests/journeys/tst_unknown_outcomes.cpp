@@ -214,7 +214,7 @@ protected:
                 tap(done);
             };
             o.waits = [article, done] { return article && article->specialSheet()->isVisible() && !done->isEnabled(); };
-            o.look = [this, topic] {
+            o.look = [topic] {
                 BXLunchPtr lunch = BXApiHelper::defaultBXApiHelper()->bxLunch();
                 auto *detail = new QVSpecialDetailsController();
                 detail->setAction(BXApiHelper::actionWithRel("special.detail", lunch ? lunch->actions() : QList<BXActionPtr>()));
@@ -375,7 +375,7 @@ class TestUnknownOutcomes : public QObject, public UnknownOutcomeScreens
             QTRY_VERIFY_WITH_TIMEOUT(publish->bxAddPrepare(), 10000);
             settle();
             *title = find<QLineEdit>(publish, "_titleField")->text();
-            c.act = [this, publish] {
+            c.act = [publish] {
                 tap(find<QVReleaseArticleCell>(publish, "magazineRow_0"));
                 tap(find<QVReleaseArticleViewItem>(publish, "categoryItem_8"));
                 QVERIFY(publish->doneButton()->isEnabled());
@@ -390,7 +390,7 @@ class TestUnknownOutcomes : public QObject, public UnknownOutcomeScreens
                 BXMyHuiYeViewController *mine = myMagazines();
                 tap(find<UIButton>(mine, "mywenzhang_btn_"));
             };
-            c.listed = [this, title] {
+            c.listed = [title] {
                 auto *mine = qobject_cast<BXMyHuiYeViewController *>(top(3));
                 if (!mine)
                     return false;
@@ -405,7 +405,7 @@ class TestUnknownOutcomes : public QObject, public UnknownOutcomeScreens
             c.inWorld = [this, words] { return m_world->count("SELECT count(*) FROM comments WHERE content = ?", {words}); };
             homeScreen();
             BXWenZhangInfoViewController *article = pushArticle(0, kArticle);
-            c.act = [this, article, words] {
+            c.act = [article, words] {
                 tap(find<UIButton>(article, "btnComment_"));
                 QTRY_VERIFY(find(article, "commentBarView_")->isVisible());
                 auto *text = find<UITextView>(article, "textViewComment_");
@@ -413,7 +413,7 @@ class TestUnknownOutcomes : public QObject, public UnknownOutcomeScreens
                 text->insertPlainText(words);
                 tap(find<UIButton>(article, "btnSubmitCommemt_"));
             };
-            c.look = [this, article] {
+            c.look = [article] {
                 QTRY_VERIFY_WITH_TIMEOUT(inFlight(pathOf("article.comment_add")) == 0, 10000);
                 if (find(article, "commentBarView_")->isVisible())
                     tap(find<UIButton>(article, "btnComment_"));
@@ -438,7 +438,7 @@ class TestUnknownOutcomes : public QObject, public UnknownOutcomeScreens
             tap(find<UIButton>(mine, "createHuiYeBtn"));
             auto *create = shown<BXCreateHuiYeViewController>(3);
             create->Textfield_title_()->insert(name);
-            c.act = [this, create] {
+            c.act = [create] {
                 QTRY_VERIFY_WITH_TIMEOUT(create->createButton()->isEnabled(), 10000);
                 tap(create->createButton());
             };
@@ -448,7 +448,7 @@ class TestUnknownOutcomes : public QObject, public UnknownOutcomeScreens
                 return form && form->createUnknown() && !form->createButton()->isEnabled()
                        && BXOutcomeNote::said(form->view()) == BXUnknownWrites::outcomeText("magazine.add");
             };
-            c.look = [this, &c] {
+            c.look = [&c] {
                 if (qobject_cast<BXCreateHuiYeViewController *>(top(3)))
                     back(3);
                 c.waits = nullptr;
@@ -473,7 +473,7 @@ class TestUnknownOutcomes : public QObject, public UnknownOutcomeScreens
             BXWenZhangCommentViewController *comments = openComments(0, kArticle);
             c.listed = [comments, id] { return idsIn(comments->tableView()).contains(id); };
             QTRY_VERIFY_WITH_TIMEOUT(c.listed(), 10000);
-            c.act = [this, comments, id] {
+            c.act = [comments, id] {
                 auto *row = rowOf<BXArticleCommentCell>(comments->tableView(), id);
                 QVERIFY(row && row->deleteButton()->isVisible());
                 tap(row->deleteButton());
@@ -497,7 +497,7 @@ class TestUnknownOutcomes : public QObject, public UnknownOutcomeScreens
             QVERIFY2(id, "no message that can be deleted");
             c.inWorld = [this, id] { return m_world->count("SELECT count(*) FROM messages WHERE id = ?", {id}); };
             c.listed = [messages, id] { return idsIn(messages->systemTable()).contains(id); };
-            c.act = [this, messages, id] {
+            c.act = [messages, id] {
                 auto *row = rowOf<BXMessageSysTableCell>(messages->systemTable(), id);
                 QVERIFY(row);
                 row->openMenu();
@@ -737,7 +737,7 @@ private slots:
             };
             firstInWorld = [listed, into] { return listed(into); };
             secondInWorld = [listed, other] { return listed(other); };
-            look = [this, into] {
+            look = [into] {
                 BXLunchPtr lunch = BXApiHelper::defaultBXApiHelper()->bxLunch();
                 auto *detail = new QVSpecialDetailsController();
                 detail->setAction(BXApiHelper::actionWithRel("special.detail", lunch ? lunch->actions() : QList<BXActionPtr>()));

@@ -629,6 +629,9 @@ void StoreTest::earlierUnknownWrites_areTakenIn()
     const QJsonObject row = QJsonDocument::fromJson(kept.first()).object();
     QCOMPARE(row.value("rel").toString(), QStringLiteral("magazine.subscribe"));
     QCOMPARE(row.value("state").toString(), QStringLiteral("unknown"));
-    QCOMPARE(row.value("params").toArray(), QJsonArray({QJsonArray{"id", 7}}));
+    // Built a step at a time: a braced list holding one array is taken by some compilers for a copy of it.
+    QJsonArray params;
+    params.append(QJsonArray{"id", 7});
+    QCOMPARE(row.value("params").toArray(), params);
     QCOMPARE(rowCount(QStringLiteral("ATUnknownWrite")), -1);
 }

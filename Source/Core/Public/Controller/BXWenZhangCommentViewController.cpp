@@ -406,11 +406,10 @@ void BXWenZhangCommentViewController::doDeleteMyComment(const BXCommentModelPtr 
             return;
         BXParamDic params;
         params.insert(QStringLiteral("id"), comment->base_id().json().toVariant());
-        const qint64 article = self->m_params.value(QStringLiteral("id")).toLongLong();
         const BXSayFailure fail = BXSayFailure::on(self);
         BXApiHelper::defaultBXApiHelper()->apiArticleCommentDeleteRequest(
             action, params, {},
-            [self, article](int status, const QString &info, const BXData &) {
+            [self](int status, const QString &info, const BXData &) {
                 if (!self)
                     return;
                 if (status == 1)

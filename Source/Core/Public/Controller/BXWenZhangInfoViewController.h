@@ -116,6 +116,9 @@ public:
     bool webViewShouldStartLoadWithRequest(DualWebView *, const QUrl &url, int type) override;
     void scrollViewWillBeginDragging(DualWebView *, double y) override;
     void scrollViewDidEndDragging(DualWebView *, double y) override;
+    // The lists' drags keep their own handlers beside the page's.
+    using BXCustomViewController::scrollViewWillBeginDragging;
+    using BXCustomViewController::scrollViewDidEndDragging;
 
 protected:
     // The same article open twice (a link over it): a like on one shows on the other.
