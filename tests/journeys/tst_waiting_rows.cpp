@@ -184,7 +184,7 @@ class TestWaitingRows : public QObject, public ShellJourney
                 auto *r = rowOf<BXMessageSysTableCell>(messages->systemTable(), id);
                 return r ? r->findChild<QWidget *>(QStringLiteral("contentLab_")) : nullptr;
             };
-            row.remove = [this, messages, id] {
+            row.remove = [messages, id] {
                 auto *r = rowOf<BXMessageSysTableCell>(messages->systemTable(), id);
                 QVERIFY(r);
                 clickOn(r->findChild<QWidget *>(QStringLiteral("contentLab_")), Qt::RightButton);
@@ -297,6 +297,10 @@ private slots:
     void init() { startTest(); }
     void cleanup()
     {
+        if (m_server) {
+            m_server->holdAnswers({});
+            m_server->releaseAllHeld();
+        }
         closeAlerts();
         for (QWidget *popup = QApplication::activePopupWidget(); popup; popup = QApplication::activePopupWidget())
             popup->close();
@@ -466,6 +470,48 @@ private slots:
         // Shown again, the same.
         selectTab(0);
         mine = myArticles();
+        QCOMPARE(daysShown(mine), servicesPages(mine));
+    }
+
+    // Two articles published while "我的文章" is shown, the service answering the list's reads only
+    // when the test lets it: the first publish's read is answered by a service that holds the first
+    // article only, and the second publish is answered before that read is. The list asks again and
+    // shows both, day by day as the service's pages.
+    void myArticlesListEveryPublish_data() { sizes(); }
+    void myArticlesListEveryPublish()
+    {
+        launchSeen();
+        BXMyHuiYeViewController *mine = myArticles();
+        const QString path = pathOf("my.article");
+        const qint64 magazine = m_world->value("SELECT id FROM magazines WHERE owner = ? ORDER BY id", {DevWorld::kMe}).toLongLong();
+        m_server->holdAnswers([path](const TestRequest &r) { return r.path == path; });
+        const auto publish = [&](int i) {
+            write("article.add", {{"magazine", magazine}, {"category", 1},
+                                  {"url", QStringLiteral("https://blog.example.com/day-%1").arg(i)},
+                                  {"title", QStringLiteral("今天发的第%1篇").arg(i)}});
+        };
+        publish(1);
+        // The list reads again; the service makes that answer now, with the first article only.
+        QTRY_VERIFY_WITH_TIMEOUT(m_server->heldCount() == 1, 10000);
+        publish(2);
+        // Every read the list asks from now on is answered in turn, after the events of its step.
+        for (int step = 0; step < 20 && m_server->heldCount() > 0; ++step) {
+            settle();
+            QVERIFY(m_server->releaseHeld(0));
+            QTRY_VERIFY_WITH_TIMEOUT(m_server->heldCount() > 0
+                                         || (inFlight(path) == 0 && !mine->tableView_wenzhang()->isPictureHeld()),
+                                     10000);
+            settle();
+        }
+        m_server->holdAnswers({});
+        QCOMPARE(m_server->heldCount(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(inFlight(path) == 0 && !mine->tableView_wenzhang()->isPictureHeld(), 10000);
+        settle();
+        const QList<qint64> shown = idsIn(mine->tableView_wenzhang());
+        for (int i = 1; i <= 2; ++i) {
+            const qint64 id = m_world->value("SELECT id FROM articles WHERE title = ?", {QStringLiteral("今天发的第%1篇").arg(i)}).toLongLong();
+            QVERIFY2(shown.contains(id), qPrintable(QStringLiteral("the article published %1 is not listed").arg(i)));
+        }
         QCOMPARE(daysShown(mine), servicesPages(mine));
     }
 

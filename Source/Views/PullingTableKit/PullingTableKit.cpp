@@ -52,6 +52,8 @@ public:
     void add(const BXReadKey &key)
     {
         asked = std::max(asked, key.asked);
+        if (!firstAsked)
+            firstAsked = key.asked;
         for (BXReadKey &k : keys)
             if (k == key) {
                 k.asked = std::max(k.asked, key.asked);
@@ -59,8 +61,18 @@ public:
             }
         keys << key;
     }
+    // A load from the first page on: what came before it is not shown any more.
+    void restart()
+    {
+        keys.clear();
+        firstAsked.reset();
+    }
+    // The place in the order of writes of the oldest read the rows shown come from: the first read
+    // of the load that brought them (its later pages went out after it). Unknown: the newest read's.
+    quint64 oldestShown() const { return firstAsked.value_or(asked); }
     QList<BXReadKey> keys;
     quint64 asked = 0; // the newest read's place in the order of writes
+    std::optional<quint64> firstAsked;
 };
 
 // Where a list stood as it began to load again in place, and how far its pages have come again.
@@ -229,11 +241,12 @@ protected:
     }
 
 private:
-    // Whether the reads this list shows were asked before write `write`.
+    // Whether any of the reads this list shows was asked before write `write`: a later page asked
+    // after it does not make an earlier one hold it.
     bool askedBefore(quint64 write) const
     {
         const SentReads *reads = SentReads::of(m_table, false);
-        return !reads || reads->asked < write;
+        return !reads || reads->oldestShown() < write;
     }
 
     // A change that makes every read stale (a sign-in or sign-out) names also a list whose reads went
@@ -1219,7 +1232,7 @@ void PullingTableKitDataSource::loadInTable(UIPullingTableView *table, bool isRe
     }
     if (isReStartLoading)
         if (SentReads *reads = SentReads::of(table, false))
-            reads->keys.clear();
+            reads->restart();
     bindReads(table, [this, table, isReStartLoading] { requestInTable(table, isReStartLoading); });
 }
 
