@@ -1,12 +1,13 @@
 // A list that loads again in place while the user looks at it (a magazine renamed on a screen
 // above the column feed, a sign-out under the recommend feed, a follow made elsewhere under "我的关注"):
-// while its pages come, held by the service, the list keeps drawing the rows it had and stays in
-// use (the wheel scrolls them, a tap on a row opens it) while a row's own buttons wait; once every
-// page is in, the row at the top of the view is where it was. A reload the service refuses after
-// the sign-in has ended shows the refusal, not the rows of the account that left.
-// The whole shell against the development world.
+// while its pages come, each answer held by the service until the test lets it go, the list keeps
+// drawing the rows it had and stays in use (the wheel scrolls them, a tap on a row opens it) while
+// a row's own buttons wait; once every page is in, the row at the top of the view is where it was.
+// A reload the service refuses after the sign-in has ended shows the refusal, not the rows of the
+// account that left. The whole shell against the development world.
 #include "Source/Core/HomeMain/Controller/BXChannelViewController.h"
 #include "Source/Core/HomeMain/Controller/BXRecommendViewController.h"
+#include "Source/Core/HomeMain/UI/BXHomeImages.h"
 #include "Source/Core/HomeMain/UI/BXHomeRunQuivTableViewCell.h"
 #include "Source/Core/HomeMain/UI/BXHomeRunQuivTableViewCellFrameModel.h"
 #include "Source/Core/Public/Controller/BXWenZhangInfoViewController.h"
@@ -20,8 +21,6 @@
 #include <QPainter>
 
 namespace {
-// Long enough for the steps taken while a page is held, on a busy machine.
-constexpr int kHold = 1500;
 constexpr int kLanded = 60000;
 
 int anyInFlight()
@@ -101,32 +100,65 @@ class TestReloadPicture : public QObject, public ShellJourney
 
     qint64 me() const { return DevWorld::kMe; }
 
+    // From now on the answers to the reads of `rel` wait until the test lets them go.
+    void holdReads(const QString &rel)
+    {
+        const QString path = pathOf(rel);
+        m_server->holdAnswers([path](const TestRequest &r) { return r.path == path; });
+    }
+    void stopHolding()
+    {
+        m_server->holdAnswers({});
+        m_server->releaseAllHeld();
+    }
+
+    // The next page the list asks for, held: true once it is asked, false when the list's picture
+    // went without one (every page in). The first page is always waited for.
+    bool nextPageHeld(UIPullingTableView *table, bool first = false)
+    {
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(m_server->heldCount() > 0 || (!first && !table->isPictureHeld()), kLanded); }();
+        settle();
+        return m_server->heldCount() > 0;
+    }
+    // Lets the oldest held answer go, and waits until the list has taken it (nothing of its read
+    // on its way, or its next page asked).
+    void releasePage(const QString &rel)
+    {
+        const int before = inFlight(pathOf(rel));
+        const int sent = m_server->requestCount(pathOf(rel));
+        QVERIFY(m_server->releaseHeld(0));
+        QTRY_VERIFY_WITH_TIMEOUT(inFlight(pathOf(rel)) < before || m_server->requestCount(pathOf(rel)) > sent, kLanded);
+        settle();
+    }
+
     // Once every page of the reload is in (the hold then lifted), the row at the top of the view is
     // where it was.
     void expectTopRowKept(UIPullingTableView *table, UIViewController *list, const QString &rel, const QString &topRow,
                           double topBefore)
     {
+        stopHolding();
         QTRY_VERIFY_WITH_TIMEOUT(!table->isPictureHeld() && !listsLoading(list) && inFlight(pathOf(rel)) == 0, kLanded);
-        DevService::holdAnswers(*m_world, rel, 0);
         settle();
         double topAfter = 0;
         QCOMPARE(firstInView(table, &topAfter), topRow);
         QVERIFY2(std::abs(topAfter - topBefore) < 1, qPrintable(QStringLiteral("%1 → %2").arg(topBefore).arg(topAfter)));
     }
 
-    // The picture once it has stopped changing (every picture it asked for in).
+    // The picture once every picture of its rows is in, nothing is on its way and it has stopped
+    // changing.
     static QImage stablePicture(UITableView *t)
     {
         QImage last;
         int same = 0;
         [&] {
             QTRY_VERIFY_WITH_TIMEOUT(([&] {
+                                         const bool quiet = !anyInFlight() && !BXHomeImages::picturesOnTheirWay();
                                          const QImage now = pictureOf(t);
-                                         same = now == last && !anyInFlight() ? same + 1 : 0;
+                                         same = now == last && quiet ? same + 1 : 0;
                                          last = now;
                                          return same >= 3;
                                      }()),
-                                     15000);
+                                     30000);
         }();
         return last;
     }
@@ -185,7 +217,12 @@ class TestReloadPicture : public QObject, public ShellJourney
 
 private Q_SLOTS:
     void init() { startTestInAppTime(); }
-    void cleanup() { endTestInAppTime(); }
+    void cleanup()
+    {
+        if (m_server)
+            stopHolding();
+        endTestInAppTime();
+    }
 
     // The two cases: the column feed three pages down when a magazine it shows is renamed
     // on a screen above it, the recommend feed three pages down when the user signs out.
@@ -209,17 +246,15 @@ private Q_SLOTS:
         UIViewController *feed = column ? static_cast<UIViewController *>(home->channelController())
                                         : static_cast<UIViewController *>(home->recommendController());
         const QString rel = column ? QStringLiteral("home.category_article") : QStringLiteral("home.home");
-        const QString path = pathOf(rel);
         UIPullingTableView *table = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((table = feed->view()->findChild<UIPullingTableView *>()) && UI::isVisibleInTree(table), 10000);
         scrollToThirdPage(feed, table, rel);
-        const QImage before = stablePicture(table);
+        QImage before = stablePicture(table);
         double topBefore = 0;
         const QString topRow = firstInView(table, &topBefore);
         QVERIFY(!topRow.isEmpty());
 
-        const int asked = m_server->requestCount(path);
-        DevService::holdAnswers(*m_world, rel, kHold);
+        holdReads(rel);
         if (column) {
             const qint64 magazine = ownMagazineOutOfView(home->channelController(), table);
             QVERIFY2(magazine, "the feed holds none of the account's magazines out of view");
@@ -231,9 +266,12 @@ private Q_SLOTS:
         }
         QCOMPARE(top(0), static_cast<UIViewController *>(home));
 
-        // While the first page and then a later one are held, the rows it had are drawn as they were.
-        for (int page = 1; page <= 2; ++page) {
-            QTRY_VERIFY_WITH_TIMEOUT(m_server->requestCount(path) >= asked + page && inFlight(path) > 0, 20000);
+        // While each page is held, its queued tasks and timers delivered, the rows the list had are
+        // drawn as they were. Every page it had loaded comes again, one at a time.
+        QList<int> pages;
+        while (nextPageHeld(table, pages.isEmpty())) {
+            const int page = devPage(m_server->heldRequests().first());
+            pages << page;
             QVERIFY2(table->isPictureHeld(), qPrintable(QStringLiteral("page %1").arg(page)));
             QWidget *s = sign(table);
             QVERIFY(s && s->isVisible());
@@ -246,18 +284,32 @@ private Q_SLOTS:
                 during.save(QStringLiteral("%1/during-%2.png").arg(dir).arg(page));
             }
             QVERIFY2(during == expected, qPrintable(QStringLiteral("the picture changed while page %1 was on its way").arg(page)));
-        }
 
-        // A tap on a row opens the article it shows.
-        QPoint at;
-        qint64 article = 0;
-        QVERIFY(feedRowInView(table, &at, &article));
-        QVERIFY(table->isPictureHeld());
-        clickAt(table, at);
-        BXWenZhangInfoViewController *opened = shown<BXWenZhangInfoViewController>(0);
-        QVERIFY(opened);
-        QCOMPARE(opened->params().value("id").toString(), QString::number(article));
-        back(0);
+            // While a later page is held, a tap on a row opens the article it shows. Its title turns
+            // grey then (the article is read): from then on the picture is the one with it grey.
+            if (page == 2) {
+                QPoint at;
+                qint64 article = 0;
+                QVERIFY(feedRowInView(table, &at, &article));
+                clickAt(table, at);
+                BXWenZhangInfoViewController *opened = shown<BXWenZhangInfoViewController>(0);
+                QVERIFY(opened);
+                QCOMPARE(opened->params().value("id").toString(), QString::number(article));
+                back(0);
+                QVERIFY(table->isPictureHeld());
+                QTRY_VERIFY_WITH_TIMEOUT(!BXHomeImages::picturesOnTheirWay(), 30000);
+                settle();
+                before = pictureOf(table);
+            }
+            releasePage(rel);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        // Each page once, in turn, at least as far as the list had read (a top row that moved down
+        // takes more).
+        QVERIFY2(pages.size() >= 3, qPrintable(QString::number(pages.size())));
+        for (int i = 0; i < pages.size(); ++i)
+            QCOMPARE(pages.at(i), i + 1);
 
         // Once every page is in, the row at the top of the view is where it was.
         expectTopRowKept(table, feed, rel, topRow, topBefore);
@@ -276,7 +328,6 @@ private Q_SLOTS:
         columnPage(home);
         BXChannelViewController *feed = home->channelController();
         const QString rel = QStringLiteral("home.category_article");
-        const QString path = pathOf(rel);
         UIPullingTableView *table = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((table = feed->view()->findChild<UIPullingTableView *>()) && UI::isVisibleInTree(table), 10000);
         scrollToThirdPage(feed, table, rel);
@@ -285,13 +336,16 @@ private Q_SLOTS:
             oldRows << r.get();
         const qint64 magazine = ownMagazineOutOfView(feed, table);
         QVERIFY(magazine);
-        const int asked = m_server->requestCount(path);
-        DevService::holdAnswers(*m_world, rel, kHold);
+        holdReads(rel);
         pushMagazine(0, magazine);
         write("magazine.edit", {{"id", magazine}, {"title", QStringLiteral("改了名的荟页")}, {"description", QStringLiteral("简介")}});
         back(0);
         // A later page on its way.
-        QTRY_VERIFY_WITH_TIMEOUT(m_server->requestCount(path) >= asked + 2 && inFlight(path) > 0, 20000);
+        QVERIFY(nextPageHeld(table, true));
+        QCOMPARE(devPage(m_server->heldRequests().first()), 1);
+        releasePage(rel);
+        QVERIFY(nextPageHeld(table));
+        QCOMPARE(devPage(m_server->heldRequests().first()), 2);
         QVERIFY(table->isPictureHeld());
         const double offset = table->contentOffset().y();
         wheelDownAt(table, table->rect().center());
@@ -325,10 +379,9 @@ private Q_SLOTS:
                                 .toLongLong();
         QVERIFY(user);
         const QString rel = QStringLiteral("my.following");
-        DevService::holdAnswers(*m_world, rel, kHold);
-        const int asked = m_server->requestCount(pathOf(rel));
+        holdReads(rel);
         write("user.follow", {{"id", user}});
-        QTRY_VERIFY_WITH_TIMEOUT(m_server->requestCount(pathOf(rel)) > asked && inFlight(pathOf(rel)) > 0, 20000);
+        QVERIFY(nextPageHeld(table, true));
         QVERIFY(table->isPictureHeld());
 
         // The follow button of a row in view.
@@ -360,8 +413,8 @@ private Q_SLOTS:
         QCOMPARE(page->bxUser()->base_id().longLongValue(), shownUser->base_id().longLongValue());
         back(4);
 
+        stopHolding();
         QTRY_VERIFY_WITH_TIMEOUT(!table->isPictureHeld() && !listsLoading(list) && inFlight(pathOf(rel)) == 0, kLanded);
-        DevService::holdAnswers(*m_world, rel, 0);
         QVERIFY(idsHeld(list, Entity::User).contains(user));
         QCOMPARE(m_server->requestCount(pathOf("user.unfollow")), unfollows);
         QVERIFY(follows(me(), shownUser->base_id().longLongValue()));

@@ -236,4 +236,9 @@ void setSettledObserver(std::function<void()> observer)
 {
     Loader::shared().settledObserver = std::move(observer);
 }
+
+int picturesOnTheirWay()
+{
+    return int(Loader::shared().waiting.size());
+}
 }

@@ -25,4 +25,6 @@ int memoryLimitKB();
 void clearMemory();
 // Called (on the main thread) whenever every picture asked for has arrived or failed.
 void setSettledObserver(std::function<void()> observer);
+// Pictures asked for that have neither arrived nor failed yet.
+int picturesOnTheirWay();
 }
