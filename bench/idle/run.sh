@@ -9,6 +9,8 @@
 # It also checks that the banner keeps turning meanwhile: the banner strip of the screen is
 # sampled once a second and its changes are counted (a turn every 5 s). The development service's
 # wake-ups over that window are shown apart.
+# The same rest counted in instructions, which a busy machine does not change: bench/idle/callgrind.sh;
+# the banner's turn alone, frame by frame: bench/idle/banner_turn.sh.
 # Usage: bench/idle/run.sh [build-dir] [seconds] [screen WxH]
 # (build first: cmake --build build --target Quiv quiv-devserver bench_startup_bare)
 set -euo pipefail

@@ -406,20 +406,39 @@ private slots:
         QCOMPARE(plain.scrollView()->pageControl()->y(), 130 - 37 + 10);
     }
 
-    // A turn on screen: a slide of a handful of frames that repaints the pictures, not what lies
-    // behind the banner, and that moves the pages it keeps instead of showing them again.
-    void turnRepaintsOnlyThePictures()
+    // A turn on screen: a slide of a handful of frames drawn from pictures of its pages, made once,
+    // by one view over the pager: a frame repaints that view alone, not the pages, not what lies
+    // behind the banner, and the pages are neither moved nor shown again. Each frame shows what the
+    // pages would at that place, with the dots over them.
+    // Pages that let what is behind them show (a picture with transparency) cannot be pictured
+    // alone: they slide themselves, as before.
+    void turnSlidesPicturesOfThePages_data()
     {
-        struct Opaque : QObject, AdViewDelegate {
+        QTest::addColumn<bool>("opaque");
+        QTest::newRow("opaque pictures") << true;
+        QTest::newRow("pictures with transparency") << false;
+    }
+    void turnSlidesPicturesOfThePages()
+    {
+        QFETCH(bool, opaque);
+        const QList<QColor> colours{QColor(200, 40, 40), QColor(40, 160, 60), QColor(40, 60, 200)};
+        struct Pictures : QObject, AdViewDelegate {
+            QList<QColor> colours;
+            bool opaque = true;
             int numberOfImagesInAdView(AdView *) override { return 3; }
             QVariant imageForAdViewe(AdView *, int index) override
             {
-                QImage img(640, 260, QImage::Format_RGB32);
-                img.fill(QColor::fromHsv(index * 100, 200, 220));
+                QImage img(640, 260, opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32);
+                QColor c = colours.at(index);
+                if (!opaque)
+                    c.setAlpha(128);
+                img.fill(c);
                 return img;
             }
             void adViewClickedAtIndex(AdView *, int) override {}
         } feed;
+        feed.colours = colours;
+        feed.opaque = opaque;
         QWidget behind;
         behind.resize(320, 200);
         behind.setAutoFillBackground(true);
@@ -431,31 +450,69 @@ private slots:
         LoopScrollView *pager = banner.scrollView();
         const QList<QWidget *> pages{pager->viewInSlot(0), pager->viewInSlot(1), pager->viewInSlot(2)};
         QTRY_VERIFY(pages[1]->isVisible());
+        const QRect dots = pager->pageControl()->geometry();
 
-        Scheduler::instance().setTimeScale(1);
+        // A slide of a second: its frames are looked at one by one, however busy the machine.
+        Scheduler::instance().setTimeScale(4);
         Scheduler::instance().setAnimationsEnabled(true);
-        EventCount paints{QEvent::Paint};
-        EventCount shows{QEvent::Show, QEvent::Hide, QEvent::ParentChange};
-        behind.installEventFilter(&paints);
-        banner.installEventFilter(&paints);
-        for (QWidget *page : pages) {
-            page->installEventFilter(&paints);
-            page->installEventFilter(&shows);
-        }
-        pager->showNextPage();
-        pager->stopAutoPlay();
-        QTRY_COMPARE(pager->currentIndex(), 1);
-        QCOMPARE(itemInSlot(pager, 0), 0);
-        QCOMPARE(itemInSlot(pager, 1), 1);
-        QCOMPARE(itemInSlot(pager, 2), 2);
-        QCOMPARE(pager->contentOffsetX(), 320.0);
-        QCoreApplication::processEvents(); // the last frame's paint
+        for (int turn = 1; turn <= 2; ++turn) {
+            EventCount paints{QEvent::Paint};
+            EventCount shows{QEvent::Show, QEvent::Hide, QEvent::ParentChange, QEvent::Move};
+            behind.installEventFilter(&paints);
+            banner.installEventFilter(&paints);
+            for (QWidget *page : pages) {
+                page->installEventFilter(&paints);
+                page->installEventFilter(&shows);
+            }
+            const int from = pager->currentIndex();
+            QWidget *shownFirst = pager->viewInSlot(1);
+            const int to = (from + 1) % 3;
+            QWidget *picture = nullptr;
+            int frames = 0;
+            double last = pager->contentOffsetX();
+            pager->showNextPage();
+            pager->stopAutoPlay();
+            QVERIFY((picture = banner.findChild<QWidget *>(QStringLiteral("turnPicture"))));
+            picture->installEventFilter(&paints);
+            // Each frame as it is drawn: the two pages meet where the offset puts them.
+            QTRY_VERIFY(([&] {
+                if (opaque && pager->contentOffsetX() != last && pager->currentIndex() == from) {
+                    last = pager->contentOffsetX();
+                    ++frames;
+                    const QImage shown = banner.grab().toImage();
+                    const int edge = 640 - int(std::lround(last));
+                    for (int x : {0, edge - 1, edge, 319})
+                        if (x >= 0 && x < 320 && (x < dots.left() || x > dots.right()))
+                            [&] { QCOMPARE(shown.pixelColor(x, 20), colours.at(x < edge ? from : to)); }();
+                    // The dots lie over the pictures as over the pages.
+                    bool dotDrawn = false;
+                    for (int x = dots.left(); x <= dots.right(); ++x)
+                        dotDrawn = dotDrawn || shown.pixelColor(x, dots.center().y()) == Qt::white;
+                    [&] { QVERIFY(dotDrawn); }();
+                }
+                return pager->currentIndex() == to;
+            }()));
+            QCOMPARE(pager->contentOffsetX(), 320.0);
+            QCOMPARE(itemInSlot(pager, 1), to);
+            QCoreApplication::processEvents(); // the last frame's paint
 
-        QCOMPARE(paints.counts.value(&behind), 0);
-        QCOMPARE(paints.counts.value(&banner), 0);
-        const int frames = paints.counts.value(pages[2]);
-        QVERIFY2(frames >= 1 && frames <= 9, qPrintable(QString::number(frames)));
-        QCOMPARE(shows.total(), 0);
+            if (!opaque) {
+                // The pages themselves slid, over what is behind them; the picture drew nothing.
+                QVERIFY(paints.counts.value(&behind) > 0);
+                QVERIFY(paints.counts.value(shownFirst) >= 2);
+                QCOMPARE(shows.total(), 0);
+                continue;
+            }
+            QVERIFY2(frames >= 3, qPrintable(QString::number(frames)));
+            QCOMPARE(paints.counts.value(&behind), 0);
+            QCOMPARE(paints.counts.value(&banner), 0);
+            const int painted = paints.counts.value(picture);
+            QVERIFY2(painted >= frames, qPrintable(QStringLiteral("%1 of %2").arg(painted).arg(frames)));
+            // A page is painted for its picture (the first turn) and once it shows again.
+            for (QWidget *page : pages)
+                QVERIFY2(paints.counts.value(page) <= 2, qPrintable(QString::number(paints.counts.value(page))));
+            QCOMPARE(shows.total(), 0);
+        }
     }
 
 private:

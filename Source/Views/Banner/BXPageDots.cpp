@@ -56,8 +56,17 @@ bool BXPageDots::showsDots() const
 
 void BXPageDots::paintEvent(QPaintEvent *)
 {
-    if (!showsDots())
+    const QPixmap drawn = picture();
+    if (drawn.isNull())
         return;
+    QPainter p(this);
+    p.drawPixmap(0, 0, drawn);
+}
+
+QPixmap BXPageDots::picture()
+{
+    if (!showsDots())
+        return QPixmap();
     const qreal dpr = devicePixelRatioF();
     const auto state = std::make_tuple(m_pages, m_current, m_currentColor.rgba(), m_normalColor.rgba(), size(), dpr);
     if (m_drawnFor != state || m_drawn.isNull()) {
@@ -76,6 +85,5 @@ void BXPageDots::paintEvent(QPaintEvent *)
         }
         m_drawnFor = state;
     }
-    QPainter p(this);
-    p.drawPixmap(0, 0, m_drawn);
+    return m_drawn;
 }

@@ -26,6 +26,8 @@ public:
     static QSize sizeForNumberOfPages(int n);
     // Whether any dot is drawn (shown, with pages, and not a hidden single page).
     bool showsDots() const;
+    // The dots as they are drawn (transparent around them; nothing drawn: an empty picture).
+    QPixmap picture();
 
 protected:
     void paintEvent(QPaintEvent *) override;
@@ -36,7 +38,7 @@ private:
     bool m_hidesForSingle = false;
     QColor m_currentColor = Qt::white;
     QColor m_normalColor = QColor(255, 255, 255, 128);
-    // The dots drawn once for the state they show; the banner's turn repaints them every frame.
+    // The dots drawn once for the state they show.
     QPixmap m_drawn;
     std::tuple<int, int, QRgb, QRgb, QSize, qreal> m_drawnFor;
 };

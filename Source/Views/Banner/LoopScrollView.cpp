@@ -1,9 +1,11 @@
 #include "Source/Views/Banner/LoopScrollView.h"
 
 #include "Platform/Foundation/Scheduler.h"
+#include "Platform/UI/UIControls.h"
 
-#include <QMouseEvent>
 #include <QElapsedTimer>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QTimer>
 #include <cmath>
 #include <utility>
@@ -92,6 +94,88 @@ private:
     std::function<void()> m_done;
 };
 
+// What an automatic turn slides: each page it passes, as a picture, drawn at the offset of each
+// frame, and over them pictures of what lies on the pager (its dots, a caption band), so that it
+// can be the topmost view where the pager is: a frame then repaints this one opaque widget and
+// nothing under or over it, with no widget moved and no view around it painted again. It always
+// covers the pager and is never shown or hidden (each show asks the display server for the
+// pointer); out of a turn it draws nothing, and beginning a turn repaints nothing (the first frame
+// does).
+class LoopScrollView::TurnPicture : public QWidget
+{
+public:
+    struct Piece {
+        QPoint at; // pages: the place in the content; covers: the place over the pager
+        QPixmap picture;
+    };
+
+    explicit TurnPicture(QWidget *parent)
+        : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("turnPicture"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    bool isShowing() const { return !m_pages.isEmpty(); }
+    void begin(QList<Piece> pages, QList<Piece> covers, double offset)
+    {
+        m_pages = std::move(pages);
+        m_covers = std::move(covers);
+        m_offset = offset;
+        setAttribute(Qt::WA_OpaquePaintEvent, true);
+    }
+    void setOffset(double offset)
+    {
+        if (offset == m_offset)
+            return;
+        m_offset = offset;
+        update();
+    }
+    void end()
+    {
+        m_pages.clear();
+        m_covers.clear();
+        setAttribute(Qt::WA_OpaquePaintEvent, false);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (m_pages.isEmpty())
+            return;
+        QPainter p(this);
+        // Rounded as the content's place is (setContentOffsetX).
+        const QPoint shift(int(std::lround(-m_offset)), 0);
+        for (const Piece &page : std::as_const(m_pages))
+            p.drawPixmap(page.at + shift, page.picture);
+        for (const Piece &cover : std::as_const(m_covers))
+            p.drawPixmap(cover.at, cover.picture);
+    }
+
+private:
+    QList<Piece> m_pages;
+    QList<Piece> m_covers;
+    double m_offset = 0;
+};
+
+namespace {
+// What a picture of a page depends on, where the page can say so: a picture view without views
+// of its own (the banner's pages). Other pages are pictured again at each turn.
+QString pictureKey(QWidget *page)
+{
+    auto *image = qobject_cast<UIImageView *>(page);
+    if (!image || !page->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly).isEmpty())
+        return QString();
+    return QStringLiteral("%1 %2x%3 %4 %5 %6 %7")
+        .arg(image->displayedImage().cacheKey())
+        .arg(page->width())
+        .arg(page->height())
+        .arg(int(image->contentMode()))
+        .arg(image->cornerRadius())
+        .arg(page->palette().cacheKey())
+        .arg(page->devicePixelRatioF());
+}
+}
+
 LoopScrollView::LoopScrollView(const QRect &frame, QWidget *parent)
     : QWidget(parent)
 {
@@ -103,6 +187,8 @@ LoopScrollView::LoopScrollView(const QRect &frame, QWidget *parent)
     m_content = new QWidget(m_scrollView);
     m_content->setObjectName(QStringLiteral("scrollContent"));
     m_content->setGeometry(rect());
+    m_turnPicture = new TurnPicture(this);
+    m_turnPicture->setGeometry(rect());
     m_shelf = new QWidget(this);
     m_shelf->hide();
 
@@ -120,6 +206,8 @@ LoopScrollView::LoopScrollView(const QRect &frame, QWidget *parent)
 LoopScrollView::~LoopScrollView()
 {
     stopAutoPlay();
+    // It may lie on the parent.
+    delete m_turnPicture.data();
 }
 
 void LoopScrollView::setDelegate(LoopScrollViewDelegate *d)
@@ -165,7 +253,28 @@ void LoopScrollView::setPageControlNormalColor(const QColor &c)
 
 void LoopScrollView::resizeEvent(QResizeEvent *)
 {
+    endTurnPicture();
+    m_pictures.clear();
     m_scrollView->setGeometry(rect());
+    placeTurnPicture();
+}
+
+// The turn's picture lies where the pager is, over everything its parent lays on it (or, without
+// a parent, over the pager's own views), as the last of its siblings.
+void LoopScrollView::placeTurnPicture()
+{
+    if (!m_turnPicture)
+        return;
+    QWidget *host = parentWidget() ? parentWidget() : this;
+    if (m_turnPicture->parentWidget() != host) {
+        m_turnPicture->setParent(host);
+        m_turnPicture->show();
+    }
+    const QRect place = host == this ? rect() : geometry();
+    if (m_turnPicture->geometry() != place)
+        m_turnPicture->setGeometry(place);
+    if (host->children().constLast() != m_turnPicture)
+        m_turnPicture->raise();
 }
 
 double LoopScrollView::contentWidth() const
@@ -176,7 +285,65 @@ double LoopScrollView::contentWidth() const
 void LoopScrollView::setContentOffsetX(double x)
 {
     m_offset = x;
-    m_content->move(int(std::lround(-x)), 0);
+    if (m_turnPicture && m_turnPicture->isShowing())
+        m_turnPicture->setOffset(x);
+    else
+        m_content->move(int(std::lround(-x)), 0);
+}
+
+bool LoopScrollView::showTurnPicture(double from, double to)
+{
+    endTurnPicture();
+    if (!m_turnPicture || !isVisible())
+        return false;
+    placeTurnPicture();
+    const double w = width();
+    const double left = std::min(from, to);
+    const double right = std::max(from, to) + w;
+    QList<TurnPicture::Piece> pages;
+    for (int p = 0; p < m_slots.size(); ++p) {
+        QWidget *slot = m_slots[p];
+        if (slot->x() + slot->width() <= left || slot->x() >= right)
+            continue;
+        // A page stands for its slot when it covers it and is opaque: its picture has no alpha.
+        QWidget *page = viewInSlot(p);
+        if (!page || page->isHidden() || page->geometry() != slot->rect())
+            return false;
+        // Kept from an earlier turn while the page shows the same.
+        const QString key = pictureKey(page);
+        Picture &kept = m_pictures[page];
+        if (key.isEmpty() || kept.key != key || kept.picture.isNull())
+            kept = {key, page->grab()};
+        if (kept.picture.isNull() || kept.picture.hasAlphaChannel())
+            return false;
+        pages.append({QPoint(slot->x(), 0), kept.picture});
+    }
+    if (pages.isEmpty())
+        return false;
+    // What lies on the pager does not change while it slides: the dots move on as it ends.
+    QList<TurnPicture::Piece> covers;
+    QWidget *host = m_turnPicture->parentWidget();
+    const QList<QObject *> onHost = host->children();
+    const QWidget *below = host == this ? m_scrollView : this;
+    for (qsizetype i = onHost.indexOf(const_cast<QWidget *>(below)) + 1; i < onHost.size(); ++i) {
+        auto *cover = qobject_cast<QWidget *>(onHost.at(i));
+        if (!cover || cover == m_turnPicture || cover->isHidden() || !cover->geometry().intersects(m_turnPicture->geometry()))
+            continue;
+        // The dots keep their drawing; anything else is pictured now.
+        const QPixmap picture = cover == m_pageControl ? m_pageControl->picture() : cover->grab();
+        if (!picture.isNull())
+            covers.append({cover->pos() - m_turnPicture->pos(), picture});
+    }
+    m_turnPicture->begin(std::move(pages), std::move(covers), from);
+    return true;
+}
+
+void LoopScrollView::endTurnPicture()
+{
+    if (!m_turnPicture || !m_turnPicture->isShowing())
+        return;
+    m_content->move(int(std::lround(-m_offset)), 0);
+    m_turnPicture->end();
 }
 
 int LoopScrollView::pageIndexAfterIndex(int i) const
@@ -276,6 +443,8 @@ void LoopScrollView::arrangeSlots(const QList<int> &indices)
 
 void LoopScrollView::clear()
 {
+    endTurnPicture();
+    m_pictures.clear();
     for (QWidget *slot : std::as_const(m_slots))
         delete slot;
     m_slots.clear();
@@ -419,8 +588,17 @@ bool LoopScrollView::event(QEvent *e)
     const bool done = QWidget::event(e);
     switch (e->type()) {
     case QEvent::Hide: // hidden, covered by another screen, or the window minimised
+        // The turn's picture may lie on the parent, which stays.
+        endTurnPicture();
+        pauseTurning();
+        break;
     case QEvent::WindowDeactivate:
         pauseTurning();
+        break;
+    case QEvent::ParentChange:
+    case QEvent::Move:
+        endTurnPicture();
+        placeTurnPicture();
         break;
     case QEvent::Show:
     case QEvent::WindowActivate:
@@ -472,9 +650,10 @@ void LoopScrollView::stopSliding()
         m_anim->deleteLater();
         m_anim = nullptr;
     }
+    endTurnPicture();
 }
 
-void LoopScrollView::animateOffset(double to, double seconds, int frameMs, std::function<void()> done)
+void LoopScrollView::animateOffset(double to, double seconds, int frameMs, std::function<void()> done, bool pictured)
 {
     stopSliding();
     const int ms = Scheduler::instance().animationMs(seconds);
@@ -484,6 +663,12 @@ void LoopScrollView::animateOffset(double to, double seconds, int frameMs, std::
             done();
         return;
     }
+    if (pictured && showTurnPicture(m_offset, to))
+        done = [this, done = std::move(done)] {
+            endTurnPicture();
+            if (done)
+                done();
+        };
     m_anim = new Slide(this, to, ms, frameMs, std::move(done));
     m_anim->start();
 }
@@ -497,7 +682,7 @@ void LoopScrollView::showNextPage()
     if (m_itemCount < 2)
         return;
     const int j = pageIndexAfterIndex(m_currentIndex);
-    animateOffset(2.0 * width(), 0.25, kTurnFrameMs, [this, j] { scrollToViewAtIndex(j); });
+    animateOffset(2.0 * width(), 0.25, kTurnFrameMs, [this, j] { scrollToViewAtIndex(j); }, true);
     scheduleTurn(m_autoInterval);
 }
 

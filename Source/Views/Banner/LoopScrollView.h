@@ -3,6 +3,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
@@ -103,9 +104,15 @@ private:
     void arrangeSlots(const QList<int> &indices);
     QWidget *viewAtIndex(int index);
     void clear();
-    // Slides the content to `to`, one frame every frameMs of real time.
-    void animateOffset(double to, double seconds, int frameMs, std::function<void()> done);
+    // Slides the content to `to`, one frame every frameMs of real time; `pictured`: on pictures of
+    // the pages it passes, made as it starts, where they can stand for them.
+    void animateOffset(double to, double seconds, int frameMs, std::function<void()> done, bool pictured = false);
     void stopSliding();
+    // Pictures of the pages between offsets `from` and `to` put over the slots (false: a page
+    // cannot be pictured so, and the slots themselves slide); the slots take their place again.
+    bool showTurnPicture(double from, double to);
+    void endTurnPicture();
+    void placeTurnPicture();
     bool isOnScreen() const;
     void scheduleTurn(double seconds);
     void pauseTurning();
@@ -131,6 +138,14 @@ private:
     double m_offset = 0;
     class Slide;
     QPointer<Slide> m_anim;
+    class TurnPicture;
+    QPointer<TurnPicture> m_turnPicture;
+    // Pictures of pages made for earlier turns, with what each depends on.
+    struct Picture {
+        QString key;
+        QPixmap picture;
+    };
+    QHash<QWidget *, Picture> m_pictures;
     // Drag state.
     bool m_pressed = false;
     bool m_dragging = false;
