@@ -14,26 +14,13 @@ BUILD="$(realpath "${1:-build}")"
 SECONDS_IDLE="${2:-60}"
 SCREEN="${3:-375x667}"
 command -v valgrind >/dev/null || { echo "valgrind is not installed (apt-get install valgrind)" >&2; exit 2; }
-if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 480x720x24 -nolisten tcp" bash "$0" "$@"
-fi
-export QT_QPA_PLATFORM=xcb
-unset QUIV_TIME_SCALE QUIV_NO_ANIMATIONS
-WORK=$(mktemp -d)
-PORT=$(( 20000 + RANDOM % 20000 ))
-"$BUILD/tools/devserver/quiv-devserver" --port "$PORT" >/dev/null 2>&1 &
-DEV=$!
-QUIV=""
-cleanup() { for p in $QUIV $DEV; do kill "$p" 2>/dev/null || true; done; wait 2>/dev/null || true; rm -rf "$WORK"; }
-trap cleanup EXIT
-sleep 0.5
-HOST="http://127.0.0.1:$PORT"
+. bench/idle/rest.sh "$0" "$@"
 objcopy --strip-debug "$BUILD/app/Quiv" "$WORK/Quiv"
 # A first start fills the home (launch cache, intro seen), the second is counted.
 QUIV_HOME="$WORK/home" "$WORK/Quiv" --version-host "$HOST" --screen "$SCREEN" --screenshot "$WORK/warm.png" >/dev/null 2>&1 || true
 QUIV_HOME="$WORK/home" valgrind --tool=callgrind --separate-threads=yes --callgrind-out-file="$WORK/cg.%p" \
   "$WORK/Quiv" --version-host "$HOST" --screen "$SCREEN" >/dev/null 2>"$WORK/valgrind.log" &
-QUIV=$!
+QUIV=$!; PIDS+=("$QUIV")
 id=""
 for _ in $(seq 300); do
   id=$(xdotool search --pid "$QUIV" --onlyvisible 2>/dev/null | tail -1 || true)

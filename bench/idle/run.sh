@@ -18,20 +18,7 @@ cd "$(dirname "$0")/../.."
 BUILD="$(realpath "${1:-build}")"
 SECONDS_IDLE="${2:-30}"
 SCREEN="${3:-375x667}"
-if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 480x720x24 -nolisten tcp" bash ${BENCH_TRACE:+-x} "$0" "$@"
-fi
-export QT_QPA_PLATFORM=xcb
-unset QUIV_TIME_SCALE QUIV_NO_ANIMATIONS
-WORK=$(mktemp -d)
-PORT=$(( 20000 + RANDOM % 20000 ))
-"$BUILD/tools/devserver/quiv-devserver" --port "$PORT" >/dev/null 2>&1 &
-DEV=$!
-PIDS=()
-cleanup() { for p in "${PIDS[@]}" "$DEV"; do kill "$p" 2>/dev/null || true; done; rm -rf "$WORK"; }
-trap cleanup EXIT
-sleep 0.5
-HOST="http://127.0.0.1:$PORT"
+. bench/idle/rest.sh "$0" "$@"
 
 # Per thread "tid name cpu-ns switches", switches = voluntary ones. Two greps and one awk for all
 # threads: a sample costs a few processes, not several per thread (on a busy machine a per-thread

@@ -1,0 +1,18 @@
+# Sourced by the benches of Quiv at rest (run.sh, callgrind.sh) after they read their arguments
+# (BUILD, and the script's own "$0" "$@" passed on): the script runs on an X display of its own
+# (Xvfb) unless one is set, in app time with the animations, beside the development service on a
+# free port. Sets WORK (a folder that goes at the end), HOST, DEV and PIDS (what the end stops).
+if [ -z "${DISPLAY:-}" ]; then
+  exec xvfb-run -a -s "-screen 0 480x720x24 -nolisten tcp" bash ${BENCH_TRACE:+-x} "$@"
+fi
+export QT_QPA_PLATFORM=xcb
+unset QUIV_TIME_SCALE QUIV_NO_ANIMATIONS
+WORK=$(mktemp -d)
+PORT=$(( 20000 + RANDOM % 20000 ))
+"$BUILD/tools/devserver/quiv-devserver" --port "$PORT" >/dev/null 2>&1 &
+DEV=$!
+PIDS=()
+cleanup() { for p in "${PIDS[@]}" "$DEV"; do kill "$p" 2>/dev/null || true; done; wait 2>/dev/null || true; rm -rf "$WORK"; }
+trap cleanup EXIT
+sleep 0.5
+HOST="http://127.0.0.1:$PORT"
