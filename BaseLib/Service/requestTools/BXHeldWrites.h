@@ -33,6 +33,11 @@ bool keptHere(const QString &rel);
 // settles it, but holds nothing back.
 void unanswered(const QString &rel, const BXParamDic &params, bool outcomeUnknown);
 void answered(const QString &rel, const BXParamDic &params);
+// An account write the service accepted (api_status 1), told before its sender hears it: the lost
+// writes of the same form before it (a profile save, a sign-in by either way, a registration, a
+// sign-out) are superseded, in this run or kept by an earlier one. What the service holds is what
+// this answer says, so they are no longer held back, shown on a form opened anew or sent back.
+void accepted(const QString &rel);
 // Drops what this process holds, as a process's end does.
 void resetForTests();
 }

@@ -715,6 +715,8 @@ void send(const BXActionPtr &action, const BXParamDic &params, const BXParamDic 
             return;
         request.success = [success = std::move(request.success), rel, params](int status, const QString &info, const BXData &data) {
             BXHeldWrites::answered(rel, params);
+            if (status == 1)
+                BXHeldWrites::accepted(rel);
             if (success)
                 success(status, info, data);
         };
