@@ -5,6 +5,7 @@
 // another kind leaves the article as it was. Its way back stays. The whole shell against the
 // development world.
 #include "Source/Core/EditMagazine/Controller/BXMagazineCoverViewController.h"
+#include "Source/Core/EditMagazine/UI/BXMagazineInfoArticleCell.h"
 #include "Source/Core/Public/Controller/BXWenZhangInfoViewController.h"
 #include "Source/Core/TakeMain/Controller/QVSpecialDetailsController.h"
 #include "Source/Views/Collect/BXCollectRoutine.h"
@@ -255,11 +256,21 @@ private slots:
         leaveBy("back item");
     }
 
-    // The article deleted from 我的文章 on another tab while its screen is open on the home tab: shown
-    // again, it says the article is deleted and offers nothing; no read was needed to know it.
-    void anArticleDeletedHereIsGoneWhenShownAgain_data() { sizes(); }
+    // The user's own article deleted on another screen while its screen is open under it, from
+    // 我的文章 on another tab or from its magazine opened over it: shown again, it says the article
+    // is deleted and offers nothing; no read was needed to know it.
+    void anArticleDeletedHereIsGoneWhenShownAgain_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QString>("from");
+        for (const QSize &size : {QSize(375, 667), QSize(320, 480)})
+            for (const char *from : {"我的文章", "its magazine"})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2x%3").arg(from).arg(size.width()).arg(size.height())))
+                    << size << QString::fromUtf8(from);
+    }
     void anArticleDeletedHereIsGoneWhenShownAgain()
     {
+        QFETCH(QString, from);
         start();
         BXMyHuiYeViewController *mine = myMagazines();
         tap(find<UIButton>(mine, "mywenzhang_btn_"));
@@ -270,12 +281,23 @@ private slots:
         const QList<QPoint> places = controlPlaces(article);
         const int reads = requests("article.detail");
 
-        selectTab(3);
-        deleteByMenu<BXMyWenZhangTableViewCell>(mine->tableView_wenzhang(), id);
-        QTRY_VERIFY_WITH_TIMEOUT(requests("article.delete") == 1 && inFlight(pathOf("article.delete")) == 0, 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(!idsIn(mine->tableView_wenzhang()).contains(id), 10000);
-
-        selectTab(0);
+        if (from == "我的文章") {
+            selectTab(3);
+            deleteByMenu<BXMyWenZhangTableViewCell>(mine->tableView_wenzhang(), id);
+            QTRY_VERIFY_WITH_TIMEOUT(requests("article.delete") == 1 && inFlight(pathOf("article.delete")) == 0, 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(!idsIn(mine->tableView_wenzhang()).contains(id), 10000);
+            selectTab(0);
+        } else {
+            tap(find<UIButton>(article, "Header_huiye_click_btn_"));
+            auto *magazine = shown<BXMagazineCoverViewController>(0);
+            QTRY_VERIFY_WITH_TIMEOUT(magazine->bxMagazineCoverListModel() && !listsLoading(magazine)
+                                         && idsHeld(magazine, Entity::Article).contains(id), 10000);
+            settle();
+            deleteByMenu<BXMagazineInfoArticleCell>(magazine->tableView(), id);
+            QTRY_VERIFY_WITH_TIMEOUT(requests("article.delete") == 1 && inFlight(pathOf("article.delete")) == 0, 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(!idsHeld(magazine, Entity::Article).contains(id), 10000);
+            leaveBy("back item");
+        }
         QCOMPARE(top(0), static_cast<UIViewController *>(article));
         QCOMPARE(goneSays(article), QStringLiteral("这篇文章已被删除"));
         QCOMPARE(requests("article.detail"), reads);
