@@ -97,7 +97,8 @@ void BXMagazineCoverViewController::viewDidLoad()
     BXChanges::observe(this, {BXChangeKind::Magazine}, [this](const BXChange &change) {
         const BXMagazineModelPtr shown = m_model ? m_model->magazine() : nullptr;
         const qint64 opened = BXChanges::askedId(m_action(), m_params);
-        if (BXRecordGone::deletes(change, BXChangeKind::Magazine, opened ? opened : shown ? shown->base_id().longLongValue() : 0))
+        const qint64 id = opened ? opened : shown ? shown->base_id().longLongValue() : m_params.value(QStringLiteral("id")).toLongLong();
+        if (BXRecordGone::deletes(change, BXChangeKind::Magazine, id))
             showGone(QStringLiteral("这个荟页已被删除"));
     });
 }
