@@ -4,6 +4,7 @@
 #include "BaseLib/BXModel/BXValue.h"
 #include "BaseLib/Service/requestTools/BXApiHelper.h"
 #include "BaseLib/Service/requestTools/BXOutcomeText.h"
+#include "BaseLib/Service/requestTools/BXRecordGone.h"
 #include "BaseLib/Service/requestTools/BXUnknownWrites.h"
 #include "BaseLib/Service/requestTools/JHttpRequest.h"
 #include "BaseLib/Service/requestTools/RequestNewService.h"
@@ -529,16 +530,20 @@ std::optional<ListRead> listToReadFirst(const QString &rel, const BXParamDic &pa
     return std::nullopt;
 }
 
-// Reads it quietly and outside any screen's reads; `then` hears whether it could be read.
-void readFirst(const ListRead &read, std::function<void(bool ok, const QString &failure)> then)
+// Reads it quietly and outside any screen's reads; `then` hears whether it could be read, and whether
+// the service said the record the list belongs to is gone (BXRecordGone, with its sentence).
+void readFirst(const ListRead &read, std::function<void(bool ok, bool gone, const QString &failure)> then)
 {
     const BXReads::OwnerScope nobody(nullptr);
     const JHttpRequest::ListHeadScope rows(200);
     BXApiHelper::defaultBXApiHelper()->requestWithBXAction(
         read.action, read.params, {},
-        [then](int status, const QString &info, const BXData &) { then(status == 1, info.isEmpty() ? kNoAction : info); },
-        [then](int, const QString &info) { then(false, info.isEmpty() ? kNoAction : info); },
-        [then](const QString &text) { then(false, text.isEmpty() ? kNoAction : text); });
+        [then](int status, const QString &info, const BXData &) {
+            const bool gone = BXRecordGone::says(status);
+            then(status == 1, gone, info.isEmpty() && !gone ? kNoAction : info);
+        },
+        [then](int, const QString &info) { then(false, false, info.isEmpty() ? kNoAction : info); },
+        [then](const QString &text) { then(false, false, text.isEmpty() ? kNoAction : text); });
 }
 
 void later(std::function<void()> fn)
@@ -747,9 +752,13 @@ void send(const BXActionPtr &action, const BXParamDic &params, const BXParamDic 
         return;
     }
     // What the list held before is known before the write goes; without it, nothing is sent.
-    readFirst(*first, [action, params, files, request, rel, href, idKey](bool ok, const QString &failure) {
+    readFirst(*first, [action, params, files, request, rel, href, idKey](bool ok, bool gone, const QString &failure) {
         if (!ok) {
-            if (request.httpFailure)
+            // The record the new one would join is gone (a comment's article): nothing is sent, and
+            // the sender hears the service's word as the write's own answer would say it.
+            if (gone && request.success)
+                request.success(BXRecordGone::kApiStatus, failure, BXData());
+            else if (request.httpFailure)
                 request.httpFailure(failure);
             return;
         }

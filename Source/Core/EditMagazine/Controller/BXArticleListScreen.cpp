@@ -1,4 +1,5 @@
 #include "Source/Core/EditMagazine/Controller/BXArticleListScreen.h"
+#include "BaseLib/Service/requestTools/BXRecordGone.h"
 #include "Source/Core/HomeMain/Controller/BXHomeGuide.h"
 
 #include "Platform/Foundation/Scheduler.h"
@@ -100,7 +101,7 @@ void BXArticleListScreen::createArticleActions(UITableView *table, BXSwipeMenuHo
 
 void BXArticleListScreen::loadList(BXApiCall call, const BXActionPtr &action, const QVariantMap &params, bool spinner,
                                    UIPullingTableView *list, std::function<void(const BXData &)> accepted, bool quiet,
-                                   std::function<void(const QString &)> notLoaded)
+                                   std::function<void(const QString &, bool gone)> notLoaded)
 {
     if (spinner)
         showLoadingClearcolorWithTitle(QString(), QStringLiteral("加载中..."));
@@ -115,7 +116,7 @@ void BXArticleListScreen::loadList(BXApiCall call, const BXActionPtr &action, co
     auto failed = [self, listFailed, notLoaded](const QString &text) {
         listFailed(text);
         if (self && notLoaded)
-            notLoaded(text);
+            notLoaded(text, false);
     };
     (BXApiHelper::defaultBXApiHelper()->*call)(
         action, sent, BXParamDic(),
@@ -126,12 +127,13 @@ void BXArticleListScreen::loadList(BXApiCall call, const BXActionPtr &action, co
             self->RemoveListNullview();
             if (status == 1)
                 accepted(data);
-            if (!info.isEmpty() && (status == 1 || !quiet))
+            const bool gone = BXRecordGone::says(status);
+            if (!info.isEmpty() && !gone && (status == 1 || !quiet))
                 self->showProgressHUDString(info);
             if (guard)
                 guard->tableViewDidFinishedLoading();
             if (status != 1 && notLoaded)
-                notLoaded(info);
+                notLoaded(info, gone);
         },
         [failed](int, const QString &info) { failed(info); }, failed);
 }

@@ -71,10 +71,11 @@ protected:
     // Loads a list's one answer with `params`: a spinner when asked; an accepted answer's data goes to
     // `accepted`; the answer's text is said briefly and the list's loading ends either way. A load Quiv
     // asks for by itself (`quiet`: a read asked again after a write, not by the user) says no refusal.
-    // `notLoaded` then hears of an answer refused or not come, with its text.
+    // `notLoaded` then hears of an answer refused or not come, with its text, and whether the refusal
+    // is the service's word that the record is gone (BXRecordGone: not said briefly, the screen says it).
     void loadList(BXApiCall call, const BXActionPtr &action, const QVariantMap &params, bool spinner,
                   UIPullingTableView *list, std::function<void(const BXData &)> accepted, bool quiet = false,
-                  std::function<void(const QString &)> notLoaded = {});
+                  std::function<void(const QString &, bool gone)> notLoaded = {});
 
     BXSwipeMenuHost *m_menus = nullptr;
     BXCollectRoutine *m_collect = nullptr;

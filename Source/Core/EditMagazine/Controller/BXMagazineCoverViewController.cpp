@@ -2,6 +2,7 @@
 
 #include "AppDelegate/AppDelegate.h"
 #include "BaseLib/Service/requestTools/BXApiHelper.h"
+#include "BaseLib/Service/requestTools/BXRecordGone.h"
 #include "BaseLib/Tool/DataStore/BXCDataHelper.h"
 #include "Platform/Foundation/Scheduler.h"
 #include "Platform/Foundation/UserDefaults.h"
@@ -92,6 +93,14 @@ void BXMagazineCoverViewController::viewDidLoad()
     m_container = new UIView(QRectF(0, kStatusBar + 44 + 1, W, H - 44 - kStatusBar - 1), view());
     m_container->setObjectName(QStringLiteral("contentContainer"));
     m_container->show();
+    // Deleted on another screen of this Quiv.
+    BXChanges::observe(this, {BXChangeKind::Magazine}, [this](const BXChange &change) {
+        const BXMagazineModelPtr shown = m_model ? m_model->magazine() : nullptr;
+        const qint64 opened = BXChanges::askedId(m_action(), m_params);
+        const qint64 id = opened ? opened : shown ? shown->base_id().longLongValue() : m_params.value(QStringLiteral("id")).toLongLong();
+        if (BXRecordGone::deletes(change, BXChangeKind::Magazine, id))
+            showGone(QStringLiteral("这个荟页已被删除"));
+    });
 }
 
 void BXMagazineCoverViewController::viewHasBeenLoad()
@@ -133,6 +142,9 @@ void BXMagazineCoverViewController::requestdataLoad(const QString &showSpinner)
 
 void BXMagazineCoverViewController::requestdataLoad(const QString &showSpinner, bool quiet)
 {
+    // Nothing more is asked of a gone magazine.
+    if (m_gone)
+        return;
     BXActionPtr action = m_action();
     if (!action) {
         BXLunchPtr lunch = BXApiHelper::defaultBXApiHelper()->bxLunch();
@@ -154,7 +166,36 @@ void BXMagazineCoverViewController::requestdataLoad(const QString &showSpinner, 
             else
                 showLoadFailed(notTheAskedRecordText());
         },
-        quiet, [this](const QString &text) { showLoadFailed(text); });
+        quiet, [this](const QString &text, bool gone) {
+            if (gone)
+                showGone(text);
+            else
+                showLoadFailed(text);
+        });
+}
+
+void BXMagazineCoverViewController::showGone(const QString &text)
+{
+    if (m_gone)
+        return;
+    m_gone = true;
+    // Nothing is left to act on: no answer (its actions, its header's marks asked again), no rows, no
+    // sheet, no share button.
+    m_model = nullptr;
+    if (m_menus && m_menus->hasOpenMenu())
+        m_menus->closeOpenMenu(false);
+    if (m_collect && m_collect->isOpen())
+        m_collect->CloseWzMagazinelistview();
+    removLoadingMessage();
+    if (m_table) {
+        PullingTable(m_table).reInitAllData();
+        m_table->reloadData();
+    }
+    if (m_container) {
+        m_container->hide();
+        showRecordGone(text.isEmpty() ? QStringLiteral("这个荟页已被删除") : text, UI::frame(m_container));
+    }
+    setNaviBarRightBtn(nullptr, nullptr);
 }
 
 // No magazine came (or another): while none is shown, the load-failed view, whose button asks again.

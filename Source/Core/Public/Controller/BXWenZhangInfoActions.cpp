@@ -173,6 +173,9 @@ void BXWenZhangInfoViewController::onClickComment()
 
 void BXWenZhangInfoViewController::keyboardChanged(bool showing, double duration)
 {
+    // A gone article takes no comment: its bar and backdrop stay away.
+    if (m_gone)
+        return;
     const double H = UI::screenHeight();
     const double keyboardY = showing ? H - UIKeyboard::height() : H;
     const double barH = UI::frame(m_commentBar).height();
@@ -252,6 +255,10 @@ void BXWenZhangInfoViewController::onClickSubmitComment()
         action, params, {},
         [self, done, keepFailed](int status, const QString &info, const BXData &) {
             AnalyticsClient::shared().event(QStringLiteral("article_comment"));
+            if (self && self->goneBy(status, info)) {
+                done(QString());
+                return;
+            }
             if (self && self->m_kept && status == 1)
                 self->m_kept->forget();
             else if (status != 1)
@@ -304,6 +311,10 @@ void BXWenZhangInfoViewController::likeRequest(bool like)
         action, articleIdParams(), {},
         [self, done, like, id = articleIdParams().value(QStringLiteral("id")).toLongLong()](
             int status, const QString &info, const BXData &) {
+            if (self && self->goneBy(status, info)) {
+                done(QString());
+                return;
+            }
             if (self && status == 1 && self->m_detail && self->m_detail->article()) {
                 self->m_detail->article()->setIs_like(like ? 1 : 0);
                 if (self->m_likeBtn)
@@ -399,7 +410,7 @@ void BXWenZhangInfoViewController::OnShouRuQuedingClick()
         [self, enable, into = magazine->base_id().json()](int status, const QString &info, const BXData &) {
             enable();
             AnalyticsClient::shared().event(QStringLiteral("article_quiv"));
-            if (!self)
+            if (!self || self->goneBy(status, info))
                 return;
             if (status == 1) {
                 self->m_collect->CloseWzMagazinelistview();
@@ -429,6 +440,9 @@ void BXWenZhangInfoViewController::OnShouRuQuedingClick()
 
 void BXWenZhangInfoViewController::magazineSubscribe()
 {
+    // The offer outlived its article.
+    if (m_gone)
+        return;
     const BXActionPtr action = detailAction(QStringLiteral("magazine.subscribe"));
     if (!action) {
         showProgressHUDString(kNetworkError);
@@ -537,6 +551,10 @@ void BXWenZhangInfoViewController::onClickRecommendToFans()
         action, articleIdParams(), {},
         [self, done](int status, const QString &info, const BXData &) {
             AnalyticsClient::shared().event(QStringLiteral("article_recommend_follow"));
+            if (self && self->goneBy(status, info)) {
+                done(QString());
+                return;
+            }
             if (self && status == 1 && self->m_detail && self->m_detail->article()) {
                 self->m_detail->article()->setIs_recommend(1);
                 self->m_forwardBtn->setImage(UIImage::named(QStringLiteral("icon_zhuanfa_h")));
@@ -675,7 +693,7 @@ void BXWenZhangInfoViewController::OnClicksharejubaoBtn()
         BXApiHelper::defaultBXApiHelper()->apiPublicRequest(
             action, self->articleIdParams(), {},
             [self](int status, const QString &info, const BXData &) {
-                if (self && status == 1)
+                if (self && !self->goneBy(status, info) && status == 1)
                     self->showProgressHUDString(info.isEmpty() ? QStringLiteral("举报成功") : info);
             },
             [](int, const QString &) {}, [](const QString &) {});
