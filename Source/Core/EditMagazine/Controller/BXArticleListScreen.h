@@ -47,6 +47,12 @@ public:
 
     // A first-use guide over the window, shown once for `flag` (nullptr when shown before or no window).
     UIImageView *guideOnce(const QString &flag, const QString &image, const QString &name);
+    // Draws the guide's picture `image` at the screen's width with its dashed frame (at `frame` in the
+    // picture's own points, around a row) around the first row of `table` as the window shows it, what
+    // the picture draws inside the frame (its arrow) centred in it, and its words (`words`) under the
+    // frame, or over it where the screen ends first; the rest dimmed like the picture. Nothing without
+    // a first row.
+    static void frameFirstRow(UIImageView *guide, const QString &image, const QRectF &frame, const QRectF &words, UITableView *table);
     // Fades a guide away, then removes it.
     static void fadeAway(const QPointer<QWidget> &guide);
 
