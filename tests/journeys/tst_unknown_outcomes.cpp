@@ -153,7 +153,8 @@ protected:
                 auto *text = find<UITextView>(article, "textViewComment_");
                 text->clear();
                 text->insertPlainText(words());
-                QTRY_VERIFY(find<UIButton>(article, "btnSubmitCommemt_")->isEnabled());
+                // 发送 is on, or off with the note when the bar already knows this comment is unknown.
+                QTRY_VERIFY(find<UIButton>(article, "btnSubmitCommemt_")->isEnabled() || !barNote(article).isEmpty());
                 tap(find<UIButton>(article, "btnSubmitCommemt_"));
             };
             o.waits = [article] {

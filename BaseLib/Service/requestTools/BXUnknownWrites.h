@@ -95,4 +95,6 @@ void resetForTests();
 // What the user sent of each new record of `rel` whose outcome nobody knows yet ("url" and "magazine"
 // of a publish...).
 QList<QVariantMap> unknownCreates(const QString &rel);
+// Every parameter as it was sent of each of those (a comment's text as typed), oldest first.
+QList<QVariantMap> unknownCreatesSent(const QString &rel);
 }
