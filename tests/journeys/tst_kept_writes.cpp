@@ -20,6 +20,7 @@
 #include "ShareExtension/QVShareIntake.h"
 #include "ShareExtension/QVShareViewController.h"
 #include "tests/journeys/ReloadPlace.h"
+#include "tests/journeys/LostWriteScreens.h"
 #include "tests/journeys/ShellJourney.h"
 #include "tests/support/ClientAnswers.h"
 
@@ -46,7 +47,6 @@ const char kChildScreen[] = "QUIV_KEPT_CHILD_SCREEN";
 const char kChildRecord[] = "QUIV_KEPT_CHILD_RECORD";
 const char kChildSent[] = "KEPT-WRITE-SENT";
 
-const qint64 kArticle = 3016;
 const QString kFeedback = QStringLiteral("启动以后还在的意见");
 const QString kContact = QStringLiteral("13800138000");
 const QString kWords = QStringLiteral("启动以后还在的评论");
@@ -54,40 +54,17 @@ const QString kLink = QStringLiteral("https://blog.example.com/no-title");
 }
 
 // What the tests of this file do on the screens, in this process or in the child's.
-class KeptWriteScreens : public ShellJourney
+class KeptWriteScreens : public LostWriteScreens
 {
 protected:
-    int requests(const QString &rel) const { return m_server->requestCount(pathOf(rel)); }
-    void sentTimes(const QString &rel, int n)
-    {
-        QTRY_VERIFY_WITH_TIMEOUT(requests(rel) == n && inFlight(pathOf(rel)) == 0, 10000);
-    }
-    int articlesWithLink(const QString &link)
-    {
-        return m_world->count("SELECT count(*) FROM articles WHERE link = ? AND deleted = 0", {link});
-    }
-
-    // The publish tab with the form of `link`, once prepared.
-    QVReleaseArticleViewController *publishForm(const QString &link)
-    {
-        QGuiApplication::clipboard()->setText(link);
-        AppDelegate::shared()->setPasteboardStr(link);
-        selectTab(2);
-        auto *publish = qobject_cast<QVReleaseArticleViewController *>(top(2));
-        [&] {
-            QVERIFY2(publish, "no publish tab");
-            QTRY_VERIFY_WITH_TIMEOUT(publish->bxAddPrepare() && publish->preparedLink() == link, 10000);
-        }();
-        settle();
-        return publish;
-    }
     static qint64 firstMagazine(QVReleaseArticleViewController *publish)
     {
         const BXAddPreparePtr prepared = publish->bxAddPrepare();
         return prepared && !prepared->magazine_list().isEmpty() ? prepared->magazine_list().first()->base_id().longLongValue() : 0;
     }
-    // The first magazine and a column chosen (the magazine once), then ✓.
-    static void publishIntoFirstMagazine(QVReleaseArticleViewController *publish)
+    // On a form that already shows the magazine its held add went into: a column chosen, then ✓
+    // (offered or not).
+    static void tapDoneAgain(QVReleaseArticleViewController *publish)
     {
         auto *magazine = find<QVReleaseArticleCell>(publish, "magazineRow_0");
         if (!magazine->model().isSelected())
@@ -95,23 +72,11 @@ protected:
         tap(find<QVReleaseArticleViewItem>(publish, "categoryItem_8"));
         tap(publish->doneButton());
     }
-    // The publish tab says the outcome of its link's add is unknown and does not offer ✓.
-    static bool publishWaits(QVReleaseArticleViewController *publish)
-    {
-        return BXOutcomeNote::said(publish->view()) == QStringLiteral("发布结果未知，请转到荟页查看") && publish->addUnknown()
-               && !publish->doneButton()->isEnabled();
-    }
-    void lookAtMyArticles() { tap(find<UIButton>(myMagazines(), "mywenzhang_btn_")); }
 
     BXFeedBackViewController *feedbackForm()
     {
         tap(find<UIButton>(signedInMeTab(), "fack_btn_"));
         return shown<BXFeedBackViewController>(4);
-    }
-    static QString barNote(UIViewController *screen)
-    {
-        auto *label = find<UILabel>(screen, "commentNote_");
-        return label && UI::isVisibleInTree(label) ? label->text() : QString();
     }
     static UITextView *commentBox(UIViewController *screen) { return find<UITextView>(screen, "textViewComment_"); }
     static UIButton *sendComment(UIViewController *screen) { return find<UIButton>(screen, "btnSubmitCommemt_"); }
@@ -160,19 +125,6 @@ protected:
         }
     }
 
-    // What the last settled new record of `rel` was: made (1), not made (0), or not settled (-1).
-    std::shared_ptr<int> watchSettles(const QString &rel)
-    {
-        auto last = std::make_shared<int>(-1);
-        m_watch = std::make_unique<QObject>();
-        BXUnknownWrites::observe(m_watch.get(), [last, rel](const BXChange &record, bool known) {
-            if (known && record.info.value("rel").toString() == rel
-                && (record.info.value("created").toBool() || record.info.value("deleted").toBool()))
-                *last = record.info.value("made").toBool() ? 1 : 0;
-        });
-        return last;
-    }
-    std::unique_ptr<QObject> m_watch;
 };
 
 class KeptWriteChild : public QObject, public KeptWriteScreens
@@ -212,21 +164,14 @@ class TestKeptWrites : public QObject, public KeptWriteScreens
         quitApp();
         DevService::holdAnswers(*m_world, write, DevService::kHoldMaxMs);
         QProcess child;
-        QProcessEnvironment env = m_home->childEnvironment();
+        QProcessEnvironment env;
         env.insert(kChildWrite, write);
         env.insert(kChildService, m_server->baseUrl());
         env.insert(kChildScreen, QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height()));
         env.insert(kChildRecord, QString::number(record));
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QCoreApplication::applicationFilePath(), QStringList());
-        QVERIFY(child.waitForStarted(10000));
-        QString out;
-        QVERIFY2(QTest::qWaitFor([&] {
-                     out += QString::fromUtf8(child.readAllStandardOutput());
-                     return out.contains(kChildSent) || child.state() != QProcess::Running;
-                 }, 60000) && out.contains(kChildSent),
-                 qPrintable(out));
+        startChild(child, env, kChildSent);
+        if (QTest::currentTestFailed())
+            return;
         // On its way: the service has it (or its connection was closed unanswered).
         QTRY_VERIFY_WITH_TIMEOUT(requests(write) == 1, 20000);
         child.kill();
@@ -280,11 +225,7 @@ private slots:
     // the article asks its comments until they say. Nothing goes out a second time.
     void aWriteKilledInsideItsAnswerIsHeldAfterTheStart_data()
     {
-        QTest::addColumn<QSize>("screen");
-        QTest::addColumn<QString>("write");
-        for (const char *write : {"main.feedback", "article.add", "article.comment_add"})
-            for (const auto &[name, size] : QList<QPair<QString, QSize>>{{"375x667", QSize(375, 667)}, {"320x480", QSize(320, 480)}})
-                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(write, name))) << size << QString::fromLatin1(write);
+        writesAtBothSizes({"main.feedback", "article.add", "article.comment_add"});
     }
     void aWriteKilledInsideItsAnswerIsHeldAfterTheStart()
     {
@@ -295,7 +236,7 @@ private slots:
             return;
 
         launch(false);
-        const std::shared_ptr<int> settled = watchSettles(write);
+        const std::shared_ptr<Settled> settled = watchSettles(write);
         if (write == "main.feedback") {
             BXFeedBackViewController *form = feedbackForm();
             QTRY_COMPARE_WITH_TIMEOUT(BXOutcomeNote::said(form->view()), BXUnknownWrites::outcomeText(write), 10000);
@@ -311,15 +252,22 @@ private slots:
             QTRY_VERIFY(done->isEnabled());
             QVERIFY(BXOutcomeNote::said(form->view()).isEmpty());
         } else if (write == "article.add") {
+            // The share sheet, which reads the store too, holds that link into that magazine back.
+            {
+                Sheet sheet(kLink);
+                sheet.choose(0);
+                QVERIFY(sheet.vc->isHeldBack());
+                QVERIFY(!sheet.vc->doneButton()->isEnabled());
+            }
             QVReleaseArticleViewController *publish = publishForm(kLink);
             QTRY_VERIFY_WITH_TIMEOUT(publishWaits(publish), 10000);
-            publishIntoFirstMagazine(publish);
+            tapDoneAgain(publish);
             QVERIFY(publishWaits(publish));
             QVERIFY(waitForAnswers(QString(), 20000));
             QCOMPARE(requests(write), 0);
             // The service titled the link itself; its row names the link.
             lookAtMyArticles();
-            QTRY_COMPARE_WITH_TIMEOUT(*settled, 1, 40000);
+            QTRY_COMPARE_WITH_TIMEOUT(settled->made, 1, 40000);
             selectTab(2);
             QTRY_VERIFY_WITH_TIMEOUT(!publish->addUnknown(), 10000);
             QVERIFY(!publish->doneButton()->isEnabled());
@@ -339,11 +287,11 @@ private slots:
             QVERIFY(!sendComment(article)->isEnabled());
             tap(sendComment(article));
             QCOMPARE(requests(write), 0);
-            QCOMPARE(*settled, -1);
+            QCOMPARE(settled->made, -1);
             m_server->holdAnswers({});
             m_server->releaseAllHeld();
             // Listed: the box is emptied as after an answered comment.
-            QTRY_COMPARE_WITH_TIMEOUT(*settled, 1, 40000);
+            QTRY_COMPARE_WITH_TIMEOUT(settled->made, 1, 40000);
             QTRY_COMPARE(barNote(article), QString());
             QCOMPARE(commentBox(article)->toPlainText(), QString());
             QCOMPARE(requests(write), 0);
@@ -367,7 +315,7 @@ private slots:
         QCOMPARE(m_world->count("SELECT count(*) FROM comments WHERE content = ?", {kWords}), 0);
 
         launch(false);
-        const std::shared_ptr<int> settled = watchSettles("article.comment_add");
+        const std::shared_ptr<Settled> settled = watchSettles("article.comment_add");
         const QString comments = pathOf("article.comments");
         m_server->holdAnswers([comments](const TestRequest &r) { return r.path == comments; });
         homeScreen();
@@ -378,7 +326,7 @@ private slots:
         QVERIFY(!sendComment(article)->isEnabled());
         m_server->holdAnswers({});
         m_server->releaseAllHeld();
-        QTRY_COMPARE_WITH_TIMEOUT(*settled, 0, 40000);
+        QTRY_COMPARE_WITH_TIMEOUT(settled->made, 0, 40000);
         QTRY_COMPARE(barNote(article), QString());
         QCOMPARE(commentBox(article)->toPlainText(), kWords);
         QTRY_VERIFY(sendComment(article)->isEnabled());
@@ -401,11 +349,11 @@ private slots:
 
         launch(false);
         QCOMPARE(BXCDataHelper::sharedInstance()->unknownWritesKept().size(), 1);
-        const std::shared_ptr<int> settled = watchSettles("article.comment_delete");
+        const std::shared_ptr<Settled> settled = watchSettles("article.comment_delete");
         homeScreen();
         BXWenZhangCommentViewController *list = openComments(0, kArticle);
         QVERIFY(!idsIn(list->tableView()).contains(comment));
-        QTRY_COMPARE_WITH_TIMEOUT(*settled, 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(settled->made, 1, 20000);
         QVERIFY(BXCDataHelper::sharedInstance()->unknownWritesKept().isEmpty());
         QCOMPARE(requests("article.comment_delete"), 0);
     }
@@ -420,19 +368,11 @@ private slots:
         const QString link = QStringLiteral("https://blog.example.com/shared-no-title");
         DevService::closeUnanswered(*m_world, "article.add");
         {
-            UIWindow window;
-            QPointer<QVShareViewController> vc = new QVShareViewController({QVShareItem::url(link)});
-            window.setRootViewController(vc);
-            window.makeKeyAndVisible();
-            QTRY_VERIFY_WITH_TIMEOUT(vc->mainScrollView() && vc->addPrepare(), 20000);
-            settle();
-            vc->view()->findChild<QLineEdit *>(QStringLiteral("_titleField"))->clear();
-            auto *table = vc->view()->findChild<UITableView *>(QStringLiteral("_bottomTableView"));
-            tap(table->cellForRowAtIndexPath(IndexPath{0, 0}));
-            tap(vc->view()->findChild<QWidget *>(
-                QStringLiteral("categoryItem_%1").arg(vc->addPrepare()->category_list.value(0)->base_id.toInt())));
-            tap(vc->doneButton());
-            QTRY_COMPARE_WITH_TIMEOUT(vc->postOutcome(), QVShareViewController::PostOutcome::Unknown, 20000);
+            Sheet sheet(link);
+            sheet.vc->view()->findChild<QLineEdit *>(QStringLiteral("_titleField"))->clear();
+            sheet.choose(0);
+            tap(sheet.vc->doneButton());
+            QTRY_COMPARE_WITH_TIMEOUT(sheet.vc->postOutcome(), QVShareViewController::PostOutcome::Unknown, 20000);
         }
         DevService::closeUnanswered(*m_world, "article.add", false);
         QCOMPARE(articlesWithLink(link), 1);
@@ -443,14 +383,14 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(publishWaits(publish), 10000);
         quitApp();
         launch(false);
-        const std::shared_ptr<int> settled = watchSettles("article.add");
+        const std::shared_ptr<Settled> settled = watchSettles("article.add");
         publish = publishForm(link);
         QTRY_VERIFY_WITH_TIMEOUT(publishWaits(publish), 10000);
-        publishIntoFirstMagazine(publish);
+        tapDoneAgain(publish);
         QVERIFY(waitForAnswers(QString(), 20000));
         QCOMPARE(requests("article.add"), 0);
         lookAtMyArticles();
-        QTRY_COMPARE_WITH_TIMEOUT(*settled, 1, 40000);
+        QTRY_COMPARE_WITH_TIMEOUT(settled->made, 1, 40000);
         QCOMPARE(articlesWithLink(link), 1);
     }
 
@@ -479,15 +419,15 @@ private slots:
 
         quitApp();
         launch(false);
-        const std::shared_ptr<int> settled = watchSettles("article.add");
+        const std::shared_ptr<Settled> settled = watchSettles("article.add");
         lookAtMyArticles();
         QTRY_VERIFY_WITH_TIMEOUT(requests("my.article") > 0 && inFlight(pathOf("my.article")) == 0, 10000);
         QVERIFY(waitForAnswers(QString(), 20000));
         settle();
-        QVERIFY(*settled != 1);
+        QVERIFY(settled->made != 1);
         publish = publishForm(mine);
         QTRY_VERIFY_WITH_TIMEOUT(publishWaits(publish), 10000);
-        publishIntoFirstMagazine(publish);
+        tapDoneAgain(publish);
         QVERIFY(waitForAnswers(QString(), 20000));
         QCOMPARE(requests("article.add"), 0);
         QCOMPARE(articlesWithLink(mine), 0);
@@ -504,7 +444,7 @@ private slots:
         launch(true);
         QVERIFY(m_world->count("SELECT count(*) FROM articles a JOIN magazines m ON a.magazine = m.id"
                                " WHERE m.owner = ? AND a.deleted = 0", {DevWorld::kMe}) > 6);
-        const std::shared_ptr<int> settled = watchSettles("article.add");
+        const std::shared_ptr<Settled> settled = watchSettles("article.add");
         lookAtMyArticles();
         QTRY_VERIFY_WITH_TIMEOUT(requests("my.article") > 0 && inFlight(pathOf("my.article")) == 0, 10000);
         DevService::articlesOldestFirst(*m_world);
@@ -517,20 +457,24 @@ private slots:
         QCOMPARE(articlesWithLink(link), 1);
         QTRY_VERIFY_WITH_TIMEOUT(publishWaits(publish), 10000);
 
-        // The articles' first page, oldest first, is read again (and again, while it is awaited).
+        // The articles' first page, oldest first, is read again, and again while it is awaited.
         const int asked = requests("my.article");
         lookAtMyArticles();
+        QTRY_VERIFY_WITH_TIMEOUT(requests("my.article") >= asked + 1 && inFlight(pathOf("my.article")) == 0, 20000);
+        settle();
+        QCOMPARE(settled->made, -1);
         QTRY_VERIFY_WITH_TIMEOUT(requests("my.article") >= asked + 2 && inFlight(pathOf("my.article")) == 0, 20000);
         settle();
-        QCOMPARE(*settled, -1);
+        QCOMPARE(settled->made, -1);
         selectTab(2);
-        QVERIFY(publishWaits(publish));
+        QTRY_VERIFY_WITH_TIMEOUT(publishWaits(publish), 10000);
         tap(publish->doneButton());
+        QVERIFY(waitForAnswers(QString(), 20000));
         QCOMPARE(requests("article.add"), 1);
 
         DevService::articlesOldestFirst(*m_world, false);
         lookAtMyArticles();
-        QTRY_COMPARE_WITH_TIMEOUT(*settled, 1, 40000);
+        QTRY_COMPARE_WITH_TIMEOUT(settled->made, 1, 40000);
         QCOMPARE(requests("article.add"), 1);
         QCOMPARE(articlesWithLink(link), 1);
     }
@@ -538,14 +482,7 @@ private slots:
     // The list a new record goes into is read before the write when this run holds none of it; an
     // answer of another record's list (another article's comments, another special topic) is no
     // read of it: nothing is sent, and the next try, answered rightly, goes once.
-    void aListReadFirstOfAnotherRecordIsNoRead_data()
-    {
-        QTest::addColumn<QSize>("screen");
-        QTest::addColumn<QString>("write");
-        for (const char *write : {"article.comment_add", "special.commit"})
-            for (const auto &[name, size] : QList<QPair<QString, QSize>>{{"375x667", QSize(375, 667)}, {"320x480", QSize(320, 480)}})
-                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(write, name))) << size << QString::fromLatin1(write);
-    }
+    void aListReadFirstOfAnotherRecordIsNoRead_data() { writesAtBothSizes({"article.comment_add", "special.commit"}); }
     void aListReadFirstOfAnotherRecordIsNoRead()
     {
         QFETCH(QString, write);
