@@ -308,7 +308,8 @@ private slots:
     void aDroppedCommentIsTheUsersAfterTheStart()
     {
         launch(true);
-        m_server->failFirst(pathOf("article.comment_add"), 1, TestReply::closeUnanswered());
+        // Taken in by no service: the connection stays open without an answer until Quiv is killed.
+        m_server->failFirst(pathOf("article.comment_add"), 1, TestReply::hang());
         killedInsideItsAnswer("article.comment_add");
         if (QTest::currentTestFailed())
             return;

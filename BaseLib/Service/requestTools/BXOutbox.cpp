@@ -610,6 +610,10 @@ void settleIn(const QJsonValue &v, quint64 asked, int depth, int &budget)
             settleIn(*it, asked, depth + 1, budget);
 }
 
+// The most entries of a list a screen's read (and the outbox's read first) keeps: the rest of a
+// longer one is left out as it is read.
+constexpr qsizetype kListHeads = 200;
+
 // A page of a list as it was read: its rows in order, where it stands in the list, whether it is
 // the list's last.
 struct Page {
@@ -632,9 +636,14 @@ Page pageOf(const BXParamDic &params, const QString &href, const QJsonValue &dat
             page.rows.append({id, o});
         }
     });
-    // A page that brings nothing ends the list, as every list of the service does.
-    const QJsonValue next = data.toObject().value(QStringLiteral("next_page"));
+    // A page that brings nothing ends the list, as every list of the service does; one whose list may
+    // have been cut as it was read (kListHeads) is not known to.
+    const QJsonObject d = data.toObject();
+    const QJsonValue next = d.value(QStringLiteral("next_page"));
     page.last = page.rows.isEmpty() || !next.isObject() || next.toObject().value(QStringLiteral("href")).toString().isEmpty();
+    for (auto it = d.constBegin(); page.last && !page.rows.isEmpty() && it != d.constEnd(); ++it)
+        if (it->isArray() && it->toArray().size() >= kListHeads)
+            page.last = false;
     return page;
 }
 
@@ -769,7 +778,7 @@ std::optional<ListRead> listToReadFirst(const QString &rel, const BXParamDic &pa
 void readFirst(const ListRead &read, std::function<void(bool ok, const QString &failure)> then)
 {
     const BXReads::OwnerScope nobody(nullptr);
-    const JHttpRequest::ListHeadScope rows(200);
+    const JHttpRequest::ListHeadScope rows(kListHeads);
     const BXReadKey key = BXReads::keyOf(read.action->rel(), read.params, read.action->href(), read.action->params());
     BXApiHelper::defaultBXApiHelper()->requestWithBXAction(
         read.action, read.params, {},
