@@ -115,9 +115,10 @@ TestReply myArticles(DevWorld &w, const TestRequest &r)
     const int page = devPage(r);
     const QString keyword = devParam(r, "keyword").trimmed();
     bool more = false;
-    const QList<qint64> ids = devSlice(w.ids("SELECT a.id FROM articles a JOIN magazines m ON a.magazine = m.id"
-                                             " WHERE m.owner = ? AND a.deleted = 0 AND a.title" DEV_LIKE
-                                             " ORDER BY a.created DESC, a.id DESC",
+    const QList<qint64> ids = devSlice(w.ids(QStringLiteral("SELECT a.id FROM articles a JOIN magazines m ON a.magazine = m.id"
+                                                            " WHERE m.owner = ? AND a.deleted = 0 AND a.title" DEV_LIKE
+                                                            " ORDER BY a.created %1, a.id %1")
+                                                 .arg(QLatin1String(w.articlesOldestFirst() ? "ASC" : "DESC")),
                                              {w.viewer(), devLike(keyword)}),
                                        page, 6, &more);
     const QJsonArray groups = devArticlesByDay(w, ids);

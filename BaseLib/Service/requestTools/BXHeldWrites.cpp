@@ -175,4 +175,27 @@ void resetForTests()
     lostWrites().clear();
 }
 
+bool keptWithWhatWasSent(const QString &rel)
+{
+    return rel == QLatin1String("main.feedback");
+}
+
+bool takeInKept(const QString &rel, const QList<QPair<QString, QVariant>> &params)
+{
+    if (!keptWithWhatWasSent(rel))
+        return false;
+    // What the form sends: each field once, a text; anything else is no feedback Quiv sent.
+    BXParamDic sent;
+    for (const auto &[name, value] : params) {
+        if (!keyFields().value(rel).contains(name) || sent.contains(name) || value.typeId() != QMetaType::QString)
+            return false;
+        sent.insert(name, value);
+    }
+    if (sent.size() != keyFields().value(rel).size())
+        return false;
+    // As if its answer had been lost in this run: held back, its fields shown by a form opened anew.
+    unanswered(rel, sent, true);
+    return true;
+}
+
 }

@@ -127,10 +127,11 @@ bool BXCollectRoutine::collectUnknown() const
 
 void BXCollectRoutine::describeCollect() const
 {
-    // The copy in the magazine shows the article's title.
+    // The copy in the magazine shows the article's own address, which names the article (its title
+    // may be one the service gives every link of a host).
     if (m_article)
         BXUnknownWrites::describe(QStringLiteral("article.add_to_magazine"), collectParams(),
-                                  {{QStringLiteral("title"), m_article->title()}});
+                                  {{QStringLiteral("url"), m_article->url()}});
 }
 
 void BXCollectRoutine::updateConfirm()

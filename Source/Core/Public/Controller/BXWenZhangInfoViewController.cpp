@@ -452,6 +452,7 @@ void BXWenZhangInfoViewController::detailArrived(int apiStatus, const QString &i
             }
         });
         placeHeader(); // the page may have finished before the detail came
+        takeKeptComment();
         MainQueue::after(0.1, this, [this] { sethttpvalue(); });
         MainQueue::after(0.1, this, [this] { NotifMyWenZhangYinDao(); });
     } else if (!m_detail) {
@@ -726,6 +727,17 @@ QVariantMap BXWenZhangInfoViewController::commentsParams() const
     if (m_detail && m_detail->article() && !m_detail->article()->base_id().isNull())
         params.insert(QStringLiteral("id"), m_detail->article()->base_id().json().toVariant());
     return params;
+}
+
+void BXWenZhangInfoViewController::takeKeptComment()
+{
+    const qint64 id = articleIdParams().value(QStringLiteral("id")).toLongLong();
+    if (!m_kept || !m_kept->takeUnknown(id))
+        return;
+    // Asked now and then on the schedule, quietly, until the comments say.
+    if (isVisible())
+        askComments();
+    m_askComments->update();
 }
 
 void BXWenZhangInfoViewController::askComments()

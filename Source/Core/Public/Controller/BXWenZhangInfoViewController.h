@@ -167,6 +167,9 @@ private:
     // The parameters the article's comments are read with (the comment list's as well).
     QVariantMap commentsParams() const;
     void askComments();
+    // A comment on the article whose outcome is unknown (sent from another screen, or by a run that
+    // ended before its answer) is kept in the bar as if it had been lost here.
+    void takeKeptComment();
     // {"id": the article's base_id}, empty without an article.
     BXParamDic articleIdParams() const;
     bool signedIn() const;
