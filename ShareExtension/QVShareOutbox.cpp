@@ -79,7 +79,8 @@ qint64 QVShareOutbox::keep(const QUrl &address, const QList<QPair<QString, QStri
     QJsonArray ids;
     for (qint64 id : before)
         ids.append(double(id));
-    w.notes = QJsonObject{{QStringLiteral("excluded"), ids}};
+    // The rows listed before it went: none of them is the post, and a record made by it is newer.
+    w.notes = QJsonObject{{QStringLiteral("excluded"), ids}, {QStringLiteral("before"), ids}};
     if (!m_store->keep(w))
         return 0;
     m_kept << w;

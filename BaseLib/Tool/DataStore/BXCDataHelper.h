@@ -102,6 +102,11 @@ public:
     // and no other answer has settled them first.
     static bool canSettle(const KeptAccountWrites &kept);
     static void forgetAccountWrites(const QList<qint64> &ids);
+    // A write of one form (`rels`: its write kinds) that the service has just accepted, its answer
+    // being handled now: the writes of that form kept before it whose answer never came are forgotten,
+    // whichever run kept them (the service holds what the accepted one says now). Writes still on
+    // their way, and those begun after it, stay. True when one was forgotten.
+    static bool supersedeAccountWrites(const QStringList &rels);
     // Whether an account write is kept that the service's account read can settle now.
     static bool accountUnsettled() { return !keptAccountWrites().isEmpty(); }
     // The service's account read is wanted now: an account write's answer was lost, or the service
