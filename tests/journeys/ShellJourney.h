@@ -52,6 +52,8 @@ protected:
     std::unique_ptr<TestServer> m_server;
     std::unique_ptr<DevWorld> m_world;
     QStringList m_stages;
+    // Called with each start-up stage as it comes, so a test can act at a stage before the next.
+    std::function<void(const QString &)> m_onStage;
 
     void startTest()
     {
@@ -113,7 +115,11 @@ protected:
         QVERIFY2(m_world, qPrintable(error));
         BXApiHelper::setVersionHost(m_server->baseUrl());
         m_stages.clear();
-        AppDelegate::setStageObserver([this](const QString &s) { m_stages << s; });
+        AppDelegate::setStageObserver([this](const QString &s) {
+            m_stages << s;
+            if (m_onStage)
+                m_onStage(s);
+        });
         AppDelegate::shared()->didFinishLaunchingWithOptions(options);
         QTRY_VERIFY_WITH_TIMEOUT(m_stages.contains("root"), 15000);
         QVERIFY(tabs());

@@ -822,7 +822,8 @@ private slots:
         BXUnknownWrites::restoreKept();
         QVERIFY(BXUnknownWrites::isUnknown(BXChangeKind::Subscription, 7));
         QVERIFY(!BXUnknownWrites::isUnknown(BXChangeKind::Subscription, 8));
-        // What was passed over is no longer kept.
+        // What was passed over is no longer kept, once the start has taken it out.
+        BXUnknownWrites::clearPassedOver();
         QCOMPARE(BXCDataHelper::sharedInstance()->unknownWritesKept().size(), 2);
         {
             BXSQLiteDB db;
@@ -859,6 +860,7 @@ private slots:
         BXUnknownWrites::resetForTests();
         BXUnknownWrites::restoreKept();
         QVERIFY(!BXUnknownWrites::isUnknown(BXChangeKind::Subscription, 7));
+        BXUnknownWrites::clearPassedOver();
         QVERIFY(BXCDataHelper::sharedInstance()->unknownWritesKept().isEmpty());
         BXCDataHelper::resetForTests();
     }
