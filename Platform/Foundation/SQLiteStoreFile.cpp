@@ -19,13 +19,21 @@ using namespace SQLiteStoreFile;
 // the file it belongs to, or SQLite would play it back into the new one.
 const char *const kCompanions[] = {"-journal", "-wal", "-shm"};
 
+// A name newer than every one set aside before it: in the same second, numbered past the last.
 QString asideName(const QString &path)
 {
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString name = path + QStringLiteral(".unreadable-") + stamp;
-    for (int n = 2; QFileInfo::exists(name); ++n)
-        name = path + QStringLiteral(".unreadable-%1-%2").arg(stamp).arg(n);
-    return name;
+    const QString base = path + QStringLiteral(".unreadable-") + stamp;
+    int last = QFileInfo::exists(base) ? 1 : 0;
+    const QFileInfo info(path);
+    const QString prefix = info.fileName() + QStringLiteral(".unreadable-") + stamp + QLatin1Char('-');
+    for (const QString &name : info.dir().entryList({prefix + QLatin1Char('*')}, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        bool ok = false;
+        const int n = name.mid(prefix.size()).toInt(&ok);
+        if (ok)
+            last = std::max(last, n);
+    }
+    return last ? QStringLiteral("%1-%2").arg(base).arg(last + 1) : base;
 }
 
 bool setAside(const QString &path, const QString &aside)

@@ -156,6 +156,29 @@ class TestStoreFaults : public QObject, public ShellJourney
             f.send = [create] { tap(create->createButton()); };
             f.keeps = [create, title] { return create && create->Textfield_title_()->text() == title; };
             f.inWorld = [this, title] { return m_world->count("SELECT count(*) FROM magazines WHERE title = ?", {title}); };
+        } else if (name == "special.commit") {
+            // 投稿 of the user's own article into the first special topic offered.
+            const qint64 own = m_world->value("SELECT a.id FROM articles a JOIN magazines m ON a.magazine = m.id"
+                                              " WHERE m.owner = ? AND a.deleted = 0 ORDER BY a.id LIMIT 1", {DevWorld::kMe})
+                                   .toLongLong();
+            homeScreen();
+            QPointer<BXWenZhangInfoViewController> article = pushArticle(0, own);
+            auto open = [article] {
+                if (article->specialSheet() && article->specialSheet()->isVisible())
+                    return;
+                tap(find<UIButton>(article, "Nav_zhuanfa_btn_"));
+                tap(article->recommendView()->findChild<UIButton *>("recommendSpecialBtn"));
+                QTRY_VERIFY_WITH_TIMEOUT(article->specialList() && !article->specialList()->special_list().isEmpty(), 10000);
+                settle();
+            };
+            open();
+            f.send = [article, open] {
+                open();
+                article->selectSpecial(0);
+                tap(article->specialSheet()->findChild<UIButton *>("specialDoneBtn"));
+            };
+            f.keeps = [] { return true; };
+            f.inWorld = [this, own] { return m_world->count("SELECT count(*) FROM special_articles WHERE article = ?", {own}); };
         } else if (name == "article.like") {
             homeScreen();
             QPointer<BXWenZhangInfoViewController> article = pushArticle(0, kArticle);
@@ -199,7 +222,8 @@ private slots:
     {
         QTest::addColumn<QSize>("screen");
         QTest::addColumn<QString>("write");
-        for (const char *write : {"article.comment_add", "article.add_to_magazine", "magazine.add", "article.like", "account.login"})
+        for (const char *write : {"article.comment_add", "article.add_to_magazine", "magazine.add", "special.commit", "article.like",
+                                  "account.login"})
             for (const auto &[name, size] : QList<QPair<QString, QSize>>{{"375x667", QSize(375, 667)}, {"320x480", QSize(320, 480)}})
                 QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(write, name))) << size << QString::fromLatin1(write);
     }

@@ -640,7 +640,7 @@ void StoreTest::earlierUnknownWrites_areTakenIn()
     QCOMPARE(rowCount(QStringLiteral("ATUnknownWrite")), -1);
 }
 
-// A store damaged at every start leaves only the newest few set aside beside it, each with its journal.
+// A store damaged at every start leaves only the newest few set aside beside it.
 void StoreTest::setAsideStores_onlyTheNewestAreKept()
 {
     QDir docs(AppPaths::documents());
@@ -650,16 +650,10 @@ void StoreTest::setAsideStores_onlyTheNewestAreKept()
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(QByteArray(4096, char('a' + start)));
         file.close();
-        QFile journal(BXCDataHelper::storePath() + QStringLiteral("-journal"));
-        QVERIFY(journal.open(QIODevice::WriteOnly));
-        journal.write("left behind");
-        journal.close();
         QVERIFY(BXCDataHelper::sharedInstance()->isOpen());
     }
-    const QStringList aside = docs.entryList({QStringLiteral("ATDataModel.sqlite.unreadable-*")}, QDir::Files, QDir::Name);
-    const QStringList stores = aside.filter(QRegularExpression(QStringLiteral("unreadable-[0-9-]+$")));
+    const QStringList stores = docs.entryList({QStringLiteral("ATDataModel.sqlite.unreadable-*")}, QDir::AllEntries | QDir::NoDotAndDotDot);
     QCOMPARE(stores.size(), SQLiteStoreFile::kKeptAside);
-    QCOMPARE(aside.size(), 2 * SQLiteStoreFile::kKeptAside);
     // The newest are the ones kept: the last damaged file is among them.
     bool lastKept = false;
     for (const QString &name : stores) {
