@@ -322,14 +322,25 @@ private slots:
         OutboxKeeper::setWaitMsForTests(120000);
         QVReleaseArticleViewController *publish = publishForm(link);
         chooseFirstMagazine(publish);
+        // Every request started from now on, by address.
+        QStringList started;
+        QObject watch;
+        QObject::connect(HttpClient::shared(), &HttpClient::requestStarted, &watch,
+                         [&started](HttpRequest *r) { started << r->url().path(); });
         HeldStore other;
         QVERIFY(other.held);
+        const int listReads = requests("my.article");
         tap(publish->doneButton());
+        // What the user's articles held is read first (this run has not read them); its answer is in.
+        QTRY_VERIFY_WITH_TIMEOUT(requests("my.article") > listReads && inFlight(pathOf("my.article")) == 0, 10000);
+        settle();
         bool ticked = false;
         QTimer::singleShot(0, qApp, [&ticked] { ticked = true; });
         QTRY_VERIFY(ticked);
         selectTab(4);
         QVERIFY(qobject_cast<BXMineMainViewController *>(top(4))->view()->isVisible());
+        // Nothing has left for the service while the store is held.
+        QVERIFY2(!started.contains(pathOf("article.add")), qPrintable(started.join(' ')));
         QCOMPARE(requests("article.add"), 0);
         QCOMPARE(articlesWithLink(link), 0);
         other.letGo();
