@@ -119,6 +119,8 @@ public:
         if (m_db)
             m_db->setBusyTimeout(g_waitMs);
         if (written) {
+            if (m_pending.size() > 100)
+                s->releaseMemory();
             m_pending.clear();
             tellCleared();
             if (m_retry)

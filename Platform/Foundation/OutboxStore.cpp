@@ -234,13 +234,30 @@ bool OutboxStore::removeAll(const QList<qint64> &ids, const QList<OutboxWrite> &
 
 QList<OutboxWrite> OutboxStore::writes(QList<qint64> *unreadable, bool sent, bool *read)
 {
+    return this->read(QString(), {}, unreadable, sent, read);
+}
+
+QList<OutboxWrite> OutboxStore::writesOf(const QStringList &rels)
+{
+    if (rels.isEmpty())
+        return {};
+    QVariantList params;
+    for (const QString &rel : rels)
+        params << rel;
+    const QString marks = QStringList(rels.size(), QStringLiteral("?")).join(QLatin1Char(','));
+    return read(QStringLiteral("WHERE \"rel\" IN (%1)").arg(marks), params, nullptr, false, nullptr);
+}
+
+QList<OutboxWrite> OutboxStore::read(const QString &where, const QVariantList &params, QList<qint64> *unreadable, bool sent, bool *read)
+{
     QList<OutboxWrite> out;
     if (read)
         *read = false;
     if (!isOpen())
         return out;
-    const auto rows = m_db->query(QStringLiteral("SELECT \"id\", \"program\", \"pid\", \"state\", \"rel\", %2, \"time\" FROM %1 ORDER BY \"id\"")
-                                      .arg(kWrites, sent ? QStringLiteral("\"body\"") : QStringLiteral("''")));
+    const auto rows = m_db->query(QStringLiteral("SELECT \"id\", \"program\", \"pid\", \"state\", \"rel\", %2, \"time\" FROM %1 %3 ORDER BY \"id\"")
+                                      .arg(kWrites, sent ? QStringLiteral("\"body\"") : QStringLiteral("''"), where),
+                                  params);
     if (!rows)
         return out;
     if (read)
@@ -265,6 +282,12 @@ QList<OutboxWrite> OutboxStore::writes(QList<qint64> *unreadable, bool sent, boo
         out << w;
     }
     return out;
+}
+
+void OutboxStore::releaseMemory()
+{
+    if (m_db)
+        m_db->releaseMemory();
 }
 
 bool OutboxStore::changedElsewhere(const QString &ownProgram)

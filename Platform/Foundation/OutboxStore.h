@@ -72,6 +72,10 @@ public:
     // to `unreadable`). Without `sent`, only which write each is (what was sent is not read). `read`
     // says whether the store could be read at all (another program's lock, say).
     QList<OutboxWrite> writes(QList<qint64> *unreadable = nullptr, bool sent = true, bool *read = nullptr);
+    // The writes of `rels` only, oldest first, each as which write it is (what was sent is not read).
+    QList<OutboxWrite> writesOf(const QStringList &rels);
+    // Hands back the memory a large read or write left in the connection's cache.
+    void releaseMemory();
     // Whether a program other than `ownProgram` has kept or taken out a write since the last call
     // (the first call only takes note). Cheap while nobody committed to the file; a store that
     // cannot be read now reports no change (it is asked again later).
@@ -91,6 +95,7 @@ public:
 
 private:
     Refusal refusalOfLastFailure() const;
+    QList<OutboxWrite> read(const QString &where, const QVariantList &params, QList<qint64> *unreadable, bool sent, bool *read);
     std::shared_ptr<SQLiteDB> m_db;
     qint64 m_version = -1;
     QString m_others;

@@ -177,8 +177,11 @@ std::optional<Run> measure(const QString &program, const QStringList &args, cons
     if (withTabs && delayEnd >= 0 && rootAt >= 0)
         run.afterDelay = rootAt - delayEnd;
     const double memAt = (withTabs ? run.tabs : run.firstPixels) + kMemoryAfterMs;
-    while (double(clock.nsecsElapsed()) / 1e6 < memAt)
+    while (double(clock.nsecsElapsed()) / 1e6 < memAt) {
+        // The trace goes on meanwhile (the kept rows taken out come after the tabs).
+        QCoreApplication::processEvents();
         QThread::msleep(5);
+    }
     run.residentMb = residentMb(p.processId());
     clearedLine();
     if (clearedAt >= 0 && rootAt >= 0)

@@ -1251,6 +1251,8 @@ void restoreKept()
             takeIn(w, asOf, false);
     }
     g_restoring = false;
+    if (passedOver.size() + kept.size() > 100)
+        outbox->releaseMemory();
     leaving().unite(QSet<qint64>(passedOver.begin(), passedOver.end()));
     toClear() << passedOver;
     if (!passedOver.isEmpty() && signedIn)

@@ -432,13 +432,21 @@ OutboxStore *outboxStore()
     return store;
 }
 
-// The account writes kept, oldest first.
+const QStringList &accountWriteRels()
+{
+    static const QStringList writes{QStringLiteral("account.login"), QStringLiteral("account.login_by_open"),
+                                    QStringLiteral("account.register"), QStringLiteral("account.logout"),
+                                    QStringLiteral("my.edit")};
+    return writes;
+}
+
+// The account writes kept, oldest first (only those rows are read).
 QList<Begun> writesBegun()
 {
     QList<Begun> out;
     if (OutboxStore *store = outboxStore())
-        for (const OutboxWrite &w : store->writes())
-            if (BXCDataHelper::isAccountWrite(w.rel) && !g_forgotten.contains(w.id))
+        for (const OutboxWrite &w : store->writesOf(accountWriteRels()))
+            if (!g_forgotten.contains(w.id))
                 out << Begun{w.id, w.rel};
     return out;
 }
@@ -453,10 +461,7 @@ void forgetWrite(qint64 id)
 
 bool BXCDataHelper::isAccountWrite(const QString &rel)
 {
-    static const QStringList writes{QStringLiteral("account.login"), QStringLiteral("account.login_by_open"),
-                                    QStringLiteral("account.register"), QStringLiteral("account.logout"),
-                                    QStringLiteral("my.edit")};
-    return writes.contains(rel);
+    return accountWriteRels().contains(rel);
 }
 
 OutboxWrite BXCDataHelper::accountWriteRow(const QString &rel)
