@@ -79,19 +79,6 @@ class TestStoreFaults : public QObject, public ShellJourney
         return m_world->count("SELECT count(*) FROM articles WHERE link = ? AND deleted = 0", {link});
     }
 
-    QVReleaseArticleViewController *publishForm(const QString &link)
-    {
-        QGuiApplication::clipboard()->setText(link);
-        AppDelegate::shared()->setPasteboardStr(link);
-        selectTab(2);
-        auto *publish = qobject_cast<QVReleaseArticleViewController *>(top(2));
-        [&] {
-            QVERIFY2(publish, "no publish tab");
-            QTRY_VERIFY_WITH_TIMEOUT(publish->bxAddPrepare() && publish->preparedLink() == link, 10000);
-        }();
-        settle();
-        return publish;
-    }
     // The first magazine (unless the form chose it already) and a column.
     static void chooseFirstMagazine(QVReleaseArticleViewController *publish)
     {
@@ -149,7 +136,7 @@ class TestStoreFaults : public QObject, public ShellJourney
             f.inWorld = [this] { return m_world->count("SELECT count(*) FROM articles WHERE source = ? AND deleted = 0", {kArticle}); };
         } else if (name == "magazine.add") {
             const QString title = QStringLiteral("锁住时建的荟页");
-            QVReleaseArticleViewController *publish = publishForm(QStringLiteral("https://blog.example.com/for-a-locked-magazine"));
+            QVReleaseArticleViewController *publish = publishTab(QStringLiteral("https://blog.example.com/for-a-locked-magazine"));
             tap(find<UIButton>(publish, "_newQuivBtn"));
             QPointer<BXCreateHuiYeViewController> create = shown<BXCreateHuiYeViewController>(2);
             create->Textfield_title_()->insert(title);
@@ -272,7 +259,7 @@ private slots:
         const bool held = fault.startsWith("store");
         const QString link = QStringLiteral("https://blog.example.com/kept-before-it-goes");
         launch(true);
-        QVReleaseArticleViewController *publish = publishForm(link);
+        QVReleaseArticleViewController *publish = publishTab(link);
         auto *recommend = find<UITextView>(publish, "_recommendTextView");
         recommend->setFocus();
         recommend->insertPlainText(held ? QStringLiteral("锁住时的推荐语") : QString(69600, QChar(u'荐')));
@@ -301,7 +288,7 @@ private slots:
         other.reset();
         DevService::holdAnswers(*m_world, "article.add", 0);
         launch(false);
-        publish = publishForm(link);
+        publish = publishTab(link);
         chooseFirstMagazine(publish);
         if (publish->doneButton()->isEnabled())
             tap(publish->doneButton());
@@ -320,7 +307,7 @@ private slots:
         const QString link = QStringLiteral("https://blog.example.com/while-the-store-waits");
         launch(true);
         OutboxKeeper::setWaitMsForTests(120000);
-        QVReleaseArticleViewController *publish = publishForm(link);
+        QVReleaseArticleViewController *publish = publishTab(link);
         chooseFirstMagazine(publish);
         // Every request started from now on, by address.
         QStringList started;
