@@ -1195,7 +1195,7 @@ void forgetAll()
     // Every write kept for the account, but those on their way (their answer takes them out).
     if (OutboxStore *outbox = store()) {
         QList<qint64> gone;
-        for (const OutboxWrite &w : outbox->writes())
+        for (const OutboxWrite &w : outbox->writes(nullptr, false))
             if (!BXCDataHelper::isAccountWrite(w.rel) && !inFlight().contains(w.id) && !leaving().contains(w.id))
                 gone << w.id;
         leaving().unite(QSet<qint64>(gone.begin(), gone.end()));
