@@ -100,7 +100,8 @@ void QVShareOutbox::keep(const QUrl &address, const QList<QPair<QString, QString
     QJsonArray ids;
     for (qint64 id : before)
         ids.append(double(id));
-    w.notes = QJsonObject{{QStringLiteral("excluded"), ids}};
+    // The rows listed before it went: none of them is the post, and a record made by it is newer.
+    w.notes = QJsonObject{{QStringLiteral("excluded"), ids}, {QStringLiteral("before"), ids}};
     m_keeper->keep(w, context, [this, done](const OutboxWrite &kept, OutboxStore::Refusal why) {
         if (why != OutboxStore::Refusal::None) {
             done(0);

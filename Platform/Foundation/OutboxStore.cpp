@@ -237,7 +237,7 @@ QList<OutboxWrite> OutboxStore::writes(QList<qint64> *unreadable, bool sent, boo
     return this->read(QString(), {}, unreadable, sent, read);
 }
 
-QList<OutboxWrite> OutboxStore::writesOf(const QStringList &rels)
+QList<OutboxWrite> OutboxStore::writesOf(const QStringList &rels, bool sent)
 {
     if (rels.isEmpty())
         return {};
@@ -245,7 +245,7 @@ QList<OutboxWrite> OutboxStore::writesOf(const QStringList &rels)
     for (const QString &rel : rels)
         params << rel;
     const QString marks = QStringList(rels.size(), QStringLiteral("?")).join(QLatin1Char(','));
-    return read(QStringLiteral("WHERE \"rel\" IN (%1)").arg(marks), params, nullptr, false, nullptr);
+    return read(QStringLiteral("WHERE \"rel\" IN (%1)").arg(marks), params, nullptr, sent, nullptr);
 }
 
 QList<OutboxWrite> OutboxStore::read(const QString &where, const QVariantList &params, QList<qint64> *unreadable, bool sent, bool *read)

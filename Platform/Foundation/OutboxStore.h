@@ -72,8 +72,9 @@ public:
     // to `unreadable`). Without `sent`, only which write each is (what was sent is not read). `read`
     // says whether the store could be read at all (another program's lock, say).
     QList<OutboxWrite> writes(QList<qint64> *unreadable = nullptr, bool sent = true, bool *read = nullptr);
-    // The writes of `rels` only, oldest first, each as which write it is (what was sent is not read).
-    QList<OutboxWrite> writesOf(const QStringList &rels);
+    // The writes of `rels` only, oldest first; without `sent`, each as which write it is (what was
+    // sent is not read).
+    QList<OutboxWrite> writesOf(const QStringList &rels, bool sent = false);
     // Hands back the memory a large read or write left in the connection's cache.
     void releaseMemory();
     // Whether a program other than `ownProgram` has kept or taken out a write since the last call

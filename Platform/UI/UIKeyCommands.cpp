@@ -31,6 +31,17 @@ std::vector<Entry> &registry()
     return r;
 }
 
+struct RefreshEntry {
+    QPointer<QWidget> view;
+    std::function<void()> refresh;
+};
+
+std::vector<RefreshEntry> &refreshRegistry()
+{
+    static std::vector<RefreshEntry> r;
+    return r;
+}
+
 void prune()
 {
     auto &r = registry();
@@ -70,6 +81,25 @@ int topEntry(QWidget *window)
         std::vector<int> path = stackingPath(r[size_t(i)].view);
         if (best < 0 || bestPath < path) {
             best = i;
+            bestPath = std::move(path);
+        }
+    }
+    return best;
+}
+
+// The refresh of the topmost showing view of `window` that has one (empty when none has).
+std::function<void()> refreshIn(QWidget *window)
+{
+    auto &r = refreshRegistry();
+    r.erase(std::remove_if(r.begin(), r.end(), [](const RefreshEntry &e) { return !e.view; }), r.end());
+    std::function<void()> best;
+    std::vector<int> bestPath;
+    for (const RefreshEntry &e : r) {
+        if (e.view->window() != window || !e.view->isVisible())
+            continue;
+        std::vector<int> path = stackingPath(e.view);
+        if (!best || bestPath < path) {
+            best = e.refresh;
             bestPath = std::move(path);
         }
     }
@@ -206,10 +236,15 @@ protected:
             return false;
         if (refresh) {
             UIPullingTableView *t = UIKeyCommands::listForRefresh(window);
-            if (!t)
+            const std::function<void()> own = t ? std::function<void()>() : refreshIn(window);
+            if (!t && !own)
                 return false;
-            if (!k->isAutoRepeat())
+            if (k->isAutoRepeat())
+                return true;
+            if (t)
                 t->launchRefreshing();
+            else
+                own();
             return true;
         }
         UIScrollView *l = UIKeyCommands::listForKeys(window);
@@ -265,6 +300,21 @@ void setEscapeAction(QWidget *view, Actions actions)
         }
     }
     registry().push_back(Entry{view, std::move(actions)});
+}
+
+void setRefreshAction(QWidget *view, std::function<void()> refresh)
+{
+    if (!view)
+        return;
+    install();
+    auto &r = refreshRegistry();
+    for (RefreshEntry &e : r) {
+        if (e.view == view) {
+            e.refresh = std::move(refresh);
+            return;
+        }
+    }
+    r.push_back(RefreshEntry{view, std::move(refresh)});
 }
 
 void setEscapeAction(QWidget *view, std::function<void()> escape)

@@ -13,7 +13,8 @@ class UITapGestureRecognizer;
 //   button. Alerts and sheets of UIButtonPanel take part by themselves; other
 //   views opt in with setEscapeAction (or escapeTaps for a backdrop). With none open,
 //   Escape leaves the screen, also from a text field (on a tab's root it ends typing).
-// - F5 and Ctrl+R refresh the list in view as a pull does, also while typing.
+// - F5 and Ctrl+R refresh the list in view as a pull does, also while typing; a screen with no
+//   list to pull refreshes in its own way (setRefreshAction).
 // - Up/Down, Page Up/Down, Home/End scroll the list in view (the one holding the
 //   focus, else the one under the pointer, else the largest one of the screen).
 namespace UIKeyCommands {
@@ -34,6 +35,10 @@ void escapeTaps(UITapGestureRecognizer *backdropTap);
 // A guide over the window that a tap anywhere closes: Escape and Enter close it too, and
 // neither reaches the screen beneath while it is up.
 void keysTap(UITapGestureRecognizer *guideTap);
+
+// F5 and Ctrl+R run `refresh` while `view` shows and no list in view takes them (the topmost such
+// view of its window). The entry goes with the view.
+void setRefreshAction(QWidget *view, std::function<void()> refresh);
 
 // Installs the key handling on the application (done by every window and panel).
 void install();

@@ -676,8 +676,17 @@ double UIPullingTableView::extraContentHeight() const
         return 0;
     for (int s = 0; s < numberOfSections(); ++s)
         if (numberOfRowsInSection(s) > 0)
-            return kFooterHeight;
+            return footerDrop() + kFooterHeight;
     return 0;
+}
+
+double UIPullingTableView::footerDrop() const
+{
+    const double clearance = bottomClearance();
+    const double end = contentHeightOfSections(), bottom = bounds().height();
+    if (clearance <= 0 || end + kFooterHeight <= bottom - clearance || end >= bottom)
+        return 0;
+    return bottom - end;
 }
 
 void UIPullingTableView::didLayoutContent() { updateHeaderFooter(); }
@@ -688,8 +697,12 @@ void UIPullingTableView::updateHeaderFooter()
     m_header->setVisible(m_headerOn);
     m_header->setText(headerText());
     UI::setFrame(m_header, QRectF(0, -contentOffset().y() - kThreshold, w, kThreshold));
-    const double footerTop = contentSize().height() - extraContentHeight();
-    m_footer->setVisible(m_footerOn && extraContentHeight() > 0);
+    // What stands over the list's end may have come, gone or moved since the rows were laid out.
+    const double extra = extraContentHeight();
+    if (const double height = contentHeightOfSections() + extra; std::abs(contentSize().height() - height) > 0.01)
+        setContentSize(QSizeF(contentSize().width(), height));
+    const double footerTop = contentSize().height() - std::min(extra, kFooterHeight);
+    m_footer->setVisible(m_footerOn && extra > 0);
     // The pages that come while the picture is held belong to rows not shown yet.
     if (!isPictureHeld())
         m_footer->setText(footerText());

@@ -166,6 +166,8 @@ protected:
     virtual double extraContentHeight() const { return 0; }
     virtual void didLayoutContent() {}
     void layoutVisibleRows();
+    // Where the sections and the table footer end, in content coordinates.
+    double contentHeightOfSections() const;
 
 private:
     friend class UITableViewCell;
@@ -179,7 +181,6 @@ private:
     };
     void cellTapped(UITableViewCell *cell);
     void enqueue(UITableViewCell *cell);
-    double contentHeightOfSections() const;
     void ask(const std::function<void()> &question);
     void reloadRows();
     void layoutRows();
@@ -278,6 +279,10 @@ protected:
     bool overscroll(double dy, Qt::ScrollPhase phase, bool fromKeys) override;
 
 private:
+    // How far the footer goes below the rows' end: where, with the list at its top, it would lie
+    // under a view standing over the list's bottom edge (bottomClearance: the raised 发文), it goes
+    // just below that edge instead, out of sight until the list is pulled up, and then clear of it.
+    double footerDrop() const;
     void updateHeaderFooter();
     void startRefreshRequest();
     void rearmWheel();

@@ -28,6 +28,9 @@ public:
         setFont(UIFont::systemFont(13));
     }
 
+    // A sheet's band grows the sheet by its height rather than shorten a list.
+    void growsItsView() { m_grows = true; }
+
     void say(const QString &text, double top, const QList<QWidget *> &form)
     {
         setProperty("note", text);
@@ -45,10 +48,12 @@ public:
         for (QWidget *f : form) {
             if (!f || f == this || std::any_of(m_moved.begin(), m_moved.end(), [f](const Moved &m) { return m.widget == f; }))
                 continue;
-            Moved m{f, 0, qobject_cast<UIScrollView *>(f) != nullptr};
+            Moved m{f, 0, !m_grows && qobject_cast<UIScrollView *>(f) != nullptr};
             shift(m, h);
             m_moved << m;
         }
+        if (m_grows && grow != 0)
+            growView(grow);
         show();
         raise();
         update();
@@ -61,6 +66,9 @@ public:
             if (m.widget)
                 shift(m, -m.by);
         m_moved.clear();
+        if (m_grows)
+            growView(-m_height);
+        m_height = 0;
     }
 
 protected:
@@ -89,7 +97,14 @@ private:
         UI::setFrame(m.widget, f);
         m.by += dy;
     }
+    void growView(double by)
+    {
+        QRectF f = UI::frame(parentWidget());
+        f.setHeight(std::max(0.0, f.height() + by));
+        UI::setFrame(parentWidget(), f);
+    }
     double m_height = 0;
+    bool m_grows = false;
     QList<Moved> m_moved;
 };
 
@@ -107,6 +122,23 @@ QWidget *show(QWidget *view, const QString &text, const QList<QWidget *> &form, 
     if (!band)
         band = new NoteBand(view);
     band->say(text, top, form);
+    return band;
+}
+
+QWidget *showInSheet(QWidget *sheet, const QString &text, double top)
+{
+    if (!sheet)
+        return nullptr;
+    NoteBand *band = bandOf(sheet);
+    if (!band) {
+        band = new NoteBand(sheet);
+        band->growsItsView();
+    }
+    QList<QWidget *> below;
+    for (QWidget *w : sheet->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        if (w != band && UI::frame(w).top() >= top - 0.01)
+            below << w;
+    band->say(text, top, below);
     return band;
 }
 

@@ -14,6 +14,11 @@ class QWidget;
 // added to `form` since (a form built again); hidden, the form goes back where it was.
 namespace BXOutcomeNote {
 QWidget *show(QWidget *view, const QString &text, const QList<QWidget *> &form, double top = 64);
+// A sheet (a panel over a screen: its title, a list of choices, its buttons) says it the same way
+// under its title, at `top`: each of the sheet's own views below `top` moves down by the band's
+// height and the sheet grows by as much, so its list keeps the room of every row. Its owner places
+// it again from its new height. Hidden, they go back where they were and the sheet's height with them.
+QWidget *showInSheet(QWidget *sheet, const QString &text, double top);
 void hide(QWidget *view);
 // The sentence shown in `view`, empty when none shows.
 QString said(const QWidget *view);

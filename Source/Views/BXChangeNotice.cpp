@@ -479,11 +479,93 @@ void paintPill(QPainter &p, const QRectF &pill, const QString &text)
 
 constexpr int kNoteFont = 11;
 constexpr int kNotePad = 12; // beside the text, both sides together
+constexpr int kNoteRight = 8;  // from the row's right edge
+constexpr int kNoteBottom = 5; // from the row's bottom edge
+constexpr int kNoteGap = 3;    // above a line of its own, under the row's texts
+
+// What a waiting row says: the sentence of its write, or that it waits.
+QString rowSays(bool waiting, const QString &note)
+{
+    return note.isEmpty() && waiting ? QStringLiteral("确认中") : note;
+}
+
+// What a row's pill shows and where, in the row.
+struct Pill {
+    QRect rect;
+    QStringList lines;
+};
+
+// Where the labels of `row` draw their text, in the row; `firstLine`: the bottom of its first line.
+QList<QRect> textsOfRow(const QWidget *row, int *firstLine)
+{
+    QList<QRect> out;
+    QList<QRect> labels;
+    int first = row->height();
+    for (const UILabel *l : row->findChildren<UILabel *>()) {
+        if (l->text().isEmpty() || !l->isVisibleTo(row))
+            continue;
+        const QRect at(l->mapTo(row, QPoint(0, 0)), l->size());
+        if (!at.intersects(row->rect()))
+            continue;
+        first = std::min(first, at.top());
+        labels << at;
+        const int advance = std::min(at.width(), l->fontMetrics().horizontalAdvance(l->text()) + 2);
+        const Qt::Alignment a = l->alignment();
+        const int x = a & Qt::AlignRight ? at.right() - advance : a & Qt::AlignHCenter ? at.center().x() - advance / 2 : at.left();
+        out << QRect(x, at.top(), advance, at.height());
+    }
+    for (const QRect &at : std::as_const(labels))
+        if (at.top() < first + 8)
+            *firstLine = std::max(*firstLine, at.bottom() + 1);
+    return out;
+}
+
+// A place for `note` in `row` that covers none of its texts: at the row's right edge below its
+// first line (its title), as low as it lies clear of the texts there (a description, a count); in
+// one line (cut to the row's width), else in two broken after the sentence's comma. None where
+// neither lies clear.
+std::optional<Pill> clearPill(const QWidget *row, const QFontMetrics &fm, const QString &note)
+{
+    int below = 2;
+    const QList<QRect> texts = textsOfRow(row, &below);
+    auto lowestClear = [&](const QStringList &lines) -> std::optional<Pill> {
+        int w = 0;
+        for (const QString &l : lines)
+            w = std::max(w, fm.horizontalAdvance(l));
+        const QRect bottom(row->width() - w - kNotePad - kNoteRight, 0, w + kNotePad, int(lines.size()) * fm.height() + 4);
+        for (QRect r = bottom.translated(0, row->height() - bottom.height() - kNoteBottom); r.top() >= below; r.translate(0, -1))
+            if (std::none_of(texts.begin(), texts.end(), [&](const QRect &t) { return t.intersects(r); }))
+                return Pill{r, lines};
+        return std::nullopt;
+    };
+    if (const auto p = lowestClear({fm.elidedText(note, Qt::ElideRight, std::max(0, row->width() - 16 - kNotePad))}))
+        return p;
+    if (const qsizetype comma = note.indexOf(QChar(0xFF0C)); comma > 0 && comma < note.size() - 1)
+        return lowestClear({note.left(comma + 1), note.mid(comma + 1)});
+    return std::nullopt;
+}
+
+// The colour a row is drawn on: its own, its content's or its list's, else white.
+QColor groundOf(const QWidget *row)
+{
+    if (const auto *cell = qobject_cast<const UITableViewCell *>(row))
+        for (const UIView *v : {static_cast<const UIView *>(cell), qobject_cast<const UIView *>(cell->contentView())})
+            if (v && v->backgroundColor().alpha() == 255)
+                return v->backgroundColor();
+    for (const QWidget *w = row; w; w = w->parentWidget()) {
+        if (const auto *v = qobject_cast<const UIView *>(w); v && v->backgroundColor().alpha() == 255)
+            return v->backgroundColor();
+        if (qobject_cast<const UITableView *>(w))
+            break;
+    }
+    return Qt::white;
+}
 
 // Over a row whose record's deletion got no answer: a light veil; over it, or over a row whose
 // record's state is unknown (a like, a subscription, a follow), the write's sentence in a small
-// pill at the row's bottom right, below its title. It takes no input, so the row opens, swipes and
-// answers its menu as any row does.
+// pill at the row's right edge, below its title, clear of its texts (a list gives a row whose texts
+// leave no such place a line of its own under them: BXChanges::noteRoom). It takes no input, so the
+// row opens, swipes and answers its menu as any row does.
 class RowWaitVeil : public QWidget
 {
 public:
@@ -517,88 +599,29 @@ protected:
             setGeometry(parentWidget()->rect());
         return false;
     }
-    // What the pill shows (cut to the row's width) and where, in the row.
-    QString shown() const
-    {
-        return fontMetrics().elidedText(property("note").toString(), Qt::ElideRight, std::max(0, width() - 16 - kNotePad));
-    }
-    struct Pill {
-        QRect rect;
-        QStringList lines;
-    };
-    // At the row's right edge below its first line (its title), as low as it lies clear of the
-    // texts there (a description, a count); where one line leaves no room, in two lines broken after
-    // the sentence's comma; where neither does, in those two lines clear of the row's last line at
-    // least (its counts), over the end of a longer text above; else at the bottom right.
+    // Where no place is clear (a row outside a list's care, not given its line), at the bottom right.
     Pill pill() const
     {
-        int below = 2;
-        int lastLine = 0;
-        const QList<QRect> texts = textsOfRow(&below, &lastLine);
-        auto lowestClear = [&](const QStringList &lines, bool lastOnly) -> std::optional<Pill> {
-            int w = 0;
-            for (const QString &l : lines)
-                w = std::max(w, fontMetrics().horizontalAdvance(l));
-            const QRect bottom(width() - w - kNotePad - 8, 0, w + kNotePad, int(lines.size()) * fontMetrics().height() + 4);
-            for (QRect r = bottom.translated(0, height() - bottom.height() - 5); r.top() >= below; r.translate(0, -1))
-                if (std::none_of(texts.begin(), texts.end(),
-                                 [&](const QRect &t) { return (!lastOnly || t.top() >= lastLine) && t.intersects(r); }))
-                    return Pill{r, lines};
-            return std::nullopt;
-        };
-        const QString one = shown();
-        if (const auto p = lowestClear({one}, false))
-            return *p;
         const QString note = property("note").toString();
-        if (const qsizetype comma = note.indexOf(QChar(0xFF0C)); comma > 0 && comma < note.size() - 1) {
-            const QStringList two{note.left(comma + 1), note.mid(comma + 1)};
-            for (bool lastOnly : {false, true})
-                if (const auto p = lowestClear(two, lastOnly))
-                    return *p;
-        }
+        if (const QWidget *row = parentWidget())
+            if (const auto p = clearPill(row, fontMetrics(), note))
+                return *p;
+        const QString one = fontMetrics().elidedText(note, Qt::ElideRight, std::max(0, width() - 16 - kNotePad));
         const int w = fontMetrics().horizontalAdvance(one) + kNotePad;
         const int h = fontMetrics().height() + 4;
-        return Pill{QRect(width() - w - 8, height() - h - 5, w, h), {one}};
-    }
-    // Where the row's labels draw their text, in the row; `firstLine`: the bottom of its first line,
-    // `lastLine`: the top of its last one.
-    QList<QRect> textsOfRow(int *firstLine, int *lastLine) const
-    {
-        QList<QRect> out;
-        const QWidget *row = parentWidget();
-        if (!row)
-            return out;
-        QList<QRect> labels;
-        int first = row->height();
-        for (const UILabel *l : row->findChildren<UILabel *>()) {
-            if (l->text().isEmpty() || !l->isVisibleTo(row))
-                continue;
-            const QRect at(l->mapTo(row, QPoint(0, 0)), l->size());
-            if (!at.intersects(row->rect()))
-                continue;
-            first = std::min(first, at.top());
-            labels << at;
-            const int advance = std::min(at.width(), l->fontMetrics().horizontalAdvance(l->text()) + 2);
-            const Qt::Alignment a = l->alignment();
-            const int x = a & Qt::AlignRight ? at.right() - advance : a & Qt::AlignHCenter ? at.center().x() - advance / 2 : at.left();
-            out << QRect(x, at.top(), advance, at.height());
-        }
-        int last = 0;
-        for (const QRect &at : std::as_const(labels))
-            last = std::max(last, at.top());
-        *lastLine = last;
-        for (const QRect &at : std::as_const(labels)) {
-            if (at.top() < first + 8)
-                *firstLine = std::max(*firstLine, at.bottom() + 1);
-            if (at.top() > last - 8)
-                *lastLine = std::min(*lastLine, at.top());
-        }
-        return out;
+        return Pill{QRect(width() - w - kNoteRight, height() - h - kNoteBottom, w, h), {one}};
     }
     void resizeEvent(QResizeEvent *) override { setProperty("noteRect", pill().rect); }
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
+        // The line its list gave the note: the row's ground down from over its own bottom rule, and
+        // the rule under the line.
+        if (const double room = parentWidget()->property("noteRoom").toDouble(); room > 0) {
+            const double px = 1.0 / std::max(1.0, devicePixelRatioF());
+            p.fillRect(QRectF(0, height() - room - 1, width(), room + 1), groundOf(parentWidget()));
+            p.fillRect(QRectF(0, height() - px, width(), px), QColor(0xc8, 0xc7, 0xcc));
+        }
         if (m_veiled)
             p.fillRect(rect(), QColor(255, 255, 255, 140));
         const Pill at = pill();
@@ -777,6 +800,19 @@ QString rowNote(const BXModelPtr &row)
     return {};
 }
 
+double noteRoom(const QWidget *row, bool waiting, const QString &note)
+{
+    const QString says = rowSays(waiting, note);
+    const QFontMetrics fm(UIFont::systemFont(kNoteFont));
+    if (!row || says.isEmpty() || clearPill(row, fm, says))
+        return 0;
+    // One line under the lowest of its texts.
+    int lowest = 2;
+    for (const QRect &t : textsOfRow(row, &lowest))
+        lowest = std::max(lowest, t.bottom() + 1);
+    return std::max(0, lowest + kNoteGap + fm.height() + 4 + kNoteBottom - row->height());
+}
+
 void showRowWaiting(QWidget *row, bool waiting, const QString &note)
 {
     if (!row)
@@ -789,7 +825,7 @@ void showRowWaiting(QWidget *row, bool waiting, const QString &note)
     }
     if (!veil)
         veil = new RowWaitVeil(row);
-    veil->say(waiting, note.isEmpty() ? QStringLiteral("确认中") : note);
+    veil->say(waiting, rowSays(waiting, note));
     // Above whatever the row placed or raised since.
     veil->setGeometry(row->rect());
     veil->show();
@@ -831,7 +867,8 @@ bool notesSay(const QWidget *view, const QString &text)
 {
     if (!view || text.isEmpty())
         return false;
-    for (const char *name : {RowWaitVeil::kName, ControlNote::kName})
+    // A row's pill, a control's, or the band of a form or a sheet (BXOutcomeNote).
+    for (const char *name : {RowWaitVeil::kName, ControlNote::kName, "outcomeNote"})
         for (const QWidget *n : view->findChildren<QWidget *>(QLatin1String(name)))
             if (n->property("note").toString() == text && n->isVisibleTo(view->window()) && view->isVisible())
                 return true;

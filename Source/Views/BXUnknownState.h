@@ -49,10 +49,16 @@ bool rowWaits(const BXModelPtr &row);
 // deletion's sentence, else that of a state it shows; empty when nothing of it is unknown.
 QString rowNote(const BXModelPtr &row);
 // Draws a row as waiting for the service (a light veil, property "stateUnknown"), or as it is, and
-// says `note` in a small pill at its bottom right, below its title (the veil alone says "确认中").
+// says `note` in a small pill at its right edge, below its title and clear of its texts (the veil
+// alone says "确认中").
 // Neither veil nor pill takes input: the row's menu and taps go on as on any row.
 void showRowWaiting(QWidget *row, bool waiting, const QString &note = QString());
-// Whether a waiting note shown in `view` (a row's, a control's) says `text`.
+// The room a list gives a row under its texts for what it says while it waits (as showRowWaiting
+// says it), where its texts leave no place for it: `row` is laid out as it draws its record at its
+// own height; 0 where a place is clear. The row takes it (its property "noteRoom", set as the list
+// hands it out) as a line of its own at its bottom, its ground and rule below it.
+double noteRoom(const QWidget *row, bool waiting, const QString &note);
+// Whether a waiting note shown in `view` (a row's, a control's, a form's or a sheet's band) says `text`.
 bool notesSay(const QWidget *view, const QString &text);
 }
 

@@ -111,8 +111,14 @@ protected:
     {
         QFETCH(QSize, screen);
         UI::setScreenSize(screen);
+        // The service keeps its address when the application starts again (the addresses its records
+        // carry stay the same); a fresh world gets a free port.
+        const quint16 port = !fresh && m_server ? m_server->port() : 0;
         m_world.reset();
-        m_server = std::make_unique<TestServer>();
+        m_server.reset();
+        m_server = std::make_unique<TestServer>(port, nullptr);
+        if (!m_server->isListening())
+            m_server = std::make_unique<TestServer>();
         QString error;
         m_world = DevService::start(*m_server, {m_data->path(), fresh, {}, refusals}, &error);
         QVERIFY2(m_world, qPrintable(error));

@@ -1,6 +1,7 @@
 // The development world's store and service: writes survive a restart of the service, refusals can
 // be asked for, a path never gets a second handler, ids are never handed out twice, and another
 // program holding the file makes a write wait or fail, never pass unstored.
+#include "BaseLib/Service/requestTools/BXRecordGone.h"
 #include "tests/journeys/DevWorldCalls.h"
 
 class TestDevWorldStore : public QObject, public DevWorldCalls
@@ -119,7 +120,8 @@ private Q_SLOTS:
         QVERIFY(start({}, false)); // kept across a restart too
         const qint64 second = call("magazine.add", {{"title", "后建的荟页"}}).data.value("id").toInteger();
         QVERIFY2(second > first, qPrintable(QString::number(second)));
-        QCOMPARE(call("article.detail", id(article)).apiStatus, 0);
+        // The article went with its magazine: the service says it is gone.
+        QCOMPARE(call("article.detail", id(article)).apiStatus, BXRecordGone::kApiStatus);
         QVERIFY(!call("magazine.detail", id(second)).data.value("article_group").toArray().size());
 
         QCOMPARE(call("article.comment_add", {{"id", "3016"}, {"content", "第一条"}}).apiStatus, 1);

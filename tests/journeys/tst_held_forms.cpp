@@ -19,6 +19,7 @@
 #include "Source/Shared/QVReleaseArticleCell.h"
 #include "Source/Shared/QVReleaseArticleViewItem.h"
 #include "Source/Views/PullingTableKit/PullingTableKit.h"
+#include "Platform/Foundation/OutboxStore.h"
 #include "tests/journeys/ReloadPlace.h"
 #include "tests/journeys/ShellJourney.h"
 #include "tests/support/ClientAnswers.h"
@@ -375,6 +376,172 @@ private slots:
         settle();
         QVERIFY(waitForAnswers(QString(), 20000));
         QCOMPARE(requests(write), 2);
+    }
+
+    // A profile save whose answer never came (the service made it), the account read refused, then
+    // another save from the same editor that the service answers: the answered one has the last word,
+    // also over a save another run left in the store (its rel only). Opened anew, the editor shows it
+    // without a note, and a save of another field keeps it.
+    void anAnsweredSaveSupersedesALostOne_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<bool>("otherRun");
+        for (const auto &[name, size] : QList<QPair<QString, QSize>>{{"375x667", QSize(375, 667)}, {"320x480", QSize(320, 480)}}) {
+            QTest::newRow(qPrintable(name)) << size << false;
+            QTest::newRow(qPrintable(name + ", and one of another run")) << size << true;
+        }
+    }
+    void anAnsweredSaveSupersedesALostOne()
+    {
+        QFETCH(bool, otherRun);
+        launch(true);
+        const QString lost = QStringLiteral("丢了回音的简介");
+        const QString answered = QStringLiteral("有回音的简介");
+        auto description = [this] { return m_world->value("SELECT description FROM users WHERE id = ?", {DevWorld::kMe}).toString(); };
+        Form form = open("my.edit", false);
+        QVERIFY(form.screen && form.send);
+        auto *text = find<QPlainTextEdit>(form.screen, "descriptionTextView_");
+        QVERIFY(text);
+        text->selectAll();
+        text->insertPlainText(lost);
+        refuse("my.home", true);
+        DevService::closeUnanswered(*m_world, "my.edit");
+        tap(form.send);
+        sentTimes("my.edit", 1);
+        QTRY_COMPARE_WITH_TIMEOUT(note(form.screen), BXUnknownWrites::outcomeText("my.edit"), 10000);
+        QCOMPARE(description(), lost);
+        DevService::closeUnanswered(*m_world, "my.edit", false);
+        if (otherRun) {
+            // As a Quiv that ended inside its save's answer leaves it: which write, never its fields.
+            OutboxWrite kept{0, QStringLiteral("Quiv"), 1, OutboxWrite::State::Sent, QStringLiteral("my.edit")};
+            QVERIFY(BXCDataHelper::sharedInstance()->outbox()->keep(kept));
+        }
+
+        // Another text from the same editor goes out, is answered, and the editor closes.
+        text->selectAll();
+        text->insertPlainText(answered);
+        settle();
+        QCOMPARE(note(form.screen), QString());
+        QVERIFY(form.send->isEnabled());
+        QPointer<UIViewController> editor(form.screen);
+        tap(form.send);
+        sentTimes("my.edit", 2);
+        QTRY_VERIFY_WITH_TIMEOUT(!editor || !nav(4)->viewControllers().contains(editor.data()), 10000);
+        QCOMPARE(description(), answered);
+
+        // Opened anew: what the service answered, no note, ✓ on.
+        form = open("my.edit", false);
+        QVERIFY(form.screen && form.send);
+        text = find<QPlainTextEdit>(form.screen, "descriptionTextView_");
+        QCOMPARE(text->toPlainText(), answered);
+        QCOMPARE(note(form.screen), QString());
+        QVERIFY(form.send->isEnabled());
+        // Only the nickname changes: the service keeps the answered text.
+        auto *nick = find<QLineEdit>(form.screen, "nickNameTextField_");
+        nick->clear();
+        nick->insert(kNewName);
+        tap(form.send);
+        sentTimes("my.edit", 3);
+        QTRY_COMPARE_WITH_TIMEOUT(m_world->value("SELECT nickname FROM users WHERE id = ?", {DevWorld::kMe}).toString(), kNewName, 10000);
+        QCOMPARE(description(), answered);
+        QCOMPARE(m_server->requests(pathOf("my.edit")).last().formValue("description"), answered);
+        QVERIFY(!BXCDataHelper::accountWritesBegun().contains("my.edit"));
+    }
+
+    // A sign-in whose answer never came, the account read refused, then a sign-in from the same form
+    // that the service answers: signed out again, the login form opened anew holds nothing of the lost one.
+    void anAnsweredSignInSupersedesALostOne_data() { sizes(); }
+    void anAnsweredSignInSupersedesALostOne()
+    {
+        launch(true, false);
+        const QString lostNumber = QStringLiteral("13900139000");
+        refuse("my.home", true);
+        Form form = open("account.login", false);
+        auto *number = find<QLineEdit>(form.screen, "accountTextField_");
+        QVERIFY(number);
+        number->clear();
+        number->insert(lostNumber);
+        find<QLineEdit>(form.screen, "passwordTextField_")->insert("any-password");
+        DevService::closeUnanswered(*m_world, "account.login");
+        tap(form.send);
+        sentTimes("account.login", 1);
+        QTRY_COMPARE_WITH_TIMEOUT(note(form.screen), BXUnknownWrites::outcomeText("account.login"), 10000);
+        DevService::closeUnanswered(*m_world, "account.login", false);
+
+        number->clear();
+        number->insert(QStringLiteral("13800138000"));
+        settle();
+        QCOMPARE(note(form.screen), QString());
+        tap(form.send);
+        sentTimes("account.login", 2);
+        auto *me = qobject_cast<BXMineMainViewController *>(nav(4)->viewControllers().value(0));
+        QTRY_COMPARE_WITH_TIMEOUT(top(4), static_cast<UIViewController *>(me), 10000);
+        QVERIFY(BXCDataHelper::sharedInstance()->account()->active());
+
+        // Signed out in the settings, then the login form anew.
+        tap(find<UIButton>(me, "setting_btn_"));
+        auto *settings = shown<BXSettingViewController>(4);
+        QTRY_VERIFY(find<UIButton>(settings, "logOutBtn") && find<UIButton>(settings, "logOutBtn")->isEnabled());
+        tap(find<UIButton>(settings, "logOutBtn"));
+        QTRY_COMPARE_WITH_TIMEOUT(top(4), static_cast<UIViewController *>(me), 10000);
+        QVERIFY(!BXCDataHelper::sharedInstance()->account()->active());
+        form = open("account.login", false);
+        QVERIFY(form.screen);
+        QCOMPARE(note(form.screen), QString());
+        QCOMPARE(find<QLineEdit>(form.screen, "accountTextField_")->text(), QStringLiteral("13800138000"));
+        QVERIFY(form.send->isEnabled());
+    }
+
+    // The magazine editor's save whose answer never came, the editor data refused: 保存 is drawn off
+    // under the note, also once the text changes, and a tap sends nothing; when the editor data says,
+    // the note goes, 保存 is drawn live and a tap sends once.
+    void theMagazineEditorHoldsItsSaveUntilTheReadSays_data() { sizes(); }
+    void theMagazineEditorHoldsItsSaveUntilTheReadSays()
+    {
+        launch(true);
+        Form form = open("magazine.edit", true);
+        QVERIFY(form.screen && form.send);
+        auto *editor = qobject_cast<BXFoundMainViewController *>(form.screen);
+        QVERIFY(editor);
+        const QColor live(255, 70, 70);
+        const QColor off(74, 74, 74);
+        QCOMPARE(editor->editlabel()->textColor(), live);
+        refuse("magazine.edit_config", true);
+        DevService::closeUnanswered(*m_world, "magazine.edit");
+        tap(form.send);
+        sentTimes("magazine.edit", 1);
+        QTRY_COMPARE_WITH_TIMEOUT(note(form.screen), BXUnknownWrites::outcomeText("magazine.edit"), 10000);
+        DevService::closeUnanswered(*m_world, "magazine.edit", false);
+        QVERIFY(!form.send->isEnabled());
+        QCOMPARE(editor->editlabel()->textColor(), off);
+        noteClearOfTheForm(form.screen);
+        if (QTest::currentTestFailed())
+            return;
+
+        // A changed text while the save is unknown: still off and still said.
+        const QString changed = kNewName + QStringLiteral("二");
+        editor->titleTextField_()->insert(QStringLiteral("二"));
+        settle();
+        QCOMPARE(editor->titleTextField_()->text(), changed);
+        QCOMPARE(editor->editlabel()->textColor(), off);
+        QVERIFY(!form.send->isEnabled());
+        QCOMPARE(note(form.screen), BXUnknownWrites::outcomeText("magazine.edit"));
+        tap(form.send);
+        QVERIFY(waitForAnswers(QString(), 20000));
+        QCOMPARE(requests("magazine.edit"), 1);
+
+        // The editor data says (the first save was made): the form holds another title, so 保存 is live.
+        refuse("magazine.edit_config", false);
+        QTRY_COMPARE_WITH_TIMEOUT(note(form.screen), QString(), 40000);
+        settle();
+        QCOMPARE(top(form.tab), form.screen);
+        QVERIFY(form.send->isEnabled());
+        QCOMPARE(editor->editlabel()->textColor(), live);
+        tap(form.send);
+        sentTimes("magazine.edit", 2);
+        QCOMPARE(m_world->count("SELECT count(*) FROM magazines WHERE title = ?", {changed}), 1);
+        QVERIFY(waitForAnswers(QString(), 20000));
+        QCOMPARE(requests("magazine.edit"), 2);
     }
 
     // A form whose write got no answer says so in its own room: the note over none of its fields,

@@ -1,6 +1,7 @@
 // The end of a list above the tab bar, in the whole application against the development world, at
-// both phone sizes: scrolled to its end, a list shows its footer ("上拉加载更多", "没有更多了") whole,
-// inside the list and clear of the raised middle item (发文) that stands over the bar's top edge.
+// both phone sizes: as the tab first shows it and scrolled to its end, a list shows its footer
+// ("上拉加载更多", "没有更多了") whole, inside the list and clear of the raised middle item (发文) that
+// stands over the bar's top edge, or keeps it out of sight until it is pulled up.
 #include "Platform/UI/UIControls.h"
 #include "Platform/UI/UITableView.h"
 #include "Source/Core/EditMagazine/Controller/BXMyHuiYeViewController.h"
@@ -23,50 +24,79 @@ class TestListEnds : public QObject, public ShellJourney
         return n;
     }
 
-    // Scrolls `table` to the end a user can reach and compares its footer with the raised item.
-    static void footerClearOfTheRaisedItem(UIPullingTableView *table, const char *list)
+    // The part of `w` the window shows: its rectangle cut by every view that holds it.
+    static QRect shownOf(QWidget *w)
+    {
+        QRect r = inWindow(w);
+        for (QWidget *p = w->parentWidget(); p; p = p->parentWidget())
+            r &= inWindow(p);
+        return r;
+    }
+
+    // `table` as the tab first shows it, at its top, or scrolled to the end a user can reach: its
+    // footer is out of sight or shows whole, inside the list, clear of the raised item (at the end it
+    // shows, with its text).
+    static void footerClearOfTheRaisedItem(UIPullingTableView *table, const char *list, bool toTheEnd)
     {
         QTRY_VERIFY_WITH_TIMEOUT(rowCount(table) > 0 && !table->isRefreshing() && !table->isLoadingMore(), 10000);
         settle();
-        table->setContentOffset(QPointF(0, table->maximumOffset().y()));
-        settle();
+        if (toTheEnd) {
+            table->setContentOffset(QPointF(0, table->maximumOffset().y()));
+            settle();
+        } else {
+            QCOMPARE(table->contentOffset().y(), 0.0);
+        }
 
         auto *footer = table->findChild<UILabel *>(QStringLiteral("pullingFooter"));
-        QVERIFY2(footer && footer->isVisibleTo(footer->window()) && !footer->text().isEmpty(), list);
+        QVERIFY2(footer, list);
         const QList<BXTabBarItem *> items = tabs()->tabBar()->items();
         QCOMPARE(items.size(), 5);
         BXTabBarItem *raised = items.at(2);
         QCOMPARE(raised->objectName(), QStringLiteral("tabItem_发文"));
         QVERIFY(raised->isVisibleTo(raised->window()));
 
-        const QRect footerRect = inWindow(footer), raisedRect = inWindow(raised), listRect = inWindow(table);
-        const QByteArray said = QStringLiteral("%1: footer %2,%3 %4x%5 \"%6\", list %7,%8 %9x%10, 发文 %11,%12 %13x%14")
+        const QRect footerRect = inWindow(footer), shown = footer->isVisibleTo(footer->window()) ? shownOf(footer) : QRect();
+        const QRect raisedRect = inWindow(raised), listRect = inWindow(table);
+        const QByteArray said = QStringLiteral("%1: footer %2,%3 %4x%5 \"%6\" (shown %7,%8 %9x%10), list %11,%12 %13x%14, 发文 %15,%16 %17x%18")
                                     .arg(QString::fromUtf8(list))
                                     .arg(footerRect.x()).arg(footerRect.y()).arg(footerRect.width()).arg(footerRect.height())
                                     .arg(footer->text())
+                                    .arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height())
                                     .arg(listRect.x()).arg(listRect.y()).arg(listRect.width()).arg(listRect.height())
                                     .arg(raisedRect.x()).arg(raisedRect.y()).arg(raisedRect.width()).arg(raisedRect.height())
                                     .toUtf8();
         QVERIFY2(raisedRect.top() < listRect.bottom(), said.constData()); // the item does stand over the list's end
-        QVERIFY2(listRect.contains(footerRect), said.constData());
-        QVERIFY2(!footerRect.intersects(raisedRect), said.constData());
+        if (toTheEnd)
+            QVERIFY2(!shown.isEmpty() && !footer->text().isEmpty() && listRect.contains(footerRect), said.constData());
+        QVERIFY2(shown.isEmpty() || shown == footerRect, said.constData());
+        QVERIFY2(!shown.intersects(raisedRect), said.constData());
     }
 
 private Q_SLOTS:
     void init() { startTest(); }
     void cleanup() { endTest(); }
 
-    void myMagazinesEndsClearOfThePublishItem_data() { sizes(); }
+    // 我的荟页 (a first page of magazines about the list's height at 320x480) and 我的文章, as the tab
+    // first shows them and scrolled to their end.
+    void myMagazinesEndsClearOfThePublishItem_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<bool>("toTheEnd");
+        for (const auto &[name, size] : QList<QPair<QString, QSize>>{{"375x667", QSize(375, 667)}, {"320x480", QSize(320, 480)}})
+            for (bool end : {false, true})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(end ? "scrolled to its end" : "first shown", name))) << size << end;
+    }
     void myMagazinesEndsClearOfThePublishItem()
     {
+        QFETCH(bool, toTheEnd);
         launch(true);
         BXMyHuiYeViewController *mine = myMagazines();
         QVERIFY(mine);
-        footerClearOfTheRaisedItem(mine->tableView(), "我的荟页");
+        footerClearOfTheRaisedItem(mine->tableView(), "我的荟页", toTheEnd);
         if (QTest::currentTestFailed())
             return;
         tap(find<UIButton>(mine, "mywenzhang_btn_"));
-        footerClearOfTheRaisedItem(mine->tableView_wenzhang(), "我的文章");
+        footerClearOfTheRaisedItem(mine->tableView_wenzhang(), "我的文章", toTheEnd);
     }
 };
 

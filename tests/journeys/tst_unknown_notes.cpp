@@ -5,11 +5,14 @@
 // says so after the screen has asked the service and been refused; a tap meanwhile writes nothing;
 // once the service answers, the control shows what it holds and the sentence goes.
 #include "BaseLib/Service/requestTools/BXOutcomeText.h"
+#include "Platform/UI/UIScrollView.h"
+#include "Source/Shared/BXOutcomeNote.h"
 #include "Source/Core/TakeMain/Controller/QVSpecialDetailsController.h"
 #include "Source/Core/Public/Controller/BXWenZhangInfoViewController.h"
 #include "Source/Core/TakeMain/UI/QVSpecialDetailsHeaderView.h"
 #include "Source/Core/Visitor/Controller/BXFangKeMineViewController.h"
 #include "Source/Core/Visitor/UI/BXUserMagazineRow.h"
+#include "Source/Core/EditMagazine/UI/BXMagazineInfoArticleCell.h"
 #include "Source/Views/Widgets/BXBorderButton.h"
 #include "DevRoutes.h"
 #include "tests/journeys/HeldRecords.h"
@@ -161,6 +164,90 @@ class TestUnknownNotes : public QObject, public ShellJourney
     }
     static bool waits(QWidget *control) { return control && control->property("stateUnknown").toBool(); }
 
+    static QRect inWindow(QWidget *w) { return QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size()); }
+    // What of `w` shows: its rectangle in the window, cut by every view that holds it.
+    static QRect shownOf(QWidget *w)
+    {
+        QRect r = inWindow(w);
+        for (QWidget *p = w->parentWidget(); p; p = p->parentWidget())
+            r &= inWindow(p);
+        return r;
+    }
+    // A sheet of choices says `sentence` in a band of its own: whole, in the sheet and the window,
+    // over none of its buttons (each whole in the window) and none of its rows, each of which the
+    // list brings into view whole in turn (`rowShown`: row `i` scrolled into view, null past the last).
+    static void noteClearOfTheSheet(QWidget *sheet, const std::function<QWidget *(int)> &rowShown, const QList<QWidget *> &buttons,
+                                    const QString &sentence)
+    {
+        QCOMPARE(BXOutcomeNote::said(sheet), sentence);
+        QWidget *band = sheet->findChild<QWidget *>(QStringLiteral("outcomeNote"), Qt::FindDirectChildrenOnly);
+        QVERIFY(band && band->isVisible());
+        const QRect note = inWindow(band);
+        const auto where = [&note](const char *what, QWidget *w) {
+            const QRect at = inWindow(w), shown = shownOf(w);
+            return QStringLiteral("%1 %2: %3,%4 %5x%6 (shown %7,%8 %9x%10), note %11,%12 %13x%14")
+                .arg(QString::fromUtf8(what), w->objectName()).arg(at.x()).arg(at.y()).arg(at.width()).arg(at.height())
+                .arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height())
+                .arg(note.x()).arg(note.y()).arg(note.width()).arg(note.height()).toUtf8();
+        };
+        QVERIFY2(sheet->window()->rect().contains(note) && shownOf(band) == note, where("band", band).constData());
+        const QRect needs = band->fontMetrics().boundingRect(QRect(0, 0, note.width() - 30, 10000), Qt::TextWordWrap, sentence);
+        QVERIFY(note.height() >= needs.height());
+        for (QWidget *b : buttons) {
+            QVERIFY2(b && b->isVisible() && shownOf(b) == inWindow(b), where("button", b).constData());
+            QVERIFY2(!inWindow(b).intersects(note), where("button", b).constData());
+        }
+        int rows = 0;
+        for (QWidget *row = rowShown(0); row; row = rowShown(++rows)) {
+            QVERIFY2(shownOf(row) == inWindow(row), where("row", row).constData());
+            QVERIFY2(!inWindow(row).intersects(note), where("row", row).constData());
+        }
+        QVERIFY(rows >= 2);
+    }
+    // The collect picker's row `i`, scrolled into view as a user scrolls to it; null past the last.
+    static QWidget *pickerRowShown(BXCollectRoutine *collect, int i)
+    {
+        BXCollectPickerPanel *picker = collect->picker();
+        QWidget *row = picker->findChild<QWidget *>(QStringLiteral("magazineRow%1").arg(i));
+        if (!row || !row->isVisibleTo(picker))
+            return nullptr;
+        UIScrollView *list = picker->scrollView();
+        const QRectF at = UI::frame(row);
+        double y = list->contentOffset().y();
+        if (at.bottom() > y + list->height())
+            y = at.bottom() - list->height();
+        if (at.top() < y)
+            y = at.top();
+        list->setContentOffset(QPointF(0, std::clamp(y, list->minimumOffset().y(), list->maximumOffset().y())));
+        settle();
+        return row;
+    }
+    static void pickerNoteClear(BXCollectRoutine *collect, const QString &sentence)
+    {
+        BXCollectPickerPanel *picker = collect->picker();
+        noteClearOfTheSheet(picker, [collect](int i) { return pickerRowShown(collect, i); },
+                            {picker->confirmButton(), picker->cancelButton()}, sentence);
+        picker->scrollView()->setContentOffset(QPointF(0, 0));
+    }
+    // The 投稿 sheet's row `i`, scrolled into view; null past the last.
+    static QWidget *specialRowShown(UITableView *table, int i)
+    {
+        if (i >= table->numberOfRowsInSection(0))
+            return nullptr;
+        table->scrollToRowAtIndexPath({0, i}, UITableView::ScrollPosition::Top, false);
+        table->layoutIfNeeded();
+        settle();
+        return table->cellForRowAtIndexPath({0, i});
+    }
+    static void specialNoteClear(BXWenZhangInfoViewController *article, const QString &sentence)
+    {
+        QWidget *sheet = article->specialSheet();
+        auto *table = sheet->findChild<UITableView *>(QStringLiteral("specialTable_"));
+        noteClearOfTheSheet(sheet, [table](int i) { return specialRowShown(table, i); },
+                            {sheet->findChild<QWidget *>("specialDoneBtn"), sheet->findChild<QWidget *>("specialCancelBtn")}, sentence);
+        table->setContentOffset(QPointF(0, 0));
+    }
+
 private slots:
     void init() { startTest(); }
     void cleanup() { endTest(); }
@@ -241,8 +328,64 @@ private slots:
         QVERIFY2(WaitingNotes::messages().isEmpty(), qPrintable(WaitingNotes::messages().join('|')));
     }
 
-    // 收入荟页 from an article, its answer lost: 确定 stays off and says the collect's sentence beside
-    // it, with no brief message over it; the same when the picker opens again after 我的文章 was
+    // 推荐给粉丝 of one of the user's articles, its answer lost and every read that could settle it
+    // refused: the article's rows in 我的文章 and on its magazine's page say the sentence whole, inside
+    // the row and over none of its texts (its title, "收入《…》", "浏览 N"), at both sizes.
+    void aLostRecommendationsPillCoversNoText_data() { sizes(); }
+    void aLostRecommendationsPillCoversNoText()
+    {
+        introSeenBefore();
+        for (const char *guide : {"wenzhang_yindao_image", "HuiYeInfo_yindao_image", "myHuiYe_yindao_image", "myWenzhang_yindao_image"})
+            UserDefaults::standard().setBool(true, QString::fromLatin1(guide));
+        launch(true);
+        // Both lists read before the write, from the tab of 我的荟页, the article opened over them: the
+        // first of 我的文章, on the page of the magazine that holds it.
+        BXMyHuiYeViewController *mine = myMagazines();
+        tap(find<UIButton>(mine, "mywenzhang_btn_"));
+        QTRY_VERIFY_WITH_TIMEOUT(!mine->getwenzhangSectionTableview().isEmpty(), 10000);
+        const qint64 id = mine->getwenzhangSectionTableview().first()->base_id().longLongValue();
+        const qint64 magazine = m_world->value("SELECT magazine FROM articles WHERE id = ?", {id}).toLongLong();
+        QVERIFY(id && magazine);
+        BXMagazineCoverViewController *page = pushMagazine(3, magazine);
+        QTRY_VERIFY_WITH_TIMEOUT(idsIn(page->tableView()).contains(id), 10000);
+        BXWenZhangInfoViewController *article = pushArticle(3, id);
+        for (const char *read : {"article.detail", "my.article", "magazine.detail", "home.home"})
+            m_server->failFirst(pathOf(read), 1000, refusal());
+        m_server->failFirst(pathOf("article.recommend"), 1, TestReply::closeUnanswered());
+        tap(find<UIButton>(article, "Nav_zhuanfa_btn_"));
+        tap(article->recommendView()->findChild<UIButton *>("recommendFansBtn"));
+        QTRY_VERIFY_WITH_TIMEOUT(requests("article.recommend") == 1 && inFlight(pathOf("article.recommend")) == 0, 10000);
+        const QString sentence = BXUnknownWrites::outcomeText(QStringLiteral("article.recommend"));
+
+        // The row, fetched again after each look: the list hands its rows out anew as it asks again.
+        auto coversNothing = [sentence](const std::function<BXBindableCell *()> &rowNow, const char *list) {
+            QTRY_VERIFY2_WITH_TIMEOUT(rowNow() && WaitingNotes::ofRow(rowNow()) == sentence, list, 10000);
+            settle();
+            BXBindableCell *row = rowNow();
+            QCOMPARE(WaitingNotes::ofRow(row), sentence);
+            const QRect pill = WaitingNotes::pillOfRow(row);
+            QVERIFY2(row->rect().contains(pill), qPrintable(QStringLiteral("%1: row %2x%3, pill %4,%5 %6x%7").arg(QString::fromUtf8(list))
+                                                               .arg(row->width()).arg(row->height()).arg(pill.x()).arg(pill.y())
+                                                               .arg(pill.width()).arg(pill.height())));
+            QCOMPARE(WaitingNotes::linesOfRow(row).join(QString()), sentence);
+            for (const auto &[text, at] : WaitingNotes::textsOf(row))
+                QVERIFY2(!at.intersects(pill), qPrintable(QStringLiteral("%1: the pill %2,%3 %4x%5 covers \"%6\" %7,%8 %9x%10")
+                                                             .arg(QString::fromUtf8(list)).arg(pill.x()).arg(pill.y())
+                                                             .arg(pill.width()).arg(pill.height()).arg(text).arg(at.x())
+                                                             .arg(at.y()).arg(at.width()).arg(at.height())));
+        };
+        back(3);
+        coversNothing([page, id] { return rowOf<BXMagazineInfoArticleCell>(page->tableView(), id); }, "荟页");
+        if (QTest::currentTestFailed())
+            return;
+        back(3);
+        coversNothing([mine, id] { return rowOf<BXMyWenZhangTableViewCell>(mine->tableView_wenzhang(), id); }, "我的文章");
+        QCOMPARE(requests("article.recommend"), 1);
+    }
+
+    // 收入荟页 from an article, its answer lost: 确定 stays off and the picker says the collect's
+    // sentence in a band under its title, over none of its rows and buttons, every row still in
+    // reach, with no brief message over it; the same when the picker opens again after 我的文章 was
     // refused; once 我的文章 says, the picker offers 确定 again, saying nothing.
     void aLostCollectSaysSoInThePicker_data()
     {
@@ -286,12 +429,13 @@ private slots:
         Scheduler::instance().setTimeScale(1);
         tap(confirm);
         QTRY_VERIFY_WITH_TIMEOUT(requests(write) == 1 && inFlight(pathOf(write)) == 0, 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(WaitingNotes::ofControl(confirm), sentence, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(BXOutcomeNote::said(article->collectRoutine()->picker()), sentence, 10000);
         settle();
         QVERIFY2(WaitingNotes::messages().isEmpty(), qPrintable(WaitingNotes::messages().join('|')));
         Scheduler::instance().setTimeScale(0);
         QVERIFY(!confirm->isEnabled());
         QCOMPARE(copies(), made ? 1 : 0);
+        pickerNoteClear(article->collectRoutine(), sentence);
 
         // 我的文章 is asked and refused; the picker opened again says the same.
         const int asked = requests("my.article");
@@ -300,9 +444,10 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(requests("my.article") > asked && inFlight(reads) == 0, 10000);
         selectTab(0);
         confirm = openPicker();
-        QTRY_COMPARE_WITH_TIMEOUT(WaitingNotes::ofControl(confirm), sentence, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(BXOutcomeNote::said(article->collectRoutine()->picker()), sentence, 10000);
         QVERIFY(!confirm->isEnabled());
         QVERIFY2(WaitingNotes::messages().isEmpty(), qPrintable(WaitingNotes::messages().join('|')));
+        pickerNoteClear(article->collectRoutine(), sentence);
 
         // 我的文章 answered: the picker opened again offers 确定, saying nothing.
         m_server->failFirst(reads, 0);
@@ -313,14 +458,17 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(requests("my.article") > answered && inFlight(reads) == 0, 10000);
         selectTab(0);
         confirm = openPicker();
-        QTRY_VERIFY_WITH_TIMEOUT(confirm->isEnabled() && WaitingNotes::ofControl(confirm).isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(confirm->isEnabled() && BXOutcomeNote::said(article->collectRoutine()->picker()).isEmpty(), 10000);
+        // Without its note, the picker rests as it was made, on the bottom of the page.
+        QCOMPARE(UI::frame(article->collectRoutine()->picker()).height(), BXCollectPickerPanel::kHeight);
         QCOMPARE(requests(write), 1);
         QCOMPARE(copies(), made ? 1 : 0);
     }
 
-    // 投稿 from an article, its answer lost: 确定 stays off and says the contribution's sentence beside
-    // it (as the collect picker does), with no brief message for it; the sheet opened again shows the
-    // special topic it went to with the same note; another special topic is offered and goes.
+    // 投稿 from an article, its answer lost: 确定 stays off and the sheet says the contribution's
+    // sentence in a band under its title (as the collect picker does), over none of its rows and
+    // buttons, with no brief message for it; the sheet opened again shows the special topic it went
+    // to with the same note; another special topic is offered and goes.
     void aLostContributionSaysSoInTheSheet_data()
     {
         QTest::addColumn<QSize>("screen");
@@ -359,28 +507,30 @@ private slots:
         Scheduler::instance().setTimeScale(1);
         tap(done);
         QTRY_VERIFY_WITH_TIMEOUT(requests(write) == 1 && inFlight(pathOf(write)) == 0, 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(WaitingNotes::ofControl(done), sentence, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(BXOutcomeNote::said(article->specialSheet()), sentence, 10000);
         settle();
         QVERIFY2(!WaitingNotes::messages().contains(sentence), qPrintable(WaitingNotes::messages().join('|')));
         Scheduler::instance().setTimeScale(0);
         QVERIFY(!done->isEnabled());
         tap(done);
         QCOMPARE(requests(write), 1);
+        specialNoteClear(article, sentence);
 
         // Closed and opened again: the special topic it went to, the note, 确定 off.
         tap(article->specialSheet()->findChild<UIButton *>("specialCancelBtn"));
         QTRY_VERIFY(!article->specialSheet()->isVisible());
         openSheet();
         QTRY_VERIFY_WITH_TIMEOUT(article->specialList()->special_list().at(0)->isSelected().intValue() == 1, 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(WaitingNotes::ofControl(done), sentence, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(BXOutcomeNote::said(article->specialSheet()), sentence, 10000);
         QVERIFY(!done->isEnabled());
         QCOMPARE(article->specialList()->special_list().at(0)->base_id().longLongValue(), first);
+        specialNoteClear(article, sentence);
 
         // Another special topic: offered, and it goes.
         article->selectSpecial(1);
         settle();
         QVERIFY(done->isEnabled());
-        QCOMPARE(WaitingNotes::ofControl(done), QString());
+        QCOMPARE(BXOutcomeNote::said(article->specialSheet()), QString());
         tap(done);
         QTRY_VERIFY_WITH_TIMEOUT(requests(write) == 2 && inFlight(pathOf(write)) == 0, 10000);
     }

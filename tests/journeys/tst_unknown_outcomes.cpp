@@ -26,6 +26,7 @@
 #include "DevRoutes.h"
 #include "tests/journeys/ListRows.h"
 #include "tests/journeys/ReloadPlace.h"
+#include "tests/journeys/LostWriteScreens.h"
 #include "tests/journeys/ShellJourney.h"
 #include "tests/support/ClientAnswers.h"
 #include "Platform/UI/UITableView.h"
@@ -48,57 +49,9 @@ using ReloadPlace::pathOf;
 }
 
 // What the tests of this file do on the screens, in this process or in a Quiv of its own.
-class UnknownOutcomeScreens : public ShellJourney
+class UnknownOutcomeScreens : public LostWriteScreens
 {
 protected:
-    static constexpr qint64 kArticle = 3016;
-
-    int requests(const QString &rel) const { return m_server->requestCount(pathOf(rel)); }
-    qint64 me() const { return DevWorld::kMe; }
-
-    // The publish tab with the form of `link`, once prepared.
-    QVReleaseArticleViewController *publishForm(const QString &link) { return publishTab(link); }
-    // The first magazine and a column chosen, then ✓ (which must be offered).
-    static void publishIntoFirstMagazine(QVReleaseArticleViewController *publish)
-    {
-        tap(find<QVReleaseArticleCell>(publish, "magazineRow_0"));
-        tap(find<QVReleaseArticleViewItem>(publish, "categoryItem_8"));
-        QVERIFY(publish->doneButton()->isEnabled());
-        tap(publish->doneButton());
-    }
-    // The publish tab says the outcome of its link's add is unknown and does not offer ✓.
-    static bool publishWaits(QVReleaseArticleViewController *publish)
-    {
-        auto *hud = publish->view()->findChild<QWidget *>("outcomeNote");
-        if (!hud || !hud->isVisible() || BXOutcomeNote::said(publish->view()) != QStringLiteral("发布结果未知，请转到荟页查看"))
-            return false;
-        // Seen: nothing drawn over it (a form built after it).
-        QWidget *parent = hud->parentWidget();
-        const QObjectList siblings = parent->children();
-        for (qsizetype i = siblings.indexOf(hud) + 1; i < siblings.size(); ++i)
-            if (auto *w = qobject_cast<QWidget *>(siblings.at(i)); w && w->isVisible() && w->geometry().contains(hud->geometry().center()))
-                return false;
-        return publish->addUnknown() && !publish->doneButton()->isEnabled();
-    }
-    void lookAtMyArticles()
-    {
-        BXMyHuiYeViewController *mine = myMagazines();
-        tap(find<UIButton>(mine, "mywenzhang_btn_"));
-    }
-    int articlesWithLink(const QString &link)
-    {
-        return m_world->count("SELECT count(*) FROM articles WHERE link = ? AND deleted = 0", {link});
-    }
-    // Waits until the service has had write `rel` `n` times in all and its answer (or the lack of one) is in.
-    void sentTimes(const QString &rel, int n)
-    {
-        QTRY_VERIFY_WITH_TIMEOUT(requests(rel) == n && inFlight(pathOf(rel)) == 0, 10000);
-    }
-    static QString barNote(UIViewController *screen)
-    {
-        auto *label = find<UILabel>(screen, "commentNote_");
-        return label && UI::isVisibleInTree(label) ? label->text() : QString();
-    }
     // The user's own first article (one that may be contributed to a special topic).
     qint64 ownArticle()
     {
@@ -141,7 +94,8 @@ protected:
                 auto *text = find<UITextView>(article, "textViewComment_");
                 text->clear();
                 text->insertPlainText(words());
-                QTRY_VERIFY(find<UIButton>(article, "btnSubmitCommemt_")->isEnabled());
+                // 发送 is on, or off with the note when the bar already knows this comment is unknown.
+                QTRY_VERIFY(find<UIButton>(article, "btnSubmitCommemt_")->isEnabled() || !barNote(article).isEmpty());
                 tap(find<UIButton>(article, "btnSubmitCommemt_"));
             };
             o.waits = [article] {
@@ -226,57 +180,6 @@ protected:
             return m_world->count("SELECT count(*) FROM articles WHERE source = ? AND deleted = 0", {kArticle});
         return m_world->count("SELECT count(*) FROM special_articles WHERE article = ?", {own});
     }
-
-    // The share sheet of sendToQuiv on `link`, in a window of its own, once its form is in.
-    struct Sheet {
-        UIWindow window;
-        QPointer<QVShareViewController> vc;
-        bool closed = false;
-        explicit Sheet(const QString &link)
-        {
-            vc = new QVShareViewController({QVShareItem::url(link)});
-            QObject::connect(vc, &QVShareViewController::closed, vc, [this](bool) { closed = true; });
-            window.setRootViewController(vc);
-            window.makeKeyAndVisible();
-            [&] { QTRY_VERIFY_WITH_TIMEOUT(vc->mainScrollView() && vc->addPrepare(), 20000); }();
-            settle();
-        }
-        // Magazine row `row`, and the first column (once).
-        void choose(int row, bool column = true)
-        {
-            auto *table = vc->view()->findChild<UITableView *>(QStringLiteral("_bottomTableView"));
-            QVERIFY(table);
-            UITableViewCell *cell = table->cellForRowAtIndexPath(IndexPath{0, row});
-            QVERIFY(cell);
-            tap(cell);
-            if (column)
-                tap(vc->view()->findChild<QWidget *>(QStringLiteral("categoryItem_%1").arg(vc->addPrepare()->category_list.value(0)->base_id.toInt())));
-        }
-        void close()
-        {
-            tap(vc->closeButton());
-            [&] { QTRY_VERIFY_WITH_TIMEOUT(closed, 10000); }();
-        }
-    };
-
-    // What the last settled new record of `rel` was: made (1), not made (0), or not settled (-1).
-    struct Settled {
-        int made = -1;
-        QVariantMap key;
-    };
-    std::shared_ptr<Settled> watchSettles(const QString &rel)
-    {
-        auto last = std::make_shared<Settled>();
-        m_watch = std::make_unique<QObject>();
-        BXUnknownWrites::observe(m_watch.get(), [last, rel](const BXChange &record, bool known) {
-            if (known && record.info.value("created").toBool() && record.info.value("rel").toString() == rel) {
-                last->made = record.info.value("made").toBool() ? 1 : 0;
-                last->key = record.info.value("key").toMap();
-            }
-        });
-        return last;
-    }
-    std::unique_ptr<QObject> m_watch;
 };
 
 // A Quiv of its own (this program run again) that sends a write through its screens on the home and
@@ -872,21 +775,14 @@ private slots:
 
         DevService::holdAnswers(*m_world, write, DevService::kHoldMaxMs);
         QProcess child;
-        QProcessEnvironment env = m_home->childEnvironment();
+        QProcessEnvironment env;
         env.insert(OnItsWay::kWrite, write);
         env.insert(OnItsWay::kService, m_server->baseUrl());
         env.insert(OnItsWay::kScreen, QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height()));
         env.insert(OnItsWay::kOwn, QString::number(own));
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QCoreApplication::applicationFilePath(), QStringList());
-        QVERIFY(child.waitForStarted(10000));
-        QString out;
-        QVERIFY2(QTest::qWaitFor([&] {
-                     out += QString::fromUtf8(child.readAllStandardOutput());
-                     return out.contains(OnItsWay::kSent) || child.state() != QProcess::Running;
-                 }, 60000) && out.contains(OnItsWay::kSent),
-                 qPrintable(out));
+        startChild(child, env, OnItsWay::kSent);
+        if (QTest::currentTestFailed())
+            return;
         // The service has made it; its answer is held.
         QTRY_COMPARE_WITH_TIMEOUT(inWorldOf(write, own), before + 1, 20000);
         QCOMPARE(requests(write), 1);

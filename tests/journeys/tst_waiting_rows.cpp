@@ -255,9 +255,9 @@ class TestWaitingRows : public QObject, public ShellJourney
         return nullptr;
     }
 
-    // The row says `sentence` whole, inside the row, over none of its first line's text (its title)
-    // and, with `clearOfCounts` (a row with room beside its texts), none of its last line's (a count).
-    static void saidBelowTheTitle(QWidget *row, const QString &sentence, bool clearOfCounts)
+    // The row says `sentence` whole, inside the row, below its first line (its title) and over none
+    // of its texts (a description, a count): where they leave no place for it, on a line of its own.
+    static void saidClearOfItsTexts(QWidget *row, const QString &sentence)
     {
         QVERIFY(row);
         const QRect pill = WaitingNotes::pillOfRow(row);
@@ -267,14 +267,8 @@ class TestWaitingRows : public QObject, public ShellJourney
         for (const QString &line : lines)
             QVERIFY2(pill.width() >= QFontMetrics(row->findChild<QWidget *>("_bx_row_waits")->font()).horizontalAdvance(line),
                      "the sentence is cut");
-        // Its last line (the counts, where the row has them) stays clear.
-        const auto texts = WaitingNotes::textsOf(row);
-        int last = 0;
-        for (const auto &t : texts)
-            last = std::max(last, t.second.top());
-        for (const auto &[text, at] : texts)
-            if (clearOfCounts && at.top() > last - 8)
-                QVERIFY2(!at.intersects(pill), qPrintable(QStringLiteral("covers \"%1\"").arg(text)));
+        for (const auto &[text, at] : WaitingNotes::textsOf(row))
+            QVERIFY2(!at.intersects(pill), qPrintable(QStringLiteral("covers \"%1\"").arg(text)));
         const auto labels = WaitingNotes::labelsOf(row);
         int first = row->height();
         for (const auto &l : labels)
@@ -348,9 +342,8 @@ private slots:
         settle();
         QVERIFY2(WaitingNotes::messages().isEmpty(), qPrintable(WaitingNotes::messages().join('|')));
         Scheduler::instance().setTimeScale(0);
-        // Said in the row, in full, below its title (its first line of text).
-        // 我的荟页's rows have room beside their texts: the pill keeps clear of "订阅 N 文章 N".
-        saidBelowTheTitle(row.cell(), sentence, kind == "magazine");
+        // Said in the row, in full, below its title (its first line of text), over none of its texts.
+        saidClearOfItsTexts(row.cell(), sentence);
         refusedTwiceAndStill(row, table, asked);
 
         // Drawn waiting, by the list kit, and still saying so.

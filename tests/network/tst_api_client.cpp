@@ -843,8 +843,8 @@ private slots:
         HttpClient::setDeadlineMs(0);
         QList<QByteArray> rows = store->unknownWritesKept();
         QCOMPARE(rows.size(), 2);
-        // Rows that are not a write Quiv waits for: broken, of a read, a parameter that is no value,
-        // a publish without what its row would show.
+        // Rows that are not a write Quiv waits for: broken, of a read, a parameter that is no value;
+        // and a publish sent without a title, which its link and magazine tell all the same.
         {
             BXSQLiteDB db;
             QVERIFY(db.open(BXCDataHelper::storePath()));
@@ -877,17 +877,18 @@ private slots:
         QVERIFY(!BXUnknownWrites::isUnknown(BXChangeKind::Subscription, 8));
         // What was passed over is no longer kept, once the start has taken it out.
         BXUnknownWrites::clearPassedOver();
-        QCOMPARE(BXCDataHelper::sharedInstance()->unknownWritesKept().size(), 2);
+        QCOMPARE(BXCDataHelper::sharedInstance()->unknownWritesKept().size(), 3);
         {
             BXSQLiteDB db;
             QVERIFY(db.open(BXCDataHelper::storePath()));
             const auto count = db.query(QStringLiteral("SELECT count(*) FROM \"ATOutbox\""));
             QVERIFY(count && !count->isEmpty());
-            QCOMPARE(count->first().value(0).toLongLong(), 2);
+            QCOMPARE(count->first().value(0).toLongLong(), 3);
         }
         const QList<QVariantMap> publishes = BXUnknownWrites::unknownCreates("article.add");
-        QCOMPARE(publishes.size(), 1);
+        QCOMPARE(publishes.size(), 2);
         QCOMPARE(publishes.first().value("url").toString(), QString("https://blog.example.com/x1"));
+        QCOMPARE(publishes.last().value("url").toString(), QString("https://blog.example.com/x3"));
         // Only that same publish is held back; another link goes out.
         m_server->setJson("/w", envelope(QJsonObject{{"id", 5}}));
         request(makeAction("POST", m_server->url("/w"), "article.add"),
@@ -896,12 +897,16 @@ private slots:
         request(makeAction("POST", m_server->url("/w"), "article.add"),
                 {{"url", "https://blog.example.com/x2"}, {"title", "来自 blog.example.com 的文章"}, {"magazine", 2001}, {"category", 8}});
         QCOMPARE(m_server->requestCount("/w"), 3);
+        // The publish kept without a title is the same write with its title empty.
+        request(makeAction("POST", m_server->url("/w"), "article.add"),
+                {{"url", "https://blog.example.com/x3"}, {"title", ""}, {"magazine", 2001}, {"category", 8}});
+        QCOMPARE(m_server->requestCount("/w"), 3);
 
         // The service's word settles the subscription; a sign-out forgets the rest, also in the store.
         m_server->setJson("/r", envelope(QJsonObject{{"magazine", QJsonObject{{"id", 7}, {"title", "荟页"}, {"is_subscribed", 1}}}}));
         request(makeAction("GET", m_server->url("/r"), "magazine.detail"), {{"id", 7}});
         QVERIFY(!BXUnknownWrites::isUnknown(BXChangeKind::Subscription, 7));
-        QCOMPARE(BXCDataHelper::sharedInstance()->unknownWritesKept().size(), 1);
+        QCOMPARE(BXCDataHelper::sharedInstance()->unknownWritesKept().size(), 2);
         m_server->setJson("/w", envelope());
         request(makeAction("POST", m_server->url("/w"), "account.logout"));
         QVERIFY(BXUnknownWrites::unknownCreates("article.add").isEmpty());

@@ -72,6 +72,8 @@ TestReply devOk(const QJsonValue &data, const QString &info) { return TestReply:
 
 TestReply devRefuse(const QString &info) { return TestReply::json(envelope(QJsonObject(), 1, 0, info)); }
 
+TestReply devGone(const QString &info) { return TestReply::json(envelope(QJsonObject(), 1, 404, info)); }
+
 QString devLike(const QString &keyword)
 {
     QString escaped = keyword;

@@ -49,6 +49,8 @@ QString apiPath(const QString &rel);
 // Answers in the service's envelope.
 TestReply devOk(const QJsonValue &data = QJsonObject(), const QString &info = QString());
 TestReply devRefuse(const QString &info);
+// The refusal that says the record the action names is gone (deleted, taken offline): api_status 404.
+TestReply devGone(const QString &info);
 // What a device that has not signed in gets for an action of the account.
 TestReply devGuest();
 // A request the world could not answer (its file busy or unwritable).

@@ -84,6 +84,8 @@ void closeUnanswered(DevWorld &world, const QString &rel, bool on)
     world.setCloseUnanswered(DevRoutes::apiPath(rel), on);
 }
 
+void articlesOldestFirst(DevWorld &world, bool on) { world.setArticlesOldestFirst(on); }
+
 std::unique_ptr<DevWorld> start(TestServer &server, const Options &options, QString *error)
 {
     auto fail = [error](const QString &text) {

@@ -42,6 +42,10 @@ void holdAnswers(DevWorld &world, const QString &rel, int ms);
 // an answer (on: false answers again). For tests, on a started world.
 void closeUnanswered(DevWorld &world, const QString &rel, bool on = true);
 
+// From now on the account's articles (my.article) are listed oldest first (off: newest first, as
+// always). For tests, on a started world.
+void articlesOldestFirst(DevWorld &world, bool on = true);
+
 // For tests that start a screen already signed in: a new device token bound to the development
 // account, as signing in leaves it (give it to SysInfoManager::setZbToken).
 QString signedInToken(DevWorld &world);

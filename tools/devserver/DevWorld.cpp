@@ -457,9 +457,13 @@ bool DevWorld::seed()
         }
     }
     const qint64 lastArticle = id - 1;
-    // Two of the user's articles were collected from other magazines.
-    run(QStringLiteral("UPDATE articles SET source = ? WHERE id = ?"), {3020, 3002});
-    run(QStringLiteral("UPDATE articles SET source = ? WHERE id = ?"), {3031, 3004});
+    // Two of the user's articles were collected from other magazines: copies of them, as collecting
+    // makes one (the same page, title, recommendation and picture).
+    for (const auto &[origin, copy] : {std::pair<qint64, qint64>{3020, 3002}, {3031, 3004}})
+        run(QStringLiteral("UPDATE articles SET source = o.id, title = o.title, description = o.description,"
+                           " picture = o.picture, picture_file = o.picture_file, link = o.link, readable = o.readable"
+                           " FROM (SELECT * FROM articles WHERE id = ?) AS o WHERE articles.id = ?"),
+            {origin, copy});
 
     // Comments: a long thread, a short one and a middle one, the user's own among them.
     const qint64 threads[][2] = {{3015, 23}, {3016, 4}, {3017, 12}};
@@ -693,7 +697,12 @@ QJsonObject DevWorld::article(qint64 id)
     const QString desc = a.value("description").toString();
     const qint64 owner = a.value("owner").toInteger();
     const qint64 magazineId = a.value("magazine").toInteger();
-    const QString url = page(QStringLiteral("article"), id);
+    // The article's own address: the link it was published with; a copy collected from another
+    // magazine is the same page as its origin. An article of the seed, which has no link, is a page
+    // of this service.
+    const qint64 origin = a.value("source").toInteger() ? a.value("source").toInteger() : id;
+    const QString link = a.value("link").toString();
+    const QString url = link.isEmpty() ? page(QStringLiteral("article"), origin) : link;
     const QJsonObject u = row(QStringLiteral("SELECT nickname, title, head_file FROM users WHERE id = ?"), {owner});
     const qint64 likes = count(QStringLiteral("SELECT count(*) FROM likes WHERE article = ?"), {id});
     QJsonObject o{

@@ -61,6 +61,9 @@ public:
     // Requests of a path are carried out, then their connection closes without an answer.
     void setCloseUnanswered(const QString &path, bool on);
     bool closesUnanswered(const QString &path) const { return m_closes.contains(path); }
+    // The account's articles (my.article) listed oldest first instead of newest first.
+    void setArticlesOldestFirst(bool on) { m_oldestFirst = on; }
+    bool articlesOldestFirst() const { return m_oldestFirst; }
 
     // Records as the screens read them.
     QJsonObject article(qint64 id);
@@ -101,6 +104,7 @@ private:
     qint64 m_viewer = 0;
     QHash<QString, int> m_holds;
     QSet<QString> m_closes;
+    bool m_oldestFirst = false;
 };
 
 // A request's parameter, whether it came in the query or the form.

@@ -20,7 +20,7 @@ TestReply detail(DevWorld &w, const TestRequest &r)
     const qint64 id = idOf(r);
     const QJsonObject a = w.article(id);
     if (a.isEmpty())
-        return devRefuse(QStringLiteral("这篇文章已被作者删除"));
+        return devGone(QStringLiteral("这篇文章已被作者删除"));
     const qint64 owner = a.value("user_id").toInteger();
     const QJsonObject author = w.user(owner);
     QJsonObject article = a;
@@ -61,6 +61,8 @@ QJsonObject comment(DevWorld &w, const QJsonObject &c)
 TestReply comments(DevWorld &w, const TestRequest &r)
 {
     const qint64 id = idOf(r);
+    if (!w.articleExists(id))
+        return devGone(QStringLiteral("这篇文章已被作者删除"));
     const int page = devPage(r);
     bool more = false;
     const QList<qint64> ids = devSlice(w.ids("SELECT id FROM comments WHERE article = ? ORDER BY created DESC, id DESC", {id}),
@@ -81,7 +83,7 @@ TestReply addComment(DevWorld &w, const TestRequest &r)
     if (content.size() > 500)
         return devRefuse(QStringLiteral("评论不能超过500字"));
     if (!w.articleExists(idOf(r)))
-        return devRefuse(QStringLiteral("文章不存在"));
+        return devGone(QStringLiteral("文章不存在"));
     w.insert("INSERT INTO comments (article, user, content, created) VALUES (?,?,?,?)",
              {idOf(r), w.viewer(), content, DevWorld::now()});
     return devOk(QJsonObject(), QStringLiteral("评论成功"));
@@ -101,7 +103,7 @@ TestReply deleteComment(DevWorld &w, const TestRequest &r)
 TestReply like(DevWorld &w, const TestRequest &r, bool on)
 {
     if (!w.articleExists(idOf(r)))
-        return devRefuse(QStringLiteral("这篇文章已被作者删除"));
+        return devGone(QStringLiteral("这篇文章已被作者删除"));
     if (on)
         w.exec("INSERT OR IGNORE INTO likes VALUES (?,?)", {w.viewer(), idOf(r)});
     else
@@ -133,7 +135,7 @@ TestReply collect(DevWorld &w, const TestRequest &r)
     const qint64 magazine = devParam(r, "magazine").toLongLong();
     const QJsonObject a = w.row("SELECT * FROM articles WHERE id = ? AND deleted = 0", {id});
     if (a.isEmpty())
-        return devRefuse(QStringLiteral("这篇文章已被作者删除"));
+        return devGone(QStringLiteral("这篇文章已被作者删除"));
     if (w.value("SELECT owner FROM magazines WHERE id = ?", {magazine}).toLongLong() != w.viewer())
         return devRefuse(QStringLiteral("请选择自己的荟页"));
     const qint64 origin = a.value("source").toInteger() ? a.value("source").toInteger() : id;
@@ -248,10 +250,14 @@ QUIV_DEV_ROUTES(article)
     });
     c.account("article.recommend", [&w](const TestRequest &r) {
         if (!w.articleExists(idOf(r)))
-            return devRefuse(QStringLiteral("这篇文章已被作者删除"));
+            return devGone(QStringLiteral("这篇文章已被作者删除"));
         return devOk(QJsonObject(), QStringLiteral("已推荐给你的粉丝"));
     });
-    c.api("article.report", [](const TestRequest &) { return devOk(QJsonObject(), QStringLiteral("举报已提交，我们会尽快审核")); });
+    c.api("article.report", [&w](const TestRequest &r) {
+        if (!w.articleExists(idOf(r)))
+            return devGone(QStringLiteral("这篇文章已被作者删除"));
+        return devOk(QJsonObject(), QStringLiteral("举报已提交，我们会尽快审核"));
+    });
     c.api("article.share", [](const TestRequest &) { return devOk(); });
     c.account("magazine.user_magazine_list", [&w](const TestRequest &) { return myMagazinesForPicker(w); });
     c.api("search.search", [&w](const TestRequest &r) { return search(w, r); });

@@ -20,7 +20,7 @@ TestReply detail(DevWorld &w, const TestRequest &r)
     const qint64 id = idOf(r);
     const QJsonObject m = w.magazine(id);
     if (m.isEmpty())
-        return devRefuse(QStringLiteral("荟页不存在或已删除"));
+        return devGone(QStringLiteral("荟页不存在或已删除"));
     QJsonArray groups;
     for (const QJsonObject &col : w.rows("SELECT DISTINCT c.id, c.name FROM articles a JOIN columns c ON c.id = a.column_id"
                                          " WHERE a.magazine = ? AND a.deleted = 0 ORDER BY c.id", {id})) {
@@ -51,7 +51,7 @@ TestReply groupList(DevWorld &w, const TestRequest &r)
 {
     const qint64 id = idOf(r);
     if (!w.magazineExists(id))
-        return devRefuse(QStringLiteral("荟页不存在或已删除"));
+        return devGone(QStringLiteral("荟页不存在或已删除"));
     const QList<qint64> ids = w.ids("SELECT id FROM articles WHERE magazine = ? AND column_id = ? AND deleted = 0"
                                     " ORDER BY created DESC, id DESC", {id, devParam(r, "category").toLongLong()});
     return devOk(QJsonObject{{"list", devArticlesByDay(w, ids)}, {"actions", w.actions(kRowActions)}});
@@ -61,7 +61,7 @@ TestReply subscribe(DevWorld &w, const TestRequest &r, bool on)
 {
     const QJsonObject m = w.row("SELECT * FROM magazines WHERE id = ?", {idOf(r)});
     if (m.isEmpty())
-        return devRefuse(QStringLiteral("荟页不存在或已删除"));
+        return devGone(QStringLiteral("荟页不存在或已删除"));
     if (!on && m.value("official").toInteger())
         return devRefuse(QStringLiteral("官方推荐荟页暂时不能取消订阅"));
     if (on)
@@ -115,9 +115,10 @@ TestReply myArticles(DevWorld &w, const TestRequest &r)
     const int page = devPage(r);
     const QString keyword = devParam(r, "keyword").trimmed();
     bool more = false;
-    const QList<qint64> ids = devSlice(w.ids("SELECT a.id FROM articles a JOIN magazines m ON a.magazine = m.id"
-                                             " WHERE m.owner = ? AND a.deleted = 0 AND a.title" DEV_LIKE
-                                             " ORDER BY a.created DESC, a.id DESC",
+    const QList<qint64> ids = devSlice(w.ids(QStringLiteral("SELECT a.id FROM articles a JOIN magazines m ON a.magazine = m.id"
+                                                            " WHERE m.owner = ? AND a.deleted = 0 AND a.title" DEV_LIKE
+                                                            " ORDER BY a.created %1, a.id %1")
+                                                 .arg(QLatin1String(w.articlesOldestFirst() ? "ASC" : "DESC")),
                                              {w.viewer(), devLike(keyword)}),
                                        page, 6, &more);
     const QJsonArray groups = devArticlesByDay(w, ids);

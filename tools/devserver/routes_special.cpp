@@ -18,9 +18,9 @@ TestReply detail(DevWorld &w, const TestRequest &r)
     const qint64 id = idOf(r);
     const QJsonObject s = w.row("SELECT * FROM specials WHERE id = ?", {id});
     if (s.isEmpty())
-        return devRefuse(QStringLiteral("专题不存在"));
+        return devGone(QStringLiteral("专题不存在"));
     if (s.value("offline").toInteger())
-        return devRefuse(QStringLiteral("该专题已下线"));
+        return devGone(QStringLiteral("该专题已下线"));
     const int page = devPage(r);
     bool more = false;
     const QList<qint64> ids = devSlice(w.ids("SELECT sa.article FROM special_articles sa JOIN articles a ON a.id = sa.article"
@@ -60,9 +60,9 @@ TestReply subscribe(DevWorld &w, const TestRequest &r, bool on)
 {
     const QJsonObject s = w.row("SELECT * FROM specials WHERE id = ?", {idOf(r)});
     if (s.isEmpty())
-        return devRefuse(QStringLiteral("专题不存在"));
+        return devGone(QStringLiteral("专题不存在"));
     if (on && s.value("offline").toInteger())
-        return devRefuse(QStringLiteral("该专题已下线"));
+        return devGone(QStringLiteral("该专题已下线"));
     if (on && s.value("closed").toInteger())
         return devRefuse(QStringLiteral("该专题已停止更新，无法订阅"));
     if (on)
@@ -77,7 +77,7 @@ TestReply commit(DevWorld &w, const TestRequest &r)
 {
     const QJsonObject s = w.row("SELECT * FROM specials WHERE id = ?", {idOf(r)});
     if (s.isEmpty() || s.value("offline").toInteger())
-        return devRefuse(QStringLiteral("专题不存在"));
+        return devGone(QStringLiteral("专题不存在"));
     if (s.value("paused").toInteger())
         return devRefuse(QStringLiteral("该专题暂停投稿"));
     if (!s.value("allow_commit").toInteger())

@@ -78,6 +78,14 @@ QList<Lost> liveAccountWrites(const QString &rel, int *unsettled)
     return waiting ? live : QList<Lost>();
 }
 
+// The write kinds of one account form: a sign-in with a password or an open platform's account is
+// one sign-in.
+QStringList formOf(const QString &rel)
+{
+    static const QStringList signIn{QStringLiteral("account.login"), QStringLiteral("account.login_by_open")};
+    return signIn.contains(rel) ? signIn : QStringList{rel};
+}
+
 QList<QVariantMap> unknownKeys(const QList<Lost> &writes)
 {
     QList<QVariantMap> keys;
@@ -99,6 +107,15 @@ void answered(const QString &rel, const BXParamDic &params)
         return;
     const QVariantMap key = keyOf(rel, params);
     lostWrites().removeIf([&](const Lost &l) { return l.rel == rel && l.key == key; });
+}
+
+void accepted(const QString &rel)
+{
+    if (!isAccountWrite(rel))
+        return;
+    // Forgotten where they are kept; what this run noted of them goes with them (the newest lost ones
+    // stand for those the store still keeps: liveAccountWrites).
+    BXCDataHelper::supersedeAccountWrites(formOf(rel));
 }
 
 void unanswered(const QString &rel, const BXParamDic &params, bool outcomeUnknown)
@@ -156,6 +173,29 @@ QString keptNote(const QString &rel, const BXParamDic &params)
 void resetForTests()
 {
     lostWrites().clear();
+}
+
+bool keptWithWhatWasSent(const QString &rel)
+{
+    return rel == QLatin1String("main.feedback");
+}
+
+bool takeInKept(const QString &rel, const QList<QPair<QString, QVariant>> &params)
+{
+    if (!keptWithWhatWasSent(rel))
+        return false;
+    // What the form sends: each field once, a text; anything else is no feedback Quiv sent.
+    BXParamDic sent;
+    for (const auto &[name, value] : params) {
+        if (!keyFields().value(rel).contains(name) || sent.contains(name) || value.typeId() != QMetaType::QString)
+            return false;
+        sent.insert(name, value);
+    }
+    if (sent.size() != keyFields().value(rel).size())
+        return false;
+    // As if its answer had been lost in this run: held back, its fields shown by a form opened anew.
+    unanswered(rel, sent, true);
+    return true;
 }
 
 }

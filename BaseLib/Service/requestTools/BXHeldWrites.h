@@ -33,6 +33,19 @@ bool keptHere(const QString &rel);
 // settles it, but holds nothing back.
 void unanswered(const QString &rel, const BXParamDic &params, bool outcomeUnknown);
 void answered(const QString &rel, const BXParamDic &params);
+// An account write the service accepted (api_status 1), told before its sender hears it: the lost
+// writes of the same form before it (a profile save, a sign-in by either way, a registration, a
+// sign-out) are superseded, in this run or kept by an earlier one. What the service holds is what
+// this answer says, so they are no longer held back, shown on a form opened anew or sent back.
+void accepted(const QString &rel);
 // Drops what this process holds, as a process's end does.
 void resetForTests();
+
+// A feedback is kept in the account store with what was sent, as the writes of the outbox's table
+// are, until its answer has been handled; one whose answer never came stays there, and a start
+// takes it back (takeInKept): held back as in the run that sent it.
+bool keptWithWhatWasSent(const QString &rel);
+// A kept row of such a write, found at a start (its answer never came, or its run ended first);
+// false when it is not one (another write, or fields that are not what such a write sends).
+bool takeInKept(const QString &rel, const QList<QPair<QString, QVariant>> &params);
 }

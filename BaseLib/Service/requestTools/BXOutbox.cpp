@@ -4,6 +4,7 @@
 #include "BaseLib/BXModel/BXValue.h"
 #include "BaseLib/Service/requestTools/BXApiHelper.h"
 #include "BaseLib/Service/requestTools/BXOutcomeText.h"
+#include "BaseLib/Service/requestTools/BXRecordGone.h"
 #include "BaseLib/Service/requestTools/BXUnknownWrites.h"
 #include "BaseLib/Service/requestTools/JHttpRequest.h"
 #include "BaseLib/Service/requestTools/RequestNewService.h"
@@ -66,6 +67,17 @@ struct Unknown {
     int sameSince = 0;
     // The write kept in the account store (0: not kept).
     qint64 row = 0;
+    // Ids its lists showed before it was sent: records older than it.
+    QSet<qint64> before = {};
+    // The pages of a list read from its start since it was sent, as far as they go (not kept).
+    struct Walk {
+        int page = 0;            // the last page read in turn (0: none)
+        bool ordered = true;     // every row so far no newer than the one above it
+        QString last;            // the last row's time
+        QString olderThan;       // the time of the first row listed before the write
+        bool holdsIt = false;    // read down past a row older than that: a record made would be above
+        bool doubt = false;      // above that, a new row that may be the record, showing it otherwise
+    } walk = {};
 };
 
 QList<Unknown> &unknowns()
@@ -112,6 +124,21 @@ struct Outcome {
     QVariantMap key = {};
 };
 
+// What a row of a new record must show for it to be that record, the field that names it (never a
+// title the service makes alike): a publish's link and magazine, a comment's text, a magazine's
+// title, a collected copy's magazine and the article's own address (its sender says it), a
+// contribution's article. Anything less shown is no proof it was made.
+const QHash<QString, QStringList> &namingFields()
+{
+    static const QHash<QString, QStringList> fields{
+        {QStringLiteral("article.add"), {QStringLiteral("url"), QStringLiteral("magazine_id")}},
+        {QStringLiteral("article.comment_add"), {QStringLiteral("content")}},
+        {QStringLiteral("magazine.add"), {QStringLiteral("title")}},
+        {QStringLiteral("article.add_to_magazine"), {QStringLiteral("url"), QStringLiteral("magazine_id")}},
+        {QStringLiteral("special.commit"), {QStringLiteral("article_id")}}};
+    return fields;
+}
+
 QList<Outcome> outcomesOf(const QString &rel, const BXParamDic &params, const QString &href, const QString &idKey)
 {
     QList<Outcome> out;
@@ -119,37 +146,49 @@ QList<Outcome> outcomesOf(const QString &rel, const BXParamDic &params, const QS
     for (const BXChange &c : BXWrites::changesOf(rel, params, href, QJsonValue(), idKey))
         if (c.info.value(kDeleted).toBool() && c.id)
             out << Outcome{c.kind, c.id, kDeleted, {}, {}};
-    // Without what it will show, a new record cannot be told in a list: it waits until the run ends.
-    auto shows = [](const QVariantMap &m) {
-        return std::all_of(m.begin(), m.end(), [](const QVariant &v) { return !v.toString().isEmpty(); }) ? m : QVariantMap();
-    };
-    // Each is known by what the user sent (`key`): only that same write is held back.
+    // Each is known by what the user sent (`key`): only that same write is held back. What its row
+    // will show is what was sent, an empty field too (a title left empty is sent empty).
     const qint64 magazine = w.idOf(QStringLiteral("magazine"));
     if (rel == QLatin1String("article.comment_add") && w.id())
-        out << Outcome{BXChangeKind::Comment, w.id(), kCreated, shows({{QStringLiteral("content"), w.text("content")}}),
+        out << Outcome{BXChangeKind::Comment, w.id(), kCreated, {{QStringLiteral("content"), w.text("content")}},
                        {QStringLiteral("article.comments#%1").arg(w.id())},
                        {{QStringLiteral("article"), w.id()}, {QStringLiteral("content"), w.text("content")}}};
     else if (rel == QLatin1String("article.add") && magazine)
         // The service titles the links of one host alike: the link tells one publish from another.
         out << Outcome{BXChangeKind::Magazine, magazine, kCreated,
-                       shows({{QStringLiteral("title"), w.text("title")}, {QStringLiteral("magazine_id"), w.text("magazine")}}),
+                       {{QStringLiteral("url"), w.text("url")}, {QStringLiteral("magazine_id"), w.text("magazine")}},
                        {QStringLiteral("my.article")},
                        {{QStringLiteral("url"), w.text("url")}, {QStringLiteral("magazine"), magazine}}};
     else if (rel == QLatin1String("magazine.add"))
-        out << Outcome{BXChangeKind::Magazine, 0, kCreated, shows({{QStringLiteral("title"), w.text("title")}}),
+        out << Outcome{BXChangeKind::Magazine, 0, kCreated, {{QStringLiteral("title"), w.text("title")}},
                        {QStringLiteral("my.magazine"), QStringLiteral("magazine.user_magazine_list")},
                        {{QStringLiteral("title"), w.text("title")}}};
     else if (rel == QLatin1String("article.add_to_magazine") && magazine && w.id())
         // A copy of the article, a record of its own, in the user's magazine.
-        out << Outcome{BXChangeKind::Magazine, magazine, kCreated, shows({{QStringLiteral("magazine_id"), w.text("magazine")}}),
+        out << Outcome{BXChangeKind::Magazine, magazine, kCreated, {{QStringLiteral("magazine_id"), w.text("magazine")}},
                        {QStringLiteral("my.article")},
                        {{QStringLiteral("article"), w.id()}, {QStringLiteral("magazine"), magazine}}};
     else if (rel == QLatin1String("special.commit") && w.id() && w.idOf(QStringLiteral("article_id")))
         // The article listed in the special topic.
-        out << Outcome{BXChangeKind::Special, w.id(), kCreated, shows({{QStringLiteral("article_id"), w.text("article_id")}}),
+        out << Outcome{BXChangeKind::Special, w.id(), kCreated, {{QStringLiteral("article_id"), w.text("article_id")}},
                        {QStringLiteral("special.detail#%1").arg(w.id())},
                        {{QStringLiteral("special"), w.id()}, {QStringLiteral("article"), w.idOf(QStringLiteral("article_id"))}}};
     return out;
+}
+
+// Whether a row showing `match` is proof enough: it shows the field that names the record.
+bool namesTheRecord(const QString &rel, const QVariantMap &match)
+{
+    const QStringList needed = namingFields().value(rel);
+    return !needed.isEmpty() && std::all_of(needed.begin(), needed.end(), [&match](const QString &f) { return match.contains(f); });
+}
+
+// What of `match` names where the record goes (a publish's or a copy's magazine), not the record.
+QVariantMap holderOf(const QString &rel, const QVariantMap &match)
+{
+    if (rel != QLatin1String("article.add") && rel != QLatin1String("article.add_to_magazine"))
+        return {};
+    return {{QStringLiteral("magazine_id"), match.value(QStringLiteral("magazine_id"))}};
 }
 
 bool same(const Unknown &u, const Outcome &o)
@@ -181,6 +220,25 @@ QString readText(const BXReadKey &key)
     return key.id ? QStringLiteral("%1#%2").arg(key.rel).arg(key.id) : key.rel;
 }
 
+// The lists whose rows are records a deletion takes away, by the kind of those records.
+std::optional<BXChangeKind> kindListed(const QString &rel)
+{
+    if (rel == QLatin1String("my.article"))
+        return BXChangeKind::Article;
+    if (rel == QLatin1String("my.magazine") || rel == QLatin1String("magazine.user_magazine_list"))
+        return BXChangeKind::Magazine;
+    if (rel == QLatin1String("article.comments"))
+        return BXChangeKind::Comment;
+    return std::nullopt;
+}
+
+// A read kept in a note ("rel" or "rel#id") that lists records of `kind`; empty when it is none.
+QString listOf(BXChangeKind kind, const QString &read)
+{
+    static const QRegularExpression shape(QStringLiteral("^[a-z_]+\\.[a-z_]+(#[1-9][0-9]{0,17})?$"));
+    return shape.match(read).hasMatch() && kindListed(read.section(QLatin1Char('#'), 0, 0)) == kind ? read : QString();
+}
+
 // The ids of the rows each such list showed in this run ("rel" or "rel#id"): what was there before a
 // write that makes one is sent.
 QHash<QString, QSet<qint64>> &rowsSeen()
@@ -202,6 +260,17 @@ bool holdsList(const QString &read, QSet<qint64> *ids = nullptr)
                 ids->unite(it.value());
         }
     return held;
+}
+
+// The lists this run saw record `id` of `kind` in: where its deletion shows.
+QStringList listsShowing(BXChangeKind kind, qint64 id)
+{
+    QStringList out;
+    for (auto it = rowsSeen().constBegin(); it != rowsSeen().constEnd(); ++it)
+        if (it.value().contains(id) && kindListed(it.key().section(QLatin1Char('#'), 0, 0)) == kind)
+            out << it.key();
+    out.sort();
+    return out;
 }
 
 QString writeText(const QString &rel, const Outcome &o)
@@ -333,8 +402,45 @@ bool wholeNumber(const QJsonValue &v)
            && std::fabs(v.toDouble()) < 9.0e15;
 }
 
+// What the store keeps beside a write: its action's id name, the ids its new record's lists showed
+// before it went (`before`) and those that cannot be its record (`excluded`), the accepted writes
+// since that made the same (`sameSince`), what its sender said the record shows, and the lists a
+// record it deletes was shown in.
+QJsonObject notesOf(const QString &idKey, const QSet<qint64> &before, const QSet<qint64> &excluded, int sameSince,
+                    const QVariantMap &shows, const QStringList &lists)
+{
+    QJsonObject notes{{QStringLiteral("idKey"), idKey},
+                      {QStringLiteral("before"), idsJson(before)},
+                      {QStringLiteral("excluded"), idsJson(excluded)},
+                      {QStringLiteral("shows"), QJsonObject::fromVariantMap(shows)}};
+    if (sameSince)
+        notes.insert(QStringLiteral("sameSince"), sameSince);
+    if (!lists.isEmpty())
+        notes.insert(QStringLiteral("lists"), QJsonArray::fromStringList(lists));
+    return notes;
+}
+
+// The notes of a write as it goes.
+QJsonObject notesOf(const Ticket &t)
+{
+    QStringList lists;
+    for (const Outcome &o : outcomesOf(t.rel, t.params, t.href, t.idKey))
+        if (o.field == kDeleted)
+            lists << listsShowing(o.kind, o.id);
+    return notesOf(t.idKey, t.before, t.before, 0, t.shows, lists);
+}
+
+BXParamDic paramsOf(const OutboxWrite &w)
+{
+    BXParamDic params;
+    for (const auto &[k, v] : w.params)
+        params.insert(k, v);
+    return params;
+}
+
 // Writes again what the store keeps of `row` from the outcomes still unknown, or takes it out once
-// none is (and its answer, if it is this run's, has been handled).
+// none is (and its answer, if it is this run's, has been handled). A write kept beside the table
+// (a feedback) is its door's to keep or take out (keepHeldRows).
 void keepRow(qint64 row)
 {
     if (g_restoring || row <= 0)
@@ -344,34 +450,63 @@ void keepRow(qint64 row)
     for (const Unknown &u : unknowns())
         if (u.row == row)
             of << &u;
+    auto it = knownRows().find(row);
     if (of.isEmpty()) {
-        if (inFlight().contains(row))
+        if (inFlight().contains(row) || (it != knownRows().end() && BXHeldWrites::keptWithWhatWasSent(it->rel)))
             return;
         knownRows().remove(row);
         takeOut(row);
         return;
     }
-    auto it = knownRows().find(row);
     if (it == knownRows().end() || !outbox)
         return;
-    QSet<qint64> excluded;
+    QSet<qint64> excluded, before;
+    QStringList lists;
     int sameSince = 0;
     QVariantMap shows;
     for (const Unknown *u : of) {
         excluded.unite(u->excluded);
+        before.unite(u->before);
         sameSince = std::max(sameSince, u->sameSince);
+        if (u->field == kDeleted)
+            lists << u->reads;
         for (const Outcome &o : outcomesOf(u->rel, u->params, u->href, u->idKey))
             if (same(*u, o))
                 for (auto m = u->match.begin(); m != u->match.end(); ++m)
                     if (!o.match.contains(m.key()))
                         shows.insert(m.key(), m.value());
     }
+    lists.removeDuplicates();
     it->state = OutboxWrite::State::Unknown;
-    it->notes = QJsonObject{{QStringLiteral("idKey"), of.first()->idKey},
-                            {QStringLiteral("excluded"), idsJson(excluded)},
-                            {QStringLiteral("sameSince"), sameSince},
-                            {QStringLiteral("shows"), QJsonObject::fromVariantMap(shows)}};
+    it->notes = notesOf(of.first()->idKey, before, excluded, sameSince, shows, lists);
     outbox->update(*it);
+}
+
+// The writes of `rel` kept beside the table (a feedback) once `params`' answer, or its lack, has
+// been handled: one still held back stays, as unknown; one no longer held (answered, failed, or
+// no longer kept in memory) is taken out. `params`' own row goes with it though it is on its way.
+void keepHeldRows(const QString &rel, const BXParamDic &params)
+{
+    OutboxStore *outbox = store();
+    if (!outbox || !BXHeldWrites::keptWithWhatWasSent(rel))
+        return;
+    const QList<QPair<QString, QVariant>> sent = params.items();
+    for (auto it = knownRows().begin(); it != knownRows().end();) {
+        if (it->rel != rel || (inFlight().contains(it.key()) && it->params != sent)) {
+            ++it;
+            continue;
+        }
+        if (!BXHeldWrites::keptNote(rel, paramsOf(*it)).isEmpty()) {
+            if (it->state != OutboxWrite::State::Unknown) {
+                it->state = OutboxWrite::State::Unknown;
+                outbox->update(*it);
+            }
+            ++it;
+        } else {
+            outbox->remove(it.key());
+            it = knownRows().erase(it);
+        }
+    }
 }
 
 // A kept write as the outcomes this run waits for, stamped `write`; none when it is not one this run
@@ -380,29 +515,38 @@ QList<Unknown> fromRow(const OutboxWrite &w, quint64 write)
 {
     if (BXWrites::effectOf(w.rel) != BXWrites::Effect::Changes || BXCDataHelper::isAccountWrite(w.rel))
         return {};
-    BXParamDic params;
-    for (const auto &[k, v] : w.params)
-        params.insert(k, v);
+    const BXParamDic params = paramsOf(w);
     const QString idKey = w.notes.value(QStringLiteral("idKey")).toString();
-    QSet<qint64> excluded;
-    for (const QJsonValue &id : w.notes.value(QStringLiteral("excluded")).toArray())
-        if (wholeNumber(id))
-            excluded.insert(qint64(id.toDouble()));
+    auto ids = [&w](const char *name) {
+        QSet<qint64> out;
+        for (const QJsonValue &id : w.notes.value(QLatin1String(name)).toArray())
+            if (wholeNumber(id))
+                out.insert(qint64(id.toDouble()));
+        return out;
+    };
+    const QSet<qint64> excluded = ids("excluded");
+    const QSet<qint64> before = ids("before");
     const int sameSince = std::max(0, w.notes.value(QStringLiteral("sameSince")).toInt());
     const QJsonObject shows = w.notes.value(QStringLiteral("shows")).toObject();
+    const QJsonArray lists = w.notes.value(QStringLiteral("lists")).toArray();
     // Only what the write itself says it is, read from what was sent: a row changed on disk cannot
-    // make Quiv wait for something it never sent.
+    // make Quiv wait for something it never sent. A field sent empty is what was sent.
     QList<Unknown> out;
     for (const Toggled &t : toggledBy(w.rel, params, w.href, idKey))
         out << Unknown{t.kind, t.special, t.id, t.field, write, w.rel, params, w.href, idKey, {}, {}, {}, {}, 0, w.id};
     for (const Outcome &o : outcomesOf(w.rel, params, w.href, idKey)) {
-        if (o.field == kCreated && o.match.isEmpty())
-            continue;
         Unknown u{o.kind, false, o.id, o.field, write, w.rel, params, w.href, idKey, o.match, o.reads, o.key, excluded, sameSince, w.id};
-        if (o.field == kCreated)
+        if (o.field == kCreated) {
+            u.before = before;
             for (auto it = shows.begin(); it != shows.end(); ++it)
                 if (it->isString() && !it->toString().trimmed().isEmpty() && !u.match.contains(it.key()))
                     u.match.insert(it.key(), it->toString().trimmed());
+        } else {
+            // Where the record was listed: a read of that list may say it is gone.
+            for (const QJsonValue &read : lists)
+                if (const QString list = listOf(o.kind, read.toString()); !list.isEmpty() && !u.reads.contains(list))
+                    u.reads << list;
+        }
         out << u;
     }
     return out;
@@ -494,6 +638,97 @@ void settleIn(const QJsonValue &v, quint64 asked, int depth, int &budget)
             settleIn(*it, asked, depth + 1, budget);
 }
 
+// The most entries of a list a screen's read (and the outbox's read first) keeps: the rest of a
+// longer one is left out as it is read.
+constexpr qsizetype kListHeads = 200;
+
+// A page of a list as it was read: its rows in order, where it stands in the list, whether it is
+// the list's last.
+struct Page {
+    int number = 1;        // 1: the list's start
+    bool filtered = false; // a search within the list
+    bool last = false;     // no page after it
+    QList<QPair<qint64, QJsonObject>> rows;
+};
+
+Page pageOf(const BXParamDic &params, const QString &href, const QJsonValue &data, const QStringList &fields)
+{
+    Page page;
+    const Sent read{params, href, QString()};
+    page.number = std::max(1, read.param(QStringLiteral("page")).toInt());
+    page.filtered = !read.param(QStringLiteral("keyword")).toString().isEmpty();
+    QSet<qint64> ids;
+    OutboxStore::eachRow(data, fields, [&page, &ids](const QJsonObject &o, qint64 id) {
+        if (!ids.contains(id)) {
+            ids.insert(id);
+            page.rows.append({id, o});
+        }
+    });
+    // A page that brings nothing ends the list, as every list of the service does; one whose list may
+    // have been cut as it was read (kListHeads) is not known to.
+    const QJsonObject d = data.toObject();
+    const QJsonValue next = d.value(QStringLiteral("next_page"));
+    page.last = page.rows.isEmpty() || !next.isObject() || next.toObject().value(QStringLiteral("href")).toString().isEmpty();
+    for (auto it = d.constBegin(); page.last && !page.rows.isEmpty() && it != d.constEnd(); ++it)
+        if (it->isArray() && it->toArray().size() >= kListHeads)
+            page.last = false;
+    return page;
+}
+
+// Takes the rows of `page` into the walk of `u`'s list from its start; whether the walk now holds
+// every row a record made by the write would be listed among: the list read to its end, or, in a
+// list ordered newest first, down past a row older than one it held before the write went (a
+// record made after that row is listed above the rows older than it), with no row above that which
+// `mayBeIt` (a new row of the user's in the same place, which may be the record shown otherwise: a
+// link the service rewrote, a text it changed). A page that is not the next of the walk leaves it
+// as it was; a read from the start begins it again.
+bool walkHoldsIt(Unknown &u, const Page &page, const std::function<bool(const QJsonObject &, qint64)> &mayBeIt = {})
+{
+    static const QRegularExpression time(QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}(:\\d{2})?$"));
+    Unknown::Walk &w = u.walk;
+    if (page.filtered || (page.number > 1 && (!w.page || page.number != w.page + 1)))
+        return false;
+    if (page.number == 1)
+        w = {};
+    w.page = page.number;
+    for (const auto &[id, row] : page.rows) {
+        const QString at = row.value(QStringLiteral("create_time")).toString();
+        if (!time.match(at).hasMatch() || (!w.last.isEmpty() && at > w.last))
+            w.ordered = false;
+        w.last = at;
+        if (mayBeIt && !w.holdsIt && mayBeIt(row, id))
+            w.doubt = true;
+        if (!w.ordered)
+            continue;
+        if (!w.olderThan.isEmpty() && at < w.olderThan)
+            w.holdsIt = true;
+        if (w.olderThan.isEmpty() && u.before.contains(id))
+            w.olderThan = at;
+    }
+    return !w.doubt && (page.last || (w.ordered && w.holdsIt));
+}
+
+// Whether an answer of read `key` names another record than the one asked for: the record a read
+// of one record holds ("special" of a special topic's page), or the one its next page would ask for.
+bool answersAnother(const BXReadKey &key, const QJsonValue &data)
+{
+    if (!key.id)
+        return false;
+    const QJsonObject d = data.toObject();
+    const QString record = BXUnknownWrites::recordOfRead(key.rel);
+    if (!record.isEmpty() && d.contains(record)
+        && BXValue(d.value(record).toObject().value(QStringLiteral("id"))).longLongValue() != key.id)
+        return true;
+    const QJsonObject next = d.value(QStringLiteral("next_page")).toObject();
+    const QString href = next.value(QStringLiteral("href")).toString();
+    if (href.isEmpty())
+        return false;
+    static const QRegularExpression name(QStringLiteral("^[A-Za-z_]+$"));
+    const QString idKey = next.value(QStringLiteral("params")).toString();
+    const QVariant asked = BXWrites::paramOf({}, href, name.match(idKey).hasMatch() ? idKey : QStringLiteral("id"));
+    return asked.isValid() && asked.toLongLong() != key.id;
+}
+
 void settle(qsizetype at, bool made, qint64 record = 0)
 {
     const Unknown u = unknowns().takeAt(at);
@@ -509,6 +744,16 @@ void settle(qsizetype at, bool made, qint64 record = 0)
     // Gone at the service: every list showing it lets it go.
     if (made && u.field == kDeleted)
         BXChanges::announce(u.kind, u.id, {{QStringLiteral("deleted"), true}});
+}
+
+// A feedback kept by an earlier run, found at a start: held back as in that run, whoever is signed
+// in. False for any other row.
+bool takeInHeld(const OutboxWrite &w)
+{
+    if (!BXHeldWrites::keptWithWhatWasSent(w.rel) || !BXHeldWrites::takeInKept(w.rel, w.params))
+        return false;
+    knownRows().insert(w.id, w);
+    return true;
 }
 
 // ---- the door
@@ -536,7 +781,7 @@ BXActionPtr launchAction(const QString &rel)
 std::optional<ListRead> listToReadFirst(const QString &rel, const BXParamDic &params, const QString &href, const QString &idKey)
 {
     for (const Outcome &o : outcomesOf(rel, params, href, idKey)) {
-        if (o.field != kCreated || o.match.isEmpty())
+        if (o.field != kCreated)
             continue;
         if (std::any_of(o.reads.begin(), o.reads.end(), [](const QString &r) { return holdsList(r); }))
             return std::nullopt;
@@ -556,16 +801,26 @@ std::optional<ListRead> listToReadFirst(const QString &rel, const BXParamDic &pa
     return std::nullopt;
 }
 
-// Reads it quietly and outside any screen's reads; `then` hears whether it could be read.
-void readFirst(const ListRead &read, std::function<void(bool ok, const QString &failure)> then)
+// Reads it quietly and outside any screen's reads; `then` hears whether it could be read, and whether
+// the service said the record the list belongs to is gone (BXRecordGone, with its sentence). An answer
+// of another record's list is no read of this one.
+void readFirst(const ListRead &read, std::function<void(bool ok, bool gone, const QString &failure)> then)
 {
     const BXReads::OwnerScope nobody(nullptr);
-    const JHttpRequest::ListHeadScope rows(200);
+    const JHttpRequest::ListHeadScope rows(kListHeads);
+    const BXReadKey key = BXReads::keyOf(read.action->rel(), read.params, read.action->href(), read.action->params());
     BXApiHelper::defaultBXApiHelper()->requestWithBXAction(
         read.action, read.params, {},
-        [then](int status, const QString &info, const BXData &) { then(status == 1, info.isEmpty() ? kNoAction : info); },
-        [then](int, const QString &info) { then(false, info.isEmpty() ? kNoAction : info); },
-        [then](const QString &text) { then(false, text.isEmpty() ? kNoAction : text); });
+        [then, key](int status, const QString &info, const BXData &data) {
+            if (status == 1 && answersAnother(key, data.json())) {
+                then(false, false, kBadData);
+                return;
+            }
+            const bool gone = BXRecordGone::says(status);
+            then(status == 1, gone, info.isEmpty() && !gone ? kNoAction : info);
+        },
+        [then](int, const QString &info) { then(false, false, info.isEmpty() ? kNoAction : info); },
+        [then](const QString &text) { then(false, false, text.isEmpty() ? kNoAction : text); });
 }
 
 void later(std::function<void()> fn)
@@ -588,19 +843,15 @@ OutboxWrite rowToKeep(Ticket &t)
 {
     if (BXCDataHelper::isAccountWrite(t.rel))
         return BXCDataHelper::accountWriteRow(t.rel);
-    if (t.effect == BXWrites::Effect::Changes) {
+    if (t.effect == BXWrites::Effect::Changes || BXHeldWrites::keptWithWhatWasSent(t.rel)) {
         for (const Outcome &o : outcomesOf(t.rel, t.params, t.href, t.idKey))
             if (o.field == kCreated) {
                 for (const QString &read : o.reads)
                     holdsList(read, &t.before);
                 t.shows = describedAs(t.rel, o);
             }
-        OutboxWrite kept{0, BXOutbox::programName(), QCoreApplication::applicationPid(), OutboxWrite::State::Sent, t.rel,
-                         t.params.items(), t.href,
-                         QJsonObject{{QStringLiteral("idKey"), t.idKey},
-                                     {QStringLiteral("excluded"), idsJson(t.before)},
-                                     {QStringLiteral("shows"), QJsonObject::fromVariantMap(t.shows)}}};
-        return kept;
+        return OutboxWrite{0, BXOutbox::programName(), QCoreApplication::applicationPid(), OutboxWrite::State::Sent, t.rel,
+                           t.params.items(), t.href, notesOf(t)};
     }
     const QList<QPair<QString, QVariant>> sent = t.params.items();
     const bool secret = std::any_of(sent.begin(), sent.end(), [](const auto &p) { return isSecret(p.first); });
@@ -794,16 +1045,21 @@ void send(const BXActionPtr &action, const BXParamDic &params, const BXParamDic 
             return;
         request.success = [success = std::move(request.success), rel, params](int status, const QString &info, const BXData &data) {
             BXHeldWrites::answered(rel, params);
+            if (status == 1)
+                BXHeldWrites::accepted(rel);
+            keepHeldRows(rel, params);
             if (success)
                 success(status, info, data);
         };
         request.sysFailure = [sys = std::move(request.sysFailure), rel, params](int status, const QString &info) {
             BXHeldWrites::answered(rel, params);
+            keepHeldRows(rel, params);
             if (sys)
                 sys(status, info);
         };
         request.httpFailure = [http = std::move(request.httpFailure), rel, params](const QString &text) {
             BXHeldWrites::unanswered(rel, params, BXUnknownWrites::isOutcomeText(text));
+            keepHeldRows(rel, params);
             if (http)
                 http(text);
         };
@@ -824,9 +1080,13 @@ void send(const BXActionPtr &action, const BXParamDic &params, const BXParamDic 
         return;
     }
     // What the list held before is known before the write goes; without it, nothing is sent.
-    readFirst(*first, [action, params, files, request, rel, href, idKey](bool ok, const QString &failure) {
+    readFirst(*first, [action, params, files, request, rel, href, idKey](bool ok, bool gone, const QString &failure) {
         if (!ok) {
-            if (request.httpFailure)
+            // The record the new one would join is gone (a comment's article): nothing is sent, and
+            // the sender hears the service's word as the write's own answer would say it.
+            if (gone && request.success)
+                request.success(BXRecordGone::kApiStatus, failure, BXData());
+            else if (request.httpFailure)
                 request.httpFailure(failure);
             return;
         }
@@ -933,15 +1193,23 @@ void noAnswer(const QString &rel, const BXParamDic &params, const QString &href,
         QList<Unknown> &list = unknowns();
         const auto it = std::find_if(list.begin(), list.end(), [&](const Unknown &u) { return same(u, o); });
         Unknown u{o.kind, false, o.id, o.field, write, rel, params, href, idKey, o.match, o.reads, o.key, {}, 0, row};
-        if (g_ticket)
+        if (g_ticket && o.field == kCreated) {
             u.excluded = g_ticket->before;
-        if (!u.match.isEmpty() && g_ticket)
+            u.before = g_ticket->before;
             for (auto h = g_ticket->shows.begin(); h != g_ticket->shows.end(); ++h)
                 u.match.insert(h.key(), h.value());
+        }
+        // A deleted record: the lists it was seen in say whether it is gone.
+        if (o.field == kDeleted)
+            u.reads = listsShowing(o.kind, o.id);
         if (it != list.end()) {
             u.excluded.unite(it->excluded);
+            u.before.unite(it->before);
             u.sameSince = it->sameSince;
             u.match = it->match;
+            for (const QString &r : it->reads)
+                if (!u.reads.contains(r))
+                    u.reads << r;
             replace(*it, u);
         } else {
             list << u;
@@ -1044,8 +1312,7 @@ void writeAccepted(const QString &rel, const BXParamDic &params, const QString &
             if (named) {
                 u.excluded.insert(named);
                 keepRow(u.row);
-            } else if (!u.match.isEmpty()
-                       && std::all_of(u.match.keyValueBegin(), u.match.keyValueEnd(),
+            } else if (std::all_of(u.match.keyValueBegin(), u.match.keyValueEnd(),
                                       [&o](const auto &kv) { return o.match.value(kv.first) == kv.second; })) {
                 ++u.sameSince;
                 keepRow(u.row);
@@ -1111,41 +1378,56 @@ void describe(const QString &rel, const BXParamDic &params, const QVariantMap &s
 void listRead(const BXReadKey &key, const BXParamDic &params, const QString &href, const QJsonValue &data)
 {
     const auto shape = rowShapes().constFind(key.rel);
-    if (shape != rowShapes().constEnd()) {
-        QSet<qint64> &seen = rowsSeen()[readText(key)];
-        OutboxStore::eachRow(data, *shape, [&seen](const QJsonObject &, qint64 id) {
-            if (seen.size() < kSeenKept)
-                seen.insert(id);
-        });
-    }
-    if (unknowns().isEmpty())
+    // An answer that names another record than the one asked for is no read of this list.
+    if (shape == rowShapes().constEnd() || answersAnother(key, data))
         return;
-    const Sent read{params, href, QString()};
-    // The list from its start, unfiltered: a record made would be on it.
-    const bool fromStart = read.param(QStringLiteral("page")).toInt() <= 1 && read.param(QStringLiteral("keyword")).toString().isEmpty();
+    const Page page = pageOf(params, href, data, *shape);
+    QSet<qint64> &seen = rowsSeen()[readText(key)];
+    for (const auto &[id, row] : page.rows)
+        if (seen.size() < kSeenKept)
+            seen.insert(id);
     for (qsizetype i = unknowns().size() - 1; i >= 0; --i) {
-        const Unknown &u = unknowns().at(i);
-        if (u.field != kCreated || u.match.isEmpty() || key.asked < u.write
+        Unknown &u = unknowns()[i];
+        if ((u.field != kCreated && u.field != kDeleted) || key.asked < u.write
             || !BXReads::makesStale(BXChange{u.kind, u.id, {{QStringLiteral("stale_reads"), u.reads}}}, key))
             continue;
-        // Made: a row showing what it sent, the user's own where it names its author, whose id was
-        // not listed when it was sent, that no other write's answer names, beyond those that other
-        // writes made since without naming them. Anything less is no proof.
+        if (u.field == kDeleted) {
+            // Still listed: kept. Gone from every page of the list: gone.
+            const bool listed = std::any_of(page.rows.begin(), page.rows.end(), [&u](const auto &r) { return r.first == u.id; });
+            if (listed || walkHoldsIt(u, page))
+                settle(i, !listed);
+            continue;
+        }
+        // Made: a row showing the field that names it, the user's own where it names its author,
+        // whose id was not listed when it was sent, that no other write's answer names, beyond those
+        // that other writes made since without naming them. Not made: the list read from its start
+        // as far as a record made by it would be listed, without one. Anything less is no proof.
         QList<qint64> fresh;
-        OutboxStore::eachRow(data, u.match.keys(), [&u, &fresh](const QJsonObject &o, qint64 id) {
-            if (!u.excluded.contains(id) && !fresh.contains(id) && showsMatch(o, u.match) && byTheUser(o))
+        for (const auto &[id, row] : page.rows)
+            if (!u.excluded.contains(id) && !fresh.contains(id) && showsMatch(row, u.match) && byTheUser(row))
                 fresh << id;
-        });
-        const bool made = fresh.size() > u.sameSince;
-        if (made || fromStart)
-            settle(i, made, made ? fresh.first() : 0);
+        const bool named = namesTheRecord(u.rel, u.match);
+        if (named && fresh.size() > u.sameSince) {
+            settle(i, true, fresh.first());
+            continue;
+        }
+        // A new row of the user's in the same place that cannot be told from it: not proof either way
+        // (one showing all it sent is another write's the service made since, when it is counted).
+        const QVariantMap holder = holderOf(u.rel, u.match);
+        const bool counted = named;
+        auto mayBeIt = [&u, &holder, counted](const QJsonObject &row, qint64 id) {
+            return !u.excluded.contains(id) && byTheUser(row) && showsMatch(row, holder) && !(counted && showsMatch(row, u.match));
+        };
+        if (walkHoldsIt(u, page, mayBeIt))
+            settle(i, false);
     }
 }
 
 bool awaitsRead(const BXReadKey &key)
 {
     return std::any_of(unknowns().begin(), unknowns().end(), [&key](const Unknown &u) {
-        return u.field == kCreated && BXReads::makesStale(BXChange{u.kind, u.id, {{QStringLiteral("stale_reads"), u.reads}}}, key);
+        return (u.field == kCreated || u.field == kDeleted)
+               && BXReads::makesStale(BXChange{u.kind, u.id, {{QStringLiteral("stale_reads"), u.reads}}}, key);
     });
 }
 
@@ -1192,18 +1474,20 @@ void forgetAll()
     const QList<Unknown> all = std::exchange(unknowns(), {});
     rowsSeen().clear();
     described().clear();
-    // Every write kept for the account, but those on their way (their answer takes them out).
+    // Every write kept for the account, but those on their way (their answer takes them out) and
+    // those held back whoever is signed in (a feedback).
+    auto stays = [](const OutboxWrite &w) { return inFlight().contains(w.id) || BXHeldWrites::keptWithWhatWasSent(w.rel); };
     if (OutboxStore *outbox = store()) {
         QList<qint64> gone;
         for (const OutboxWrite &w : outbox->writes(nullptr, false))
-            if (!BXCDataHelper::isAccountWrite(w.rel) && !inFlight().contains(w.id) && !leaving().contains(w.id))
+            if (!BXCDataHelper::isAccountWrite(w.rel) && !stays(w) && !leaving().contains(w.id))
                 gone << w.id;
         leaving().unite(QSet<qint64>(gone.begin(), gone.end()));
         if (OutboxKeeper *k = keeper())
             k->removeAll(gone);
     }
     for (auto it = knownRows().begin(); it != knownRows().end();)
-        it = inFlight().contains(it.key()) ? std::next(it) : knownRows().erase(it);
+        it = stays(it.value()) ? std::next(it) : knownRows().erase(it);
     for (const Unknown &u : all)
         tell(u, true);
 }
@@ -1232,14 +1516,23 @@ void restoreKept()
     const bool signedIn = account && account->active();
     QList<OutboxWrite> kept;
     QList<qint64> passedOver;
+    // A feedback is held back whoever is signed in: without an account, what was sent is read for
+    // its rows alone.
+    QSet<QString> heldRels;
     for (const OutboxWrite &w : outbox->writes(&passedOver, signedIn)) {
         if (BXCDataHelper::isAccountWrite(w.rel) || knownRows().contains(w.id) || leaving().contains(w.id))
             continue;
-        if (signedIn)
-            kept << w;
-        else
+        if (!signedIn && BXHeldWrites::keptWithWhatWasSent(w.rel))
+            heldRels << w.rel;
+        else if (!signedIn)
             passedOver << w.id;
+        else if (!takeInHeld(w))
+            kept << w;
     }
+    if (!heldRels.isEmpty())
+        for (const OutboxWrite &w : outbox->writesOf(heldRels.values(), true))
+            if (!knownRows().contains(w.id) && !leaving().contains(w.id) && !takeInHeld(w))
+                passedOver << w.id;
     // The service had done them (or not) before this run asked anything. One sent by a run that
     // ended before its answer came is unknown as one whose answer was lost.
     const quint64 asOf = kept.isEmpty() ? 0 : BXWrites::markUnknownWrites();
@@ -1278,6 +1571,20 @@ QList<QVariantMap> unknownCreates(const QString &rel)
     for (const Unknown &u : unknowns())
         if (u.rel == rel && u.field == kCreated)
             out << u.key;
+    return out;
+}
+
+QList<QVariantMap> unknownCreatesSent(const QString &rel)
+{
+    BXOutbox::takeInOthers();
+    QList<QVariantMap> out;
+    for (const Unknown &u : unknowns())
+        if (u.rel == rel && u.field == kCreated) {
+            QVariantMap sent;
+            for (const auto &[name, value] : u.params.items())
+                sent.insert(name, value);
+            out << sent;
+        }
     return out;
 }
 

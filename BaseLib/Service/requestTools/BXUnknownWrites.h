@@ -59,13 +59,18 @@ bool holdsBack(const QString &rel, const BXParamDic &params, const QString &href
 // Deletions and new records (a comment, a published article, a magazine, an article collected into a
 // magazine or contributed to a special topic) whose answer never came are unknown the same way, until
 // the service says: a deletion by the record's kind and id, settled by a list that shows the record's
-// rows again (kept) or, read whole, without it (gone: announced deleted); a new record by what the user
-// sent (a link and its magazine, a comment's article and text, a magazine's title, an article and the
-// magazine or special topic it goes into), settled by a read of a list that would hold it, asked after
-// the write: made when it holds a new row showing what the record carries of the write, the user's
-// own where the row names its author (an id its lists did not show before the write was sent, read
-// first when the run held none, named by no other write's answer, beyond the rows other writes made
-// since without naming them); not made when the list's unfiltered start holds none.
+// rows again (kept) or, read whole, without it (gone: announced deleted), whether a screen showed it
+// or a read of a list it was seen in; a new record by what the user sent (a link and its magazine, a
+// comment's article and text, a magazine's title, an article and the magazine or special topic it goes
+// into; an empty field as sent), settled by a read of a list that would hold it, asked after the write:
+// made when it holds a new row showing the field that names the record (a link, a text, a title, the
+// article; never a title the service gives alike), the user's own where the row names its author (an
+// id its lists did not show before the write was sent, read first when the run held none, named by no
+// other write's answer, beyond the rows other writes made since without naming them); not made when
+// the list, read from its start, went as far as such a row would be listed (to its end, or past a row
+// older than one listed before the write in a list ordered newest first) with none, nor any new row of
+// the user's there that could be the record shown otherwise. An answer naming another record than the
+// one read is no read of it.
 // Meanwhile only that same write is held back; one that differs in anything the user sent goes out.
 // Whether that write (a deletion or new record) has an outcome nobody knows yet.
 bool outcomeUnknown(const QString &rel, const BXParamDic &params, const QString &href, const QString &idKey = QString());
@@ -100,4 +105,6 @@ void resetForTests();
 // What the user sent of each new record of `rel` whose outcome nobody knows yet ("url" and "magazine"
 // of a publish...).
 QList<QVariantMap> unknownCreates(const QString &rel);
+// Every parameter as it was sent of each of those (a comment's text as typed), oldest first.
+QList<QVariantMap> unknownCreatesSent(const QString &rel);
 }

@@ -571,6 +571,27 @@ void BXCDataHelper::whenWritten(QObject *context, std::function<void()> done)
         done();
 }
 
+bool BXCDataHelper::supersedeAccountWrites(const QStringList &rels)
+{
+    // The writes of the form up to the first one still on its way (the accepted one, or one sent
+    // before it whose answer may still come).
+    QList<qint64> earlier;
+    bool onItsWay = false;
+    for (const Begun &w : writesBegun()) {
+        if (!rels.contains(w.rel))
+            continue;
+        if (g_writesOfThisRun.contains(w.id)) {
+            onItsWay = true;
+            break;
+        }
+        earlier << w.id;
+    }
+    if (!onItsWay || earlier.isEmpty())
+        return false;
+    forgetAccountWrites(earlier);
+    return true;
+}
+
 bool BXCDataHelper::saveCopyAccountInfo(const QJsonObject &dic)
 {
     return saveuserdata(dic);

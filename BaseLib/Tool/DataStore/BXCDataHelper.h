@@ -128,6 +128,11 @@ public:
     // Calls `done` on the event loop once the store has what was kept, changed or taken out so far
     // (at once when it cannot be written).
     static void whenWritten(QObject *context, std::function<void()> done);
+    // A write of one form (`rels`: its write kinds) that the service has just accepted, its answer
+    // being handled now: the writes of that form kept before it whose answer never came are forgotten,
+    // whichever run kept them (the service holds what the accepted one says now). Writes still on
+    // their way, and those begun after it, stay. True when one was forgotten.
+    static bool supersedeAccountWrites(const QStringList &rels);
     // Whether an account write is kept that the service's account read can settle now.
     static bool accountUnsettled() { return !keptAccountWrites().isEmpty(); }
     // The service's account read is wanted now: an account write's answer was lost, or the service

@@ -11,6 +11,7 @@
 #include "Platform/UI/UIImage.h"
 #include "Platform/UI/UIScrollView.h"
 #include "Source/Category/UIViewBUIView.h"
+#include "Source/Shared/BXOutcomeNote.h"
 #include "Source/Core/EditMagazine/Controller/BXCreateHuiYeViewController.h"
 #include "Source/Views/BXUnknownState.h"
 #include "Source/Views/Collect/BXAlertCancelKey.h"
@@ -58,7 +59,7 @@ BXCollectPickerPanel::BXCollectPickerPanel(bool newMagazineButton, QWidget *pare
 
     m_content = new QWidget(this);
     m_content->setObjectName(QStringLiteral("collectContent"));
-    UI::setFrame(m_content, QRectF(0, 40.5, W, kHeight - 40.5 - 44.5));
+    UI::setFrame(m_content, QRectF(0, kTitleHeight, W, kHeight - kTitleHeight - 44.5));
     m_scroll = new UIScrollView(QRectF(0, 0, W, UI::frame(m_content).height()), m_content);
     m_scroll->setObjectName(QStringLiteral("myMagazinescrollview"));
     m_scroll->setShowsScrollIndicators(false);
@@ -126,10 +127,11 @@ bool BXCollectRoutine::collectUnknown() const
 
 void BXCollectRoutine::describeCollect() const
 {
-    // The copy in the magazine shows the article's title.
+    // The copy in the magazine shows the article's own address, which names the article (its title
+    // may be one the service gives every link of a host).
     if (m_article)
         BXUnknownWrites::describe(QStringLiteral("article.add_to_magazine"), collectParams(),
-                                  {{QStringLiteral("title"), m_article->title()}});
+                                  {{QStringLiteral("url"), m_article->url()}});
 }
 
 void BXCollectRoutine::updateConfirm()
@@ -138,9 +140,17 @@ void BXCollectRoutine::updateConfirm()
     // Only what it turned off for that is turned on again.
     if (!m_picker || m_adding)
         return;
-    // And says why beside it, until the service says.
-    BXChanges::showWaiting(m_picker->confirmButton(), collectUnknown() ? BXUnknownWrites::outcomeText(QStringLiteral("article.add_to_magazine"))
-                                                                       : QString());
+    // And says why in a band of its own under the picker's title, until the service says.
+    const QString note = collectUnknown() ? BXUnknownWrites::outcomeText(QStringLiteral("article.add_to_magazine")) : QString();
+    BXChanges::showWaiting(m_picker->confirmButton(), !note.isEmpty());
+    const double height = UI::frame(m_picker).height();
+    if (note.isEmpty())
+        BXOutcomeNote::hide(m_picker);
+    else
+        BXOutcomeNote::showInSheet(m_picker, note, BXCollectPickerPanel::kTitleHeight);
+    // The picker up rests on its container's bottom edge at its new height.
+    if (m_up && UI::frame(m_picker).height() != height)
+        moveTo(true, false);
     if (collectUnknown()) {
         m_picker->confirmButton()->setEnabled(false);
         m_offWhileUnknown = true;
@@ -340,8 +350,9 @@ void BXCollectRoutine::WenzhangOpenMagazinelistview()
     scroll->setContentSize(QSizeF(0, m_entries.size() * h + 20));
     scroll->setContentOffset(QPointF(0, 0));
     setTabBarHiddenForPicker(true);
-    moveTo(true);
+    // Its note (and so its height) first, as it moves up.
     updateConfirm();
+    moveTo(true);
 }
 
 void BXCollectRoutine::moveTo(bool up, bool animated)
@@ -349,10 +360,14 @@ void BXCollectRoutine::moveTo(bool up, bool animated)
     if (!m_picker || !m_dim)
         return;
     const double H = UI::screenHeight();
-    // The open picker rests on its container's bottom edge, whole, whatever the container's height.
-    const double containerH = m_container ? UI::frame(m_container).height() : H - m_containerY;
-    const double toY = up ? containerH - BXCollectPickerPanel::kHeight : H;
+    // The open picker rests on its container's bottom edge, whole, whatever the container's height
+    // and its own (a note under its title makes it taller); where the container reaches past the
+    // window's bottom, on the window's.
+    double containerH = m_container ? UI::frame(m_container).height() : H - m_containerY;
+    if (m_container && m_container->window() != m_container)
+        containerH = std::min(containerH, double(m_container->window()->height() - m_container->mapTo(m_container->window(), QPoint(0, 0)).y()));
     const double fromY = UI::frame(m_picker).y();
+    m_up = up;
     QPointer<BXCollectPickerPanel> picker = m_picker;
     QPointer<QWidget> dim = m_dim;
     if (up) {
@@ -362,9 +377,10 @@ void BXCollectRoutine::moveTo(bool up, bool animated)
     }
     UI::animate(
         picker, animated ? 0.3 : 0,
-        [picker, fromY, toY](double t) {
+        [picker, fromY, up, containerH, H](double t) {
             if (picker) {
                 QRectF f = UI::frame(picker);
+                const double toY = up ? containerH - f.height() : H;
                 f.moveTop(fromY + (toY - fromY) * t);
                 UI::setFrame(picker, f);
             }

@@ -16,12 +16,16 @@ class UIScrollView;
 
 // The panel of the collect routine: the signed-in user's magazines as rows with
 // a check mark, a cancel and a confirm part, and (where the host offers it) a
-// new-magazine button. 250 points high, the screen's width.
+// new-magazine button. 250 points high (and a note's height more while it says one), the screen's
+// width.
 class BXCollectPickerPanel : public UIView
 {
     Q_OBJECT
 public:
     static constexpr double kHeight = 250;
+    // The title and its rule; a note of the picker goes under them (BXOutcomeNote::showInSheet),
+    // and the picker grows by its height.
+    static constexpr double kTitleHeight = 40.5;
     BXCollectPickerPanel(bool newMagazineButton, QWidget *parent = nullptr);
 
     UIScrollView *scrollView() const { return m_scroll; }
@@ -123,4 +127,6 @@ private:
     bool m_adding = false;
     // 确定 is off because the chosen collect's outcome is unknown.
     bool m_offWhileUnknown = false;
+    // The picker is up (or on its way up).
+    bool m_up = false;
 };

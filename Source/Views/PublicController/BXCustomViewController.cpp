@@ -9,6 +9,7 @@
 #include "Platform/Network/HttpClient.h"
 #include "Platform/UI/UIControls.h"
 #include "Platform/UI/UITableView.h"
+#include "Platform/UI/UIImage.h"
 #include "Platform/UI/UIProgressHUD.h"
 #include "Source/Category/BXUtilityFunc.h"
 #include "Source/Category/LimitInput.h"
@@ -728,6 +729,32 @@ void BXCustomViewController::showFirstLoadFailed(const QString &text, const QRec
         if (reload)
             reload();
     });
+    bringNaviBarToTopmost();
+}
+
+void BXCustomViewController::showRecordGone(const QString &text, const QRectF &frame)
+{
+    Removehttperrorview();
+    RemoveListNullview();
+    auto *gone = view()->findChild<BXLaunchView *>(QStringLiteral("recordGoneView"));
+    if (!gone) {
+        gone = new BXLaunchView(frame);
+        gone->setObjectName(QStringLiteral("recordGoneView"));
+        UI::addSubview(view(), gone);
+    }
+    gone->setBackgroundColor(Qt::white);
+    gone->setFrame(frame);
+    gone->RemoveNullListView();
+    gone->addNullListView(UIImage::named(QStringLiteral("icon_jiazai_logo")), text);
+    // The service's sentence whole, however long, on as many lines as it takes.
+    if (auto *label = gone->findChild<UILabel *>(QStringLiteral("nullListLabel"))) {
+        const QRectF f = UI::frame(label);
+        label->setNumberOfLines(0);
+        label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        UI::setFrame(label, QRectF(20, f.y(), frame.width() - 40, std::max(f.height(), frame.height() - f.y() - 20)));
+    }
+    gone->show();
+    gone->raise();
     bringNaviBarToTopmost();
 }
 

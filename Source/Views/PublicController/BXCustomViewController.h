@@ -92,6 +92,10 @@ public:
     void showFirstLoadFailed(const QString &text, const QRectF &frame, std::function<void()> reload);
     // What the load-failed view says of an answer that is not the record asked for.
     static QString notTheAskedRecordText() { return QStringLiteral("服务器数据异常"); }
+    // The record the screen shows is gone (the service said so, BXRecordGone, or it was deleted here):
+    // over `frame`, under the bar, a view ("recordGoneView") that says `text` and offers nothing, in
+    // place of a load-failed view. The screen takes away what acted on the record; its way back stays.
+    void showRecordGone(const QString &text, const QRectF &frame);
 
     static QString encodeToPercentEscapeString(const QString &text);
 

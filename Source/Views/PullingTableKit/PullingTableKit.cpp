@@ -1178,7 +1178,54 @@ double PullingTableKitDataSource::tableViewHeightForRowAtIndexPath(UITableView *
         if (at >= 0)
             a->rows[at] = shown;
     }
-    return cls && cls->heightWithModel ? cls->heightWithModel(shown) : -1;
+    const double height = cls && cls->heightWithModel ? cls->heightWithModel(shown) : -1;
+    return height > 0 ? height + noteRoom(table, cls, shown, height) : height;
+}
+
+namespace {
+// Rows drawn out of sight, one of each class a list binds, to measure what a row's texts leave for
+// its note; they go with the list.
+class MeasuringRows : public QObject
+{
+public:
+    static constexpr const char *kName = "_bx_measuring_rows";
+    static MeasuringRows *of(UITableView *table)
+    {
+        auto *rows = dynamic_cast<MeasuringRows *>(table->findChild<QObject *>(QLatin1String(kName), Qt::FindDirectChildrenOnly));
+        return rows ? rows : new MeasuringRows(table);
+    }
+    ~MeasuringRows() override { qDeleteAll(m_rows); }
+    BXBindableCell *of(const BXCellClass *cls)
+    {
+        QPointer<BXBindableCell> &row = m_rows[cls->name];
+        if (!row && cls->create && (row = cls->create(cls->name)))
+            row->setAttribute(Qt::WA_DontShowOnScreen);
+        return row;
+    }
+
+private:
+    explicit MeasuringRows(QObject *table)
+        : QObject(table)
+    {
+        setObjectName(QLatin1String(kName));
+    }
+    QHash<QString, QPointer<BXBindableCell>> m_rows;
+};
+}
+
+double PullingTableKitDataSource::noteRoom(UITableView *table, const BXCellClass *cls, const BXModelPtr &record, double height)
+{
+    const bool waiting = BXChanges::rowWaits(record);
+    const QString note = BXChanges::rowNote(record);
+    if (!cls || (!waiting && note.isEmpty()))
+        return 0;
+    BXBindableCell *row = MeasuringRows::of(table)->of(cls);
+    if (!row)
+        return 0;
+    UI::setFrame(row, QRectF(0, 0, table->bounds().width(), height));
+    row->setModel_source(record);
+    row->layoutIfNeeded();
+    return BXChanges::noteRoom(row, waiting, note);
 }
 
 UITableViewCell *PullingTableKitDataSource::tableViewCellForRowAtIndexPath(UITableView *table, const IndexPath &indexPath)
@@ -1195,7 +1242,10 @@ UITableViewCell *PullingTableKitDataSource::tableViewCellForRowAtIndexPath(UITab
     cell->setIndex_Path(indexPath);
     cell->setModel_source(a->at(indexPath.row));
     configureCell(cell, indexPath, table);
-    // A row whose record's write got no answer waits for the service and says so, whatever its class.
+    // A row whose record's write got no answer waits for the service and says so, whatever its class,
+    // on a line of its own where its texts leave no place for it.
+    const double height = cls && cls->heightWithModel ? cls->heightWithModel(cell->model_source()) : -1;
+    cell->setProperty("noteRoom", height > 0 ? noteRoom(table, cls, cell->model_source(), height) : 0.0);
     BXChanges::showRowWaiting(cell, BXChanges::rowWaits(cell->model_source()), BXChanges::rowNote(cell->model_source()));
     return cell;
 }

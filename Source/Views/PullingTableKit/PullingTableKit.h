@@ -176,5 +176,8 @@ public:
     static quint64 newestReadOf(QObject *owner);
 
 private:
+    // The line a row of `cls` showing `record` (at `height`) takes for what it says while its write
+    // waits, where its texts leave no place for it (BXChanges::noteRoom); 0 for any other row.
+    static double noteRoom(UITableView *table, const BXCellClass *cls, const BXModelPtr &record, double height);
     bool m_kitOn = false;
 };

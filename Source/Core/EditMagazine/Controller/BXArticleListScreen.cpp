@@ -1,4 +1,5 @@
 #include "Source/Core/EditMagazine/Controller/BXArticleListScreen.h"
+#include "BaseLib/Service/requestTools/BXRecordGone.h"
 #include "Source/Core/HomeMain/Controller/BXHomeGuide.h"
 
 #include "Platform/Foundation/Scheduler.h"
@@ -12,6 +13,9 @@
 #include "Source/Views/SwipeMenu/BXSwipeMenu.h"
 
 #include <QHash>
+#include <QPainter>
+#include <QtMath>
+#include <algorithm>
 
 BXHttpFailureBlock listLoadFailed(BXCustomViewController *screen, UIPullingTableView *list, BXListFailure how)
 {
@@ -100,7 +104,7 @@ void BXArticleListScreen::createArticleActions(UITableView *table, BXSwipeMenuHo
 
 void BXArticleListScreen::loadList(BXApiCall call, const BXActionPtr &action, const QVariantMap &params, bool spinner,
                                    UIPullingTableView *list, std::function<void(const BXData &)> accepted, bool quiet,
-                                   std::function<void(const QString &)> notLoaded)
+                                   std::function<void(const QString &, bool gone)> notLoaded)
 {
     if (spinner)
         showLoadingClearcolorWithTitle(QString(), QStringLiteral("加载中..."));
@@ -115,7 +119,7 @@ void BXArticleListScreen::loadList(BXApiCall call, const BXActionPtr &action, co
     auto failed = [self, listFailed, notLoaded](const QString &text) {
         listFailed(text);
         if (self && notLoaded)
-            notLoaded(text);
+            notLoaded(text, false);
     };
     (BXApiHelper::defaultBXApiHelper()->*call)(
         action, sent, BXParamDic(),
@@ -126,12 +130,13 @@ void BXArticleListScreen::loadList(BXApiCall call, const BXActionPtr &action, co
             self->RemoveListNullview();
             if (status == 1)
                 accepted(data);
-            if (!info.isEmpty() && (status == 1 || !quiet))
+            const bool gone = BXRecordGone::says(status);
+            if (!info.isEmpty() && !gone && (status == 1 || !quiet))
                 self->showProgressHUDString(info);
             if (guard)
                 guard->tableViewDidFinishedLoading();
             if (status != 1 && notLoaded)
-                notLoaded(info);
+                notLoaded(info, gone);
         },
         [failed](int, const QString &info) { failed(info); }, failed);
 }
@@ -193,6 +198,61 @@ UIImageView *BXArticleListScreen::guideOnce(const QString &flag, const QString &
     defaults.setBool(true, flag);
     defaults.synchronize();
     return guide;
+}
+
+void BXArticleListScreen::frameFirstRow(UIImageView *guide, const QString &image, const QRectF &frame, const QRectF &words,
+                                        UITableView *table)
+{
+    const QSize own = UIImage::named(image).size();
+    if (!guide || !table || own.isEmpty() || guide->width() <= 0 || guide->height() <= 0 || table->numberOfSections() == 0
+        || table->numberOfRowsInSection(0) == 0)
+        return;
+    // The row where the window shows it: the row itself, or where the list lays it out.
+    QRect row;
+    QWidget *window = guide->window();
+    if (UITableViewCell *cell = table->cellForRowAtIndexPath({0, 0}))
+        row = QRect(cell->mapTo(window, QPoint(0, 0)), cell->size());
+    else
+        row = table->rectForRowAtIndexPath({0, 0}).toAlignedRect().translated(table->contentView()->mapTo(window, QPoint(0, 0)));
+    row.translate(-guide->mapTo(window, QPoint(0, 0)));
+
+    const double dpr = guide->devicePixelRatioF();
+    const QSize pixels(qRound(guide->width() * dpr), qRound(guide->height() * dpr));
+    const QPixmap picture = UIImage::named(image, QSize(pixels.width(), pixels.width() * 16), Qt::KeepAspectRatio);
+    if (picture.isNull() || picture.width() <= 0)
+        return;
+    const double k = double(picture.width()) / own.width(); // picture pixels per own point
+    auto scaled = [k](const QRectF &r) { return QRectF(r.x() * k, r.y() * k, r.width() * k, r.height() * k).toAlignedRect(); };
+    const double stroke = 2 * k; // the picture's frame line
+    // The frame: its sides where the picture draws them, its top and bottom the row's.
+    const QRectF around(frame.x() * k, row.top() * dpr, frame.width() * k, row.height() * dpr);
+    // Inside the frame, what fits between its lines, centred.
+    QRect inside = scaled(frame).adjusted(qCeil(2 * stroke), qCeil(2 * stroke), -qCeil(2 * stroke), -qCeil(2 * stroke));
+    const int cut = std::max(0, inside.height() - int(around.height() - 4 * stroke));
+    inside.adjust(0, cut / 2, 0, -(cut - cut / 2));
+    const QRect said = scaled(words);
+    const int gap = std::max(0, said.top() - scaled(frame).bottom());
+    int saidTop = qRound(around.bottom()) + gap;
+    if (saidTop + said.height() > pixels.height())
+        saidTop = qRound(around.top()) - gap - said.height();
+    saidTop = std::clamp(saidTop, 0, std::max(0, pixels.height() - said.height()));
+
+    QImage out(pixels, QImage::Format_ARGB32_Premultiplied);
+    // The picture's own dimming, from its corner, where it draws nothing else.
+    out.fill(picture.toImage().pixelColor(0, 0));
+    QPainter p(&out);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawPixmap(QPoint(inside.x(), qRound(around.center().y() - inside.height() / 2.0)), picture, inside);
+    p.drawPixmap(QPoint(0, saidTop), picture, said);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPen line(Qt::white, stroke);
+    line.setDashPattern({3, 2}); // 6 points drawn, 4 left, as the picture's
+    p.setPen(line);
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(around.adjusted(stroke / 2, stroke / 2, -stroke / 2, -stroke / 2), 8 * k, 8 * k);
+    p.end();
+    guide->setImage(QPixmap::fromImage(out));
 }
 
 void BXArticleListScreen::fadeAway(const QPointer<QWidget> &g)

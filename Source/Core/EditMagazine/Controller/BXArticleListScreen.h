@@ -47,6 +47,12 @@ public:
 
     // A first-use guide over the window, shown once for `flag` (nullptr when shown before or no window).
     UIImageView *guideOnce(const QString &flag, const QString &image, const QString &name);
+    // Draws the guide's picture `image` at the screen's width with its dashed frame (at `frame` in the
+    // picture's own points, around a row) around the first row of `table` as the window shows it, what
+    // the picture draws inside the frame (its arrow) centred in it, and its words (`words`) under the
+    // frame, or over it where the screen ends first; the rest dimmed like the picture. Nothing without
+    // a first row.
+    static void frameFirstRow(UIImageView *guide, const QString &image, const QRectF &frame, const QRectF &words, UITableView *table);
     // Fades a guide away, then removes it.
     static void fadeAway(const QPointer<QWidget> &guide);
 
@@ -71,10 +77,11 @@ protected:
     // Loads a list's one answer with `params`: a spinner when asked; an accepted answer's data goes to
     // `accepted`; the answer's text is said briefly and the list's loading ends either way. A load Quiv
     // asks for by itself (`quiet`: a read asked again after a write, not by the user) says no refusal.
-    // `notLoaded` then hears of an answer refused or not come, with its text.
+    // `notLoaded` then hears of an answer refused or not come, with its text, and whether the refusal
+    // is the service's word that the record is gone (BXRecordGone: not said briefly, the screen says it).
     void loadList(BXApiCall call, const BXActionPtr &action, const QVariantMap &params, bool spinner,
                   UIPullingTableView *list, std::function<void(const BXData &)> accepted, bool quiet = false,
-                  std::function<void(const QString &)> notLoaded = {});
+                  std::function<void(const QString &, bool gone)> notLoaded = {});
 
     BXSwipeMenuHost *m_menus = nullptr;
     BXCollectRoutine *m_collect = nullptr;

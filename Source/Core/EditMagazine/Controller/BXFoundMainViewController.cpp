@@ -194,8 +194,19 @@ void BXFoundMainViewController::initUI()
 
 void BXFoundMainViewController::setSaveColor(bool changed)
 {
+    m_changed = changed;
+    drawSave();
+}
+
+// 保存 is drawn live only while a tap sends: not while a save is on its way, nor while one's outcome
+// is unknown (the note says so). Live, its colour tells whether the form was changed.
+void BXFoundMainViewController::drawSave()
+{
+    const bool live = !m_saving && !m_saveUnknown;
+    if (m_saveButton)
+        m_saveButton->setEnabled(live);
     if (m_editLabel)
-        m_editLabel->setTextColor(changed ? kRed : kGrey);
+        m_editLabel->setTextColor(live && m_changed ? kRed : kGrey);
 }
 
 void BXFoundMainViewController::viewHasBeenLoad()
@@ -310,8 +321,6 @@ void BXFoundMainViewController::saveSettled()
         return;
     }
     m_saving = false;
-    if (m_saveButton)
-        m_saveButton->setEnabled(true);
     setSaveColor(true);
 }
 
@@ -519,6 +528,7 @@ void BXFoundMainViewController::PostCreateMaganine()
                                    ? BXApiHelper::actionWithRel(QStringLiteral("magazine.edit"), m_create->actions())
                                    : nullptr;
     m_saving = true;
+    drawSave();
     QPointer<BXFoundMainViewController> self(this);
     auto failed = [self](const QString &text) {
         if (!self)
@@ -527,8 +537,6 @@ void BXFoundMainViewController::PostCreateMaganine()
             // The service may hold it: not offered again until the editor data says.
             self->m_saveUnknown = true;
             self->m_settled = false;
-            if (self->m_saveButton)
-                self->m_saveButton->setEnabled(false);
             self->setSaveColor(false);
             self->removLoadingMessage();
             BXshowOutcomeNote(self, text);
@@ -536,6 +544,7 @@ void BXFoundMainViewController::PostCreateMaganine()
             return;
         }
         self->m_saving = false;
+        self->drawSave();
         self->removLoadingMessage();
         if (!text.isEmpty())
             self->showProgressHUDString(text);
@@ -555,6 +564,7 @@ void BXFoundMainViewController::PostCreateMaganine()
                 return;
             }
             self->m_saving = false;
+            self->drawSave();
             if (!info.isEmpty())
                 self->showProgressHUDString(info);
         },

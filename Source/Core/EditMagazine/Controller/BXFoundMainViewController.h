@@ -67,7 +67,9 @@ private:
     void loadFailed(const QString &text);
     void upload(const QString &path);
     void deleteFile(const QString &path);
+    // The form was changed (保存's colour while a tap sends).
     void setSaveColor(bool changed);
+    void drawSave();
     bool serviceHoldsTheForm() const;
 
     QString m_magazineid;
@@ -76,6 +78,7 @@ private:
     QString m_uploadPath;
     int m_uploads = 0;
     bool m_saving = false;
+    bool m_changed = false;
     // After a save whose answer never came, the editor data asked again has answered: what the
     // service holds is known, and going back loses nothing when the form shows just that.
     bool m_settled = false;

@@ -2,6 +2,7 @@
 
 #include "AppDelegate/AppDelegate.h"
 #include "BaseLib/Service/requestTools/BXApiHelper.h"
+#include "BaseLib/Service/requestTools/BXRecordGone.h"
 #include "BaseLib/Tool/DataStore/BXCDataHelper.h"
 #include "Platform/Foundation/Scheduler.h"
 #include "Platform/Foundation/UserDefaults.h"
@@ -92,6 +93,14 @@ void BXMagazineCoverViewController::viewDidLoad()
     m_container = new UIView(QRectF(0, kStatusBar + 44 + 1, W, H - 44 - kStatusBar - 1), view());
     m_container->setObjectName(QStringLiteral("contentContainer"));
     m_container->show();
+    // Deleted on another screen of this Quiv.
+    BXChanges::observe(this, {BXChangeKind::Magazine}, [this](const BXChange &change) {
+        const BXMagazineModelPtr shown = m_model ? m_model->magazine() : nullptr;
+        const qint64 opened = BXChanges::askedId(m_action(), m_params);
+        const qint64 id = opened ? opened : shown ? shown->base_id().longLongValue() : m_params.value(QStringLiteral("id")).toLongLong();
+        if (BXRecordGone::deletes(change, BXChangeKind::Magazine, id))
+            showGone(QStringLiteral("这个荟页已被删除"));
+    });
 }
 
 void BXMagazineCoverViewController::viewHasBeenLoad()
@@ -133,6 +142,9 @@ void BXMagazineCoverViewController::requestdataLoad(const QString &showSpinner)
 
 void BXMagazineCoverViewController::requestdataLoad(const QString &showSpinner, bool quiet)
 {
+    // Nothing more is asked of a gone magazine.
+    if (m_gone)
+        return;
     BXActionPtr action = m_action();
     if (!action) {
         BXLunchPtr lunch = BXApiHelper::defaultBXApiHelper()->bxLunch();
@@ -154,7 +166,36 @@ void BXMagazineCoverViewController::requestdataLoad(const QString &showSpinner, 
             else
                 showLoadFailed(notTheAskedRecordText());
         },
-        quiet, [this](const QString &text) { showLoadFailed(text); });
+        quiet, [this](const QString &text, bool gone) {
+            if (gone)
+                showGone(text);
+            else
+                showLoadFailed(text);
+        });
+}
+
+void BXMagazineCoverViewController::showGone(const QString &text)
+{
+    if (m_gone)
+        return;
+    m_gone = true;
+    // Nothing is left to act on: no answer (its actions, its header's marks asked again), no rows, no
+    // sheet, no share button.
+    m_model = nullptr;
+    if (m_menus && m_menus->hasOpenMenu())
+        m_menus->closeOpenMenu(false);
+    if (m_collect && m_collect->isOpen())
+        m_collect->CloseWzMagazinelistview();
+    removLoadingMessage();
+    if (m_table) {
+        PullingTable(m_table).reInitAllData();
+        m_table->reloadData();
+    }
+    if (m_container) {
+        m_container->hide();
+        showRecordGone(text.isEmpty() ? QStringLiteral("这个荟页已被删除") : text, UI::frame(m_container));
+    }
+    setNaviBarRightBtn(nullptr, nullptr);
 }
 
 // No magazine came (or another): while none is shown, the load-failed view, whose button asks again.
@@ -467,45 +508,6 @@ void BXMagazineCoverViewController::TapGestureRecognizer()
         m_collect->CloseWzMagazinelistview();
 }
 
-namespace {
-// Redraws a guide's picture at the screen's width with its band `frame` (in the picture's own
-// points: the frame it draws around a row) centred on `target` (in the guide's points) and its band
-// `notes` (its words) under that, or over it where the screen ends first; the rest is dimmed like
-// the picture.
-void placeGuide(UIImageView *guide, const QString &image, const QRectF &frame, const QRectF &notes, const QRectF &target)
-{
-    const QSize own = UIImage::named(image).size();
-    if (!guide || own.isEmpty() || guide->width() <= 0 || guide->height() <= 0)
-        return;
-    const double dpr = guide->devicePixelRatioF();
-    const QSize pixels(qRound(guide->width() * dpr), qRound(guide->height() * dpr));
-    const QPixmap picture = UIImage::named(image, QSize(pixels.width(), pixels.width() * 16), Qt::KeepAspectRatio);
-    if (picture.isNull() || picture.width() <= 0)
-        return;
-    const double k = double(picture.width()) / own.width(); // picture pixels per own point
-    auto scaled = [k](const QRectF &r) { return QRectF(r.x() * k, r.y() * k, r.width() * k, r.height() * k).toAlignedRect(); };
-    const QRect band = scaled(frame), words = scaled(notes);
-    const int gap = std::max(0, words.top() - band.bottom());
-    // The frame's band centred on the target, whole on the screen; the words under it, or over it
-    // when the screen ends first.
-    const int bandTop = std::clamp(qRound(target.center().y() * dpr - band.height() / 2.0), 0,
-                                   std::max(0, pixels.height() - band.height()));
-    int wordsTop = bandTop + band.height() + gap;
-    if (wordsTop + words.height() > pixels.height())
-        wordsTop = bandTop - gap - words.height();
-    wordsTop = std::clamp(wordsTop, 0, std::max(0, pixels.height() - words.height()));
-    QImage out(pixels, QImage::Format_ARGB32_Premultiplied);
-    // The picture's own dimming, from its corner, where it draws nothing else.
-    out.fill(picture.toImage().pixelColor(0, 0));
-    QPainter p(&out);
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.drawPixmap(QPoint(0, bandTop), picture, band);
-    p.drawPixmap(QPoint(0, wordsTop), picture, words);
-    p.end();
-    guide->setImage(QPixmap::fromImage(out));
-}
-}
-
 void BXMagazineCoverViewController::NotifHuiYeInfoYinDao()
 {
     UIImageView *guide = guideOnce(QStringLiteral("HuiYeInfo_yindao_image"), QStringLiteral("home_yindao_3"),
@@ -513,13 +515,8 @@ void BXMagazineCoverViewController::NotifHuiYeInfoYinDao()
     if (!guide)
         return;
     // The picture frames a row at 300-380 of its own 375 x 667 points, its words under that: the
-    // frame goes over the list's first row, wherever the magazine's header leaves that on this screen.
-    if (m_table && m_table->numberOfSections() > 0 && m_table->numberOfRowsInSection(0) > 0) {
-        const QRectF row = m_table->rectForRowAtIndexPath({0, 0});
-        const QPoint at = m_table->contentView()->mapTo(guide->parentWidget(), row.topLeft().toPoint());
-        placeGuide(guide, QStringLiteral("home_yindao_3"), QRectF(0, 290, 375, 100), QRectF(0, 400, 375, 75),
-                   QRectF(at, row.size()));
-    }
+    // frame goes around the list's first row, wherever the magazine's header leaves that on this screen.
+    frameFirstRow(guide, QStringLiteral("home_yindao_3"), QRectF(20, 300, 335, 80), QRectF(0, 400, 375, 75), m_table);
     QPointer<QWidget> g(guide);
     UIKeyCommands::keysTap(new UITapGestureRecognizer(guide, [g](UITapGestureRecognizer *) { fadeAway(g); }));
 }

@@ -82,6 +82,10 @@ private:
     void rebindSection(int section, const BXModelList &rows);
     void removeArticle(const QJsonValue &id);
     void updateActionButton();
+    // The service said the magazine is no longer there (BXRecordGone), or it was deleted here: the
+    // screen says so in place of its header and articles and offers nothing more on it.
+    void showGone(const QString &text);
+    bool m_gone = false;
 
     QVariantMap m_params;
     bool m_isBackRootView = false;

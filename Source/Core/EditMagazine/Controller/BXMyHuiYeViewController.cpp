@@ -681,7 +681,7 @@ QWidget *BXMyHuiYeViewController::tableViewViewForHeaderInSection(UITableView *t
     return BXArticleListScreen::tableViewViewForHeaderInSection(table, section);
 }
 
-void BXMyHuiYeViewController::showGuide(const QString &flag)
+void BXMyHuiYeViewController::showGuide(const QString &flag, UITableView *list)
 {
     if (m_guide)
         return;
@@ -689,6 +689,9 @@ void BXMyHuiYeViewController::showGuide(const QString &flag)
     if (!guide)
         return;
     m_guide = guide;
+    // The picture frames a row at 150-214 of its own 375 x 667 points, its words and "我知道了" under
+    // that: the frame goes around the first row of the list it explains.
+    frameFirstRow(guide, QStringLiteral("home_yindao_5"), QRectF(40, 150, 295, 64), QRectF(0, 236, 375, 230), list);
     QPointer<BXMyHuiYeViewController> self(this);
     UIKeyCommands::keysTap(new UITapGestureRecognizer(guide, [self](UITapGestureRecognizer *) {
         if (self)
@@ -698,12 +701,12 @@ void BXMyHuiYeViewController::showGuide(const QString &flag)
 
 void BXMyHuiYeViewController::NotifMyHuiYeYinDao()
 {
-    showGuide(QStringLiteral("myHuiYe_yindao_image"));
+    showGuide(QStringLiteral("myHuiYe_yindao_image"), m_table);
 }
 
 void BXMyHuiYeViewController::NotifMyWenZhangYinDao()
 {
-    showGuide(QStringLiteral("myWenzhang_yindao_image"));
+    showGuide(QStringLiteral("myWenzhang_yindao_image"), m_tableWz);
 }
 
 void BXMyHuiYeViewController::removeyindaoview()

@@ -89,7 +89,8 @@ private:
     bool hasRows(UITableView *table) const;
     void removeMagazine(const QJsonValue &id);
     void removeArticle(const QJsonValue &id);
-    void showGuide(const QString &flag);
+    // The guide over the window, its frame around the first row of `list`.
+    void showGuide(const QString &flag, UITableView *list);
     void openShareSheet(const BXSharePtr &share, const QString &rel, const QList<BXActionPtr> &actions,
                         const QJsonValue &id);
     QRectF magazinesPlaceholderFrame() const;

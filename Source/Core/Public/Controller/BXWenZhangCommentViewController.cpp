@@ -2,6 +2,7 @@
 
 #include "BaseLib/Service/requestTools/BXApiHelper.h"
 #include "BaseLib/Service/requestTools/BXOutcomeText.h"
+#include "BaseLib/Service/requestTools/BXRecordGone.h"
 #include "BaseLib/Service/requestTools/JHttpRequest.h"
 #include "BaseLib/Tool/DataStore/BXCDataHelper.h"
 #include "Platform/Foundation/Scheduler.h"
@@ -115,15 +116,48 @@ void BXWenZhangCommentViewController::viewHasBeenLoad()
     m_text = bar.text;
     m_submitBtn = bar.send;
     m_kept = new BXKeptComment(this, m_commentBar, m_text);
+    // A comment on this article whose outcome is unknown: the bar opens with it and its note.
+    m_kept->takeUnknown(m_params.value(QStringLiteral("id")).toLongLong());
     view()->installEventFilter(this);
 
     m_keyboard = BXCommentBar::followKeyboard(
         this, m_text, [this] { return m_keyboardWatching; },
         [this](bool shown, double seconds) { keyboardChanged(shown, seconds); });
 
+    // The article deleted on another screen of this Quiv.
+    BXChanges::observe(this, {BXChangeKind::Article}, [this](const BXChange &change) {
+        if (BXRecordGone::deletes(change, BXChangeKind::Article, m_params.value(QStringLiteral("id")).toLongLong()))
+            showGone(QStringLiteral("这篇文章已被删除"));
+    });
+
     showLoadingClearcolorWithTitle(QString(), QStringLiteral("加载中..."));
     m_spinner = true;
     m_table->launchRefreshing();
+}
+
+bool BXWenZhangCommentViewController::goneBy(int apiStatus, const QString &info)
+{
+    if (!BXRecordGone::says(apiStatus))
+        return false;
+    showGone(info);
+    return true;
+}
+
+void BXWenZhangCommentViewController::showGone(const QString &text)
+{
+    if (m_gone)
+        return;
+    m_gone = true;
+    removeSpinner();
+    finishEdit();
+    // No list to pull, no box to write in: nothing more is asked of it or sent about it.
+    for (QWidget *w : {static_cast<QWidget *>(m_table), static_cast<QWidget *>(m_strip),
+                       static_cast<QWidget *>(m_commentBar), static_cast<QWidget *>(m_bgControl)})
+        if (w)
+            w->hide();
+    const QString said = text.isEmpty() ? QStringLiteral("这篇文章已被删除") : text;
+    showRecordGone(said, QRectF(0, 64, UI::screenWidth(), UI::screenHeight() - 64));
+    emit articleGone(said);
 }
 
 void BXWenZhangCommentViewController::viewWillAppear(bool animated)
@@ -160,6 +194,8 @@ void BXWenZhangCommentViewController::onClickComment()
 
 void BXWenZhangCommentViewController::keyboardChanged(bool showing, double duration)
 {
+    if (m_gone)
+        return;
     const double H = UI::screenHeight();
     const double keyboardY = showing ? H - UIKeyboard::height() : H;
     const ATAccountPtr account = BXCDataHelper::sharedInstance()->account();
@@ -199,7 +235,7 @@ void BXWenZhangCommentViewController::requestInTable(UIPullingTableView *table, 
     PullingTable kit(table);
     const bool first = isReStartLoading || !kit.isAnySection();
     const BXActionPtr action = first ? m_action() : (m_model ? m_model->next_page() : nullptr);
-    if (!action) {
+    if (!action || m_gone) {
         removeSpinner();
         table->tableViewDidFinishedLoading();
         table->setReachedTheEnd(true);
@@ -235,6 +271,10 @@ void BXWenZhangCommentViewController::requestInTable(UIPullingTableView *table, 
                 return;
             UIPullingTableView *t = guard;
             PullingTable kit(t);
+            if (self->goneBy(status, info)) {
+                t->tableViewDidFinishedLoading();
+                return;
+            }
             self->RemoveListNullview();
             const BXArticleCommentsModelPtr answer = data.as<BXArticleCommentsModel>();
             if (status == 1 && answer) {
@@ -346,7 +386,7 @@ void BXWenZhangCommentViewController::onClickSubmitComment()
         action, params, {},
         [self, enable, keepFailed](int status, const QString &info, const BXData &) {
             enable();
-            if (!self)
+            if (!self || self->goneBy(status, info))
                 return;
             if (status == 1)
                 self->m_kept->forget();

@@ -43,6 +43,11 @@ public:
     Q_INVOKABLE void onClickComment();
     Q_INVOKABLE void finishEdit();
 
+signals:
+    // The service said the article is no longer there (its sentence), or it was deleted here: the
+    // screen says so in place of its list and box; the article's own screen hears it too.
+    void articleGone(const QString &text);
+
 protected:
     void viewDidLoad() override;
     void viewHasBeenLoad() override;
@@ -57,6 +62,10 @@ private:
     void say(const QString &text);
     void noteUnknownComment(const QString &text);
     void showOwnCommentIn(const BXModelList &rows, int generation);
+    // True, and the screen says the article is gone, when `apiStatus` is the service's word for it.
+    bool goneBy(int apiStatus, const QString &info);
+    void showGone(const QString &text);
+    bool m_gone = false;
 
     QVariantMap m_params;
     BXArticleCommentsModelPtr m_model;

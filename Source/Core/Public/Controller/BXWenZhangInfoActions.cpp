@@ -27,6 +27,7 @@
 #include "Source/Views/Collect/BXAlertCancelKey.h"
 #include "Source/Views/Collect/BXCollectRoutine.h"
 #include "Source/Views/PublicController/BXSayFailure.h"
+#include "Source/Shared/BXOutcomeNote.h"
 #include "Source/Views/Share/BXShareRoutine.h"
 #include "Source/Views/Share/BXShareView.h"
 #include "Source/Views/TabBarController/BXTabBarController.h"
@@ -38,6 +39,15 @@
 
 namespace {
 constexpr double kSpecialSheetHeight = 249; // rests with its bottom on the screen's bottom
+constexpr double kSpecialTitleHeight = 40.5; // its title and rule; a note goes under them
+
+// Where the special-topic sheet rests: its top where the share sheet's would be, on a page area
+// at `mainY`; a note under its title makes it taller upwards.
+QRectF specialSheetRest(const QWidget *sheet, double mainY)
+{
+    const double h = UI::frame(sheet).height();
+    return QRectF(0, UI::screenHeight() - 184 - mainY - (h - kSpecialSheetHeight), UI::screenWidth(), h);
+}
 const QString kNetworkError = QStringLiteral("网络异常");
 
 // The special-topic table's data source and delegate, on behalf of the screen.
@@ -173,6 +183,9 @@ void BXWenZhangInfoViewController::onClickComment()
 
 void BXWenZhangInfoViewController::keyboardChanged(bool showing, double duration)
 {
+    // A gone article takes no comment: its bar and backdrop stay away.
+    if (m_gone)
+        return;
     const double H = UI::screenHeight();
     const double keyboardY = showing ? H - UIKeyboard::height() : H;
     const double barH = UI::frame(m_commentBar).height();
@@ -252,6 +265,10 @@ void BXWenZhangInfoViewController::onClickSubmitComment()
         action, params, {},
         [self, done, keepFailed](int status, const QString &info, const BXData &) {
             AnalyticsClient::shared().event(QStringLiteral("article_comment"));
+            if (self && self->goneBy(status, info)) {
+                done(QString());
+                return;
+            }
             if (self && self->m_kept && status == 1)
                 self->m_kept->forget();
             else if (status != 1)
@@ -304,6 +321,10 @@ void BXWenZhangInfoViewController::likeRequest(bool like)
         action, articleIdParams(), {},
         [self, done, like, id = articleIdParams().value(QStringLiteral("id")).toLongLong()](
             int status, const QString &info, const BXData &) {
+            if (self && self->goneBy(status, info)) {
+                done(QString());
+                return;
+            }
             if (self && status == 1 && self->m_detail && self->m_detail->article()) {
                 self->m_detail->article()->setIs_like(like ? 1 : 0);
                 if (self->m_likeBtn)
@@ -399,7 +420,7 @@ void BXWenZhangInfoViewController::OnShouRuQuedingClick()
         [self, enable, into = magazine->base_id().json()](int status, const QString &info, const BXData &) {
             enable();
             AnalyticsClient::shared().event(QStringLiteral("article_quiv"));
-            if (!self)
+            if (!self || self->goneBy(status, info))
                 return;
             if (status == 1) {
                 self->m_collect->CloseWzMagazinelistview();
@@ -429,6 +450,9 @@ void BXWenZhangInfoViewController::OnShouRuQuedingClick()
 
 void BXWenZhangInfoViewController::magazineSubscribe()
 {
+    // The offer outlived its article.
+    if (m_gone)
+        return;
     const BXActionPtr action = detailAction(QStringLiteral("magazine.subscribe"));
     if (!action) {
         showProgressHUDString(kNetworkError);
@@ -537,6 +561,10 @@ void BXWenZhangInfoViewController::onClickRecommendToFans()
         action, articleIdParams(), {},
         [self, done](int status, const QString &info, const BXData &) {
             AnalyticsClient::shared().event(QStringLiteral("article_recommend_follow"));
+            if (self && self->goneBy(status, info)) {
+                done(QString());
+                return;
+            }
             if (self && status == 1 && self->m_detail && self->m_detail->article()) {
                 self->m_detail->article()->setIs_recommend(1);
                 self->m_forwardBtn->setImage(UIImage::named(QStringLiteral("icon_zhuanfa_h")));
@@ -675,7 +703,7 @@ void BXWenZhangInfoViewController::OnClicksharejubaoBtn()
         BXApiHelper::defaultBXApiHelper()->apiPublicRequest(
             action, self->articleIdParams(), {},
             [self](int status, const QString &info, const BXData &) {
-                if (self && status == 1)
+                if (self && !self->goneBy(status, info) && status == 1)
                     self->showProgressHUDString(info.isEmpty() ? QStringLiteral("举报成功") : info);
             },
             [](int, const QString &) {}, [](const QString &) {});
@@ -699,7 +727,7 @@ void BXWenZhangInfoViewController::createSpecialSheet()
     title->setFont(UIFont::systemFont(16));
     title->setTextAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     hairline(m_specialSheet, QRectF(0, 40, W, 0.5));
-    m_specialTable = new UITableView(QRectF(0, 40.5, W, H - 40.5 - 44.5), m_specialSheet);
+    m_specialTable = new UITableView(QRectF(0, kSpecialTitleHeight, W, H - kSpecialTitleHeight - 44.5), m_specialSheet);
     m_specialTable->setObjectName(QStringLiteral("specialTable_"));
     m_specialTable->setSeparatorStyle(UITableView::SeparatorStyle::None);
     QPointer<BXWenZhangInfoViewController> self(this);
@@ -743,8 +771,9 @@ void BXWenZhangInfoViewController::onClickRecommendSpecial()
         m_specialNothing->raise();
     }
     const double H = UI::screenHeight();
-    const double restY = H - 184 - UI::frame(m_mainView).y();
-    UI::setFrame(m_specialSheet, QRectF(0, H, UI::screenWidth(), kSpecialSheetHeight));
+    const double mainY = UI::frame(m_mainView).y();
+    UI::setFrame(m_specialSheet, QRectF(0, H, UI::screenWidth(), UI::frame(m_specialSheet).height()));
+    m_specialSheet->setProperty("up", true);
     m_specialSheet->show();
     m_specialSheet->raise();
     if (m_readBtn)
@@ -754,9 +783,11 @@ void BXWenZhangInfoViewController::onClickRecommendSpecial()
     m_bgview->raise();
     m_specialSheet->raise();
     QPointer<UIView> sheet = m_specialSheet;
-    UI::animate(this, 0.3, [sheet, H, restY](double t) {
-        if (sheet)
-            UI::setFrame(sheet, QRectF(0, H + (restY - H) * t, UI::screenWidth(), kSpecialSheetHeight));
+    UI::animate(this, 0.3, [sheet, H, mainY](double t) {
+        if (sheet) {
+            const QRectF rest = specialSheetRest(sheet, mainY);
+            UI::setFrame(sheet, QRectF(0, H + (rest.y() - H) * t, rest.width(), rest.height()));
+        }
     });
 
     const BXActionPtr action = detailAction(QStringLiteral("special.allow_commit_list"));
@@ -826,12 +857,20 @@ BXParamDic BXWenZhangInfoViewController::specialCommitParams() const
 void BXWenZhangInfoViewController::updateSpecialDone()
 {
     // The contribution to the chosen special topic was sent and no answer came: 确定 would send it
-    // again, so it stays off, and says why beside it, until the special topic's list says (another
-    // special topic may be chosen and sent). Only what it turned off for that is turned on again.
+    // again, so it stays off, and the sheet says why in a band under its title, until the special
+    // topic's list says (another special topic may be chosen and sent). Only what it turned off for
+    // that is turned on again.
     if (!m_specialDoneBtn || m_specialSending)
         return;
     const QString note = BXOutbox::heldNote(QStringLiteral("special.commit"), specialCommitParams());
-    BXChanges::showWaiting(m_specialDoneBtn, note);
+    BXChanges::showWaiting(m_specialDoneBtn, !note.isEmpty());
+    const double height = UI::frame(m_specialSheet).height();
+    if (note.isEmpty())
+        BXOutcomeNote::hide(m_specialSheet);
+    else
+        BXOutcomeNote::showInSheet(m_specialSheet, note, kSpecialTitleHeight);
+    if (m_specialSheet->property("up").toBool() && UI::frame(m_specialSheet).height() != height)
+        UI::setFrame(m_specialSheet, specialSheetRest(m_specialSheet, UI::frame(m_mainView).y()));
     const bool unknown = !note.isEmpty();
     if (unknown || m_specialOffWhileUnknown)
         m_specialDoneBtn->setEnabled(!unknown);
@@ -840,8 +879,10 @@ void BXWenZhangInfoViewController::updateSpecialDone()
 
 void BXWenZhangInfoViewController::onClickSpecialCancel()
 {
-    if (m_specialSheet && m_specialSheet->isVisible())
+    if (m_specialSheet && m_specialSheet->isVisible()) {
+        m_specialSheet->setProperty("up", false);
         closeSheet(m_specialSheet, true);
+    }
 }
 
 void BXWenZhangInfoViewController::onClickSpecialDone()

@@ -4,6 +4,7 @@
 
 #include "BaseLib/Service/requestTools/BXApiHelper.h"
 #include "BaseLib/Service/requestTools/BXQuietReads.h"
+#include "BaseLib/Service/requestTools/BXRecordGone.h"
 #include "BaseLib/Service/requestTools/BXWriteChanges.h"
 #include "BaseLib/Service/requestTools/JHttpRequest.h"
 #include "Source/Views/BXUnknownState.h"
@@ -51,6 +52,8 @@ constexpr int kQuickPageMs = 100;
 // and spares the fade.
 constexpr int kQuickFirstPageMs = 250;
 const QString kGuideFlag = QStringLiteral("wenzhang_yindao_image");
+// Said in place of the page when the article was deleted here (the service's own sentence otherwise).
+const QString kDeletedText = QStringLiteral("这篇文章已被删除");
 
 BXWenZhangInfoViewController::LabelScreenMaker &labelMaker()
 {
@@ -266,13 +269,25 @@ void BXWenZhangInfoViewController::initui()
     m_kept = new BXKeptComment(this, m_commentBar, m_commentText);
     m_commentsAsker = new QObject(this);
     BXReads::setAsksQuietly(m_commentsAsker, true);
-    m_askComments = new BXAskWhileUnknown(this, [this] { return m_kept && m_kept->waiting(); }, [this] {
+    m_askComments = new BXAskWhileUnknown(this, [this] { return !m_gone && m_kept && m_kept->waiting(); }, [this] {
         // Hidden: it asks as it is next shown.
         if (isVisible())
             askComments();
     });
     // A click on the screen outside the inputs ends editing and closes the popup.
     view()->installEventFilter(this);
+    // The screen has no list to pull: F5 asks for the article again.
+    UIKeyCommands::setRefreshAction(view(), [self] {
+        if (self)
+            self->refreshAsked();
+    });
+    // Deleted on another screen of this Quiv (the article, or the magazine that held it).
+    BXChanges::observe(this, {BXChangeKind::Article, BXChangeKind::Magazine}, [this](const BXChange &change) {
+        const auto magazine = m_detail ? m_detail->magazine() : nullptr;
+        if (BXRecordGone::deletes(change, BXChangeKind::Article, shownArticleId())
+            || (magazine && BXRecordGone::deletes(change, BXChangeKind::Magazine, magazine->base_id().longLongValue())))
+            showGone(kDeletedText);
+    });
 }
 
 void BXWenZhangInfoViewController::requesturl()
@@ -371,6 +386,7 @@ void BXWenZhangInfoViewController::requestHttp()
     for (auto it = m_params.constBegin(); it != m_params.constEnd(); ++it)
         params.insert(it.key(), it.value());
     m_openedId = BXChanges::askedId(action, params);
+    m_detailAnswered = false;
     QPointer<BXWenZhangInfoViewController> self(this);
     auto failed = [self](const QString &text) {
         if (!self)
@@ -396,8 +412,10 @@ void BXWenZhangInfoViewController::requestHttp()
 void BXWenZhangInfoViewController::detailArrived(int apiStatus, const QString &info, const BXData &data)
 {
     Removehttperrorview();
-    showPageArea();
     m_detailAnswered = true;
+    if (goneBy(apiStatus, info))
+        return;
+    showPageArea();
     // An answer without the article the screen was opened for (none, another, or one with a mark of
     // another type) is a failed read: nothing of it is drawn.
     auto detail = data.as<BXArticleDetailModel>();
@@ -434,6 +452,7 @@ void BXWenZhangInfoViewController::detailArrived(int apiStatus, const QString &i
             }
         });
         placeHeader(); // the page may have finished before the detail came
+        takeKeptComment();
         MainQueue::after(0.1, this, [this] { sethttpvalue(); });
         MainQueue::after(0.1, this, [this] { NotifMyWenZhangYinDao(); });
     } else if (!m_detail) {
@@ -710,6 +729,17 @@ QVariantMap BXWenZhangInfoViewController::commentsParams() const
     return params;
 }
 
+void BXWenZhangInfoViewController::takeKeptComment()
+{
+    const qint64 id = articleIdParams().value(QStringLiteral("id")).toLongLong();
+    if (!m_kept || !m_kept->takeUnknown(id))
+        return;
+    // Asked now and then on the schedule, quietly, until the comments say.
+    if (isVisible())
+        askComments();
+    m_askComments->update();
+}
+
 void BXWenZhangInfoViewController::askComments()
 {
     const BXActionPtr action = detailAction(QStringLiteral("article.comments"));
@@ -720,25 +750,39 @@ void BXWenZhangInfoViewController::askComments()
     for (auto it = p.constBegin(); it != p.constEnd(); ++it)
         params.insert(it.key(), it.value());
     // The comment list's read: what it brings settles the kept comment on the way in (the request
-    // road reads it), so nothing is done with it here; a refusal or a failure says nothing.
+    // road reads it), so nothing else is done with it here but hear the article is gone; a refusal or
+    // a failure says nothing.
     const BXReads::OwnerScope asking(m_commentsAsker);
     const JHttpRequest::ListHeadScope readRows(BXWenZhangCommentViewController::kPageRows);
-    BXApiHelper::defaultBXApiHelper()->apiArticleCommentsRequest(action, params, {}, {}, {}, {});
+    QPointer<BXWenZhangInfoViewController> self(this);
+    BXApiHelper::defaultBXApiHelper()->apiArticleCommentsRequest(
+        action, params, {},
+        [self](int status, const QString &info, const BXData &) {
+            if (self)
+                self->goneBy(status, info);
+        },
+        {}, {});
 }
 
 void BXWenZhangInfoViewController::OnClickDianzanBtn()
 {
     const BXActionPtr action = m_detail ? BXApiHelper::actionWithRel(QStringLiteral("article.comments"), m_detail->actions()) : nullptr;
     const QVariantMap params = commentsParams();
+    // What the comments hear of the article (the service says it is gone), this screen hears too.
+    auto follow = [this](UIViewController *screen) {
+        if (auto *comments = qobject_cast<BXWenZhangCommentViewController *>(screen))
+            connect(comments, &BXWenZhangCommentViewController::articleGone, this, [this](const QString &text) { showGone(text); });
+        BXpushViewController(screen);
+    };
     if (commentsMaker()) {
         if (UIViewController *screen = commentsMaker()(action, params))
-            BXpushViewController(screen);
+            follow(screen);
         return;
     }
     auto *screen = new BXWenZhangCommentViewController();
     screen->setM_action(action);
     screen->setParams(params);
-    BXpushViewController(screen);
+    follow(screen);
 }
 
 void BXWenZhangInfoViewController::OnClickUserHuiYe()
@@ -834,7 +878,7 @@ QPixmap BXWenZhangInfoViewController::guideImage(const QSizeF &screen)
 void BXWenZhangInfoViewController::NotifMyWenZhangYinDao()
 {
     UserDefaults &defaults = UserDefaults::standard();
-    if (defaults.boolForKey(kGuideFlag) || !BXHomeGuide::screenShows(view()))
+    if (m_gone || defaults.boolForKey(kGuideFlag) || !BXHomeGuide::screenShows(view()))
         return;
     UIWindow *window = UIApplication::keyWindow();
     if (!window)
@@ -861,15 +905,20 @@ void BXWenZhangInfoViewController::NotifMyWenZhangYinDao()
     defaults.synchronize();
 }
 
+void BXWenZhangInfoViewController::dropWebView()
+{
+    if (!m_webView)
+        return;
+    if (m_webView->isLoading())
+        m_webView->stopLoading();
+    m_webView->tearDown();
+    m_webView->deleteLater();
+    m_webView = nullptr;
+}
+
 void BXWenZhangInfoViewController::back()
 {
-    if (m_webView) {
-        if (m_webView->isLoading())
-            m_webView->stopLoading();
-        m_webView->tearDown();
-        m_webView->deleteLater();
-        m_webView = nullptr;
-    }
+    dropWebView();
     if (m_selectTabHomeBack) {
         if (UITabBarController *tabs = bx_tabBarController())
             tabs->setSelectedIndex(0);
@@ -1093,9 +1142,9 @@ void BXWenZhangInfoViewController::signInChanged()
     showStateButtons();
 }
 
-void BXWenZhangInfoViewController::reloadDetail(bool forSignIn)
+void BXWenZhangInfoViewController::reloadDetail(bool forSignIn, bool byUser)
 {
-    if (!m_detail)
+    if (!m_detail || m_gone)
         return;
     BXActionPtr action = m_action();
     if (!action) {
@@ -1116,15 +1165,15 @@ void BXWenZhangInfoViewController::reloadDetail(bool forSignIn)
         closeRecommendView();
     showStateButtons();
     // Not answered: the detail stays, but under another sign-in its account's marks are not this
-    // one's, so they go (the refusal says why).
-    auto notAnswered = [self, forSignIn](const QString &text) {
+    // one's, so they go (the refusal says why). The user who asked hears why it was not read.
+    auto notAnswered = [self, forSignIn, byUser](const QString &text) {
         if (!self)
             return;
         self->m_detailAsking = false;
         if (forSignIn)
             self->dropAccountMarks();
         self->showStateButtons();
-        if (forSignIn && !text.isEmpty())
+        if ((forSignIn || byUser) && !text.isEmpty())
             self->showProgressHUDString(text);
     };
     bindReads(this, [&] {
@@ -1132,10 +1181,10 @@ void BXWenZhangInfoViewController::reloadDetail(bool forSignIn)
             action, params, {},
             [self, notAnswered, asked](int apiStatus, const QString &info, const BXData &data) {
                 const auto detail = data.as<BXArticleDetailModel>();
-                if (!self)
+                if (!self || self->goneBy(apiStatus, info))
                     return;
                 if (apiStatus != 1 || !detail || !BXChanges::isAskedRecord(detail->article(), asked)) {
-                    notAnswered(info);
+                    notAnswered(apiStatus == 1 && info.isEmpty() ? notTheAskedRecordText() : info);
                     return;
                 }
                 self->m_detailAsking = false;
@@ -1156,4 +1205,66 @@ void BXWenZhangInfoViewController::dropAccountMarks()
     if (const auto magazine = m_detail ? m_detail->magazine() : nullptr)
         magazine->setIs_subscribed(0);
     showDetailMarks();
+}
+
+qint64 BXWenZhangInfoViewController::shownArticleId() const
+{
+    if (m_openedId)
+        return m_openedId;
+    const auto article = m_detail ? m_detail->article() : nullptr;
+    return article ? article->base_id().longLongValue() : 0;
+}
+
+void BXWenZhangInfoViewController::refreshAsked()
+{
+    // Nothing more is asked of a gone article; one read at a time.
+    if (m_gone || !m_detailAnswered || m_detailAsking)
+        return;
+    if (m_detail) {
+        reloadDetail(false, true);
+        return;
+    }
+    // The first load did not come: asked again, as 重新载入 does.
+    Removehttperrorview();
+    requestHttp();
+}
+
+bool BXWenZhangInfoViewController::goneBy(int apiStatus, const QString &info)
+{
+    if (!BXRecordGone::says(apiStatus))
+        return false;
+    showGone(info);
+    return true;
+}
+
+void BXWenZhangInfoViewController::showGone(const QString &text)
+{
+    if (m_gone)
+        return;
+    m_gone = true;
+    // Nothing is left to act on: no detail (its actions, its marks asked again), no page.
+    m_detail = nullptr;
+    m_detailAnswered = true;
+    m_detailAsking = false;
+    m_titleWaits = {};
+    finishEdit();
+    closeRecommendView();
+    if (m_collect && m_collect->isOpen())
+        m_collect->CloseWzMagazinelistview();
+    removePageLoading();
+    dropWebView();
+    for (QWidget *w : {static_cast<QWidget *>(m_mainView), static_cast<QWidget *>(m_bottomBar),
+                       static_cast<QWidget *>(m_commentBar), static_cast<QWidget *>(m_navView),
+                       static_cast<QWidget *>(m_notClickNavView), static_cast<QWidget *>(m_specialSheet),
+                       static_cast<QWidget *>(m_recommendView)})
+        if (w)
+            w->hide();
+    // Gone with its action: nothing shows it again (the closing of a sheet or of the keyboard would).
+    if (m_readBtn) {
+        m_readBtn->hide();
+        m_readBtn->deleteLater();
+        m_readBtn = nullptr;
+    }
+    showRecordGone(text.isEmpty() ? kDeletedText : text,
+                   m_mainView ? UI::frame(m_mainView) : QRectF(0, 64, UI::screenWidth(), UI::screenHeight() - 64));
 }

@@ -124,8 +124,9 @@ protected:
     void signInChanged() override;
     void readsChanged() override;
     void showDetailMarks();
-    // The detail asked for again; `forSignIn`: under the sign-in state that changed since it came.
-    void reloadDetail(bool forSignIn);
+    // The detail asked for again; `forSignIn`: under the sign-in state that changed since it came;
+    // `byUser`: asked for by the user (F5), who hears when it could not be read.
+    void reloadDetail(bool forSignIn, bool byUser = false);
     // A detail of the previous sign-in the service would not give again: its account's marks go.
     void dropAccountMarks();
     void showStateButtons();
@@ -166,6 +167,9 @@ private:
     // The parameters the article's comments are read with (the comment list's as well).
     QVariantMap commentsParams() const;
     void askComments();
+    // A comment on the article whose outcome is unknown (sent from another screen, or by a run that
+    // ended before its answer) is kept in the bar as if it had been lost here.
+    void takeKeptComment();
     // {"id": the article's base_id}, empty without an article.
     BXParamDic articleIdParams() const;
     bool signedIn() const;
@@ -267,4 +271,17 @@ private:
     QPointer<UIView> m_shareReportLine;
     QPointer<UIButton> m_shareCancelBtn;
     QPointer<UILabel> m_specialNothing;
+
+    // The service said the article is no longer there (BXRecordGone), or it was deleted here: the
+    // screen says so in place of its page and offers nothing more on it (no page, no bar of actions,
+    // no sheet); the way back stays.
+    void showGone(const QString &text);
+    // True, and the screen says the article is gone, when `apiStatus` is the service's word for it.
+    bool goneBy(int apiStatus, const QString &info);
+    // The id of the article on screen (the one it was opened for; 0 while none is known).
+    qint64 shownArticleId() const;
+    // F5: the detail read again as the user asks (the first load again while it has not come).
+    void refreshAsked();
+    void dropWebView();
+    bool m_gone = false;
 };

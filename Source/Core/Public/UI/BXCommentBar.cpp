@@ -2,6 +2,7 @@
 #include "Source/Shared/QVInputBound.h"
 
 #include "BaseLib/Service/requestTools/BXOutbox.h"
+#include "BaseLib/Service/requestTools/BXOutcomeText.h"
 #include "BaseLib/Service/requestTools/BXUnknownWrites.h"
 #include "Platform/UI/Input/UIKeyboardWatcher.h"
 #include "Platform/UI/UIControls.h"
@@ -116,6 +117,26 @@ void BXKeptComment::lost(qint64 article, const QString &words, const QString &no
     m_waiting = true;
     BXCommentBar::setNote(m_bar, note);
     drawSend();
+}
+
+bool BXKeptComment::takeUnknown(qint64 article)
+{
+    if (!article || m_waiting)
+        return false;
+    const QString rel = QStringLiteral("article.comment_add");
+    // The newest of them, as the user wrote it.
+    const QList<QVariantMap> keys = BXUnknownWrites::unknownCreates(rel);
+    const QList<QVariantMap> sent = BXUnknownWrites::unknownCreatesSent(rel);
+    for (qsizetype i = std::min(keys.size(), sent.size()) - 1; i >= 0; --i) {
+        if (keys.at(i).value(QStringLiteral("article")).toLongLong() != article)
+            continue;
+        const QString words = sent.at(i).value(QStringLiteral("content")).toString();
+        if (m_text && m_text->text().isEmpty())
+            m_text->setText(words);
+        lost(article, words, BXUnknownWrites::outcomeText(rel));
+        return true;
+    }
+    return false;
 }
 
 void BXKeptComment::failed(const QString &words)

@@ -45,6 +45,10 @@ public:
     // The comment `words` failed (refused, or never reached the service): the box keeps it for the
     // user to send again, and the bar opens with it.
     void failed(const QString &words);
+    // A comment on `article` whose outcome nobody knows yet, sent from another screen or by an
+    // earlier run that ended before its answer: the box takes its text (when the user has written
+    // nothing) with the note, as if it had been lost here. False when there is none.
+    bool takeUnknown(qint64 article);
     // The comment went through, or the box was emptied: nothing is kept.
     void forget();
     // Whether the box holds text the user wrote that has not reached the list (the bar opens with it).

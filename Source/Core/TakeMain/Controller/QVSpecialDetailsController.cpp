@@ -1,6 +1,7 @@
 #include "Source/Core/TakeMain/Controller/QVSpecialDetailsController.h"
 
 #include "BaseLib/Service/requestTools/BXApiHelper.h"
+#include "BaseLib/Service/requestTools/BXRecordGone.h"
 #include "BaseLib/Tool/DataStore/BXCDataHelper.h"
 #include "Platform/Foundation/Scheduler.h"
 #include "Platform/Services/AnalyticsClient.h"
@@ -178,6 +179,9 @@ void QVSpecialDetailsController::viewWillAppear(bool animated)
 
 void QVSpecialDetailsController::firstLoad()
 {
+    // Nothing more is asked of a gone topic.
+    if (m_gone)
+        return;
     showLoadingClearcolorWithTitle(QString(), QStringLiteral("加载中..."));
     const BXActionPtr action = pageAction();
     if (endsWithout(action))
@@ -193,6 +197,8 @@ void QVSpecialDetailsController::firstLoad()
                 return;
             self->RemoveListNullview();
             self->Removehttperrorview();
+            if (self->goneBy(apiStatus, info))
+                return;
             const QVSpecialDetailsModelPtr m = data.as<QVSpecialDetailsModel>();
             // An answer without the topic the screen was opened for (none, or another) is a failed load.
             if (apiStatus == 1 && m && BXChanges::isAskedRecord(m->special(), opened)) {
@@ -294,6 +300,10 @@ bool QVSpecialDetailsController::reloadTableAfterChanges(UITableView *table)
 
 void QVSpecialDetailsController::loadPage(bool restart, bool quiet)
 {
+    if (m_gone) {
+        m_tableView->tableViewDidFinishedLoading();
+        return;
+    }
     // Before the first rows arrived there is nothing to refresh or extend; a first
     // page that failed or came back empty is loaded again by a refresh.
     if (!PullingTable(m_tableView).isAnySection()) {
@@ -325,6 +335,8 @@ void QVSpecialDetailsController::loadPage(bool restart, bool quiet)
         action, restart ? idParams() : BXParamDic(), {},
         [self, restart, quiet, asked](int apiStatus, const QString &info, const BXData &data) {
             if (!self)
+                return;
+            if (self->goneBy(apiStatus, info))
                 return;
             const QVSpecialDetailsModelPtr m = data.as<QVSpecialDetailsModel>();
             if (apiStatus != 1 || !m || (restart && !BXChanges::isAskedRecord(m->special(), asked))) {
@@ -491,6 +503,10 @@ void QVSpecialDetailsController::subscribeToggle()
     BXApiHelper::defaultBXApiHelper()->apiMagazineSubscribe(
         action, params, {},
         [self, wasSelected, done](int apiStatus, const QString &info, const BXData &) {
+            if (self && self->goneBy(apiStatus, info)) {
+                done(QString());
+                return;
+            }
             if (self && apiStatus == 1) {
                 if (!wasSelected)
                     AnalyticsClient::shared().event(QStringLiteral("special_subscribe"));
@@ -523,8 +539,39 @@ void QVSpecialDetailsController::specialContributeBackWithBaseID(const QJsonValu
             self->showProgressHUDString(text);
     };
     BXApiHelper::defaultBXApiHelper()->apiMagazineSubscribe(
-        action, params, {}, [show](int, const QString &info, const BXData &) { show(info); },
+        action, params, {},
+        [self, show](int apiStatus, const QString &info, const BXData &) {
+            if (!self || !self->goneBy(apiStatus, info))
+                show(info);
+        },
         [show](int, const QString &info) { show(info); }, show);
+}
+
+bool QVSpecialDetailsController::goneBy(int apiStatus, const QString &info)
+{
+    if (!BXRecordGone::says(apiStatus))
+        return false;
+    if (m_gone)
+        return true;
+    m_gone = true;
+    // Nothing is left to act on: no answer (its actions, its header's marks asked again), no rows,
+    // no sheet, no share button.
+    requestEnded();
+    if (isShareOpen())
+        moveShareView(false);
+    m_detailsModel = nullptr;
+    m_list.clear();
+    for (QWidget *w : {static_cast<QWidget *>(m_tableView), static_cast<QWidget *>(m_bgView), m_shareView.data()})
+        if (w)
+            w->hide();
+    if (m_tableView) {
+        PullingTable(m_tableView).reInitAllData();
+        m_tableView->reloadData();
+    }
+    setNaviBarRightBtn(nullptr, nullptr);
+    showRecordGone(info.isEmpty() ? QStringLiteral("这个专题已不存在") : info,
+                   QRectF(0, 64, UI::screenWidth(), UI::screenHeight() - 64));
+    return true;
 }
 
 // ---------------------------------------------------------------- share sheet

@@ -80,6 +80,10 @@ private:
     void requestEnded();
     bool endsWithout(const BXActionPtr &action);
     std::function<void(const QString &)> pageFailed(bool first, bool quiet = false);
+    // True, and the screen says the topic is gone (deleted, taken offline) in place of its header and
+    // articles and offers nothing more on it, when `apiStatus` is the service's word for it.
+    bool goneBy(int apiStatus, const QString &info);
+    bool m_gone = false;
 
     BXActionPtr m_specialAction;
     BXActionPtr m_pageAction;

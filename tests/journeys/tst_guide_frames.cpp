@@ -1,0 +1,86 @@
+// The first-use guides of the magazine lists, in the whole application against the development
+// world, at both phone sizes: each guide's dashed frame goes around the first row of the list it
+// explains, as the window shows that row (read from what the guide shows: its bright pixels just
+// inside the frame's left side).
+#include "Source/Core/EditMagazine/Controller/BXMagazineCoverViewController.h"
+#include "Source/Core/EditMagazine/Controller/BXMyHuiYeViewController.h"
+#include "tests/journeys/ShellJourney.h"
+
+#include <QtTest>
+
+class TestGuideFrames : public QObject, public ShellJourney
+{
+    Q_OBJECT
+
+    // The guide `name` once it is up, over the whole window.
+    static QWidget *guide(const char *name)
+    {
+        QWidget *window = AppDelegate::shared()->window();
+        QWidget *g = nullptr;
+        [&] { QTRY_VERIFY_WITH_TIMEOUT((g = window->findChild<QWidget *>(QString::fromLatin1(name))) && g->isVisible(), 10000); }();
+        if (g)
+            [&] { QCOMPARE(QRect(g->mapTo(window, QPoint(0, 0)), g->size()), window->rect()); }();
+        settle();
+        return g;
+    }
+
+    // Compares the frame `g` draws (its left side at `left` of the picture's 375 points) with the first
+    // row of `table` where the window shows it, then taps the guide away.
+    static void framesFirstRow(QWidget *g, double left, UITableView *table, const char *list)
+    {
+        QVERIFY2(g, list);
+        UITableViewCell *first = table->cellForRowAtIndexPath({0, 0});
+        QVERIFY2(first && first->isVisible(), list);
+        QWidget *window = g->window();
+        const QRect row(first->mapTo(window, QPoint(0, 0)) - g->mapTo(window, QPoint(0, 0)), first->size());
+        const QImage shown = g->grab().toImage();
+        const double k = g->width() / 375.0;
+        int top = -1, bottom = -1;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = int((left + 12) * k); x <= int((left + 22) * k); ++x)
+                if (shown.pixelColor(x, y).lightness() >= 160) {
+                    top = top < 0 ? y : top;
+                    bottom = y;
+                }
+        const QByteArray where = QStringLiteral("%1: frame %2-%3, row %4-%5").arg(QString::fromUtf8(list)).arg(top).arg(bottom)
+                                     .arg(row.top()).arg(row.bottom()).toUtf8();
+        QVERIFY2(top >= 0, where.constData());
+        QVERIFY2(std::abs(top - row.top()) <= 2 && std::abs(bottom - row.bottom()) <= 2, where.constData());
+        // Tapped away.
+        QTest::mouseClick(g, Qt::LeftButton);
+        QPointer<QWidget> gone(g);
+        QTRY_VERIFY(!gone || !gone->isVisible());
+        settle();
+    }
+
+private Q_SLOTS:
+    void init() { startTest(); }
+    void cleanup() { endTest(); }
+
+    void eachGuideFramesItsRow_data() { sizes(); }
+    void eachGuideFramesItsRow()
+    {
+        // A user who has seen the intro and the guides of the home tab and the article screen.
+        introSeenBefore();
+        for (const char *seen : {"home_yindao_image", "pindao_yindao_image", "wenzhang_yindao_image"})
+            UserDefaults::standard().setBool(true, QString::fromLatin1(seen));
+        launch(true);
+        BXMyHuiYeViewController *mine = myMagazines();
+        QTRY_VERIFY_WITH_TIMEOUT(mine->tableView()->numberOfSections() > 0, 10000);
+        framesFirstRow(guide("yindaoImgView"), 40, mine->tableView(), "我的荟页");
+        if (QTest::currentTestFailed())
+            return;
+        tap(find<UIButton>(mine, "mywenzhang_btn_"));
+        QTRY_VERIFY_WITH_TIMEOUT(mine->tableView_wenzhang()->numberOfSections() > 0, 10000);
+        framesFirstRow(guide("yindaoImgView"), 40, mine->tableView_wenzhang(), "我的文章");
+        if (QTest::currentTestFailed())
+            return;
+        const qint64 magazine = mine->getSectionTableview().value(0)->base_id().longLongValue();
+        BXMagazineCoverViewController *page = pushMagazine(3, magazine);
+        QTRY_VERIFY_WITH_TIMEOUT(page->tableView()->numberOfSections() > 0, 10000);
+        framesFirstRow(guide("HuiYeInfoGuide"), 20, page->tableView(), "荟页");
+    }
+};
+
+QTEST_MAIN(TestGuideFrames)
+#include "tst_guide_frames.moc"
