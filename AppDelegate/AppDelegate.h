@@ -214,6 +214,9 @@ private:
     // The account store, locked at the start, can be read: what it holds is taken in as at a start
     // (the account, announced to every screen when signed in; the writes it keeps).
     void accountStoreReady();
+    // The kept rows the start passed over are taken out, once the first screen is up (stage
+    // "kept rows cleared" when there were any).
+    void clearPassedOverWrites();
     // The service's account read is wanted now (BXCDataHelper::askForAccount): asked at once, or the
     // read on its way waited for, and again on settleAccount's schedule while it gives no word.
     void askForAccount();

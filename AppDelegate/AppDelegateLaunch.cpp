@@ -445,9 +445,7 @@ void AppDelegate::finishTokenStep(const QString &token)
         BXCDataHelper::earlierWritesAsOf(BXWrites::markUnknownWrites());
     // Writes of an earlier run whose outcome the service has not said (or that were on their way when
     // it ended): the tabs wait for them as that run's screens did, and every read they ask from now on
-    // may settle them. Where the user's articles are read goes to the store for sendToQuiv.
-    if (const BXLunchPtr lunch = BXApiHelper::defaultBXApiHelper()->bxLunch())
-        BXOutbox::keepListAddresses(lunch->actions() + lunch->menu());
+    // may settle them. The rows no start waits for are taken out once the tabs are up.
     BXUnknownWrites::restoreKept();
     SetpastBoardStr();
     setupViewControllers();
@@ -456,6 +454,7 @@ void AppDelegate::finishTokenStep(const QString &token)
     BXCDataHelper::sharedInstance()->mirrorActiveState();
     sendMainConfig();
     removelaunchviewSwitchRootview();
+    clearPassedOverWrites();
     if (BXCDataHelper::accountWritesBegun().isEmpty())
         return;
     // The tabs show what is stored, and the service's account read settles it as the tabs run (its
@@ -464,14 +463,26 @@ void AppDelegate::finishTokenStep(const QString &token)
     MainQueue::async(this, [this] { settleAccount(0); });
 }
 
+void AppDelegate::clearPassedOverWrites()
+{
+    // On a later turn, once the first screen is drawn; the rows go in one transaction, off the main
+    // thread, so neither the start nor the window waits for them.
+    QPointer<AppDelegate> self(this);
+    MainQueue::async(this, [self] {
+        BXUnknownWrites::clearPassedOver(self, [self](int cleared) {
+            if (self && cleared)
+                self->stage(QStringLiteral("kept rows cleared"));
+        });
+    });
+}
+
 void AppDelegate::accountStoreReady()
 {
-    if (const BXLunchPtr lunch = BXApiHelper::defaultBXApiHelper()->bxLunch())
-        BXOutbox::keepListAddresses(lunch->actions() + lunch->menu());
     // Before the token step the start takes all of it in itself.
     if (!tabBarController())
         return;
     BXUnknownWrites::restoreKept();
+    clearPassedOverWrites();
     BXCDataHelper *store = BXCDataHelper::sharedInstance();
     const ATAccountPtr account = store->account();
     // The run showed nobody while it could not read the store: every screen follows the account now.
@@ -519,7 +530,11 @@ void AppDelegate::settleAccount(int tries)
     BXAccountSession::settleWithService([self, tries, next](bool settled) {
         if (!self)
             return;
-        self->stage(settled ? QStringLiteral("account settled") : QStringLiteral("account not settled"));
+        // Said once the store no longer holds what was settled.
+        BXCDataHelper::whenWritten(self, [self, settled] {
+            if (self)
+                self->stage(settled ? QStringLiteral("account settled") : QStringLiteral("account not settled"));
+        });
         // Asked again after a while, longer each time, for as long as the service gives no word and
         // nothing else (the me tab's read) has settled it; a run left open stops asking after some
         // minutes, and the me tab's read still settles it.

@@ -1,36 +1,46 @@
 #pragma once
 #include "Platform/Foundation/OutboxStore.h"
 
+#include <QJsonObject>
 #include <QList>
+#include <QObject>
 #include <QPair>
 #include <QSet>
 #include <QString>
 #include <QUrl>
+#include <functional>
 #include <memory>
+#include <optional>
 
+class OutboxKeeper;
 class SQLiteDB;
 
 // The sheet's side of the writes Quiv and sendToQuiv keep in the account store: a post is kept
 // before it goes, with what was sent and the ids the user's articles showed before it (read first);
-// taken out once its answer is handled, kept as unknown when none came. A post of a link into a
-// magazine that either program sent and whose outcome nobody knows is held back here; Quiv settles
-// it from the user's articles.
+// taken out once its answer is handled, kept as unknown when none came. A post that cannot be kept
+// (the store locked past a moment's wait, full, or not writable) is not sent. A post of a link into
+// a magazine that either program sent and whose outcome nobody knows is held back here; Quiv settles
+// it from the user's articles. The store is read without waiting on the sheet's thread and written
+// by a keeper of its own, so a lock another program holds never freezes the sheet.
 class QVShareOutbox
 {
 public:
-    // Opens the store (waiting a moment for a lock); without it posts go unkept, as before.
     QVShareOutbox();
     ~QVShareOutbox();
     bool isOpen() const;
 
-    // Whether a post of `link` into `magazine` is on its way or its outcome is unknown.
-    bool holdsBack(const QString &link, const QString &magazine);
-    // Where the user's articles are read (GET), as Quiv left it; empty when it left none.
-    QUrl articleList();
+    // Whether a post of `link` into `magazine` is on its way or its outcome is unknown (the row
+    // `except` left out); no value while the store cannot be read.
+    std::optional<bool> holdsBack(const QString &link, const QString &magazine, qint64 except = 0);
+    // Where the user's articles are read (GET): the `my.article` action of the service's launch
+    // document (the data of its answer), when it is on the base address's own origin; empty else.
+    static QUrl articleListOf(const QJsonObject &launch, const QUrl &base);
     // The fields of a row of that list (an article in a magazine).
     static QStringList articleRowFields();
-    // Keeps the post before it goes; its id (0: not kept).
-    qint64 keep(const QUrl &address, const QList<QPair<QString, QString>> &fields, const QList<qint64> &before);
+    // Keeps the post before it goes; `done` hears its id, or 0 when it was not kept (then it must not
+    // go), on `context`'s thread.
+    void keep(const QUrl &address, const QList<QPair<QString, QString>> &fields, const QList<qint64> &before, QObject *context,
+              std::function<void(qint64 id)> done);
     // Its answer came and was handled / no answer came after it may have reached the service.
     void answered(qint64 id);
     void unknown(qint64 id);
@@ -40,5 +50,8 @@ public:
 private:
     std::shared_ptr<SQLiteDB> m_db;
     std::unique_ptr<OutboxStore> m_store;
+    std::unique_ptr<OutboxKeeper> m_keeper;
     QList<OutboxWrite> m_kept;
+    // Taken out (the keeper does it a moment later): no longer holds anything back.
+    QSet<qint64> m_leaving;
 };

@@ -23,12 +23,6 @@ int &deadlineSetting()
     return ms;
 }
 
-bool sameOrigin(const QUrl &a, const QUrl &b)
-{
-    const auto port = [](const QUrl &u) { return u.port(u.scheme() == QLatin1String("https") ? 443 : 80); };
-    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0
-           && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && port(a) == port(b);
-}
 const QString kLoadFailed = QStringLiteral("加载失败");
 
 // Failures that come before the request leaves this machine: the service cannot have seen it.
@@ -102,6 +96,13 @@ void QVShareRequest::setTimeoutMs(int ms) { timeoutSetting() = ms; }
 int QVShareRequest::timeoutMs() { return timeoutSetting(); }
 void QVShareRequest::setDeadlineMs(int ms) { deadlineSetting() = ms > 0 ? ms : 60000; }
 int QVShareRequest::deadlineMs() { return deadlineSetting(); }
+
+bool QVShareRequest::sameOrigin(const QUrl &a, const QUrl &b)
+{
+    const auto port = [](const QUrl &u) { return u.port(u.scheme() == QLatin1String("https") ? 443 : 80); };
+    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0
+           && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && port(a) == port(b);
+}
 
 bool QVShareRequest::usableToken(const QString &token)
 {

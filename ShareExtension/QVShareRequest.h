@@ -51,6 +51,9 @@ public:
     QUrl baseUrl() const { return m_base; }
     // Whether a stored token can travel as a header value (no control characters, not empty).
     static bool usableToken(const QString &token);
+    // Whether `url` is on the base address's origin (scheme, host and port): the only place the
+    // token goes.
+    static bool sameOrigin(const QUrl &url, const QUrl &base);
 
     // UTF-8 percent escapes of everything but the unreserved characters (A-Z a-z 0-9 - . _ ~).
     static QByteArray encode(const QString &value);

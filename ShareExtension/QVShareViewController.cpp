@@ -402,7 +402,7 @@ void QVShareViewController::updateDoneButton()
     // The same link into the same magazine, sent before (here, by another sheet or by Quiv) with no
     // answer: another post would add a second copy. Another magazine goes.
     const bool choosing = !m_posting && !m_posted && m_outcome != PostOutcome::Unknown && !m_closing && !m_closeAfterPost;
-    const bool held = choosing && isSet(_base_id) && outbox()->holdsBack(_base_url, QVShareValue::text(_base_id));
+    const bool held = choosing && isSet(_base_id) && outbox()->holdsBack(_base_url, QVShareValue::text(_base_id)).value_or(false);
     if (held != m_held && m_outcome != PostOutcome::Unknown)
         sayUnknown(held);
     m_held = held;
@@ -489,30 +489,84 @@ void QVShareViewController::updateToQuiv()
     };
     // What the user's articles hold before the post goes, so the one it makes can be told from them
     // if its answer never comes. Without it nothing is sent.
-    const QUrl articles = outbox()->articleList();
-    if (articles.isEmpty()) {
-        post(fields, {});
-        return;
-    }
-    m_request->get(articles, {}, _user_Token, [this, fields](const QVShareAnswer &a) {
-        if (!a.httpOk() || !a.isJson || a.sysStatus() != 1 || a.apiStatus() != 1) {
-            m_posting = false;
-            const QString info = a.isJson ? a.info() : QString();
-            showHud(HudKind::Error, info.isEmpty() ? kLoadFailed : info, m_closeAfterPost ? -1 : 2.0);
-            if (m_closeAfterPost)
-                dispatchTimeCancel();
-            updateDoneButton();
+    readArticleList([this, fields](bool read, const QUrl &articles) {
+        if (!read) {
+            postNotSent(kLoadFailed);
             return;
         }
-        post(fields, OutboxStore::rowIds(a.data(), QVShareOutbox::articleRowFields()));
+        if (articles.isEmpty()) {
+            post(fields, {});
+            return;
+        }
+        m_request->get(articles, {}, _user_Token, [this, fields](const QVShareAnswer &a) {
+            if (!a.httpOk() || !a.isJson || a.sysStatus() != 1 || a.apiStatus() != 1) {
+                const QString info = a.isJson ? a.info() : QString();
+                postNotSent(info.isEmpty() ? kLoadFailed : info);
+                return;
+            }
+            post(fields, OutboxStore::rowIds(a.data(), QVShareOutbox::articleRowFields()));
+        });
     });
+}
+
+void QVShareViewController::readArticleList(std::function<void(bool read, const QUrl &articles)> then)
+{
+    if (m_articleListRead) {
+        then(true, m_articleList);
+        return;
+    }
+    // The service's launch document names where the user's articles are (its action, on the base's
+    // own origin); an answer that is no launch document names none, and the post goes without it.
+    m_request->get(QVShareRequest::join(m_baseUrl, QStringLiteral("launch")), {}, _user_Token, [this, then](const QVShareAnswer &a) {
+        if (!a.answered) {
+            then(false, QUrl());
+            return;
+        }
+        m_articleListRead = true;
+        m_articleList = a.httpOk() && a.isJson && a.sysStatus() == 1 ? QVShareOutbox::articleListOf(a.data(), m_baseUrl) : QUrl();
+        then(true, m_articleList);
+    });
+}
+
+void QVShareViewController::postNotSent(const QString &text)
+{
+    m_posting = false;
+    showHud(HudKind::Error, text, m_closeAfterPost ? -1 : 2.0);
+    if (m_closeAfterPost)
+        dispatchTimeCancel();
+    updateDoneButton();
 }
 
 void QVShareViewController::post(const QList<QPair<QString, QString>> &fields, const QList<qint64> &before)
 {
     const QUrl url = QVShareRequest::join(m_baseUrl, QStringLiteral("article/add"));
-    // Kept before it goes: a sheet or a Quiv started after this one holds it back until its outcome is known.
-    const qint64 kept = outbox()->keep(url, fields, before);
+    // Kept before it goes: a sheet or a Quiv started after this one holds it back until its outcome
+    // is known. One that cannot be kept is not sent.
+    outbox()->keep(url, fields, before, this, [this, url, fields](qint64 kept) {
+        if (!kept) {
+            postNotSent(OutboxStore::notKeptText());
+            return;
+        }
+        // Kept now; the same post kept by another program meanwhile (while the store could not be
+        // read here) holds it back, and without reading the store nothing goes.
+        const std::optional<bool> held = outbox()->holdsBack(_base_url, QVShareValue::text(_base_id), kept);
+        if (!held || *held) {
+            outbox()->answered(kept);
+            if (held) {
+                m_posting = false;
+                dismissHud();
+                updateDoneButton();
+            } else {
+                postNotSent(OutboxStore::notKeptText());
+            }
+            return;
+        }
+        send(url, fields, kept);
+    });
+}
+
+void QVShareViewController::send(const QUrl &url, const QList<QPair<QString, QString>> &fields, qint64 kept)
+{
     m_request->postForm(url, fields, _user_Token, [this, kept](const QVShareAnswer &a) {
         m_posting = false;
         // Asked to close meanwhile: the answer is shown and then the sheet closes, whatever it says.

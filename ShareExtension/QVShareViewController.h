@@ -12,6 +12,7 @@
 #include <QJsonValue>
 #include <QPointer>
 #include <QUrl>
+#include <functional>
 
 class QVReleaseShareViewItem;
 class QVShareOutbox;
@@ -108,7 +109,14 @@ private:
     void refuse(HudKind kind, const QString &text);
     void updateDoneButton();
     QVShareOutbox *outbox();
+    // Where the user's articles are read, from the service's launch document (read once a sheet);
+    // `read` false when it could not be asked.
+    void readArticleList(std::function<void(bool read, const QUrl &articles)> then);
+    // The post ends before it is sent: said, and the form is offered again.
+    void postNotSent(const QString &text);
+    // Kept first, then sent.
     void post(const QList<QPair<QString, QString>> &fields, const QList<qint64> &before);
+    void send(const QUrl &url, const QList<QPair<QString, QString>> &fields, qint64 kept);
     QVReleaseShareViewItem *itemForCategory(const QJsonValue &id) const;
     QList<QVMagazinePtr> magazines() const;
 
@@ -128,6 +136,8 @@ private:
     bool m_ended = false;
     bool m_held = false;
     std::unique_ptr<QVShareOutbox> m_outbox;
+    bool m_articleListRead = false;
+    QUrl m_articleList;
     PostOutcome m_outcome = PostOutcome::None;
     QPointer<QWidget> m_watchedWindow;
     HudKind m_hudKind = HudKind::None;

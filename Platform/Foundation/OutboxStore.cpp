@@ -13,7 +13,6 @@
 
 namespace {
 const QString kWrites = QStringLiteral("\"ATOutbox\"");
-const QString kLists = QStringLiteral("\"ATOutboxList\"");
 
 QString stateText(OutboxWrite::State s)
 {
@@ -106,11 +105,15 @@ QString OutboxStore::path()
 
 bool OutboxStore::prepare(SQLiteDB &db)
 {
+    // Earlier versions kept list addresses beside it ("ATOutboxList"); nothing reads them now.
     return db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (\"id\" INTEGER PRIMARY KEY AUTOINCREMENT, \"program\" TEXT,"
                                   " \"pid\" INTEGER, \"state\" TEXT, \"rel\" TEXT, \"body\" BLOB, \"time\" INTEGER)")
-                       .arg(kWrites))
-           && db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (\"rel\" TEXT PRIMARY KEY, \"method\" TEXT, \"href\" TEXT)")
-                          .arg(kLists));
+                       .arg(kWrites));
+}
+
+QString OutboxStore::notKeptText()
+{
+    return QStringLiteral("未能保存，请稍后重试");
 }
 
 OutboxStore::OutboxStore(std::shared_ptr<SQLiteDB> db)
@@ -123,28 +126,51 @@ bool OutboxStore::isOpen() const
     return m_db && m_db->isOpen();
 }
 
-qint64 OutboxStore::keep(OutboxWrite &write)
+OutboxStore::Refusal OutboxStore::refusalOfLastFailure() const
 {
+    return m_db->lastFailureWasLock() ? Refusal::Locked : Refusal::CannotWrite;
+}
+
+qint64 OutboxStore::keep(OutboxWrite &write, Refusal *why)
+{
+    Refusal refused = Refusal::None;
+    const auto refuse = [&](Refusal r) {
+        if (why)
+            *why = r;
+        return qint64(0);
+    };
+    m_lastError.clear();
     if (!isOpen())
-        return 0;
+        return refuse(Refusal::CannotWrite);
     const QByteArray body = bodyOf(write);
     if (body.size() > kMaxRowBytes) {
-        BXLog(QStringLiteral("a write of %1 is too large to be kept (%2 bytes)").arg(write.rel).arg(body.size()));
-        return 0;
+        m_lastError = QStringLiteral("too large to be kept (%1 bytes)").arg(body.size());
+        return refuse(Refusal::TooLarge);
     }
     if (!write.time)
         write.time = QDateTime::currentSecsSinceEpoch();
     qint64 id = 0;
     const bool ok = m_db->transaction([&] {
-        // A store grown past its bound by some fault loses its oldest rows, never the new one.
-        const auto count = m_db->query(QStringLiteral("SELECT count(*) FROM %1").arg(kWrites));
-        if (!count)
+        const auto count = [&]() -> std::optional<qint64> {
+            const auto rows = m_db->query(QStringLiteral("SELECT count(*) FROM %1").arg(kWrites));
+            return rows ? std::optional<qint64>(rows->value(0).value(0).toLongLong()) : std::nullopt;
+        };
+        std::optional<qint64> held = count();
+        if (!held)
             return false;
-        const qint64 over = count->value(0).value(0).toLongLong() - (kMaxRows - 1);
-        if (over > 0
-            && !m_db->exec(QStringLiteral("DELETE FROM %1 WHERE \"id\" IN (SELECT \"id\" FROM %1 ORDER BY \"id\" LIMIT ?)").arg(kWrites),
-                           {over}))
-            return false;
+        if (*held >= kMaxRows) {
+            // Room is made only of rows that are neither on their way nor waiting for the service's
+            // word (a state no writer gives); those writes are never dropped.
+            if (!m_db->exec(QStringLiteral("DELETE FROM %1 WHERE \"state\" IS NULL OR \"state\" NOT IN ('sent', 'unknown')").arg(kWrites)))
+                return false;
+            held = count();
+            if (!held)
+                return false;
+            if (*held >= kMaxRows) {
+                refused = Refusal::Full;
+                return false;
+            }
+        }
         if (!m_db->exec(QStringLiteral("INSERT INTO %1 (\"program\", \"pid\", \"state\", \"rel\", \"body\", \"time\") VALUES (?,?,?,?,?,?)")
                             .arg(kWrites),
                         {write.program, write.pid, stateText(write.state), write.rel, body, write.time}))
@@ -153,10 +179,14 @@ qint64 OutboxStore::keep(OutboxWrite &write)
         return true;
     });
     if (!ok) {
-        BXLog(QStringLiteral("a write of %1 could not be kept: %2").arg(write.rel, m_db->lastError()));
-        return 0;
+        if (refused == Refusal::None)
+            refused = refusalOfLastFailure();
+        m_lastError = refused == Refusal::Full ? QStringLiteral("%1 writes wait for the service's word").arg(kMaxRows) : m_db->lastError();
+        return refuse(refused);
     }
     write.id = id;
+    if (why)
+        *why = Refusal::None;
     return id;
 }
 
@@ -181,15 +211,57 @@ bool OutboxStore::remove(qint64 id)
         [&] { return m_db->exec(QStringLiteral("DELETE FROM %1 WHERE \"id\" = ?").arg(kWrites), {id}); });
 }
 
-QList<OutboxWrite> OutboxStore::writes(QList<qint64> *unreadable)
+bool OutboxStore::removeAll(const QList<qint64> &ids, const QList<OutboxWrite> &updates)
+{
+    if (!isOpen())
+        return false;
+    if (ids.isEmpty() && updates.isEmpty())
+        return true;
+    return m_db->transaction([&] {
+        for (const OutboxWrite &w : updates) {
+            const QByteArray body = bodyOf(w);
+            if (body.size() <= kMaxRowBytes
+                && !m_db->exec(QStringLiteral("UPDATE %1 SET \"state\" = ?, \"body\" = ? WHERE \"id\" = ?").arg(kWrites),
+                               {stateText(w.state), body, w.id}))
+                return false;
+        }
+        for (qint64 id : ids)
+            if (!m_db->exec(QStringLiteral("DELETE FROM %1 WHERE \"id\" = ?").arg(kWrites), {id}))
+                return false;
+        return true;
+    });
+}
+
+QList<OutboxWrite> OutboxStore::writes(QList<qint64> *unreadable, bool sent, bool *read)
+{
+    return this->read(QString(), {}, unreadable, sent, read);
+}
+
+QList<OutboxWrite> OutboxStore::writesOf(const QStringList &rels, bool sent)
+{
+    if (rels.isEmpty())
+        return {};
+    QVariantList params;
+    for (const QString &rel : rels)
+        params << rel;
+    const QString marks = QStringList(rels.size(), QStringLiteral("?")).join(QLatin1Char(','));
+    return read(QStringLiteral("WHERE \"rel\" IN (%1)").arg(marks), params, nullptr, sent, nullptr);
+}
+
+QList<OutboxWrite> OutboxStore::read(const QString &where, const QVariantList &params, QList<qint64> *unreadable, bool sent, bool *read)
 {
     QList<OutboxWrite> out;
+    if (read)
+        *read = false;
     if (!isOpen())
         return out;
-    const auto rows = m_db->query(
-        QStringLiteral("SELECT \"id\", \"program\", \"pid\", \"state\", \"rel\", \"body\", \"time\" FROM %1 ORDER BY \"id\"").arg(kWrites));
+    const auto rows = m_db->query(QStringLiteral("SELECT \"id\", \"program\", \"pid\", \"state\", \"rel\", %2, \"time\" FROM %1 %3 ORDER BY \"id\"")
+                                      .arg(kWrites, sent ? QStringLiteral("\"body\"") : QStringLiteral("''"), where),
+                                  params);
     if (!rows)
         return out;
+    if (read)
+        *read = true;
     for (const QVariantList &r : *rows) {
         OutboxWrite w;
         w.id = r.value(0).toLongLong();
@@ -202,7 +274,7 @@ QList<OutboxWrite> OutboxStore::writes(QList<qint64> *unreadable)
         const QVariant body = r.value(5);
         const bool textual = body.typeId() == QMetaType::QByteArray || body.typeId() == QMetaType::QString;
         if (w.id <= 0 || w.rel.isEmpty() || !textual || (state != QLatin1String("sent") && state != QLatin1String("unknown"))
-            || !readBody(body.toByteArray(), w)) {
+            || (sent && !readBody(body.toByteArray(), w))) {
             if (unreadable && w.id > 0)
                 *unreadable << w.id;
             continue;
@@ -212,36 +284,32 @@ QList<OutboxWrite> OutboxStore::writes(QList<qint64> *unreadable)
     return out;
 }
 
-bool OutboxStore::changedElsewhere()
+void OutboxStore::releaseMemory()
+{
+    if (m_db)
+        m_db->releaseMemory();
+}
+
+bool OutboxStore::changedElsewhere(const QString &ownProgram)
 {
     if (!isOpen())
         return false;
+    // The file's own count of commits by other connections first: nothing to read while it stands.
     const qint64 now = m_db->dataVersion();
-    const bool changed = m_version >= 0 && now != m_version;
-    m_version = now;
-    return changed;
-}
-
-bool OutboxStore::setListAddress(const QString &rel, const QString &method, const QString &href)
-{
-    if (!isOpen())
+    if (now < 0 || now == m_version)
         return false;
-    if (listAddress(rel) == qMakePair(method, href))
-        return true;
-    return m_db->transaction([&] {
-        return m_db->exec(QStringLiteral("INSERT OR REPLACE INTO %1 (\"rel\", \"method\", \"href\") VALUES (?,?,?)").arg(kLists),
-                          {rel, method, href});
-    });
-}
-
-QPair<QString, QString> OutboxStore::listAddress(const QString &rel)
-{
-    if (!isOpen())
-        return {};
-    const auto rows = m_db->query(QStringLiteral("SELECT \"method\", \"href\" FROM %1 WHERE \"rel\" = ?").arg(kLists), {rel});
+    // Another connection wrote: one of this program's (its writes are kept on a connection of their
+    // own) or another program's. Only the rows of other programs are news.
+    const auto rows = m_db->query(QStringLiteral("SELECT count(*), coalesce(max(\"id\"), 0) FROM %1 WHERE \"program\" IS NOT ?").arg(kWrites),
+                                  {ownProgram});
     if (!rows || rows->isEmpty())
-        return {};
-    return {rows->first().value(0).toString(), rows->first().value(1).toString()};
+        return false;
+    m_version = now;
+    const QString others = QStringLiteral("%1/%2").arg(rows->first().value(0).toLongLong()).arg(rows->first().value(1).toLongLong());
+    const bool first = m_others.isNull();
+    const bool changed = !first && others != m_others;
+    m_others = others;
+    return changed;
 }
 
 void OutboxStore::eachRow(const QJsonValue &v, const QStringList &fields, const std::function<void(const QJsonObject &, qint64)> &visit)

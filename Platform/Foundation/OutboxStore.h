@@ -39,6 +39,17 @@ struct OutboxWrite {
 class OutboxStore
 {
 public:
+    // Why a write was not kept (and so must not be sent).
+    enum class Refusal {
+        None,
+        TooLarge,    // its row would pass kMaxRowBytes
+        Full,        // kMaxRows writes are on their way or wait for the service's word
+        Locked,      // another program held the store past the wait
+        CannotWrite, // the store cannot be opened or written
+    };
+    // What the sender of a write hears when it was not kept: nothing was sent, and it can try again.
+    static QString notKeptText();
+
     // The account store file, inside Documents of the shared home.
     static QString path();
     // Creates the tables (the caller's transaction).
@@ -47,22 +58,29 @@ public:
     explicit OutboxStore(std::shared_ptr<SQLiteDB> db);
     bool isOpen() const;
 
-    // Keeps a write; its id, or 0 when it could not be kept (the store is full of larger rows than
-    // it takes, or cannot be written).
-    qint64 keep(OutboxWrite &write);
+    // Keeps a write; its id, or 0 when it could not be kept (`why` says why). The bound is never
+    // made room for by dropping a row on its way or waiting for the service's word: only rows that
+    // are neither (left by some fault) go; with none of those, the new write is refused.
+    qint64 keep(OutboxWrite &write, Refusal *why = nullptr);
+    // Why the last keep failed, for the log.
+    QString lastError() const { return m_lastError; }
     bool update(const OutboxWrite &write);
     bool remove(qint64 id);
+    // Takes out every one of `ids` and writes every one of `updates` again, in one transaction.
+    bool removeAll(const QList<qint64> &ids, const QList<OutboxWrite> &updates = {});
     // Every write kept, oldest first; a row that cannot be read as one is passed over (its id goes
-    // to `unreadable`).
-    QList<OutboxWrite> writes(QList<qint64> *unreadable = nullptr);
-    // Whether another connection (another program, or another part of this one) has committed to
-    // the file since the last call.
-    bool changedElsewhere();
-
-    // Where a list that shows new records is read ("GET" and the address), by its rel: Quiv writes
-    // the addresses it knows, the share target reads them before it posts.
-    bool setListAddress(const QString &rel, const QString &method, const QString &href);
-    QPair<QString, QString> listAddress(const QString &rel);
+    // to `unreadable`). Without `sent`, only which write each is (what was sent is not read). `read`
+    // says whether the store could be read at all (another program's lock, say).
+    QList<OutboxWrite> writes(QList<qint64> *unreadable = nullptr, bool sent = true, bool *read = nullptr);
+    // The writes of `rels` only, oldest first; without `sent`, each as which write it is (what was
+    // sent is not read).
+    QList<OutboxWrite> writesOf(const QStringList &rels, bool sent = false);
+    // Hands back the memory a large read or write left in the connection's cache.
+    void releaseMemory();
+    // Whether a program other than `ownProgram` has kept or taken out a write since the last call
+    // (the first call only takes note). Cheap while nobody committed to the file; a store that
+    // cannot be read now reports no change (it is asked again later).
+    bool changedElsewhere(const QString &ownProgram);
 
     // Calls `visit` with each object of `v` that carries an "id" (a whole number, or the text of one)
     // and each of `fields` (a list's rows), looked at within a bound, so a huge answer costs a bounded
@@ -77,6 +95,10 @@ public:
     static constexpr int kMaxRows = 500;
 
 private:
+    Refusal refusalOfLastFailure() const;
+    QList<OutboxWrite> read(const QString &where, const QVariantList &params, QList<qint64> *unreadable, bool sent, bool *read);
     std::shared_ptr<SQLiteDB> m_db;
     qint64 m_version = -1;
+    QString m_others;
+    QString m_lastError;
 };

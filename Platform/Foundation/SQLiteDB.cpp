@@ -140,6 +140,12 @@ void SQLiteDB::setBusyTimeout(int ms)
         sqlite3_busy_timeout(m_db, ms);
 }
 
+void SQLiteDB::releaseMemory()
+{
+    if (m_db)
+        sqlite3_db_release_memory(m_db);
+}
+
 qint64 SQLiteDB::dataVersion()
 {
     const auto rows = query(QStringLiteral("PRAGMA data_version"));

@@ -53,6 +53,8 @@ public:
     void setBusyTimeout(int ms);
     // Changes with every commit another connection (of any process) makes to the file.
     qint64 dataVersion();
+    // Hands back the memory the connection's page cache holds (after a large read or write).
+    void releaseMemory();
 
 private:
     bool fail(const QString &what);

@@ -5,12 +5,17 @@
 class SQLiteDB;
 
 // Opening a store file that more than one program uses (the account store: Quiv and sendToQuiv).
-// A file that cannot be read as a database (not one, or damaged) is set aside, kept beside it with
-// its time in the name ("<name>.unreadable-<yyyyMMdd-HHmmss>", with its journal), and a new one is
-// made, so what is written next holds. A file another program holds locked is waited for within a
-// bound; still locked after it, the connection stays open and the caller tries again later. What
-// was done is said in the debug log.
+// A file that cannot be read as a database (not one, or damaged), or something in its place that
+// cannot be opened or written there (a folder, a file that cannot be made the owner's), is set
+// aside, kept beside it with its time in the name ("<name>.unreadable-<yyyyMMdd-HHmmss>", with its
+// journal; only the newest kKeptAside of them), and a new one is made, so what is written next
+// holds; where it cannot be set aside, the store cannot be used (Failed). A file another program
+// holds locked is waited for within a bound; still locked after it, the connection stays open and
+// the caller tries again later. What was done is said in the debug log.
 namespace SQLiteStoreFile {
+// How many set-aside stores are kept beside the file; older ones go.
+constexpr int kKeptAside = 3;
+
 enum class State {
     Ready,  // read and prepared
     Locked, // another program holds it: tryAgain() later

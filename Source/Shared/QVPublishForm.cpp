@@ -1,4 +1,5 @@
 #include "Source/Shared/QVPublishForm.h"
+#include "Source/Shared/QVInputBound.h"
 
 #include "Platform/UI/UIControls.h"
 #include "Platform/UI/UIGesture.h"
@@ -106,6 +107,8 @@ void QVPublishForm::build(QWidget *host, const QRectF &frame, UITableViewDataSou
     clearGround(title);
     connect(title, &QLineEdit::returnPressed, title, [title]() { title->clearFocus(); });
     title->show();
+    // A title and a recommendation as long as a publish can be kept with.
+    QVInputBound::bound(title);
     m_title = title;
     auto *line1 = new UIView(QRectF(0, 45, W, 1), top);
     line1->setObjectName(QStringLiteral("_topViewLine1"));
@@ -140,6 +143,7 @@ void QVPublishForm::build(QWidget *host, const QRectF &frame, UITableViewDataSou
     rec->installEventFilter(this);
     connect(rec, &QPlainTextEdit::textChanged, this, [this]() { textDidChange(); });
     rec->show();
+    QVInputBound::bound(rec);
     m_rec = rec;
     m_fontHeight = textHeight(QStringLiteral("推荐语"), rec->font(), W - 30 - 15);
     auto *placeholder = new UILabel(QRectF(15, line2Bottom, W - 30, 45), top);

@@ -3,6 +3,8 @@
 // a fixed time later. Runs a bare Qt Widgets window and Quiv alternately in one run.
 // Run it on its own X server (see run.sh); it polls the root window's pixels.
 #include "../Series.h"
+#include "Platform/Foundation/OutboxStore.h"
+#include "Platform/Foundation/SQLiteDB.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -32,7 +34,32 @@ struct Run {
     double tabs = -1;        // ms from before start to the tabs on screen
     double afterDelay = -1;  // ms from the end of the launch delay to the tabs (the app's own clock)
     double residentMb = -1;
+    double cleared = -1;     // ms from the tabs to the kept rows taken out (the app's own clock)
 };
+
+// Fills the account store of `home` with `rows` kept writes that no start waits for (the home is
+// signed out), as a store left by runs that ended inside their answers holds them.
+bool keepRows(const QString &home, int rows)
+{
+    SQLiteDB db;
+    if (!db.open(home + QStringLiteral("/Documents/ATDataModel.sqlite"), true))
+        return false;
+    return db.transaction([&] {
+        if (!OutboxStore::prepare(db))
+            return false;
+        for (int n = 0; n < rows; ++n) {
+            const QByteArray body = QByteArray("{\"params\":[[\"url\",\"https://blog.example.com/p") + QByteArray::number(n)
+                                    + "\"],[\"title\",\"来自 blog.example.com 的文章\"],[\"description\",\"\"],[\"img_id\",0],"
+                                      "[\"magazine\",501],[\"category\",8]],\"href\":\"http://127.0.0.1/api.php/article/add\","
+                                      "\"notes\":{\"idKey\":\"\",\"excluded\":[],\"shows\":{}}}";
+            if (!db.exec(QStringLiteral("INSERT INTO \"ATOutbox\" (\"program\", \"pid\", \"state\", \"rel\", \"body\", \"time\")"
+                                        " VALUES ('Quiv', 1, 'sent', 'article.add', ?, 0)"),
+                         {body}))
+                return false;
+        }
+        return true;
+    });
+}
 
 QImage grabScreen()
 {
@@ -102,7 +129,7 @@ std::optional<Run> measure(const QString &program, const QStringList &args, cons
     QRect area;
     QImage launchBottom;
     QByteArray out;
-    double delayEnd = -1, rootAt = -1;
+    double delayEnd = -1, rootAt = -1, clearedAt = -1;
     while (clock.elapsed() < kGiveUpMs) {
         QCoreApplication::processEvents();
         out += p.readAllStandardOutput();
@@ -134,6 +161,13 @@ std::optional<Run> measure(const QString &program, const QStringList &args, cons
         }
         QThread::usleep(500);
     }
+    // The kept rows go after the tabs: their time comes from the trace, while the process runs on.
+    const auto clearedLine = [&] {
+        out += p.readAllStandardOutput();
+        for (const QByteArray &line : out.split('\n'))
+            if (line.trimmed().endsWith(" kept rows cleared"))
+                clearedAt = line.trimmed().split(' ').value(0).toDouble();
+    };
     if (run.firstPixels < 0 || (withTabs && run.tabs < 0)) {
         std::fprintf(stderr, "%s: no %s (painted area %d,%d %dx%d, root stage at %.1f ms)\n", qPrintable(program),
                      run.firstPixels < 0 ? "first frame" : "tabs", area.x(), area.y(), area.width(), area.height(), rootAt);
@@ -143,9 +177,15 @@ std::optional<Run> measure(const QString &program, const QStringList &args, cons
     if (withTabs && delayEnd >= 0 && rootAt >= 0)
         run.afterDelay = rootAt - delayEnd;
     const double memAt = (withTabs ? run.tabs : run.firstPixels) + kMemoryAfterMs;
-    while (double(clock.nsecsElapsed()) / 1e6 < memAt)
+    while (double(clock.nsecsElapsed()) / 1e6 < memAt) {
+        // The trace goes on meanwhile (the kept rows taken out come after the tabs).
+        QCoreApplication::processEvents();
         QThread::msleep(5);
+    }
     run.residentMb = residentMb(p.processId());
+    clearedLine();
+    if (clearedAt >= 0 && rootAt >= 0)
+        run.cleared = clearedAt - rootAt;
     stop(p);
     return run;
 }
@@ -157,10 +197,13 @@ struct Variant {
     bool quiv = false;
     bool cold = false;
     bool noGl = false;
-    Series firstPixels, tabs, afterDelay, resident;
+    int keptRows = 0;
+    Series firstPixels, tabs, afterDelay, resident, cleared;
     int failed = 0;
     int binary = 0;
 };
+// Warm starts whose account store holds this many kept rows that no start waits for.
+constexpr int kKeptRows[] = {500, 10000};
 }
 
 int main(int argc, char **argv)
@@ -197,7 +240,7 @@ int main(int argc, char **argv)
     };
     const QStringList quivArgs{"--version-host", host, "--screen", parser.value(screenOpt), "--startup-trace"};
 
-    QList<Variant> variants{{"bare window", false, false, false, {}, {}, {}, {}, 0}};
+    QList<Variant> variants{{"bare window", false, false, false, 0, {}, {}, {}, {}, {}, 0}};
     std::vector<std::unique_ptr<QTemporaryDir>> warmHomes;
     for (int q = 0; q < quivs.size(); ++q) {
         // Fills the warm home: launch cache, token, intro seen.
@@ -210,7 +253,12 @@ int main(int argc, char **argv)
         const QString name = quivs.size() > 1 ? QStringLiteral("Quiv#%1").arg(q + 1) : QStringLiteral("Quiv");
         for (const auto &[suffix, cold, noGl] : {std::tuple{" cold", true, false}, std::tuple{" warm", false, false},
                                                  std::tuple{" warm, no GL", false, true}}) {
-            Variant v{name + QLatin1String(suffix), true, cold, noGl, {}, {}, {}, {}, 0};
+            Variant v{name + QLatin1String(suffix), true, cold, noGl, 0, {}, {}, {}, {}, {}, 0};
+            v.binary = q;
+            variants << v;
+        }
+        for (int rows : kKeptRows) {
+            Variant v{name + QStringLiteral(" warm, %1 kept").arg(rows), true, false, false, rows, {}, {}, {}, {}, {}, 0};
             v.binary = q;
             variants << v;
         }
@@ -224,6 +272,10 @@ int main(int argc, char **argv)
                 QTemporaryDir home;
                 r = measure(quivs[v.binary], quivArgs, quivEnv(home.path(), v.noGl), true);
             } else {
+                if (v.keptRows && !keepRows(warmHomes[v.binary]->path(), v.keptRows)) {
+                    std::fprintf(stderr, "cannot keep %d rows in the warm home\n", v.keptRows);
+                    return 1;
+                }
                 r = measure(quivs[v.binary], quivArgs, quivEnv(warmHomes[v.binary]->path(), v.noGl), true);
             }
             if (!r) {
@@ -234,6 +286,8 @@ int main(int argc, char **argv)
             v.tabs.add(r->tabs);
             v.afterDelay.add(r->afterDelay);
             v.resident.add(r->residentMb);
+            if (r->cleared >= 0)
+                v.cleared.add(r->cleared);
         }
         std::fprintf(stderr, "round %d of %d\n", i + 1, runs);
     }
@@ -242,9 +296,10 @@ int main(int argc, char **argv)
     for (int q = 0; quivs.size() > 1 && q < quivs.size(); ++q)
         std::printf("Quiv#%d: %s\n", q + 1, qPrintable(quivs[q]));
     for (const Variant &v : variants) {
-        std::printf("%-19s first pixels %s | tabs on screen %s | tabs after the delay %s | resident %s%s\n",
+        std::printf("%-24s first pixels %s | tabs on screen %s | tabs after the delay %s | resident %s%s%s\n",
                     qPrintable(v.name), qPrintable(v.firstPixels.text("ms")), qPrintable(v.tabs.text("ms")),
                     qPrintable(v.afterDelay.text("ms")), qPrintable(v.resident.text("MB")),
+                    v.keptRows ? qPrintable(QStringLiteral(" | rows taken out %1 after the tabs").arg(v.cleared.text("ms"))) : "",
                     v.failed ? qPrintable(QStringLiteral(" (%1 failed)").arg(v.failed)) : "");
     }
     const Variant &bare = variants[0];
@@ -255,15 +310,30 @@ int main(int argc, char **argv)
         const double fp = v.firstPixels.median() / bare.firstPixels.median();
         const double rss = v.resident.median() / bare.resident.median();
         const double budget = v.cold ? 150 : 60;
-        std::printf("%-19s first pixels %.2fx %s | resident %.2fx %s | tabs after the delay %.1f ms %s\n",
+        std::printf("%-24s first pixels %.2fx %s | resident %.2fx %s | tabs after the delay %.1f ms %s\n",
                     qPrintable(v.name), fp, fp <= 1.5 ? "met" : "NOT met", rss, rss <= 1.7 ? "met" : "NOT met",
                     v.afterDelay.median(), v.afterDelay.median() <= budget ? "met" : "NOT met");
     }
-    for (int i = 1; i + 2 < variants.size(); i += 3) {
+    const int perBinary = 3 + int(std::size(kKeptRows));
+    for (int i = 1; i + 2 < variants.size(); i += perBinary) {
         const Variant &warm = variants[i + 1], &noGl = variants[i + 2];
         std::printf("%s: GL integration costs %.1f ms to the first pixels and %.1f MB resident (warm, medians)\n",
                     qPrintable(warm.name.section(' ', 0, 0)), warm.firstPixels.median() - noGl.firstPixels.median(),
                     warm.resident.median() - noGl.resident.median());
+    }
+    // The kept rows' own line: the tabs with 0, 500 and 10,000 rows no start waits for.
+    for (int i = 1; i + perBinary - 1 < variants.size(); i += perBinary) {
+        const Variant &warm = variants[i + 1];
+        QStringList figures{QStringLiteral("0: %1 ms").arg(warm.afterDelay.median(), 0, 'f', 1)};
+        for (int k = 0; k < int(std::size(kKeptRows)); ++k) {
+            const Variant &v = variants[i + 3 + k];
+            figures << QStringLiteral("%1: %2 ms (rows out %3 ms after)")
+                           .arg(v.keptRows)
+                           .arg(v.afterDelay.median(), 0, 'f', 1)
+                           .arg(v.cleared.median(), 0, 'f', 1);
+        }
+        std::printf("%s: kept rows no start waits for, tabs after the delay (medians) %s\n",
+                    qPrintable(warm.name.section(' ', 0, 0)), qPrintable(figures.join(QStringLiteral(" | "))));
     }
     return 0;
 }

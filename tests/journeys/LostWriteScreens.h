@@ -27,19 +27,7 @@ protected:
     qint64 me() const { return DevWorld::kMe; }
 
     // The publish tab with the form of `link`, once prepared.
-    QVReleaseArticleViewController *publishForm(const QString &link)
-    {
-        QGuiApplication::clipboard()->setText(link);
-        AppDelegate::shared()->setPasteboardStr(link);
-        selectTab(2);
-        auto *publish = qobject_cast<QVReleaseArticleViewController *>(top(2));
-        [&] {
-            QVERIFY2(publish, "no publish tab");
-            QTRY_VERIFY_WITH_TIMEOUT(publish->bxAddPrepare() && publish->preparedLink() == link, 10000);
-        }();
-        settle();
-        return publish;
-    }
+    QVReleaseArticleViewController *publishForm(const QString &link) { return publishTab(link); }
     // The first magazine and a column chosen, then ✓ (which must be offered).
     static void publishIntoFirstMagazine(QVReleaseArticleViewController *publish)
     {

@@ -22,6 +22,7 @@
 #include "Platform/UI/UIViewController.h"
 #include "Source/Core/HomeMain/Controller/BXHomeMainViewController.h"
 #include "Source/Core/LoginAndRegister/Controller/QVLoginViewController.h"
+#include "Source/Core/PublishArticle/Controller/QVReleaseArticleViewController.h"
 #include "Source/Core/MineMain/Controller/BXMineMainViewController.h"
 #include "Source/Core/MineMain/Message/BXMessageViewController.h"
 #include "Source/Core/MineMain/Setting/Controller/BXSettingViewController.h"
@@ -38,6 +39,8 @@
 #include "tests/support/TestHome.h"
 #include "tests/support/TestServer.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QNetworkAccessManager>
 #include <QTemporaryDir>
@@ -52,6 +55,8 @@ protected:
     std::unique_ptr<TestServer> m_server;
     std::unique_ptr<DevWorld> m_world;
     QStringList m_stages;
+    // Called with each start-up stage as it comes, so a test can act at a stage before the next.
+    std::function<void(const QString &)> m_onStage;
 
     void startTest()
     {
@@ -119,7 +124,11 @@ protected:
         QVERIFY2(m_world, qPrintable(error));
         BXApiHelper::setVersionHost(m_server->baseUrl());
         m_stages.clear();
-        AppDelegate::setStageObserver([this](const QString &s) { m_stages << s; });
+        AppDelegate::setStageObserver([this](const QString &s) {
+            m_stages << s;
+            if (m_onStage)
+                m_onStage(s);
+        });
         AppDelegate::shared()->didFinishLaunchingWithOptions(options);
         QTRY_VERIFY_WITH_TIMEOUT(m_stages.contains("root"), 15000);
         QVERIFY(tabs());
@@ -336,6 +345,21 @@ protected:
         QTRY_VERIFY(UIAlertView::topAlert());
         clickAlert(1);
         settle();
+    }
+
+    // The publish tab with `link` copied, once its prepare answer for that link is in.
+    QVReleaseArticleViewController *publishTab(const QString &link)
+    {
+        QGuiApplication::clipboard()->setText(link);
+        AppDelegate::shared()->setPasteboardStr(link);
+        selectTab(2);
+        auto *publish = qobject_cast<QVReleaseArticleViewController *>(top(2));
+        [&] {
+            QVERIFY2(publish, "no publish tab");
+            QTRY_VERIFY_WITH_TIMEOUT(publish->bxAddPrepare() && publish->preparedLink() == link, 10000);
+        }();
+        settle();
+        return publish;
     }
 
     BXHomeMainViewController *homeScreen()

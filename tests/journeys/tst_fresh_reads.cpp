@@ -300,8 +300,9 @@ class TestFreshReads : public QObject, public ShellJourney
         const int before = m_server->requestCount(pathOf(rel));
         HttpClient::setDeadlineMs(3000);
         tap(button);
+        // It goes once it is kept (a moment later, off the event loop's way).
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->requestCount(pathOf(rel)) > before || inFlight(pathOf(rel)) > 0, true, 10000);
         HttpClient::setDeadlineMs(0);
-        QCOMPARE(m_server->requestCount(pathOf(rel)) > before || inFlight(pathOf(rel)) > 0, true);
         // Its deadline passes.
         QTRY_COMPARE_WITH_TIMEOUT(inFlight(pathOf(rel)), 0, 20000);
         if (kept)

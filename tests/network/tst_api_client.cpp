@@ -773,6 +773,59 @@ private slots:
         BXUnknownWrites::forgetAll();
     }
 
+    // Every write is in the account store before its request goes, the quiet ones too: with what was
+    // sent, or as which write it was when it carries a password or a code (never those fields); its
+    // answer takes it out.
+    void everyWriteIsKeptBeforeItGoes_data()
+    {
+        QTest::addColumn<QString>("rel");
+        QTest::addColumn<QVariantMap>("sent");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("a report") << "article.report" << QVariantMap{{"id", 7}} << "[[\"id\",7]]";
+        QTest::newRow("a share") << "article.share" << QVariantMap{{"id", 7}} << "[[\"id\",7]]";
+        QTest::newRow("a code asked for") << "account.get_code" << QVariantMap{{"mobile", "13800138000"}, {"type", "1"}}
+                                          << "[[\"mobile\",\"13800138000\"],[\"type\",\"1\"]]";
+        QTest::newRow("a password change") << "account.change_pwd" << QVariantMap{{"old_password", "old-secret"}, {"password", "new-secret"}}
+                                           << "[]";
+        QTest::newRow("a password reset") << "account.forget_password"
+                                          << QVariantMap{{"code", "4321"}, {"mobile", "13800138000"}, {"password", "new-secret"}} << "[]";
+        QTest::newRow("a subscription") << "magazine.subscribe" << QVariantMap{{"id", 7}} << "[[\"id\",7]]";
+    }
+    void everyWriteIsKeptBeforeItGoes()
+    {
+        QFETCH(QString, rel);
+        QFETCH(QVariantMap, sent);
+        QFETCH(QString, kept);
+        BXParamDic params;
+        for (auto it = sent.begin(); it != sent.end(); ++it)
+            params.insert(it.key(), it.value());
+        BXCDataHelper::resetForTests();
+        QVERIFY(BXCDataHelper::sharedInstance()->saveuserdata(QJsonObject{{"id", 1001}, {"token", "t"}}));
+        m_server->setJson("/w", envelope());
+        m_server->holdAnswers([](const TestRequest &r) { return r.path == QLatin1String("/w"); });
+        ApiOutcome out;
+        BXApiHelper::defaultBXApiHelper()->requestWithBXAction(makeAction("POST", m_server->url("/w"), rel), params, {},
+                                                               out.success(), out.sysFailure(), out.httpFailure());
+        QVERIFY(m_server->waitForRequests(1));
+        // As another program sees the file while the answer is held.
+        auto rows = [] {
+            BXSQLiteDB db;
+            const auto found = db.open(BXCDataHelper::storePath()) ? db.query(QStringLiteral("SELECT \"rel\", \"body\" FROM \"ATOutbox\""))
+                                                                   : std::nullopt;
+            return found ? *found : QList<QVariantList>();
+        };
+        QCOMPARE(rows().size(), 1);
+        QCOMPARE(rows().first().value(0).toString(), rel);
+        const QJsonObject body = QJsonDocument::fromJson(rows().first().value(1).toByteArray()).object();
+        QCOMPARE(QString::fromUtf8(QJsonDocument(body.value("params").toArray()).toJson(QJsonDocument::Compact)), kept);
+        QVERIFY(!rows().first().value(1).toByteArray().contains("secret"));
+        m_server->holdAnswers({});
+        m_server->releaseAllHeld();
+        out.wait();
+        QTRY_VERIFY(rows().isEmpty());
+        BXCDataHelper::resetForTests();
+    }
+
     // An outcome nobody knows is kept in the account store until the service says: a new process on
     // the same home (signed in) takes it back and holds the same write back; rows that are not such a
     // write (broken, of another type, naming another write than their parameters) are passed over.
@@ -822,7 +875,8 @@ private slots:
         BXUnknownWrites::restoreKept();
         QVERIFY(BXUnknownWrites::isUnknown(BXChangeKind::Subscription, 7));
         QVERIFY(!BXUnknownWrites::isUnknown(BXChangeKind::Subscription, 8));
-        // What was passed over is no longer kept.
+        // What was passed over is no longer kept, once the start has taken it out.
+        BXUnknownWrites::clearPassedOver();
         QCOMPARE(BXCDataHelper::sharedInstance()->unknownWritesKept().size(), 3);
         {
             BXSQLiteDB db;
@@ -864,6 +918,7 @@ private slots:
         BXUnknownWrites::resetForTests();
         BXUnknownWrites::restoreKept();
         QVERIFY(!BXUnknownWrites::isUnknown(BXChangeKind::Subscription, 7));
+        BXUnknownWrites::clearPassedOver();
         QVERIFY(BXCDataHelper::sharedInstance()->unknownWritesKept().isEmpty());
         BXCDataHelper::resetForTests();
     }

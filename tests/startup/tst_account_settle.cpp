@@ -13,6 +13,7 @@
 #include "DevService.h"
 #include "Platform/Foundation/AppConfig.h"
 #include "Platform/Foundation/DebugLog.h"
+#include "Platform/Foundation/OutboxKeeper.h"
 #include "Platform/Foundation/Scheduler.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/Network/HttpClient.h"
@@ -42,6 +43,17 @@
 #include <memory>
 
 namespace {
+// An account write kept as the outbox keeps one before it goes (off the main thread), then begun.
+qint64 beginAccountWrite(const QString &rel)
+{
+    auto kept = std::make_shared<qint64>(-1);
+    BXCDataHelper::sharedInstance()->keeper()->keep(BXCDataHelper::accountWriteRow(rel), qApp,
+                                                    [kept](const OutboxWrite &w, OutboxStore::Refusal) { *kept = w.id; });
+    if (!QTest::qWaitFor([kept] { return *kept >= 0; }, 10000) || *kept <= 0)
+        return 0;
+    BXCDataHelper::accountWriteBegun(*kept);
+    return *kept;
+}
 const char kChildWrite[] = "QUIV_SETTLE_CHILD_WRITE";
 const char kChildService[] = "QUIV_SETTLE_CHILD_SERVICE";
 const QString kNewName = QStringLiteral("新的昵称");
@@ -490,13 +502,13 @@ private Q_SLOTS:
     {
         BXCDataHelper::sharedInstance()->saveAccountStaticInfo();
         BXCDataHelper::sharedInstance()->saveCopyAccountInfo(QJsonObject{{"id", 1001}, {"nickname", "开发用户"}});
-        BXCDataHelper::beginAccountWrite("account.logout"); // left by an earlier run
+        beginAccountWrite("account.logout"); // left by an earlier run
         readHomeAfresh();
         const BXData guest(BXModelPtr(BXMyHomeModel::fromJson(QJsonObject{{"user", QJsonObject{{"id", 0}}}})));
         auto active = [] { return BXCDataHelper::sharedInstance()->account()->active(); };
 
         const BXAccountSession::AccountReadAnswer before = BXAccountSession::settleOnAnswer();
-        const qint64 login = BXCDataHelper::beginAccountWrite("account.login");
+        const qint64 login = beginAccountWrite("account.login");
         const BXAccountSession::AccountReadAnswer during = BXAccountSession::settleOnAnswer();
         QVERIFY(!before(1, guest));
         QVERIFY(!during(1, guest));

@@ -1,5 +1,7 @@
 #include "BaseLib/Tool/DataStore/BXCDataHelper.h"
 #include "BaseLib/Tool/DataStore/BXSQLiteDB.h"
+#include "Platform/Foundation/OutboxStore.h"
+#include "Platform/Foundation/SQLiteStoreFile.h"
 #include "Platform/Foundation/AppConfig.h"
 #include "Platform/Foundation/AppPaths.h"
 #include "Platform/Foundation/DebugLog.h"
@@ -90,6 +92,11 @@ private slots:
     void unreadableStore_isSetAsideAndMadeAnew();
     void lockedStore_isWaitedForThenRead();
     void earlierUnknownWrites_areTakenIn();
+    void setAsideStores_onlyTheNewestAreKept();
+    void somethingElseInItsPlace_isSetAsideOrSaid_data();
+    void somethingElseInItsPlace_isSetAsideOrSaid();
+    void fullOutbox_neverDropsAWriteOnItsWayOrUnknown();
+    void lockedSave_standsForTheRunAndIsWrittenOnceFree();
 
 private:
     std::unique_ptr<TestHome> m_home;
@@ -634,4 +641,141 @@ void StoreTest::earlierUnknownWrites_areTakenIn()
     params.append(QJsonArray{"id", 7});
     QCOMPARE(row.value("params").toArray(), params);
     QCOMPARE(rowCount(QStringLiteral("ATUnknownWrite")), -1);
+}
+
+// A store damaged at every start leaves only the newest few set aside beside it.
+void StoreTest::setAsideStores_onlyTheNewestAreKept()
+{
+    QDir docs(AppPaths::documents());
+    for (int start = 0; start < SQLiteStoreFile::kKeptAside + 3; ++start) {
+        BXCDataHelper::resetForTests();
+        QFile file(BXCDataHelper::storePath());
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray(4096, char('a' + start)));
+        file.close();
+        QVERIFY(BXCDataHelper::sharedInstance()->isOpen());
+    }
+    const QStringList stores = docs.entryList({QStringLiteral("ATDataModel.sqlite.unreadable-*")}, QDir::AllEntries | QDir::NoDotAndDotDot);
+    QCOMPARE(stores.size(), SQLiteStoreFile::kKeptAside);
+    // The newest are the ones kept: the last damaged file is among them.
+    bool lastKept = false;
+    for (const QString &name : stores) {
+        QFile kept(docs.filePath(name));
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        lastKept = lastKept || kept.readAll() == QByteArray(4096, char('a' + SQLiteStoreFile::kKeptAside + 2));
+    }
+    QVERIFY(lastKept);
+}
+
+// A folder in the store's place is set aside as an unreadable file is, and the next sign-in is kept;
+// where nothing can be made there (the Documents folder is a file), the store says it cannot be used
+// and nothing is kept, and the account is nobody's rather than a guest's written down.
+void StoreTest::somethingElseInItsPlace_isSetAsideOrSaid_data()
+{
+    QTest::addColumn<QString>("place");
+    QTest::newRow("a folder with a file in it") << "folder";
+    QTest::newRow("the Documents folder is a file") << "documents";
+}
+
+void StoreTest::somethingElseInItsPlace_isSetAsideOrSaid()
+{
+    QFETCH(QString, place);
+    BXCDataHelper::resetForTests();
+    const QString docs = AppPaths::documents();
+    if (place == "folder") {
+        QVERIFY(QDir().mkpath(BXCDataHelper::storePath()));
+        QFile inside(BXCDataHelper::storePath() + QStringLiteral("/x"));
+        QVERIFY(inside.open(QIODevice::WriteOnly));
+    } else {
+        QVERIFY(QDir(docs).removeRecursively());
+        QFile file(docs);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    LogWatch log;
+    BXCDataHelper *store = BXCDataHelper::sharedInstance();
+    if (place == "folder") {
+        QCOMPARE(store->storeState(), BXCDataHelper::StoreState::Ready);
+        QVERIFY(store->storeStateText().isEmpty());
+        QVERIFY(QFileInfo(BXCDataHelper::storePath()).isFile());
+        const QStringList aside = QDir(docs).entryList({QStringLiteral("ATDataModel.sqlite.unreadable-*")}, QDir::Dirs | QDir::NoDotAndDotDot);
+        QCOMPARE(aside.size(), 1);
+        QVERIFY(QFileInfo::exists(docs + QLatin1Char('/') + aside.first() + QStringLiteral("/x")));
+        QVERIFY(store->saveCopyAccountInfo(json(kFullUser)));
+        QVERIFY(reopen()->account()->active());
+    } else {
+        QCOMPARE(store->storeState(), BXCDataHelper::StoreState::Unusable);
+        QCOMPARE(store->storeStateText(), QStringLiteral("本机无法保存账户，暂不能登录"));
+        QVERIFY(!store->keeper());
+        QVERIFY(!store->saveCopyAccountInfo(json(kFullUser)));
+        QVERIFY(!store->account() || !store->account()->active());
+        QVERIFY(!groupActiveState());
+        QVERIFY2(!log.lines.filter(QStringLiteral("cannot be opened")).isEmpty(), qPrintable(log.lines.join('\n')));
+    }
+}
+
+// The outbox's bound makes room only of rows that are neither on their way nor unknown: with only
+// those left, a new write is refused (and must not be sent), and none of them is dropped.
+void StoreTest::fullOutbox_neverDropsAWriteOnItsWayOrUnknown()
+{
+    OutboxStore *outbox = BXCDataHelper::sharedInstance()->outbox();
+    QVERIFY(outbox);
+    auto write = [](OutboxWrite::State state, int n) {
+        return OutboxWrite{0, QStringLiteral("Quiv"), 1, state, QStringLiteral("magazine.subscribe"), {{QStringLiteral("id"), n}}};
+    };
+    BXSQLiteDB db;
+    QVERIFY(db.open(BXCDataHelper::storePath()));
+    QVERIFY(db.transaction([&] {
+        for (int n = 0; n < OutboxStore::kMaxRows; ++n)
+            if (!db.exec(QStringLiteral("INSERT INTO \"ATOutbox\" (\"program\", \"pid\", \"state\", \"rel\", \"body\", \"time\")"
+                                        " VALUES ('Quiv', 1, ?, 'magazine.subscribe', ?, 0)"),
+                         {n % 2 ? QStringLiteral("sent") : QStringLiteral("unknown"),
+                          QByteArray("{\"params\":[[\"id\",") + QByteArray::number(n) + "]],\"href\":\"\",\"notes\":{}}"}))
+                return false;
+        return true;
+    }));
+    OutboxWrite next = write(OutboxWrite::State::Sent, 9999);
+    OutboxStore::Refusal why = OutboxStore::Refusal::None;
+    QCOMPARE(outbox->keep(next, &why), 0);
+    QCOMPARE(why, OutboxStore::Refusal::Full);
+    QCOMPARE(rowCount(QStringLiteral("ATOutbox")), OutboxStore::kMaxRows);
+    QCOMPARE(outbox->writes().first().param(QStringLiteral("id")).toInt(), 0);
+    // A row no writer waits for (a state of its own) makes room; the writes stay.
+    QVERIFY(db.exec(QStringLiteral("UPDATE \"ATOutbox\" SET \"state\" = 'lost' WHERE \"id\" = (SELECT max(\"id\") FROM \"ATOutbox\")")));
+    QVERIFY(outbox->keep(next, &why) > 0);
+    QCOMPARE(why, OutboxStore::Refusal::None);
+    QCOMPARE(rowCount(QStringLiteral("ATOutbox")), OutboxStore::kMaxRows);
+    QCOMPARE(outbox->writes().first().param(QStringLiteral("id")).toInt(), 0);
+    // A row too large is refused before anything is written.
+    OutboxWrite large = write(OutboxWrite::State::Sent, 1);
+    large.params.append({QStringLiteral("description"), QString(OutboxStore::kMaxRowBytes, QLatin1Char('x'))});
+    QCOMPARE(outbox->keep(large, &why), 0);
+    QCOMPARE(why, OutboxStore::Refusal::TooLarge);
+}
+
+// Another program holds the store a moment as the account is saved: the save stands for the run
+// (the main thread waits only a moment) and is written once the lock is gone.
+void StoreTest::lockedSave_standsForTheRunAndIsWrittenOnceFree()
+{
+    BXCDataHelper *store = BXCDataHelper::sharedInstance();
+    QVERIFY(store->saveAccountStaticInfo());
+    auto other = std::make_unique<BXSQLiteDB>();
+    QVERIFY(other->open(BXCDataHelper::storePath()));
+    QVERIFY(other->exec(QStringLiteral("BEGIN EXCLUSIVE")));
+    QVERIFY(store->saveCopyAccountInfo(json("{'id':77,'nickname':'锁住时保存'}")));
+    QVERIFY(store->account()->active());
+    QVERIFY(groupActiveState());
+    store->account()->setLogin_type(1);
+    QVERIFY(store->account()->save());
+    QVERIFY(other->exec(QStringLiteral("COMMIT")));
+    other.reset();
+    // Written by the store's own retry, as another process sees the file.
+    const auto stored = [] {
+        BXSQLiteDB db;
+        const auto rows = db.open(BXCDataHelper::storePath())
+                              ? db.query(QStringLiteral("SELECT \"base_id\", \"login_type\" FROM \"ATAccount\""))
+                              : std::nullopt;
+        return rows && rows->size() == 1 ? rows->first() : QVariantList();
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(stored(), (QVariantList{qint64(77), qint64(1)}), 10000);
+    QCOMPARE(reopen()->account()->nickname(), QStringLiteral("锁住时保存"));
 }

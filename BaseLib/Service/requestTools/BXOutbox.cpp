@@ -11,6 +11,7 @@
 #include "BaseLib/Tool/DataStore/BXCDataHelper.h"
 #include "Platform/Foundation/DebugLog.h"
 #include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/OutboxKeeper.h"
 #include "Platform/Foundation/OutboxStore.h"
 #include "Platform/Network/HttpClient.h"
 
@@ -350,12 +351,39 @@ QSet<qint64> &inFlight()
     static QSet<qint64> rows;
     return rows;
 }
+// Rows this run took out, or passed over and is to take out (the keeper does it off the main
+// thread, so a read meanwhile may still find them): never taken in again.
+QSet<qint64> &leaving()
+{
+    static QSet<qint64> rows;
+    return rows;
+}
+// Rows a start passed over, taken out once the first screen is up (clearPassedOver).
+QList<qint64> &toClear()
+{
+    static QList<qint64> rows;
+    return rows;
+}
 bool g_restoring = false;
 int g_neverSent = 0;
 
+// The rows as this run reads them (on the main thread); null while the store cannot be read.
 OutboxStore *store()
 {
     return BXCDataHelper::sharedInstance()->outbox();
+}
+
+// Writes them, off the main thread; null while the store cannot be written.
+OutboxKeeper *keeper()
+{
+    return BXCDataHelper::sharedInstance()->keeper();
+}
+
+void takeOut(qint64 row)
+{
+    leaving().insert(row);
+    if (OutboxKeeper *k = keeper())
+        k->remove(row);
 }
 
 QJsonArray idsJson(const QSet<qint64> &ids)
@@ -417,7 +445,7 @@ void keepRow(qint64 row)
 {
     if (g_restoring || row <= 0)
         return;
-    OutboxStore *outbox = store();
+    OutboxKeeper *outbox = keeper();
     QList<const Unknown *> of;
     for (const Unknown &u : unknowns())
         if (u.row == row)
@@ -427,8 +455,7 @@ void keepRow(qint64 row)
         if (inFlight().contains(row) || (it != knownRows().end() && BXHeldWrites::keptWithWhatWasSent(it->rel)))
             return;
         knownRows().remove(row);
-        if (outbox)
-            outbox->remove(row);
+        takeOut(row);
         return;
     }
     if (it == knownRows().end() || !outbox)
@@ -801,6 +828,43 @@ void later(std::function<void()> fn)
     QMetaObject::invokeMethod(BXApiHelper::defaultBXApiHelper(), std::move(fn), Qt::QueuedConnection);
 }
 
+// A parameter a write must never leave in a file: a password or a code.
+bool isSecret(const QString &name)
+{
+    const QString n = name.toLower();
+    return n.contains(QLatin1String("password")) || n.contains(QLatin1String("pwd")) || n == QLatin1String("code");
+}
+
+// What a write is kept as before it goes: an account write as which one it was (never its fields),
+// any other write that changes records with what was sent and what the lists of the record it makes
+// held, a quiet write (a report, a feedback, a password change...) with what was sent, or as which
+// one it was when it carries a password or a code.
+OutboxWrite rowToKeep(Ticket &t)
+{
+    if (BXCDataHelper::isAccountWrite(t.rel))
+        return BXCDataHelper::accountWriteRow(t.rel);
+    if (t.effect == BXWrites::Effect::Changes || BXHeldWrites::keptWithWhatWasSent(t.rel)) {
+        for (const Outcome &o : outcomesOf(t.rel, t.params, t.href, t.idKey))
+            if (o.field == kCreated) {
+                for (const QString &read : o.reads)
+                    holdsList(read, &t.before);
+                t.shows = describedAs(t.rel, o);
+            }
+        return OutboxWrite{0, BXOutbox::programName(), QCoreApplication::applicationPid(), OutboxWrite::State::Sent, t.rel,
+                           t.params.items(), t.href, notesOf(t)};
+    }
+    const QList<QPair<QString, QVariant>> sent = t.params.items();
+    const bool secret = std::any_of(sent.begin(), sent.end(), [](const auto &p) { return isSecret(p.first); });
+    OutboxWrite kept{0, BXOutbox::programName(), QCoreApplication::applicationPid(), OutboxWrite::State::Sent, t.rel,
+                     secret ? QList<QPair<QString, QVariant>>() : sent, t.href};
+    return kept;
+}
+
+void sendKept(const TicketPtr &t, const BXActionPtr &action, const BXParamDic &params, const BXParamDic &files,
+              const BXOutbox::Request &r);
+
+// Every write is kept before it goes, off the main thread (the keeper waits a moment for a store
+// another program holds); one that cannot be kept is not sent, and its sender hears why, as a failure.
 void go(const BXActionPtr &action, const BXParamDic &params, const BXParamDic &files, const BXOutbox::Request &r)
 {
     auto t = std::make_shared<Ticket>();
@@ -809,26 +873,39 @@ void go(const BXActionPtr &action, const BXParamDic &params, const BXParamDic &f
     t->href = action->href();
     t->idKey = action->params();
     t->effect = BXWrites::effectOf(t->rel);
-    // Kept before it goes: an account write as begun (which one, never its fields), any other write
-    // that changes records (and a feedback) with what was sent and what the lists of the record it
-    // makes held.
-    if (BXCDataHelper::isAccountWrite(t->rel)) {
-        t->accountWrite = BXCDataHelper::beginAccountWrite(t->rel);
-    } else if (t->effect == BXWrites::Effect::Changes || BXHeldWrites::keptWithWhatWasSent(t->rel)) {
-        for (const Outcome &o : outcomesOf(t->rel, params, t->href, t->idKey))
-            if (o.field == kCreated) {
-                for (const QString &read : o.reads)
-                    holdsList(read, &t->before);
-                t->shows = describedAs(t->rel, o);
-            }
-        OutboxWrite kept{0, BXOutbox::programName(), QCoreApplication::applicationPid(), OutboxWrite::State::Sent, t->rel,
-                         params.items(), t->href, notesOf(*t)};
-        if (OutboxStore *outbox = store(); outbox && outbox->keep(kept)) {
-            t->row = kept.id;
-            knownRows().insert(kept.id, kept);
-            inFlight().insert(kept.id);
-        }
+    const OutboxWrite row = rowToKeep(*t);
+    const auto notKept = [failure = r.httpFailure] {
+        if (failure)
+            failure(OutboxStore::notKeptText());
+    };
+    OutboxKeeper *outbox = keeper();
+    if (!outbox) {
+        BXLog(QStringLiteral("a write of %1 could not be kept (the account store cannot be written now): not sent").arg(t->rel));
+        later(notKept);
+        return;
     }
+    outbox->keep(row, BXApiHelper::defaultBXApiHelper(),
+                 [t, action, params, files, r, notKept](const OutboxWrite &kept, OutboxStore::Refusal why) {
+                     if (why != OutboxStore::Refusal::None) {
+                         notKept();
+                         return;
+                     }
+                     if (BXCDataHelper::isAccountWrite(t->rel)) {
+                         t->accountWrite = kept.id;
+                         BXCDataHelper::accountWriteBegun(kept.id);
+                     } else {
+                         t->row = kept.id;
+                         knownRows().insert(kept.id, kept);
+                         inFlight().insert(kept.id);
+                     }
+                     sendKept(t, action, params, files, r);
+                 });
+}
+
+// Kept: it goes, and its answer settles what was kept.
+void sendKept(const TicketPtr &t, const BXActionPtr &action, const BXParamDic &params, const BXParamDic &files,
+              const BXOutbox::Request &r)
+{
     // Whether it went out at all: one refused before it was sent (an address that is not the
     // service's) fails without any doubt about its outcome.
     auto started = std::make_shared<bool>(false);
@@ -1037,7 +1114,7 @@ QString heldNote(const QString &rel, const BXParamDic &params, const QString &hr
 void takeInOthers()
 {
     OutboxStore *outbox = store();
-    if (!outbox || g_restoring || !outbox->changedElsewhere())
+    if (!outbox || g_restoring || !outbox->changedElsewhere(BXOutbox::programName()))
         return;
     // Another program wrote (a post of sendToQuiv): what this run read of the lists may lack what it
     // made, so the next new record reads its list again before it goes.
@@ -1047,23 +1124,14 @@ void takeInOthers()
         return;
     QList<OutboxWrite> others;
     for (const OutboxWrite &w : outbox->writes())
-        if (!knownRows().contains(w.id) && !BXCDataHelper::isAccountWrite(w.rel))
+        if (w.program != BXOutbox::programName() && !knownRows().contains(w.id) && !leaving().contains(w.id)
+            && !BXCDataHelper::isAccountWrite(w.rel))
             others << w;
     if (others.isEmpty())
         return;
     const quint64 asOf = BXWrites::markUnknownWrites();
     for (const OutboxWrite &w : others)
         takeIn(w, asOf, true);
-}
-
-void keepListAddresses(const QList<BXActionPtr> &actions)
-{
-    OutboxStore *outbox = store();
-    if (!outbox)
-        return;
-    // The user's articles: where a post of sendToQuiv shows.
-    if (const BXActionPtr a = BXApiHelper::actionWithRel(QStringLiteral("my.article"), actions))
-        outbox->setListAddress(a->rel(), a->method(), a->href());
 }
 
 }
@@ -1409,10 +1477,15 @@ void forgetAll()
     // Every write kept for the account, but those on their way (their answer takes them out) and
     // those held back whoever is signed in (a feedback).
     auto stays = [](const OutboxWrite &w) { return inFlight().contains(w.id) || BXHeldWrites::keptWithWhatWasSent(w.rel); };
-    if (OutboxStore *outbox = store())
-        for (const OutboxWrite &w : outbox->writes())
-            if (!BXCDataHelper::isAccountWrite(w.rel) && !stays(w))
-                outbox->remove(w.id);
+    if (OutboxStore *outbox = store()) {
+        QList<qint64> gone;
+        for (const OutboxWrite &w : outbox->writes(nullptr, false))
+            if (!BXCDataHelper::isAccountWrite(w.rel) && !stays(w) && !leaving().contains(w.id))
+                gone << w.id;
+        leaving().unite(QSet<qint64>(gone.begin(), gone.end()));
+        if (OutboxKeeper *k = keeper())
+            k->removeAll(gone);
+    }
     for (auto it = knownRows().begin(); it != knownRows().end();)
         it = stays(it.value()) ? std::next(it) : knownRows().erase(it);
     for (const Unknown &u : all)
@@ -1426,6 +1499,8 @@ void resetForTests()
     described().clear();
     knownRows().clear();
     inFlight().clear();
+    leaving().clear();
+    toClear().clear();
 }
 
 void restoreKept()
@@ -1435,19 +1510,29 @@ void restoreKept()
     if (!outbox)
         return;
     // Read now; from here on only what others write is news.
-    outbox->changedElsewhere();
+    outbox->changedElsewhere(BXOutbox::programName());
     const ATAccountPtr account = helper->account();
+    // Nobody signed in: nothing of an account is waited for, and what was sent need not be read.
+    const bool signedIn = account && account->active();
     QList<OutboxWrite> kept;
     QList<qint64> passedOver;
-    for (const OutboxWrite &w : outbox->writes(&passedOver))
-        if (!BXCDataHelper::isAccountWrite(w.rel) && !knownRows().contains(w.id) && !takeInHeld(w))
-            kept << w;
-    if (!account || !account->active()) {
-        // Nobody signed in: nothing of an account is waited for.
-        for (const OutboxWrite &w : kept)
+    // A feedback is held back whoever is signed in: without an account, what was sent is read for
+    // its rows alone.
+    QSet<QString> heldRels;
+    for (const OutboxWrite &w : outbox->writes(&passedOver, signedIn)) {
+        if (BXCDataHelper::isAccountWrite(w.rel) || knownRows().contains(w.id) || leaving().contains(w.id))
+            continue;
+        if (!signedIn && BXHeldWrites::keptWithWhatWasSent(w.rel))
+            heldRels << w.rel;
+        else if (!signedIn)
             passedOver << w.id;
-        kept.clear();
+        else if (!takeInHeld(w))
+            kept << w;
     }
+    if (!heldRels.isEmpty())
+        for (const OutboxWrite &w : outbox->writesOf(heldRels.values(), true))
+            if (!knownRows().contains(w.id) && !leaving().contains(w.id) && !takeInHeld(w))
+                passedOver << w.id;
     // The service had done them (or not) before this run asked anything. One sent by a run that
     // ended before its answer came is unknown as one whose answer was lost.
     const quint64 asOf = kept.isEmpty() ? 0 : BXWrites::markUnknownWrites();
@@ -1459,10 +1544,24 @@ void restoreKept()
             takeIn(w, asOf, false);
     }
     g_restoring = false;
-    for (qint64 id : passedOver)
-        outbox->remove(id);
-    if (!passedOver.isEmpty() && account && account->active())
+    if (passedOver.size() + kept.size() > 100)
+        outbox->releaseMemory();
+    leaving().unite(QSet<qint64>(passedOver.begin(), passedOver.end()));
+    toClear() << passedOver;
+    if (!passedOver.isEmpty() && signedIn)
         BXLog(QStringLiteral("%1 kept write(s) passed over: not a write Quiv waits for").arg(passedOver.size()));
+}
+
+void clearPassedOver(QObject *context, std::function<void(int cleared)> done)
+{
+    const QList<qint64> rows = std::exchange(toClear(), {});
+    OutboxKeeper *k = keeper();
+    if (!k || rows.isEmpty()) {
+        if (done)
+            done(0);
+        return;
+    }
+    k->removeAll(rows, context, std::move(done));
 }
 
 QList<QVariantMap> unknownCreates(const QString &rel)

@@ -94,7 +94,12 @@ void forgetAll();
 // answer, until the service says (or a sign-in or sign-out forgets it). At a start, before the first
 // read, they are taken back for the stored account, a write whose answer never came as unknown (a
 // read asked from then on may settle them); rows that are not a write Quiv sends are passed over.
+// Reading them stays cheap (nobody signed in: not even what they sent); the rows passed over are
+// taken out later, by clearPassedOver.
 void restoreKept();
+// Takes out the rows the start passed over, in one transaction off the main thread (called once the
+// first screen is up); `done` hears how many went, on `context`'s thread.
+void clearPassedOver(QObject *context = nullptr, std::function<void(int cleared)> done = {});
 // Drops what this process holds (the store stays), as a process's end does.
 void resetForTests();
 // What the user sent of each new record of `rel` whose outcome nobody knows yet ("url" and "magazine"

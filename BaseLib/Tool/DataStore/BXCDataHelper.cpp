@@ -7,6 +7,7 @@
 #include "Platform/Foundation/AppPaths.h"
 #include "Platform/Foundation/DebugLog.h"
 #include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/OutboxKeeper.h"
 #include "Platform/Foundation/OutboxStore.h"
 #include "Platform/Foundation/SQLiteStoreFile.h"
 #include "Platform/Foundation/UserDefaults.h"
@@ -28,9 +29,9 @@ struct Begun {
     qint64 id;
     QString rel;
 };
-// Account writes kept in memory only, while the store cannot be written (ids below 0).
-QList<Begun> g_unkept;
-qint64 g_nextUnkept = -1;
+// Account writes taken out of the store by this process (the keeper takes them out off the main
+// thread, so a read meanwhile may still find them).
+QSet<qint64> g_forgotten;
 // The writes this process began whose answer it has not handled, and how many it began.
 QSet<qint64> g_writesOfThisRun;
 quint64 g_writesBegunHere = 0;
@@ -111,6 +112,9 @@ QJsonValue redacted(const QJsonValue &v)
 BXCDataHelper *BXCDataHelper::sharedInstance()
 {
     auto &p = instance();
+    // The store is the home's: one opened in another home (tests switch homes) is left for this one's.
+    if (p && p->m_home != AppPaths::home())
+        resetForTests();
     if (!p)
         p = std::unique_ptr<BXCDataHelper, void (*)(BXCDataHelper *)>(new BXCDataHelper,
                                                                      [](BXCDataHelper *h) { delete h; });
@@ -120,7 +124,7 @@ BXCDataHelper *BXCDataHelper::sharedInstance()
 void BXCDataHelper::resetForTests()
 {
     instance().reset();
-    g_unkept.clear();
+    g_forgotten.clear();
     // The next start is a new process's: no write of its own is on its way.
     g_writesOfThisRun.clear();
     g_earlierWritesAsOf = 0;
@@ -133,6 +137,7 @@ QString BXCDataHelper::storePath()
 }
 
 BXCDataHelper::BXCDataHelper()
+    : m_home(AppPaths::home())
 {
     openStore();
 }
@@ -182,9 +187,11 @@ void BXCDataHelper::openStore()
         return;
     }
     m_db = std::move(db);
+    useConnection();
     if (opened.state == SQLiteStoreFile::State::Ready) {
         m_ready = true;
         m_outbox = std::make_unique<OutboxStore>(m_db);
+        m_keeper = std::make_unique<OutboxKeeper>(storePath());
         takeInEarlierUnknownWrites(*m_db, *m_outbox);
         return;
     }
@@ -193,23 +200,39 @@ void BXCDataHelper::openStore()
     m_retry->setInterval(500);
     QObject::connect(m_retry.get(), &QTimer::timeout, [this] {
         const SQLiteStoreFile::Opened again = SQLiteStoreFile::tryAgain(*m_db, prepareTables, kStoreName);
+        useConnection();
         if (again.state == SQLiteStoreFile::State::Locked)
             return;
         m_retry->stop();
-        if (again.state == SQLiteStoreFile::State::Ready)
+        if (again.state == SQLiteStoreFile::State::Ready) {
             storeFree();
-        else
-            fail(QStringLiteral("cannot open the account store: ") + again.error);
+            return;
+        }
+        fail(QStringLiteral("cannot open the account store: ") + again.error);
+        // Nothing is waited for any more: the screens say the store cannot be used.
+        QTimer::singleShot(0, QCoreApplication::instance(), [] {
+            if (instance())
+                NotificationCenter::defaultCenter().postNotification(kStoreReadyNotice);
+        });
     });
     m_retry->start();
+}
+
+void BXCDataHelper::useConnection()
+{
+    // Another program's lock never holds the main thread for long: what cannot be read now is read
+    // later, what cannot be saved now is saved once it can be.
+    if (m_db)
+        m_db->setBusyTimeout(kMainThreadWaitMs);
 }
 
 void BXCDataHelper::storeFree()
 {
     m_ready = true;
     m_outbox = std::make_unique<OutboxStore>(m_db);
+    m_keeper = std::make_unique<OutboxKeeper>(storePath());
     takeInEarlierUnknownWrites(*m_db, *m_outbox);
-    writePending();
+    writePending(true);
     mirrorActiveState();
     // Later, on the event loop: whoever reads the account now gets the stored one.
     QTimer::singleShot(0, QCoreApplication::instance(), [] {
@@ -218,24 +241,70 @@ void BXCDataHelper::storeFree()
     });
 }
 
-void BXCDataHelper::writePending()
+bool BXCDataHelper::writePending(bool reread)
 {
-    // What the run saved while the store was locked is newer than what it holds.
-    if (m_pendingAccount && m_account) {
-        auto row = m_account;
-        m_account = nullptr;
-        replaceWith(row, m_account);
-    } else {
-        m_account = nullptr;
+    // What the run saved while the store was locked is newer than what it holds: a row made meanwhile
+    // is the only one of its table, one read before is written where it stands.
+    const auto write = [this, reread](auto &cached, bool &pending) {
+        if (!pending || !cached) {
+            pending = false;
+            if (reread)
+                cached = nullptr;
+            return;
+        }
+        pending = false;
+        if (cached->m_rowid < 0) {
+            auto row = cached;
+            cached = nullptr;
+            replaceWith(row, cached);
+        } else if (cached->hasChanges()) {
+            save();
+        }
+    };
+    write(m_account, m_pendingAccount);
+    write(m_setting, m_pendingSetting);
+    return !m_pendingAccount && !m_pendingSetting;
+}
+
+bool BXCDataHelper::saveWhenFree(bool account, bool setting)
+{
+    m_pendingAccount = m_pendingAccount || account;
+    m_pendingSetting = m_pendingSetting || setting;
+    // Locked since the start: the store's own retry writes it once it is read.
+    if (!m_ready)
+        return true;
+    BXLog(QStringLiteral("account store locked by another program: saved for this run, written once it is free"));
+    if (!m_saveRetry) {
+        m_saveRetry = std::make_unique<QTimer>();
+        m_saveRetry->setInterval(500);
+        QObject::connect(m_saveRetry.get(), &QTimer::timeout, [this] {
+            if (!isOpen() || writePending(false))
+                m_saveRetry->stop();
+        });
     }
-    if (m_pendingSetting && m_setting) {
-        auto row = m_setting;
-        m_setting = nullptr;
-        replaceWith(row, m_setting);
-    } else {
-        m_setting = nullptr;
+    if (!m_saveRetry->isActive())
+        m_saveRetry->start();
+    return true;
+}
+
+QString BXCDataHelper::storeStateText() const
+{
+    switch (storeState()) {
+    case StoreState::Waiting:
+        return QStringLiteral("正在读取账户，请稍候");
+    case StoreState::Unusable:
+        return QStringLiteral("本机无法保存账户，暂不能登录");
+    case StoreState::Ready:
+        break;
     }
-    m_pendingAccount = m_pendingSetting = false;
+    return {};
+}
+
+BXCDataHelper::StoreState BXCDataHelper::storeState() const
+{
+    if (isOpen())
+        return StoreState::Ready;
+    return m_db && m_retry && m_retry->isActive() ? StoreState::Waiting : StoreState::Unusable;
 }
 
 bool BXCDataHelper::isOpen() const
@@ -248,6 +317,11 @@ OutboxStore *BXCDataHelper::outbox()
     return isOpen() ? m_outbox.get() : nullptr;
 }
 
+OutboxKeeper *BXCDataHelper::keeper()
+{
+    return isOpen() ? m_keeper.get() : nullptr;
+}
+
 bool BXCDataHelper::fail(const QString &what)
 {
     m_lastError = what;
@@ -255,9 +329,11 @@ bool BXCDataHelper::fail(const QString &what)
     return false;
 }
 
-template<class Row> QList<std::shared_ptr<Row>> BXCDataHelper::fetchAll()
+template<class Row> QList<std::shared_ptr<Row>> BXCDataHelper::fetchAll(bool *ok)
 {
     QList<std::shared_ptr<Row>> out;
+    if (ok)
+        *ok = false;
     if (!isOpen())
         return out;
     QStringList cols;
@@ -267,8 +343,12 @@ template<class Row> QList<std::shared_ptr<Row>> BXCDataHelper::fetchAll()
                                       .arg(cols.join(QLatin1Char(',')), quoted(QString::fromLatin1(Row::tableName()))));
     if (!rows) {
         fail(m_db->lastError());
+        if (ok)
+            *ok = false;
         return out;
     }
+    if (ok)
+        *ok = true;
     for (const QVariantList &r : *rows) {
         auto row = std::make_shared<Row>();
         row->m_db = m_db;
@@ -278,24 +358,29 @@ template<class Row> QList<std::shared_ptr<Row>> BXCDataHelper::fetchAll()
     return out;
 }
 
-template<class Row> std::shared_ptr<Row> BXCDataHelper::fetchFirst()
+template<class Row> std::shared_ptr<Row> BXCDataHelper::fetchFirst(bool *ok)
 {
-    const QList<std::shared_ptr<Row>> all = fetchAll<Row>();
+    const QList<std::shared_ptr<Row>> all = fetchAll<Row>(ok);
     return all.isEmpty() ? nullptr : all.first();
 }
 
 ATAccountPtr BXCDataHelper::account()
 {
-    // While the store is locked: what this run saved, else nobody.
+    // While the store is locked: what this run saved, else nobody. A read another program's lock
+    // held up leaves what the run holds.
+    bool read = false;
     if (isOpen() && (!m_account || m_account->isDeleted()))
-        m_account = fetchFirst<ATAccount>();
+        if (ATAccountPtr row = fetchFirst<ATAccount>(&read); read)
+            m_account = row;
     return m_account;
 }
 
 ATSettingPtr BXCDataHelper::setting()
 {
+    bool read = false;
     if (isOpen() && (!m_setting || m_setting->isDeleted()))
-        m_setting = fetchFirst<ATSetting>();
+        if (ATSettingPtr row = fetchFirst<ATSetting>(&read); read)
+            m_setting = row;
     return m_setting;
 }
 
@@ -347,53 +432,53 @@ OutboxStore *outboxStore()
     return store;
 }
 
-// The account writes kept, oldest first.
+const QStringList &accountWriteRels()
+{
+    static const QStringList writes{QStringLiteral("account.login"), QStringLiteral("account.login_by_open"),
+                                    QStringLiteral("account.register"), QStringLiteral("account.logout"),
+                                    QStringLiteral("my.edit")};
+    return writes;
+}
+
+// The account writes kept, oldest first (only those rows are read).
 QList<Begun> writesBegun()
 {
     QList<Begun> out;
     if (OutboxStore *store = outboxStore())
-        for (const OutboxWrite &w : store->writes())
-            if (BXCDataHelper::isAccountWrite(w.rel))
+        for (const OutboxWrite &w : store->writesOf(accountWriteRels()))
+            if (!g_forgotten.contains(w.id))
                 out << Begun{w.id, w.rel};
-    return out + g_unkept;
+    return out;
 }
 
 void forgetWrite(qint64 id)
 {
-    if (id < 0) {
-        g_unkept.removeIf([id](const Begun &b) { return b.id == id; });
-        return;
-    }
-    if (OutboxStore *store = outboxStore())
-        store->remove(id);
+    g_forgotten.insert(id);
+    if (OutboxKeeper *keeper = BXCDataHelper::sharedInstance()->keeper())
+        keeper->remove(id);
 }
 }
 
 bool BXCDataHelper::isAccountWrite(const QString &rel)
 {
-    static const QStringList writes{QStringLiteral("account.login"), QStringLiteral("account.login_by_open"),
-                                    QStringLiteral("account.register"), QStringLiteral("account.logout"),
-                                    QStringLiteral("my.edit")};
-    return writes.contains(rel);
+    return accountWriteRels().contains(rel);
 }
 
-qint64 BXCDataHelper::beginAccountWrite(const QString &rel)
+OutboxWrite BXCDataHelper::accountWriteRow(const QString &rel)
+{
+    // Only which write it was: its fields (a password) never go to a file.
+    return OutboxWrite{0, kProgram, QCoreApplication::applicationPid(), OutboxWrite::State::Sent, rel};
+}
+
+void BXCDataHelper::accountWriteBegun(qint64 id)
 {
     // A handful at most; a list grown by some fault is not carried on for ever.
     QList<Begun> writes = writesBegun();
+    writes.removeIf([id](const Begun &b) { return b.id == id; });
     while (writes.size() >= 16)
         forgetWrite(writes.takeFirst().id);
-    // Only which write it was: its fields (a password) never go to a file.
-    OutboxWrite kept{0, kProgram, QCoreApplication::applicationPid(), OutboxWrite::State::Sent, rel};
-    OutboxStore *store = outboxStore();
-    qint64 id = store ? store->keep(kept) : 0;
-    if (!id) {
-        id = g_nextUnkept--;
-        g_unkept << Begun{id, rel};
-    }
     g_writesOfThisRun.insert(id);
     ++g_writesBegunHere;
-    return id;
 }
 
 void BXCDataHelper::accountWriteUnanswered(qint64 id, quint64 asOf)
@@ -478,6 +563,14 @@ void BXCDataHelper::forgetAccountWrites(const QList<qint64> &ids)
     }
 }
 
+void BXCDataHelper::whenWritten(QObject *context, std::function<void()> done)
+{
+    if (OutboxKeeper *keeper = sharedInstance()->keeper())
+        keeper->whenDone(context, std::move(done));
+    else if (done)
+        done();
+}
+
 bool BXCDataHelper::supersedeAccountWrites(const QStringList &rels)
 {
     // The writes of the form up to the first one still on its way (the accepted one, or one sent
@@ -559,6 +652,12 @@ bool BXCDataHelper::saveuserdata(const QJsonObject &dic)
     if (!m_db->transaction([&] { return row->write(*m_db); })) {
         const QString error = row->lastError().isEmpty() ? m_db->lastError() : row->lastError();
         row->m_rowid = rowidBefore;
+        if (m_db->lastFailureWasLock()) {
+            // Another program holds the store a moment: what the answer says stands for the run.
+            m_account = row;
+            writeActiveState(active);
+            return saveWhenFree(true, false);
+        }
         row->revert();
         if (!active)
             writeActiveState(false);
@@ -590,6 +689,12 @@ template<class Row> bool BXCDataHelper::replaceWith(const std::shared_ptr<Row> &
         [&] { return m_db->exec(QStringLiteral("DELETE FROM %1").arg(table)) && row->write(*m_db); });
     if (!ok) {
         row->m_rowid = -1;
+        if (m_db->lastFailureWasLock()) {
+            if (cached && cached != row)
+                cached->m_deleted = true;
+            cached = row;
+            return saveWhenFree(std::is_same_v<Row, ATAccount>, std::is_same_v<Row, ATSetting>);
+        }
         return fail(QStringLiteral("resetting %1 failed: %2").arg(table, m_db->lastError()));
     }
     row->markSaved();
@@ -672,6 +777,7 @@ bool BXCDataHelper::keepUnknownWrites(const QList<QByteArray> &writes)
     OutboxStore *store = outbox();
     if (!store)
         return fail(QStringLiteral("account store not open"));
+    m_keeper->finish();
     for (const OutboxWrite &w : store->writes())
         if (!isAccountWrite(w.rel))
             store->remove(w.id);
@@ -694,10 +800,13 @@ bool BXCDataHelper::keepUnknownWrites(const QList<QByteArray> &writes)
 QList<QByteArray> BXCDataHelper::unknownWritesKept()
 {
     QList<QByteArray> out;
-    if (OutboxStore *store = outbox())
-        for (const OutboxWrite &w : store->writes())
-            if (!isAccountWrite(w.rel))
-                out << textOf(w);
+    OutboxStore *store = outbox();
+    if (!store)
+        return out;
+    m_keeper->finish();
+    for (const OutboxWrite &w : store->writes())
+        if (!isAccountWrite(w.rel))
+            out << textOf(w);
     return out;
 }
 
@@ -730,6 +839,8 @@ bool BXCDataHelper::save()
     if (!ok) {
         for (int i = 0; i < rows.size(); ++i)
             rows[i]->m_rowid = before[i];
+        if (m_db->lastFailureWasLock())
+            return saveWhenFree(m_account && m_account->hasChanges(), m_setting && m_setting->hasChanges());
         return fail(QStringLiteral("saving the store failed: ") + m_db->lastError());
     }
     for (BXCDataRow *r : rows)

@@ -12,6 +12,7 @@
 #include <memory>
 
 class BXSQLiteDB;
+class OutboxKeeper;
 class QTimer;
 
 using ATAccountPtr = std::shared_ptr<ATAccount>;
@@ -24,10 +25,15 @@ using ATSerchHistoryPtr = std::shared_ptr<ATSerchHistory>;
 // "User_Active_State" for the share extension. Main thread only.
 //
 // The same file keeps the writes on their way (OutboxStore), which sendToQuiv
-// reads and writes too. A file that cannot be read as a database is set aside
-// and made anew; one another program holds locked is waited for a moment
-// (kLockedWaitMs), then the run goes on with what it holds in memory and reads
-// the store once it is free (kStoreReadyNotice), writing what was saved meanwhile.
+// reads and writes too; they are written off the main thread (keeper()). A file
+// that cannot be read as a database, or cannot be used where it lies (a folder),
+// is set aside and made anew; where it cannot be, the store is unusable for the
+// run (storeState()) and nothing that needs it is sent. One another program holds
+// locked is waited for a moment (kLockedWaitMs), then the run goes on waiting for
+// it (the screens that show the account say so) and reads the store once it is
+// free (kStoreReadyNotice), writing what was saved meanwhile. The main thread never
+// waits long for it: reads and the rows' saves wait kMainThreadWaitMs, and a save
+// another program's lock holds up stands for the run and is written once it can be.
 //
 // account() and setting() hand out the same row object until a reset replaces
 // the row, so a change made through one holder is seen by every other;
@@ -44,11 +50,25 @@ public:
     // Read and ready to write (false while another program holds it locked).
     bool isOpen() const;
     QString lastError() const { return m_lastError; }
-    // The store was locked at the start and could be read since (posted once, on the main thread).
+    enum class StoreState {
+        Ready,
+        Waiting,  // locked by another program since the start: read once it is free
+        Unusable, // cannot be opened or made anew where it lies: nothing of the account is kept this run
+    };
+    StoreState storeState() const;
+    // What the screens that show the account say instead of offering a sign-in while the store is not
+    // Ready (waited for, or unusable); empty when it is.
+    QString storeStateText() const;
+    // The store was locked at the start and the wait for it is over: it could be read since, or it
+    // turned out unusable (posted once, on the main thread).
     static const QString kStoreReadyNotice;
     static constexpr int kLockedWaitMs = OutboxStore::kLockedWaitMs;
-    // The writes kept before they leave; null while the store cannot be written.
+    // How long the main thread waits for a lock another program holds before it goes on without the store.
+    static constexpr int kMainThreadWaitMs = 100;
+    // The writes kept before they leave, as this run reads them; null while the store cannot be read.
     OutboxStore *outbox();
+    // Keeps, changes and takes out those writes off the main thread; null while the store cannot be written.
+    OutboxKeeper *keeper();
 
     ATAccountPtr account();
     ATSettingPtr setting();
@@ -74,7 +94,10 @@ public:
     // handled; one still kept at a start means a run ended (or lost its connection) while the
     // service may have done it, and the account is settled with the service's account read.
     static bool isAccountWrite(const QString &rel);
-    static qint64 beginAccountWrite(const QString &rel);
+    // The row an account write is kept as before it goes: which one it was, never its fields (a
+    // password). Once the keeper has kept it, accountWriteBegun makes it one of this run's.
+    static OutboxWrite accountWriteRow(const QString &rel);
+    static void accountWriteBegun(qint64 id);
     static void endAccountWrite(qint64 id);
     // A write of this run whose answer will not come (a transport failure): from now on it is kept as
     // one of an earlier run, and the next account read settles it. `asOf` is its place in the order of
@@ -102,6 +125,9 @@ public:
     // and no other answer has settled them first.
     static bool canSettle(const KeptAccountWrites &kept);
     static void forgetAccountWrites(const QList<qint64> &ids);
+    // Calls `done` on the event loop once the store has what was kept, changed or taken out so far
+    // (at once when it cannot be written).
+    static void whenWritten(QObject *context, std::function<void()> done);
     // A write of one form (`rels`: its write kinds) that the service has just accepted, its answer
     // being handled now: the writes of that form kept before it whose answer never came are forgotten,
     // whichever run kept them (the service holds what the accepted one says now). Writes still on
@@ -121,7 +147,8 @@ public:
     // The writes kept in the store other than account writes (those on their way, and those whose
     // answer never came), each as its text ({"rel", "state", "params", "href", "notes"}), so a start on
     // the same home waits for the service as the run that sent them did. keepUnknownWrites replaces
-    // them whole (texts that are not such a write are passed over).
+    // them whole (texts that are not such a write are passed over). Both first let the keeper finish
+    // what it was handed.
     bool keepUnknownWrites(const QList<QByteArray> &writes);
     QList<QByteArray> unknownWritesKept();
 
@@ -136,18 +163,27 @@ private:
     ~BXCDataHelper();
     void openStore();
     void storeFree();
-    void writePending();
-    template<class Row> std::shared_ptr<Row> fetchFirst();
-    template<class Row> QList<std::shared_ptr<Row>> fetchAll();
+    // What was saved while another program held the store: written now (`reread`: the rows not saved
+    // meanwhile are read from the store again). False while it still cannot be.
+    bool writePending(bool reread);
+    // A save another program's lock held up: it stands for the run, written once it can be.
+    bool saveWhenFree(bool account, bool setting);
+    void useConnection();
+    template<class Row> std::shared_ptr<Row> fetchFirst(bool *ok = nullptr);
+    template<class Row> QList<std::shared_ptr<Row>> fetchAll(bool *ok = nullptr);
     template<class Row> bool replaceWith(const std::shared_ptr<Row> &row, std::shared_ptr<Row> &cached);
     void writeActiveState(bool active);
     bool fail(const QString &what);
 
+    QString m_home;
     std::shared_ptr<BXSQLiteDB> m_db;
     bool m_ready = false;
     std::unique_ptr<OutboxStore> m_outbox;
+    std::unique_ptr<OutboxKeeper> m_keeper;
     // Asks for a locked store again, on the wall clock: the lock is another program's.
     std::unique_ptr<QTimer> m_retry;
+    // Writes what a lock held up, on the wall clock too.
+    std::unique_ptr<QTimer> m_saveRetry;
     // Saved while the store was locked: written once it is free.
     bool m_pendingAccount = false;
     bool m_pendingSetting = false;

@@ -102,6 +102,9 @@ bool BXCDataRow::save()
     const qint64 rowidBefore = m_rowid;
     if (!db->transaction([&] { return write(*db); })) {
         m_rowid = rowidBefore;
+        // Another program holds the store a moment: written with the rows once it can be.
+        if (db->lastFailureWasLock())
+            return BXCDataHelper::sharedInstance()->save();
         if (m_lastError.isEmpty())
             m_lastError = db->lastError();
         return false;

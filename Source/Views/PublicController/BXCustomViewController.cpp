@@ -4,6 +4,7 @@
 
 #include "BaseLib/Service/requestTools/BXQuietReads.h"
 #include "Platform/Foundation/DebugLog.h"
+#include "Platform/Foundation/OutboxStore.h"
 #include "Platform/Foundation/Scheduler.h"
 #include "Platform/Network/HttpClient.h"
 #include "Platform/UI/UIControls.h"
@@ -581,8 +582,9 @@ BXHttpFailureBlock BXCustomViewController::httpFailureMessage(const QString &fix
         if (!self)
             return;
         self->removLoadingMessage();
-        // A write whose outcome is unknown is never said to have failed.
-        if (BXUnknownWrites::isOutcomeText(text))
+        // A write whose outcome is unknown is never said to have failed; one that could not be kept
+        // (and was not sent) says so as it stands.
+        if (BXUnknownWrites::isOutcomeText(text) || text == OutboxStore::notKeptText())
             self->showProgressHUDString(text);
         else if (!text.isEmpty())
             self->showProgressHUDString(fixedText.isEmpty() ? text : fixedText);

@@ -245,6 +245,12 @@ void BXTabBarController::tabBarDidSelectItemAtIndex(BXTabBar *, int index)
 
 void BXTabBarController::showLoginGate(UIViewController *presenter)
 {
+    // The account store is waited for (another program holds it) or cannot be used: whoever is signed
+    // in is not known here, and a sign-in could not be kept. Said instead of a login.
+    if (const QString store = BXCDataHelper::sharedInstance()->storeStateText(); !store.isEmpty()) {
+        AppDelegate::shared()->showProgressString(store);
+        return;
+    }
     // Quiv holds no account, but an account write's outcome is unknown: the service may hold a
     // sign-in, so it is asked (the screens follow its word).
     BXCDataHelper::askForAccount();

@@ -1,4 +1,5 @@
 #include "Source/Core/EditMagazine/Controller/BXCreateHuiYeViewController.h"
+#include "Source/Shared/QVInputBound.h"
 #include "Source/Views/PublicController/BXScreenOutcome.h"
 
 #include "AppDelegate/AppDelegate.h"
@@ -91,6 +92,8 @@ void BXCreateHuiYeViewController::viewHasBeenLoad()
     connect(field, &QLineEdit::textChanged, this, [this]() { textFieldDidChange(); });
     connect(field, &QLineEdit::returnPressed, this, [this]() { endEditing(); });
     field->show();
+    // A title as long as a create can be kept with.
+    QVInputBound::bound(field);
     m_title = field;
 
     auto *hint = new UILabel(QRectF(10, 24, mw - 20, 40), header);

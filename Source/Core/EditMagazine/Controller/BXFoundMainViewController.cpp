@@ -1,4 +1,5 @@
 #include "Source/Core/EditMagazine/Controller/BXFoundMainViewController.h"
+#include "Source/Shared/QVInputBound.h"
 #include "Source/Views/PublicController/BXScreenOutcome.h"
 #include "Source/Views/PublicController/BXHeldSend.h"
 
@@ -170,6 +171,8 @@ void BXFoundMainViewController::initUI()
     m_titleField->setPlaceholder(QStringLiteral("请输入荟页名称"));
     connect(m_titleField, &QLineEdit::textChanged, this, [this](const QString &t) { setSaveColor(!t.isEmpty()); });
     connect(m_titleField, &QLineEdit::returnPressed, this, [this] { m_titleField->clearFocus(); });
+    // A name and a description as long as a save can be kept with.
+    QVInputBound::bound(m_titleField);
 
     auto *descBox = fieldBand(m_headerView, QStringLiteral("desc"), QStringLiteral("荟页简介"), 190, 140, W);
     m_descView = new UITextView(descBox);
@@ -177,6 +180,7 @@ void BXFoundMainViewController::initUI()
     UI::setFrame(m_descView, QRectF(4, 4, W - 38, 82));
     m_descView->setFont(UIFont::systemFont(16));
     m_descView->setFrameStyle(0);
+    QVInputBound::bound(m_descView);
     connect(m_descView->document(), &QTextDocument::contentsChange, this, [this](int, int removed, int added) {
         // Typing or pasting marks a change; deleting turns the mark grey again.
         if (!m_filling && (added > 0 || removed > 0))

@@ -3,6 +3,7 @@
 #include "BaseLib/Service/requestTools/BXApiHelper.h"
 #include "BaseLib/Service/requestTools/BXOutcomeText.h"
 #include "Platform/Foundation/DebugLog.h"
+#include "Platform/Foundation/OutboxStore.h"
 #include "Platform/Foundation/Scheduler.h"
 #include "Source/Views/PublicController/BXCustomViewController.h"
 #include "Platform/UI/UIControls.h"
@@ -97,6 +98,6 @@ void BXSmsCodeCountdown::requestCode(BXCustomViewController *screen, const BXAct
             }
             self->releaseTimer();
             if (!text.isEmpty())
-                show(QStringLiteral("网络加载失败"));
+                show(text == OutboxStore::notKeptText() ? text : QStringLiteral("网络加载失败"));
         });
 }

@@ -160,6 +160,11 @@ void BXMineMainViewController::viewHasBeenLoad()
     BXAccountViews::roundCorners(Header_login_label_, 5, 1, QColor(255, 70, 70));
     Header_login_btn_ = BXAccountViews::button(Headerview_, QStringLiteral("Header_login_btn_"), QString(), prompt);
     Header_login_btn_->addAction([this]() { onClickLogin(); });
+    Header_store_label_ = BXAccountViews::label(Headerview_, QString(), QRectF(10 * s, prompt.y(), W - 20 * s, prompt.height()),
+                                                11 * s, kLineColor);
+    Header_store_label_->setObjectName(QStringLiteral("Header_store_label_"));
+    Header_store_label_->setTextAlignment(Qt::AlignHCenter);
+    Header_store_label_->hide();
 
     // Counts: following left of a short separator, fans right of it.
     const QSizeF span(1, 12);
@@ -234,6 +239,9 @@ void BXMineMainViewController::viewHasBeenLoad()
 
     layoutRows(signedIn());
     loginconfigCurrentView();
+    // The account store was waited for: the stored account (or a guest, or that it cannot be used) now.
+    NotificationCenter::defaultCenter().addObserver(this, BXCDataHelper::kStoreReadyNotice,
+                                                    [this](const QVariant &, const QVariantMap &) { loginconfigCurrentView(); });
     // The header is the stored account's: a profile stored anywhere (a save, the service's word on
     // one whose answer never came) shows at once, whether or not the tab's read is asked again.
     BXChanges::observe(this, {BXChangeKind::User}, [this](const BXChange &c) {
@@ -390,6 +398,7 @@ void BXMineMainViewController::loginconfigCurrentView()
         Header_des_label_->setText(QStringLiteral("简介 %1").arg(account->base_description()));
         Header_login_label_->hide();
         Header_login_btn_->hide();
+        Header_store_label_->hide();
         Header_UserName_label_->show();
         Header_des_label_->show();
         header_interest_->show();
@@ -413,8 +422,13 @@ void BXMineMainViewController::loginconfigCurrentView()
         header_interest_btn_->hide();
         header_fans_btn_->hide();
         shareBtn_->hide();
-        Header_login_label_->show();
-        Header_login_btn_->show();
+        // While the account store is waited for (or cannot be used) nobody is known to be signed out:
+        // it says so in the login prompt's place.
+        const QString store = BXCDataHelper::sharedInstance()->storeStateText();
+        Header_login_label_->setVisible(store.isEmpty());
+        Header_login_btn_->setVisible(store.isEmpty());
+        Header_store_label_->setText(store);
+        Header_store_label_->setVisible(!store.isEmpty());
         Header_User_imageview_->setImage(placeholder);
         Header_UserName_label_->setText(QString());
         Header_des_label_->setText(QString());

@@ -76,6 +76,8 @@ private:
     QPointer<UILabel> Header_des_label_;
     QPointer<UILabel> Header_login_label_;
     QPointer<UIButton> Header_login_btn_;
+    // In the login prompt's place while the account store is waited for or cannot be used.
+    QPointer<UILabel> Header_store_label_;
     QPointer<UILabel> header_interest_;
     QPointer<UILabel> header_fans_;
     QPointer<UIView> header_span_;

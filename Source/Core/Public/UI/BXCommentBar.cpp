@@ -1,4 +1,5 @@
 #include "Source/Core/Public/UI/BXCommentBar.h"
+#include "Source/Shared/QVInputBound.h"
 
 #include "BaseLib/Service/requestTools/BXOutbox.h"
 #include "BaseLib/Service/requestTools/BXOutcomeText.h"
@@ -24,6 +25,8 @@ BXCommentBar BXCommentBar::make(QWidget *parent, const QRectF &frame, double tex
     c.bar->setBackgroundColor(QColor(248, 248, 248));
     c.text = new UITextView(c.bar);
     c.text->setObjectName(QStringLiteral("textViewComment_"));
+    // A comment as long as it can be kept with before it goes.
+    QVInputBound::bound(c.text);
     const QRectF textFrame(10, textY, W - 80, frame.height() - 2 * textY);
     UI::setFrame(c.text, textFrame);
     c.text->setProperty(kTextFrame, textFrame);
