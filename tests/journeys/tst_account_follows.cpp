@@ -198,8 +198,9 @@ private:
         m_refuseHome = refusedFirst;
         const int before = reads();
         tap(sendButton(sender));
-        HttpClient::setDeadlineMs(0);
+        // The write is kept before it goes: the deadline holds until its request is out.
         QTRY_COMPARE_WITH_TIMEOUT(m_server->requestCount(path(write)), 1, 10000);
+        HttpClient::setDeadlineMs(0);
         if (write == "my.edit")
             QTRY_COMPARE(nameInWorld(), kNewName);
         else
@@ -289,7 +290,9 @@ private Q_SLOTS:
         HttpClient::setDeadlineMs(3000);
         m_refuseHome = true;
         const int before = reads();
+        const int saves = m_server->requestCount(path("my.edit"));
         tap(find<UIButton>(editor, "saveBtn"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->requestCount(path("my.edit")), saves + 1, 10000);
         HttpClient::setDeadlineMs(0);
         QTRY_VERIFY_WITH_TIMEOUT(waitForAnswers(path("my.edit"), 20000), 20000);
         QTRY_VERIFY_WITH_TIMEOUT(reads() > before, 20000);
@@ -365,7 +368,9 @@ private Q_SLOTS:
         DevService::holdAnswers(*m_world, write, 120000);
         HttpClient::setDeadlineMs(3000);
         m_refuseHome = true;
+        const int sent = m_server->requestCount(path(write));
         tap(sendButton(sender));
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->requestCount(path(write)), sent + 1, 10000);
         HttpClient::setDeadlineMs(0);
         QTRY_VERIFY_WITH_TIMEOUT(waitForAnswers(path(write), 20000), 20000);
         QTRY_VERIFY(!BXCDataHelper::accountWritesBegun().isEmpty());

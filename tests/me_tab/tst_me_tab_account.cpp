@@ -36,8 +36,9 @@ class TestMeTabAccount : public QObject, public ShellJourney
         DevService::holdAnswers(*m_world, "my.edit", 120000);
         HttpClient::setDeadlineMs(3000);
         tap(find<UIButton>(editor, "saveBtn"));
-        HttpClient::setDeadlineMs(0);
+        // The save is kept before it goes: the deadline holds until its request is out.
         QTRY_COMPARE(m_server->requestCount(path("my.edit")), saves + 1);
+        HttpClient::setDeadlineMs(0);
         QVERIFY(waitForAnswers(path("my.edit"), 20000));
         DevService::holdAnswers(*m_world, "my.edit", 0);
     }
