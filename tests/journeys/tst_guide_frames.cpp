@@ -4,6 +4,7 @@
 // inside the frame's left side).
 #include "Source/Core/EditMagazine/Controller/BXMagazineCoverViewController.h"
 #include "Source/Core/EditMagazine/Controller/BXMyHuiYeViewController.h"
+#include "tests/journeys/ReloadPlace.h"
 #include "tests/journeys/ShellJourney.h"
 
 #include <QtTest>
@@ -79,6 +80,38 @@ private Q_SLOTS:
         BXMagazineCoverViewController *page = pushMagazine(3, magazine);
         QTRY_VERIFY_WITH_TIMEOUT(page->tableView()->numberOfSections() > 0, 10000);
         framesFirstRow(guide("HuiYeInfoGuide"), 20, page->tableView(), "荟页");
+    }
+
+    // The guide comes with the list's first answer, while the list's loading header still folds
+    // away: its frame follows the row to where it rests.
+    void theFrameFollowsTheRowAsTheListSettles_data() { sizes(); }
+    void theFrameFollowsTheRowAsTheListSettles()
+    {
+        introSeenBefore();
+        for (const char *seen : {"home_yindao_image", "pindao_yindao_image", "wenzhang_yindao_image"})
+            UserDefaults::standard().setBool(true, QString::fromLatin1(seen));
+        launch(true);
+        const QString path = ReloadPlace::pathOf("my.magazine");
+        m_server->holdAnswers([path](const TestRequest &r) { return r.path == path; });
+        selectTab(3);
+        auto *mine = qobject_cast<BXMyHuiYeViewController *>(top(3));
+        QVERIFY(mine);
+        QTRY_VERIFY_WITH_TIMEOUT(m_server->heldCount() > 0, 10000);
+        // The list says it is loading, its header shown above where its rows go.
+        QTRY_VERIFY_WITH_TIMEOUT(mine->tableView()->contentOffset().y() < 0, 10000);
+        // From the answer on in slow motion (five times slower than a user meets it), so that the
+        // header still folds when the guide comes.
+        Scheduler::instance().setTimeScale(5);
+        Scheduler::instance().setAnimationsEnabled(true);
+        m_server->holdAnswers({});
+        m_server->releaseAllHeld();
+        QTRY_VERIFY_WITH_TIMEOUT(mine->tableView()->numberOfSections() > 0, 10000);
+        QWidget *g = guide("yindaoImgView");
+        QTRY_COMPARE_WITH_TIMEOUT(mine->tableView()->contentOffset().y(), 0.0, 10000);
+        Scheduler::instance().setTimeScale(0);
+        Scheduler::instance().setAnimationsEnabled(false);
+        settle();
+        framesFirstRow(g, 40, mine->tableView(), "我的荟页");
     }
 };
 

@@ -203,6 +203,17 @@ UIImageView *BXArticleListScreen::guideOnce(const QString &flag, const QString &
 void BXArticleListScreen::frameFirstRow(UIImageView *guide, const QString &image, const QRectF &frame, const QRectF &words,
                                         UITableView *table)
 {
+    // The row moves while the guide shows (a refresh's header folding away after the answer that
+    // brought the guide): the frame goes with it.
+    if (guide && table && !guide->property("_bx_frames_row").toBool()) {
+        guide->setProperty("_bx_frames_row", true);
+        QPointer<UIImageView> g(guide);
+        QPointer<UITableView> t(table);
+        QObject::connect(table, &UIScrollView::didScroll, guide, [g, t, image, frame, words] {
+            if (g && t)
+                frameFirstRow(g, image, frame, words, t);
+        });
+    }
     const QSize own = UIImage::named(image).size();
     if (!guide || !table || own.isEmpty() || guide->width() <= 0 || guide->height() <= 0 || table->numberOfSections() == 0
         || table->numberOfRowsInSection(0) == 0)
