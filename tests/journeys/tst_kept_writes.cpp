@@ -73,9 +73,15 @@ protected:
         tap(publish->doneButton());
     }
 
+    // 意见反馈 from the me tab, signed in or a guest.
     BXFeedBackViewController *feedbackForm()
     {
-        tap(find<UIButton>(signedInMeTab(), "fack_btn_"));
+        if (BXCDataHelper::sharedInstance()->account() && BXCDataHelper::sharedInstance()->account()->active()) {
+            tap(find<UIButton>(signedInMeTab(), "fack_btn_"));
+        } else {
+            selectTab(4);
+            tap(find<UIButton>(top(4), "fack_btn_"));
+        }
         return shown<BXFeedBackViewController>(4);
     }
     static UITextView *commentBox(UIViewController *screen) { return find<UITextView>(screen, "textViewComment_"); }
@@ -218,11 +224,44 @@ private slots:
         endTest();
     }
 
+    // 意见反馈 opened after the start shows the kept feedback with its note and 提交 off, and sends
+    // nothing; another text is another feedback, offered.
+    void feedbackHeld()
+    {
+        const QString write = QStringLiteral("main.feedback");
+        BXFeedBackViewController *form = feedbackForm();
+        QVERIFY(form);
+        QTRY_COMPARE_WITH_TIMEOUT(BXOutcomeNote::said(form->view()), BXUnknownWrites::outcomeText(write), 10000);
+        QCOMPARE(find<QPlainTextEdit>(form, "contentTextView_")->toPlainText(), kFeedback);
+        QCOMPARE(find<QLineEdit>(form, "mobileTextField_")->text(), kContact);
+        auto *done = find<UIButton>(form, "doneBtn_");
+        QVERIFY(!done->isEnabled());
+        tap(done);
+        QVERIFY(waitForAnswers(QString(), 20000));
+        QCOMPARE(requests(write), 0);
+        find<QPlainTextEdit>(form, "contentTextView_")->insertPlainText(QStringLiteral("，再补一句"));
+        QTRY_VERIFY(done->isEnabled());
+        QVERIFY(BXOutcomeNote::said(form->view()).isEmpty());
+    }
+
     // A write on its way when Quiv is killed (the service made it, its answer held): after the start
     // it is held exactly as within the run. A feedback's form shows what was sent with its note and
     // 提交 off; a publish whose title was left empty is held on the publish tab until the user's
     // articles say it was made; the comment bar of the article shows the comment under its note, and
     // the article asks its comments until they say. Nothing goes out a second time.
+    // A guest's feedback is held after the start too: nobody signed in, what it sent is still read.
+    void aGuestsFeedbackKilledInsideItsAnswerIsHeldAfterTheStart_data() { sizes(); }
+    void aGuestsFeedbackKilledInsideItsAnswerIsHeldAfterTheStart()
+    {
+        launch(true, false);
+        killedInsideItsAnswer(QStringLiteral("main.feedback"));
+        if (QTest::currentTestFailed())
+            return;
+        launch(false, false);
+        QVERIFY(!BXCDataHelper::sharedInstance()->account() || !BXCDataHelper::sharedInstance()->account()->active());
+        feedbackHeld();
+    }
+
     void aWriteKilledInsideItsAnswerIsHeldAfterTheStart_data()
     {
         writesAtBothSizes({"main.feedback", "article.add", "article.comment_add"});
@@ -238,19 +277,7 @@ private slots:
         launch(false);
         const std::shared_ptr<Settled> settled = watchSettles(write);
         if (write == "main.feedback") {
-            BXFeedBackViewController *form = feedbackForm();
-            QTRY_COMPARE_WITH_TIMEOUT(BXOutcomeNote::said(form->view()), BXUnknownWrites::outcomeText(write), 10000);
-            QCOMPARE(find<QPlainTextEdit>(form, "contentTextView_")->toPlainText(), kFeedback);
-            QCOMPARE(find<QLineEdit>(form, "mobileTextField_")->text(), kContact);
-            auto *done = find<UIButton>(form, "doneBtn_");
-            QVERIFY(!done->isEnabled());
-            tap(done);
-            QVERIFY(waitForAnswers(QString(), 20000));
-            QCOMPARE(requests(write), 0);
-            // Another text is another feedback: offered.
-            find<QPlainTextEdit>(form, "contentTextView_")->insertPlainText(QStringLiteral("，再补一句"));
-            QTRY_VERIFY(done->isEnabled());
-            QVERIFY(BXOutcomeNote::said(form->view()).isEmpty());
+            feedbackHeld();
         } else if (write == "article.add") {
             // The share sheet, which reads the store too, holds that link into that magazine back.
             {
