@@ -84,6 +84,26 @@ protected:
         }
         return shown<BXFeedBackViewController>(4);
     }
+    // 意见反馈 opened after the start shows the kept feedback with its note and 提交 off, and sends
+    // nothing; another text is another feedback, offered.
+    void feedbackHeld()
+    {
+        const QString write = QStringLiteral("main.feedback");
+        BXFeedBackViewController *form = feedbackForm();
+        QVERIFY(form);
+        QTRY_COMPARE_WITH_TIMEOUT(BXOutcomeNote::said(form->view()), BXUnknownWrites::outcomeText(write), 10000);
+        QCOMPARE(find<QPlainTextEdit>(form, "contentTextView_")->toPlainText(), kFeedback);
+        QCOMPARE(find<QLineEdit>(form, "mobileTextField_")->text(), kContact);
+        auto *done = find<UIButton>(form, "doneBtn_");
+        QVERIFY(!done->isEnabled());
+        tap(done);
+        QVERIFY(waitForAnswers(QString(), 20000));
+        QCOMPARE(requests(write), 0);
+        find<QPlainTextEdit>(form, "contentTextView_")->insertPlainText(QStringLiteral("，再补一句"));
+        QTRY_VERIFY(done->isEnabled());
+        QVERIFY(BXOutcomeNote::said(form->view()).isEmpty());
+    }
+
     static UITextView *commentBox(UIViewController *screen) { return find<UITextView>(screen, "textViewComment_"); }
     static UIButton *sendComment(UIViewController *screen) { return find<UIButton>(screen, "btnSubmitCommemt_"); }
     // The article's comment bar, opened from its pill.
@@ -222,26 +242,6 @@ private slots:
         }
         closeAlerts();
         endTest();
-    }
-
-    // 意见反馈 opened after the start shows the kept feedback with its note and 提交 off, and sends
-    // nothing; another text is another feedback, offered.
-    void feedbackHeld()
-    {
-        const QString write = QStringLiteral("main.feedback");
-        BXFeedBackViewController *form = feedbackForm();
-        QVERIFY(form);
-        QTRY_COMPARE_WITH_TIMEOUT(BXOutcomeNote::said(form->view()), BXUnknownWrites::outcomeText(write), 10000);
-        QCOMPARE(find<QPlainTextEdit>(form, "contentTextView_")->toPlainText(), kFeedback);
-        QCOMPARE(find<QLineEdit>(form, "mobileTextField_")->text(), kContact);
-        auto *done = find<UIButton>(form, "doneBtn_");
-        QVERIFY(!done->isEnabled());
-        tap(done);
-        QVERIFY(waitForAnswers(QString(), 20000));
-        QCOMPARE(requests(write), 0);
-        find<QPlainTextEdit>(form, "contentTextView_")->insertPlainText(QStringLiteral("，再补一句"));
-        QTRY_VERIFY(done->isEnabled());
-        QVERIFY(BXOutcomeNote::said(form->view()).isEmpty());
     }
 
     // A write on its way when Quiv is killed (the service made it, its answer held): after the start
