@@ -54,6 +54,14 @@ class TestGuideFrames : public QObject, public ShellJourney
         settle();
     }
 
+    // A user who has seen the intro and the guides of the home tab and the article screen.
+    static void seenOtherGuides()
+    {
+        introSeenBefore();
+        for (const char *seen : {"home_yindao_image", "pindao_yindao_image", "wenzhang_yindao_image"})
+            UserDefaults::standard().setBool(true, QString::fromLatin1(seen));
+    }
+
 private Q_SLOTS:
     void init() { startTest(); }
     void cleanup() { endTest(); }
@@ -61,10 +69,7 @@ private Q_SLOTS:
     void eachGuideFramesItsRow_data() { sizes(); }
     void eachGuideFramesItsRow()
     {
-        // A user who has seen the intro and the guides of the home tab and the article screen.
-        introSeenBefore();
-        for (const char *seen : {"home_yindao_image", "pindao_yindao_image", "wenzhang_yindao_image"})
-            UserDefaults::standard().setBool(true, QString::fromLatin1(seen));
+        seenOtherGuides();
         launch(true);
         BXMyHuiYeViewController *mine = myMagazines();
         QTRY_VERIFY_WITH_TIMEOUT(mine->tableView()->numberOfSections() > 0, 10000);
@@ -87,9 +92,7 @@ private Q_SLOTS:
     void theFrameFollowsTheRowAsTheListSettles_data() { sizes(); }
     void theFrameFollowsTheRowAsTheListSettles()
     {
-        introSeenBefore();
-        for (const char *seen : {"home_yindao_image", "pindao_yindao_image", "wenzhang_yindao_image"})
-            UserDefaults::standard().setBool(true, QString::fromLatin1(seen));
+        seenOtherGuides();
         launch(true);
         const QString path = ReloadPlace::pathOf("my.magazine");
         m_server->holdAnswers([path](const TestRequest &r) { return r.path == path; });
