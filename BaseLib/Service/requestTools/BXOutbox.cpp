@@ -487,7 +487,7 @@ void keepRow(qint64 row)
 // no longer kept in memory) is taken out. `params`' own row goes with it though it is on its way.
 void keepHeldRows(const QString &rel, const BXParamDic &params)
 {
-    OutboxStore *outbox = store();
+    OutboxKeeper *outbox = keeper();
     if (!outbox || !BXHeldWrites::keptWithWhatWasSent(rel))
         return;
     const QList<QPair<QString, QVariant>> sent = params.items();
@@ -503,7 +503,7 @@ void keepHeldRows(const QString &rel, const BXParamDic &params)
             }
             ++it;
         } else {
-            outbox->remove(it.key());
+            takeOut(it.key());
             it = knownRows().erase(it);
         }
     }
@@ -836,9 +836,9 @@ bool isSecret(const QString &name)
 }
 
 // What a write is kept as before it goes: an account write as which one it was (never its fields),
-// any other write that changes records with what was sent and what the lists of the record it makes
-// held, a quiet write (a report, a feedback, a password change...) with what was sent, or as which
-// one it was when it carries a password or a code.
+// a write that changes records (and a feedback) with what was sent and what the lists of the record
+// it makes held, any other quiet write (a report, a password change...) with what was sent, or as
+// which one it was when it carries a password or a code.
 OutboxWrite rowToKeep(Ticket &t)
 {
     if (BXCDataHelper::isAccountWrite(t.rel))

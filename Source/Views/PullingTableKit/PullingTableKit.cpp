@@ -1257,9 +1257,14 @@ UITableViewCell *PullingTableKitDataSource::tableViewCellForRowAtIndexPath(UITab
     configureCell(cell, indexPath, table);
     // A row whose record's write got no answer waits for the service and says so, whatever its class,
     // on a line of its own where its texts leave no place for it.
-    const double height = cls && cls->heightWithModel ? cls->heightWithModel(cell->model_source()) : -1;
-    cell->setProperty("noteRoom", height > 0 ? noteRoom(table, cls, cell->model_source(), height) : 0.0);
-    BXChanges::showRowWaiting(cell, BXChanges::rowWaits(cell->model_source()), BXChanges::rowNote(cell->model_source()));
+    const bool waiting = BXChanges::rowWaits(cell->model_source());
+    const QString note = BXChanges::rowNote(cell->model_source());
+    double room = 0;
+    if ((waiting || !note.isEmpty()) && cls && cls->heightWithModel)
+        if (const double height = cls->heightWithModel(cell->model_source()); height > 0)
+            room = noteRoom(table, cls, cell->model_source(), height);
+    cell->setProperty("noteRoom", room);
+    BXChanges::showRowWaiting(cell, waiting, note);
     return cell;
 }
 
