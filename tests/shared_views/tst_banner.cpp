@@ -9,6 +9,7 @@
 
 #include "Platform/UI/UIControls.h"
 #include <QtTest>
+#include <QPainter>
 
 namespace {
 
@@ -66,6 +67,30 @@ public:
         for (int c : counts)
             n += c;
         return n;
+    }
+};
+
+// Three pages of one colour each, opaque or not, with captions or without.
+struct SolidPages : QObject, AdViewDelegate {
+    static inline const QList<QColor> kColours{QColor(200, 40, 40), QColor(40, 160, 60), QColor(40, 60, 200)};
+    bool opaque = true;
+    QStringList captions;
+    int numberOfImagesInAdView(AdView *) override { return int(kColours.size()); }
+    QVariant imageForAdViewe(AdView *, int index) override
+    {
+        QImage img(640, 260, opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32);
+        QColor c = kColours.at(index);
+        if (!opaque)
+            c.setAlpha(128);
+        img.fill(c);
+        return img;
+    }
+    void adViewClickedAtIndex(AdView *, int) override {}
+    std::optional<QString> adViewInfoTextForIndex(AdView *, int index) override
+    {
+        if (captions.isEmpty())
+            return std::nullopt;
+        return captions.value(index);
     }
 };
 
@@ -421,23 +446,8 @@ private slots:
     void turnSlidesPicturesOfThePages()
     {
         QFETCH(bool, opaque);
-        const QList<QColor> colours{QColor(200, 40, 40), QColor(40, 160, 60), QColor(40, 60, 200)};
-        struct Pictures : QObject, AdViewDelegate {
-            QList<QColor> colours;
-            bool opaque = true;
-            int numberOfImagesInAdView(AdView *) override { return 3; }
-            QVariant imageForAdViewe(AdView *, int index) override
-            {
-                QImage img(640, 260, opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32);
-                QColor c = colours.at(index);
-                if (!opaque)
-                    c.setAlpha(128);
-                img.fill(c);
-                return img;
-            }
-            void adViewClickedAtIndex(AdView *, int) override {}
-        } feed;
-        feed.colours = colours;
+        const QList<QColor> colours = SolidPages::kColours;
+        SolidPages feed;
         feed.opaque = opaque;
         QWidget behind;
         behind.resize(320, 200);
@@ -512,6 +522,74 @@ private slots:
             for (QWidget *page : pages)
                 QVERIFY2(paints.counts.value(page) <= 2, qPrintable(QString::number(paints.counts.value(page))));
             QCOMPARE(shows.total(), 0);
+        }
+    }
+
+    // The caption band lies over a turn's pictures as over the pages, and is pictured once for each
+    // caption it shows: once the banner has gone round, a turn paints the band once only, to show
+    // the next page's caption as the turn ends.
+    void theCaptionRidesTheTurnPicturedOncePerCaption()
+    {
+        SolidPages feed;
+        feed.captions = {QStringLiteral("第一页"), QStringLiteral("第二页"), QStringLiteral("第三页")};
+        QWidget behind;
+        behind.resize(320, 200);
+        AdView banner(QRect(0, 0, 320, 130), true, &behind);
+        banner.setDelegate(&feed);
+        banner.reloadData();
+        behind.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&behind));
+        LoopScrollView *pager = banner.scrollView();
+        AdInfoView *band = banner.findChild<AdInfoView *>(QStringLiteral("infoView"));
+        QVERIFY(band && band->isVisible());
+        QLabel *caption = band->infoLabel();
+        // Where the caption's first letter is drawn (white on the page's colour).
+        const QRect letters = QRect(band->geometry().topLeft() + caption->pos(), QSize(14, caption->height()));
+        const auto whiteIn = [](const QImage &shown, const QRect &r) {
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x)
+                    if (shown.pixelColor(x, y).lightness() > 200)
+                        return true;
+            return false;
+        };
+        QTRY_VERIFY(whiteIn(banner.grab().toImage(), letters));
+
+        Scheduler::instance().setTimeScale(4);
+        Scheduler::instance().setAnimationsEnabled(true);
+        for (int turn = 1; turn <= 5; ++turn) {
+            const int from = pager->currentIndex();
+            const int to = (from + 1) % 3;
+            QCOMPARE(caption->text(), feed.captions.at(from));
+            EventCount paints{QEvent::Paint};
+            caption->installEventFilter(&paints);
+            pager->showNextPage();
+            pager->stopAutoPlay();
+            auto *picture = banner.findChild<QWidget *>(QStringLiteral("turnPicture"));
+            QVERIFY(picture);
+            // A frame as it is drawn, looked at by the display's means (a picture of the window
+            // would paint the caption itself): the band is over it.
+            bool looked = false;
+            double last = pager->contentOffsetX();
+            QTRY_VERIFY(([&] {
+                if (!looked && pager->contentOffsetX() != last && pager->currentIndex() == from) {
+                    last = pager->contentOffsetX();
+                    QImage shown(picture->size(), QImage::Format_ARGB32_Premultiplied);
+                    shown.fill(Qt::black);
+                    QPainter p(&shown);
+                    picture->render(&p, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+                    p.end();
+                    looked = true;
+                    [&] { QVERIFY(whiteIn(shown, letters)); }();
+                }
+                return pager->currentIndex() == to;
+            }()));
+            QVERIFY(looked);
+            QCoreApplication::processEvents(); // the last frame's and the turn end's paints
+            QTRY_COMPARE(caption->text(), feed.captions.at(to));
+            caption->removeEventFilter(&paints);
+            const int painted = paints.counts.value(caption);
+            if (turn > 3)
+                QVERIFY2(painted <= 1, qPrintable(QStringLiteral("turn %1: the caption painted %2 times").arg(turn).arg(painted)));
         }
     }
 

@@ -1,11 +1,13 @@
 #pragma once
+#include "Source/Views/Banner/BannerCover.h"
+
 #include <QColor>
 #include <QPixmap>
 #include <QWidget>
 #include <tuple>
 
 // The page dots of the banner pager.
-class BXPageDots : public QWidget
+class BXPageDots : public QWidget, public BannerCover
 {
     Q_OBJECT
 public:
@@ -27,7 +29,7 @@ public:
     // Whether any dot is drawn (shown, with pages, and not a hidden single page).
     bool showsDots() const;
     // The dots as they are drawn (transparent around them; nothing drawn: an empty picture).
-    QPixmap picture();
+    QPixmap picture() override;
 
 protected:
     void paintEvent(QPaintEvent *) override;

@@ -11,10 +11,11 @@
 #include <utility>
 
 namespace {
-// The turn that comes by itself steps at about 30 frames a second (7 frames for its quarter
-// second): smooth for a slide that short, and each frame is a repaint plus a round trip to the
-// display server. A slide the user let go of follows the finger's pace.
-constexpr int kTurnFrameMs = 36;
+// The turn that comes by itself steps at 20 frames a second (5 frames for its quarter second):
+// still seen to slide, and each frame is a repaint, a round trip to the display server and a
+// wake-up of the idle program, every few seconds for as long as the home tab is left open. A
+// slide the user let go of follows the finger's pace.
+constexpr int kTurnFrameMs = 50;
 constexpr int kSettleFrameMs = 16;
 }
 
@@ -329,8 +330,9 @@ bool LoopScrollView::showTurnPicture(double from, double to)
         auto *cover = qobject_cast<QWidget *>(onHost.at(i));
         if (!cover || cover == m_turnPicture || cover->isHidden() || !cover->geometry().intersects(m_turnPicture->geometry()))
             continue;
-        // The dots keep their drawing; anything else is pictured now.
-        const QPixmap picture = cover == m_pageControl ? m_pageControl->picture() : cover->grab();
+        // A view that keeps its drawing hands it over; anything else is pictured now.
+        auto *kept = dynamic_cast<BannerCover *>(cover);
+        const QPixmap picture = kept ? kept->picture() : cover->grab();
         if (!picture.isNull())
             covers.append({cover->pos() - m_turnPicture->pos(), picture});
     }
