@@ -94,6 +94,20 @@ struct SolidPages : QObject, AdViewDelegate {
     }
 };
 
+// A banner of those pages, without veils, on a window of its own that is shown.
+struct ShownBanner {
+    QWidget behind;
+    AdView banner{QRect(0, 0, 320, 130), true, &behind};
+    explicit ShownBanner(SolidPages *feed)
+    {
+        behind.resize(320, 200);
+        behind.setAutoFillBackground(true);
+        banner.setDelegate(feed);
+        banner.reloadData();
+        behind.show();
+    }
+};
+
 // The item index of the picture in a slot of the pager.
 int itemInSlot(LoopScrollView *pager, int slot)
 {
@@ -449,13 +463,9 @@ private slots:
         const QList<QColor> colours = SolidPages::kColours;
         SolidPages feed;
         feed.opaque = opaque;
-        QWidget behind;
-        behind.resize(320, 200);
-        behind.setAutoFillBackground(true);
-        AdView banner(QRect(0, 0, 320, 130), true, &behind);
-        banner.setDelegate(&feed);
-        banner.reloadData();
-        behind.show();
+        ShownBanner shown(&feed);
+        QWidget &behind = shown.behind;
+        AdView &banner = shown.banner;
         QVERIFY(QTest::qWaitForWindowExposed(&behind));
         LoopScrollView *pager = banner.scrollView();
         const QList<QWidget *> pages{pager->viewInSlot(0), pager->viewInSlot(1), pager->viewInSlot(2)};
@@ -532,12 +542,9 @@ private slots:
     {
         SolidPages feed;
         feed.captions = {QStringLiteral("第一页"), QStringLiteral("第二页"), QStringLiteral("第三页")};
-        QWidget behind;
-        behind.resize(320, 200);
-        AdView banner(QRect(0, 0, 320, 130), true, &behind);
-        banner.setDelegate(&feed);
-        banner.reloadData();
-        behind.show();
+        ShownBanner shown(&feed);
+        QWidget &behind = shown.behind;
+        AdView &banner = shown.banner;
         QVERIFY(QTest::qWaitForWindowExposed(&behind));
         LoopScrollView *pager = banner.scrollView();
         AdInfoView *band = banner.findChild<AdInfoView *>(QStringLiteral("infoView"));
