@@ -430,6 +430,10 @@ int main(int argc, char **argv)
     // Every start holds its data folder, a screenshot's too: two Quivs never write the same files.
     SingleInstance instance;
     if (!instance.listen()) {
+        if (!instance.unwritableHome().isEmpty()) {
+            fail(QStringLiteral("cannot write to the data folder %1: %2").arg(AppPaths::home(), instance.unwritableHome()));
+            return 2;
+        }
         if (parser.isSet(shotOpt)) {
             fail(QStringLiteral("another Quiv runs on the data folder %1; --screenshot needs a data folder no Quiv uses")
                      .arg(AppPaths::home()));

@@ -17,11 +17,15 @@
 #include <algorithm>
 #include <utility>
 
+#include <cerrno>
+#include <cstring>
+
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <stdlib.h>
 
 namespace {
 // A folder of ours that nobody else can enter: a real folder (no link), owned by
@@ -59,6 +63,30 @@ bool senderHungUp(QLocalSocket *socket)
     p.fd = int(fd);
     p.events = POLLRDHUP;
     return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR));
+}
+
+// Why nothing can be written in `folder`: a small file (as large as a lock file) is made there and
+// taken out again. Empty when it can be.
+QString unwritable(const QString &folder)
+{
+    QByteArray name = QFile::encodeName(folder + QStringLiteral("/.quiv-write-check-XXXXXX"));
+    int error = 0;
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0) {
+        error = errno;
+    } else {
+        const char bytes[64] = {};
+        const ssize_t written = ::write(fd, bytes, sizeof bytes);
+        if (written != ssize_t(sizeof bytes))
+            error = written < 0 ? errno : ENOSPC;
+        ::close(fd);
+        ::unlink(name.constData());
+    }
+    if (error == 0)
+        return QString();
+    if (error == ENOSPC || error == EDQUOT)
+        return QStringLiteral("the disk is full");
+    return QStringLiteral("the folder cannot be written (%1)").arg(QString::fromLocal8Bit(::strerror(error)));
 }
 
 // The socket file found at path is a socket of this user.
@@ -155,10 +183,17 @@ bool SingleInstance::listen()
         return true;
     // The home folder first: whoever holds it is the running Quiv, whether or not it has a socket.
     if (!m_lock) {
+        m_unwritableHome.clear();
         auto lock = std::make_unique<QLockFile>(AppPaths::home() + QStringLiteral("/quiv.lock"));
         lock->setStaleLockTime(0); // a running Quiv holds it however long it runs
         if (!lock->tryLock(0)) {
-            BXLog(QStringLiteral("the home folder is held by another Quiv"));
+            // A lock that cannot be written (a full disk, a read-only folder) is no other Quiv,
+            // nor is a stale one that cannot be taken out.
+            m_unwritableHome = unwritable(AppPaths::home());
+            if (m_unwritableHome.isEmpty() && lock->error() != QLockFile::LockFailedError)
+                m_unwritableHome = QStringLiteral("its lock file cannot be written");
+            BXLog(m_unwritableHome.isEmpty() ? QStringLiteral("the home folder is held by another Quiv")
+                                             : QStringLiteral("the home folder cannot be held: %1").arg(m_unwritableHome));
             return false;
         }
         m_lock = std::move(lock);

@@ -37,8 +37,12 @@ public:
     static bool sendToRunning(const QJsonObject &message, int timeoutMs = 2000, QString *refusal = nullptr,
                               bool *unanswered = nullptr);
     // Becomes the running instance: holds the home folder, then listens on the socket when one
-    // can be made. False when another Quiv holds the home folder.
+    // can be made. False when another Quiv holds the home folder, or when its lock cannot be
+    // written there (see unwritableHome()).
     bool listen();
+    // After listen() failed: why nothing can be written in the home folder ("the disk is full",
+    // "the folder cannot be written (…)"); empty when another Quiv holds it.
+    QString unwritableHome() const { return m_unwritableHome; }
     bool isListening() const;
     // While handling messageReceived: the message could not be done, and why (sent back; at
     // most kMaxReasonChars, so say it without the message's own text).
@@ -60,4 +64,5 @@ private:
     QLocalServer *m_server = nullptr;
     std::unique_ptr<QLockFile> m_lock;
     QString m_refusal;
+    QString m_unwritableHome;
 };

@@ -61,8 +61,9 @@ void LimitInput::apply(QObject *input)
         return;
     if ((field && field->hasMarkedText()) || (view && view->hasMarkedText()))
         return;
+    // Never inside a surrogate pair: the pair goes whole.
     if (field)
-        field->setText(text.left(int(n)));
+        field->setText(UIText::cut(text, n));
     else if (view)
-        view->truncate(int(n));
+        view->truncate(int(UIText::cutLength(text, n)));
 }

@@ -322,6 +322,48 @@ private Q_SLOTS:
         QCOMPARE(first->process.state(), QProcess::Running);
     }
 
+    // A data folder nothing can be written in: the start says so, with status 2, and never that
+    // another Quiv runs there (none does). The folder is a small file system of the start's own,
+    // in a mount namespace that goes with it: full, or read-only, also with a lock file left by
+    // a Quiv that ended.
+    void aDataFolderThatCannotBeWrittenSaysSo_data()
+    {
+        QTest::addColumn<QString>("setUp"); // shell lines, the folder in $1
+        QTest::addColumn<QString>("said");
+        const QString mount = QStringLiteral("mount -t tmpfs -o size=64k,mode=0700 tmpfs \"$1\"");
+        const QString staleLock = QStringLiteral(" && printf '2147483646\\nQuiv\\n\\n' > \"$1/quiv.lock\"");
+        QTest::newRow("full disk") << mount + " && { head -c 1048576 /dev/zero > \"$1/filler\" || true; }"
+                                   << "the disk is full";
+        QTest::newRow("read-only folder") << mount + " && mount -o remount,ro \"$1\"" << "the folder cannot be written";
+        QTest::newRow("read-only folder, a lock left behind")
+            << mount + staleLock + " && mount -o remount,ro \"$1\"" << "the folder cannot be written";
+    }
+    void aDataFolderThatCannotBeWrittenSaysSo()
+    {
+        QFETCH(QString, setUp);
+        QFETCH(QString, said);
+        const QString unshare = QStandardPaths::findExecutable("unshare");
+        if (unshare.isEmpty())
+            QSKIP("unshare (util-linux) is not installed");
+        const QString data = home->path() + "/data";
+        QVERIFY(QDir().mkpath(data));
+        QProcessEnvironment e = env();
+        e.insert("QUIV_HOME", data);
+        QProcess p;
+        p.setProcessEnvironment(e);
+        p.start(unshare, {"--map-root-user", "--mount", "sh", "-c", setUp + " && echo mounted && exec \"$2\"", "sh", data,
+                          BuildTree::built("app/Quiv")});
+        QVERIFY(p.waitForFinished(20000));
+        const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
+        const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+        if (!out.startsWith("mounted"))
+            QSKIP(qPrintable("no file system of its own can be mounted here: " + err));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 2);
+        QVERIFY2(err.contains(QStringLiteral("Quiv: cannot write to the data folder %1: %2").arg(data, said)), qPrintable(err));
+        QVERIFY2(!err.contains("another Quiv"), qPrintable(err));
+    }
+
     // Started where there is no display to open: one line that says so and status 2, rather than
     // the windowing platform's abort; a link on the command line is not lost silently either.
     void withoutADisplay_data()

@@ -6,6 +6,7 @@
 #include "Platform/UI/UIGeometry.h"
 #include "Platform/UI/UIImage.h"
 #include "Platform/UI/UIScrollView.h"
+#include "Platform/UI/UITextInput.h"
 
 #include <QEvent>
 #include <QLineEdit>
@@ -30,7 +31,7 @@ void loadImages()
 QLineEdit *textField(QWidget *parent, const QString &name, const QString &placeholder, const QRectF &frame,
                      bool secure)
 {
-    auto *f = new QLineEdit(parent);
+    auto *f = new UITextField(parent);
     f->setObjectName(name);
     f->setPlaceholderText(placeholder);
     f->setFrame(false);

@@ -8,6 +8,7 @@
 #include "Platform/UI/UIGeometry.h"
 #include "Platform/UI/UIImage.h"
 #include "Platform/UI/UIScrollView.h"
+#include "Platform/UI/UITextInput.h"
 #include "Source/Core/LoginAndRegister/Controller/BXAccountForm.h"
 #include "Source/Core/LoginAndRegister/Controller/BXAccountReply.h"
 #include "Source/Core/LoginAndRegister/UI/BXAccountViews.h"
@@ -45,7 +46,7 @@ void BXFeedBackViewController::viewHasBeenLoad()
     contenView_->setObjectName(QStringLiteral("contenView_"));
     contenView_->setBackgroundColor(Qt::white);
     BXAccountViews::roundCorners(contenView_, 5, 0.5, QColor(171, 171, 171));
-    contentTextView_ = new QPlainTextEdit(contenView_);
+    contentTextView_ = new UITextView(contenView_);
     contentTextView_->setObjectName(QStringLiteral("contentTextView_"));
     contentTextView_->setFrameShape(QFrame::NoFrame);
     contentTextView_->setFont(UIFont::systemFont(11 * s));

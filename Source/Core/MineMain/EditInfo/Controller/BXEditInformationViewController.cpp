@@ -11,6 +11,7 @@
 #include "Platform/UI/UIGeometry.h"
 #include "Platform/UI/UIImage.h"
 #include "Platform/UI/UIScrollView.h"
+#include "Platform/UI/UITextInput.h"
 #include "BaseLib/Service/requestTools/BXWriteChanges.h"
 #include "Source/Core/LoginAndRegister/Controller/BXAccountForm.h"
 #include "Source/Core/LoginAndRegister/Controller/BXAccountSession.h"
@@ -128,8 +129,9 @@ void BXEditInformationViewController::viewHasBeenLoad()
     auto *descRow = new UIView(QRectF(0, 200, w, 140), mainView_);
     descRow->setObjectName(QStringLiteral("descriptionRow"));
     BXAccountViews::label(descRow, QStringLiteral("简介"), QRectF(15, 0, 60, 30));
-    descriptionTextView_ = new QPlainTextEdit(descRow);
+    descriptionTextView_ = new UITextView(descRow);
     descriptionTextView_->setObjectName(QStringLiteral("descriptionTextView_"));
+    descriptionTextView_->setFont(descRow->font()); // the font a plain text box would take from its row
     descriptionTextView_->setFrameShape(QFrame::NoFrame);
     UI::setFrame(descriptionTextView_, QRectF(15, 35, w - 30, 100));
     BXAccountViews::roundCorners(descriptionTextView_, 5, 0.5, QColor(193, 193, 193));
@@ -346,7 +348,7 @@ void BXEditInformationViewController::textFieldDidChange()
 {
     const QString t = nickNameTextField_->text();
     if (t.size() > kNicknameLimit)
-        nickNameTextField_->setText(t.left(kNicknameLimit));
+        nickNameTextField_->setText(UIText::cut(t, kNicknameLimit));
 }
 
 void BXEditInformationViewController::onClickHeaderImg()
