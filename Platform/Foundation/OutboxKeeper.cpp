@@ -149,6 +149,18 @@ public:
         }
     }
 
+    void run(const std::function<void(OutboxStore *)> &job, const QPointer<QObject> &context, const std::function<void()> &done)
+    {
+        flush();
+        OutboxStore *s = store();
+        if (s)
+            m_db->setBusyTimeout(g_waitMs);
+        if (job)
+            job(s);
+        if (done)
+            answer(context, done);
+    }
+
     // The last call: what still waits is tried once more, and the connection goes with the thread.
     void end()
     {
@@ -218,6 +230,13 @@ void OutboxKeeper::remove(qint64 id)
 void OutboxKeeper::removeAll(const QList<qint64> &ids, QObject *context, std::function<void(int)> done)
 {
     post([ids, context = QPointer<QObject>(context), done = std::move(done)](Worker &w) { w.removeAll(ids, context, done); });
+}
+
+void OutboxKeeper::run(std::function<void(OutboxStore *)> job, QObject *context, std::function<void()> done)
+{
+    post([job = std::move(job), context = QPointer<QObject>(context), done = std::move(done)](Worker &w) {
+        w.run(job, context, done);
+    });
 }
 
 void OutboxKeeper::whenDone(QObject *context, std::function<void()> done)
