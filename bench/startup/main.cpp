@@ -232,6 +232,7 @@ struct KeptStart {
 };
 constexpr KeptStart kKeptRows[] = {{500, Kept::Sent, "kept"},
                                    {10000, Kept::Sent, "kept"},
+                                   {0, Kept::SignedIn, "kept, signed in"},
                                    {10000, Kept::SignedIn, "kept, signed in"},
                                    {10000, Kept::EarlierTable, "of the older table"}};
 }
