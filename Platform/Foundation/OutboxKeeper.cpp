@@ -1,6 +1,7 @@
 #include "Platform/Foundation/OutboxKeeper.h"
 
 #include "Platform/Foundation/DebugLog.h"
+#include "Platform/Foundation/ProcessStats.h"
 #include "Platform/Foundation/SQLiteDB.h"
 
 #include <QMap>
@@ -119,8 +120,10 @@ public:
         if (m_db)
             m_db->setBusyTimeout(g_waitMs);
         if (written) {
-            if (m_pending.size() > 100)
+            if (m_pending.size() > 100) {
                 s->releaseMemory();
+                ProcessStats::releaseFreeMemory();
+            }
             m_pending.clear();
             tellCleared();
             if (m_retry)

@@ -13,6 +13,7 @@
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/OutboxKeeper.h"
 #include "Platform/Foundation/OutboxStore.h"
+#include "Platform/Foundation/ProcessStats.h"
 #include "Platform/Network/HttpClient.h"
 
 #include <QCoreApplication>
@@ -1587,7 +1588,9 @@ void takeInRead(const std::shared_ptr<KeptRead> &read, qsizetype from, bool sign
                            [read, to, signedIn, asOf, finished] { takeInRead(read, to, signedIn, asOf, finished); });
         return;
     }
-    read->writes.clear();
+    // Many rows read leave their memory free but resident: handed back.
+    if (std::exchange(read->writes, {}).size() > 100)
+        ProcessStats::releaseFreeMemory();
     finished();
 }
 

@@ -9,6 +9,7 @@
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/OutboxKeeper.h"
 #include "Platform/Foundation/OutboxStore.h"
+#include "Platform/Foundation/ProcessStats.h"
 #include "Platform/Foundation/SQLiteStoreFile.h"
 #include "Platform/Foundation/UserDefaults.h"
 
@@ -180,8 +181,10 @@ void takeInEarlierUnknownWrites(OutboxKeeper &keeper)
         else if (taken < 0)
             *said = QStringLiteral("the writes an earlier version kept could not be taken in now: ") + outbox->lastError();
     }, QCoreApplication::instance(), [said] {
-        if (!said->isEmpty())
-            BXLog(*said);
+        if (said->isEmpty())
+            return;
+        BXLog(*said);
+        ProcessStats::releaseFreeMemory();
     });
 }
 }
