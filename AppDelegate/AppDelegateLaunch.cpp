@@ -443,10 +443,6 @@ void AppDelegate::finishTokenStep(const QString &token)
     // it (or not) before this run asked anything, so every read the tabs ask has what it settles to.
     if (!BXCDataHelper::accountWritesBegun().isEmpty())
         BXCDataHelper::earlierWritesAsOf(BXWrites::markUnknownWrites());
-    // Writes of an earlier run whose outcome the service has not said (or that were on their way when
-    // it ended): the tabs wait for them as that run's screens did, and every read they ask from now on
-    // may settle them. The rows no start waits for are taken out once the tabs are up.
-    BXUnknownWrites::restoreKept();
     SetpastBoardStr();
     setupViewControllers();
     savetoken(token);
@@ -454,13 +450,26 @@ void AppDelegate::finishTokenStep(const QString &token)
     BXCDataHelper::sharedInstance()->mirrorActiveState();
     sendMainConfig();
     removelaunchviewSwitchRootview();
-    clearPassedOverWrites();
+    restoreKeptWrites();
     if (BXCDataHelper::accountWritesBegun().isEmpty())
         return;
     // The tabs show what is stored, and the service's account read settles it as the tabs run (its
     // answer reaches every screen as an account change). On the next turn: the read is no part of the
     // launch step.
     MainQueue::async(this, [this] { settleAccount(0); });
+}
+
+void AppDelegate::restoreKeptWrites()
+{
+    // Writes of an earlier run whose outcome the service has not said (or that were on their way when
+    // it ended): the screens wait for them as that run's screens did, and every read asked once they
+    // are in may settle them. They are read off the main thread while the tabs draw; the rows no start
+    // waits for are taken out after.
+    QPointer<AppDelegate> self(this);
+    BXUnknownWrites::restoreKept(this, [self] {
+        if (self)
+            self->clearPassedOverWrites();
+    });
 }
 
 void AppDelegate::clearPassedOverWrites()
@@ -481,8 +490,7 @@ void AppDelegate::accountStoreReady()
     // Before the token step the start takes all of it in itself.
     if (!tabBarController())
         return;
-    BXUnknownWrites::restoreKept();
-    clearPassedOverWrites();
+    restoreKeptWrites();
     BXCDataHelper *store = BXCDataHelper::sharedInstance();
     const ATAccountPtr account = store->account();
     // The run showed nobody while it could not read the store: every screen follows the account now.

@@ -1,6 +1,7 @@
 #include "Platform/Foundation/OutboxKeeper.h"
 
 #include "Platform/Foundation/DebugLog.h"
+#include "Platform/Foundation/ProcessStats.h"
 #include "Platform/Foundation/SQLiteDB.h"
 
 #include <QMap>
@@ -119,8 +120,10 @@ public:
         if (m_db)
             m_db->setBusyTimeout(g_waitMs);
         if (written) {
-            if (m_pending.size() > 100)
+            if (m_pending.size() > 100) {
                 s->releaseMemory();
+                ProcessStats::releaseFreeMemory();
+            }
             m_pending.clear();
             tellCleared();
             if (m_retry)
@@ -147,6 +150,18 @@ public:
             const int rows = c.rows;
             answer(c.context, [done, rows] { done(rows); });
         }
+    }
+
+    void run(const std::function<void(OutboxStore *)> &job, const QPointer<QObject> &context, const std::function<void()> &done)
+    {
+        flush();
+        OutboxStore *s = store();
+        if (s)
+            m_db->setBusyTimeout(g_waitMs);
+        if (job)
+            job(s);
+        if (done)
+            answer(context, done);
     }
 
     // The last call: what still waits is tried once more, and the connection goes with the thread.
@@ -218,6 +233,13 @@ void OutboxKeeper::remove(qint64 id)
 void OutboxKeeper::removeAll(const QList<qint64> &ids, QObject *context, std::function<void(int)> done)
 {
     post([ids, context = QPointer<QObject>(context), done = std::move(done)](Worker &w) { w.removeAll(ids, context, done); });
+}
+
+void OutboxKeeper::run(std::function<void(OutboxStore *)> job, QObject *context, std::function<void()> done)
+{
+    post([job = std::move(job), context = QPointer<QObject>(context), done = std::move(done)](Worker &w) {
+        w.run(job, context, done);
+    });
 }
 
 void OutboxKeeper::whenDone(QObject *context, std::function<void()> done)

@@ -35,6 +35,11 @@ public:
     // Takes out every one of `ids` in one transaction; `done` hears how many rows went (when it could
     // not be done now, it is done later, and `done` hears of it then).
     void removeAll(const QList<qint64> &ids, QObject *context = nullptr, std::function<void(int removed)> done = {});
+    // Runs `job` on the keeper's thread with its store (null when the store cannot be opened), in order
+    // with every other call, what waits to be written written first (a read sees every change asked
+    // before it); `done` then runs on `context`'s thread, unless `context` is gone by then. For reads
+    // that must not hold the event loop: `job` hands its result over in what it captured.
+    void run(std::function<void(OutboxStore *)> job, QObject *context = nullptr, std::function<void()> done = {});
     // Waits until every call made so far has been done or refused.
     void finish();
     // Calls `done` on `context`'s thread once every call made so far has been done or refused (a

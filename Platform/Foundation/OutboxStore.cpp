@@ -111,6 +111,8 @@ bool OutboxStore::prepare(SQLiteDB &db)
                        .arg(kWrites));
 }
 
+const QString OutboxStore::kEarlierProgram = QStringLiteral("Quiv (earlier version)");
+
 QString OutboxStore::notKeptText()
 {
     return QStringLiteral("未能保存，请稍后重试");
@@ -152,7 +154,8 @@ qint64 OutboxStore::keep(OutboxWrite &write, Refusal *why)
     qint64 id = 0;
     const bool ok = m_db->transaction([&] {
         const auto count = [&]() -> std::optional<qint64> {
-            const auto rows = m_db->query(QStringLiteral("SELECT count(*) FROM %1").arg(kWrites));
+            const auto rows = m_db->query(QStringLiteral("SELECT count(*) FROM %1 WHERE \"program\" IS NOT ?").arg(kWrites),
+                                          {kEarlierProgram});
             return rows ? std::optional<qint64>(rows->value(0).value(0).toLongLong()) : std::nullopt;
         };
         std::optional<qint64> held = count();
@@ -188,6 +191,47 @@ qint64 OutboxStore::keep(OutboxWrite &write, Refusal *why)
     if (why)
         *why = Refusal::None;
     return id;
+}
+
+int OutboxStore::takeInEarlier(const QString &table, const std::function<std::optional<OutboxWrite>(const QByteArray &)> &convert)
+{
+    if (!isOpen())
+        return -1;
+    const auto there = m_db->query(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE \"type\" = 'table' AND \"name\" = ?"), {table});
+    if (!there) {
+        m_lastError = m_db->lastError();
+        return -1;
+    }
+    if (there->value(0).value(0).toLongLong() == 0)
+        return 0;
+    int taken = 0;
+    const bool ok = m_db->transaction([&] {
+        const auto rows = m_db->query(QStringLiteral("SELECT \"body\" FROM \"%1\" ORDER BY rowid").arg(table));
+        if (!rows)
+            return false;
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        for (const QVariantList &r : *rows) {
+            std::optional<OutboxWrite> w = convert(r.value(0).toByteArray());
+            if (!w || w->rel.isEmpty())
+                continue;
+            const QByteArray body = bodyOf(*w);
+            if (body.size() > kMaxRowBytes)
+                continue;
+            if (!m_db->exec(QStringLiteral("INSERT INTO %1 (\"program\", \"pid\", \"state\", \"rel\", \"body\", \"time\") VALUES (?,?,?,?,?,?)")
+                                .arg(kWrites),
+                            {kEarlierProgram, qint64(0), stateText(OutboxWrite::State::Unknown), w->rel, body, w->time ? w->time : now}))
+                return false;
+            ++taken;
+        }
+        return m_db->exec(QStringLiteral("DROP TABLE \"%1\"").arg(table));
+    });
+    if (!ok) {
+        m_lastError = m_db->lastError();
+        return -1;
+    }
+    if (taken > 100)
+        m_db->releaseMemory();
+    return taken;
 }
 
 bool OutboxStore::update(const OutboxWrite &write)
@@ -300,8 +344,9 @@ bool OutboxStore::changedElsewhere(const QString &ownProgram)
         return false;
     // Another connection wrote: one of this program's (its writes are kept on a connection of their
     // own) or another program's. Only the rows of other programs are news.
-    const auto rows = m_db->query(QStringLiteral("SELECT count(*), coalesce(max(\"id\"), 0) FROM %1 WHERE \"program\" IS NOT ?").arg(kWrites),
-                                  {ownProgram});
+    const auto rows = m_db->query(QStringLiteral("SELECT count(*), coalesce(max(\"id\"), 0) FROM %1 WHERE \"program\" IS NOT ? AND \"program\" IS NOT ?")
+                                      .arg(kWrites),
+                                  {ownProgram, kEarlierProgram});
     if (!rows || rows->isEmpty())
         return false;
     m_version = now;

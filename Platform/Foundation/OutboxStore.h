@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class SQLiteDB;
 
@@ -75,6 +76,15 @@ public:
     // The writes of `rels` only, oldest first; without `sent`, each as which write it is (what was
     // sent is not read).
     QList<OutboxWrite> writesOf(const QStringList &rels, bool sent = false);
+    // Writes an earlier version kept in a table of its own (`table`, one text each in "body"), as
+    // `convert` reads them (nothing: not one), kept as unknown writes of kEarlierProgram, and the
+    // table dropped: all in one transaction, so they are taken in once. They are kept beside the
+    // bound: however many there were, a new write finds its room. How many were taken in (0 also
+    // when there was no such table), -1 when it could not be done now (the table stays).
+    int takeInEarlier(const QString &table, const std::function<std::optional<OutboxWrite>(const QByteArray &)> &convert);
+    // The program the rows taken in from an earlier version are kept as.
+    static const QString kEarlierProgram;
+
     // Hands back the memory a large read or write left in the connection's cache.
     void releaseMemory();
     // Whether a program other than `ownProgram` has kept or taken out a write since the last call
@@ -88,8 +98,6 @@ public:
     static void eachRow(const QJsonValue &v, const QStringList &fields, const std::function<void(const QJsonObject &, qint64 id)> &visit);
     static QList<qint64> rowIds(const QJsonValue &v, const QStringList &fields);
 
-    // How long a program waits for the store another one holds locked before it goes on without it.
-    static constexpr int kLockedWaitMs = 3000;
     // A row larger than this is not kept; at most this many are.
     static constexpr int kMaxRowBytes = 64 * 1024;
     static constexpr int kMaxRows = 500;

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QPointer>
+#include <QThread>
 #include <algorithm>
 #include <tuple>
 
@@ -201,6 +203,53 @@ Opened tryAgain(SQLiteDB &db, const Prepare &prepare, const QString &what)
     if (out.state == State::Ready)
         BXLog(QStringLiteral("%1 is free again; read").arg(what));
     return out;
+}
+
+LockWaiter::LockWaiter(const QString &path, QObject *context, std::function<void()> free)
+    : m_stop(std::make_shared<std::atomic<bool>>(false))
+    , m_done(std::make_shared<std::atomic<bool>>(false))
+{
+    const QPointer<QObject> target(context);
+    m_thread.reset(QThread::create([path, target, free = std::move(free), stop = m_stop, done = m_done] {
+        SQLiteDB db;
+        while (!*stop) {
+            if (!db.isOpen() && !db.open(path))
+                break; // no lock to wait for: the caller finds out what it is
+            // A write transaction begins only once no other connection reads or writes the file.
+            db.setBusyTimeout(kLookMs);
+            if (db.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+                db.exec(QStringLiteral("ROLLBACK"));
+                break;
+            }
+            if (!db.lastFailureWasLock())
+                break;
+        }
+        db.close();
+        if (*stop)
+            return;
+        *done = true;
+        if (target)
+            QMetaObject::invokeMethod(
+                target.data(),
+                [target, free, stop] {
+                    if (target && !*stop && free)
+                        free();
+                },
+                Qt::QueuedConnection);
+    }));
+    m_thread->setObjectName(QStringLiteral("store lock waiter"));
+    m_thread->start();
+}
+
+LockWaiter::~LockWaiter()
+{
+    *m_stop = true;
+    m_thread->wait();
+}
+
+bool LockWaiter::isWaiting() const
+{
+    return !*m_stop && !*m_done;
 }
 
 }

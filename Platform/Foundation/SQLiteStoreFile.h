@@ -1,6 +1,11 @@
 #pragma once
 #include <QString>
+#include <atomic>
 #include <functional>
+#include <memory>
+
+class QObject;
+class QThread;
 
 class SQLiteDB;
 
@@ -35,4 +40,28 @@ Opened open(SQLiteDB &db, const QString &path, int waitMs, const Prepare &prepar
 // Once more, without waiting: Ready when the lock has gone (an unreadable file found now is set
 // aside as at opening).
 Opened tryAgain(SQLiteDB &db, const Prepare &prepare, const QString &what);
+
+// Waits for the lock another program holds on `path` to go, on a thread and a connection of its own,
+// so the thread that made it goes on meanwhile; then calls `free` once, on `context`'s thread
+// (unless `context` is gone). Free means a write could begin (a store held only for reading is
+// waited for too); a failure that is no lock ends the wait as well, and the caller's tryAgain()
+// says what it is. Destroying it stops the wait without calling `free`.
+class LockWaiter
+{
+public:
+    LockWaiter(const QString &path, QObject *context, std::function<void()> free);
+    ~LockWaiter();
+    LockWaiter(const LockWaiter &) = delete;
+    LockWaiter &operator=(const LockWaiter &) = delete;
+    // Whether it still waits.
+    bool isWaiting() const;
+
+    // How long one look at the lock waits before the thread checks whether it should stop.
+    static constexpr int kLookMs = 50;
+
+private:
+    std::shared_ptr<std::atomic<bool>> m_stop;
+    std::shared_ptr<std::atomic<bool>> m_done;
+    std::unique_ptr<QThread> m_thread;
+};
 }

@@ -37,21 +37,42 @@ struct Run {
     double cleared = -1;     // ms from the tabs to the kept rows taken out (the app's own clock)
 };
 
-// Fills the account store of `home` with `rows` kept writes that no start waits for (the home is
-// signed out), as a store left by runs that ended inside their answers holds them.
-bool keepRows(const QString &home, int rows)
+// What a warm start finds in its account store besides the launch cache and token.
+enum class Kept {
+    Sent,       // kept writes that no start waits for (the home is signed out)
+    SignedIn,   // kept writes of a signed-in account, each a publish the start takes back
+    EarlierTable, // writes an earlier version kept in a table of its own (signed out)
+};
+
+// Puts `rows` kept writes of `kind` into the account store of `home`, in place of what earlier starts
+// left there (the rows a signed-in start takes back stay kept), as a store left by runs that ended
+// inside their answers holds them; the account is signed in for SignedIn only.
+bool keepRows(const QString &home, int rows, Kept kind)
 {
     SQLiteDB db;
     if (!db.open(home + QStringLiteral("/Documents/ATDataModel.sqlite"), true))
         return false;
     return db.transaction([&] {
-        if (!OutboxStore::prepare(db))
+        if (!OutboxStore::prepare(db) || !db.exec(QStringLiteral("DELETE FROM \"ATOutbox\""))
+            || !db.exec(QStringLiteral("DROP TABLE IF EXISTS \"ATUnknownWrite\""))
+            || !db.exec(QStringLiteral("UPDATE \"ATAccount\" SET \"active\" = ?, \"base_id\" = ?"),
+                        {kind == Kept::SignedIn ? 1 : 0, kind == Kept::SignedIn ? 1001 : 0}))
+            return false;
+        if (kind == Kept::EarlierTable && !db.exec(QStringLiteral("CREATE TABLE \"ATUnknownWrite\" (\"body\" BLOB)")))
             return false;
         for (int n = 0; n < rows; ++n) {
-            const QByteArray body = QByteArray("{\"params\":[[\"url\",\"https://blog.example.com/p") + QByteArray::number(n)
-                                    + "\"],[\"title\",\"来自 blog.example.com 的文章\"],[\"description\",\"\"],[\"img_id\",0],"
-                                      "[\"magazine\",501],[\"category\",8]],\"href\":\"http://127.0.0.1/api.php/article/add\","
-                                      "\"notes\":{\"idKey\":\"\",\"excluded\":[],\"shows\":{}}}";
+            const QByteArray params = QByteArray("[[\"url\",\"https://blog.example.com/p") + QByteArray::number(n)
+                                      + "\"],[\"title\",\"来自 blog.example.com 的文章\"],[\"description\",\"\"],[\"img_id\",0],"
+                                        "[\"magazine\",501],[\"category\",8]]";
+            const QByteArray href = "\"http://127.0.0.1/api.php/article/add\"";
+            if (kind == Kept::EarlierTable) {
+                const QByteArray body = "{\"rel\":\"article.add\",\"params\":" + params + ",\"href\":" + href
+                                        + ",\"idKey\":\"\",\"excluded\":[],\"sameSince\":0,\"match\":{}}";
+                if (!db.exec(QStringLiteral("INSERT INTO \"ATUnknownWrite\" (\"body\") VALUES (?)"), {body}))
+                    return false;
+                continue;
+            }
+            const QByteArray body = "{\"params\":" + params + ",\"href\":" + href + ",\"notes\":{\"idKey\":\"\",\"excluded\":[],\"shows\":{}}}";
             if (!db.exec(QStringLiteral("INSERT INTO \"ATOutbox\" (\"program\", \"pid\", \"state\", \"rel\", \"body\", \"time\")"
                                         " VALUES ('Quiv', 1, 'sent', 'article.add', ?, 0)"),
                          {body}))
@@ -198,12 +219,22 @@ struct Variant {
     bool cold = false;
     bool noGl = false;
     int keptRows = 0;
+    Kept kept = Kept::Sent;
     Series firstPixels, tabs, afterDelay, resident, cleared;
     int failed = 0;
     int binary = 0;
 };
-// Warm starts whose account store holds this many kept rows that no start waits for.
-constexpr int kKeptRows[] = {500, 10000};
+// Warm starts whose account store holds this many kept rows of each kind.
+struct KeptStart {
+    int rows;
+    Kept kind;
+    const char *name;
+};
+constexpr KeptStart kKeptRows[] = {{500, Kept::Sent, "kept"},
+                                   {10000, Kept::Sent, "kept"},
+                                   {0, Kept::SignedIn, "kept, signed in"},
+                                   {10000, Kept::SignedIn, "kept, signed in"},
+                                   {10000, Kept::EarlierTable, "of the older table"}};
 }
 
 int main(int argc, char **argv)
@@ -240,7 +271,7 @@ int main(int argc, char **argv)
     };
     const QStringList quivArgs{"--version-host", host, "--screen", parser.value(screenOpt), "--startup-trace"};
 
-    QList<Variant> variants{{"bare window", false, false, false, 0, {}, {}, {}, {}, {}, 0}};
+    QList<Variant> variants{{"bare window", false, false, false, 0, Kept::Sent, {}, {}, {}, {}, {}, 0}};
     std::vector<std::unique_ptr<QTemporaryDir>> warmHomes;
     for (int q = 0; q < quivs.size(); ++q) {
         // Fills the warm home: launch cache, token, intro seen.
@@ -253,12 +284,12 @@ int main(int argc, char **argv)
         const QString name = quivs.size() > 1 ? QStringLiteral("Quiv#%1").arg(q + 1) : QStringLiteral("Quiv");
         for (const auto &[suffix, cold, noGl] : {std::tuple{" cold", true, false}, std::tuple{" warm", false, false},
                                                  std::tuple{" warm, no GL", false, true}}) {
-            Variant v{name + QLatin1String(suffix), true, cold, noGl, 0, {}, {}, {}, {}, {}, 0};
+            Variant v{name + QLatin1String(suffix), true, cold, noGl, 0, Kept::Sent, {}, {}, {}, {}, {}, 0};
             v.binary = q;
             variants << v;
         }
-        for (int rows : kKeptRows) {
-            Variant v{name + QStringLiteral(" warm, %1 kept").arg(rows), true, false, false, rows, {}, {}, {}, {}, {}, 0};
+        for (const KeptStart &k : kKeptRows) {
+            Variant v{name + QStringLiteral(" warm, %1 %2").arg(k.rows).arg(QLatin1String(k.name)), true, false, false, k.rows, k.kind, {}, {}, {}, {}, {}, 0};
             v.binary = q;
             variants << v;
         }
@@ -272,7 +303,8 @@ int main(int argc, char **argv)
                 QTemporaryDir home;
                 r = measure(quivs[v.binary], quivArgs, quivEnv(home.path(), v.noGl), true);
             } else {
-                if (v.keptRows && !keepRows(warmHomes[v.binary]->path(), v.keptRows)) {
+                // Every warm start finds only its own rows (a signed-in start's stay kept).
+                if (!keepRows(warmHomes[v.binary]->path(), v.keptRows, v.kept)) {
                     std::fprintf(stderr, "cannot keep %d rows in the warm home\n", v.keptRows);
                     return 1;
                 }
@@ -296,7 +328,7 @@ int main(int argc, char **argv)
     for (int q = 0; quivs.size() > 1 && q < quivs.size(); ++q)
         std::printf("Quiv#%d: %s\n", q + 1, qPrintable(quivs[q]));
     for (const Variant &v : variants) {
-        std::printf("%-24s first pixels %s | tabs on screen %s | tabs after the delay %s | resident %s%s%s\n",
+        std::printf("%-40s first pixels %s | tabs on screen %s | tabs after the delay %s | resident %s%s%s\n",
                     qPrintable(v.name), qPrintable(v.firstPixels.text("ms")), qPrintable(v.tabs.text("ms")),
                     qPrintable(v.afterDelay.text("ms")), qPrintable(v.resident.text("MB")),
                     v.keptRows ? qPrintable(QStringLiteral(" | rows taken out %1 after the tabs").arg(v.cleared.text("ms"))) : "",
@@ -310,7 +342,7 @@ int main(int argc, char **argv)
         const double fp = v.firstPixels.median() / bare.firstPixels.median();
         const double rss = v.resident.median() / bare.resident.median();
         const double budget = v.cold ? 150 : 60;
-        std::printf("%-24s first pixels %.2fx %s | resident %.2fx %s | tabs after the delay %.1f ms %s\n",
+        std::printf("%-40s first pixels %.2fx %s | resident %.2fx %s | tabs after the delay %.1f ms %s\n",
                     qPrintable(v.name), fp, fp <= 1.5 ? "met" : "NOT met", rss, rss <= 1.7 ? "met" : "NOT met",
                     v.afterDelay.median(), v.afterDelay.median() <= budget ? "met" : "NOT met");
     }
@@ -321,18 +353,19 @@ int main(int argc, char **argv)
                     qPrintable(warm.name.section(' ', 0, 0)), warm.firstPixels.median() - noGl.firstPixels.median(),
                     warm.resident.median() - noGl.resident.median());
     }
-    // The kept rows' own line: the tabs with 0, 500 and 10,000 rows no start waits for.
+    // The kept rows' own line: the tabs with none and with each kind of rows.
     for (int i = 1; i + perBinary - 1 < variants.size(); i += perBinary) {
         const Variant &warm = variants[i + 1];
         QStringList figures{QStringLiteral("0: %1 ms").arg(warm.afterDelay.median(), 0, 'f', 1)};
         for (int k = 0; k < int(std::size(kKeptRows)); ++k) {
             const Variant &v = variants[i + 3 + k];
-            figures << QStringLiteral("%1: %2 ms (rows out %3 ms after)")
+            figures << QStringLiteral("%1 %2: %3 ms (rows out %4 ms after)")
                            .arg(v.keptRows)
+                           .arg(QLatin1String(kKeptRows[k].name))
                            .arg(v.afterDelay.median(), 0, 'f', 1)
                            .arg(v.cleared.median(), 0, 'f', 1);
         }
-        std::printf("%s: kept rows no start waits for, tabs after the delay (medians) %s\n",
+        std::printf("%s: kept rows, tabs after the delay (medians) %s\n",
                     qPrintable(warm.name.section(' ', 0, 0)), qPrintable(figures.join(QStringLiteral(" | "))));
     }
     return 0;

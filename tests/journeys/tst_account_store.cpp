@@ -12,8 +12,10 @@
 #include "tests/support/LogWatch.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QTimer>
 #include <QtTest>
 
 class TestAccountStore : public QObject, public ShellJourney
@@ -113,7 +115,8 @@ private slots:
         QCOMPARE(BXCDataHelper::sharedInstance()->account()->base_id(), DevWorld::kMe);
     }
 
-    // Held locked by another program across the start: nobody is shown as a guest while the store is
+    // Held locked by another program across the start: the window never waits for it (every turn of
+    // its event loop is short while the lock stays), and nobody is shown as a guest while the store is
     // waited for. The me tab says it waits and 发文 says so too (no login gate); once the other program
     // lets go, the stored account shows, also after the next start.
     void aLockedStoreIsWaitedForWithoutAGuest_data() { sizes(); }
@@ -125,10 +128,25 @@ private slots:
         QVERIFY(other->open(BXCDataHelper::storePath()));
         QVERIFY(other->exec(QStringLiteral("BEGIN EXCLUSIVE")));
         LogWatch log;
+        // The longest turn of the event loop from the start until the me tab says it waits: the other
+        // program holds the store all along, so a main thread that waited for it would be held for the
+        // whole of that wait.
+        QElapsedTimer clock;
+        clock.start();
+        qint64 lastTurn = 0, longestTurn = 0;
+        QTimer turns;
+        turns.setInterval(0);
+        QObject::connect(&turns, &QTimer::timeout, [&] {
+            longestTurn = std::max(longestTurn, clock.elapsed() - lastTurn);
+            lastTurn = clock.elapsed();
+        });
+        turns.start();
         launch(false);
         selectTab(4);
         const QString waiting = QStringLiteral("正在读取账户，请稍候");
         QTRY_VERIFY_WITH_TIMEOUT(meTabSays(waiting), 10000);
+        turns.stop();
+        QVERIFY2(longestTurn < 1000, qPrintable(QStringLiteral("the window did not answer for %1 ms").arg(longestTurn)));
         QVERIFY(!meTabGuest());
         QCOMPARE(publishTabSays(), waiting);
         QVERIFY2(!log.lines.filter(QStringLiteral("locked by another program")).isEmpty(), qPrintable(log.lines.join('\n')));

@@ -872,7 +872,11 @@ private slots:
         BXUnknownWrites::resetForTests();
         BXCDataHelper::resetForTests();
         QVERIFY(!BXUnknownWrites::isUnknown(BXChangeKind::Subscription, 7));
-        BXUnknownWrites::restoreKept();
+        {
+            bool in = false;
+            BXUnknownWrites::restoreKept(nullptr, [&in] { in = true; });
+            QTRY_VERIFY(in);
+        }
         QVERIFY(BXUnknownWrites::isUnknown(BXChangeKind::Subscription, 7));
         QVERIFY(!BXUnknownWrites::isUnknown(BXChangeKind::Subscription, 8));
         // What was passed over is no longer kept, once the start has taken it out.
@@ -916,7 +920,11 @@ private slots:
         QVERIFY(BXCDataHelper::sharedInstance()->keepUnknownWrites({rows.at(0)}));
         QVERIFY(BXCDataHelper::sharedInstance()->saveAccountStaticInfo());
         BXUnknownWrites::resetForTests();
-        BXUnknownWrites::restoreKept();
+        {
+            bool in = false;
+            BXUnknownWrites::restoreKept(nullptr, [&in] { in = true; });
+            QTRY_VERIFY(in);
+        }
         QVERIFY(!BXUnknownWrites::isUnknown(BXChangeKind::Subscription, 7));
         BXUnknownWrites::clearPassedOver();
         QVERIFY(BXCDataHelper::sharedInstance()->unknownWritesKept().isEmpty());

@@ -91,6 +91,7 @@ private slots:
     void unreadableStore_isSetAsideAndMadeAnew_data();
     void unreadableStore_isSetAsideAndMadeAnew();
     void lockedStore_isWaitedForThenRead();
+    void earlierUnknownWrites_areTakenIn_data();
     void earlierUnknownWrites_areTakenIn();
     void setAsideStores_onlyTheNewestAreKept();
     void somethingElseInItsPlace_isSetAsideOrSaid_data();
@@ -573,9 +574,9 @@ void StoreTest::unreadableStore_isSetAsideAndMadeAnew()
     QCOMPARE(QDir(AppPaths::documents()).entryList({QStringLiteral("ATDataModel.sqlite.unreadable-*")}).size(), 1);
 }
 
-// A store another program holds locked is waited for a moment, then the run goes on without it:
-// what it saves meanwhile stands for the run, and once the lock is gone the store is read, written
-// and announced.
+// A store another program holds locked is waited for off the main thread: the run goes on at once
+// without it, what it saves meanwhile stands for the run, and once the lock is gone the store is
+// read, written and announced.
 void StoreTest::lockedStore_isWaitedForThenRead()
 {
     QVERIFY(BXCDataHelper::sharedInstance()->saveCopyAccountInfo(json(kFullUser)));
@@ -588,7 +589,10 @@ void StoreTest::lockedStore_isWaitedForThenRead()
     QElapsedTimer waited;
     waited.start();
     BXCDataHelper *store = BXCDataHelper::sharedInstance();
-    QVERIFY(waited.elapsed() >= BXCDataHelper::kLockedWaitMs - 100);
+    // The other program holds it for as long as this test likes: a main thread that waited for it
+    // would be held for the whole of its wait.
+    QVERIFY2(waited.elapsed() < 1000, qPrintable(QString::number(waited.elapsed())));
+    QCOMPARE(store->storeState(), BXCDataHelper::StoreState::Waiting);
     QVERIFY(!store->isOpen());
     QVERIFY(!store->account());
     QVERIFY2(!log.lines.filter(QStringLiteral("locked by another program")).isEmpty(), qPrintable(log.lines.join('\n')));
@@ -617,22 +621,38 @@ void StoreTest::lockedStore_isWaitedForThenRead()
 }
 
 // What an earlier version kept of writes whose answer never came (a table of its own) is taken into
-// the writes the store keeps, and its table goes.
+// the writes the store keeps, and its table goes: once, however many there were, and beside the bound,
+// so a new write is still kept.
+void StoreTest::earlierUnknownWrites_areTakenIn_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::newRow("one") << 1;
+    QTest::newRow("10,000") << 10000;
+}
+
 void StoreTest::earlierUnknownWrites_areTakenIn()
 {
+    QFETCH(int, rows);
     BXCDataHelper::resetForTests();
     {
         BXSQLiteDB db;
         QVERIFY(db.open(BXCDataHelper::storePath(), true));
         QVERIFY(db.exec(QStringLiteral("CREATE TABLE \"ATUnknownWrite\" (\"body\" BLOB)")));
-        const QByteArray old = QJsonDocument(json("{'kind':2,'id':7,'field':'is_subscribed','rel':'magazine.subscribe',"
-                                                  "'params':[['id',7]],'href':'','idKey':'','excluded':[],'sameSince':0}"))
-                                   .toJson(QJsonDocument::Compact);
-        QVERIFY(db.exec(QStringLiteral("INSERT INTO \"ATUnknownWrite\" (\"body\") VALUES (?)"), {old}));
+        QVERIFY(db.transaction([&] {
+            for (int n = 0; n < rows; ++n) {
+                const QByteArray old = QJsonDocument(json(QStringLiteral("{'kind':2,'id':%1,'field':'is_subscribed','rel':'magazine.subscribe',"
+                                                                         "'params':[['id',%1]],'href':'','idKey':'','excluded':[],'sameSince':0}")
+                                                              .arg(7 + n)))
+                                           .toJson(QJsonDocument::Compact);
+                if (!db.exec(QStringLiteral("INSERT INTO \"ATUnknownWrite\" (\"body\") VALUES (?)"), {old}))
+                    return false;
+            }
+            return true;
+        }));
     }
     BXCDataHelper *store = BXCDataHelper::sharedInstance();
     const QList<QByteArray> kept = store->unknownWritesKept();
-    QCOMPARE(kept.size(), 1);
+    QCOMPARE(kept.size(), rows);
     const QJsonObject row = QJsonDocument::fromJson(kept.first()).object();
     QCOMPARE(row.value("rel").toString(), QStringLiteral("magazine.subscribe"));
     QCOMPARE(row.value("state").toString(), QStringLiteral("unknown"));
@@ -641,6 +661,18 @@ void StoreTest::earlierUnknownWrites_areTakenIn()
     params.append(QJsonArray{"id", 7});
     QCOMPARE(row.value("params").toArray(), params);
     QCOMPARE(rowCount(QStringLiteral("ATUnknownWrite")), -1);
+
+    // A new write finds its room.
+    OutboxStore *outbox = store->outbox();
+    QVERIFY(outbox);
+    OutboxWrite write{0, QStringLiteral("Quiv"), 1, OutboxWrite::State::Sent, QStringLiteral("magazine.subscribe"), {{QStringLiteral("id"), 1}}};
+    OutboxStore::Refusal why = OutboxStore::Refusal::Full;
+    QVERIFY(outbox->keep(write, &why) > 0);
+    QCOMPARE(why, OutboxStore::Refusal::None);
+
+    // The next start takes nothing in again.
+    store = reopen();
+    QCOMPARE(rowCount(QStringLiteral("ATOutbox")), rows + 1);
 }
 
 // A store damaged at every start leaves only the newest few set aside beside it.

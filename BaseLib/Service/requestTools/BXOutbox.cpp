@@ -13,6 +13,7 @@
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/OutboxKeeper.h"
 #include "Platform/Foundation/OutboxStore.h"
+#include "Platform/Foundation/ProcessStats.h"
 #include "Platform/Network/HttpClient.h"
 
 #include <QCoreApplication>
@@ -366,6 +367,16 @@ QList<qint64> &toClear()
 }
 bool g_restoring = false;
 int g_neverSent = 0;
+// A start's kept rows being read and taken in (restoreKept).
+int g_restoresPending = 0;
+// Counts the processes a test plays: a restore of an earlier one lands nowhere.
+int g_restoreGeneration = 0;
+// Writes asked while a start's kept rows were being taken in: sent once they are in.
+QList<std::function<void()>> &afterRestore()
+{
+    static QList<std::function<void()>> waiting;
+    return waiting;
+}
 
 // The rows as this run reads them (on the main thread); null while the store cannot be read.
 OutboxStore *store()
@@ -1035,6 +1046,11 @@ QString programName()
 
 void send(const BXActionPtr &action, const BXParamDic &params, const BXParamDic &files, Request request)
 {
+    // What a start kept is being taken in: the write waits for it, so it is never one of them again.
+    if (BXUnknownWrites::restoring()) {
+        afterRestore() << [action, params, files, request] { send(action, params, files, request); };
+        return;
+    }
     const QString rel = action->rel();
     const QString href = action->href();
     const QString idKey = action->params();
@@ -1114,7 +1130,7 @@ QString heldNote(const QString &rel, const BXParamDic &params, const QString &hr
 void takeInOthers()
 {
     OutboxStore *outbox = store();
-    if (!outbox || g_restoring || !outbox->changedElsewhere(BXOutbox::programName()))
+    if (!outbox || g_restoring || g_restoresPending || !outbox->changedElsewhere(BXOutbox::programName()))
         return;
     // Another program wrote (a post of sendToQuiv): what this run read of the lists may lack what it
     // made, so the next new record reads its list again before it goes.
@@ -1501,55 +1517,173 @@ void resetForTests()
     inFlight().clear();
     leaving().clear();
     toClear().clear();
+    g_restoresPending = 0;
+    ++g_restoreGeneration;
+    afterRestore().clear();
 }
 
-void restoreKept()
+namespace {
+// What a start read of the kept rows on the keeper's thread.
+struct KeptRead {
+    QList<OutboxWrite> writes;
+    QList<qint64> unreadable;
+    QList<OutboxWrite> held; // a feedback's, with what was sent, while nobody is signed in
+    bool read = false;       // false: the store could not be read (another program's lock)
+};
+
+// How many kept rows are taken in on one turn of the event loop: many rows never hold the window.
+constexpr int kRowsPerTurn = 250;
+
+// Takes in the rows read, `from` on, a turn's worth at a time; `finished` once all are in.
+void takeInRead(const std::shared_ptr<KeptRead> &read, qsizetype from, bool signedIn, quint64 asOf,
+                const std::function<void()> &finished)
 {
-    BXCDataHelper *helper = BXCDataHelper::sharedInstance();
-    OutboxStore *outbox = helper->outbox();
-    if (!outbox)
-        return;
-    // Read now; from here on only what others write is news.
-    outbox->changedElsewhere(BXOutbox::programName());
-    const ATAccountPtr account = helper->account();
-    // Nobody signed in: nothing of an account is waited for, and what was sent need not be read.
-    const bool signedIn = account && account->active();
-    QList<OutboxWrite> kept;
     QList<qint64> passedOver;
-    // A feedback is held back whoever is signed in: without an account, what was sent is read for
-    // its rows alone.
-    QSet<QString> heldRels;
-    for (const OutboxWrite &w : outbox->writes(&passedOver, signedIn)) {
-        if (BXCDataHelper::isAccountWrite(w.rel) || knownRows().contains(w.id) || leaving().contains(w.id))
-            continue;
-        if (!signedIn && BXHeldWrites::keptWithWhatWasSent(w.rel))
-            heldRels << w.rel;
-        else if (!signedIn)
-            passedOver << w.id;
-        else if (!takeInHeld(w))
-            kept << w;
-    }
-    if (!heldRels.isEmpty())
-        for (const OutboxWrite &w : outbox->writesOf(heldRels.values(), true))
+    if (from == 0) {
+        passedOver = read->unreadable;
+        for (const OutboxWrite &w : read->held)
             if (!knownRows().contains(w.id) && !leaving().contains(w.id) && !takeInHeld(w))
                 passedOver << w.id;
-    // The service had done them (or not) before this run asked anything. One sent by a run that
-    // ended before its answer came is unknown as one whose answer was lost.
-    const quint64 asOf = kept.isEmpty() ? 0 : BXWrites::markUnknownWrites();
+    }
+    const qsizetype to = std::min(read->writes.size(), from + kRowsPerTurn);
+    QSet<qint64> taken;
     g_restoring = true;
-    for (const OutboxWrite &w : kept) {
-        if (fromRow(w, asOf).isEmpty())
+    for (qsizetype i = from; i < to; ++i) {
+        const OutboxWrite &w = read->writes.at(i);
+        if (BXCDataHelper::isAccountWrite(w.rel) || knownRows().contains(w.id) || leaving().contains(w.id))
+            continue;
+        if (!signedIn) {
+            // A feedback is held back whoever is signed in: it came in `held`, with what was sent.
+            if (!BXHeldWrites::keptWithWhatWasSent(w.rel))
+                passedOver << w.id;
+            continue;
+        }
+        if (takeInHeld(w))
+            continue;
+        if (fromRow(w, asOf).isEmpty()) {
             passedOver << w.id;
-        else
+        } else {
             takeIn(w, asOf, false);
+            taken << w.id;
+        }
     }
     g_restoring = false;
-    if (passedOver.size() + kept.size() > 100)
-        outbox->releaseMemory();
+    // The screens are up: the ones showing what they name are told (on the next turn, as a write's
+    // lost answer is), and ask.
+    if (!taken.isEmpty())
+        QTimer::singleShot(0, QCoreApplication::instance(), [taken] {
+            QList<Unknown> told;
+            for (const Unknown &u : unknowns())
+                if (taken.contains(u.row))
+                    told << u;
+            for (const Unknown &u : told)
+                tell(u, false);
+        });
     leaving().unite(QSet<qint64>(passedOver.begin(), passedOver.end()));
     toClear() << passedOver;
     if (!passedOver.isEmpty() && signedIn)
         BXLog(QStringLiteral("%1 kept write(s) passed over: not a write Quiv waits for").arg(passedOver.size()));
+    if (to < read->writes.size()) {
+        QTimer::singleShot(0, QCoreApplication::instance(),
+                           [read, to, signedIn, asOf, finished] { takeInRead(read, to, signedIn, asOf, finished); });
+        return;
+    }
+    // Many rows read leave their memory free but resident: handed back.
+    if (std::exchange(read->writes, {}).size() > 100)
+        ProcessStats::releaseFreeMemory();
+    finished();
+}
+
+}
+
+namespace {
+// The sends that waited for a start's kept rows go (they were read, or cannot be read now).
+void restoreSettled(int generation)
+{
+    if (generation != g_restoreGeneration || g_restoresPending == 0)
+        return;
+    if (--g_restoresPending == 0)
+        for (const std::function<void()> &send : std::exchange(afterRestore(), {}))
+            send();
+}
+
+// Reads the kept rows on the keeper's thread and takes them in; `pending`: the sends wait for them.
+void readKept(bool pending, int generation, const std::function<void()> &finished)
+{
+    BXCDataHelper *helper = BXCDataHelper::sharedInstance();
+    OutboxStore *outbox = helper->outbox();
+    OutboxKeeper *k = helper->keeper();
+    if (generation != g_restoreGeneration || !outbox || !k) {
+        if (pending)
+            restoreSettled(generation);
+        finished();
+        return;
+    }
+    // Read now; from here on only what others write is news.
+    outbox->changedElsewhere(BXOutbox::programName());
+    const ATAccountPtr account = helper->account();
+    // Nobody signed in: nothing of an account is waited for, and what was sent need not be read (but
+    // for a feedback's rows, held back whoever is signed in).
+    const bool signedIn = account && account->active();
+    auto read = std::make_shared<KeptRead>();
+    k->run(
+        [read, signedIn](OutboxStore *s) {
+            if (!s)
+                return;
+            read->writes = s->writes(&read->unreadable, signedIn, &read->read);
+            if (read->read && !signedIn) {
+                QSet<QString> held;
+                for (const OutboxWrite &w : read->writes)
+                    if (BXHeldWrites::keptWithWhatWasSent(w.rel))
+                        held << w.rel;
+                if (!held.isEmpty())
+                    read->held = s->writesOf(held.values(), true);
+            }
+            if (read->writes.size() > 100)
+                s->releaseMemory();
+        },
+        QCoreApplication::instance(),
+        [read, signedIn, pending, generation, finished] {
+            if (generation != g_restoreGeneration)
+                return;
+            if (!read->read) {
+                // Another program holds the store: the writes asked meanwhile meet its lock themselves
+                // (not kept, not sent), and the rows are read once it can be.
+                if (pending)
+                    restoreSettled(generation);
+                QTimer::singleShot(OutboxKeeper::kRetryMs, QCoreApplication::instance(),
+                                   [generation, finished] { readKept(false, generation, finished); });
+                return;
+            }
+            // The service had done them (or not) before this run asked anything; the reads asked
+            // before they are in are asked again by the screens they are told to. One sent by a run
+            // that ended before its answer came is unknown as one whose answer was lost.
+            const quint64 asOf = signedIn && !read->writes.isEmpty() ? BXWrites::markUnknownWrites() : 0;
+            takeInRead(read, 0, signedIn, asOf, [pending, generation, finished] {
+                if (generation != g_restoreGeneration)
+                    return;
+                if (pending)
+                    restoreSettled(generation);
+                finished();
+            });
+        });
+}
+}
+
+void restoreKept(QObject *context, std::function<void()> done)
+{
+    const bool hadContext = context;
+    const QPointer<QObject> ctx(context);
+    ++g_restoresPending;
+    readKept(true, g_restoreGeneration, [hadContext, ctx, done] {
+        if (done && (!hadContext || ctx))
+            done();
+    });
+}
+
+bool restoring()
+{
+    return g_restoresPending > 0;
 }
 
 void clearPassedOver(QObject *context, std::function<void(int cleared)> done)

@@ -1,6 +1,10 @@
 #pragma once
 #include "BaseLib/Service/requestTools/BXWriteChanges.h"
 
+#include <functional>
+
+class QObject;
+
 // Records whose last write got no answer, by kind and id: the service may or may not have made it,
 // so every control that shows that record's state shows it as unknown until the service says. An
 // accepted read asked after that write, whose answer carries the record with its state, settles it,
@@ -91,12 +95,17 @@ void observe(QObject *owner, std::function<void(const BXChange &record, bool kno
 // account store.
 void forgetAll();
 // Every write is kept in the account store before it goes, until its answer is handled or, with no
-// answer, until the service says (or a sign-in or sign-out forgets it). At a start, before the first
-// read, they are taken back for the stored account, a write whose answer never came as unknown (a
-// read asked from then on may settle them); rows that are not a write Quiv sends are passed over.
-// Reading them stays cheap (nobody signed in: not even what they sent); the rows passed over are
-// taken out later, by clearPassedOver.
-void restoreKept();
+// answer, until the service says (or a sign-in or sign-out forgets it). At a start they are taken back
+// for the stored account, a write whose answer never came as unknown (a read asked once they are in
+// may settle them; the screens showing what they name are told, and ask); rows that are not a write
+// Quiv sends are passed over. No number of them holds the start or the window: they are read on the
+// keeper's thread (what was sent only for a signed-in account, and a feedback's), and taken in on the
+// event loop a few hundred at a turn. Until they are in, a write waits to be sent (restoring()), so
+// none of them goes again. `done` hears when they are in, on `context`'s thread (unless it is gone).
+// The rows passed over are taken out later, by clearPassedOver.
+void restoreKept(QObject *context = nullptr, std::function<void()> done = {});
+// Whether a start's kept rows are being read or taken in.
+bool restoring();
 // Takes out the rows the start passed over, in one transaction off the main thread (called once the
 // first screen is up); `done` hears how many went, on `context`'s thread.
 void clearPassedOver(QObject *context = nullptr, std::function<void(int cleared)> done = {});

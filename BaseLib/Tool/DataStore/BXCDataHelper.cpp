@@ -9,6 +9,7 @@
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/OutboxKeeper.h"
 #include "Platform/Foundation/OutboxStore.h"
+#include "Platform/Foundation/ProcessStats.h"
 #include "Platform/Foundation/SQLiteStoreFile.h"
 #include "Platform/Foundation/UserDefaults.h"
 
@@ -153,35 +154,47 @@ bool prepareTables(SQLiteDB &db)
 const QString kStoreName = QStringLiteral("account store");
 
 // Writes an earlier version kept whose answer never came (a table of its own, one JSON text each), taken
-// into the outbox as unknown writes; the table goes.
-void takeInEarlierUnknownWrites(SQLiteDB &db, OutboxStore &outbox)
+// into the outbox as unknown writes, in one transaction with the table's end, on the keeper's thread: the
+// start does not wait for them, and the reads of what is kept come after them.
+void takeInEarlierUnknownWrites(OutboxKeeper &keeper)
 {
-    const auto rows = db.query(QStringLiteral("SELECT \"body\" FROM \"ATUnknownWrite\" ORDER BY rowid"));
-    if (!rows)
-        return; // no such table
-    for (const QVariantList &r : *rows) {
-        const QJsonObject o = QJsonDocument::fromJson(r.value(0).toByteArray()).object();
-        OutboxWrite w{0, QStringLiteral("Quiv"), QCoreApplication::applicationPid(), OutboxWrite::State::Unknown,
-                      o.value(QStringLiteral("rel")).toString()};
-        for (const QJsonValue &p : o.value(QStringLiteral("params")).toArray())
-            w.params.append({p.toArray().at(0).toString(), p.toArray().at(1).toVariant()});
-        w.href = o.value(QStringLiteral("href")).toString();
-        w.notes = QJsonObject{{QStringLiteral("idKey"), o.value(QStringLiteral("idKey"))},
-                              {QStringLiteral("excluded"), o.value(QStringLiteral("excluded"))},
-                              {QStringLiteral("sameSince"), o.value(QStringLiteral("sameSince"))},
-                              {QStringLiteral("shows"), o.value(QStringLiteral("match"))}};
-        if (!w.rel.isEmpty())
-            outbox.keep(w);
-    }
-    db.exec(QStringLiteral("DROP TABLE IF EXISTS \"ATUnknownWrite\""));
+    auto said = std::make_shared<QString>();
+    keeper.run([said](OutboxStore *outbox) {
+        if (!outbox)
+            return;
+        const auto convert = [](const QByteArray &body) -> std::optional<OutboxWrite> {
+            const QJsonObject o = QJsonDocument::fromJson(body).object();
+            OutboxWrite w{0, OutboxStore::kEarlierProgram, 0, OutboxWrite::State::Unknown, o.value(QStringLiteral("rel")).toString()};
+            for (const QJsonValue &p : o.value(QStringLiteral("params")).toArray())
+                w.params.append({p.toArray().at(0).toString(), p.toArray().at(1).toVariant()});
+            w.href = o.value(QStringLiteral("href")).toString();
+            w.notes = QJsonObject{{QStringLiteral("idKey"), o.value(QStringLiteral("idKey"))},
+                                  {QStringLiteral("excluded"), o.value(QStringLiteral("excluded"))},
+                                  {QStringLiteral("sameSince"), o.value(QStringLiteral("sameSince"))},
+                                  {QStringLiteral("shows"), o.value(QStringLiteral("match"))}};
+            return w;
+        };
+        // Not now (another program's lock): the table stays, and the next start takes it in.
+        const int taken = outbox->takeInEarlier(QStringLiteral("ATUnknownWrite"), convert);
+        if (taken > 0)
+            *said = QStringLiteral("%1 write(s) an earlier version kept taken in").arg(taken);
+        else if (taken < 0)
+            *said = QStringLiteral("the writes an earlier version kept could not be taken in now: ") + outbox->lastError();
+    }, QCoreApplication::instance(), [said] {
+        if (said->isEmpty())
+            return;
+        BXLog(*said);
+        ProcessStats::releaseFreeMemory();
+    });
 }
 }
 
 void BXCDataHelper::openStore()
 {
     auto db = std::make_shared<BXSQLiteDB>();
-    // The store holds the token: owner-only file in an owner-only folder.
-    const SQLiteStoreFile::Opened opened = SQLiteStoreFile::open(*db, storePath(), kLockedWaitMs, prepareTables, kStoreName);
+    // The store holds the token: owner-only file in an owner-only folder. The main thread does not wait
+    // for another program's lock: a store held locked is waited for off it (waitForLock).
+    const SQLiteStoreFile::Opened opened = SQLiteStoreFile::open(*db, storePath(), 0, prepareTables, kStoreName);
     if (opened.state == SQLiteStoreFile::State::Failed) {
         fail(QStringLiteral("cannot open the account store: ") + opened.error);
         return;
@@ -192,18 +205,25 @@ void BXCDataHelper::openStore()
         m_ready = true;
         m_outbox = std::make_unique<OutboxStore>(m_db);
         m_keeper = std::make_unique<OutboxKeeper>(storePath());
-        takeInEarlierUnknownWrites(*m_db, *m_outbox);
+        takeInEarlierUnknownWrites(*m_keeper);
         return;
     }
-    // Locked by another program: the run goes on with nothing stored, and reads it once it is free.
-    m_retry = std::make_unique<QTimer>();
-    m_retry->setInterval(500);
-    QObject::connect(m_retry.get(), &QTimer::timeout, [this] {
+    // Locked by another program: the run goes on with nothing stored (the screens that show the
+    // account say they wait), and reads it once it is free.
+    waitForLock();
+}
+
+void BXCDataHelper::waitForLock()
+{
+    m_lockWaiter = std::make_unique<SQLiteStoreFile::LockWaiter>(storePath(), QCoreApplication::instance(), [this] {
         const SQLiteStoreFile::Opened again = SQLiteStoreFile::tryAgain(*m_db, prepareTables, kStoreName);
         useConnection();
-        if (again.state == SQLiteStoreFile::State::Locked)
+        if (again.state == SQLiteStoreFile::State::Locked) {
+            // Taken again between the look and the read: waited for once more.
+            waitForLock();
             return;
-        m_retry->stop();
+        }
+        m_lockWaiter.reset();
         if (again.state == SQLiteStoreFile::State::Ready) {
             storeFree();
             return;
@@ -215,7 +235,6 @@ void BXCDataHelper::openStore()
                 NotificationCenter::defaultCenter().postNotification(kStoreReadyNotice);
         });
     });
-    m_retry->start();
 }
 
 void BXCDataHelper::useConnection()
@@ -231,7 +250,7 @@ void BXCDataHelper::storeFree()
     m_ready = true;
     m_outbox = std::make_unique<OutboxStore>(m_db);
     m_keeper = std::make_unique<OutboxKeeper>(storePath());
-    takeInEarlierUnknownWrites(*m_db, *m_outbox);
+    takeInEarlierUnknownWrites(*m_keeper);
     writePending(true);
     mirrorActiveState();
     // Later, on the event loop: whoever reads the account now gets the stored one.
@@ -304,7 +323,7 @@ BXCDataHelper::StoreState BXCDataHelper::storeState() const
 {
     if (isOpen())
         return StoreState::Ready;
-    return m_db && m_retry && m_retry->isActive() ? StoreState::Waiting : StoreState::Unusable;
+    return m_db && m_lockWaiter ? StoreState::Waiting : StoreState::Unusable;
 }
 
 bool BXCDataHelper::isOpen() const

@@ -4,6 +4,7 @@
 #include "BaseLib/Tool/DataStore/ATSerchHistory.h"
 #include "BaseLib/Tool/DataStore/ATSetting.h"
 #include "Platform/Foundation/OutboxStore.h"
+#include "Platform/Foundation/SQLiteStoreFile.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -29,9 +30,9 @@ using ATSerchHistoryPtr = std::shared_ptr<ATSerchHistory>;
 // that cannot be read as a database, or cannot be used where it lies (a folder),
 // is set aside and made anew; where it cannot be, the store is unusable for the
 // run (storeState()) and nothing that needs it is sent. One another program holds
-// locked is waited for a moment (kLockedWaitMs), then the run goes on waiting for
-// it (the screens that show the account say so) and reads the store once it is
-// free (kStoreReadyNotice), writing what was saved meanwhile. The main thread never
+// locked is waited for off the main thread: the run goes on at once without it (the
+// screens that show the account say they wait) and reads the store once it is free
+// (kStoreReadyNotice), writing what was saved meanwhile. The main thread never
 // waits long for it: reads and the rows' saves wait kMainThreadWaitMs, and a save
 // another program's lock holds up stands for the run and is written once it can be.
 //
@@ -62,7 +63,6 @@ public:
     // The store was locked at the start and the wait for it is over: it could be read since, or it
     // turned out unusable (posted once, on the main thread).
     static const QString kStoreReadyNotice;
-    static constexpr int kLockedWaitMs = OutboxStore::kLockedWaitMs;
     // How long the main thread waits for a lock another program holds before it goes on without the store.
     static constexpr int kMainThreadWaitMs = 100;
     // The writes kept before they leave, as this run reads them; null while the store cannot be read.
@@ -162,6 +162,8 @@ private:
     BXCDataHelper();
     ~BXCDataHelper();
     void openStore();
+    // Another program holds the store: waited for off the main thread, read once it is free.
+    void waitForLock();
     void storeFree();
     // What was saved while another program held the store: written now (`reread`: the rows not saved
     // meanwhile are read from the store again). False while it still cannot be.
@@ -180,8 +182,8 @@ private:
     bool m_ready = false;
     std::unique_ptr<OutboxStore> m_outbox;
     std::unique_ptr<OutboxKeeper> m_keeper;
-    // Asks for a locked store again, on the wall clock: the lock is another program's.
-    std::unique_ptr<QTimer> m_retry;
+    // Waits for another program's lock to go (its own thread), while the store is locked since the start.
+    std::unique_ptr<SQLiteStoreFile::LockWaiter> m_lockWaiter;
     // Writes what a lock held up, on the wall clock too.
     std::unique_ptr<QTimer> m_saveRetry;
     // Saved while the store was locked: written once it is free.
