@@ -179,6 +179,17 @@ public:
                     out << note->property("note").toString();
         return out;
     }
+    // Whether a message with this text was up since the set-up (or forgetHuds()): a brief message
+    // lives a moment, and a busy machine may first look after it is gone.
+    bool said(const QString &text) const { return huds->seen.contains(text) || hudTexts().contains(text); }
+    // Whether another message came up after the one with this text (any message when it never did),
+    // or another is up now (a note in the form's own room).
+    bool saidAfter(const QString &text) const
+    {
+        QStringList up = hudTexts();
+        up.removeAll(text);
+        return huds->seen.size() > huds->seen.indexOf(text) + 1 || !up.isEmpty();
+    }
     static void clearHuds()
     {
         for (UIProgressHUD *h : UIProgressHUD::visibleHUDs())

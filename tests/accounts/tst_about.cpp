@@ -166,7 +166,7 @@ private Q_SLOTS:
         QTRY_COMPARE(f.server->requestCount("/api.php/main/feedback"), 1);
         QCOMPARE(f.server->lastRequest().form, (TestPairs{{"content", content}, {"contact", "qq 123"}}));
         if (!info.isEmpty())
-            QTRY_VERIFY(f.hudTexts().contains(info));
+            QTRY_VERIFY(f.said(info));
         // One second later the form is left.
         QTRY_COMPARE(f.top(), f.root.data());
     }
@@ -186,7 +186,7 @@ private Q_SLOTS:
         auto *s = openFeedback();
         fill(s, "很好", "qq");
         f.tap(f.find<UIButton>(s, "doneBtn_"));
-        QTRY_VERIFY(f.hudTexts().contains(message));
+        QTRY_VERIFY(f.said(message));
         QCOMPARE(f.top(), s);
         QCOMPARE(f.find<QPlainTextEdit>(s, "contentTextView_")->toPlainText(), QString("很好"));
     }
@@ -235,7 +235,7 @@ private Q_SLOTS:
         auto *s = openFeedback();
         fill(s, "很好", "qq");
         f.tap(f.find<UIButton>(s, "doneBtn_"));
-        QTRY_VERIFY(f.hudTexts().contains("网络异常"));
+        QTRY_VERIFY(f.said("网络异常"));
         QCOMPARE(f.server->requestCount(), 0);
     }
 };

@@ -118,7 +118,7 @@ private Q_SLOTS:
         fill(s, "13800138000", "s3cret-pw");
         f.tap(f.find<UIButton>(s, "loginBtn_"));
         QVERIFY(f.hudTexts().contains("登录中..."));
-        QTRY_VERIFY(f.hudTexts().contains("登录成功"));
+        QTRY_VERIFY(f.said("登录成功"));
 
         QCOMPARE(f.server->requestCount("/api.php/account/login"), 1);
         const TestRequest req = f.server->requests("/api.php/account/login").first();
@@ -202,7 +202,7 @@ private Q_SLOTS:
         }
         QTRY_COMPARE(push->account(), QString("0000042"));
         if (fail) {
-            QTRY_VERIFY(f.hudTexts().contains(message));
+            QTRY_VERIFY(f.said(message));
             QCOMPARE(BXCDataHelper::sharedInstance()->setting()->pushswitch(), 0);
             QCOMPARE(f.server->requestCount("/api.php/main/register_push_device"), 0);
         } else {
@@ -234,7 +234,7 @@ private Q_SLOTS:
         auto *s = open();
         fill(s, "13800138000", "secret");
         f.tap(f.find<UIButton>(s, "loginBtn_"));
-        QTRY_VERIFY(f.hudTexts().contains(message));
+        QTRY_VERIFY(f.said(message));
         QVERIFY(!f.hudTexts().contains("登录中..."));
         QVERIFY(!f.account()->active());
         QCOMPARE(f.account()->login_type(), 0);
@@ -283,7 +283,7 @@ private Q_SLOTS:
         f.server->setJson("/api.php/account/login_by_open", envelope(QJsonObject{{"user", f.user(7)}}));
         auto *s = open(QJsonObject{{"wechat", 1}, {"qq", 1}, {"weibo", 1}});
         f.tap(f.find<UIButton>(s, entry));
-        QTRY_VERIFY(f.hudTexts().contains("登录成功"));
+        QTRY_VERIFY(f.said("登录成功"));
         const TestRequest req = f.server->lastRequest();
         QCOMPARE(req.path, QString("/api.php/account/login_by_open"));
         QCOMPARE(req.formValue("type"), type);
@@ -313,7 +313,7 @@ private Q_SLOTS:
     {
         auto *s = open(QJsonObject{{"weibo", 1}}, {"account.login_by_open"});
         f.tap(f.find<UIButton>(s, "sinaLoginView_"));
-        QTRY_VERIFY(f.hudTexts().contains("服务器数据错误"));
+        QTRY_VERIFY(f.said("服务器数据错误"));
         QCOMPARE(f.server->requestCount(), 0);
     }
 

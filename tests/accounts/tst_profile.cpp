@@ -161,9 +161,9 @@ private Q_SLOTS:
         auto *s = openProfile();
         f.tap(f.find<UIButton>(s, "saveBtn"));
         QTRY_VERIFY(!f.hudTexts().contains("修改中..."));
-        QTRY_VERIFY(!f.hudTexts().isEmpty());
+        QTRY_VERIFY(f.saidAfter("修改中..."));
         if (!message.isEmpty())
-            QCOMPARE(f.hudTexts(), QStringList{message});
+            QVERIFY2(f.said(message), qPrintable(f.huds->seen.join('|')));
         QCOMPARE(f.top(), s);
         QVERIFY(f.account()->active());
         QCOMPARE(f.account()->base_id(), 8);
@@ -279,7 +279,7 @@ private Q_SLOTS:
         f.server->setReply("/api.php/main/upload_img", reply);
         auto *s = openProfile();
         pickHeadImage(s, picture(90, 90));
-        QTRY_VERIFY(f.hudTexts().contains(message));
+        QTRY_VERIFY(f.said(message));
         QVERIFY(!s->uploadedFileId());
         QVERIFY(!QFile::exists(QDir(AppPaths::documents()).filePath("[headimage].jpg")));
         QCOMPARE(f.account()->head_url(), QString("http://img/h.jpg"));
@@ -410,7 +410,7 @@ private Q_SLOTS:
             QTRY_COMPARE(f.top(), f.root.data());
             return;
         }
-        QTRY_VERIFY(f.hudTexts().contains(message));
+        QTRY_VERIFY(f.said(message));
         QCOMPARE(f.top(), s);
     }
 };

@@ -112,7 +112,7 @@ private Q_SLOTS:
         // Counting from the tap, before any answer.
         QVERIFY(counting(s));
         QVERIFY(!UI::isUserInteractionEnabled(codeButton(s)));
-        QTRY_VERIFY(f.hudTexts().contains("验证码已发送"));
+        QTRY_VERIFY(f.said("验证码已发送"));
         QCOMPARE(f.server->lastRequest().path, QString("/api.php/account/get_code"));
         QCOMPARE(f.server->lastRequest().form, (TestPairs{{"mobile", "13800138000"}, {"type", type}}));
         QVERIFY(counting(s));
@@ -165,7 +165,7 @@ private Q_SLOTS:
         auto *s = open(registration);
         askCode(s, "13800138000");
         QVERIFY(counting(s));
-        QTRY_VERIFY(f.hudTexts().contains(message));
+        QTRY_VERIFY(f.said(message));
         QVERIFY(!counting(s));
         QCOMPARE(codeButton(s)->title(), QString("获取验证码"));
         QVERIFY(UI::isUserInteractionEnabled(codeButton(s)));
@@ -190,7 +190,7 @@ private Q_SLOTS:
         f.server->setReply("/api.php/account/get_code", reply);
         auto *s = open(registration);
         askCode(s, "13800138000");
-        QTRY_VERIFY(f.hudTexts().contains("验证码发送结果未知，请留意短信"));
+        QTRY_VERIFY(f.said("验证码发送结果未知，请留意短信"));
         QVERIFY(counting(s));
         QVERIFY(!UI::isUserInteractionEnabled(codeButton(s)));
         for (const QString &t : f.hudTexts())
@@ -283,7 +283,7 @@ private Q_SLOTS:
         auto *send = f.find<UIButton>(s, "nextStepBtn_");
         f.tap(send);
         QVERIFY(!send->isEnabled());
-        QTRY_VERIFY(f.hudTexts().contains(message));
+        QTRY_VERIFY(f.said(message));
         QVERIFY(send->isEnabled());
         QVERIFY(!f.account()->active());
         QCOMPARE(f.top(), s);
@@ -350,7 +350,7 @@ private Q_SLOTS:
             QVERIFY(!f.account()->active());
             return;
         }
-        QTRY_VERIFY(f.hudTexts().contains(message));
+        QTRY_VERIFY(f.said(message));
         QCOMPARE(f.top(), s);
         QCOMPARE(counting(s), stillCounting);
         QVERIFY(f.find<UIButton>(s, "nextStepBtn_")->isEnabled());

@@ -112,7 +112,7 @@ private Q_SLOTS:
         QCOMPARE(alert->message(), QString("确定要清除所有缓存数据吗？"));
         QCOMPARE(alert->buttonTitles(), (QStringList{"取消", "确定"}));
         alert->dismissWithClickedButtonIndex(1);
-        QTRY_VERIFY(f.hudTexts().contains("缓存清理完毕"));
+        QTRY_VERIFY(f.said("缓存清理完毕"));
         QCOMPARE(folderSize(cacheFolder()), 0);
         QCOMPARE(f.find<QLabel>(s, "cacheSizeLabel")->text(), QString("已清除"));
     }
@@ -167,7 +167,7 @@ private Q_SLOTS:
         QTRY_COMPARE(push->account(), account);
         QCOMPARE(push->channel(), QString("appstore"));
         if (fail) {
-            QTRY_VERIFY(f.hudTexts().contains("打开消息推送失败"));
+            QTRY_VERIFY(f.said("打开消息推送失败"));
             QVERIFY(!pushSwitch(s)->isOn());
             QCOMPARE(BXCDataHelper::sharedInstance()->setting()->pushswitch(), 0);
         } else {
@@ -296,9 +296,9 @@ private Q_SLOTS:
         auto *s = open();
         f.tap(f.find<UIButton>(s, "logOutBtn"));
         QTRY_VERIFY(!f.hudTexts().contains("退出中..."));
-        QTRY_VERIFY(!f.hudTexts().isEmpty());
+        QTRY_VERIFY(f.saidAfter("退出中..."));
         if (!message.isEmpty())
-            QCOMPARE(f.hudTexts(), QStringList{message});
+            QVERIFY2(f.said(message), qPrintable(f.huds->seen.join('|')));
         QVERIFY(f.account()->active());
         QCOMPARE(f.account()->login_type(), 1);
         QVERIFY(f.groupActive());

@@ -131,4 +131,7 @@ public:
                 out << h->labelText();
         return out;
     }
+    // Whether a message with this text was up since the set-up: a brief message lives a moment,
+    // and a busy machine may first look after it is gone.
+    bool said(const QString &text) const { return huds->seen.contains(text) || hudTexts().contains(text); }
 };

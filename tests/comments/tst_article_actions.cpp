@@ -130,12 +130,12 @@ private Q_SLOTS:
         QVERIFY(like->isEnabled());
         QCOMPARE(count("article.like"), 1);
         QCOMPARE(last("article.like").formValue("id"), QString("7"));
-        QTRY_VERIFY(f.hudTexts().contains("已喜欢"));
+        QTRY_VERIFY(f.said("已喜欢"));
         // Refused: the info shows and the state stays.
         reply("article.unlike", 0, "操作太频繁");
         f.tap(like);
         QTRY_COMPARE(count("article.unlike"), 1);
-        QTRY_VERIFY(f.hudTexts().contains("操作太频繁"));
+        QTRY_VERIFY(f.said("操作太频繁"));
         QCOMPARE(s->bxArticleDetailModel()->article()->is_like().intValue(), 1);
         reply("article.unlike", 1, "");
         f.tap(like);
@@ -156,7 +156,7 @@ private Q_SLOTS:
         QCOMPARE(UI::frame(bar).bottom(), UI::screenHeight() - UIKeyboard::height());
         QVERIFY(w(s, "bgview")->isVisible());
         f.tap(w<UIButton>(s, "btnSubmitCommemt_"));
-        QTRY_VERIFY(f.hudTexts().contains("请输入评论内容"));
+        QTRY_VERIFY(f.said("请输入评论内容"));
         QVERIFY(text->hasFocus());
         QCOMPARE(count("article.comment_add"), 0);
         text->insertPlainText("写得真好");
@@ -166,7 +166,7 @@ private Q_SLOTS:
         QCOMPARE(last("article.comment_add").formValue("content"), QString("写得真好"));
         QTRY_VERIFY(!bar->isVisible());
         QVERIFY(!w(s, "bgview")->isVisible());
-        QTRY_VERIFY(f.hudTexts().contains("评论成功"));
+        QTRY_VERIFY(f.said("评论成功"));
         QTRY_VERIFY(events().contains("article_comment"));
         QCOMPARE(text->text(), QString("写得真好")); // kept until the box opens again
     }
@@ -237,7 +237,7 @@ private Q_SLOTS:
         QTRY_COMPARE(count("article.add_to_magazine"), 1);
         QCOMPARE(last("article.add_to_magazine").formValue("id"), QString("7"));
         QCOMPARE(last("article.add_to_magazine").formValue("magazine"), QString("62"));
-        QTRY_VERIFY(f.hudTexts().contains("收入成功"));
+        QTRY_VERIFY(f.said("收入成功"));
         QTRY_VERIFY(!s->collectRoutine()->isOpen());
         QVERIFY(events().contains("article_quiv"));
         QCOMPARE(f.hudTexts().contains("收入中..."), false);
@@ -250,7 +250,7 @@ private Q_SLOTS:
         alert("subscribeOffer")->dismissWithClickedButtonIndex(1);
         QTRY_COMPARE(count("magazine.subscribe"), 1);
         QCOMPARE(last("magazine.subscribe").formValue("id"), QString("20"));
-        QTRY_VERIFY(f.hudTexts().contains("订阅成功"));
+        QTRY_VERIFY(f.said("订阅成功"));
     }
 
     // No magazines: the create prompt; a refused add keeps the sheet open; a missing action says "网络异常".
@@ -270,7 +270,7 @@ private Q_SLOTS:
         f.tap(w<UIButton>(s, "Nav_shouru_btn_"));
         QTRY_VERIFY(s->collectRoutine()->isOpen());
         f.tap(s->magazineSheet()->findChild<UIButton *>("collectConfirmBtn")); // untouched: the first magazine
-        QTRY_VERIFY(f.hudTexts().contains("该文章已在荟页中"));
+        QTRY_VERIFY(f.said("该文章已在荟页中"));
         QCOMPARE(last("article.add_to_magazine").formValue("magazine"), QString("61"));
         QVERIFY(s->collectRoutine()->isOpen());
         QVERIFY(!alert("subscribeOffer"));
@@ -278,7 +278,7 @@ private Q_SLOTS:
         auto *bare = open(detail({"article.comments"}));
         const int before = f.server->requestCount();
         f.tap(w<UIButton>(bare, "Nav_shouru_btn_"));
-        QTRY_VERIFY(f.hudTexts().contains("网络异常"));
+        QTRY_VERIFY(f.said("网络异常"));
         QCOMPARE(f.server->requestCount(), before);
     }
 
@@ -333,7 +333,7 @@ private Q_SLOTS:
         QTRY_COMPARE(count("article.recommend"), 1);
         QCOMPARE(last("article.recommend").formValue("id"), QString("7"));
         QTRY_COMPARE(s->bxArticleDetailModel()->article()->is_recommend().intValue(), 1);
-        QTRY_VERIFY(f.hudTexts().contains("已推荐给你的粉丝"));
+        QTRY_VERIFY(f.said("已推荐给你的粉丝"));
         QVERIFY(events().contains("article_recommend_follow"));
     }
 
@@ -349,7 +349,7 @@ private Q_SLOTS:
         auto *copy = UI::viewWithTag(sheet, 605) ? UI::viewWithTag(sheet, 605)->findChild<QAbstractButton *>() : nullptr;
         QVERIFY(copy);
         f.tap(copy);
-        QTRY_VERIFY(f.hudTexts().contains("复制成功"));
+        QTRY_VERIFY(f.said("复制成功"));
         QCOMPARE(QGuiApplication::clipboard()->text(), QString("http://example.com/a/7"));
         QTRY_COMPARE(count("article.share"), 1);
         QCOMPARE(last("article.share").formValue("id"), QString("7"));
@@ -366,7 +366,7 @@ private Q_SLOTS:
         QTRY_VERIFY(alert("reportAlert"));
         alert("reportAlert")->dismissWithClickedButtonIndex(0); // 确定
         QTRY_COMPARE(count("article.report"), 1);
-        QTRY_VERIFY(f.hudTexts().contains("举报成功"));
+        QTRY_VERIFY(f.said("举报成功"));
     }
 
     // An article whose first load fails says why once: in the load-failed view over the page, not
@@ -437,7 +437,7 @@ private Q_SLOTS:
 
         QTRY_VERIFY(f.hudTexts().isEmpty());
         f.tap(w<UIButton>(s, "Nav_shouru_btn_"));
-        QTRY_VERIFY(f.hudTexts().contains(why));
+        QTRY_VERIFY(f.said(why));
         QVERIFY(!s->collectRoutine() || !s->collectRoutine()->isOpen());
 
         f.tap(w<UIButton>(s, "Nav_zhuanfa_btn_"));
@@ -514,7 +514,7 @@ private Q_SLOTS:
         QVERIFY(events().contains("article_recommend_special"));
         auto *done = sheet->findChild<UIButton *>("specialDoneBtn");
         f.tap(done);
-        QTRY_VERIFY(f.hudTexts().contains("请选择专题"));
+        QTRY_VERIFY(f.said("请选择专题"));
         QCOMPARE(count("special.commit"), 0);
         if (topics == 0)
             return;
@@ -534,13 +534,13 @@ private Q_SLOTS:
         QCOMPARE(cell->specialName()->text(), QString("专题%1").arg(topics));
         // Refused: the sheet stays with its mark.
         f.tap(done);
-        QTRY_VERIFY(f.hudTexts().contains("该专题暂停投稿"));
+        QTRY_VERIFY(f.said("该专题暂停投稿"));
         QCOMPARE(last("special.commit").formValue("article_id"), QString("7"));
         QCOMPARE(last("special.commit").formValue("id"), QString::number(501 + pick));
         QVERIFY(sheet->isVisible());
         reply("special.commit", 1, "投稿成功");
         f.tap(done);
-        QTRY_VERIFY(f.hudTexts().contains("投稿成功"));
+        QTRY_VERIFY(f.said("投稿成功"));
         QTRY_VERIFY(!sheet->isVisible());
         QVERIFY(events().contains("article_recommentd_special_ok"));
         // Opened again: asked again, no mark.

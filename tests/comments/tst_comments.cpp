@@ -176,7 +176,7 @@ private Q_SLOTS:
         QTRY_COMPARE(rows(s), 10);
         m_refusePage.insert(2);
         s->tableView()->launchLoadingMore();
-        QTRY_VERIFY(f.hudTexts().contains("加载太频繁"));
+        QTRY_VERIFY(f.said("加载太频繁"));
         QCOMPARE(rows(s), 10);
         QVERIFY(s->commentsModel()->next_page());
         QVERIFY(BXApiHelper::actionWithRel("article.comment_add", s->commentsModel()->actions()));
@@ -229,7 +229,7 @@ private Q_SLOTS:
         QTRY_VERIFY(f.find(s, "commentBarView_")->isVisible());
         QCOMPARE(UI::frame(f.find(s, "commentBarView_")).bottom(), UI::screenHeight() - UIKeyboard::height());
         f.tap(f.find<UIButton>(s, "btnSubmitCommemt_"));
-        QTRY_VERIFY(f.hudTexts().contains("请输入评论内容"));
+        QTRY_VERIFY(f.said("请输入评论内容"));
         text->insertPlainText("   "); // only spaces is still a comment
         const int asked = pages();
         f.tap(f.find<UIButton>(s, "btnSubmitCommemt_"));
@@ -255,7 +255,7 @@ private Q_SLOTS:
         QTRY_COMPARE(f.server->requestCount("/api.php/article/comment_delete"), 1);
         QCOMPARE(f.server->requests("/api.php/article/comment_delete").first().formValue("id"), QString::number(id));
         QTRY_COMPARE(rows(s), 3);
-        QTRY_VERIFY(f.hudTexts().contains("删除成功"));
+        QTRY_VERIFY(f.said("删除成功"));
     }
 
     // Whose comment a row is follows the whole id; without an account row no row is own.

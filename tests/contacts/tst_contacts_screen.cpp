@@ -536,7 +536,7 @@ private Q_SLOTS:
         f.server->setJson("/api.php/contacts/check_data", envelope(QJsonObject(), 1, 0, "稍后再试"));
         open();
         QTRY_COMPARE(f.server->requestCount("/api.php/contacts/check_data"), 1);
-        QTRY_VERIFY(f.hudTexts().contains("稍后再试"));
+        QTRY_VERIFY(f.said("稍后再试"));
         QCOMPARE(AppDelegate::shared()->bxAddressBookList(), kept);
         QCOMPARE(UserDefaults::standard().objectForKey("AddressBookLoadTime").toDateTime().toSecsSinceEpoch(), when.toSecsSinceEpoch());
     }

@@ -182,7 +182,7 @@ private Q_SLOTS:
         QVERIFY(reload);
         f.tap(reload);
         QVERIFY(waitFor(*f.server, path, 2));
-        QTRY_VERIFY(AccountsFixture::hudTexts().contains(QStringLiteral("发现页维护中")));
+        QTRY_VERIFY(f.said("发现页维护中"));
         QVERIFY(!d->model());
 
         // Next appearance: a good answer builds the grid and removes the overlay.

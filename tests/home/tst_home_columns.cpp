@@ -162,7 +162,7 @@ private Q_SLOTS:
         if (reloads) {
             QTRY_COMPARE(int(feedRequests().size()), before + 1);
         } else {
-            QTRY_VERIFY(f.hudTexts().contains("最多选择8个栏目"));
+            QTRY_VERIFY(f.said("最多选择8个栏目"));
             f.waitIdle(150);
             QCOMPARE(int(feedRequests().size()), before);
         }

@@ -37,6 +37,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QSet>
+#include <QTimer>
 #include <QtTest>
 #include <cstdio>
 #include <poll.h>
@@ -45,6 +47,24 @@
 namespace {
 using ReloadPlace::inFlight;
 using ReloadPlace::pathOf;
+
+// Delivers now the next ask of every list and form that asks the service again while what it shows
+// is unknown, instead of after its pause (seconds that double). True when one was waiting.
+bool askNow()
+{
+    QSet<QTimer *> timers;
+    QObjectList roots{AppDelegate::shared()->tabBarController()};
+    for (QWidget *w : QApplication::topLevelWidgets())
+        roots << w;
+    for (QObject *root : std::as_const(roots))
+        if (root)
+            for (QTimer *t : root->findChildren<QTimer *>(QStringLiteral("_bx_ask_while_unknown")))
+                if (t->isActive())
+                    timers << t;
+    for (QTimer *t : std::as_const(timers))
+        t->start(0);
+    return !timers.isEmpty();
+}
 
 }
 
@@ -511,17 +531,25 @@ private slots:
         }
 
         c.look();
+        // Refused, the list asks again by itself after a pause: each ask is delivered as the test
+        // looks, so the pauses are not waited out.
+        auto listed = [&] {
+            if (refusedFirst)
+                askNow();
+            return c.listed();
+        };
         if (refusedFirst) {
-            // Refused: the list asks again by itself, and holds the row as it was.
+            // Asked twice more, refused each time: the row is held as it was.
             const int asked = requests(c.read);
-            QTRY_VERIFY_WITH_TIMEOUT(requests(c.read) >= asked + 2, 30000);
+            QTRY_VERIFY_WITH_TIMEOUT((askNow(), requests(c.read) >= asked + 2 && inFlight(readPath) == 0), 30000);
+            settle();
             QCOMPARE(c.listed(), !creates);
             if (c.waits)
                 QVERIFY(c.waits());
             m_server->failFirst(readPath, 0);
         }
         // The service's word: the new record is listed, the deleted one is gone.
-        QTRY_COMPARE_WITH_TIMEOUT(c.listed(), creates, 40000);
+        QTRY_COMPARE_WITH_TIMEOUT(listed(), creates, 40000);
         if (write == "article.add") {
             // The publish tab no longer waits, and does not offer the link again.
             selectTab(2);

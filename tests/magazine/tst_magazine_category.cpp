@@ -95,7 +95,7 @@ private Q_SLOTS:
     void refusedAnswerIsNotKept()
     {
         auto *s = openList(0, 0);
-        QTRY_VERIFY(f.hudTexts().contains("稍后再试"));
+        QTRY_VERIFY(f.said("稍后再试"));
         QVERIFY(!s->listModel());
         QCOMPARE(s->tableView()->numberOfSections(), 0);
     }

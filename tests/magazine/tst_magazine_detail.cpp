@@ -97,7 +97,7 @@ private Q_SLOTS:
         QCOMPARE(f.server->requests("/api.php/magazine/subscribe").first().formValue("id"), QString("2001"));
         QCOMPARE(b->currentTitle(), QString("已订阅"));
         QCOMPARE(b->borderColor(), QColor(149, 149, 149));
-        QTRY_VERIFY(f.hudTexts().contains("订阅成功"));
+        QTRY_VERIFY(f.said("订阅成功"));
         QCOMPARE(s->bxMagazineCoverListModel()->magazine()->is_subscribed().intValue(), 1);
         // The header counts the new subscriber, on the spot.
         QCOMPARE(f.find<UIButton>(s, "subscriberBtn")->currentTitle(), QString("13"));
@@ -105,7 +105,7 @@ private Q_SLOTS:
         f.server->setJson("/api.php/magazine/unsubscribe", envelope(QJsonObject(), 1, 0, "操作太频繁"));
         QTRY_VERIFY(b->isEnabled());
         f.tap(b);
-        QTRY_VERIFY(f.hudTexts().contains("操作太频繁"));
+        QTRY_VERIFY(f.said("操作太频繁"));
         QVERIFY(!b->isSelected());
         f.server->setJson("/api.php/magazine/unsubscribe", envelope(QJsonObject(), 1, 1, ""));
         f.tap(b);
@@ -231,7 +231,7 @@ private Q_SLOTS:
         QTest::mouseClick(cell->findChild<UIButton *>(button), Qt::LeftButton);
         QTRY_COMPARE(f.server->requestCount(path), 1);
         QCOMPARE(f.server->requests(path).first().formValue("id"), QString::number(article));
-        QTRY_VERIFY(f.hudTexts().contains("好的"));
+        QTRY_VERIFY(f.said("好的"));
         QVERIFY(!s->menuHost()->hasOpenMenu()); // the action closed the menu
         f.settle();
         cell = MagazineFixture::row(s->tableView(), article);
@@ -328,7 +328,7 @@ private Q_SLOTS:
             QTest::keyClick(alert->panelView(), Qt::Key_Escape);
         QVERIFY(!UIAlertView::topAlert());
         if (choice == 1) {
-            QTRY_VERIFY(f.hudTexts().contains("删除成功"));
+            QTRY_VERIFY(f.said("删除成功"));
             QCOMPARE(f.server->requests("/api.php/article/delete").first().formValue("id"), QString::number(article));
         } else {
             QTest::qWait(50);
@@ -382,7 +382,7 @@ private Q_SLOTS:
             QTest::keyClick(alert->panelView(), Qt::Key_Escape);
         QVERIFY(!UIAlertView::topAlert());
         if (reports)
-            QTRY_VERIFY(f.hudTexts().contains("举报成功"));
+            QTRY_VERIFY(f.said("举报成功"));
         QTest::qWait(50);
         QCOMPARE(f.server->requestCount("/api.php/magazine/report"), reports);
     }
@@ -393,7 +393,7 @@ private Q_SLOTS:
         auto *s = f.openDetail();
         f.serveDetail(QJsonObject(), 0, "荟页不存在");
         s->requestdataLoad("0");
-        QTRY_VERIFY(f.hudTexts().contains("荟页不存在"));
+        QTRY_VERIFY(f.said("荟页不存在"));
         QCOMPARE(s->tableView()->numberOfSections(), 2);
         QVERIFY(s->bxMagazineCoverListModel());
     }

@@ -242,7 +242,7 @@ private Q_SLOTS:
         QTRY_VERIFY(UIProgressHUD::HUDForView(s->view()));
         QCOMPARE(UIProgressHUD::HUDForView(s->view())->labelText() + UIProgressHUD::HUDForView(s->view())->detailsLabelText(),
                  QString("收入中..."));
-        QTRY_VERIFY(f.hudTexts().contains("收入成功"));
+        QTRY_VERIFY(f.said("收入成功"));
         QVERIFY(!c->isOpen());
         const TestRequest r = f.server->requests("/api.php/article/add_to_magazine").first();
         QCOMPARE(r.formValue("id"), QString("12"));
@@ -259,7 +259,7 @@ private Q_SLOTS:
         BXCollectRoutine *c = s->collectRoutine();
         QTRY_VERIFY(c->isOpen());
         c->OnShouRuQuedingClick();
-        QTRY_VERIFY(f.hudTexts().contains("已在此荟页中"));
+        QTRY_VERIFY(f.said("已在此荟页中"));
         QVERIFY(c->isOpen());
         // Cancel closes it; the dim layer goes with it.
         QTest::mouseClick(c->picker()->cancelButton(), Qt::LeftButton);

@@ -229,7 +229,7 @@ private Q_SLOTS:
         QVERIFY(sheet);
         QVERIFY(!sheet->findChild<QWidget *>("reportRow"));
         QTest::mouseClick(sheet->findChild<QPushButton *>("shareButton5"), Qt::LeftButton);
-        QTRY_VERIFY(f.hudTexts().contains("复制成功"));
+        QTRY_VERIFY(f.said("复制成功"));
         QTest::qWait(30);
         QCOMPARE(f.server->requestCount("/api.php/article/report"), 0);
         QCOMPARE(QGuiApplication::clipboard()->text(), QString("http://s/u/42"));
@@ -256,7 +256,7 @@ private Q_SLOTS:
         f.tap(f.find<UIButton>(settings, "clearBtn"));
         QVERIFY(UIAlertView::topAlert());
         UIAlertView::topAlert()->dismissWithClickedButtonIndex(1);
-        QTRY_VERIFY(f.hudTexts().contains("缓存清理完毕"));
+        QTRY_VERIFY(f.said("缓存清理完毕"));
         QCOMPARE(cache->cacheSize(), qint64(0));
         QCOMPARE(cache->maximumCacheSize(), qint64(0));
         QVERIFY(!cache->data(QUrl("http://cached/page")));

@@ -245,7 +245,7 @@ private Q_SLOTS:
         f.tap(cell->deleteButton());
         QTRY_COMPARE(f.server->requestCount("/api.php/my/message_delete"), 1);
         QCOMPARE(f.server->requests("/api.php/my/message_delete").first().formValue("id"), QString::number(id));
-        QTRY_VERIFY(f.hudTexts().contains(apiStatus == 1 ? "已删除" : "不能删除"));
+        QTRY_VERIFY(f.said(apiStatus == 1 ? "已删除" : "不能删除"));
         QCOMPARE(rows(s->systemTable(), "2"), left);
         if (apiStatus == 1) {
             cell = s->systemTable()->findChild<BXMessageSysTableCell *>();

@@ -89,7 +89,7 @@ private Q_SLOTS:
         QCOMPARE(f.count("/api.php/magazine/edit_config"), 0);
         QVERIFY(!s->headerView_()->isVisible());
         save(s);
-        QVERIFY(MyMagazinesFixture::hudTexts().contains("请输入标题"));
+        QVERIFY(f.said("请输入标题"));
         QCOMPARE(f.count("/api.php/magazine/edit"), 0);
     }
 
@@ -113,7 +113,7 @@ private Q_SLOTS:
         save(s);
         f.wait();
         if (!message.isEmpty()) {
-            QVERIFY(MyMagazinesFixture::hudTexts().contains(message));
+            QVERIFY(f.said(message));
             QCOMPARE(f.count("/api.php/magazine/edit"), 0);
             return;
         }
@@ -134,7 +134,7 @@ private Q_SLOTS:
         QCOMPARE(r.formValue("img_id"), QString("77"));
         QCOMPARE(r.formValue("title"), QString("周末厨房2"));
         QVERIFY(r.form.contains(qMakePair(QString("description"), QString())));
-        QTRY_VERIFY(MyMagazinesFixture::hudTexts().contains("编辑成功"));
+        QTRY_VERIFY(f.said("编辑成功"));
         save(s); // a second press while the first save ends sends nothing
         QTRY_VERIFY(f.top() != guard.data());
         QCOMPARE(f.count("/api.php/magazine/edit"), 1);
@@ -174,7 +174,7 @@ private Q_SLOTS:
         f.server->setJson("/api.php/magazine/edit", envelope(QJsonObject(), 1, 0, "标题不能超过20个字"));
         auto *s = open();
         save(s);
-        QTRY_VERIFY(MyMagazinesFixture::hudTexts().contains("标题不能超过20个字"));
+        QTRY_VERIFY(f.said("标题不能超过20个字"));
         f.wait(200);
         QCOMPARE(f.top(), static_cast<UIViewController *>(s));
         f.server->setJson("/api.php/magazine/edit", envelope(QJsonObject(), 1, 1, "改好了"));
@@ -214,7 +214,7 @@ private Q_SLOTS:
         f.server->setJson("/api.php/main/upload_img", answer);
         auto *s = open();
         pick(s, picture());
-        QTRY_VERIFY(MyMagazinesFixture::hudTexts().contains("图片太大"));
+        QTRY_VERIFY(f.said("图片太大"));
         QCOMPARE(s->select_Magazine_bg()->file_id().intValue(), 77); // the old background stays
         QVERIFY(uploadFiles().isEmpty());
     }
@@ -225,7 +225,7 @@ private Q_SLOTS:
         auto *s = open();
         pick(s, picture());
         QTRY_VERIFY(f.count("/api.php/main/upload_img") >= 1); // the request road may retry a dropped one
-        QTRY_VERIFY(!MyMagazinesFixture::hudTexts().isEmpty());
+        QTRY_VERIFY(!f.huds->seen.isEmpty());
         QTRY_VERIFY(uploadFiles().isEmpty());
         QCOMPARE(s->select_Magazine_bg()->file_id().intValue(), 77);
     }

@@ -249,7 +249,7 @@ private Q_SLOTS:
         MyMagazinesFixture::tapMenu(openMagazineMenu(s, 2001), "Menu_delete_btn_");
         f.wait();
         MyMagazinesFixture::clickAlert(1);
-        QTRY_VERIFY(MyMagazinesFixture::hudTexts().contains("默认荟页不能删除"));
+        QTRY_VERIFY(f.said("默认荟页不能删除"));
         QCOMPARE(MyMagazinesFixture::magazineIds(s), (QList<qint64>{2001, 2002, 2003}));
     }
 

@@ -71,7 +71,7 @@ private Q_SLOTS:
         QCOMPARE(MyMagazinesFixture::placeholder(s), QString());
         f.server->setJson("/api.php/my/magazine", envelope(QJsonObject{{"magazine_list", QJsonArray()}}, 1, 0, "请稍后再试"));
         s->tableView()->launchRefreshing();
-        QTRY_VERIFY(MyMagazinesFixture::hudTexts().contains("请稍后再试"));
+        QTRY_VERIFY(f.said("请稍后再试"));
         QCOMPARE(MyMagazinesFixture::magazineIds(s), (QList<qint64>{2001}));
         QCOMPARE(s->tableView()->isRefreshing(), false);
     }

@@ -15,6 +15,7 @@
 #include "Platform/UI/UIViewController.h"
 #include "Source/Core/PublishArticle/Controller/QVReleaseArticleViewController.h"
 #include "Source/Views/TabBarController/BXTabBarController.h"
+#include "tests/support/HudRecorder.h"
 #include "tests/support/OwnService.h"
 #include "BaseLib/Service/requestTools/BXUnknownWrites.h"
 #include "tests/support/TestHome.h"
@@ -32,6 +33,7 @@ public:
     std::unique_ptr<UIWindow> window;
     QPointer<BXTabBarController> tabs;
     QPointer<QVReleaseArticleViewController> publish;
+    std::unique_ptr<HudRecorder> huds;
 
     static QString pathOf(const QString &rel) { return "/api.php/" + QString(rel).replace('.', '/'); }
     QJsonObject action(const QString &rel, const QString &method = "POST") const
@@ -55,6 +57,8 @@ public:
         AnalyticsClient::resetForTests();
         UI::setScreenSize(screen);
         Scheduler::instance().setTimeScale(0.05);
+        huds = std::make_unique<HudRecorder>();
+        qApp->installEventFilter(huds.get());
         Scheduler::instance().setAnimationsEnabled(false);
         BXCDataHelper::sharedInstance()->saveAccountStaticInfo();
         BXCDataHelper::sharedInstance()->saveSettingStaticInfo();
@@ -78,6 +82,7 @@ public:
         BXApiHelper::defaultBXApiHelper()->setBxLunch(nullptr);
         UI::setScreenSize(QSize(375, 667));
         QCoreApplication::processEvents();
+        huds.reset();
     }
 
     // The five tabs; the third holds the publish screen (style 0).
@@ -144,6 +149,9 @@ public:
                 out << h->labelText();
         return out;
     }
+    // Whether a message with this text was up since the set-up: a brief message lives a moment,
+    // and a busy machine may first look after it is gone.
+    bool said(const QString &text) const { return huds->seen.contains(text) || hudTexts().contains(text); }
     static bool spinnerShown()
     {
         for (UIProgressHUD *h : UIProgressHUD::visibleHUDs())

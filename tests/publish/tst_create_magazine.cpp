@@ -58,7 +58,7 @@ private Q_SLOTS:
     {
         auto *c = open();
         PublishFixture::tap(c->createButton());
-        QTRY_VERIFY(f.hudTexts().contains("请输入荟页标题"));
+        QTRY_VERIFY(f.said("请输入荟页标题"));
         QCOMPARE(f.server->requestCount(), 0);
     }
 
@@ -101,7 +101,7 @@ private Q_SLOTS:
         QPointer<BXCreateHuiYeViewController> weak(c);
         type(c, "新荟页");
         PublishFixture::tap(c->createButton());
-        QTRY_VERIFY(f.hudTexts().contains(info.isEmpty() ? QString("创建成功") : info));
+        QTRY_VERIFY(f.said(info.isEmpty() ? QString("创建成功") : info));
         QVERIFY(!c->add_magazine_Sucess());
         auto m = AppDelegate::shared()->addmagazineModel();
         QCOMPARE(bool(m), fromPublish && withRecord);
@@ -139,7 +139,7 @@ private Q_SLOTS:
         if (unknown)
             QTRY_VERIFY(!BXOutcomeNote::said(c->view()).isEmpty());
         else
-            QTRY_VERIFY(f.hudTexts().contains(text));
+            QTRY_VERIFY(f.said(text));
         QVERIFY(!f.spinnerShown());
         QTest::qWait(150);
         QCOMPARE(f.top(3), static_cast<UIViewController *>(c));
@@ -176,7 +176,7 @@ private Q_SLOTS:
         PublishFixture::tap(c->createButton());
         PublishFixture::tap(c->createButton());
         c->onClickDone();
-        QTRY_VERIFY(f.hudTexts().contains("创建成功"));
+        QTRY_VERIFY(f.said("创建成功"));
         QCOMPARE(f.server->requestCount("/api.php/magazine/add"), 1);
     }
 

@@ -36,16 +36,20 @@ class TestPublish : public QObject
     }
     static QStringList someCategories() { return {"科技", "财经", "文化", "旅行", "美食", "健康养生", "教育"}; }
 
+    TestReply prepareAnswer(const QString &url, int magazineCount, const QStringList &cats) const
+    {
+        const QJsonObject content{{"title", "如何在一年里读完五十本书？"},
+                                  {"url", url},
+                                  {"img_info", QJsonObject{{"src", "http://img/1.png"}, {"file_id", 7001}}}};
+        return TestReply::json(envelope(QJsonObject{{"url_content", content},
+                                                    {"magazine_list", magazines(magazineCount)},
+                                                    {"category_list", categories(cats)},
+                                                    {"actions", QJsonArray{f.action("article.add")}}}));
+    }
     void servePrepare(int magazineCount = 3, const QStringList &cats = someCategories())
     {
         f.server->setHandler("/api.php/article/add_prepare", [=, this](const TestRequest &req) {
-            const QJsonObject content{{"title", "如何在一年里读完五十本书？"},
-                                      {"url", req.queryValue("url")},
-                                      {"img_info", QJsonObject{{"src", "http://img/1.png"}, {"file_id", 7001}}}};
-            return TestReply::json(envelope(QJsonObject{{"url_content", content},
-                                                        {"magazine_list", magazines(magazineCount)},
-                                                        {"category_list", categories(cats)},
-                                                        {"actions", QJsonArray{f.action("article.add")}}}));
+            return prepareAnswer(req.queryValue("url"), magazineCount, cats);
         });
     }
     void serveAdd(int apiStatus = 1, const QString &info = QString(), bool withRecord = true)
@@ -78,8 +82,9 @@ class TestPublish : public QObject
         AppDelegate::shared()->setPasteboardStr(link);
         f.openTabs();
         f.selectPublishTab();
-        // A huge prepare answer takes a while to read on a busy machine.
-        [&] { QTRY_VERIFY_WITH_TIMEOUT(f.publish->bxAddPrepare(), 30000); }();
+        // A huge prepare answer takes a while to read on a busy machine: the answer is waited for,
+        // and the bound only ends a wait for one that never comes.
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(f.publish->bxAddPrepare(), 120000); }();
         f.settle();
         return f.publish;
     }
@@ -169,7 +174,7 @@ private Q_SLOTS:
                                       {"img_id", "7001"},
                                       {"magazine", "3002"},
                                       {"category", "103"}}));
-        QTRY_VERIFY(f.hudTexts().contains("添加文章成功"));
+        QTRY_VERIFY(f.said("添加文章成功"));
         // After the message: the new article, whose back button returns to the home tab.
         QTRY_VERIFY(qobject_cast<BXWenZhangInfoViewController *>(f.top(2)));
         auto *detail = qobject_cast<BXWenZhangInfoViewController *>(f.top(2));
@@ -239,7 +244,7 @@ private Q_SLOTS:
         QVERIFY(!doneEnabled(s));
         PublishFixture::tap(s->doneButton());
         s->onClickDone();
-        QTRY_VERIFY(f.hudTexts().contains("该文章已在荟页中"));
+        QTRY_VERIFY(f.said("该文章已在荟页中"));
         QCOMPARE(f.server->requestCount("/api.php/article/add"), 1);
         QVERIFY(doneEnabled(s));
         QCOMPARE(markedRows(s), 1);
@@ -270,8 +275,7 @@ private Q_SLOTS:
         PublishFixture::tap(s->doneButton());
         // A failure is said briefly; an outcome nobody knows in the form's own room, lasting.
         if (offeredAgain) {
-            QTRY_VERIFY(!f.hudTexts().isEmpty() && !f.spinnerShown());
-            QVERIFY(f.hudTexts().contains(text));
+            QTRY_VERIFY(f.said(text) && !f.spinnerShown());
         } else {
             QTRY_VERIFY(BXOutcomeNote::said(s->view()) == text && !f.spinnerShown());
         }
@@ -371,9 +375,11 @@ private Q_SLOTS:
         QStringList names;
         for (int i = 0; i < 100000; ++i)
             names << QStringLiteral("栏目%1").arg(i);
-        servePrepare(3, names);
+        // Made before the form asks, not while the form waits: the service and the form share
+        // one thread here, and an answer that takes long to make would eat the form's time-out.
+        f.server->setReply("/api.php/article/add_prepare", prepareAnswer("https://example.com/a", 3, names));
         serveAdd();
-        auto *s = openPublish();
+        auto *s = openPublish("https://example.com/a");
         const QList<QVReleaseArticleViewItem *> list = items(s);
         QCOMPARE(list.size(), 300);
         QCOMPARE(list.first()->titleText(), names.first());
@@ -502,7 +508,7 @@ private Q_SLOTS:
             expected.append(qMakePair(QString("category"), QString("104")));
         expected.append(qMakePair(QString("magazine"), QString("3002")));
         QCOMPARE(f.server->lastRequest().form, expected);
-        QTRY_VERIFY(f.hudTexts().contains("编辑文章成功"));
+        QTRY_VERIFY(f.said("编辑文章成功"));
         QTRY_COMPARE(f.top(3), f.tab(3)->viewControllers().first());
     }
 
@@ -564,7 +570,7 @@ private Q_SLOTS:
             f.tab(3)->pushViewController(s, false);
             f.settle();
         }
-        QTRY_VERIFY(f.hudTexts().contains(text));
+        QTRY_VERIFY(f.said(text));
         QVERIFY(f.tabs->selectedIndex() != 0);
         QTRY_COMPARE(f.tabs->selectedIndex(), 0);
         QVERIFY(!f.spinnerShown());
@@ -746,7 +752,7 @@ private Q_SLOTS:
             QCOMPARE(f.server->lastRequest().formValue("url"), link);
         } else {
             QCOMPARE(AppDelegate::shared()->pasteboardStr(), QString());
-            QTRY_VERIFY(f.hudTexts().contains("请复制或者编写一个文章连接"));
+            QTRY_VERIFY(f.said("请复制或者编写一个文章连接"));
             QVERIFY(!doneEnabled(s));
             s->onClickDone();
             QTest::qWait(50);
@@ -801,7 +807,7 @@ private Q_SLOTS:
         auto *s = openPublish();
         choose(s);
         PublishFixture::tap(s->doneButton());
-        QTRY_VERIFY(f.hudTexts().contains("添加文章成功"));
+        QTRY_VERIFY(f.said("添加文章成功"));
         QVERIFY(!doneEnabled(s));
         PublishFixture::tap(s->doneButton());
         s->onClickDone();

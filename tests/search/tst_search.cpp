@@ -132,7 +132,7 @@ private Q_SLOTS:
         auto *s = open();
         search(s, QStringLiteral("   "));
         QTest::qWait(30);
-        QVERIFY(AccountsFixture::hudTexts().contains(QStringLiteral("请输入关键字")));
+        QVERIFY(f.said("请输入关键字"));
         QCOMPARE(f.server->requestCount(path), 0);
     }
 
@@ -216,7 +216,7 @@ private Q_SLOTS:
         world->info = QStringLiteral("搜索太频繁");
         s->tableView(3)->launchRefreshing();
         QVERIFY(waitFor(*f.server, path, 2));
-        QTRY_VERIFY(AccountsFixture::hudTexts().contains(QStringLiteral("搜索太频繁")));
+        QTRY_VERIFY(f.said("搜索太频繁"));
         QCOMPARE(rowCount(s->tableView(3), "4"), 2);
         QVERIFY(!s->tableView(3)->isRefreshing());
         AccountsFixture::clearHuds();
@@ -227,7 +227,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!s->tableView(3)->isRefreshing());
         QCOMPARE(rowCount(s->tableView(3), "4"), 2);
         // A refresh that failed in transport says so too, with the request road's text; the rows stay.
-        QTRY_VERIFY(AccountsFixture::hudTexts().contains(QStringLiteral("HTTP/1.1 500 Internal Server Error")));
+        QTRY_VERIFY(f.said("HTTP/1.1 500 Internal Server Error"));
     }
 
     void magazineSubscribeNeedsSignIn()
@@ -261,7 +261,7 @@ private Q_SLOTS:
         QVERIFY(waitFor(*f.server, "/api.php/magazine/subscribe", 1));
         QCOMPARE(f.server->requests("/api.php/magazine/subscribe").first().formValue("id"), QString("101"));
         QTRY_COMPARE(cellAt<BXSerchHuYeTableViewCell>(s, 0, 0)->take_dingyue_btn_()->title(), QString("已订阅"));
-        QTRY_VERIFY(AccountsFixture::hudTexts().contains(QStringLiteral("操作成功")));
+        QTRY_VERIFY(f.said("操作成功"));
 
         // Unsubscribing asks first; "放弃" sends nothing, "确定" sends.
         f.tap(cellAt<BXSerchHuYeTableViewCell>(s, 0, 1)->take_dingyue_btn_());
@@ -282,7 +282,7 @@ private Q_SLOTS:
         f.server->setJson("/api.php/magazine/subscribe", envelope(QJsonObject(), 1, 0, QStringLiteral("订阅失败")));
         f.tap(cellAt<BXSerchHuYeTableViewCell>(s, 0, 1)->take_dingyue_btn_());
         QVERIFY(waitFor(*f.server, "/api.php/magazine/subscribe", 2));
-        QTRY_VERIFY(AccountsFixture::hudTexts().contains(QStringLiteral("订阅失败")));
+        QTRY_VERIFY(f.said("订阅失败"));
         QCOMPARE(cellAt<BXSerchHuYeTableViewCell>(s, 0, 1)->take_dingyue_btn_()->title(), QString("订阅"));
     }
 

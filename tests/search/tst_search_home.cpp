@@ -80,7 +80,7 @@ private Q_SLOTS:
     {
         auto *home = f.push(new BXSearchHomeViewController());
         f.tap(f.find<UIButton>(home, "serch_btn_"));
-        QTRY_VERIFY(AccountsFixture::hudTexts().contains(QStringLiteral("请输入荟页/文章/关键字")));
+        QTRY_VERIFY(f.said("请输入荟页/文章/关键字"));
         // Blanks pass here; the search screen then searches without a keyword.
         AccountsFixture::type(f.find<QLineEdit>(home, "serchtextfield_"), QStringLiteral("  "));
         f.tap(f.find<UIButton>(home, "serch_btn_"));
@@ -99,7 +99,7 @@ private Q_SLOTS:
     {
         f.server->setJson("/api.php/search/home", envelope(QJsonObject(), 1, 0, QStringLiteral("暂时没有推荐")));
         auto *home = f.push(new BXSearchHomeViewController());
-        QTRY_VERIFY(AccountsFixture::hudTexts().contains(QStringLiteral("暂时没有推荐")));
+        QTRY_VERIFY(f.said("暂时没有推荐"));
         QCOMPARE(home->tableView()->numberOfRowsInSection(0), 0);
         QVERIFY(!home->bxMagazineListModel());
     }

@@ -3,6 +3,7 @@
 // subscription the service keeps, the user's articles for contributing, and readers
 // for what the user sees.
 #include "tests/accounts/AccountsFixture.h"
+#include "tests/support/ClientAnswers.h"
 
 #include "Platform/Services/AnalyticsClient.h"
 #include "Platform/UI/UITableView.h"

@@ -229,7 +229,7 @@ private Q_SLOTS:
         f.world->info = "专题维护中";
         s->tableView()->launchRefreshing();
         QVERIFY(f.waitFor(detailPath, 2));
-        QTRY_VERIFY(SpecialFixture::hudTexts().contains("专题维护中"));
+        QTRY_VERIFY(f.said("专题维护中"));
         QCOMPARE(SpecialFixture::rowCount(s->tableView()), 2);
         QVERIFY(s->detailsModel()->next_page());
         s->tableView()->launchLoadingMore();
@@ -241,7 +241,7 @@ private Q_SLOTS:
         f.server->setReply(detailPath, TestReply::raw("oops", "text/plain", 200));
         SpecialFixture::clearHuds();
         s->tableView()->launchRefreshing();
-        QTRY_VERIFY(SpecialFixture::hudTexts().contains("服务器数据异常"));
+        QTRY_VERIFY(f.said("服务器数据异常"));
         QCOMPARE(SpecialFixture::rowCount(s->tableView()), 2);
     }
 
@@ -276,7 +276,7 @@ private Q_SLOTS:
         QCOMPARE(s->headerView()->subscribeBtn()->currentTitle(), QString("已订阅"));
         QCOMPARE(s->headerView()->subscribeLabel()->text(), QString("订阅 13"));
         QCOMPARE(f.events().count("special_subscribe"), 1);
-        QTRY_VERIFY(SpecialFixture::hudTexts().contains("订阅成功"));
+        QTRY_VERIFY(f.said("订阅成功"));
 
         s->tableView()->launchRefreshing();
         QVERIFY(f.waitFor(detailPath, 2));
@@ -295,7 +295,7 @@ private Q_SLOTS:
         // A refusal leaves the button as it was.
         f.server->setJson("/api.php/special/subscribe", envelope(QJsonObject(), 1, 0, "订阅失败"));
         tapSubscribe(s);
-        QTRY_VERIFY(SpecialFixture::hudTexts().contains("订阅失败"));
+        QTRY_VERIFY(f.said("订阅失败"));
         QVERIFY(!s->headerView()->subscribeBtn()->isSelected());
     }
 
@@ -372,7 +372,8 @@ private Q_SLOTS:
         for (const TestRequest &r : sent)
             keywords << r.queryValue("keyword");
         QVERIFY2(keywords.contains("ab") && keywords.contains("abc"), qPrintable(keywords.join('|')));
-        QTest::qWait(400);
+        // Every answer in, the late one for the shorter keyword too.
+        QVERIFY(waitForAnswers("/api.php/article/quick_search"));
         QCOMPARE(SpecialFixture::rowCount(c->tableView()), 3);
         QCOMPARE(c->model()->article_list().first()->title(), QString("abc-1"));
 
@@ -406,7 +407,7 @@ private Q_SLOTS:
         const TestRequest r = f.server->requests("/api.php/special/commit").first();
         QCOMPARE(r.formValue("id"), QString("7"));
         QCOMPARE(r.formValue("article_id"), QString("43"));
-        QTRY_VERIFY(SpecialFixture::hudTexts().contains("投稿成功"));
+        QTRY_VERIFY(f.said("投稿成功"));
     }
 
     // Clearing the field empties the list; an empty answer shows the overlay; no action sends nothing.
@@ -541,11 +542,11 @@ private Q_SLOTS:
         s->ShareButtonClicked();
         f.tap(f.find<QPushButton>(s, "shareButton5"));
         QVERIFY(!s->isShareOpen());
-        QTRY_VERIFY(SpecialFixture::hudTexts().contains("复制成功"));
+        QTRY_VERIFY(f.said("复制成功"));
         QCOMPARE(QGuiApplication::clipboard()->text(), QString("http://pages.test/s/7"));
         s->ShareButtonClicked();
         f.tap(f.find<QPushButton>(s, "shareButton4"));
-        QTRY_VERIFY(SpecialFixture::hudTexts().contains("分享成功"));
+        QTRY_VERIFY(f.said("分享成功"));
         QCOMPARE(kit.posted, QStringList{ShareKit::Email});
 
         // With a report action "确定" sends it.
@@ -562,7 +563,7 @@ private Q_SLOTS:
         UIAlertView::topAlert()->dismissWithClickedButtonIndex(0);
         QVERIFY(f.waitFor("/api.php/special/report", 1));
         QCOMPARE(f.server->requests("/api.php/special/report").first().formValue("id"), QString("7"));
-        QTRY_VERIFY(SpecialFixture::hudTexts().contains("举报成功"));
+        QTRY_VERIFY(f.said("举报成功"));
 
         // One whose answer is lost may have reached the team: never said to have failed.
         f.server->setReply("/api.php/special/report", TestReply::drop());
@@ -571,7 +572,7 @@ private Q_SLOTS:
         QTRY_VERIFY(UIAlertView::topAlert());
         UIAlertView::topAlert()->dismissWithClickedButtonIndex(0);
         QVERIFY(f.waitFor("/api.php/special/report", 2));
-        QTRY_VERIFY(SpecialFixture::hudTexts().contains("举报结果未知，我们可能已经收到"));
+        QTRY_VERIFY(f.said("举报结果未知，我们可能已经收到"));
     }
 
     // A special without a share record says so where the targets would be; its report stays.

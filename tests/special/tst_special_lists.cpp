@@ -149,7 +149,7 @@ private Q_SLOTS:
         apiStatus = 0;
         ok->mainView()->launchLoadingMore();
         QVERIFY(f.waitFor(listPath, 3));
-        QTRY_VERIFY(SpecialFixture::hudTexts().contains("列表维护中"));
+        QTRY_VERIFY(f.said("列表维护中"));
         QCOMPARE(SpecialFixture::rowCount(ok->mainView()), 3);
         QVERIFY(ok->data()->next_page());
     }
@@ -233,7 +233,7 @@ private Q_SLOTS:
         QCOMPARE(f.server->requestCount(on), 1);
         QVERIFY(cellAt(l, 0)->subscribeBtn_()->isEnabled());
         QCOMPARE(cellAt(l, 0)->model()->fieldNumber(field).intValue(), 1);
-        QTRY_VERIFY(SpecialFixture::hudTexts().contains("操作成功"));
+        QTRY_VERIFY(f.said("操作成功"));
 
         f.tap(cellAt(l, 1)->subscribeBtn_());
         QVERIFY(f.waitFor(off, 1));
@@ -243,7 +243,7 @@ private Q_SLOTS:
         // A refusal keeps the button.
         f.server->setJson(on, envelope(QJsonObject(), 1, 0, "操作太频繁"));
         f.tap(cellAt(l, 1)->subscribeBtn_());
-        QTRY_VERIFY(SpecialFixture::hudTexts().contains("操作太频繁"));
+        QTRY_VERIFY(f.said("操作太频繁"));
         QVERIFY(!cellAt(l, 1)->subscribeBtn_()->isSelected());
         QVERIFY(f.events().isEmpty() || !f.events().contains("special_subscribe"));
     }

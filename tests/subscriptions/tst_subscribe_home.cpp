@@ -229,7 +229,7 @@ private Q_SLOTS:
         AccountsFixture::clearHuds();
         s = open();
         QVERIFY(waitFor(*f.server, feedPath, 1));
-        QTRY_VERIFY(AccountsFixture::hudTexts().contains("暂时无法获取"));
+        QTRY_VERIFY(f.said("暂时无法获取"));
         QVERIFY(!PullingTable(s->tableView()).isAnySection());
         QVERIFY(!spinnerShown());
         f.nav->popViewController(false);
@@ -260,11 +260,11 @@ private Q_SLOTS:
         AccountsFixture::type(field, "   ");
         AccountsFixture::clearHuds();
         QTest::keyClick(field, Qt::Key_Return);
-        QTRY_VERIFY(AccountsFixture::hudTexts().contains("请输入荟页/文章/关键字"));
+        QTRY_VERIFY(f.said("请输入荟页/文章/关键字"));
         QCOMPARE(f.top(), static_cast<UIViewController *>(s));
         AccountsFixture::type(field, "");
         f.tap(f.find<UIButton>(s, "serchBtn_"));
-        QTRY_VERIFY(AccountsFixture::hudTexts().contains("请输入想看的内容"));
+        QTRY_VERIFY(f.said("请输入想看的内容"));
         AccountsFixture::type(field, "  ");
         f.tap(f.find<UIButton>(s, "serchBtn_"));
         f.settle();

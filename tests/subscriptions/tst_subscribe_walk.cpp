@@ -74,7 +74,7 @@ private Q_SLOTS:
         QCOMPARE(cellAt<BXMySubscribeTableCell>(t, 0, 6)->titleLab_()->text(), QString("咖啡与书"));
         AccountsFixture::clearHuds();
         f.tap(cellAt<BXMySubscribeTableCell>(t, 0, 5)->subscribeBtn_());
-        QTRY_VERIFY(AccountsFixture::hudTexts().contains("官方推荐荟页暂时不能取消订阅"));
+        QTRY_VERIFY(f.said("官方推荐荟页暂时不能取消订阅"));
         QVERIFY(!cellAt<BXMySubscribeTableCell>(t, 0, 5)->subscribeBtn_()->isSelected());
         f.tap(cellAt<BXMySubscribeTableCell>(t, 0, 6)->subscribeBtn_());
         QTRY_VERIFY(cellAt<BXMySubscribeTableCell>(t, 0, 6)->subscribeBtn_()->isSelected());

@@ -146,7 +146,7 @@ private Q_SLOTS:
         auto *s = open();
         f.tap(row(s, 0)->actionBtn_());
         QVERIFY(waitFor("/api.php/user/follow", 1));
-        QTRY_VERIFY(f.hudTexts().contains(info));
+        QTRY_VERIFY(f.said(info));
         QCOMPARE(row(s, 0)->actionBtn_()->isSelected(), status == 1);
     }
 
@@ -170,7 +170,7 @@ private Q_SLOTS:
         world->listSys = 0;
         s->tableView()->launchRefreshing();
         QVERIFY(waitFor("/api.php/user/following", 2));
-        QTRY_VERIFY(f.hudTexts().contains("服务繁忙"));
+        QTRY_VERIFY(f.said("服务繁忙"));
         QCOMPARE(rowsIn(s->tableView(), "1"), 10);
         QVERIFY(!s->tableView()->isRefreshing());
     }

@@ -184,7 +184,7 @@ private Q_SLOTS:
         UIAlertView::visibleAlerts().first()->dismissWithClickedButtonIndex(0, false);
         QVERIFY(waitFor("/api.php/article/report", 1));
         QCOMPARE(requestValue(f.server->lastRequest(), "id"), QString("101"));
-        QTRY_VERIFY(f.hudTexts().contains("举报成功"));
+        QTRY_VERIFY(f.said("举报成功"));
     }
 
     void openingAnArticle()

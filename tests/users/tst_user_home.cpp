@@ -232,7 +232,7 @@ private Q_SLOTS:
         QVERIFY(waitFor(1, path));
         QCOMPARE(requestValue(f.server->lastRequest(), "id"), QString("7"));
         QTRY_COMPARE(s->followButton()->currentTitle(), after);
-        QVERIFY(f.hudTexts().contains("好的"));
+        QVERIFY(f.said("好的"));
         // The fans count follows the button at once.
         QCOMPARE(count(s, "fensiCell"), fans);
     }
@@ -245,7 +245,7 @@ private Q_SLOTS:
         auto *s = open();
         f.tap(s->followButton());
         QVERIFY(waitFor(1, "/api.php/user/follow"));
-        QTRY_VERIFY(f.hudTexts().contains("对方已设置隐私，无法关注"));
+        QTRY_VERIFY(f.said("对方已设置隐私，无法关注"));
         QCOMPARE(s->followButton()->currentTitle(), QString("关注"));
     }
 
@@ -267,7 +267,7 @@ private Q_SLOTS:
         f.signIn(1001);
         auto *s = open();
         f.tap(s->followButton());
-        QTRY_VERIFY(f.hudTexts().contains("网络异常"));
+        QTRY_VERIFY(f.said("网络异常"));
         QCOMPARE(s->followButton()->currentTitle(), QString("关注"));
     }
 
