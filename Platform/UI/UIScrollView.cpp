@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QSet>
 #include <QWheelEvent>
 #include <cmath>
 
@@ -137,12 +138,66 @@ QList<QPointer<QWidget>> &viewsOverListEnds()
 }
 }
 
+// Tells the lists shown in a window that a view standing over list ends (or a view holding it)
+// moved, was resized, shown or hidden.
+class UIListEndsWatch : public QObject
+{
+public:
+    static UIListEndsWatch *shared()
+    {
+        static QPointer<UIListEndsWatch> w;
+        if (!w)
+            w = new UIListEndsWatch(qApp);
+        return w;
+    }
+    void watch(QWidget *view)
+    {
+        for (QWidget *w = view; w && !w->isWindow(); w = w->parentWidget())
+            if (!m_watched.contains(w)) {
+                m_watched.insert(w);
+                w->installEventFilter(this);
+                connect(w, &QObject::destroyed, this, [this, w] { m_watched.remove(w); });
+            }
+    }
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        switch (e->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Hide:
+            if (auto *w = qobject_cast<QWidget *>(o); w && w->window())
+                for (UIScrollView *list : w->window()->findChildren<UIScrollView *>())
+                    if (list->isVisible())
+                        list->bottomClearanceChanged();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    using QObject::QObject;
+    QSet<QObject *> m_watched;
+};
+
 void UIScrollView::standOverListEnds(QWidget *view)
 {
     QList<QPointer<QWidget>> &views = viewsOverListEnds();
     views.removeAll(nullptr);
     if (view && !views.contains(view))
         views.append(view);
+    if (view && qApp)
+        UIListEndsWatch::shared()->watch(view);
+}
+
+void UIScrollView::showEvent(QShowEvent *e)
+{
+    UIView::showEvent(e);
+    bottomClearanceChanged();
 }
 
 double UIScrollView::bottomClearance() const

@@ -49,7 +49,8 @@ public:
     double bottomClearance() const;
     // Marks a view drawn over the lists whose bottom edge it covers from below (a tab bar's
     // raised middle item); every vertical list it covers keeps `bottomClearance` for it while it
-    // is shown.
+    // is shown. As it (or what holds it) moves, shows or hides, the lists shown in its window
+    // hear of it (bottomClearanceChanged), as each list does when it is shown.
     static void standOverListEnds(QWidget *view);
 
     bool isPagingEnabled() const { return m_paging; }
@@ -96,6 +97,9 @@ protected:
         Q_UNUSED(fromKeys);
         return false;
     }
+    // What stands over the view's bottom edge may have come, gone or moved (bottomClearance).
+    virtual void bottomClearanceChanged() {}
+    void showEvent(QShowEvent *e) override;
     void layoutSubviews() override;
     void wheelEvent(QWheelEvent *e) override;
     void mousePressEvent(QMouseEvent *e) override;
@@ -109,6 +113,7 @@ public:
 
 private:
     friend class UIScrollDragFilter;
+    friend class UIListEndsWatch;
     void applyOffset();
     void settle();
     QWidget *m_content;

@@ -276,6 +276,8 @@ protected:
     void didEndDragging() override;
     double extraContentHeight() const override;
     void didLayoutContent() override;
+    // The footer's place follows what stands over the list's end (footerDrop).
+    void bottomClearanceChanged() override { didLayoutContent(); }
     bool overscroll(double dy, Qt::ScrollPhase phase, bool fromKeys) override;
 
 private:

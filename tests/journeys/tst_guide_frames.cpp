@@ -1,12 +1,13 @@
 // The first-use guides of the magazine lists, in the whole application against the development
 // world, at both phone sizes: each guide's dashed frame goes around the first row of the list it
-// explains, as the window shows that row (read from what the guide shows: its bright pixels just
-// inside the frame's left side).
+// explains, its full width and height, as the window shows that row (read from what the guide shows:
+// its bright pixels around the row).
 #include "Source/Core/EditMagazine/Controller/BXMagazineCoverViewController.h"
 #include "Source/Core/EditMagazine/Controller/BXMyHuiYeViewController.h"
 #include "tests/journeys/ReloadPlace.h"
 #include "tests/journeys/ShellJourney.h"
 
+#include <QtMath>
 #include <QtTest>
 
 class TestGuideFrames : public QObject, public ShellJourney
@@ -25,28 +26,36 @@ class TestGuideFrames : public QObject, public ShellJourney
         return g;
     }
 
-    // Compares the frame `g` draws (its left side at `left` of the picture's 375 points) with the first
-    // row of `table` where the window shows it, then taps the guide away.
-    static void framesFirstRow(QWidget *g, double left, UITableView *table, const char *list)
+    // Compares the frame `g` draws with the first row of `table` where the window shows it: what the
+    // guide shows bright around that row (its dashed frame, and what the frame holds) spans the row's
+    // full width and height. Then taps the guide away.
+    static void framesFirstRow(QWidget *g, UITableView *table, const char *list)
     {
         QVERIFY2(g, list);
         UITableViewCell *first = table->cellForRowAtIndexPath({0, 0});
         QVERIFY2(first && first->isVisible(), list);
         QWidget *window = g->window();
-        const QRect row(first->mapTo(window, QPoint(0, 0)) - g->mapTo(window, QPoint(0, 0)), first->size());
         const QImage shown = g->grab().toImage();
-        const double k = g->width() / 375.0;
-        int top = -1, bottom = -1;
-        for (int y = 0; y < shown.height(); ++y)
-            for (int x = int((left + 12) * k); x <= int((left + 22) * k); ++x)
-                if (shown.pixelColor(x, y).lightness() >= 160) {
-                    top = top < 0 ? y : top;
-                    bottom = y;
-                }
-        const QByteArray where = QStringLiteral("%1: frame %2-%3, row %4-%5").arg(QString::fromUtf8(list)).arg(top).arg(bottom)
-                                     .arg(row.top()).arg(row.bottom()).toUtf8();
-        QVERIFY2(top >= 0, where.constData());
-        QVERIFY2(std::abs(top - row.top()) <= 2 && std::abs(bottom - row.bottom()) <= 2, where.constData());
+        const double px = double(shown.width()) / g->width();
+        const QRect inGuide(first->mapTo(window, QPoint(0, 0)) - g->mapTo(window, QPoint(0, 0)), first->size());
+        const QRect row(qRound(inGuide.x() * px), qRound(inGuide.y() * px), qRound(inGuide.width() * px),
+                        qRound(inGuide.height() * px));
+        // The guide's words lie further than this from the frame.
+        const int margin = qRound(8 * px);
+        QRect frame;
+        for (int y = std::max(0, row.top() - margin); y <= std::min(shown.height() - 1, row.bottom() + margin); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if (shown.pixelColor(x, y).lightness() >= 160)
+                    frame |= QRect(x, y, 1, 1);
+        const QByteArray where = QStringLiteral("%1: frame x %2-%3 y %4-%5, row x %6-%7 y %8-%9")
+                                     .arg(QString::fromUtf8(list))
+                                     .arg(frame.left()).arg(frame.right()).arg(frame.top()).arg(frame.bottom())
+                                     .arg(row.left()).arg(row.right()).arg(row.top()).arg(row.bottom())
+                                     .toUtf8();
+        const int near = qCeil(2 * px);
+        QVERIFY2(!frame.isEmpty(), where.constData());
+        QVERIFY2(std::abs(frame.left() - row.left()) <= near && std::abs(frame.right() - row.right()) <= near, where.constData());
+        QVERIFY2(std::abs(frame.top() - row.top()) <= near && std::abs(frame.bottom() - row.bottom()) <= near, where.constData());
         // Tapped away.
         QTest::mouseClick(g, Qt::LeftButton);
         QPointer<QWidget> gone(g);
@@ -73,18 +82,18 @@ private Q_SLOTS:
         launch(true);
         BXMyHuiYeViewController *mine = myMagazines();
         QTRY_VERIFY_WITH_TIMEOUT(mine->tableView()->numberOfSections() > 0, 10000);
-        framesFirstRow(guide("yindaoImgView"), 40, mine->tableView(), "我的荟页");
+        framesFirstRow(guide("yindaoImgView"), mine->tableView(), "我的荟页");
         if (QTest::currentTestFailed())
             return;
         tap(find<UIButton>(mine, "mywenzhang_btn_"));
         QTRY_VERIFY_WITH_TIMEOUT(mine->tableView_wenzhang()->numberOfSections() > 0, 10000);
-        framesFirstRow(guide("yindaoImgView"), 40, mine->tableView_wenzhang(), "我的文章");
+        framesFirstRow(guide("yindaoImgView"), mine->tableView_wenzhang(), "我的文章");
         if (QTest::currentTestFailed())
             return;
         const qint64 magazine = mine->getSectionTableview().value(0)->base_id().longLongValue();
         BXMagazineCoverViewController *page = pushMagazine(3, magazine);
         QTRY_VERIFY_WITH_TIMEOUT(page->tableView()->numberOfSections() > 0, 10000);
-        framesFirstRow(guide("HuiYeInfoGuide"), 20, page->tableView(), "荟页");
+        framesFirstRow(guide("HuiYeInfoGuide"), page->tableView(), "荟页");
     }
 
     // The guide comes with the list's first answer, while the list's loading header still folds
@@ -114,7 +123,7 @@ private Q_SLOTS:
         Scheduler::instance().setTimeScale(0);
         Scheduler::instance().setAnimationsEnabled(false);
         settle();
-        framesFirstRow(g, 40, mine->tableView(), "我的荟页");
+        framesFirstRow(g, mine->tableView(), "我的荟页");
     }
 };
 

@@ -4,6 +4,7 @@
 // stands over the bar's top edge, or keeps it out of sight until it is pulled up.
 #include "Platform/UI/UIControls.h"
 #include "Platform/UI/UITableView.h"
+#include "Source/Core/EditMagazine/Controller/BXMagazineCoverViewController.h"
 #include "Source/Core/EditMagazine/Controller/BXMyHuiYeViewController.h"
 #include "Source/Views/PullingTableKit/PullingTableKit.h"
 #include "Source/Views/TabBarController/BXTabBarController.h"
@@ -97,6 +98,62 @@ private Q_SLOTS:
             return;
         tap(find<UIButton>(mine, "mywenzhang_btn_"));
         footerClearOfTheRaisedItem(mine->tableView_wenzhang(), "我的文章", toTheEnd);
+    }
+
+    // 我的荟页 coming back into view after a magazine's page over it: by its back item, then also
+    // after a tab switch, or with the window resized meanwhile. Its footer stays clear of the item.
+    void myMagazinesEndsClearWhenShownAgain_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QString>("way");
+        for (const auto &[name, size] : QList<QPair<QString, QSize>>{{"375x667", QSize(375, 667)}, {"320x480", QSize(320, 480)}})
+            for (const char *way : {"back", "tab switch", "resize"})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QString::fromLatin1(way), name))) << size << QString::fromLatin1(way);
+    }
+    void myMagazinesEndsClearWhenShownAgain()
+    {
+        QFETCH(QSize, screen);
+        QFETCH(QString, way);
+        // A returning user: the first-use guides were seen.
+        introSeenBefore();
+        for (const char *guide : {"home_yindao_image", "pindao_yindao_image", "HuiYeInfo_yindao_image", "myHuiYe_yindao_image"})
+            UserDefaults::standard().setBool(true, QString::fromLatin1(guide));
+        launch(true);
+        BXMyHuiYeViewController *mine = myMagazines();
+        QTRY_VERIFY_WITH_TIMEOUT(rowCount(mine->tableView()) > 0 && !mine->tableView()->isRefreshing(), 10000);
+        settle();
+
+        // The user opens the first magazine and comes back as the screens and the bar slide.
+        Scheduler::instance().setAnimationsEnabled(true);
+        mine->openMagazine(mine->getSectionTableview().value(0));
+        BXMagazineCoverViewController *page = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((page = qobject_cast<BXMagazineCoverViewController *>(top(3))) && page->bxMagazineCoverListModel()
+                                     && !tabs()->tabBar()->isVisible(), 10000);
+        settle();
+        if (way == "resize") {
+            AppDelegate::shared()->window()->resize(screen + QSize(0, 40));
+            settle();
+        }
+        tap(page->backItem());
+        QTRY_COMPARE_WITH_TIMEOUT(top(3), static_cast<UIViewController *>(mine), 5000);
+        // The bar has slid back to its place at the window's bottom.
+        QWidget *window = AppDelegate::shared()->window();
+        QTRY_VERIFY_WITH_TIMEOUT(tabs()->tabBar()->isVisible()
+                                     && tabs()->tabBar()->mapTo(window, QPoint(0, tabs()->tabBar()->height())).y() == window->height(),
+                                 5000);
+        Scheduler::instance().setAnimationsEnabled(false);
+        settle();
+        if (way == "tab switch") {
+            selectTab(0);
+            selectTab(3);
+        } else if (way == "resize") {
+            AppDelegate::shared()->window()->resize(screen);
+            settle();
+        }
+        footerClearOfTheRaisedItem(mine->tableView(), "我的荟页", false);
+        if (QTest::currentTestFailed())
+            return;
+        footerClearOfTheRaisedItem(mine->tableView(), "我的荟页", true);
     }
 };
 

@@ -5,6 +5,7 @@
 // another kind leaves the article as it was. Its way back stays. The whole shell against the
 // development world.
 #include "Source/Core/EditMagazine/Controller/BXMagazineCoverViewController.h"
+#include "Source/Core/EditMagazine/Controller/BXMyHuiYeViewController.h"
 #include "Source/Core/EditMagazine/UI/BXMagazineInfoArticleCell.h"
 #include "Source/Core/Public/Controller/BXWenZhangInfoViewController.h"
 #include "Source/Core/TakeMain/Controller/QVSpecialDetailsController.h"
@@ -398,6 +399,80 @@ private slots:
         QCOMPARE(requests("magazine.detail") + requests("special.detail"), reads);
         QCOMPARE(goneSays(screen), said);
         leaveBy(record == "magazine" ? "escape" : "mouse back");
+    }
+
+    // A magazine's page reads the magazine again on F5 (the read goes out, the list rests at its top
+    // again). Then the magazine is deleted in the world and the page hears it: F5 on the user's own
+    // magazine opened from 我的荟页, or 订阅 on someone else's. The page says the service's sentence in
+    // place of its header and articles (not as a message beside it) and offers nothing more; the list
+    // it came from no longer shows the magazine.
+    void aMagazinesPageHearsItIsGone_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QString>("by");
+        for (const QSize &size : {QSize(375, 667), QSize(320, 480)})
+            for (const char *by : {"F5", "订阅"})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2x%3").arg(QString::fromUtf8(by)).arg(size.width()).arg(size.height())))
+                    << size << QString::fromUtf8(by);
+    }
+    void aMagazinesPageHearsItIsGone()
+    {
+        QFETCH(QString, by);
+        start();
+        const int tab = by == "F5" ? 3 : 0;
+        BXMyHuiYeViewController *mine = by == "F5" ? myMagazines() : nullptr;
+        const qint64 id = mine ? deletableMagazine(mine)
+                               : m_world->value("SELECT id FROM magazines WHERE owner != ? ORDER BY id LIMIT 1", {DevWorld::kMe}).toLongLong();
+        QVERIFY(id);
+        BXMagazineCoverViewController *page = pushMagazine(tab, id);
+        QTRY_VERIFY_WITH_TIMEOUT(find(page, "actionBtn") && !listsLoading(page), 10000);
+        settle();
+        const QPoint action = find(page, "actionBtn")->mapTo(window(), find(page, "actionBtn")->rect().center());
+
+        // F5 reads it again, and the list rests at its top when the answer is in.
+        const int reads = requests("magazine.detail");
+        key(Qt::Key_F5);
+        QTRY_VERIFY_WITH_TIMEOUT(requests("magazine.detail") == reads + 1 && inFlight(pathOf("magazine.detail")) == 0, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!page->tableView()->isRefreshing() && page->tableView()->contentOffset().y() == 0, 10000);
+        settle();
+        QVERIFY(UI::isVisibleInTree(find(page, "magazineHeader")));
+
+        m_world->exec("DELETE FROM magazines WHERE id = ?", {id});
+        const auto hudTexts = [] {
+            QStringList out;
+            for (UIProgressHUD *h : UIProgressHUD::visibleHUDs())
+                out << h->labelText() + h->detailsLabelText();
+            return out;
+        };
+        if (by == "F5")
+            key(Qt::Key_F5);
+        else
+            clickAt(action);
+        const QString said = QStringLiteral("荟页不存在或已删除");
+        QTRY_COMPARE_WITH_TIMEOUT(goneSays(page), said, 10000);
+        QVERIFY2(!hudTexts().contains(said), "the gone magazine was also said beside the view that says it");
+        for (const char *name : {"actionBtn", "shareBtn", "magazineTable", "magazineHeader"})
+            if (QWidget *w = find(page, name))
+                QVERIFY2(!UI::isVisibleInTree(w), name);
+
+        // Nothing more is asked or written.
+        const QStringList writes{"magazine.subscribe", "magazine.unsubscribe"};
+        const int sent = requests(writes), detailReads = requests("magazine.detail");
+        QCOMPARE(sent, by == "F5" ? 0 : 1);
+        clickAt(action);
+        key(Qt::Key_F5);
+        QCoreApplication::processEvents();
+        settle();
+        QCOMPARE(requests(writes), sent);
+        QCOMPARE(requests("magazine.detail"), detailReads);
+        QCOMPARE(goneSays(page), said);
+
+        tap(page->backItem());
+        QTRY_VERIFY_WITH_TIMEOUT(top(tab) != page, 5000);
+        if (mine) {
+            QCOMPARE(top(3), static_cast<UIViewController *>(mine));
+            QTRY_VERIFY_WITH_TIMEOUT(!idsIn(mine->tableView()).contains(id), 10000);
+        }
     }
 };
 

@@ -17,4 +17,12 @@ inline bool deletes(const BXChange &change, BXChangeKind kind, qint64 id)
     return id != 0 && change.kind == kind && change.id == id && change.info.value(QStringLiteral("deleted")).toBool()
            && !change.info.value(QStringLiteral("unknown")).toBool();
 }
+
+// The service said record `id` of `kind` is gone: announced deleted, so every list that shows it
+// lets its row go (at once, or when it is next shown).
+inline void announce(BXChangeKind kind, qint64 id)
+{
+    if (id != 0)
+        BXChanges::announce(kind, id, {{QStringLiteral("deleted"), true}});
+}
 }

@@ -154,7 +154,13 @@ public:
         return model;
     }
     virtual void configureCell(BXBindableCell *cell, const IndexPath &indexPath, UITableView *table) {}
-    virtual void requestInTable(UIPullingTableView *table, bool isReStartLoading) {}
+    // Loads a page of `table` (the first again when `isReStartLoading`); a screen whose table loads
+    // nothing this way lets the pull end at once, so no list says it loads with nothing on its way.
+    virtual void requestInTable(UIPullingTableView *table, bool isReStartLoading)
+    {
+        if (table)
+            table->tableViewDidFinishedLoading();
+    }
 
     // A change announced elsewhere that the rows cannot take in place: the list loads its first page
     // again, where it stands. A screen that reloads itself for a kind of change says so.

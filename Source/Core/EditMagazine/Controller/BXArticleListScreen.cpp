@@ -141,6 +141,25 @@ void BXArticleListScreen::loadList(BXApiCall call, const BXActionPtr &action, co
         [failed](int, const QString &info) { failed(info); }, failed);
 }
 
+void BXArticleListScreen::showListGone(const QString &text, UIPullingTableView *list, QWidget *covered)
+{
+    if (m_menus && m_menus->hasOpenMenu())
+        m_menus->closeOpenMenu(false);
+    if (m_collect && m_collect->isOpen())
+        m_collect->CloseWzMagazinelistview();
+    removLoadingMessage();
+    if (list) {
+        PullingTable(list).reInitAllData();
+        list->reloadData();
+        if (list->isRefreshing() || list->isLoadingMore())
+            list->tableViewDidFinishedLoading();
+    }
+    if (covered) {
+        covered->hide();
+        showRecordGone(text, UI::frame(covered));
+    }
+}
+
 double BXArticleListScreen::tableViewHeightForHeaderInSection(UITableView *table, int section)
 {
     // A date whose rows have all left (deleted here or elsewhere) heads nothing.
@@ -235,12 +254,14 @@ void BXArticleListScreen::frameFirstRow(UIImageView *guide, const QString &image
     const double k = double(picture.width()) / own.width(); // picture pixels per own point
     auto scaled = [k](const QRectF &r) { return QRectF(r.x() * k, r.y() * k, r.width() * k, r.height() * k).toAlignedRect(); };
     const double stroke = 2 * k; // the picture's frame line
-    // The frame: its sides where the picture draws them, its top and bottom the row's.
-    const QRectF around(frame.x() * k, row.top() * dpr, frame.width() * k, row.height() * dpr);
+    // The frame: the row whole, as the window shows it.
+    const QRectF around(row.left() * dpr, row.top() * dpr, row.width() * dpr, row.height() * dpr);
     // Inside the frame, what fits between its lines, centred.
     QRect inside = scaled(frame).adjusted(qCeil(2 * stroke), qCeil(2 * stroke), -qCeil(2 * stroke), -qCeil(2 * stroke));
     const int cut = std::max(0, inside.height() - int(around.height() - 4 * stroke));
     inside.adjust(0, cut / 2, 0, -(cut - cut / 2));
+    const int cutSides = std::max(0, inside.width() - int(around.width() - 4 * stroke));
+    inside.adjust(cutSides / 2, 0, -(cutSides - cutSides / 2), 0);
     const QRect said = scaled(words);
     const int gap = std::max(0, said.top() - scaled(frame).bottom());
     int saidTop = qRound(around.bottom()) + gap;
@@ -253,7 +274,8 @@ void BXArticleListScreen::frameFirstRow(UIImageView *guide, const QString &image
     out.fill(picture.toImage().pixelColor(0, 0));
     QPainter p(&out);
     p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.drawPixmap(QPoint(inside.x(), qRound(around.center().y() - inside.height() / 2.0)), picture, inside);
+    p.drawPixmap(QPoint(qRound(around.center().x() - inside.width() / 2.0), qRound(around.center().y() - inside.height() / 2.0)),
+                 picture, inside);
     p.drawPixmap(QPoint(0, saidTop), picture, said);
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     p.setRenderHint(QPainter::Antialiasing);

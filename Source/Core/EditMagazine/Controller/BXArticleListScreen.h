@@ -48,8 +48,9 @@ public:
     // A first-use guide over the window, shown once for `flag` (nullptr when shown before or no window).
     UIImageView *guideOnce(const QString &flag, const QString &image, const QString &name);
     // Draws the guide's picture `image` at the screen's width with its dashed frame (at `frame` in the
-    // picture's own points, around a row) around the first row of `table` as the window shows it, what
-    // the picture draws inside the frame (its arrow) centred in it, and its words (`words`) under the
+    // picture's own points, around a row) around the first row of `table` whole (its full width and
+    // height) as the window shows it, what the picture draws inside the frame (its arrow) centred in
+    // it, and its words (`words`) under the
     // frame, or over it where the screen ends first; the rest dimmed like the picture. Nothing without
     // a first row.
     static void frameFirstRow(UIImageView *guide, const QString &image, const QRectF &frame, const QRectF &words, UITableView *table);
@@ -82,6 +83,11 @@ protected:
     void loadList(BXApiCall call, const BXActionPtr &action, const QVariantMap &params, bool spinner,
                   UIPullingTableView *list, std::function<void(const BXData &)> accepted, bool quiet = false,
                   std::function<void(const QString &, bool gone)> notLoaded = {});
+
+    // The record the list belongs to is gone (BXRecordGone, or deleted here): no open menu or picker,
+    // no spinner, no rows in `list`; `covered` (the list, or the view that holds it) gives way to the
+    // view that says `text` and offers nothing.
+    void showListGone(const QString &text, UIPullingTableView *list, QWidget *covered);
 
     BXSwipeMenuHost *m_menus = nullptr;
     BXCollectRoutine *m_collect = nullptr;

@@ -95,11 +95,8 @@ void BXMagazineCoverViewController::viewDidLoad()
     m_container->show();
     // Deleted on another screen of this Quiv.
     BXChanges::observe(this, {BXChangeKind::Magazine}, [this](const BXChange &change) {
-        const BXMagazineModelPtr shown = m_model ? m_model->magazine() : nullptr;
-        const qint64 opened = BXChanges::askedId(m_action(), m_params);
-        const qint64 id = opened ? opened : shown ? shown->base_id().longLongValue() : m_params.value(QStringLiteral("id")).toLongLong();
-        if (BXRecordGone::deletes(change, BXChangeKind::Magazine, id))
-            showGone(QStringLiteral("这个荟页已被删除"));
+        if (BXRecordGone::deletes(change, BXChangeKind::Magazine, magazineId()))
+            showGone(QStringLiteral("这个荟页已被删除"), false);
     });
 }
 
@@ -140,18 +137,18 @@ void BXMagazineCoverViewController::requestdataLoad(const QString &showSpinner)
     requestdataLoad(showSpinner, false);
 }
 
-void BXMagazineCoverViewController::requestdataLoad(const QString &showSpinner, bool quiet)
+bool BXMagazineCoverViewController::requestdataLoad(const QString &showSpinner, bool quiet)
 {
     // Nothing more is asked of a gone magazine.
     if (m_gone)
-        return;
+        return false;
     BXActionPtr action = m_action();
     if (!action) {
         BXLunchPtr lunch = BXApiHelper::defaultBXApiHelper()->bxLunch();
         action = BXApiHelper::actionWithRel(QStringLiteral("magazine.detail"), lunch ? lunch->actions() : QList<BXActionPtr>());
     }
     if (!action)
-        return;
+        return false;
     // An answer that brings another magazine than the one the screen was opened for (or on screen), or
     // none, or its subscription of another type, is a failed read: nothing of it is drawn.
     const BXMagazineModelPtr shown = m_model ? m_model->magazine() : nullptr;
@@ -168,34 +165,43 @@ void BXMagazineCoverViewController::requestdataLoad(const QString &showSpinner, 
         },
         quiet, [this](const QString &text, bool gone) {
             if (gone)
-                showGone(text);
+                showGone(text, true);
             else
                 showLoadFailed(text);
         });
+    return true;
 }
 
-void BXMagazineCoverViewController::showGone(const QString &text)
+void BXMagazineCoverViewController::requestInTable(UIPullingTableView *table, bool isReStartLoading)
+{
+    // The list is the detail's answer: its loading ends with that read, or at once when none goes out.
+    const bool reading = table && table == m_table && isReStartLoading && requestdataLoad(QStringLiteral("0"), false);
+    if (table && !reading)
+        table->tableViewDidFinishedLoading();
+}
+
+void BXMagazineCoverViewController::showGone(const QString &text, bool byService)
 {
     if (m_gone)
         return;
     m_gone = true;
     // Nothing is left to act on: no answer (its actions, its header's marks asked again), no rows, no
     // sheet, no share button.
+    const qint64 id = magazineId();
     m_model = nullptr;
-    if (m_menus && m_menus->hasOpenMenu())
-        m_menus->closeOpenMenu(false);
-    if (m_collect && m_collect->isOpen())
-        m_collect->CloseWzMagazinelistview();
-    removLoadingMessage();
-    if (m_table) {
-        PullingTable(m_table).reInitAllData();
-        m_table->reloadData();
-    }
-    if (m_container) {
-        m_container->hide();
-        showRecordGone(text.isEmpty() ? QStringLiteral("这个荟页已被删除") : text, UI::frame(m_container));
-    }
+    m_header = nullptr;
+    m_actionBtn = nullptr;
+    showListGone(text.isEmpty() ? QStringLiteral("这个荟页已被删除") : text, m_table, m_container);
     setNaviBarRightBtn(nullptr, nullptr);
+    if (byService)
+        BXRecordGone::announce(BXChangeKind::Magazine, id);
+}
+
+qint64 BXMagazineCoverViewController::magazineId() const
+{
+    const BXMagazineModelPtr shown = m_model ? m_model->magazine() : nullptr;
+    const qint64 opened = BXChanges::askedId(m_action(), m_params);
+    return opened ? opened : shown ? shown->base_id().longLongValue() : m_params.value(QStringLiteral("id")).toLongLong();
 }
 
 // No magazine came (or another): while none is shown, the load-failed view, whose button asks again.
@@ -418,6 +424,12 @@ void BXMagazineCoverViewController::magazineSubscribe()
             self->showProgressHUDString(text);
     };
     auto success = [self, magazine, subscribe, end](int status, const QString &info, const BXData &) {
+        if (self && BXRecordGone::says(status)) {
+            // Said in place of the page, not beside it.
+            end(QString());
+            self->showGone(info, true);
+            return;
+        }
         if (self && status == 1) {
             magazine->setIs_subscribed(subscribe ? 1 : 0);
             if (self->m_actionBtn) {
@@ -625,6 +637,8 @@ void BXMagazineCoverViewController::expandOrCollapse(const BXArticleModelPtr &re
     BXApiHelper::defaultBXApiHelper()->apiArticleMoreListRequest(
         action, params, BXParamDic(),
         [self, weakCategory](int status, const QString &info, const BXData &data) {
+            if (self && BXRecordGone::says(status))
+                self->showGone(info, true);
             if (!self || status != 1 || !self->m_model)
                 return;
             // The category may have moved since (a deletion): find it again.

@@ -37,8 +37,9 @@ public:
     BXMagazineTableView *tableView() const { return m_table; }
 
     void requestdataLoad(const QString &showSpinner);
-    // `quiet`: asked by Quiv itself (a read asked again after a write), its refusal not said.
-    void requestdataLoad(const QString &showSpinner, bool quiet);
+    // `quiet`: asked by Quiv itself (a read asked again after a write), its refusal not said. False
+    // when nothing could be asked (a gone magazine, no detail action).
+    bool requestdataLoad(const QString &showSpinner, bool quiet);
     QWidget *LoadHeaderData();
     QWidget *navBarRightView();
     void touchBtn(int tag);
@@ -59,6 +60,8 @@ public:
 
     // Table kit and delegate.
     void configureCell(BXBindableCell *cell, const IndexPath &indexPath, UITableView *table) override;
+    // A pull or F5 on the list reads the magazine again.
+    void requestInTable(UIPullingTableView *table, bool isReStartLoading) override;
     double tableViewHeightForHeaderInSection(UITableView *table, int section) override;
     QWidget *tableViewViewForHeaderInSection(UITableView *table, int section) override;
 
@@ -82,9 +85,12 @@ private:
     void rebindSection(int section, const BXModelList &rows);
     void removeArticle(const QJsonValue &id);
     void updateActionButton();
-    // The service said the magazine is no longer there (BXRecordGone), or it was deleted here: the
-    // screen says so in place of its header and articles and offers nothing more on it.
-    void showGone(const QString &text);
+    // The service said the magazine is no longer there (BXRecordGone, `byService`: the lists that show
+    // it are told), or it was deleted here: the screen says so in place of its header and articles and
+    // offers nothing more on it.
+    void showGone(const QString &text, bool byService);
+    // The magazine the screen was opened for, or shows.
+    qint64 magazineId() const;
     bool m_gone = false;
 
     QVariantMap m_params;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "BaseLib/Service/requestTools/BXApiHelper.h"
+#include "BaseLib/Service/requestTools/BXRecordGone.h"
 #include "Platform/Foundation/Scheduler.h"
 #include "Platform/UI/UIControls.h"
 #include "Platform/UI/UIImage.h"
@@ -55,28 +56,61 @@ void BXMoreQuivViewController::viewHasBeenLoad()
                 a->setIs_menu_select(false);
     };
     requestdataLoad(QStringLiteral("1"));
+    // Its magazine deleted on another screen of this Quiv.
+    BXChanges::observe(this, {BXChangeKind::Magazine}, [this](const BXChange &change) {
+        if (BXRecordGone::deletes(change, BXChangeKind::Magazine, m_params.value(QStringLiteral("id")).toLongLong()))
+            showGone(QStringLiteral("这个荟页已被删除"), false);
+    });
     // An article changed or removed on a screen above (its own page, the magazine's editor).
     reloadWhenShownAfter({BXChangeKind::Article, BXChangeKind::Like, BXChangeKind::Comment, BXChangeKind::Magazine},
                          [this](const QList<BXChange> &) { requestdataLoad(QStringLiteral("0")); });
 }
 
-void BXMoreQuivViewController::requestdataLoad(const QString &showSpinner)
+bool BXMoreQuivViewController::requestdataLoad(const QString &showSpinner)
 {
+    // Nothing more is asked of a gone magazine.
+    if (m_gone)
+        return false;
     const BXActionPtr action = m_action();
     if (!action) {
         // Opened without the category action: nothing to list.
         if (m_table)
             m_table->setReachedTheEnd(true);
-        return;
+        return false;
     }
-    loadList(&BXApiHelper::apiArticleMoreListRequest, action, m_params, showSpinner.toInt() != 0, m_table,
-             [this](const BXData &data) {
-                 // Only an accepted answer replaces the list and the actions the rows use.
-                 if (auto model = data.as<BXMyArticleListModel>()) {
-                     m_model = model;
-                     bindSections();
-                 }
-             });
+    loadList(
+        &BXApiHelper::apiArticleMoreListRequest, action, m_params, showSpinner.toInt() != 0, m_table,
+        [this](const BXData &data) {
+            // Only an accepted answer replaces the list and the actions the rows use.
+            if (auto model = data.as<BXMyArticleListModel>()) {
+                m_model = model;
+                bindSections();
+            }
+        },
+        false, [this](const QString &text, bool gone) {
+            if (gone)
+                showGone(text, true);
+        });
+    return true;
+}
+
+void BXMoreQuivViewController::requestInTable(UIPullingTableView *table, bool isReStartLoading)
+{
+    // The list is one answer: its loading ends with that read, or at once when none goes out.
+    const bool reading = table && table == m_table && isReStartLoading && requestdataLoad(QStringLiteral("0"));
+    if (table && !reading)
+        table->tableViewDidFinishedLoading();
+}
+
+void BXMoreQuivViewController::showGone(const QString &text, bool byService)
+{
+    if (m_gone)
+        return;
+    m_gone = true;
+    m_model = nullptr;
+    showListGone(text.isEmpty() ? QStringLiteral("这个荟页已被删除") : text, m_table, m_table);
+    if (byService)
+        BXRecordGone::announce(BXChangeKind::Magazine, m_params.value(QStringLiteral("id")).toLongLong());
 }
 
 void BXMoreQuivViewController::bindSections()

@@ -29,11 +29,14 @@ public:
     BXMyArticleListModelPtr listModel() const { return m_model; }
     BXMagazineTableView *tableView() const { return m_table; }
 
-    void requestdataLoad(const QString &showSpinner);
+    // False when nothing could be asked (its magazine gone, no category action).
+    bool requestdataLoad(const QString &showSpinner);
     void clearmenuscroll();
     void timerScrollview();
 
     void configureCell(BXBindableCell *cell, const IndexPath &indexPath, UITableView *table) override;
+    // F5 reads the category again.
+    void requestInTable(UIPullingTableView *table, bool isReStartLoading) override;
 
 protected:
     void viewDidLoad() override;
@@ -43,6 +46,10 @@ private:
     QList<BXActionPtr> answerActions() const { return m_model ? m_model->actions() : QList<BXActionPtr>(); }
     void bindSections();
     void removeArticle(const QJsonValue &id);
+    // Its magazine is gone (the service said so, `byService`: the lists that show it are told; or it
+    // was deleted here): the screen says so in place of its articles and asks nothing more.
+    void showGone(const QString &text, bool byService);
+    bool m_gone = false;
 
     int m_type = 0;
     QString m_titleStr;

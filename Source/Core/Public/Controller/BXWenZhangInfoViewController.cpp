@@ -771,7 +771,8 @@ void BXWenZhangInfoViewController::OnClickDianzanBtn()
     // What the comments hear of the article (the service says it is gone), this screen hears too.
     auto follow = [this](UIViewController *screen) {
         if (auto *comments = qobject_cast<BXWenZhangCommentViewController *>(screen))
-            connect(comments, &BXWenZhangCommentViewController::articleGone, this, [this](const QString &text) { showGone(text); });
+            connect(comments, &BXWenZhangCommentViewController::articleGone, this,
+                    [this](const QString &text) { goneBy(BXRecordGone::kApiStatus, text); });
         BXpushViewController(screen);
     };
     if (commentsMaker()) {
@@ -1233,7 +1234,12 @@ bool BXWenZhangInfoViewController::goneBy(int apiStatus, const QString &info)
 {
     if (!BXRecordGone::says(apiStatus))
         return false;
+    const bool heard = m_gone;
+    const qint64 id = shownArticleId();
     showGone(info);
+    // Every list that shows the article lets it go.
+    if (!heard)
+        BXRecordGone::announce(BXChangeKind::Article, id);
     return true;
 }
 
