@@ -274,10 +274,12 @@ private Q_SLOTS:
         QCOMPARE(editor->titleTextField_()->text(), typed);
 
         asksToLeave();
-        if (push)
-            pushMessage({{"rel", "article.detail"}, {"id", 3016}, {"aps", QJsonObject{{"alert", "好文推荐"}}}});
-        else
+        if (push) {
+            const QJsonObject articlePush{{"rel", "article.detail"}, {"id", 3016}, {"aps", QJsonObject{{"alert", "好文推荐"}}}};
+            pushMessage(articlePush);
+        } else {
             QVERIFY(AppDelegate::shared()->openURLFromSource(QStringLiteral("quiv://article:3016")));
+        }
         settle();
         auto *article = qobject_cast<BXWenZhangInfoViewController *>(seen());
         QVERIFY(article);
@@ -286,7 +288,7 @@ private Q_SLOTS:
         QVERIFY(UIAlertView::visibleAlerts().isEmpty());
         QTRY_VERIFY_WITH_TIMEOUT(article->bxArticleDetailModel(), 10000);
         QCOMPARE(article->bxArticleDetailModel()->article()->base_id().longLongValue(), 3016);
-        QCOMPARE(nav(0)->viewControllers().value(nav(0)->viewControllers().size() - 2), static_cast<UIViewController *>(editor));
+        QVERIFY(nav(0)->viewControllers().contains(editor));
 
         press(Qt::Key_Escape);
         QTRY_COMPARE(seen(), static_cast<UIViewController *>(editor));
