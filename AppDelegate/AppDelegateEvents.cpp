@@ -163,6 +163,8 @@ void AppDelegate::presentVersionPrompt(const VersionPrompt &prompt)
     alert->setObjectName(QStringLiteral("versionAlert"));
     alert->setProperty("link", prompt.link);
     m_versionAlert = alert;
+    // Asked of the user, not of a screen: it stays whatever screen comes or goes.
+    alert->setBelongsToApplication(true);
     alert->show();
 }
 

@@ -123,6 +123,26 @@ void UIButtonPanel::showOn(QWidget *host)
     };
     keys.isOpen = [self] { return self && self->isVisible(); };
     UIKeyCommands::setEscapeAction(overlay, std::move(keys));
+    if (!m_application)
+        if (UIWindow *w = UIApplication::windowOf(overlay))
+            belongTo(UIViewController::visibleLeaf(w->rootViewController()));
+}
+
+void UIButtonPanel::belongTo(UIViewController *screen)
+{
+    if (!screen)
+        return;
+    connect(screen, &UIViewController::disappearing, this, [this] {
+        // Escape's choice leaves the screen as it was ("取消"); with none, nothing is pressed.
+        if (isVisible() && !m_closing)
+            dismissWithClickedButtonIndex(escapeButtonIndex(), false);
+    });
+    // Freed without leaving first (its window closed, its stack replaced): nobody is left to hear
+    // an answer, and a delegate may be that very screen.
+    connect(screen, &QObject::destroyed, this, [this] {
+        if (isVisible() && !m_closing)
+            dismissWithClickedButtonIndex(-1, false);
+    });
 }
 
 void UIButtonPanel::dismissWithClickedButtonIndex(int index, bool)

@@ -7,6 +7,7 @@
 
 class QWidget;
 class UIView;
+class UIViewController;
 class UIAlertView;
 class UIActionSheet;
 
@@ -51,6 +52,15 @@ public:
     // Presses a button: the delegate hears of it, then the panel closes and frees itself.
     void dismissWithClickedButtonIndex(int index, bool animated = true);
 
+    // A panel belongs to the screen the user looks at when it is shown: when that screen is covered
+    // (a push, a presentation, a link opened over it, another tab) or leaves, the panel goes with it,
+    // answered as by Escape (unanswered when Escape presses nothing), so its buttons never act on the
+    // screen that came over it; a screen freed without leaving takes it along unanswered. One that
+    // belongs to the application (a push message, a version prompt) is marked before it is shown
+    // and stays whatever screen comes or goes, until it is answered.
+    void setBelongsToApplication(bool application) { m_application = application; }
+    bool belongsToApplication() const { return m_application; }
+
     // Every alert and sheet on screen, oldest first.
     static QList<UIButtonPanel *> visiblePanels();
     static UIButtonPanel *topPanel();
@@ -72,6 +82,10 @@ protected:
     QPointer<QWidget> m_overlay;
     QPointer<QWidget> m_card;
     bool m_closing = false;
+    bool m_application = false;
+
+private:
+    void belongTo(UIViewController *screen);
 };
 
 // The centred alert: title, message, cancel button at index 0 (when given), others after.

@@ -273,6 +273,7 @@ void UIViewController::beginAppearanceTransition(bool appearing, bool animated)
         m_appearance = Appearance::Disappearing;
         m_animatedTransition = animated;
         viewWillDisappear(animated);
+        emit disappearing();
     }
     for (UIViewController *c : appearanceChildren())
         if (c)

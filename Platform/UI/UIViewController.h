@@ -67,6 +67,11 @@ public:
     // The screen the user looks at: down through presentations, stacks and tabs.
     static UIViewController *visibleLeaf(UIViewController *root);
 
+signals:
+    // The screen begins to leave the user's sight: covered by another (a push, a presentation,
+    // another tab) or leaving its stack. Told after viewWillDisappear.
+    void disappearing();
+
 protected:
     virtual void loadView();
     virtual void viewDidLoad() {}

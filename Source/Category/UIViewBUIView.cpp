@@ -1,9 +1,6 @@
 #include "Source/Category/UIViewBUIView.h"
 
 #include "Platform/UI/UIAlertView.h"
-#include "Platform/UI/UIViewController.h"
-
-#include <QPointer>
 
 namespace {
 // Stored with the panel (a child object): the callback and the delegate it had before.
@@ -59,21 +56,8 @@ void showWithCompletionHandler(UIAlertView *alert, BXButtonIndexHandler handler)
     if (!alert)
         return;
     config(alert, std::move(handler));
+    // It belongs to the screen it was asked on (the platform closes it with that screen).
     alert->show();
-    // The alert belongs to the screen it was asked on: when that screen goes (left while it waited
-    // for an answer, say), its alert goes with it, answered as by Escape.
-    if (UIWindow *w = UIApplication::keyWindow())
-        if (UIViewController *screen = UIViewController::visibleLeaf(w->rootViewController())) {
-            QPointer<UIAlertView> shown(alert);
-            QObject::connect(screen, &QObject::destroyed, alert, [shown] {
-                if (!shown || !shown->isVisible())
-                    return;
-                if (shown->escapeButtonIndex() >= 0)
-                    shown->dismissWithClickedButtonIndex(shown->escapeButtonIndex(), false);
-                else
-                    shown->deleteLater();
-            });
-        }
 }
 
 void showApplicationAlert(UIAlertView *alert, BXButtonIndexHandler handler)
@@ -81,6 +65,7 @@ void showApplicationAlert(UIAlertView *alert, BXButtonIndexHandler handler)
     if (!alert)
         return;
     config(alert, std::move(handler));
+    alert->setBelongsToApplication(true);
     alert->show();
 }
 

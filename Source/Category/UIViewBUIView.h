@@ -12,7 +12,8 @@ class UIButtonPanel;
 // each press.
 using BXButtonIndexHandler = std::function<void(int)>;
 
-// The alert belongs to the screen it is asked on: it goes with that screen, answered as by Escape.
+// The alert belongs to the screen it is asked on: it goes with that screen, answered as by Escape,
+// when another screen comes over it or the screen closes.
 void showWithCompletionHandler(UIAlertView *alert, BXButtonIndexHandler handler);
 // An alert that belongs to the application (a push message, a hand-over from another start): it
 // stays whatever screen closes meanwhile, until it is answered.

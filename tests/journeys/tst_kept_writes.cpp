@@ -106,6 +106,12 @@ protected:
 
     static UITextView *commentBox(UIViewController *screen) { return find<UITextView>(screen, "textViewComment_"); }
     static UIButton *sendComment(UIViewController *screen) { return find<UIButton>(screen, "btnSubmitCommemt_"); }
+    // What the comment bar says while it is closed (the pill on the article, the strip of the list).
+    static QString closedBar(UIViewController *screen)
+    {
+        auto *title = find<UILabel>(screen, "btnCommentTitle_");
+        return title && UI::isVisibleInTree(title) ? title->text().trimmed() : QString();
+    }
     // The article's comment bar, opened from its pill.
     static void openBar(BXWenZhangInfoViewController *article)
     {
@@ -247,8 +253,9 @@ private slots:
     // A write on its way when Quiv is killed (the service made it, its answer held): after the start
     // it is held exactly as within the run. A feedback's form shows what was sent with its note and
     // 提交 off; a publish whose title was left empty is held on the publish tab until the user's
-    // articles say it was made; the comment bar of the article shows the comment under its note, and
-    // the article asks its comments until they say. Nothing goes out a second time.
+    // articles say it was made; the comment bar of the article shows the comment under its note (closed,
+    // on the article and on its comment list, it says the note), and the article asks its comments
+    // until they say. Nothing goes out a second time.
     // A guest's feedback is held after the start too: nobody signed in, what it sent is still read.
     void aGuestsFeedbackKilledInsideItsAnswerIsHeldAfterTheStart_data() { sizes(); }
     void aGuestsFeedbackKilledInsideItsAnswerIsHeldAfterTheStart()
@@ -308,6 +315,13 @@ private slots:
             BXWenZhangInfoViewController *article = pushArticle(0, kArticle);
             // Asked by the article itself, the comment list never opened.
             QTRY_VERIFY_WITH_TIMEOUT(requests("article.comments") >= 1, 10000);
+            // Closed, the bar says the comment waits: on the article, and on its comment list.
+            QTRY_COMPARE(closedBar(article), BXUnknownWrites::outcomeText(write));
+            tap(find<UIButton>(article, "Nav_dianzan_btn_"));
+            auto *list = shown<BXWenZhangCommentViewController>(0);
+            QCOMPARE(closedBar(list), BXUnknownWrites::outcomeText(write));
+            back(0);
+            QCOMPARE(top(0), static_cast<UIViewController *>(article));
             openBar(article);
             QCOMPARE(commentBox(article)->toPlainText(), kWords);
             QCOMPARE(barNote(article), BXUnknownWrites::outcomeText(write));
@@ -321,6 +335,7 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(settled->made, 1, 40000);
             QTRY_COMPARE(barNote(article), QString());
             QCOMPARE(commentBox(article)->toPlainText(), QString());
+            QCOMPARE(closedBar(article), QStringLiteral("写评论..."));
             QCOMPARE(requests(write), 0);
             QCOMPARE(m_world->count("SELECT count(*) FROM comments WHERE content = ?", {kWords}), 1);
         }

@@ -6,6 +6,7 @@
 
 #include "AppDelegate/BXIntroView.h"
 #include "Source/Core/EditMagazine/Controller/BXCreateHuiYeViewController.h"
+#include "Source/Core/EditMagazine/Controller/BXFoundMainViewController.h"
 #include "Source/Core/EditMagazine/Controller/BXMagazineCoverViewController.h"
 #include "Source/Core/EditMagazine/Controller/BXMyHuiYeViewController.h"
 #include "Source/Core/EditMagazine/UI/BXMyWenZhangTableViewCell.h"
@@ -18,6 +19,7 @@
 #include "Source/Views/SwipeMenu/BXSwipeMenu.h"
 #include "Platform/UI/UIWebView.h"
 #include "tests/support/HudRecorder.h"
+#include "DevRoutes.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -219,6 +221,86 @@ private Q_SLOTS:
         press(Qt::Key_Escape);
         QTRY_COMPARE(seen(), under);
         QTRY_VERIFY(onScreen(under));
+    }
+
+    // A screen's alert goes with its screen: the magazine editor's "leave without saving?" alert is up
+    // when an article comes over the editor (a quiv:// link handed to the running Quiv, a push
+    // message's "查看"). The alert closes as the article comes, so its 确定 can never close the article;
+    // back from the article is the editor as the user left it, and its alert, asked again, closes the
+    // editor alone. Escape answers the alert with 取消.
+    void aScreensAlertGoesWhenAnotherScreenComesOverIt_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<bool>("push"); // else a link
+        for (const QSize size : {kPhone, QSize(320, 480)}) {
+            const QString at = QStringLiteral(", %1x%2").arg(size.width()).arg(size.height());
+            QTest::newRow(qPrintable("link" + at)) << size << false;
+            QTest::newRow(qPrintable("push message" + at)) << size << true;
+        }
+    }
+    void aScreensAlertGoesWhenAnotherScreenComesOverIt()
+    {
+        QFETCH(bool, push);
+        introSeenBefore();
+        launch(true);
+        for (const char *seenBefore : {"wenzhang_yindao_image", "HuiYeInfo_yindao_image"})
+            UserDefaults::standard().setBool(true, QString::fromLatin1(seenBefore));
+        homeScreen();
+        const qint64 magazine = m_world->value("SELECT id FROM magazines WHERE owner = ? ORDER BY id LIMIT 1", {DevWorld::kMe}).toLongLong();
+        BXMagazineCoverViewController *detail = pushMagazine(0, magazine);
+        tap(find<UIButton>(detail, "actionBtn"));
+        auto *editor = shown<BXFoundMainViewController>(0);
+        QTRY_VERIFY_WITH_TIMEOUT(editor->bxMagazineCreate(), 10000);
+        settle();
+        const QString typed = QStringLiteral("还没保存的名字");
+        editor->titleTextField_()->clear();
+        editor->titleTextField_()->insert(typed);
+        auto leaveAlert = [] {
+            for (UIAlertView *a : UIAlertView::visibleAlerts())
+                if (a->objectName() == QLatin1String("backAlert"))
+                    return a;
+            return static_cast<UIAlertView *>(nullptr);
+        };
+        auto asksToLeave = [&] {
+            tap(editor->backItem());
+            QTRY_VERIFY(leaveAlert());
+            QCOMPARE(leaveAlert()->message(), QStringLiteral("确定返回后,编辑资料将不被保存！"));
+        };
+
+        asksToLeave();
+        press(Qt::Key_Escape);
+        QVERIFY(!leaveAlert());
+        QCOMPARE(seen(), static_cast<UIViewController *>(editor));
+        QCOMPARE(editor->titleTextField_()->text(), typed);
+
+        asksToLeave();
+        if (push) {
+            const QJsonObject articlePush{{"rel", "article.detail"}, {"id", 3016}, {"aps", QJsonObject{{"alert", "好文推荐"}}}};
+            pushMessage(articlePush);
+        } else {
+            QVERIFY(AppDelegate::shared()->openURLFromSource(QStringLiteral("quiv://article:3016")));
+        }
+        settle();
+        auto *article = qobject_cast<BXWenZhangInfoViewController *>(seen());
+        QVERIFY(article);
+        QTRY_VERIFY(onScreen(article));
+        QVERIFY(!leaveAlert());
+        QVERIFY(UIAlertView::visibleAlerts().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(article->bxArticleDetailModel(), 10000);
+        QCOMPARE(article->bxArticleDetailModel()->article()->base_id().longLongValue(), 3016);
+        QVERIFY(nav(0)->viewControllers().contains(editor));
+
+        press(Qt::Key_Escape);
+        QTRY_COMPARE(seen(), static_cast<UIViewController *>(editor));
+        QTRY_VERIFY(onScreen(editor));
+        QVERIFY(!leaveAlert());
+        QCOMPARE(editor->titleTextField_()->text(), typed);
+        QPointer<BXFoundMainViewController> gone(editor);
+        asksToLeave();
+        clickAlert(1); // 确定
+        QTRY_COMPARE(seen(), static_cast<UIViewController *>(detail));
+        QTRY_VERIFY(gone.isNull());
+        QCOMPARE(m_server->requestCount(DevRoutes::apiPath("magazine.edit")), 0);
     }
 
     // A push message opens its target, or opens nothing and says why: a target that needs an id

@@ -282,6 +282,58 @@ private slots:
         QVERIFY(UIProgressHUD::visibleHUDs().isEmpty());
     }
 
+    // A panel belongs to the screen it was shown over: when another screen comes over that one (a
+    // push, a presentation, another tab) or it leaves, the panel goes, answered as by Escape, so its
+    // buttons never act on the screen that came; one that belongs to the application stays.
+    void panelsGoWithTheirScreen_data()
+    {
+        QTest::addColumn<QString>("way");
+        for (const char *way : {"push", "present", "tab", "pop"})
+            QTest::newRow(way) << QString::fromLatin1(way);
+    }
+    void panelsGoWithTheirScreen()
+    {
+        QFETCH(QString, way);
+        QStringList log;
+        UIWindow window;
+        auto *tabs = new UITabBarController;
+        auto *a = new Probe("A", &log);
+        auto *stack = new UINavigationController(new Probe("R", &log));
+        stack->pushViewController(a, false);
+        tabs->setViewControllers({stack, new UINavigationController(new Probe("T2", &log))});
+        window.setRootViewController(tabs);
+        window.makeKeyAndVisible();
+
+        Recorder screens, application;
+        // "取消" is not the cancel button here: Escape's choice is what the screen's panels get.
+        auto *alert = new UIAlertView("标题", "内容", &screens, "确定", {"取消"});
+        QPointer<UIAlertView> ap(alert);
+        alert->show();
+        auto *sheet = new UIActionSheet(QString(), &screens, "取消", "删除");
+        QPointer<UIActionSheet> sp(sheet);
+        sheet->showInView(a->view());
+        auto *pushMessage = new UIAlertView("新消息", QString(), &application, "忽略", {"查看"});
+        pushMessage->setBelongsToApplication(true);
+        pushMessage->show();
+        QCOMPARE(UIButtonPanel::visiblePanels().size(), 3);
+
+        if (way == "push")
+            stack->pushViewController(new Probe("B", &log), false);
+        else if (way == "present")
+            a->presentViewController(new Probe("M", &log), false);
+        else if (way == "tab")
+            tabs->setSelectedIndex(1);
+        else
+            stack->popViewController(false);
+        QCOMPARE(screens.pressed, (QList<int>{1, 101}));
+        QVERIFY(!ap || !ap->isVisible());
+        QVERIFY(!sp || !sp->isVisible());
+        QCOMPARE(UIButtonPanel::visiblePanels(), (QList<UIButtonPanel *>{pushMessage}));
+        QVERIFY(application.pressed.isEmpty());
+        pushMessage->dismissWithClickedButtonIndex(1, false);
+        QCOMPARE(application.pressed, (QList<int>{1}));
+    }
+
     // An alert or sheet still up when its window goes is freed with it, unanswered; one deleted
     // by its owner takes its card along.
     void panelsDieWithTheirWindow()

@@ -116,6 +116,7 @@ void BXWenZhangCommentViewController::viewHasBeenLoad()
     m_text = bar.text;
     m_submitBtn = bar.send;
     m_kept = new BXKeptComment(this, m_commentBar, m_text);
+    m_kept->showWhenClosed(m_stripTitle);
     // A comment on this article whose outcome is unknown: the bar opens with it and its note.
     m_kept->takeUnknown(m_params.value(QStringLiteral("id")).toLongLong());
     view()->installEventFilter(this);

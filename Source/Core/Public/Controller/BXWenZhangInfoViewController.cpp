@@ -267,6 +267,7 @@ void BXWenZhangInfoViewController::initui()
     m_commentText = bar.text;
     m_submitBtn = bar.send;
     m_kept = new BXKeptComment(this, m_commentBar, m_commentText);
+    m_kept->showWhenClosed(pill);
     m_commentsAsker = new QObject(this);
     BXReads::setAsksQuietly(m_commentsAsker, true);
     m_askComments = new BXAskWhileUnknown(this, [this] { return !m_gone && m_kept && m_kept->waiting(); }, [this] {

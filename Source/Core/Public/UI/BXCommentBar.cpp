@@ -13,6 +13,7 @@
 namespace {
 const char *const kTextFrame = "commentTextFrame";
 const double kNoteHeight = 16;
+const QColor kNoteColor(230, 80, 60);
 }
 
 BXCommentBar BXCommentBar::make(QWidget *parent, const QRectF &frame, double textY, double sendY,
@@ -33,7 +34,7 @@ BXCommentBar BXCommentBar::make(QWidget *parent, const QRectF &frame, double tex
     c.text->setStyleSheet(QStringLiteral("border: 0.5px solid rgb(129,129,129); border-radius: 5px;"));
     auto *note = new UILabel(QRectF(10, 0, W - 80, kNoteHeight), c.bar);
     note->setObjectName(QStringLiteral("commentNote_"));
-    note->setTextColor(QColor(230, 80, 60));
+    note->setTextColor(kNoteColor);
     QFont f = note->font();
     f.setPixelSize(11);
     note->setFont(f);
@@ -100,6 +101,7 @@ BXKeptComment::BXKeptComment(QObject *owner, UIView *bar, UITextView *text)
         m_waiting = false;
         BXCommentBar::setNote(m_bar, QString());
         drawSend();
+        drawClosed();
         if (!record.info.value(QStringLiteral("made")).toBool())
             return;
         // In the list: the box is emptied as after its answer (unless the user has written on).
@@ -115,8 +117,10 @@ void BXKeptComment::lost(qint64 article, const QString &words, const QString &no
     m_words = words;
     m_keeps = true;
     m_waiting = true;
+    m_note = note;
     BXCommentBar::setNote(m_bar, note);
     drawSend();
+    drawClosed();
 }
 
 bool BXKeptComment::takeUnknown(qint64 article)
@@ -155,6 +159,26 @@ void BXKeptComment::forget()
     m_words.clear();
     BXCommentBar::setNote(m_bar, QString());
     drawSend();
+    drawClosed();
+}
+
+void BXKeptComment::showWhenClosed(UILabel *title)
+{
+    if (!title)
+        return;
+    m_closedTitle = title;
+    m_closedText = title->text();
+    m_closedColor = title->textColor();
+    drawClosed();
+}
+
+void BXKeptComment::drawClosed()
+{
+    if (!m_closedTitle)
+        return;
+    const bool waits = m_waiting && !m_note.isEmpty();
+    m_closedTitle->setText(waits ? QStringLiteral("  ") + m_note : m_closedText);
+    m_closedTitle->setTextColor(waits ? kNoteColor : m_closedColor);
 }
 
 void BXKeptComment::drawSend()

@@ -1,5 +1,6 @@
 #pragma once
 #include <QObject>
+#include <QColor>
 #include <QPointer>
 #include <QRectF>
 #include <QString>
@@ -55,13 +56,21 @@ public:
     bool keeps() const { return m_keeps; }
     // Whether the service has yet to say what became of it.
     bool waiting() const { return m_waiting; }
+    // The closed bar's title ("写评论..."): while a comment waits for the service's word it says so
+    // with the note, whether the comment was lost here or found kept from an earlier run.
+    void showWhenClosed(UILabel *title);
 
 private:
+    void drawClosed();
     // 发送 is off, and drawn so, while the box holds the comment whose outcome is unknown (a tap
     // would send nothing); only what it turned off for that is turned on again.
     void drawSend();
     QPointer<UIView> m_bar;
     QPointer<UITextView> m_text;
+    QPointer<UILabel> m_closedTitle;
+    QString m_closedText;
+    QColor m_closedColor;
+    QString m_note;
     qint64 m_article = 0;
     QString m_words;
     bool m_keeps = false;
