@@ -402,6 +402,34 @@ bool wholeNumber(const QJsonValue &v)
            && std::fabs(v.toDouble()) < 9.0e15;
 }
 
+// The id of the account signed in now, 0 for a guest.
+qint64 signedInAccount()
+{
+    const ATAccountPtr account = BXCDataHelper::sharedInstance()->account();
+    return account && account->active() ? account->base_id() : 0;
+}
+
+// The account a kept write belongs to, named in its notes when it was kept; 0 when they name none
+// (sendToQuiv's post, a row of an earlier version).
+qint64 accountOf(const OutboxWrite &w)
+{
+    const QJsonValue account = w.notes.value(QStringLiteral("account"));
+    return wholeNumber(account) && account.toDouble() >= 1 ? qint64(account.toDouble()) : 0;
+}
+
+void setAccountOf(OutboxWrite &w, qint64 account)
+{
+    if (account > 0)
+        w.notes.insert(QStringLiteral("account"), double(account));
+}
+
+// Whether a kept row is the signed-in account's to wait for: kept by it, or by a writer that did not
+// say whose it is (sendToQuiv posts for whoever is signed in).
+bool belongsTo(const OutboxWrite &w, qint64 account)
+{
+    return account > 0 && (!accountOf(w) || accountOf(w) == account);
+}
+
 // What the store keeps beside a write: its action's id name, the ids its new record's lists showed
 // before it went (`before`) and those that cannot be its record (`excluded`), the accepted writes
 // since that made the same (`sameSince`), what its sender said the record shows, and the lists a
@@ -478,7 +506,9 @@ void keepRow(qint64 row)
     }
     lists.removeDuplicates();
     it->state = OutboxWrite::State::Unknown;
+    const qint64 account = accountOf(*it);
     it->notes = notesOf(of.first()->idKey, before, excluded, sameSince, shows, lists);
+    setAccountOf(*it, account);
     outbox->update(*it);
 }
 
@@ -576,7 +606,13 @@ void takeIn(const OutboxWrite &w, quint64 write, bool told)
     const QList<Unknown> entries = fromRow(w, write);
     if (entries.isEmpty())
         return;
-    knownRows().insert(w.id, w);
+    OutboxWrite &known = *knownRows().insert(w.id, w);
+    // A row that named no account is the signed-in one's from now on: a sign-out keeps it for them.
+    if (!accountOf(known)) {
+        setAccountOf(known, signedInAccount());
+        if (OutboxKeeper *k = keeper(); k && accountOf(known))
+            k->update(known);
+    }
     QList<Unknown> added;
     for (const Unknown &u : entries) {
         QList<Unknown> &list = unknowns();
@@ -850,13 +886,16 @@ OutboxWrite rowToKeep(Ticket &t)
                     holdsList(read, &t.before);
                 t.shows = describedAs(t.rel, o);
             }
-        return OutboxWrite{0, BXOutbox::programName(), QCoreApplication::applicationPid(), OutboxWrite::State::Sent, t.rel,
-                           t.params.items(), t.href, notesOf(t)};
+        OutboxWrite kept{0, BXOutbox::programName(), QCoreApplication::applicationPid(), OutboxWrite::State::Sent, t.rel,
+                         t.params.items(), t.href, notesOf(t)};
+        setAccountOf(kept, signedInAccount());
+        return kept;
     }
     const QList<QPair<QString, QVariant>> sent = t.params.items();
     const bool secret = std::any_of(sent.begin(), sent.end(), [](const auto &p) { return isSecret(p.first); });
     OutboxWrite kept{0, BXOutbox::programName(), QCoreApplication::applicationPid(), OutboxWrite::State::Sent, t.rel,
                      secret ? QList<QPair<QString, QVariant>>() : sent, t.href};
+    setAccountOf(kept, signedInAccount());
     return kept;
 }
 
@@ -1119,19 +1158,76 @@ void takeInOthers()
     // Another program wrote (a post of sendToQuiv): what this run read of the lists may lack what it
     // made, so the next new record reads its list again before it goes.
     rowsSeen().clear();
-    const ATAccountPtr account = BXCDataHelper::sharedInstance()->account();
-    if (!account || !account->active())
+    const qint64 account = signedInAccount();
+    if (!account)
         return;
     QList<OutboxWrite> others;
     for (const OutboxWrite &w : outbox->writes())
         if (w.program != BXOutbox::programName() && !knownRows().contains(w.id) && !leaving().contains(w.id)
-            && !BXCDataHelper::isAccountWrite(w.rel))
+            && !BXCDataHelper::isAccountWrite(w.rel) && belongsTo(w, account))
             others << w;
     if (others.isEmpty())
         return;
     const quint64 asOf = BXWrites::markUnknownWrites();
     for (const OutboxWrite &w : others)
         takeIn(w, asOf, true);
+}
+
+}
+
+namespace {
+
+// Takes back the writes the store keeps for the account signed in (at a start, or as it signs in), a
+// write whose answer never came as unknown, stamped past every read asked so far; `told`: the screens
+// hear of each. Another account's are left for its next sign-in; a guest waits for none (what was
+// sent is then not even read), but a feedback is held back whoever is signed in.
+void takeInKept(bool told)
+{
+    OutboxStore *outbox = store();
+    if (!outbox)
+        return;
+    // Read now; from here on only what others write is news.
+    outbox->changedElsewhere(BXOutbox::programName());
+    const qint64 account = signedInAccount();
+    QList<OutboxWrite> kept;
+    QList<qint64> passedOver;
+    // A feedback is held back whoever is signed in: without an account, what was sent is read for
+    // its rows alone.
+    QSet<QString> heldRels;
+    for (const OutboxWrite &w : outbox->writes(&passedOver, account > 0)) {
+        if (BXCDataHelper::isAccountWrite(w.rel) || knownRows().contains(w.id) || leaving().contains(w.id))
+            continue;
+        if (!account && BXHeldWrites::keptWithWhatWasSent(w.rel))
+            heldRels << w.rel;
+        else if (account && !takeInHeld(w))
+            kept << w;
+    }
+    if (!heldRels.isEmpty())
+        for (const OutboxWrite &w : outbox->writesOf(heldRels.values(), true))
+            if (!knownRows().contains(w.id) && !leaving().contains(w.id) && !takeInHeld(w))
+                passedOver << w.id;
+    // The service had done them (or not) before this run asked anything. One sent by a run that
+    // ended before its answer came is unknown as one whose answer was lost.
+    const quint64 asOf = kept.isEmpty() ? 0 : BXWrites::markUnknownWrites();
+    g_restoring = true;
+    int others = 0;
+    for (const OutboxWrite &w : kept) {
+        if (fromRow(w, asOf).isEmpty())
+            passedOver << w.id;
+        else if (!belongsTo(w, account))
+            ++others;
+        else
+            takeIn(w, asOf, told);
+    }
+    g_restoring = false;
+    if (passedOver.size() + kept.size() > 100)
+        outbox->releaseMemory();
+    leaving().unite(QSet<qint64>(passedOver.begin(), passedOver.end()));
+    toClear() << passedOver;
+    if (!passedOver.isEmpty() && account)
+        BXLog(QStringLiteral("%1 kept write(s) passed over: not a write Quiv waits for").arg(passedOver.size()));
+    if (others)
+        BXLog(QStringLiteral("%1 kept write(s) of another account left for its next sign-in").arg(others));
 }
 
 }
@@ -1474,22 +1570,21 @@ void forgetAll()
     const QList<Unknown> all = std::exchange(unknowns(), {});
     rowsSeen().clear();
     described().clear();
-    // Every write kept for the account, but those on their way (their answer takes them out) and
-    // those held back whoever is signed in (a feedback).
+    // The store keeps every write for the account that made it, to be waited for again at its next
+    // sign-in; this run forgets them but those on their way (their answer takes them out) and those
+    // held back whoever is signed in (a feedback).
     auto stays = [](const OutboxWrite &w) { return inFlight().contains(w.id) || BXHeldWrites::keptWithWhatWasSent(w.rel); };
-    if (OutboxStore *outbox = store()) {
-        QList<qint64> gone;
-        for (const OutboxWrite &w : outbox->writes(nullptr, false))
-            if (!BXCDataHelper::isAccountWrite(w.rel) && !stays(w) && !leaving().contains(w.id))
-                gone << w.id;
-        leaving().unite(QSet<qint64>(gone.begin(), gone.end()));
-        if (OutboxKeeper *k = keeper())
-            k->removeAll(gone);
-    }
     for (auto it = knownRows().begin(); it != knownRows().end();)
         it = stays(it.value()) ? std::next(it) : knownRows().erase(it);
     for (const Unknown &u : all)
         tell(u, true);
+}
+
+void accountChanged()
+{
+    forgetAll();
+    if (signedInAccount())
+        takeInKept(true);
 }
 
 void resetForTests()
@@ -1505,51 +1600,7 @@ void resetForTests()
 
 void restoreKept()
 {
-    BXCDataHelper *helper = BXCDataHelper::sharedInstance();
-    OutboxStore *outbox = helper->outbox();
-    if (!outbox)
-        return;
-    // Read now; from here on only what others write is news.
-    outbox->changedElsewhere(BXOutbox::programName());
-    const ATAccountPtr account = helper->account();
-    // Nobody signed in: nothing of an account is waited for, and what was sent need not be read.
-    const bool signedIn = account && account->active();
-    QList<OutboxWrite> kept;
-    QList<qint64> passedOver;
-    // A feedback is held back whoever is signed in: without an account, what was sent is read for
-    // its rows alone.
-    QSet<QString> heldRels;
-    for (const OutboxWrite &w : outbox->writes(&passedOver, signedIn)) {
-        if (BXCDataHelper::isAccountWrite(w.rel) || knownRows().contains(w.id) || leaving().contains(w.id))
-            continue;
-        if (!signedIn && BXHeldWrites::keptWithWhatWasSent(w.rel))
-            heldRels << w.rel;
-        else if (!signedIn)
-            passedOver << w.id;
-        else if (!takeInHeld(w))
-            kept << w;
-    }
-    if (!heldRels.isEmpty())
-        for (const OutboxWrite &w : outbox->writesOf(heldRels.values(), true))
-            if (!knownRows().contains(w.id) && !leaving().contains(w.id) && !takeInHeld(w))
-                passedOver << w.id;
-    // The service had done them (or not) before this run asked anything. One sent by a run that
-    // ended before its answer came is unknown as one whose answer was lost.
-    const quint64 asOf = kept.isEmpty() ? 0 : BXWrites::markUnknownWrites();
-    g_restoring = true;
-    for (const OutboxWrite &w : kept) {
-        if (fromRow(w, asOf).isEmpty())
-            passedOver << w.id;
-        else
-            takeIn(w, asOf, false);
-    }
-    g_restoring = false;
-    if (passedOver.size() + kept.size() > 100)
-        outbox->releaseMemory();
-    leaving().unite(QSet<qint64>(passedOver.begin(), passedOver.end()));
-    toClear() << passedOver;
-    if (!passedOver.isEmpty() && signedIn)
-        BXLog(QStringLiteral("%1 kept write(s) passed over: not a write Quiv waits for").arg(passedOver.size()));
+    takeInKept(false);
 }
 
 void clearPassedOver(QObject *context, std::function<void(int cleared)> done)

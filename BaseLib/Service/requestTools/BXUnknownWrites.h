@@ -87,15 +87,19 @@ void askAgain(BXChangeKind kind, qint64 id, bool special = false);
 // change names the record (kind, id, "special"; for a deletion or new record "deleted" or
 // "created", "match", "unknown" and, once known, "made"), `known` whether the service has said.
 void observe(QObject *owner, std::function<void(const BXChange &record, bool known)> handler);
-// Forgets every record (a sign-in or sign-out: the next account's states are read anew), also in the
-// account store.
+// Forgets every record (a sign-in or sign-out: the next account's states are read anew); the account
+// store keeps the writes for the account that made them.
 void forgetAll();
-// Every write is kept in the account store before it goes, until its answer is handled or, with no
-// answer, until the service says (or a sign-in or sign-out forgets it). At a start, before the first
-// read, they are taken back for the stored account, a write whose answer never came as unknown (a
-// read asked from then on may settle them); rows that are not a write Quiv sends are passed over.
-// Reading them stays cheap (nobody signed in: not even what they sent); the rows passed over are
-// taken out later, by clearPassedOver.
+// The signed-in account changed (a sign-in, a sign-out, either settled with the service): what this
+// run waited for is forgotten, and the writes the store keeps for the account now signed in are
+// waited for again, as restoreKept does at a start, the screens told.
+void accountChanged();
+// Every write is kept in the account store before it goes, with the account signed in, until its
+// answer is handled or, with no answer, until the service says. At a start, before the first read,
+// they are taken back for the stored account, a write whose answer never came as unknown (a read
+// asked from then on may settle them); another account's stay kept for its next sign-in, and rows
+// that are not a write Quiv sends are passed over. Reading them stays cheap (nobody signed in: not
+// even what they sent); the rows passed over are taken out later, by clearPassedOver.
 void restoreKept();
 // Takes out the rows the start passed over, in one transaction off the main thread (called once the
 // first screen is up); `done` hears how many went, on `context`'s thread.
