@@ -5,6 +5,7 @@
 #include "DevRoutes.h"
 #include "Source/Core/EditMagazine/Controller/BXMagazineCoverViewController.h"
 #include "Source/Core/LoginAndRegister/Controller/BXRegisterViewController.h"
+#include "Source/Core/MineMain/EditInfo/Controller/BXChangePassWordViewController.h"
 #include "Source/Core/MineMain/EditInfo/Controller/BXEditInformationViewController.h"
 #include "Source/Core/TakeMain/Controller/BXMyRecommendViewController.h"
 #include "Source/Views/PullingTableKit/PullingTableKit.h"
@@ -402,6 +403,67 @@ private Q_SLOTS:
         settle();
         QCOMPARE(reads(), before + 1);
         QCOMPARE(m_server->requestCount(path(tapped)), signsIn ? 0 : 1);
+    }
+
+    // Started while the service refused the account read (as before the network is up): the me tab
+    // has no settings actions of its answer, so the profile editor and 修改密码 ask that read
+    // themselves when ✓ or 确定 is tapped, and their write goes out once the service answers.
+    void theProfileFormsAskForTheirAction_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QString>("write");
+        for (const char *write : {"my.edit", "account.change_pwd"})
+            for (const auto &[name, size] : QList<QPair<QString, QSize>>{{"375x667", QSize(375, 667)}, {"320x480", QSize(320, 480)}})
+                QTest::addRow("%s, %s", write, qPrintable(name)) << size << QString(write);
+    }
+    void theProfileFormsAskForTheirAction()
+    {
+        QFETCH(QString, write);
+        launch(true);
+        quitApp();
+        m_refuseHome = true;
+        m_onStage = [this](const QString &) { filterAnswers(); };
+        launch(false);
+        m_onStage = {};
+        selectTab(4);
+        auto *me = qobject_cast<BXMineMainViewController *>(top(4));
+        QVERIFY(me);
+        QTRY_VERIFY_WITH_TIMEOUT(reads() >= 1, 10000);
+        QVERIFY(waitForAnswers(path("my.home"), 10000));
+        QVERIFY(!me->bxMyHomeModel());
+        QVERIFY(quivSignedIn());
+
+        UIButton *send = nullptr;
+        if (write == "my.edit") {
+            me->onClickEditInfo();
+            auto *editor = shown<BXEditInformationViewController>(4);
+            auto *nick = find<QLineEdit>(editor, "nickNameTextField_");
+            QTRY_VERIFY(!nick->text().isEmpty());
+            nick->clear();
+            nick->insert(kNewName);
+            send = find<UIButton>(editor, "saveBtn");
+        } else {
+            tap(find<UIButton>(me, "setting_btn_"));
+            auto *settings = shown<BXSettingViewController>(4);
+            QTRY_VERIFY(find<UIButton>(settings, "changePasswordBtn"));
+            tap(find<UIButton>(settings, "changePasswordBtn"));
+            auto *form = shown<BXChangePassWordViewController>(4);
+            find<QLineEdit>(form, "oldPwdTextField_")->insert("any-password");
+            find<QLineEdit>(form, "newPwdTextField_")->insert("new-password");
+            find<QLineEdit>(form, "makeSurePwdTextField_")->insert("new-password");
+            send = find<UIButton>(form, "doneBtn_");
+        }
+        QVERIFY(send);
+        const int before = reads();
+        m_refuseHome = false;
+        tap(send);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->requestCount(path(write)), 1, 10000);
+        QVERIFY(reads() > before);
+        QVERIFY(waitForAnswers(QString(), 20000));
+        settle();
+        QCOMPARE(m_server->requestCount(path(write)), 1);
+        if (write == "my.edit")
+            QCOMPARE(nameInWorld(), kNewName);
     }
 };
 

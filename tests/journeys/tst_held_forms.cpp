@@ -3,6 +3,7 @@
 // what was sent, says so, and sends nothing); a write that differs in what the user sends goes out
 // from the same form; the note takes its own room in the form, over none of its fields, choices and
 // buttons; and an alert that belongs to the application stays when a screen closes by itself.
+#include "BaseLib/Service/requestTools/BXHeldWrites.h"
 #include "BaseLib/Service/requestTools/BXOutcomeText.h"
 #include "Platform/UI/UIAlertView.h"
 #include "Platform/UI/UITextInput.h"
@@ -490,6 +491,56 @@ private slots:
         QCOMPARE(note(form.screen), QString());
         QCOMPARE(find<QLineEdit>(form.screen, "accountTextField_")->text(), QStringLiteral("13800138000"));
         QVERIFY(form.send->isEnabled());
+    }
+
+    // A sign-in whose answer never came, the account read refused, then a registration the service
+    // answers (signed in as another number) and a sign-out it answers: each says who is signed in, so
+    // the lost sign-in is held no more, and the login form opened anew neither shows nor holds it.
+    void anAnsweredRegistrationAndSignOutSupersedeALostSignIn_data() { sizes(); }
+    void anAnsweredRegistrationAndSignOutSupersedeALostSignIn()
+    {
+        launch(true, false);
+        const QString lostNumber = QStringLiteral("13900139000");
+        refuse("my.home", true);
+        Form form = open("account.login", false);
+        auto *number = find<QLineEdit>(form.screen, "accountTextField_");
+        QVERIFY(number);
+        number->clear();
+        number->insert(lostNumber);
+        DevService::closeUnanswered(*m_world, "account.login");
+        tap(form.send);
+        sentTimes("account.login", 1);
+        QTRY_COMPARE_WITH_TIMEOUT(note(form.screen), BXUnknownWrites::outcomeText("account.login"), 10000);
+        DevService::closeUnanswered(*m_world, "account.login", false);
+
+        // Registered from the same login form, as 13800138000: the service signs that one in.
+        tap(find<UIButton>(form.screen, "registerBtn_"));
+        auto *registration = shown<BXRegisterViewController>(4);
+        find<QLineEdit>(registration, "mobileTextField_")->insert("13800138000");
+        find<QLineEdit>(registration, "signTextField_")->insert("1234");
+        find<QLineEdit>(registration, "passwordTextField_")->insert("new-password");
+        tap(find<UIButton>(registration, "nextStepBtn_"));
+        sentTimes("account.register", 1);
+        auto *me = qobject_cast<BXMineMainViewController *>(nav(4)->viewControllers().value(0));
+        QTRY_COMPARE_WITH_TIMEOUT(top(4), static_cast<UIViewController *>(me), 10000);
+        QVERIFY(BXCDataHelper::sharedInstance()->account()->active());
+        QVERIFY(BXHeldWrites::unknownSent("account.login").isEmpty());
+        QVERIFY(!BXCDataHelper::accountWritesBegun().contains("account.login"));
+
+        // Signed out, then the login form anew: nothing of the lost sign-in, and it is offered.
+        tap(find<UIButton>(me, "setting_btn_"));
+        auto *settings = shown<BXSettingViewController>(4);
+        QTRY_VERIFY(find<UIButton>(settings, "logOutBtn") && find<UIButton>(settings, "logOutBtn")->isEnabled());
+        tap(find<UIButton>(settings, "logOutBtn"));
+        QTRY_COMPARE_WITH_TIMEOUT(top(4), static_cast<UIViewController *>(me), 10000);
+        QVERIFY(!BXCDataHelper::sharedInstance()->account()->active());
+        form = open("account.login", false);
+        QVERIFY(form.screen);
+        QCOMPARE(note(form.screen), QString());
+        QVERIFY(find<QLineEdit>(form.screen, "accountTextField_")->text() != lostNumber);
+        QVERIFY(form.send->isEnabled());
+        tap(form.send);
+        sentTimes("account.login", 2);
     }
 
     // The magazine editor's save whose answer never came, the editor data refused: 保存 is drawn off

@@ -579,6 +579,72 @@ private slots:
         sentTimes(write, 1);
         QCOMPARE(inWorld(), 1);
     }
+
+    // A publish whose answer was lost (the service made it), then a sign-out: in the run, or one whose
+    // answer was lost too and that the next start settles with the service. Either way a guest waits
+    // for nothing of the account's, the store keeps the publish for it, and signed in again as that
+    // account, the publish tab holds the same link back; 我的文章 says it was made, and there is one copy.
+    void aSignOutKeepsTheAccountsWrites_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<bool>("settledAtStart");
+        for (const auto &[name, size] : QList<QPair<QString, QSize>>{{"375x667", QSize(375, 667)}, {"320x480", QSize(320, 480)}}) {
+            QTest::addRow("signed out in the run, %s", qPrintable(name)) << size << false;
+            QTest::addRow("sign-out settled at the next start, %s", qPrintable(name)) << size << true;
+        }
+    }
+    void aSignOutKeepsTheAccountsWrites()
+    {
+        QFETCH(bool, settledAtStart);
+        const QString write = QStringLiteral("article.add");
+        const QString link = QStringLiteral("https://blog.example.com/kept-for-its-account");
+        launch(true);
+        QVReleaseArticleViewController *publish = publishForm(link);
+        DevService::closeUnanswered(*m_world, write);
+        publishIntoFirstMagazine(publish);
+        sentTimes(write, 1);
+        DevService::closeUnanswered(*m_world, write, false);
+        QCOMPARE(articlesWithLink(link), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(publishWaits(publish), 10000);
+
+        if (!settledAtStart) {
+            signOut();
+        } else {
+            // The sign-out's answer is lost and the account read refused: Quiv ends signed in, and the
+            // next start settles the sign-out with the service.
+            BXMineMainViewController *me = signedInMeTab();
+            m_server->failFirst(pathOf("my.home"), 100000,
+                                TestReply::json(envelope(QJsonObject(), 1, 0, QStringLiteral("服务暂时不可用，请稍后再试"))));
+            tap(find<UIButton>(me, "setting_btn_"));
+            auto *settings = shown<BXSettingViewController>(4);
+            QTRY_VERIFY(find<UIButton>(settings, "logOutBtn"));
+            DevService::closeUnanswered(*m_world, "account.logout");
+            tap(find<UIButton>(settings, "logOutBtn"));
+            sentTimes("account.logout", 1);
+            QTRY_VERIFY(BXCDataHelper::accountUnsettled());
+            DevService::closeUnanswered(*m_world, "account.logout", false);
+            QVERIFY(BXCDataHelper::sharedInstance()->account()->active());
+            quitApp();
+            launch(false);
+            QTRY_VERIFY_WITH_TIMEOUT(!BXCDataHelper::sharedInstance()->account()->active(), 30000);
+        }
+        // A guest waits for none of the account's writes; the store keeps them for it.
+        QVERIFY(BXUnknownWrites::unknownCreates(write).isEmpty());
+        QVERIFY(!BXCDataHelper::sharedInstance()->unknownWritesKept().isEmpty());
+
+        signIn();
+        const std::shared_ptr<Settled> settled = watchSettles(write);
+        publish = publishForm(link);
+        QTRY_VERIFY_WITH_TIMEOUT(publishWaits(publish), 10000);
+        tapDoneAgain(publish);
+        QVERIFY(waitForAnswers(QString(), 20000));
+        QVERIFY(publishWaits(publish));
+        QCOMPARE(articlesWithLink(link), 1);
+        lookAtMyArticles();
+        QTRY_COMPARE_WITH_TIMEOUT(settled->made, 1, 40000);
+        QCOMPARE(articlesWithLink(link), 1);
+        QTRY_VERIFY(BXCDataHelper::sharedInstance()->unknownWritesKept().isEmpty());
+    }
 };
 
 int main(int argc, char **argv)

@@ -906,19 +906,22 @@ private slots:
                 {{"url", "https://blog.example.com/x3"}, {"title", ""}, {"magazine", 2001}, {"category", 8}});
         QCOMPARE(m_server->requestCount("/w"), 3);
 
-        // The service's word settles the subscription; a sign-out forgets the rest, also in the store.
+        // The service's word settles the subscription; a sign-out forgets the rest in this run, while
+        // the store keeps them for their account.
         m_server->setJson("/r", envelope(QJsonObject{{"magazine", QJsonObject{{"id", 7}, {"title", "荟页"}, {"is_subscribed", 1}}}}));
         request(makeAction("GET", m_server->url("/r"), "magazine.detail"), {{"id", 7}});
         QVERIFY(!BXUnknownWrites::isUnknown(BXChangeKind::Subscription, 7));
         QCOMPARE(BXCDataHelper::sharedInstance()->unknownWritesKept().size(), 2);
         m_server->setJson("/w", envelope());
         request(makeAction("POST", m_server->url("/w"), "account.logout"));
-        QVERIFY(BXUnknownWrites::unknownCreates("article.add").isEmpty());
-        QVERIFY(BXCDataHelper::sharedInstance()->unknownWritesKept().isEmpty());
-
-        // Signed out at a start, nothing kept is taken back.
-        QVERIFY(BXCDataHelper::sharedInstance()->keepUnknownWrites({rows.at(0)}));
         QVERIFY(BXCDataHelper::sharedInstance()->saveAccountStaticInfo());
+        QVERIFY(BXUnknownWrites::unknownCreates("article.add").isEmpty());
+        QCOMPARE(BXCDataHelper::sharedInstance()->unknownWritesKept().size(), 2);
+
+        // Signed out at a start, nothing kept is taken back, nor taken out; another account's sign-in
+        // takes none of them back, their own account's does.
+        QVERIFY(rows.at(0).contains("\"account\":1001"));
+        QVERIFY(BXCDataHelper::sharedInstance()->keepUnknownWrites({rows.at(0)}));
         BXUnknownWrites::resetForTests();
         {
             bool in = false;
@@ -927,7 +930,18 @@ private slots:
         }
         QVERIFY(!BXUnknownWrites::isUnknown(BXChangeKind::Subscription, 7));
         BXUnknownWrites::clearPassedOver();
-        QVERIFY(BXCDataHelper::sharedInstance()->unknownWritesKept().isEmpty());
+        QCOMPARE(BXCDataHelper::sharedInstance()->unknownWritesKept().size(), 1);
+        // A sign-in's kept rows are read off the main thread: each check waits until they are in.
+        QVERIFY(BXCDataHelper::sharedInstance()->saveuserdata(QJsonObject{{"id", 1002}, {"token", "t"}}));
+        QTRY_VERIFY(!BXUnknownWrites::restoring());
+        QVERIFY(!BXUnknownWrites::isUnknown(BXChangeKind::Subscription, 7));
+        QVERIFY(BXCDataHelper::sharedInstance()->saveAccountStaticInfo());
+        QVERIFY(BXCDataHelper::sharedInstance()->saveuserdata(QJsonObject{{"id", 1001}, {"token", "t"}}));
+        QTRY_VERIFY(!BXUnknownWrites::restoring());
+        QVERIFY(BXUnknownWrites::isUnknown(BXChangeKind::Subscription, 7));
+        QVERIFY(BXCDataHelper::sharedInstance()->saveAccountStaticInfo());
+        QVERIFY(!BXUnknownWrites::isUnknown(BXChangeKind::Subscription, 7));
+        QCOMPARE(BXCDataHelper::sharedInstance()->unknownWritesKept().size(), 1);
         BXCDataHelper::resetForTests();
     }
 

@@ -115,7 +115,13 @@ void accepted(const QString &rel)
         return;
     // Forgotten where they are kept; what this run noted of them goes with them (the newest lost ones
     // stand for those the store still keeps: liveAccountWrites).
-    BXCDataHelper::supersedeAccountWrites(formOf(rel));
+    // A registration or a sign-out the service accepted says who is signed in now, as a sign-in does:
+    // the lost sign-ins before it no longer hold either.
+    static const QStringList saysWhoIsSignedIn{QStringLiteral("account.register"), QStringLiteral("account.logout")};
+    QStringList superseded = formOf(rel);
+    if (saysWhoIsSignedIn.contains(rel))
+        superseded << formOf(QStringLiteral("account.login"));
+    BXCDataHelper::supersedeAccountWrites(superseded);
 }
 
 void unanswered(const QString &rel, const BXParamDic &params, bool outcomeUnknown)

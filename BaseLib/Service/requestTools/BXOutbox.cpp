@@ -413,6 +413,34 @@ bool wholeNumber(const QJsonValue &v)
            && std::fabs(v.toDouble()) < 9.0e15;
 }
 
+// The id of the account signed in now, 0 for a guest.
+qint64 signedInAccount()
+{
+    const ATAccountPtr account = BXCDataHelper::sharedInstance()->account();
+    return account && account->active() ? account->base_id() : 0;
+}
+
+// The account a kept write belongs to, named in its notes when it was kept; 0 when they name none
+// (sendToQuiv's post, a row of an earlier version).
+qint64 accountOf(const OutboxWrite &w)
+{
+    const QJsonValue account = w.notes.value(QStringLiteral("account"));
+    return wholeNumber(account) && account.toDouble() >= 1 ? qint64(account.toDouble()) : 0;
+}
+
+void setAccountOf(OutboxWrite &w, qint64 account)
+{
+    if (account > 0)
+        w.notes.insert(QStringLiteral("account"), double(account));
+}
+
+// Whether a kept row is the signed-in account's to wait for: kept by it, or by a writer that did not
+// say whose it is (sendToQuiv posts for whoever is signed in).
+bool belongsTo(const OutboxWrite &w, qint64 account)
+{
+    return account > 0 && (!accountOf(w) || accountOf(w) == account);
+}
+
 // What the store keeps beside a write: its action's id name, the ids its new record's lists showed
 // before it went (`before`) and those that cannot be its record (`excluded`), the accepted writes
 // since that made the same (`sameSince`), what its sender said the record shows, and the lists a
@@ -489,7 +517,9 @@ void keepRow(qint64 row)
     }
     lists.removeDuplicates();
     it->state = OutboxWrite::State::Unknown;
+    const qint64 account = accountOf(*it);
     it->notes = notesOf(of.first()->idKey, before, excluded, sameSince, shows, lists);
+    setAccountOf(*it, account);
     outbox->update(*it);
 }
 
@@ -587,7 +617,13 @@ void takeIn(const OutboxWrite &w, quint64 write, bool told)
     const QList<Unknown> entries = fromRow(w, write);
     if (entries.isEmpty())
         return;
-    knownRows().insert(w.id, w);
+    OutboxWrite &known = *knownRows().insert(w.id, w);
+    // A row that named no account is the signed-in one's from now on: a sign-out keeps it for them.
+    if (!accountOf(known)) {
+        setAccountOf(known, signedInAccount());
+        if (OutboxKeeper *k = keeper(); k && accountOf(known))
+            k->update(known);
+    }
     QList<Unknown> added;
     for (const Unknown &u : entries) {
         QList<Unknown> &list = unknowns();
@@ -861,13 +897,16 @@ OutboxWrite rowToKeep(Ticket &t)
                     holdsList(read, &t.before);
                 t.shows = describedAs(t.rel, o);
             }
-        return OutboxWrite{0, BXOutbox::programName(), QCoreApplication::applicationPid(), OutboxWrite::State::Sent, t.rel,
-                           t.params.items(), t.href, notesOf(t)};
+        OutboxWrite kept{0, BXOutbox::programName(), QCoreApplication::applicationPid(), OutboxWrite::State::Sent, t.rel,
+                         t.params.items(), t.href, notesOf(t)};
+        setAccountOf(kept, signedInAccount());
+        return kept;
     }
     const QList<QPair<QString, QVariant>> sent = t.params.items();
     const bool secret = std::any_of(sent.begin(), sent.end(), [](const auto &p) { return isSecret(p.first); });
     OutboxWrite kept{0, BXOutbox::programName(), QCoreApplication::applicationPid(), OutboxWrite::State::Sent, t.rel,
                      secret ? QList<QPair<QString, QVariant>>() : sent, t.href};
+    setAccountOf(kept, signedInAccount());
     return kept;
 }
 
@@ -1135,13 +1174,13 @@ void takeInOthers()
     // Another program wrote (a post of sendToQuiv): what this run read of the lists may lack what it
     // made, so the next new record reads its list again before it goes.
     rowsSeen().clear();
-    const ATAccountPtr account = BXCDataHelper::sharedInstance()->account();
-    if (!account || !account->active())
+    const qint64 account = signedInAccount();
+    if (!account)
         return;
     QList<OutboxWrite> others;
     for (const OutboxWrite &w : outbox->writes())
         if (w.program != BXOutbox::programName() && !knownRows().contains(w.id) && !leaving().contains(w.id)
-            && !BXCDataHelper::isAccountWrite(w.rel))
+            && !BXCDataHelper::isAccountWrite(w.rel) && belongsTo(w, account))
             others << w;
     if (others.isEmpty())
         return;
@@ -1490,22 +1529,21 @@ void forgetAll()
     const QList<Unknown> all = std::exchange(unknowns(), {});
     rowsSeen().clear();
     described().clear();
-    // Every write kept for the account, but those on their way (their answer takes them out) and
-    // those held back whoever is signed in (a feedback).
+    // The store keeps every write for the account that made it, to be waited for again at its next
+    // sign-in; this run forgets them but those on their way (their answer takes them out) and those
+    // held back whoever is signed in (a feedback).
     auto stays = [](const OutboxWrite &w) { return inFlight().contains(w.id) || BXHeldWrites::keptWithWhatWasSent(w.rel); };
-    if (OutboxStore *outbox = store()) {
-        QList<qint64> gone;
-        for (const OutboxWrite &w : outbox->writes(nullptr, false))
-            if (!BXCDataHelper::isAccountWrite(w.rel) && !stays(w) && !leaving().contains(w.id))
-                gone << w.id;
-        leaving().unite(QSet<qint64>(gone.begin(), gone.end()));
-        if (OutboxKeeper *k = keeper())
-            k->removeAll(gone);
-    }
     for (auto it = knownRows().begin(); it != knownRows().end();)
         it = stays(it.value()) ? std::next(it) : knownRows().erase(it);
     for (const Unknown &u : all)
         tell(u, true);
+}
+
+void accountChanged()
+{
+    forgetAll();
+    if (signedInAccount())
+        restoreKept();
 }
 
 void resetForTests()
@@ -1547,21 +1585,24 @@ void takeInRead(const std::shared_ptr<KeptRead> &read, qsizetype from, bool sign
     }
     const qsizetype to = std::min(read->writes.size(), from + kRowsPerTurn);
     QSet<qint64> taken;
+    // Another account's rows stay kept for its next sign-in.
+    const qint64 account = signedInAccount();
+    int others = 0;
     g_restoring = true;
     for (qsizetype i = from; i < to; ++i) {
         const OutboxWrite &w = read->writes.at(i);
         if (BXCDataHelper::isAccountWrite(w.rel) || knownRows().contains(w.id) || leaving().contains(w.id))
             continue;
-        if (!signedIn) {
-            // A feedback is held back whoever is signed in: it came in `held`, with what was sent.
-            if (!BXHeldWrites::keptWithWhatWasSent(w.rel))
-                passedOver << w.id;
+        // A guest waits for no account's write: they stay kept for that account's next sign-in (a
+        // feedback, held back whoever is signed in, came in `held`, with what was sent).
+        if (!signedIn)
             continue;
-        }
         if (takeInHeld(w))
             continue;
         if (fromRow(w, asOf).isEmpty()) {
             passedOver << w.id;
+        } else if (!belongsTo(w, account)) {
+            ++others;
         } else {
             takeIn(w, asOf, false);
             taken << w.id;
@@ -1583,6 +1624,8 @@ void takeInRead(const std::shared_ptr<KeptRead> &read, qsizetype from, bool sign
     toClear() << passedOver;
     if (!passedOver.isEmpty() && signedIn)
         BXLog(QStringLiteral("%1 kept write(s) passed over: not a write Quiv waits for").arg(passedOver.size()));
+    if (others)
+        BXLog(QStringLiteral("%1 kept write(s) of another account left for its next sign-in").arg(others));
     if (to < read->writes.size()) {
         QTimer::singleShot(0, QCoreApplication::instance(),
                            [read, to, signedIn, asOf, finished] { takeInRead(read, to, signedIn, asOf, finished); });

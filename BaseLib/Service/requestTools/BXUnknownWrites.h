@@ -91,20 +91,25 @@ void askAgain(BXChangeKind kind, qint64 id, bool special = false);
 // change names the record (kind, id, "special"; for a deletion or new record "deleted" or
 // "created", "match", "unknown" and, once known, "made"), `known` whether the service has said.
 void observe(QObject *owner, std::function<void(const BXChange &record, bool known)> handler);
-// Forgets every record (a sign-in or sign-out: the next account's states are read anew), also in the
-// account store.
+// Forgets every record (a sign-in or sign-out: the next account's states are read anew); the account
+// store keeps the writes for the account that made them.
 void forgetAll();
-// Every write is kept in the account store before it goes, until its answer is handled or, with no
-// answer, until the service says (or a sign-in or sign-out forgets it). At a start they are taken back
-// for the stored account, a write whose answer never came as unknown (a read asked once they are in
-// may settle them; the screens showing what they name are told, and ask); rows that are not a write
-// Quiv sends are passed over. No number of them holds the start or the window: they are read on the
-// keeper's thread (what was sent only for a signed-in account, and a feedback's), and taken in on the
-// event loop a few hundred at a turn. Until they are in, a write waits to be sent (restoring()), so
-// none of them goes again. `done` hears when they are in, on `context`'s thread (unless it is gone).
-// The rows passed over are taken out later, by clearPassedOver.
+// The signed-in account changed (a sign-in, a sign-out, either settled with the service): what this
+// run waited for is forgotten, and the writes the store keeps for the account now signed in are
+// waited for again, as restoreKept does at a start, the screens told.
+void accountChanged();
+// Every write is kept in the account store before it goes, with the account signed in, until its
+// answer is handled or, with no answer, until the service says. At a start they are taken back for
+// the stored account, a write whose answer never came as unknown (a read asked once they are in may
+// settle them; the screens showing what they name are told, and ask); another account's stay kept
+// for its next sign-in, and rows that are not a write Quiv sends are passed over. No number of them
+// holds the start or the window: they are read on the keeper's thread (what was sent only for a
+// signed-in account, and a feedback's), and taken in on the event loop a few hundred at a turn.
+// Until they are in, a write waits to be sent (restoring()), so none of them goes again. `done` hears
+// when they are in, on `context`'s thread (unless it is gone). The rows passed over are taken out
+// later, by clearPassedOver.
 void restoreKept(QObject *context = nullptr, std::function<void()> done = {});
-// Whether a start's kept rows are being read or taken in.
+// Whether a start's (or a sign-in's) kept rows are being read or taken in.
 bool restoring();
 // Takes out the rows the start passed over, in one transaction off the main thread (called once the
 // first screen is up); `done` hears how many went, on `context`'s thread.

@@ -2,6 +2,7 @@
 
 #include "BaseLib/BXModel/BXValue.h"
 #include "BaseLib/BaseModle/SysInfoManager.h"
+#include "BaseLib/Service/requestTools/BXUnknownWrites.h"
 #include "BaseLib/Tool/DataStore/BXSQLiteDB.h"
 #include "Platform/Foundation/AppConfig.h"
 #include "Platform/Foundation/AppPaths.h"
@@ -19,6 +20,7 @@
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QScopeGuard>
 #include <QSet>
 #include <cmath>
 
@@ -26,6 +28,23 @@ const QString BXCDataHelper::kUserActiveStateKey = QStringLiteral("User_Active_S
 const QString BXCDataHelper::kStoreReadyNotice = QStringLiteral("BXAccountStoreReady");
 
 namespace {
+// The id of the account a row says is signed in, 0 for a guest.
+qint64 signedInId(const ATAccountPtr &row)
+{
+    return row && row->active() ? row->base_id() : 0;
+}
+
+// Called as the account row is about to change: once the change is made, the writes kept for an
+// account are waited for while it is signed in, another account's or a guest's none of them; they
+// stay kept for their account's next sign-in.
+auto followSignIn(const ATAccountPtr &row)
+{
+    return qScopeGuard([before = signedInId(row)] {
+        if (signedInId(BXCDataHelper::sharedInstance()->account()) != before)
+            BXUnknownWrites::accountChanged();
+    });
+}
+
 struct Begun {
     qint64 id;
     QString rel;
@@ -623,6 +642,7 @@ bool BXCDataHelper::saveuserdata(const QJsonObject &dic)
     const qint64 id = BXValue(dic.value(QStringLiteral("id"))).longLongValue();
     const bool active = id >= 1;
     const bool locked = m_db && !isOpen();
+    const auto followed = followSignIn(account());
     if (!isOpen() && !locked) {
         // Signed out is always safe to announce; signed in only once it is stored.
         if (!active)
@@ -725,6 +745,7 @@ template<class Row> bool BXCDataHelper::replaceWith(const std::shared_ptr<Row> &
 
 bool BXCDataHelper::saveAccountStaticInfo()
 {
+    const auto followed = followSignIn(account());
     // The new row is the signed-out account (see ATAccount's defaults).
     const bool ok = replaceWith(std::make_shared<ATAccount>(), m_account);
     // Announcing "signed out" is safe even when the reset could not be stored.

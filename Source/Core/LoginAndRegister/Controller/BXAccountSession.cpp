@@ -237,6 +237,50 @@ AccountReadAnswer settleOnAnswer()
     return [kept](int apiStatus, const BXData &data) { return settle(kept, apiStatus, data); };
 }
 
+namespace {
+// The me tab's own read: the launch menu names it (the actions may, too).
+BXActionPtr accountRead()
+{
+    const BXLunchPtr lunch = BXApiHelper::defaultBXApiHelper()->bxLunch();
+    if (!lunch)
+        return nullptr;
+    if (BXActionPtr read = BXApiHelper::actionWithRel(QStringLiteral("my.home"), lunch->menu()))
+        return read;
+    return BXApiHelper::actionWithRel(QStringLiteral("my.home"), lunch->actions());
+}
+}
+
+void settingAction(const QString &rel, QObject *context, std::function<void(const BXActionPtr &, const QString &)> done)
+{
+    const QString noAction = QStringLiteral("网络异常");
+    const BXActionPtr read = accountRead();
+    if (!read) {
+        done(nullptr, noAction);
+        return;
+    }
+    QPointer<QObject> alive(context);
+    auto tell = [alive, done](const BXActionPtr &action, const QString &failure) {
+        if (alive)
+            done(action, failure);
+    };
+    const AccountReadAnswer settle = settleOnAnswer();
+    BXApiHelper::defaultBXApiHelper()->apiMyHome(
+        read, BXParamDic(), BXParamDic(),
+        [rel, tell, settle, noAction](int apiStatus, const QString &info, const BXData &data) {
+            settle(apiStatus, data);
+            const BXMyHomeModelPtr home = apiStatus == 1 ? data.as<BXMyHomeModel>() : nullptr;
+            if (apiStatus != 1) {
+                tell(nullptr, info.isEmpty() ? noAction : info);
+                return;
+            }
+            // An answer that does not offer the action: nothing can be sent.
+            const BXActionPtr action = home ? BXApiHelper::actionWithRel(rel, home->setting()) : nullptr;
+            tell(action, action ? QString() : noAction);
+        },
+        [tell, noAction](int, const QString &info) { tell(nullptr, info.isEmpty() ? noAction : info); },
+        [tell, noAction](const QString &text) { tell(nullptr, text.isEmpty() ? noAction : text); });
+}
+
 void settleWithService(std::function<void(bool)> done)
 {
     const BXCDataHelper::KeptAccountWrites kept = BXCDataHelper::keptAccountWrites();
@@ -248,14 +292,7 @@ void settleWithService(std::function<void(bool)> done)
         return;
     }
     BXApiHelper *api = BXApiHelper::defaultBXApiHelper();
-    const BXLunchPtr lunch = api->bxLunch();
-    // The me tab's own read: the launch menu names it (the actions may, too).
-    BXActionPtr read;
-    if (lunch) {
-        read = BXApiHelper::actionWithRel(QStringLiteral("my.home"), lunch->menu());
-        if (!read)
-            read = BXApiHelper::actionWithRel(QStringLiteral("my.home"), lunch->actions());
-    }
+    const BXActionPtr read = accountRead();
     if (!read) {
         BXLog(QStringLiteral("account not settled: the launch list offers no account read"));
         if (done)

@@ -5,6 +5,8 @@
 #include <QString>
 #include <functional>
 
+class QObject;
+
 // What the account screens change outside themselves when the sign-in state
 // changes: the push set-up of the application delegate and the request token
 // (device-information store, application group, settings row).
@@ -52,6 +54,12 @@ void settleWithService(std::function<void(bool settled)> done);
 // the start's own asks stand down, so the two never send the same read moments apart.
 void asksWhileShown(QObject *screen, std::function<bool()> shows);
 bool screenAsks();
+// The action `rel` of the account read's settings (my.edit, account.change_pwd), for a form opened
+// without it (the me tab had no answer then): the account read is asked now, and its answer settles
+// what it can, as the me tab's does. `done` hears the action, or else what to say: the service's
+// refusal, the failure of the network, or "网络异常" when the answer offers no such action; not at
+// all once `context` is gone.
+void settingAction(const QString &rel, QObject *context, std::function<void(const BXActionPtr &action, const QString &failure)> done);
 // Posted once kept account writes are settled: the service's word is stored and announced.
 extern const QString kAccountSettledNotice;
 

@@ -7,6 +7,7 @@
 #include "Platform/UI/UIScrollView.h"
 #include "Source/Core/LoginAndRegister/Controller/BXAccountForm.h"
 #include "Source/Core/LoginAndRegister/Controller/BXAccountReply.h"
+#include "Source/Core/LoginAndRegister/Controller/BXAccountSession.h"
 #include "Source/Core/LoginAndRegister/UI/BXAccountViews.h"
 
 #include <QLineEdit>
@@ -79,6 +80,22 @@ void BXChangePassWordViewController::onClickDone()
     if (!checkText())
         return;
     removeresignFirstResponder();
+    // Opened before the account read had answered: the form asks it for its action first.
+    if (!m_action()) {
+        showLoadingClearcolorWithTitle(QStringLiteral("加载中..."), QString());
+        QPointer<BXChangePassWordViewController> self(this);
+        BXAccountSession::settingAction(QStringLiteral("account.change_pwd"), this,
+                                        [self](const BXActionPtr &action, const QString &failure) {
+                                            self->removLoadingMessage();
+                                            if (!action) {
+                                                self->showProgressHUDString(failure);
+                                                return;
+                                            }
+                                            self->setM_action(action);
+                                            self->onClickDone();
+                                        });
+        return;
+    }
     BXAccountReply::noteGone(this);
     showLoadingClearcolorWithTitle(QStringLiteral("加载中..."), QString());
     BXParamDic params;

@@ -490,6 +490,21 @@ void BXEditInformationViewController::onClickDone()
 {
     if ((m_held && m_held->update()) || !checkText())
         return;
+    // Opened before the account read had answered: the form asks it for its action first.
+    if (!m_action()) {
+        showLoadingClearcolorWithTitle(QStringLiteral("修改中..."), QString());
+        QPointer<BXEditInformationViewController> self(this);
+        BXAccountSession::settingAction(QStringLiteral("my.edit"), this, [self](const BXActionPtr &action, const QString &failure) {
+            self->removLoadingMessage();
+            if (!action) {
+                self->showProgressHUDString(failure);
+                return;
+            }
+            self->setM_action(action);
+            self->onClickDone();
+        });
+        return;
+    }
     // The form sends every field: while an account write's outcome is unknown, the fields the user did
     // not change are the service's only once it has said what it holds (what a lost save sent is the
     // user's own).
