@@ -76,8 +76,12 @@ struct Unknown {
         QString last;            // the last row's time
         QString olderThan;       // the time of the first row listed before the write
         bool holdsIt = false;    // read down past a row older than that: a record made would be above
-        bool doubt = false;      // above that, a new row that may be the record, showing it otherwise
+        QString newestBefore;    // the newest time of a row listed before the write
+        QStringList doubts;      // the times of new rows that may be the record, showing it otherwise
     } walk = {};
+    // Its list read as far as a record made by it would be listed, with a new row of the user's there
+    // that may be it and may not: nothing the service shows can settle it.
+    bool undecided = false;
 };
 
 QList<Unknown> &unknowns()
@@ -260,6 +264,15 @@ bool holdsList(const QString &read, QSet<qint64> *ids = nullptr)
                 ids->unite(it.value());
         }
     return held;
+}
+
+// Lists a record was made in since this run read them, by an accepted write whose answer did not name
+// it (a comment): the list read asked from the write on (the value) that names it again, a new
+// record of that list reads its first page before it goes, so that row counts as one there before.
+QHash<QString, quint64> &staleLists()
+{
+    static QHash<QString, quint64> lists;
+    return lists;
 }
 
 // The lists this run saw record `id` of `kind` in: where its deletion shows.
@@ -513,7 +526,8 @@ void keepHeldRows(const QString &rel, const BXParamDic &params)
 // would have kept (a read, an account write, or a new record it could not tell in a list).
 QList<Unknown> fromRow(const OutboxWrite &w, quint64 write)
 {
-    if (BXWrites::effectOf(w.rel) != BXWrites::Effect::Changes || BXCDataHelper::isAccountWrite(w.rel))
+    if (BXWrites::effectOf(w.rel) != BXWrites::Effect::Changes || BXCDataHelper::isAccountWrite(w.rel)
+        || w.notes.contains(OutboxStore::kMadeNote))
         return {};
     const BXParamDic params = paramsOf(w);
     const QString idKey = w.notes.value(QStringLiteral("idKey")).toString();
@@ -550,6 +564,19 @@ QList<Unknown> fromRow(const OutboxWrite &w, quint64 write)
         out << u;
     }
     return out;
+}
+
+// Whether `w` is a write another program kept whose answer named the record it made (a post of the
+// share sheet): that record is then known as its own, and no lost write's of this run. Its row has
+// said what it had to; the caller takes it out.
+bool madeElsewhere(const OutboxWrite &w)
+{
+    if (!w.notes.contains(OutboxStore::kMadeNote))
+        return false;
+    if (const qint64 made = OutboxStore::recordId(w.notes.value(OutboxStore::kMadeNote)))
+        BXUnknownWrites::writeAccepted(w.rel, paramsOf(w), w.href, w.notes.value(QStringLiteral("idKey")).toString(),
+                                       QJsonObject{{QStringLiteral("id"), double(made)}});
+    return true;
 }
 
 // `known`: the service has said; `made`: whether the record was made (or is gone).
@@ -696,8 +723,10 @@ bool walkHoldsIt(Unknown &u, const Page &page, const std::function<bool(const QJ
         if (!time.match(at).hasMatch() || (!w.last.isEmpty() && at > w.last))
             w.ordered = false;
         w.last = at;
+        if (u.before.contains(id) && time.match(at).hasMatch() && at > w.newestBefore)
+            w.newestBefore = at;
         if (mayBeIt && !w.holdsIt && mayBeIt(row, id))
-            w.doubt = true;
+            w.doubts << (time.match(at).hasMatch() ? at : QString());
         if (!w.ordered)
             continue;
         if (!w.olderThan.isEmpty() && at < w.olderThan)
@@ -705,7 +734,14 @@ bool walkHoldsIt(Unknown &u, const Page &page, const std::function<bool(const QJ
         if (w.olderThan.isEmpty() && u.before.contains(id))
             w.olderThan = at;
     }
-    return !w.doubt && (page.last || (w.ordered && w.holdsIt));
+    // A row older than one listed before the write went was there before it, wherever the list puts
+    // it (a page this run never read before the write): it is not the record.
+    const bool doubt = std::any_of(w.doubts.begin(), w.doubts.end(), [&w](const QString &at) {
+        return at.isEmpty() || w.newestBefore.isEmpty() || at >= w.newestBefore;
+    });
+    const bool whole = page.last || (w.ordered && w.holdsIt);
+    u.undecided = whole && doubt;
+    return whole && !doubt;
 }
 
 // Whether an answer of read `key` names another record than the one asked for: the record a read
@@ -783,7 +819,7 @@ std::optional<ListRead> listToReadFirst(const QString &rel, const BXParamDic &pa
     for (const Outcome &o : outcomesOf(rel, params, href, idKey)) {
         if (o.field != kCreated)
             continue;
-        if (std::any_of(o.reads.begin(), o.reads.end(), [](const QString &r) { return holdsList(r); }))
+        if (std::any_of(o.reads.begin(), o.reads.end(), [](const QString &r) { return holdsList(r) && !staleLists().contains(r); }))
             return std::nullopt;
         for (const QString &read : o.reads) {
             const BXActionPtr action = launchAction(read.section(QLatin1Char('#'), 0, 0));
@@ -826,6 +862,22 @@ void readFirst(const ListRead &read, std::function<void(bool ok, bool gone, cons
 void later(std::function<void()> fn)
 {
     QMetaObject::invokeMethod(BXApiHelper::defaultBXApiHelper(), std::move(fn), Qt::QueuedConnection);
+}
+
+// Whether an answer is the service's envelope: an object whose "sys_status" is a status (a whole
+// number, or the text of one) and, when it is 1, whose "api_status" is one too. Anything else ({}, a
+// page, a status of another type) is not the service's word on a write.
+bool isEnvelope(const QJsonValue &value)
+{
+    static const QRegularExpression digits(QStringLiteral("^-?[0-9]{1,10}$"));
+    auto isStatus = [](const QJsonValue &v) {
+        return (v.isDouble() && wholeNumber(v)) || (v.isString() && digits.match(v.toString()).hasMatch());
+    };
+    const QJsonObject o = value.toObject();
+    const QJsonValue sys = o.value(QStringLiteral("sys_status"));
+    if (!value.isObject() || !isStatus(sys))
+        return false;
+    return BXValue(sys).statusValue() != 1 || isStatus(o.value(QStringLiteral("api_status")));
 }
 
 // A parameter a write must never leave in a file: a password or a code.
@@ -936,9 +988,30 @@ void sendKept(const TicketPtr &t, const BXActionPtr &action, const BXParamDic &p
         if (failure)
             failure(text);
     };
+    // No answer, or none of the service's: the write may have been made all the same, so what it
+    // names is asked again, and the sender is told the outcome is unknown, never that it failed (a
+    // quiet write of a form as well, though nothing can be asked). One that never got to the service
+    // (refused connection, no such host) failed like one never sent.
+    auto lost = [t, unanswered, toldUnknown](const QString &text, bool reached) {
+        if (t->effect == BXWrites::Effect::Changes) {
+            std::optional<BXUnknownWrites::NeverSent> neverSent;
+            if (!reached)
+                neverSent.emplace();
+            g_ticket = t.get();
+            BXWrites::announceUnknown(t->rel, t->params, t->href, t->idKey);
+            g_ticket = nullptr;
+        }
+        unanswered(toldUnknown && reached ? BXUnknownWrites::outcomeText(t->rel) : text);
+    };
     RequestNewService::defaultService()->doRequestWithBXAction(
         action, params, files,
-        [t, r, answered, unanswered](const QJsonValue &value) {
+        [t, r, answered, unanswered, lost, toldUnknown](const QJsonValue &value) {
+            // An answer that is not the service's envelope ({}, a status of another type) says nothing
+            // of the write: its outcome is unknown, as with no answer, and a list settles it.
+            if (toldUnknown && !t->accountWrite && !isEnvelope(value)) {
+                lost(kBadData, true);
+                return;
+            }
             BXApiHelper *api = BXApiHelper::defaultBXApiHelper();
             const BXSysFailureBlock sysFailure = [r, answered](int status, const QString &info) {
                 if (r.sysFailure)
@@ -979,22 +1052,7 @@ void sendKept(const TicketPtr &t, const BXActionPtr &action, const BXParamDic &p
                 BXWrites::announce(t->rel, t->params, t->href, res->data(), BXWrites::Turn::AfterSender, t->idKey);
             answered();
         },
-        [t, unanswered, started, toldUnknown](const QString &text) {
-            // No answer: the write may have been made all the same, so what it names is asked again,
-            // and the sender is told the outcome is unknown, never that it failed (a quiet write of a
-            // form as well, though nothing can be asked). One that never got to the service (refused
-            // connection, no such host) failed like one never sent.
-            const bool reached = *started && !HttpClient::handingUnreached();
-            if (t->effect == BXWrites::Effect::Changes) {
-                std::optional<BXUnknownWrites::NeverSent> neverSent;
-                if (!reached)
-                    neverSent.emplace();
-                g_ticket = t.get();
-                BXWrites::announceUnknown(t->rel, t->params, t->href, t->idKey);
-                g_ticket = nullptr;
-            }
-            unanswered(toldUnknown && reached ? BXUnknownWrites::outcomeText(t->rel) : text);
-        });
+        [started, lost](const QString &text) { lost(text, *started && !HttpClient::handingUnreached()); });
     if (startWatch)
         QObject::disconnect(startWatch);
 }
@@ -1111,6 +1169,34 @@ QString heldNote(const QString &rel, const BXParamDic &params, const QString &hr
     return {};
 }
 
+bool undecidable(const QString &rel, const BXParamDic &params, const QString &href, const QString &idKey)
+{
+    if (BXHeldWrites::keptWithWhatWasSent(rel))
+        return !BXHeldWrites::keptNote(rel, params).isEmpty();
+    if (BXHeldWrites::keptHere(rel) || BXWrites::effectOf(rel) != BXWrites::Effect::Changes)
+        return false;
+    const QList<Outcome> outcomes = outcomesOf(rel, params, href, idKey);
+    return std::any_of(outcomes.begin(), outcomes.end(), [](const Outcome &o) {
+        return o.field == kCreated && std::any_of(unknowns().begin(), unknowns().end(), [&o](const Unknown &u) { return same(u, o) && u.undecided; });
+    });
+}
+
+void sendAnyway(const QString &rel, const BXParamDic &params, const QString &href, const QString &idKey)
+{
+    if (!undecidable(rel, params, href, idKey))
+        return;
+    if (BXHeldWrites::keptWithWhatWasSent(rel)) {
+        // As if its answer had come: its kept row goes.
+        BXHeldWrites::answered(rel, params);
+        keepHeldRows(rel, params);
+        return;
+    }
+    for (const Outcome &o : outcomesOf(rel, params, href, idKey))
+        for (qsizetype i = unknowns().size() - 1; i >= 0; --i)
+            if (same(unknowns().at(i), o) && unknowns().at(i).undecided)
+                settle(i, false);
+}
+
 void takeInOthers()
 {
     OutboxStore *outbox = store();
@@ -1132,6 +1218,9 @@ void takeInOthers()
     const quint64 asOf = BXWrites::markUnknownWrites();
     for (const OutboxWrite &w : others)
         takeIn(w, asOf, true);
+    for (const OutboxWrite &w : others)
+        if (madeElsewhere(w))
+            takeOut(w.id);
 }
 
 }
@@ -1302,10 +1391,11 @@ void writeAccepted(const QString &rel, const BXParamDic &params, const QString &
         if (o.field != kCreated)
             continue;
         const qint64 named = BXValue(data.toObject().value(QStringLiteral("id"))).longLongValue();
-        if (named)
-            for (const QString &r : o.reads)
-                if (rowsSeen()[r].size() < kSeenKept)
-                    rowsSeen()[r].insert(named);
+        for (const QString &r : o.reads)
+            if (!named)
+                staleLists().insert(r, BXReads::writesAccepted() + 1);
+            else if (auto seen = rowsSeen().find(r); seen != rowsSeen().end() && seen->size() < kSeenKept)
+                seen->insert(named);
         for (Unknown &u : unknowns()) {
             if (u.field != kCreated || same(u, o) || !readsMeet(u.reads, o.reads))
                 continue;
@@ -1381,7 +1471,15 @@ void listRead(const BXReadKey &key, const BXParamDic &params, const QString &hre
     // An answer that names another record than the one asked for is no read of this list.
     if (shape == rowShapes().constEnd() || answersAnother(key, data))
         return;
+    // What the share sheet kept meanwhile first: a post it made is known as its own, not as a row
+    // that may be a lost write's.
+    BXOutbox::takeInOthers();
     const Page page = pageOf(params, href, data, *shape);
+    if (page.number == 1 && !page.filtered) {
+        const auto stale = staleLists().constFind(readText(key));
+        if (stale != staleLists().constEnd() && key.asked >= stale.value())
+            staleLists().erase(stale);
+    }
     QSet<qint64> &seen = rowsSeen()[readText(key)];
     for (const auto &[id, row] : page.rows)
         if (seen.size() < kSeenKept)
@@ -1418,8 +1516,12 @@ void listRead(const BXReadKey &key, const BXParamDic &params, const QString &hre
         auto mayBeIt = [&u, &holder, counted](const QJsonObject &row, qint64 id) {
             return !u.excluded.contains(id) && byTheUser(row) && showsMatch(row, holder) && !(counted && showsMatch(row, u.match));
         };
+        const bool wasUndecided = u.undecided;
         if (walkHoldsIt(u, page, mayBeIt))
             settle(i, false);
+        else if (u.undecided && !wasUndecided)
+            // Still unknown, and now known to stay so: the forms that hold it offer the user's choice.
+            tell(u, false);
     }
 }
 
@@ -1473,6 +1575,7 @@ void forgetAll()
 {
     const QList<Unknown> all = std::exchange(unknowns(), {});
     rowsSeen().clear();
+    staleLists().clear();
     described().clear();
     // Every write kept for the account, but those on their way (their answer takes them out) and
     // those held back whoever is signed in (a feedback).
@@ -1496,6 +1599,7 @@ void resetForTests()
 {
     unknowns().clear();
     rowsSeen().clear();
+    staleLists().clear();
     described().clear();
     knownRows().clear();
     inFlight().clear();
@@ -1538,12 +1642,18 @@ void restoreKept()
     const quint64 asOf = kept.isEmpty() ? 0 : BXWrites::markUnknownWrites();
     g_restoring = true;
     for (const OutboxWrite &w : kept) {
+        if (w.notes.contains(OutboxStore::kMadeNote))
+            continue;
         if (fromRow(w, asOf).isEmpty())
             passedOver << w.id;
         else
             takeIn(w, asOf, false);
     }
     g_restoring = false;
+    // After the lost writes: the records other programs' answered writes made are none of theirs.
+    for (const OutboxWrite &w : kept)
+        if (madeElsewhere(w))
+            passedOver << w.id;
     if (passedOver.size() + kept.size() > 100)
         outbox->releaseMemory();
     leaving().unite(QSet<qint64>(passedOver.begin(), passedOver.end()));
