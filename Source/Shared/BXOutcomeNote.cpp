@@ -53,8 +53,10 @@ public:
                     m_chosen();
             });
         }
-        if (m_choice)
+        if (m_choice) {
             m_choice->setTitle(label);
+            m_choice->show();
+        }
         // Taps reach the band only while it offers something.
         setAttribute(Qt::WA_TransparentForMouseEvents, m_choice == nullptr);
         if (!isHidden())

@@ -311,7 +311,7 @@ private Q_SLOTS:
         lookAtMyArticles();
         selectTab(2);
         QTRY_VERIFY_WITH_TIMEOUT(sendAgainChoice(publish), 40000);
-        QVERIFY(publishWaits(publish));
+        QTRY_VERIFY(publishWaits(publish));
         QCOMPARE(requests("article.add"), 1);
         chooseToSendAgain(publish, 1);
         QTRY_COMPARE_WITH_TIMEOUT(articlesWithLink(dropped), 1, 10000);
