@@ -9,50 +9,10 @@
 #include "Platform/UI/UIExtras.h"
 #include "Platform/UI/UIGeometry.h"
 #include "Platform/UI/UITextInput.h"
-#include "Source/Views/PublicController/BXSendAgain.h"
-
-#include <QAbstractButton>
-#include <QEvent>
 
 namespace {
 const char *const kTextFrame = "commentTextFrame";
 const double kNoteHeight = 16;
-const QString kCommentAdd = QStringLiteral("article.comment_add");
-
-// While `asks` holds, a tap on the send button asks first: the user's word lets the held comment go
-// (`letGo`) and then the tap goes on to the screen's send; it is eaten otherwise.
-class AskBeforeSend : public QObject
-{
-public:
-    AskBeforeSend(QObject *parent, std::function<bool()> asks, std::function<void()> letGo)
-        : QObject(parent)
-        , m_asks(std::move(asks))
-        , m_letGo(std::move(letGo))
-    {
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        const QEvent::Type type = event->type();
-        if ((type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick)
-            || !m_asks())
-            return false;
-        if (type == QEvent::MouseButtonRelease) {
-            QPointer<QAbstractButton> send(qobject_cast<QAbstractButton *>(watched));
-            BXconfirmSendAgain([send, letGo = m_letGo] {
-                letGo();
-                if (send)
-                    send->click();
-            });
-        }
-        return true;
-    }
-
-private:
-    std::function<bool()> m_asks;
-    std::function<void()> m_letGo;
-};
 }
 
 BXCommentBar BXCommentBar::make(QWidget *parent, const QRectF &frame, double textY, double sendY,
@@ -131,29 +91,12 @@ BXKeptComment::BXKeptComment(QObject *owner, UIView *bar, UITextView *text)
     // Another text is another comment: 发送 sends it.
     if (text)
         connect(text, &UITextView::textChanged, this, [this] { drawSend(); });
-    // A held comment nothing can settle (another device's look-alike): 发送 asks, and sends it at the
-    // user's word.
-    auto params = [this] {
-        BXParamDic p;
-        p.insert(QStringLiteral("id"), m_article);
-        p.insert(QStringLiteral("content"), m_text ? m_text->text() : QString());
-        return p;
-    };
-    if (auto *send = bar ? bar->findChild<UIButton *>(QStringLiteral("btnSubmitCommemt_")) : nullptr)
-        send->installEventFilter(new AskBeforeSend(
-            this, [this, params] { return m_waiting && m_article && BXOutbox::undecidable(kCommentAdd, params()); },
-            [params] { BXOutbox::sendAnyway(kCommentAdd, params()); }));
     BXUnknownWrites::observe(this, [this](const BXChange &record, bool known) {
-        if (!m_waiting || record.kind != BXChangeKind::Comment || record.id != m_article
+        if (!known || !m_waiting || record.kind != BXChangeKind::Comment || record.id != m_article
             || !record.info.value(QStringLiteral("created")).toBool()
             || record.info.value(QStringLiteral("match")).toMap().value(QStringLiteral("content")).toString()
                    != m_words.trimmed())
             return;
-        // Still unknown: whether it can still be settled may have changed.
-        if (!known) {
-            drawSend();
-            return;
-        }
         m_waiting = false;
         BXCommentBar::setNote(m_bar, QString());
         drawSend();
@@ -222,9 +165,8 @@ void BXKeptComment::drawSend()
     BXParamDic params;
     params.insert(QStringLiteral("id"), m_article);
     params.insert(QStringLiteral("content"), m_text->text());
-    // One nothing can settle stays on: a tap asks before it sends (AskBeforeSend).
-    const bool held = m_waiting && m_article && !BXOutbox::heldNote(kCommentAdd, params).isEmpty()
-                      && !BXOutbox::undecidable(kCommentAdd, params);
+    const bool held = m_waiting && m_article
+                      && !BXOutbox::heldNote(QStringLiteral("article.comment_add"), params).isEmpty();
     if (held) {
         send->setEnabled(false);
         m_sendOff = true;
