@@ -58,7 +58,7 @@ std::optional<bool> QVShareOutbox::holdsBack(const QString &link, const QString 
         return std::nullopt;
     // As Quiv tells one publish from another: the link and the magazine it goes into.
     return std::any_of(kept.begin(), kept.end(), [&](const OutboxWrite &w) {
-        return w.id != except && !m_leaving.contains(w.id) && w.rel == kAdd && w.param(QStringLiteral("url")).toString().trimmed() == link.trimmed()
+        return w.id != except && !m_leaving.contains(w.id) && !w.notes.contains(OutboxStore::kMadeNote) && w.rel == kAdd && w.param(QStringLiteral("url")).toString().trimmed() == link.trimmed()
                && w.param(QStringLiteral("magazine")).toString().trimmed().toLongLong() == into && into;
     });
 }
@@ -112,11 +112,18 @@ void QVShareOutbox::keep(const QUrl &address, const QList<QPair<QString, QString
     });
 }
 
-void QVShareOutbox::answered(qint64 id)
+void QVShareOutbox::answered(qint64 id, qint64 made)
 {
     if (!m_keeper || id <= 0)
         return;
     m_leaving.insert(id);
+    if (made > 0)
+        for (OutboxWrite &w : m_kept)
+            if (w.id == id) {
+                w.notes.insert(OutboxStore::kMadeNote, double(made));
+                m_keeper->update(w);
+                return;
+            }
     m_keeper->remove(id);
 }
 

@@ -41,8 +41,11 @@ public:
     // go), on `context`'s thread.
     void keep(const QUrl &address, const QList<QPair<QString, QString>> &fields, const QList<qint64> &before, QObject *context,
               std::function<void(qint64 id)> done);
-    // Its answer came and was handled / no answer came after it may have reached the service.
-    void answered(qint64 id);
+    // Its answer came and was handled / no answer came after it may have reached the service. An
+    // answer that names the article it made (`made`) leaves the row in the store, marked with it, so
+    // Quiv knows that row of the user's articles as this post and not as one of its own lost publishes
+    // (Quiv takes the row out once it has read it); any other answer takes the row out.
+    void answered(qint64 id, qint64 made = 0);
     void unknown(qint64 id);
 
     static QString programName();

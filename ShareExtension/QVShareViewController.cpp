@@ -581,7 +581,8 @@ void QVShareViewController::send(const QUrl &url, const QList<QPair<QString, QSt
             outbox()->unknown(kept);
             sayUnknown(true);
         } else {
-            outbox()->answered(kept);
+            const bool posted = a.httpOk() && a.isJson && a.sysStatus() == 1 && a.apiStatus() == 1;
+            outbox()->answered(kept, posted ? OutboxStore::recordId(a.data().value(QStringLiteral("id"))) : 0);
             if (!a.httpOk() || !a.isJson || a.sysStatus() != 1) {
                 m_outcome = PostOutcome::Failed;
                 showHud(HudKind::Error, info.isEmpty() ? kLoadFailed : info, hideAfter);

@@ -363,6 +363,11 @@ void OutboxStore::eachRow(const QJsonValue &v, const QStringList &fields, const 
     walk(v, fields, 0, budget, visit);
 }
 
+qint64 OutboxStore::recordId(const QJsonValue &v)
+{
+    return std::max<qint64>(0, idOf(v).value_or(0));
+}
+
 QList<qint64> OutboxStore::rowIds(const QJsonValue &v, const QStringList &fields)
 {
     QList<qint64> out;

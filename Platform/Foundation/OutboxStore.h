@@ -97,6 +97,12 @@ public:
     // walk; rowIds gives their ids, each once.
     static void eachRow(const QJsonValue &v, const QStringList &fields, const std::function<void(const QJsonObject &, qint64 id)> &visit);
     static QList<qint64> rowIds(const QJsonValue &v, const QStringList &fields);
+    // A record's id as an answer gives it (a whole number, or the text of one); 0 when it is none.
+    static qint64 recordId(const QJsonValue &v);
+
+    // The note of a write whose answer named the record it made (its id): the row stays a moment so
+    // that the other program knows that record as this write's, and takes the row out once read.
+    static constexpr QLatin1String kMadeNote{"made"};
 
     // A row larger than this is not kept; at most this many are.
     static constexpr int kMaxRowBytes = 64 * 1024;

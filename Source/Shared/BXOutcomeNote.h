@@ -1,5 +1,6 @@
 #pragma once
 #include <QList>
+#include <functional>
 
 class QString;
 class QWidget;
@@ -19,6 +20,10 @@ QWidget *show(QWidget *view, const QString &text, const QList<QWidget *> &form, 
 // height and the sheet grows by as much, so its list keeps the room of every row. Its owner places
 // it again from its new height. Hidden, they go back where they were and the sheet's height with them.
 QWidget *showInSheet(QWidget *sheet, const QString &text, double top);
+// Under the sentence shown in `view`, a choice the user may make: `why` it is offered, and a button
+// reading `label` (named "outcomeChoice") that runs `chosen`; an empty `label` takes it away. The
+// band grows by its row and the form follows.
+void offer(QWidget *view, const QString &why, const QString &label, std::function<void()> chosen);
 void hide(QWidget *view);
 // The sentence shown in `view`, empty when none shows.
 QString said(const QWidget *view);

@@ -215,7 +215,8 @@ class TestHeldForms : public QObject, public ShellJourney
         for (QWidget *w : screen->view()->findChildren<QWidget *>()) {
             const bool control = qobject_cast<QLineEdit *>(w) || qobject_cast<QPlainTextEdit *>(w) || qobject_cast<UIButton *>(w)
                                  || qobject_cast<UITableViewCell *>(w) || qobject_cast<QVReleaseArticleViewItem *>(w);
-            if (!control || !w->isVisibleTo(window))
+            // The note's own choice (send again) is part of it.
+            if (!control || !w->isVisibleTo(window) || band->isAncestorOf(w))
                 continue;
             QRect visible(w->mapTo(window, QPoint(0, 0)), w->size());
             for (QWidget *p = w->parentWidget(); p && p != window; p = p->parentWidget())

@@ -77,8 +77,12 @@ struct Unknown {
         QString last;            // the last row's time
         QString olderThan;       // the time of the first row listed before the write
         bool holdsIt = false;    // read down past a row older than that: a record made would be above
-        bool doubt = false;      // above that, a new row that may be the record, showing it otherwise
+        QString newestBefore;    // the newest time of a row listed before the write
+        QStringList doubts;      // the times of new rows that may be the record, showing it otherwise
     } walk = {};
+    // Its list read as far as a record made by it would be listed, with a new row of the user's there
+    // that may be it and may not: nothing the service shows can settle it.
+    bool undecided = false;
 };
 
 QList<Unknown> &unknowns()
@@ -261,6 +265,15 @@ bool holdsList(const QString &read, QSet<qint64> *ids = nullptr)
                 ids->unite(it.value());
         }
     return held;
+}
+
+// Lists a record was made in since this run read them, by an accepted write whose answer did not name
+// it (a comment): the list read asked from the write on (the value) that names it again, a new
+// record of that list reads its first page before it goes, so that row counts as one there before.
+QHash<QString, quint64> &staleLists()
+{
+    static QHash<QString, quint64> lists;
+    return lists;
 }
 
 // The lists this run saw record `id` of `kind` in: where its deletion shows.
@@ -554,7 +567,8 @@ void keepHeldRows(const QString &rel, const BXParamDic &params)
 // would have kept (a read, an account write, or a new record it could not tell in a list).
 QList<Unknown> fromRow(const OutboxWrite &w, quint64 write)
 {
-    if (BXWrites::effectOf(w.rel) != BXWrites::Effect::Changes || BXCDataHelper::isAccountWrite(w.rel))
+    if (BXWrites::effectOf(w.rel) != BXWrites::Effect::Changes || BXCDataHelper::isAccountWrite(w.rel)
+        || w.notes.contains(OutboxStore::kMadeNote))
         return {};
     const BXParamDic params = paramsOf(w);
     const QString idKey = w.notes.value(QStringLiteral("idKey")).toString();
@@ -591,6 +605,19 @@ QList<Unknown> fromRow(const OutboxWrite &w, quint64 write)
         out << u;
     }
     return out;
+}
+
+// Whether `w` is a write another program kept whose answer named the record it made (a post of the
+// share sheet): that record is then known as its own, and no lost write's of this run. Its row has
+// said what it had to; the caller takes it out.
+bool madeElsewhere(const OutboxWrite &w)
+{
+    if (!w.notes.contains(OutboxStore::kMadeNote))
+        return false;
+    if (const qint64 made = OutboxStore::recordId(w.notes.value(OutboxStore::kMadeNote)))
+        BXUnknownWrites::writeAccepted(w.rel, paramsOf(w), w.href, w.notes.value(QStringLiteral("idKey")).toString(),
+                                       QJsonObject{{QStringLiteral("id"), double(made)}});
+    return true;
 }
 
 // `known`: the service has said; `made`: whether the record was made (or is gone).
@@ -743,8 +770,10 @@ bool walkHoldsIt(Unknown &u, const Page &page, const std::function<bool(const QJ
         if (!time.match(at).hasMatch() || (!w.last.isEmpty() && at > w.last))
             w.ordered = false;
         w.last = at;
+        if (u.before.contains(id) && time.match(at).hasMatch() && at > w.newestBefore)
+            w.newestBefore = at;
         if (mayBeIt && !w.holdsIt && mayBeIt(row, id))
-            w.doubt = true;
+            w.doubts << (time.match(at).hasMatch() ? at : QString());
         if (!w.ordered)
             continue;
         if (!w.olderThan.isEmpty() && at < w.olderThan)
@@ -752,7 +781,14 @@ bool walkHoldsIt(Unknown &u, const Page &page, const std::function<bool(const QJ
         if (w.olderThan.isEmpty() && u.before.contains(id))
             w.olderThan = at;
     }
-    return !w.doubt && (page.last || (w.ordered && w.holdsIt));
+    // A row older than one listed before the write went was there before it, wherever the list puts
+    // it (a page this run never read before the write): it is not the record.
+    const bool doubt = std::any_of(w.doubts.begin(), w.doubts.end(), [&w](const QString &at) {
+        return at.isEmpty() || w.newestBefore.isEmpty() || at >= w.newestBefore;
+    });
+    const bool whole = page.last || (w.ordered && w.holdsIt);
+    u.undecided = whole && doubt;
+    return whole && !doubt;
 }
 
 // Whether an answer of read `key` names another record than the one asked for: the record a read
@@ -830,7 +866,7 @@ std::optional<ListRead> listToReadFirst(const QString &rel, const BXParamDic &pa
     for (const Outcome &o : outcomesOf(rel, params, href, idKey)) {
         if (o.field != kCreated)
             continue;
-        if (std::any_of(o.reads.begin(), o.reads.end(), [](const QString &r) { return holdsList(r); }))
+        if (std::any_of(o.reads.begin(), o.reads.end(), [](const QString &r) { return holdsList(r) && !staleLists().contains(r); }))
             return std::nullopt;
         for (const QString &read : o.reads) {
             const BXActionPtr action = launchAction(read.section(QLatin1Char('#'), 0, 0));
@@ -873,6 +909,22 @@ void readFirst(const ListRead &read, std::function<void(bool ok, bool gone, cons
 void later(std::function<void()> fn)
 {
     QMetaObject::invokeMethod(BXApiHelper::defaultBXApiHelper(), std::move(fn), Qt::QueuedConnection);
+}
+
+// Whether an answer is the service's envelope: an object whose "sys_status" is a status (a whole
+// number, or the text of one) and, when it is 1, whose "api_status" is one too. Anything else ({}, a
+// page, a status of another type) is not the service's word on a write.
+bool isEnvelope(const QJsonValue &value)
+{
+    static const QRegularExpression digits(QStringLiteral("^-?[0-9]{1,10}$"));
+    auto isStatus = [](const QJsonValue &v) {
+        return (v.isDouble() && wholeNumber(v)) || (v.isString() && digits.match(v.toString()).hasMatch());
+    };
+    const QJsonObject o = value.toObject();
+    const QJsonValue sys = o.value(QStringLiteral("sys_status"));
+    if (!value.isObject() || !isStatus(sys))
+        return false;
+    return BXValue(sys).statusValue() != 1 || isStatus(o.value(QStringLiteral("api_status")));
 }
 
 // A parameter a write must never leave in a file: a password or a code.
@@ -986,9 +1038,30 @@ void sendKept(const TicketPtr &t, const BXActionPtr &action, const BXParamDic &p
         if (failure)
             failure(text);
     };
+    // No answer, or none of the service's: the write may have been made all the same, so what it
+    // names is asked again, and the sender is told the outcome is unknown, never that it failed (a
+    // quiet write of a form as well, though nothing can be asked). One that never got to the service
+    // (refused connection, no such host) failed like one never sent.
+    auto lost = [t, unanswered, toldUnknown](const QString &text, bool reached) {
+        if (t->effect == BXWrites::Effect::Changes) {
+            std::optional<BXUnknownWrites::NeverSent> neverSent;
+            if (!reached)
+                neverSent.emplace();
+            g_ticket = t.get();
+            BXWrites::announceUnknown(t->rel, t->params, t->href, t->idKey);
+            g_ticket = nullptr;
+        }
+        unanswered(toldUnknown && reached ? BXUnknownWrites::outcomeText(t->rel) : text);
+    };
     RequestNewService::defaultService()->doRequestWithBXAction(
         action, params, files,
-        [t, r, answered, unanswered](const QJsonValue &value) {
+        [t, r, answered, unanswered, lost, toldUnknown](const QJsonValue &value) {
+            // An answer that is not the service's envelope ({}, a status of another type) says nothing
+            // of the write: its outcome is unknown, as with no answer, and a list settles it.
+            if (toldUnknown && !t->accountWrite && !isEnvelope(value)) {
+                lost(kBadData, true);
+                return;
+            }
             BXApiHelper *api = BXApiHelper::defaultBXApiHelper();
             const BXSysFailureBlock sysFailure = [r, answered](int status, const QString &info) {
                 if (r.sysFailure)
@@ -1029,22 +1102,7 @@ void sendKept(const TicketPtr &t, const BXActionPtr &action, const BXParamDic &p
                 BXWrites::announce(t->rel, t->params, t->href, res->data(), BXWrites::Turn::AfterSender, t->idKey);
             answered();
         },
-        [t, unanswered, started, toldUnknown](const QString &text) {
-            // No answer: the write may have been made all the same, so what it names is asked again,
-            // and the sender is told the outcome is unknown, never that it failed (a quiet write of a
-            // form as well, though nothing can be asked). One that never got to the service (refused
-            // connection, no such host) failed like one never sent.
-            const bool reached = *started && !HttpClient::handingUnreached();
-            if (t->effect == BXWrites::Effect::Changes) {
-                std::optional<BXUnknownWrites::NeverSent> neverSent;
-                if (!reached)
-                    neverSent.emplace();
-                g_ticket = t.get();
-                BXWrites::announceUnknown(t->rel, t->params, t->href, t->idKey);
-                g_ticket = nullptr;
-            }
-            unanswered(toldUnknown && reached ? BXUnknownWrites::outcomeText(t->rel) : text);
-        });
+        [started, lost](const QString &text) { lost(text, *started && !HttpClient::handingUnreached()); });
     if (startWatch)
         QObject::disconnect(startWatch);
 }
@@ -1166,6 +1224,34 @@ QString heldNote(const QString &rel, const BXParamDic &params, const QString &hr
     return {};
 }
 
+bool undecidable(const QString &rel, const BXParamDic &params, const QString &href, const QString &idKey)
+{
+    if (BXHeldWrites::keptWithWhatWasSent(rel))
+        return !BXHeldWrites::keptNote(rel, params).isEmpty();
+    if (BXHeldWrites::keptHere(rel) || BXWrites::effectOf(rel) != BXWrites::Effect::Changes)
+        return false;
+    const QList<Outcome> outcomes = outcomesOf(rel, params, href, idKey);
+    return std::any_of(outcomes.begin(), outcomes.end(), [](const Outcome &o) {
+        return o.field == kCreated && std::any_of(unknowns().begin(), unknowns().end(), [&o](const Unknown &u) { return same(u, o) && u.undecided; });
+    });
+}
+
+void sendAnyway(const QString &rel, const BXParamDic &params, const QString &href, const QString &idKey)
+{
+    if (!undecidable(rel, params, href, idKey))
+        return;
+    if (BXHeldWrites::keptWithWhatWasSent(rel)) {
+        // As if its answer had come: its kept row goes.
+        BXHeldWrites::answered(rel, params);
+        keepHeldRows(rel, params);
+        return;
+    }
+    for (const Outcome &o : outcomesOf(rel, params, href, idKey))
+        for (qsizetype i = unknowns().size() - 1; i >= 0; --i)
+            if (same(unknowns().at(i), o) && unknowns().at(i).undecided)
+                settle(i, false);
+}
+
 void takeInOthers()
 {
     OutboxStore *outbox = store();
@@ -1187,6 +1273,9 @@ void takeInOthers()
     const quint64 asOf = BXWrites::markUnknownWrites();
     for (const OutboxWrite &w : others)
         takeIn(w, asOf, true);
+    for (const OutboxWrite &w : others)
+        if (madeElsewhere(w))
+            takeOut(w.id);
 }
 
 }
@@ -1357,10 +1446,11 @@ void writeAccepted(const QString &rel, const BXParamDic &params, const QString &
         if (o.field != kCreated)
             continue;
         const qint64 named = BXValue(data.toObject().value(QStringLiteral("id"))).longLongValue();
-        if (named)
-            for (const QString &r : o.reads)
-                if (rowsSeen()[r].size() < kSeenKept)
-                    rowsSeen()[r].insert(named);
+        for (const QString &r : o.reads)
+            if (!named)
+                staleLists().insert(r, BXReads::writesAccepted() + 1);
+            else if (auto seen = rowsSeen().find(r); seen != rowsSeen().end() && seen->size() < kSeenKept)
+                seen->insert(named);
         for (Unknown &u : unknowns()) {
             if (u.field != kCreated || same(u, o) || !readsMeet(u.reads, o.reads))
                 continue;
@@ -1436,7 +1526,15 @@ void listRead(const BXReadKey &key, const BXParamDic &params, const QString &hre
     // An answer that names another record than the one asked for is no read of this list.
     if (shape == rowShapes().constEnd() || answersAnother(key, data))
         return;
+    // What the share sheet kept meanwhile first: a post it made is known as its own, not as a row
+    // that may be a lost write's.
+    BXOutbox::takeInOthers();
     const Page page = pageOf(params, href, data, *shape);
+    if (page.number == 1 && !page.filtered) {
+        const auto stale = staleLists().constFind(readText(key));
+        if (stale != staleLists().constEnd() && key.asked >= stale.value())
+            staleLists().erase(stale);
+    }
     QSet<qint64> &seen = rowsSeen()[readText(key)];
     for (const auto &[id, row] : page.rows)
         if (seen.size() < kSeenKept)
@@ -1473,8 +1571,12 @@ void listRead(const BXReadKey &key, const BXParamDic &params, const QString &hre
         auto mayBeIt = [&u, &holder, counted](const QJsonObject &row, qint64 id) {
             return !u.excluded.contains(id) && byTheUser(row) && showsMatch(row, holder) && !(counted && showsMatch(row, u.match));
         };
+        const bool wasUndecided = u.undecided;
         if (walkHoldsIt(u, page, mayBeIt))
             settle(i, false);
+        else if (u.undecided && !wasUndecided)
+            // Still unknown, and now known to stay so: the forms that hold it offer the user's choice.
+            tell(u, false);
     }
 }
 
@@ -1528,6 +1630,7 @@ void forgetAll()
 {
     const QList<Unknown> all = std::exchange(unknowns(), {});
     rowsSeen().clear();
+    staleLists().clear();
     described().clear();
     // The store keeps every write for the account that made it, to be waited for again at its next
     // sign-in; this run forgets them but those on their way (their answer takes them out) and those
@@ -1550,6 +1653,7 @@ void resetForTests()
 {
     unknowns().clear();
     rowsSeen().clear();
+    staleLists().clear();
     described().clear();
     knownRows().clear();
     inFlight().clear();
@@ -1599,6 +1703,9 @@ void takeInRead(const std::shared_ptr<KeptRead> &read, qsizetype from, bool sign
             continue;
         if (takeInHeld(w))
             continue;
+        // Another program's answered write: taken in after the lost writes, below.
+        if (w.notes.contains(OutboxStore::kMadeNote))
+            continue;
         if (fromRow(w, asOf).isEmpty()) {
             passedOver << w.id;
         } else if (!belongsTo(w, account)) {
@@ -1609,6 +1716,12 @@ void takeInRead(const std::shared_ptr<KeptRead> &read, qsizetype from, bool sign
         }
     }
     g_restoring = false;
+    // After the lost writes: the records other programs' answered writes made are none of theirs.
+    if (signedIn && to == read->writes.size())
+        for (const OutboxWrite &w : read->writes)
+            if (!BXCDataHelper::isAccountWrite(w.rel) && !knownRows().contains(w.id) && !leaving().contains(w.id)
+                && belongsTo(w, account) && madeElsewhere(w))
+                passedOver << w.id;
     // The screens are up: the ones showing what they name are told (on the next turn, as a write's
     // lost answer is), and ask.
     if (!taken.isEmpty())

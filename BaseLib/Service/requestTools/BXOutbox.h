@@ -37,6 +37,15 @@ void send(const BXActionPtr &action, const BXParamDic &params, const BXParamDic 
 // is this same query). It takes in the posts sendToQuiv kept meanwhile.
 QString heldNote(const QString &rel, const BXParamDic &params, const QString &href = QString(), const QString &idKey = QString());
 
+// Whether that write is held back and nothing the service shows can settle it: a feedback (no list
+// shows one), or a new record whose list was read as far as it would be listed, with a new row of
+// the user's there that may be it and may not (another device's look-alike). Its form says so and
+// offers to send it all the same, at the user's explicit word (sendAnyway).
+bool undecidable(const QString &rel, const BXParamDic &params, const QString &href = QString(), const QString &idKey = QString());
+// The user chose to send such a write all the same: it is held back no more (taken as not made, its
+// kept row out of the store), and the next send of it goes out. Does nothing to any other write.
+void sendAnyway(const QString &rel, const BXParamDic &params, const QString &href = QString(), const QString &idKey = QString());
+
 // Takes in the writes another program (sendToQuiv) kept since this run last looked: each is unknown
 // here from now on, as if this run had sent it, until a read settles it. Cheap when nothing changed.
 void takeInOthers();

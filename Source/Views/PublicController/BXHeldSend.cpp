@@ -1,10 +1,13 @@
 #include "Source/Views/PublicController/BXHeldSend.h"
+#include "Source/Views/PublicController/BXSendAgain.h"
 
 #include "BaseLib/Service/requestTools/BXOutbox.h"
 #include "BaseLib/Service/requestTools/BXQuietReads.h"
 #include "BaseLib/Service/requestTools/BXUnknownWrites.h"
 #include "BaseLib/Tool/DataStore/BXCDataHelper.h"
 #include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/UI/UIAlertView.h"
+#include "Source/Category/UIViewBUIView.h"
 #include "Source/Core/LoginAndRegister/Controller/BXAccountSession.h"
 #include "Source/Shared/BXOutcomeNote.h"
 #include "Source/Views/BXUnknownState.h"
@@ -116,12 +119,54 @@ bool BXHeldSend::refresh(bool formChanged)
         else
             BXshowOutcomeNote(m_screen, note);
     }
+    // Nothing the service shows can settle it: the user may send it all the same.
+    if (!note.isEmpty() && m_screen->isViewLoaded()) {
+        const bool undecided = BXOutbox::undecidable(write->rel, write->params, write->href, write->idKey);
+        BXOutcomeNote::offer(m_screen->view(), undecided ? QStringLiteral("无法确认是否已送达") : QString(),
+                             undecided ? sendAgainText() : QString(), [this] { askToSendAgain(); });
+    }
     if (m_drawn)
         m_drawn(held());
     m_asks->update();
     if (settled && m_settled)
         m_settled();
     return held();
+}
+
+QString BXHeldSend::sendAgainText()
+{
+    return QStringLiteral("仍要发送");
+}
+
+void BXconfirmSendAgain(std::function<void()> confirmed)
+{
+    auto *alert = new UIAlertView(QStringLiteral("无法确认结果"),
+                                  QStringLiteral("无法确认上次是否已经送达，再次发送可能会重复。"), nullptr,
+                                  QStringLiteral("取消"), {BXHeldSend::sendAgainText()});
+    showWithCompletionHandler(alert, [confirmed = std::move(confirmed)](int index) {
+        if (index == 1 && confirmed)
+            confirmed();
+    });
+}
+
+void BXHeldSend::askToSendAgain()
+{
+    QPointer<BXHeldSend> self(this);
+    BXconfirmSendAgain([self] {
+        if (self)
+            self->sendAgain();
+    });
+}
+
+void BXHeldSend::sendAgain()
+{
+    // What the form would send now, if it is still the write nothing can settle.
+    const std::optional<Write> write = m_write ? m_write() : std::nullopt;
+    const bool letGo = write && BXOutbox::undecidable(write->rel, write->params, write->href, write->idKey);
+    if (letGo)
+        BXOutbox::sendAnyway(write->rel, write->params, write->href, write->idKey);
+    if (!refresh(true) && letGo && m_sendAgain)
+        m_sendAgain();
 }
 
 void BXshowOutcomeNote(BXCustomViewController *screen, const QString &text)

@@ -37,6 +37,11 @@ public:
     // is not an account write (the account read settles those).
     void setAsk(std::function<void()> ask) { m_ask = std::move(ask); }
     void setSettled(std::function<void()> settled) { m_settled = std::move(settled); }
+    // A held write that nothing the service shows can settle (BXOutbox::undecidable) is offered to be
+    // sent all the same: the note's choice "仍要发送", confirmed in an alert, lets it go and then
+    // runs `send` (the form's own send), so the user's explicit word is what sends it again.
+    void setSendAgain(std::function<void()> send) { m_sendAgain = std::move(send); }
+    static QString sendAgainText();
     // The form changed: whether its write is held now.
     bool update();
     bool held() const { return !m_note.isEmpty(); }
@@ -50,12 +55,15 @@ private:
     void later();
     bool shows() const;
     void askNow();
+    void askToSendAgain();
+    void sendAgain();
 
     QPointer<BXCustomViewController> m_screen;
     std::function<std::optional<Write>()> m_write;
     std::function<void(bool)> m_drawn;
     std::function<void()> m_ask;
     std::function<void()> m_settled;
+    std::function<void()> m_sendAgain;
     BXAskWhileUnknown *m_asks = nullptr;
     QObject *m_asker = nullptr;
     std::optional<Write> m_last;

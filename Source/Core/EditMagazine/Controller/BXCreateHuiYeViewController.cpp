@@ -135,6 +135,10 @@ void BXCreateHuiYeViewController::viewHasBeenLoad()
             if (self)
                 self->drawCreate();
         });
+    m_held->setSendAgain([self] {
+        if (self)
+            self->onClickDone();
+    });
     // While it is held and the form shows, the user's magazines are asked: they say whether it was made.
     m_held->setAsk([] {
         BXLunchPtr lunch = BXApiHelper::defaultBXApiHelper()->bxLunch();

@@ -121,6 +121,8 @@ QVReleaseArticleViewController::QVReleaseArticleViewController(QObject *parent)
     // knows: said, and ✓ off.
     m_addHeld = new BXHeldSend(
         this, [this] { return addWrite(); }, [this](bool) { drawDone(); });
+    // Sent all the same at the user's word, when nothing can say whether it was made.
+    m_addHeld->setSendAgain([this] { onClickDone(); });
 }
 
 QVReleaseArticleViewController::~QVReleaseArticleViewController()

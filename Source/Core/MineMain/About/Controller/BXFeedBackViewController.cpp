@@ -114,6 +114,11 @@ void BXFeedBackViewController::viewHasBeenLoad()
             UI::setBackgroundColor(self->doneBtn_, held ? QColor(0xC7, 0xC7, 0xC7) : QColor(255, 70, 70));
             self->doneBtn_->update();
         });
+    // No list shows a feedback: one whose outcome is unknown is sent again only at the user's word.
+    m_held->setSendAgain([self] {
+        if (self)
+            self->onClickDone();
+    });
     connect(contentTextView_, &QPlainTextEdit::textChanged, this, [this] { updateDoneButton(); });
     connect(mobileTextField_, &QLineEdit::textChanged, this, [this] { updateDoneButton(); });
     updateDoneButton();
@@ -180,7 +185,7 @@ void BXFeedBackViewController::onClickDone()
                                      }),
         sysFailureMessage(),
         // No answer: the feedback may have arrived. The form keeps it with the note, and 提交 stays
-        // off until the user writes something else.
+        // off until the user writes something else or chooses to send it again.
         BXAccountReply::failedOrNoted(this, [self](bool) {
             if (self)
                 self->updateDoneButton();

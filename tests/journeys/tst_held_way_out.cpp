@@ -1,0 +1,332 @@
+// Every held write has a way out, in the whole shell against the development world: a new record
+// whose answer never came is not taken for a row that cannot be it (one older than the write on a page
+// never read before it, the user's own comment answered before it, the share sheet's post), so the
+// list read as far as it goes says "not made" and the next tap sends it once; an answer that is not
+// the service's envelope leaves a write unknown until the list says; and where nothing can say (a
+// feedback, another device's look-alike) the form offers to send it again at the user's word.
+#include "BaseLib/Service/requestTools/BXOutcomeText.h"
+#include "BaseLib/Service/requestTools/BXUnknownWrites.h"
+#include "Platform/UI/UIAlertView.h"
+#include "Platform/UI/UITextInput.h"
+#include "Source/Core/EditMagazine/Controller/BXCreateHuiYeViewController.h"
+#include "Source/Core/MineMain/About/Controller/BXFeedBackViewController.h"
+#include "Source/Shared/BXOutcomeNote.h"
+#include "Source/Views/PublicController/BXHeldSend.h"
+#include "tests/journeys/LostWriteScreens.h"
+#include "tests/support/ClientAnswers.h"
+
+#include <QApplication>
+#include <QJsonObject>
+#include <QPlainTextEdit>
+#include <QtTest>
+
+namespace {
+using ReloadPlace::pathOf;
+
+const QString kFeedbackText = QStringLiteral("连接断在半路的意见");
+}
+
+class TestHeldWayOut : public QObject, public LostWriteScreens
+{
+    Q_OBJECT
+
+    // The choice the form's note offers, when it offers one.
+    static UIButton *sendAgainChoice(UIViewController *screen)
+    {
+        auto *choice = screen->view()->findChild<UIButton *>(QStringLiteral("outcomeChoice"));
+        return choice && UI::isVisibleInTree(choice) ? choice : nullptr;
+    }
+    // The choice, then the alert that says the outcome cannot be known and its button `index`
+    // (0: 取消, 1: 仍要发送).
+    static void chooseToSendAgain(UIViewController *screen, int index)
+    {
+        UIButton *choice = sendAgainChoice(screen);
+        QVERIFY(choice);
+        QCOMPARE(choice->title(), BXHeldSend::sendAgainText());
+        tap(choice);
+        QTRY_VERIFY(UIAlertView::topAlert());
+        QVERIFY(UIAlertView::topAlert()->message().contains(QStringLiteral("无法确认")));
+        clickAlert(index);
+        settle();
+    }
+    // "我的荟页" read page after page to its end, as the user scrolls it.
+    BXMyHuiYeViewController *myMagazinesToTheEnd()
+    {
+        BXMyHuiYeViewController *mine = myMagazines();
+        UIPullingTableView *table = mine->tableView();
+        for (int page = 0; page < 20 && !table->reachedTheEnd(); ++page) {
+            [&] { QTRY_VERIFY_WITH_TIMEOUT(!table->isRefreshing() && !table->isLoadingMore(), 10000); }();
+            table->launchLoadingMore();
+            [&] { QTRY_VERIFY_WITH_TIMEOUT(!table->isLoadingMore(), 10000); }();
+            settle();
+        }
+        [&] { QVERIFY2(table->reachedTheEnd(), "我的荟页 not read to its end"); }();
+        return mine;
+    }
+    BXCreateHuiYeViewController *createForm()
+    {
+        tap(find<UIButton>(myMagazines(), "createHuiYeBtn"));
+        return shown<BXCreateHuiYeViewController>(3);
+    }
+    int magazinesTitled(const QString &title) { return m_world->count("SELECT count(*) FROM magazines WHERE title = ?", {title}); }
+    int commentsSaying(const QString &text) { return m_world->count("SELECT count(*) FROM comments WHERE content = ? AND user = ?", {text, me()}); }
+
+private Q_SLOTS:
+    void init() { startTest(); }
+    void cleanup()
+    {
+        closeAlerts();
+        endTest();
+    }
+
+    // A magazine dropped before the service took it, by a user with more magazines than the first page
+    // of 我的荟页 (the only page read before the write): after a start, the list read to its end says it
+    // was not made (the later pages' magazines are older than the write), and 创建 sends it once.
+    void aCreateUnderTwoPagesOfMagazinesGoesOnce_data() { sizes(); }
+    void aCreateUnderTwoPagesOfMagazinesGoesOnce()
+    {
+        launch(true);
+        for (int i = 1; i <= 6; ++i)
+            m_world->insert("INSERT INTO magazines (owner, title, created) VALUES (?,?,?)",
+                            {me(), QStringLiteral("旧荟页%1").arg(i), QStringLiteral("2020-01-0%1 08:00:00").arg(i)});
+        const QString title = QStringLiteral("第二页以后");
+        BXCreateHuiYeViewController *create = createForm();
+        create->Textfield_title_()->insert(title);
+        m_server->failFirst(pathOf("magazine.add"), 1, TestReply::closeUnanswered());
+        tap(create->createButton());
+        sentTimes("magazine.add", 1);
+        QTRY_COMPARE_WITH_TIMEOUT(BXOutcomeNote::said(create->view()), BXUnknownWrites::outcomeText("magazine.add"), 10000);
+        QCOMPARE(magazinesTitled(title), 0);
+
+        quitApp();
+        launch(false);
+        const std::shared_ptr<Settled> settled = watchSettles("magazine.add");
+        myMagazinesToTheEnd();
+        QTRY_COMPARE_WITH_TIMEOUT(settled->made, 0, 40000);
+        QCOMPARE(settled->key.value("title").toString(), title);
+
+        create = createForm();
+        create->Textfield_title_()->clear();
+        create->Textfield_title_()->insert(title);
+        QTRY_VERIFY(create->createButton()->isEnabled());
+        QVERIFY(BXOutcomeNote::said(create->view()).isEmpty());
+        tap(create->createButton());
+        sentTimes("magazine.add", 1);
+        QTRY_COMPARE_WITH_TIMEOUT(magazinesTitled(title), 1, 10000);
+    }
+
+    // A second comment dropped before the service took it, after the user's first comment on the
+    // article was answered (its answer names no comment): the first is the user's own answered write,
+    // not the lost one, so the comments say "not made" and the second goes once.
+    void aCommentAfterAnAnsweredOneGoesOnce_data() { sizes(); }
+    void aCommentAfterAnAnsweredOneGoesOnce()
+    {
+        launch(true);
+        const QString first = QStringLiteral("第一条评论"), second = QStringLiteral("第二条评论");
+        const std::shared_ptr<Settled> settled = watchSettles("article.comment_add");
+        homeScreen();
+        BXWenZhangInfoViewController *article = pushArticle(0, kArticle);
+        auto openBar = [article] {
+            if (!UI::isVisibleInTree(find(article, "commentBarView_")))
+                tap(find<UIButton>(article, "btnComment_"));
+            QTRY_VERIFY(UI::isVisibleInTree(find(article, "commentBarView_")));
+        };
+        openBar();
+        find<UITextView>(article, "textViewComment_")->insertPlainText(first);
+        tap(find<UIButton>(article, "btnSubmitCommemt_"));
+        sentTimes("article.comment_add", 1);
+        QCOMPARE(commentsSaying(first), 1);
+
+        openBar();
+        auto *box = find<UITextView>(article, "textViewComment_");
+        box->clear();
+        box->insertPlainText(second);
+        m_server->failFirst(pathOf("article.comment_add"), 1, TestReply::closeUnanswered());
+        tap(find<UIButton>(article, "btnSubmitCommemt_"));
+        sentTimes("article.comment_add", 2);
+        QCOMPARE(commentsSaying(second), 0);
+        // The article asks its comments by itself.
+        QTRY_COMPARE_WITH_TIMEOUT(settled->made, 0, 40000);
+        QCOMPARE(settled->key.value("content").toString(), second);
+        QTRY_COMPARE(barNote(article), QString());
+        openBar();
+        QCOMPARE(find<UITextView>(article, "textViewComment_")->toPlainText(), second);
+        QTRY_VERIFY(find<UIButton>(article, "btnSubmitCommemt_")->isEnabled());
+        tap(find<UIButton>(article, "btnSubmitCommemt_"));
+        sentTimes("article.comment_add", 3);
+        QCOMPARE(commentsSaying(second), 1);
+        QCOMPARE(commentsSaying(first), 1);
+    }
+
+    // A publish dropped before the service took it, then another link shared into the same magazine
+    // with the share sheet (answered): the sheet's post is its own, so the user's articles say the
+    // publish was not made, and ✓ sends it once.
+    void aPublishDroppedThenASheetPostGoesOnce_data() { sizes(); }
+    void aPublishDroppedThenASheetPostGoesOnce()
+    {
+        launch(true);
+        const QString dropped = QStringLiteral("https://blog.example.com/dropped-first"),
+                      shared = QStringLiteral("https://blog.example.com/shared-after");
+        const std::shared_ptr<Settled> settled = watchSettles("article.add");
+        QVReleaseArticleViewController *publish = publishForm(dropped);
+        m_server->failFirst(pathOf("article.add"), 1, TestReply::closeUnanswered());
+        publishIntoFirstMagazine(publish);
+        sentTimes("article.add", 1);
+        QTRY_VERIFY_WITH_TIMEOUT(publishWaits(publish), 10000);
+        QCOMPARE(articlesWithLink(dropped), 0);
+        {
+            Sheet sheet(shared);
+            sheet.choose(0);
+            tap(sheet.vc->doneButton());
+            QTRY_COMPARE_WITH_TIMEOUT(sheet.vc->postOutcome(), QVShareViewController::PostOutcome::Posted, 20000);
+            sheet.close();
+        }
+        QCOMPARE(articlesWithLink(shared), 1);
+
+        lookAtMyArticles();
+        QTRY_COMPARE_WITH_TIMEOUT(settled->made, 0, 40000);
+        QCOMPARE(settled->key.value("url").toString(), dropped);
+        selectTab(2);
+        QTRY_VERIFY_WITH_TIMEOUT(!publish->addUnknown(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(publish->doneButton()->isEnabled(), 10000);
+        tap(publish->doneButton());
+        QTRY_COMPARE_WITH_TIMEOUT(articlesWithLink(dropped), 1, 10000);
+        QVERIFY(waitForAnswers(QString(), 20000));
+        QCOMPARE(articlesWithLink(dropped), 1);
+        QCOMPARE(articlesWithLink(shared), 1);
+    }
+
+    // A publish the service stored, answered with something that is not its envelope: the outcome
+    // is unknown (never "failed", ✓ off), and the user's articles say it was made: one copy.
+    void aStoredPublishAnsweredWithoutTheEnvelopeIsHeld_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QString>("answer");
+        for (const char *answer : {"{}", "a status of another type", "a page with status 200"})
+            for (const auto &[name, size] : QList<QPair<QString, QSize>>{{"375x667", QSize(375, 667)}, {"320x480", QSize(320, 480)}})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QString::fromLatin1(answer), name))) << size << QString::fromLatin1(answer);
+    }
+    void aStoredPublishAnsweredWithoutTheEnvelopeIsHeld()
+    {
+        QFETCH(QString, answer);
+        launch(true);
+        const QString link = QStringLiteral("https://blog.example.com/answered-with-nothing");
+        const std::shared_ptr<Settled> settled = watchSettles("article.add");
+        QVReleaseArticleViewController *publish = publishForm(link);
+        const QString path = pathOf("article.add");
+        m_server->setAnswerFilter([path, answer](const TestRequest &req, TestReply &reply) {
+            if (req.path != path)
+                return;
+            if (answer == "{}")
+                reply = TestReply::json(QJsonObject());
+            else if (answer == "a status of another type")
+                reply = TestReply::json(QJsonObject{{"sys_status", true}, {"api_status", 1}, {"data", QJsonObject()}});
+            else
+                reply = TestReply::raw("<html><body>ok</body></html>", "text/html; charset=utf-8", 200);
+        });
+        publishIntoFirstMagazine(publish);
+        sentTimes("article.add", 1);
+        m_server->setAnswerFilter({});
+        QCOMPARE(articlesWithLink(link), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(publishWaits(publish), 10000);
+        tap(publish->doneButton());
+        QVERIFY(waitForAnswers(QString(), 20000));
+        QCOMPARE(requests("article.add"), 1);
+
+        lookAtMyArticles();
+        QTRY_COMPARE_WITH_TIMEOUT(settled->made, 1, 40000);
+        selectTab(2);
+        QTRY_VERIFY_WITH_TIMEOUT(!publish->addUnknown(), 10000);
+        // Made: not offered again.
+        QVERIFY(!publish->doneButton()->isEnabled());
+        QCOMPARE(requests("article.add"), 1);
+        QCOMPARE(articlesWithLink(link), 1);
+    }
+
+    // A feedback whose connection was cut before the service: no list can say whether it arrived, so
+    // every opening of 意见反馈 shows it held and offers to send it again; 取消 sends nothing, 仍要发送
+    // sends it once.
+    void aFeedbackCutBeforeTheServiceMaBeSentAgain_data() { sizes(); }
+    void aFeedbackCutBeforeTheServiceMaBeSentAgain()
+    {
+        launch(true);
+        const QString write = QStringLiteral("main.feedback");
+        auto open = [this] {
+            tap(find<UIButton>(signedInMeTab(), "fack_btn_"));
+            return shown<BXFeedBackViewController>(4);
+        };
+        BXFeedBackViewController *form = open();
+        find<QPlainTextEdit>(form, "contentTextView_")->insertPlainText(kFeedbackText);
+        find<QLineEdit>(form, "mobileTextField_")->insert(QStringLiteral("13800138000"));
+        m_server->failFirst(pathOf(write), 1, TestReply::closeUnanswered());
+        tap(find<UIButton>(form, "doneBtn_"));
+        sentTimes(write, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(BXOutcomeNote::said(form->view()), BXUnknownWrites::outcomeText(write), 10000);
+        QTRY_VERIFY(sendAgainChoice(form));
+        QVERIFY(!find<UIButton>(form, "doneBtn_")->isEnabled());
+
+        // Opened anew: still held, still offered.
+        back(4);
+        form = open();
+        QTRY_COMPARE_WITH_TIMEOUT(BXOutcomeNote::said(form->view()), BXUnknownWrites::outcomeText(write), 10000);
+        QCOMPARE(find<QPlainTextEdit>(form, "contentTextView_")->toPlainText(), kFeedbackText);
+        QTRY_VERIFY(sendAgainChoice(form));
+        // The choice takes its own room: it lies over none of the form.
+        QWidget *band = sendAgainChoice(form)->parentWidget();
+        QWidget *fields = form->formViews().value(0);
+        QVERIFY(fields);
+        QVERIFY(!QRect(band->mapTo(form->view(), QPoint()), band->size())
+                     .intersects(QRect(fields->mapTo(form->view(), QPoint()), fields->size())));
+
+        chooseToSendAgain(form, 0);
+        QVERIFY(waitForAnswers(QString(), 20000));
+        QCOMPARE(requests(write), 1);
+        QVERIFY(sendAgainChoice(form));
+
+        chooseToSendAgain(form, 1);
+        sentTimes(write, 2);
+        QVERIFY(waitForAnswers(QString(), 20000));
+        QCOMPARE(requests(write), 2);
+    }
+
+    // A publish dropped before the service took it while another device of the account added a link of
+    // the same host into that magazine: nothing the user's articles show can tell whether that row is
+    // the publish, so the tab says it is held and offers to send it again; sent, it goes once.
+    void aLookAlikeLeavesTheChoiceToTheUser_data() { sizes(); }
+    void aLookAlikeLeavesTheChoiceToTheUser()
+    {
+        launch(true);
+        const QString dropped = QStringLiteral("https://blog.example.com/dropped-look-alike"),
+                      other = QStringLiteral("https://blog.example.com/from-another-device");
+        QVReleaseArticleViewController *publish = publishForm(dropped);
+        const qint64 magazine = publish->bxAddPrepare()->magazine_list().first()->base_id().longLongValue();
+        m_server->failFirst(pathOf("article.add"), 1, TestReply::closeUnanswered());
+        publishIntoFirstMagazine(publish);
+        sentTimes("article.add", 1);
+        QTRY_VERIFY_WITH_TIMEOUT(publishWaits(publish), 10000);
+        QVERIFY(!sendAgainChoice(publish));
+        m_world->insert("INSERT INTO articles (magazine, title, link, column_id, created, readable) VALUES (?,?,?,?,?,1)",
+                        {magazine, QStringLiteral("来自 blog.example.com 的文章"), other, 8, DevWorld::now()});
+
+        lookAtMyArticles();
+        selectTab(2);
+        QTRY_VERIFY_WITH_TIMEOUT(sendAgainChoice(publish), 40000);
+        QTRY_VERIFY(publishWaits(publish));
+        QCOMPARE(requests("article.add"), 1);
+        chooseToSendAgain(publish, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(articlesWithLink(dropped), 1, 10000);
+        QVERIFY(waitForAnswers(QString(), 20000));
+        QCOMPARE(requests("article.add"), 2);
+        QCOMPARE(articlesWithLink(dropped), 1);
+    }
+};
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestHeldWayOut test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_held_way_out.moc"
