@@ -96,6 +96,37 @@ private Q_SLOTS:
         framesFirstRow(guide("HuiYeInfoGuide"), page->tableView(), "荟页");
     }
 
+    // The magazine's answer, and with it its guide, comes while the push still slides the page in:
+    // the frame goes around the first row where it comes to rest.
+    void theMagazineGuideFramesItsRowAfterThePush_data() { sizes(); }
+    void theMagazineGuideFramesItsRowAfterThePush()
+    {
+        seenOtherGuides();
+        for (const char *seen : {"myHuiYe_yindao_image", "myWenzhang_yindao_image"})
+            UserDefaults::standard().setBool(true, QString::fromLatin1(seen));
+        launch(true);
+        BXMyHuiYeViewController *mine = myMagazines();
+        QTRY_VERIFY_WITH_TIMEOUT(mine->tableView()->numberOfSections() > 0, 10000);
+        const qint64 magazine = mine->getSectionTableview().value(0)->base_id().longLongValue();
+        // The push in slow motion (five times slower than a user meets it): the answer lands mid-slide.
+        Scheduler::instance().setTimeScale(5);
+        Scheduler::instance().setAnimationsEnabled(true);
+        auto *page = new BXMagazineCoverViewController();
+        page->setParams({{QStringLiteral("id"), QString::number(magazine)}});
+        mine->navigationController()->pushViewController(page, true);
+        QWidget *window = AppDelegate::shared()->window();
+        QWidget *g = nullptr;
+        int slidAt = 0;
+        QTRY_VERIFY_WITH_TIMEOUT((g = window->findChild<QWidget *>(QStringLiteral("HuiYeInfoGuide"))) && g->isVisible(), 10000);
+        slidAt = page->view()->mapTo(window, QPoint(0, 0)).x();
+        QVERIFY2(slidAt > 0, "the guide came once the page was in: nothing slid under it");
+        QTRY_COMPARE_WITH_TIMEOUT(page->view()->mapTo(window, QPoint(0, 0)).x(), 0, 10000);
+        Scheduler::instance().setTimeScale(0);
+        Scheduler::instance().setAnimationsEnabled(false);
+        settle();
+        framesFirstRow(g, page->tableView(), "荟页");
+    }
+
     // The guide comes with the list's first answer, while the list's loading header still folds
     // away: its frame follows the row to where it rests.
     void theFrameFollowsTheRowAsTheListSettles_data() { sizes(); }

@@ -49,6 +49,25 @@ class TestHeldForms : public QObject, public ShellJourney
         int tab = 4;
     };
 
+    // Launched with the account read refused, a sign-in from the login form as `number` whose answer
+    // never comes: the form holds it.
+    void loseASignIn(Form &form, const QString &number)
+    {
+        launch(true, false);
+        refuse("my.home", true);
+        form = open("account.login", false);
+        auto *field = find<QLineEdit>(form.screen, "accountTextField_");
+        QVERIFY(field);
+        field->clear();
+        field->insert(number);
+        find<QLineEdit>(form.screen, "passwordTextField_")->insert("any-password");
+        DevService::closeUnanswered(*m_world, "account.login");
+        tap(form.send);
+        sentTimes("account.login", 1);
+        QTRY_COMPARE_WITH_TIMEOUT(note(form.screen), BXUnknownWrites::outcomeText("account.login"), 10000);
+        DevService::closeUnanswered(*m_world, "account.login", false);
+    }
+
     int requests(const QString &rel) const { return m_server->requestCount(pathOf(rel)); }
     void sentTimes(const QString &rel, int n)
     {
@@ -455,20 +474,12 @@ private slots:
     void anAnsweredSignInSupersedesALostOne_data() { sizes(); }
     void anAnsweredSignInSupersedesALostOne()
     {
-        launch(true, false);
         const QString lostNumber = QStringLiteral("13900139000");
-        refuse("my.home", true);
-        Form form = open("account.login", false);
+        Form form;
+        loseASignIn(form, lostNumber);
+        if (QTest::currentTestFailed())
+            return;
         auto *number = find<QLineEdit>(form.screen, "accountTextField_");
-        QVERIFY(number);
-        number->clear();
-        number->insert(lostNumber);
-        find<QLineEdit>(form.screen, "passwordTextField_")->insert("any-password");
-        DevService::closeUnanswered(*m_world, "account.login");
-        tap(form.send);
-        sentTimes("account.login", 1);
-        QTRY_COMPARE_WITH_TIMEOUT(note(form.screen), BXUnknownWrites::outcomeText("account.login"), 10000);
-        DevService::closeUnanswered(*m_world, "account.login", false);
 
         number->clear();
         number->insert(QStringLiteral("13800138000"));
@@ -500,19 +511,11 @@ private slots:
     void anAnsweredRegistrationAndSignOutSupersedeALostSignIn_data() { sizes(); }
     void anAnsweredRegistrationAndSignOutSupersedeALostSignIn()
     {
-        launch(true, false);
         const QString lostNumber = QStringLiteral("13900139000");
-        refuse("my.home", true);
-        Form form = open("account.login", false);
-        auto *number = find<QLineEdit>(form.screen, "accountTextField_");
-        QVERIFY(number);
-        number->clear();
-        number->insert(lostNumber);
-        DevService::closeUnanswered(*m_world, "account.login");
-        tap(form.send);
-        sentTimes("account.login", 1);
-        QTRY_COMPARE_WITH_TIMEOUT(note(form.screen), BXUnknownWrites::outcomeText("account.login"), 10000);
-        DevService::closeUnanswered(*m_world, "account.login", false);
+        Form form;
+        loseASignIn(form, lostNumber);
+        if (QTest::currentTestFailed())
+            return;
 
         // Registered from the same login form, as 13800138000: the service signs that one in.
         tap(find<UIButton>(form.screen, "registerBtn_"));

@@ -13,6 +13,7 @@
 #include "Source/Views/SwipeMenu/BXSwipeMenu.h"
 
 #include <QHash>
+#include <QEvent>
 #include <QPainter>
 #include <QtMath>
 #include <algorithm>
@@ -219,23 +220,46 @@ UIImageView *BXArticleListScreen::guideOnce(const QString &flag, const QString &
     return guide;
 }
 
+namespace {
+// Calls `again` whenever a view it watches moves or changes size.
+class MoveWatch : public QObject
+{
+public:
+    MoveWatch(QObject *owner, std::function<void()> again) : QObject(owner), m_again(std::move(again)) {}
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+            m_again();
+        return false;
+    }
+
+private:
+    std::function<void()> m_again;
+};
+}
+
 void BXArticleListScreen::frameFirstRow(UIImageView *guide, const QString &image, const QRectF &frame, const QRectF &words,
                                         UITableView *table)
 {
     // The row moves while the guide shows (a refresh's header folding away after the answer that
-    // brought the guide): the frame goes with it.
+    // brought the guide, a push still sliding the screen in): the frame goes with it.
     if (guide && table && !guide->property("_bx_frames_row").toBool()) {
         guide->setProperty("_bx_frames_row", true);
         QPointer<UIImageView> g(guide);
         QPointer<UITableView> t(table);
-        QObject::connect(table, &UIScrollView::didScroll, guide, [g, t, image, frame, words] {
+        auto again = [g, t, image, frame, words] {
             if (g && t)
                 frameFirstRow(g, image, frame, words, t);
-        });
+        };
+        QObject::connect(table, &UIScrollView::didScroll, guide, again);
+        auto *watch = new MoveWatch(guide, again);
+        for (QWidget *w = table; w && !w->isWindow(); w = w->parentWidget())
+            w->installEventFilter(watch);
     }
     const QSize own = UIImage::named(image).size();
+    // A guide tapped away (off the window) or a list off the guide's window frames nothing.
     if (!guide || !table || own.isEmpty() || guide->width() <= 0 || guide->height() <= 0 || table->numberOfSections() == 0
-        || table->numberOfRowsInSection(0) == 0)
+        || table->numberOfRowsInSection(0) == 0 || !guide->parentWidget() || guide->window() != table->window())
         return;
     // The row where the window shows it: the row itself, or where the list lays it out.
     QRect row;

@@ -1,4 +1,5 @@
 #include "Source/Core/LoginAndRegister/Controller/BXAccountSession.h"
+#include "Source/Views/PublicController/BXCustomViewController.h"
 
 #include "AppDelegate/AppDelegate.h"
 #include "BaseLib/BaseModle/SysInfoManager.h"
@@ -279,6 +280,20 @@ void settingAction(const QString &rel, QObject *context, std::function<void(cons
         },
         [tell, noAction](int, const QString &info) { tell(nullptr, info.isEmpty() ? noAction : info); },
         [tell, noAction](const QString &text) { tell(nullptr, text.isEmpty() ? noAction : text); });
+}
+
+void askSettingAction(BXCustomViewController *form, const QString &rel, const QString &loading,
+                      std::function<void(const BXActionPtr &)> got)
+{
+    form->showLoadingClearcolorWithTitle(loading, QString());
+    settingAction(rel, form, [form, got](const BXActionPtr &action, const QString &failure) {
+        form->removLoadingMessage();
+        if (!action) {
+            form->showProgressHUDString(failure);
+            return;
+        }
+        got(action);
+    });
 }
 
 void settleWithService(std::function<void(bool)> done)

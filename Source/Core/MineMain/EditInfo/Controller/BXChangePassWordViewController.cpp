@@ -82,18 +82,11 @@ void BXChangePassWordViewController::onClickDone()
     removeresignFirstResponder();
     // Opened before the account read had answered: the form asks it for its action first.
     if (!m_action()) {
-        showLoadingClearcolorWithTitle(QStringLiteral("加载中..."), QString());
-        QPointer<BXChangePassWordViewController> self(this);
-        BXAccountSession::settingAction(QStringLiteral("account.change_pwd"), this,
-                                        [self](const BXActionPtr &action, const QString &failure) {
-                                            self->removLoadingMessage();
-                                            if (!action) {
-                                                self->showProgressHUDString(failure);
-                                                return;
-                                            }
-                                            self->setM_action(action);
-                                            self->onClickDone();
-                                        });
+        BXAccountSession::askSettingAction(this, QStringLiteral("account.change_pwd"), QStringLiteral("加载中..."),
+                                           [this](const BXActionPtr &action) {
+                                               setM_action(action);
+                                               onClickDone();
+                                           });
         return;
     }
     BXAccountReply::noteGone(this);

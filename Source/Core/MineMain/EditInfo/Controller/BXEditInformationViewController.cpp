@@ -492,17 +492,11 @@ void BXEditInformationViewController::onClickDone()
         return;
     // Opened before the account read had answered: the form asks it for its action first.
     if (!m_action()) {
-        showLoadingClearcolorWithTitle(QStringLiteral("修改中..."), QString());
-        QPointer<BXEditInformationViewController> self(this);
-        BXAccountSession::settingAction(QStringLiteral("my.edit"), this, [self](const BXActionPtr &action, const QString &failure) {
-            self->removLoadingMessage();
-            if (!action) {
-                self->showProgressHUDString(failure);
-                return;
-            }
-            self->setM_action(action);
-            self->onClickDone();
-        });
+        BXAccountSession::askSettingAction(this, QStringLiteral("my.edit"), QStringLiteral("修改中..."),
+                                           [this](const BXActionPtr &action) {
+                                               setM_action(action);
+                                               onClickDone();
+                                           });
         return;
     }
     // The form sends every field: while an account write's outcome is unknown, the fields the user did
