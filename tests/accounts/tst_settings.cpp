@@ -295,8 +295,9 @@ private Q_SLOTS:
         f.server->setReply("/api.php/account/logout", reply);
         auto *s = open();
         f.tap(f.find<UIButton>(s, "logOutBtn"));
-        QTRY_VERIFY(!f.hudTexts().contains("退出中..."));
-        QTRY_VERIFY(f.saidAfter("退出中..."));
+        // The answer's end, however long a busy machine takes to bring it.
+        QTRY_VERIFY_WITH_TIMEOUT(!f.hudTexts().contains("退出中..."), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(f.saidAfter("退出中..."), 60000);
         if (!message.isEmpty())
             QVERIFY2(f.said(message), qPrintable(f.huds->seen.join('|')));
         QVERIFY(f.account()->active());

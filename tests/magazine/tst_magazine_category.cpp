@@ -78,11 +78,12 @@ private Q_SLOTS:
         QCOMPARE(titles(s), (QStringList{"2026-12-12 （2）", "2026-12-11 （1）", "2026-12-10 （2）"}));
         QCOMPARE(MagazineFixture::visibleMenuPanels(MagazineFixture::row(s->tableView(), 1)).size(), panels);
         QVERIFY(!s->tableView()->reachedTheEnd());
-        // Loaded once: no paging, no reload on the next appearance.
+        // One page: no paging. A refresh (F5, the wheel past the top) reads the category once more.
         s->tableView()->launchLoadingMore();
         s->tableView()->launchRefreshing();
-        QTest::qWait(40);
-        QCOMPARE(f.server->requestCount("/api.php/magazine/category_article"), 1);
+        QTRY_COMPARE(f.server->requestCount("/api.php/magazine/category_article"), 2);
+        QTRY_COMPARE(titles(s), (QStringList{"2026-12-12 （2）", "2026-12-11 （1）", "2026-12-10 （2）"}));
+        QCOMPARE(f.server->requestCount("/api.php/magazine/category_article"), 2);
     }
 
     void emptyListEndsAtOnce()
