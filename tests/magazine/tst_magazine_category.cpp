@@ -208,7 +208,7 @@ private Q_SLOTS:
         QTest::mouseClick(panel->confirmButton(), Qt::LeftButton);
         if (sends) {
             QTRY_COMPARE(f.server->requestCount("/api.php/article/add_to_magazine"), 1);
-            QCOMPARE(f.server->lastRequest().formValue("magazine"), QString("2001"));
+            QCOMPARE(f.server->requests("/api.php/article/add_to_magazine").first().formValue("magazine"), QString("2001"));
             QTRY_VERIFY(!c->isOpen());
         } else {
             f.settle();
