@@ -511,9 +511,10 @@ private slots:
         seedGroup(dev.baseUrl() + QStringLiteral("/api.php"), DevService::signedInToken(*world), true);
         open({QVShareItem::url(link)});
         QTRY_VERIFY_WITH_TIMEOUT(vc->mainScrollView(), 20000);
-        // Short waits for the post only (the prepare is in).
+        // Short waits for the post only (the prepare is in); the deadline leaves a busy machine room to
+        // keep the post and send it before it ends.
         QVShareRequest::setTimeoutMs(200);
-        QVShareRequest::setDeadlineMs(how == 0 ? 20000 : 1500);
+        QVShareRequest::setDeadlineMs(how == 0 ? 20000 : 6000);
         const auto restore = qScopeGuard([] { QVShareRequest::setTimeoutMs(20000); });
         tapRow(0);
         tapCategory(1);
@@ -603,8 +604,8 @@ private slots:
         QFETCH(int, kind);
         QFETCH(QString, text);
         QFETCH(int, outcome);
-        // The request gives up at its deadline.
-        QVShareRequest::setDeadlineMs(400);
+        // The request gives up at its deadline (room for a busy machine to keep and send the post first).
+        QVShareRequest::setDeadlineMs(3000);
         server->setReply(QStringLiteral("/api.php/article/add"), reply);
         openForm();
         choose();

@@ -68,6 +68,20 @@ class TestHeldForms : public QObject, public ShellJourney
         DevService::closeUnanswered(*m_world, "account.login", false);
     }
 
+    // Signed out in the settings, back on the me tab, then the login form anew, which holds no note.
+    void signOutAndOpenLogin(BXMineMainViewController *me, Form &form)
+    {
+        tap(find<UIButton>(me, "setting_btn_"));
+        auto *settings = shown<BXSettingViewController>(4);
+        QTRY_VERIFY(find<UIButton>(settings, "logOutBtn") && find<UIButton>(settings, "logOutBtn")->isEnabled());
+        tap(find<UIButton>(settings, "logOutBtn"));
+        QTRY_COMPARE_WITH_TIMEOUT(top(4), static_cast<UIViewController *>(me), 10000);
+        QVERIFY(!BXCDataHelper::sharedInstance()->account()->active());
+        form = open("account.login", false);
+        QVERIFY(form.screen);
+        QCOMPARE(note(form.screen), QString());
+    }
+
     int requests(const QString &rel) const { return m_server->requestCount(pathOf(rel)); }
     void sentTimes(const QString &rel, int n)
     {
@@ -492,15 +506,9 @@ private slots:
         QVERIFY(BXCDataHelper::sharedInstance()->account()->active());
 
         // Signed out in the settings, then the login form anew.
-        tap(find<UIButton>(me, "setting_btn_"));
-        auto *settings = shown<BXSettingViewController>(4);
-        QTRY_VERIFY(find<UIButton>(settings, "logOutBtn") && find<UIButton>(settings, "logOutBtn")->isEnabled());
-        tap(find<UIButton>(settings, "logOutBtn"));
-        QTRY_COMPARE_WITH_TIMEOUT(top(4), static_cast<UIViewController *>(me), 10000);
-        QVERIFY(!BXCDataHelper::sharedInstance()->account()->active());
-        form = open("account.login", false);
-        QVERIFY(form.screen);
-        QCOMPARE(note(form.screen), QString());
+        signOutAndOpenLogin(me, form);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(find<QLineEdit>(form.screen, "accountTextField_")->text(), QStringLiteral("13800138000"));
         QVERIFY(form.send->isEnabled());
     }
@@ -532,15 +540,9 @@ private slots:
         QVERIFY(!BXCDataHelper::accountWritesBegun().contains("account.login"));
 
         // Signed out, then the login form anew: nothing of the lost sign-in, and it is offered.
-        tap(find<UIButton>(me, "setting_btn_"));
-        auto *settings = shown<BXSettingViewController>(4);
-        QTRY_VERIFY(find<UIButton>(settings, "logOutBtn") && find<UIButton>(settings, "logOutBtn")->isEnabled());
-        tap(find<UIButton>(settings, "logOutBtn"));
-        QTRY_COMPARE_WITH_TIMEOUT(top(4), static_cast<UIViewController *>(me), 10000);
-        QVERIFY(!BXCDataHelper::sharedInstance()->account()->active());
-        form = open("account.login", false);
-        QVERIFY(form.screen);
-        QCOMPARE(note(form.screen), QString());
+        signOutAndOpenLogin(me, form);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(find<QLineEdit>(form.screen, "accountTextField_")->text() != lostNumber);
         QVERIFY(form.send->isEnabled());
         tap(form.send);
