@@ -573,10 +573,13 @@ void QVShareViewController::send(const QUrl &url, const QList<QPair<QString, QSt
         const bool closing = m_closeAfterPost;
         const double hideAfter = closing ? -1 : 2.0;
         const QString info = a.isJson ? a.info() : QString();
-        if (!a.answered && a.mayHaveArrived) {
-            // Sent, but no answer came: the link may or may not have been added. The user looks in
-            // Quiv; the same link is not offered again here, where it would add a second copy, nor
-            // by another sheet or Quiv's publish tab while it is kept.
+        // Only the service's envelope says what became of the post; an error page, {} or a status
+        // of another type says no more than a lost answer.
+        const bool serviceAnswered = a.httpOk() && a.isJson && OutboxStore::isEnvelope(a.json);
+        if ((!a.answered && a.mayHaveArrived) || (a.answered && !serviceAnswered)) {
+            // Sent, but no answer of the service's came: the link may or may not have been added. The
+            // user looks in Quiv; the same link is not offered again here, where it would add a
+            // second copy, nor by another sheet or Quiv's publish tab while it is kept.
             m_outcome = PostOutcome::Unknown;
             outbox()->unknown(kept);
             sayUnknown(true);

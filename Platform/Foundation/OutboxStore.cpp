@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -366,6 +368,21 @@ void OutboxStore::eachRow(const QJsonValue &v, const QStringList &fields, const 
 qint64 OutboxStore::recordId(const QJsonValue &v)
 {
     return std::max<qint64>(0, idOf(v).value_or(0));
+}
+
+bool OutboxStore::isEnvelope(const QJsonValue &answer)
+{
+    static const QRegularExpression digits(QStringLiteral("^-?[0-9]{1,10}$"));
+    auto status = [](const QJsonValue &v) -> std::optional<qint64> {
+        if (v.isString() && !digits.match(v.toString()).hasMatch())
+            return std::nullopt;
+        return v.isDouble() || v.isString() ? idOf(v) : std::nullopt;
+    };
+    const QJsonObject o = answer.toObject();
+    const std::optional<qint64> sys = status(o.value(QStringLiteral("sys_status")));
+    if (!answer.isObject() || !sys)
+        return false;
+    return *sys != 1 || status(o.value(QStringLiteral("api_status")));
 }
 
 QList<qint64> OutboxStore::rowIds(const QJsonValue &v, const QStringList &fields)

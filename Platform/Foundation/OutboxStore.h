@@ -99,6 +99,11 @@ public:
     static QList<qint64> rowIds(const QJsonValue &v, const QStringList &fields);
     // A record's id as an answer gives it (a whole number, or the text of one); 0 when it is none.
     static qint64 recordId(const QJsonValue &v);
+    // Whether an answer is the service's envelope, the only answer that says what became of a write:
+    // an object whose "sys_status" is a whole number (or the text of one), and so is its
+    // "api_status" when "sys_status" is 1. Anything else ({}, a page, a status of another type)
+    // says nothing of the write.
+    static bool isEnvelope(const QJsonValue &answer);
 
     // The note of a write whose answer named the record it made (its id): the row stays a moment so
     // that the other program knows that record as this write's, and takes the row out once read.

@@ -433,10 +433,19 @@ private slots:
                                   << int(Kind::Error) << QStringLiteral("请选择荟页和栏目") << false << int(O::Failed);
         QTest::newRow("system failure") << TestReply::json(envelope(QJsonObject(), -1, 1, QStringLiteral("登录已过期")))
                                         << int(Kind::Error) << QStringLiteral("登录已过期") << false << int(O::Failed);
-        QTest::newRow("server error") << TestReply::raw("boom", "text/plain", 502) << int(Kind::Error)
-                                      << QStringLiteral("加载失败") << false << int(O::Failed);
-        QTest::newRow("not json") << TestReply::raw("OK", "text/plain") << int(Kind::Error) << QStringLiteral("加载失败") << false
-                                  << int(O::Failed);
+        // Not the service's word: the post may have been added, as with no answer.
+        const QString unknown = QVShareViewController::unknownOutcomeText();
+        QTest::newRow("server error") << TestReply::raw("boom", "text/plain", 502) << int(Kind::Info) << unknown << false
+                                      << int(O::Unknown);
+        QTest::newRow("not json") << TestReply::raw("OK", "text/plain") << int(Kind::Info) << unknown << false << int(O::Unknown);
+        QTest::newRow("a page") << TestReply::raw("<html><body>ok</body></html>", "text/html; charset=utf-8") << int(Kind::Info)
+                                << unknown << false << int(O::Unknown);
+        QTest::newRow("{}") << TestReply::json(QJsonObject()) << int(Kind::Info) << unknown << false << int(O::Unknown);
+        QTest::newRow("a status of another type")
+            << TestReply::json(QJsonObject{{"sys_status", true}, {"api_status", 1}, {"data", QJsonObject{{"id", 8801}}}})
+            << int(Kind::Info) << unknown << false << int(O::Unknown);
+        QTest::newRow("statuses as text") << TestReply::json(QJsonObject{{"sys_status", "1"}, {"api_status", "2"}, {"info", "该文章已在荟页中"}})
+                                          << int(Kind::Info) << QStringLiteral("该文章已在荟页中") << false << int(O::Failed);
     }
     void postAnswers()
     {
@@ -460,6 +469,14 @@ private slots:
             QVERIFY(!doneEnabled());
             QTRY_COMPARE(closedCount, 1);
             QVERIFY(closedPosted);
+            return;
+        }
+        if (outcome == int(QVShareViewController::PostOutcome::Unknown)) {
+            // The same post is not offered again: it may be in.
+            QTest::qWait(150);
+            QCOMPARE(closedCount, 0);
+            QVERIFY(!doneEnabled());
+            QCOMPARE(server->requests(QStringLiteral("/api.php/article/add")).size(), 1);
             return;
         }
         // The sheet stays with the form and the choice as they were; confirm works again.
@@ -590,8 +607,8 @@ private slots:
         QTest::newRow("window close, status 2 without info")
             << 2 << TestReply::json(envelope(QJsonObject(), 1, 2)) << int(Kind::Error) << QStringLiteral("加载失败")
             << int(O::Failed);
-        QTest::newRow("close button, server error") << 0 << TestReply::raw("boom", "text/plain", 502) << int(Kind::Error)
-                                                    << QStringLiteral("加载失败") << int(O::Failed);
+        QTest::newRow("close button, server error") << 0 << TestReply::raw("boom", "text/plain", 502) << int(Kind::Info)
+                                                    << unknown << int(O::Unknown);
         QTest::newRow("close button, never answered") << 0 << TestReply::hang() << int(Kind::Info) << unknown << int(O::Unknown);
         QTest::newRow("Escape, never answered") << 1 << TestReply::hang() << int(Kind::Info) << unknown << int(O::Unknown);
         QTest::newRow("window close, never answered") << 2 << TestReply::hang() << int(Kind::Info) << unknown << int(O::Unknown);

@@ -289,6 +289,82 @@ private Q_SLOTS:
         QCOMPARE(requests(write), 2);
     }
 
+    // A comment dropped before the service took it while another device of the account commented on
+    // that article: nothing the comments show can tell whether that comment is the dropped one, so the
+    // bar says so and 发送 becomes "仍要发送", also on the closed bar; 取消 sends nothing, and sent at
+    // the user's word it goes once. From the article's bar and from the 评论 list's.
+    void aCommentLookAlikeLeavesTheChoiceToTheUser_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<bool>("fromTheList");
+        for (const QSize size : {QSize(375, 667), QSize(320, 480)})
+            for (const bool list : {false, true})
+                QTest::addRow("%s %dx%d", list ? "评论" : "article", size.width(), size.height()) << size << list;
+    }
+    void aCommentLookAlikeLeavesTheChoiceToTheUser()
+    {
+        QFETCH(bool, fromTheList);
+        launch(true);
+        const QString dropped = QStringLiteral("断在半路的评论"), other = QStringLiteral("另一台设备上的评论");
+        const QString undecided = QStringLiteral("评论结果未知，无法确认是否已送达");
+        const std::shared_ptr<Settled> settled = watchSettles("article.comment_add");
+        homeScreen();
+        UIViewController *article = fromTheList ? static_cast<UIViewController *>(openComments(0, kArticle))
+                                                : pushArticle(0, kArticle);
+        auto openBar = [article] {
+            if (!UI::isVisibleInTree(find(article, "commentBarView_")))
+                tap(find<UIButton>(article, "btnComment_"));
+            QTRY_VERIFY(UI::isVisibleInTree(find(article, "commentBarView_")));
+        };
+        auto *send = find<UIButton>(article, "btnSubmitCommemt_");
+        // The note over the box, whether or not the bar is open.
+        auto *noteLabel = find<UILabel>(article, "commentNote_");
+        auto note = [noteLabel] { return noteLabel->isHidden() ? QString() : noteLabel->text(); };
+        openBar();
+        find<UITextView>(article, "textViewComment_")->insertPlainText(dropped);
+        // The other device's comment comes while the dropped one is on its way.
+        m_server->failFirst(pathOf("article.comment_add"), 1, TestReply::closeUnanswered());
+        m_server->setAnswerFilter([this, other](const TestRequest &req, TestReply &) {
+            if (req.path == pathOf("article.comment_add"))
+                m_world->insert("INSERT INTO comments (article, user, content, created) VALUES (?,?,?,?)",
+                                {kArticle, me(), other, DevWorld::now()});
+        });
+        tap(send);
+        sentTimes("article.comment_add", 1);
+        m_server->setAnswerFilter({});
+
+        // The article asks its comments by itself; they cannot say.
+        auto *closedBar = find<UILabel>(article, "btnCommentTitle_");
+        QTRY_VERIFY_WITH_TIMEOUT(closedBar->text().contains(undecided), 40000);
+        QCOMPARE(settled->made, -1);
+        QCOMPARE(requests("article.comment_add"), 1);
+        QCOMPARE(note(), undecided);
+        openBar();
+        QCOMPARE(find<UITextView>(article, "textViewComment_")->toPlainText(), dropped);
+        QTRY_VERIFY(send->isEnabled());
+        QCOMPARE(send->title(), BXHeldSend::sendAgainText());
+
+        tap(send);
+        QTRY_VERIFY(UIAlertView::topAlert());
+        QVERIFY(UIAlertView::topAlert()->message().contains(QStringLiteral("无法确认")));
+        clickAlert(0);
+        settle();
+        QCOMPARE(requests("article.comment_add"), 1);
+        QCOMPARE(send->title(), BXHeldSend::sendAgainText());
+
+        openBar();
+        tap(send);
+        QTRY_VERIFY(UIAlertView::topAlert());
+        clickAlert(1);
+        sentTimes("article.comment_add", 2);
+        QTRY_COMPARE_WITH_TIMEOUT(commentsSaying(dropped), 1, 10000);
+        QVERIFY(waitForAnswers(QString(), 20000));
+        QCOMPARE(requests("article.comment_add"), 2);
+        QCOMPARE(commentsSaying(dropped), 1);
+        QCOMPARE(note(), QString());
+        QCOMPARE(send->title(), QStringLiteral("发送"));
+    }
+
     // A publish dropped before the service took it while another device of the account added a link of
     // the same host into that magazine: nothing the user's articles show can tell whether that row is
     // the publish, so the tab says it is held and offers to send it again; sent, it goes once.

@@ -911,22 +911,6 @@ void later(std::function<void()> fn)
     QMetaObject::invokeMethod(BXApiHelper::defaultBXApiHelper(), std::move(fn), Qt::QueuedConnection);
 }
 
-// Whether an answer is the service's envelope: an object whose "sys_status" is a status (a whole
-// number, or the text of one) and, when it is 1, whose "api_status" is one too. Anything else ({}, a
-// page, a status of another type) is not the service's word on a write.
-bool isEnvelope(const QJsonValue &value)
-{
-    static const QRegularExpression digits(QStringLiteral("^-?[0-9]{1,10}$"));
-    auto isStatus = [](const QJsonValue &v) {
-        return (v.isDouble() && wholeNumber(v)) || (v.isString() && digits.match(v.toString()).hasMatch());
-    };
-    const QJsonObject o = value.toObject();
-    const QJsonValue sys = o.value(QStringLiteral("sys_status"));
-    if (!value.isObject() || !isStatus(sys))
-        return false;
-    return BXValue(sys).statusValue() != 1 || isStatus(o.value(QStringLiteral("api_status")));
-}
-
 // A parameter a write must never leave in a file: a password or a code.
 bool isSecret(const QString &name)
 {
@@ -1058,7 +1042,7 @@ void sendKept(const TicketPtr &t, const BXActionPtr &action, const BXParamDic &p
         [t, r, answered, unanswered, lost, toldUnknown](const QJsonValue &value) {
             // An answer that is not the service's envelope ({}, a status of another type) says nothing
             // of the write: its outcome is unknown, as with no answer, and a list settles it.
-            if (toldUnknown && !t->accountWrite && !isEnvelope(value)) {
+            if (toldUnknown && !t->accountWrite && !OutboxStore::isEnvelope(value)) {
                 lost(kBadData, true);
                 return;
             }

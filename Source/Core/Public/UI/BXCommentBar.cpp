@@ -9,11 +9,16 @@
 #include "Platform/UI/UIExtras.h"
 #include "Platform/UI/UIGeometry.h"
 #include "Platform/UI/UITextInput.h"
+#include "Source/Views/PublicController/BXHeldSend.h"
+#include "Source/Views/PublicController/BXSendAgain.h"
 
 namespace {
 const char *const kTextFrame = "commentTextFrame";
 const double kNoteHeight = 16;
 const QColor kNoteColor(230, 80, 60);
+const QString kRel = QStringLiteral("article.comment_add");
+// The note of a waiting comment that nothing the comments show can settle.
+const QString kUndecidedNote = QStringLiteral("评论结果未知，无法确认是否已送达");
 }
 
 BXCommentBar BXCommentBar::make(QWidget *parent, const QRectF &frame, double textY, double sendY,
@@ -93,14 +98,21 @@ BXKeptComment::BXKeptComment(QObject *owner, UIView *bar, UITextView *text)
     if (text)
         connect(text, &UITextView::textChanged, this, [this] { drawSend(); });
     BXUnknownWrites::observe(this, [this](const BXChange &record, bool known) {
+        // Still unknown, and perhaps now known to stay so.
+        if (!known && m_waiting) {
+            drawSend();
+            drawNote();
+            drawClosed();
+            return;
+        }
         if (!known || !m_waiting || record.kind != BXChangeKind::Comment || record.id != m_article
             || !record.info.value(QStringLiteral("created")).toBool()
             || record.info.value(QStringLiteral("match")).toMap().value(QStringLiteral("content")).toString()
                    != m_words.trimmed())
             return;
         m_waiting = false;
-        BXCommentBar::setNote(m_bar, QString());
         drawSend();
+        drawNote();
         drawClosed();
         if (!record.info.value(QStringLiteral("made")).toBool())
             return;
@@ -118,8 +130,8 @@ void BXKeptComment::lost(qint64 article, const QString &words, const QString &no
     m_keeps = true;
     m_waiting = true;
     m_note = note;
-    BXCommentBar::setNote(m_bar, note);
     drawSend();
+    drawNote();
     drawClosed();
 }
 
@@ -127,7 +139,7 @@ bool BXKeptComment::takeUnknown(qint64 article)
 {
     if (!article || m_waiting)
         return false;
-    const QString rel = QStringLiteral("article.comment_add");
+    const QString &rel = kRel;
     // The newest of them, as the user wrote it.
     const QList<QVariantMap> keys = BXUnknownWrites::unknownCreates(rel);
     const QList<QVariantMap> sent = BXUnknownWrites::unknownCreatesSent(rel);
@@ -157,8 +169,8 @@ void BXKeptComment::forget()
     m_keeps = false;
     m_waiting = false;
     m_words.clear();
-    BXCommentBar::setNote(m_bar, QString());
     drawSend();
+    drawNote();
     drawClosed();
 }
 
@@ -177,8 +189,13 @@ void BXKeptComment::drawClosed()
     if (!m_closedTitle)
         return;
     const bool waits = m_waiting && !m_note.isEmpty();
-    m_closedTitle->setText(waits ? QStringLiteral("  ") + m_note : m_closedText);
+    m_closedTitle->setText(waits ? QStringLiteral("  ") + (m_undecided ? kUndecidedNote : m_note) : m_closedText);
     m_closedTitle->setTextColor(waits ? kNoteColor : m_closedColor);
+}
+
+void BXKeptComment::drawNote()
+{
+    BXCommentBar::setNote(m_bar, !m_waiting ? QString() : m_undecided ? kUndecidedNote : m_note);
 }
 
 void BXKeptComment::drawSend()
@@ -189,15 +206,41 @@ void BXKeptComment::drawSend()
     BXParamDic params;
     params.insert(QStringLiteral("id"), m_article);
     params.insert(QStringLiteral("content"), m_text->text());
-    const bool held = m_waiting && m_article
-                      && !BXOutbox::heldNote(QStringLiteral("article.comment_add"), params).isEmpty();
-    if (held) {
+    const bool held = m_waiting && m_article && !BXOutbox::heldNote(kRel, params).isEmpty();
+    m_undecided = held && BXOutbox::undecidable(kRel, params);
+    if (held && !m_undecided) {
         send->setEnabled(false);
         m_sendOff = true;
     } else if (m_sendOff) {
         m_sendOff = false;
         send->setEnabled(true);
     }
-    UI::setBackgroundColor(send, held ? QColor(0xC7, 0xC7, 0xC7) : QColor(68, 121, 250));
+    send->setTitle(m_undecided ? BXHeldSend::sendAgainText() : QStringLiteral("发送"));
+    // The longer title shrinks to the button's width.
+    send->setAdjustsTitleToFit(m_undecided, 0.6);
+    UI::setBackgroundColor(send, held && !m_undecided ? QColor(0xC7, 0xC7, 0xC7) : QColor(68, 121, 250));
     send->update();
+}
+
+void BXKeptComment::askToSendAgain(std::function<void()> send)
+{
+    QPointer<BXKeptComment> self(this);
+    BXconfirmSendAgain([self, send = std::move(send)] {
+        if (!self || !self->m_text)
+            return;
+        BXParamDic params;
+        params.insert(QStringLiteral("id"), self->m_article);
+        params.insert(QStringLiteral("content"), self->m_text->text());
+        // Only while it is still the comment nothing can settle: the comments may have said
+        // meanwhile, and the bar shows what they said.
+        if (!BXOutbox::undecidable(kRel, params))
+            return;
+        BXOutbox::sendAnyway(kRel, params);
+        self->m_waiting = false;
+        self->drawSend();
+        self->drawNote();
+        self->drawClosed();
+        if (send)
+            send();
+    });
 }

@@ -59,12 +59,20 @@ public:
     // The closed bar's title ("写评论..."): while a comment waits for the service's word it says so
     // with the note, whether the comment was lost here or found kept from an earlier run.
     void showWhenClosed(UILabel *title);
+    // Whether the box holds the waiting comment and nothing the comments show can settle it
+    // (another comment of the user's there may be it): 发送 then says "仍要发送".
+    bool undecided() const { return m_undecided; }
+    // "仍要发送": asks the user (the outcome cannot be known, a second copy may follow) and, on their
+    // word, lets the waiting comment go and runs `send`, the bar's own send of what the box holds.
+    void askToSendAgain(std::function<void()> send);
 
 private:
     void drawClosed();
     // 发送 is off, and drawn so, while the box holds the comment whose outcome is unknown (a tap
-    // would send nothing); only what it turned off for that is turned on again.
+    // would send nothing); only what it turned off for that is turned on again. Where nothing can
+    // settle it, 发送 stays on as "仍要发送" and the note says the outcome cannot be known.
     void drawSend();
+    void drawNote();
     QPointer<UIView> m_bar;
     QPointer<UITextView> m_text;
     QPointer<UILabel> m_closedTitle;
@@ -76,4 +84,5 @@ private:
     bool m_keeps = false;
     bool m_waiting = false;
     bool m_sendOff = false;
+    bool m_undecided = false;
 };
