@@ -191,6 +191,9 @@ void BXKeptComment::drawClosed()
     const bool waits = m_waiting && !m_note.isEmpty();
     m_closedTitle->setText(waits ? QStringLiteral("  ") + (m_undecided ? kUndecidedNote : m_note) : m_closedText);
     m_closedTitle->setTextColor(waits ? kNoteColor : m_closedColor);
+    // The note shrinks to the narrow bar of a small screen rather than lose its end.
+    m_closedTitle->setMinimumScaleFactor(0.7);
+    m_closedTitle->setAdjustsFontSizeToFitWidth(waits);
 }
 
 void BXKeptComment::drawNote()
@@ -216,8 +219,13 @@ void BXKeptComment::drawSend()
         send->setEnabled(true);
     }
     send->setTitle(m_undecided ? BXHeldSend::sendAgainText() : QStringLiteral("发送"));
-    // The longer title shrinks to the button's width.
-    send->setAdjustsTitleToFit(m_undecided, 0.6);
+    // The longer title in a smaller font, clear of the button's edges.
+    if (!m_sendFont)
+        m_sendFont = send->font();
+    QFont font = *m_sendFont;
+    if (m_undecided)
+        font.setPixelSize(12);
+    send->setTitleFont(font);
     UI::setBackgroundColor(send, held && !m_undecided ? QColor(0xC7, 0xC7, 0xC7) : QColor(68, 121, 250));
     send->update();
 }

@@ -1,10 +1,12 @@
 #pragma once
 #include <QObject>
 #include <QColor>
+#include <QFont>
 #include <QPointer>
 #include <QRectF>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QWidget;
 class UIButton;
@@ -85,4 +87,5 @@ private:
     bool m_waiting = false;
     bool m_sendOff = false;
     bool m_undecided = false;
+    std::optional<QFont> m_sendFont;
 };
