@@ -373,16 +373,19 @@ qint64 OutboxStore::recordId(const QJsonValue &v)
 bool OutboxStore::isEnvelope(const QJsonValue &answer)
 {
     static const QRegularExpression digits(QStringLiteral("^-?[0-9]{1,10}$"));
-    auto status = [](const QJsonValue &v) -> std::optional<qint64> {
-        if (v.isString() && !digits.match(v.toString()).hasMatch())
-            return std::nullopt;
-        return v.isDouble() || v.isString() ? idOf(v) : std::nullopt;
+    // A status and whether it is 1.
+    auto status = [](const QJsonValue &v) -> std::optional<bool> {
+        if (v.isString() && digits.match(v.toString()).hasMatch())
+            return v.toString().toLongLong() == 1;
+        if (v.isDouble() && std::isfinite(v.toDouble()) && v.toDouble() == std::trunc(v.toDouble()))
+            return v.toDouble() == 1;
+        return std::nullopt;
     };
     const QJsonObject o = answer.toObject();
-    const std::optional<qint64> sys = status(o.value(QStringLiteral("sys_status")));
-    if (!answer.isObject() || !sys)
+    const std::optional<bool> sysIsOne = status(o.value(QStringLiteral("sys_status")));
+    if (!answer.isObject() || !sysIsOne)
         return false;
-    return *sys != 1 || status(o.value(QStringLiteral("api_status")));
+    return !*sysIsOne || status(o.value(QStringLiteral("api_status")));
 }
 
 QList<qint64> OutboxStore::rowIds(const QJsonValue &v, const QStringList &fields)

@@ -102,7 +102,7 @@ public:
     // Whether an answer is the service's envelope, the only answer that says what became of a write:
     // an object whose "sys_status" is a whole number (or the text of one), and so is its
     // "api_status" when "sys_status" is 1. Anything else ({}, a page, a status of another type)
-    // says nothing of the write.
+    // says nothing of the write. A whole number past every integer is a status, just not 1.
     static bool isEnvelope(const QJsonValue &answer);
 
     // The note of a write whose answer named the record it made (its id): the row stays a moment so

@@ -338,14 +338,8 @@ void BXWenZhangCommentViewController::onClickSubmitComment()
     if (!m_text || !m_submitBtn || !m_submitBtn->isEnabled())
         return;
     // The waiting comment that nothing can settle goes again only at the user's word.
-    if (m_kept && m_kept->undecided()) {
-        QPointer<BXWenZhangCommentViewController> self(this);
-        m_kept->askToSendAgain([self] {
-            if (self)
-                self->onClickSubmitComment();
-        });
+    if (m_kept && m_kept->askToSendAgain())
         return;
-    }
     const QString text = m_text->text();
     if (text.isEmpty()) {
         showProgressHUDString(QStringLiteral("请输入评论内容"));

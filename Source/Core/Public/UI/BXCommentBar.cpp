@@ -230,10 +230,12 @@ void BXKeptComment::drawSend()
     send->update();
 }
 
-void BXKeptComment::askToSendAgain(std::function<void()> send)
+bool BXKeptComment::askToSendAgain()
 {
+    if (!m_undecided)
+        return false;
     QPointer<BXKeptComment> self(this);
-    BXconfirmSendAgain([self, send = std::move(send)] {
+    BXconfirmSendAgain([self] {
         if (!self || !self->m_text)
             return;
         BXParamDic params;
@@ -248,7 +250,8 @@ void BXKeptComment::askToSendAgain(std::function<void()> send)
         self->drawSend();
         self->drawNote();
         self->drawClosed();
-        if (send)
-            send();
+        if (auto *send = self->m_bar ? self->m_bar->findChild<UIButton *>(QStringLiteral("btnSubmitCommemt_")) : nullptr)
+            send->click();
     });
+    return true;
 }

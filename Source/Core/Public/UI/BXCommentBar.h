@@ -64,9 +64,10 @@ public:
     // Whether the box holds the waiting comment and nothing the comments show can settle it
     // (another comment of the user's there may be it): 发送 then says "仍要发送".
     bool undecided() const { return m_undecided; }
-    // "仍要发送": asks the user (the outcome cannot be known, a second copy may follow) and, on their
-    // word, lets the waiting comment go and runs `send`, the bar's own send of what the box holds.
-    void askToSendAgain(std::function<void()> send);
+    // A tap on 发送 while undecided(): asks the user (the outcome cannot be known, a second copy may
+    // follow) and, on their word, lets the waiting comment go and taps 发送 again, so the bar's own
+    // send sends what the box holds. False, and nothing asked, when the comment is not undecided.
+    bool askToSendAgain();
 
 private:
     void drawClosed();
