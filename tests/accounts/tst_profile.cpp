@@ -1,6 +1,7 @@
 #include "AccountsFixture.h"
 
 #include <QBuffer>
+#include "BaseLib/Service/requestTools/BXUnknownWrites.h"
 
 #include "Platform/Foundation/AppPaths.h"
 #include "Platform/UI/Input/UIImagePickerController.h"
@@ -148,6 +149,22 @@ private Q_SLOTS:
         QCOMPARE(f.account()->nickname(), QString("新名字"));
         QCOMPARE(f.account()->login_type(), 2);
         QVERIFY(f.account()->active());
+    }
+
+    // A sign-in's take-back of the kept rows that its store's end cut short (the store dropped before
+    // its read came back, as between two tests) leaves no later save waiting for it.
+    void aTakeBackCutShortHoldsNoLaterSave()
+    {
+        f.signIn(8);
+        QVERIFY(BXUnknownWrites::restoring());
+        BXCDataHelper::resetForTests();
+        f.signIn(8);
+        f.server->setJson("/api.php/my/edit", envelope(f.user(8, {{"nickname", "新名字"}}), 1, 1, "修改成功"));
+        auto *s = openProfile();
+        f.type(f.find<QLineEdit>(s, "nickNameTextField_"), "新名字");
+        f.tap(f.find<UIButton>(s, "saveBtn"));
+        QTRY_COMPARE(f.top(), f.root.data());
+        QCOMPARE(f.server->requestCount("/api.php/my/edit"), 1);
     }
 
     void saveNotAccepted_data()

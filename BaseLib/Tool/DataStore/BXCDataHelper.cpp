@@ -144,6 +144,9 @@ BXCDataHelper *BXCDataHelper::sharedInstance()
 void BXCDataHelper::resetForTests()
 {
     instance().reset();
+    // What this run knew of the store's kept rows goes with it, a take-back its keeper never
+    // finished included: the sends would wait for that for good.
+    BXUnknownWrites::resetForTests();
     g_forgotten.clear();
     // The next start is a new process's: no write of its own is on its way.
     g_writesOfThisRun.clear();
