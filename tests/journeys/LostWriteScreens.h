@@ -36,6 +36,22 @@ protected:
         QVERIFY(publish->doneButton()->isEnabled());
         tap(publish->doneButton());
     }
+    // ✓ into the first magazine with the add cut before the service (the `sent`th add it hears): the
+    // tab then says the outcome is unknown.
+    void dropPublish(QVReleaseArticleViewController *publish, int sent = 1)
+    {
+        m_server->failFirst(ReloadPlace::pathOf("article.add"), 1, TestReply::closeUnanswered());
+        publishIntoFirstMagazine(publish);
+        sentTimes("article.add", sent);
+        QTRY_VERIFY_WITH_TIMEOUT(publishWaits(publish), 10000);
+    }
+    // The comment bar of an article or a comment list, opened from its closed bar unless it is open.
+    static void openBar(UIViewController *screen)
+    {
+        if (!UI::isVisibleInTree(find(screen, "commentBarView_")))
+            tap(find<UIButton>(screen, "btnComment_"));
+        QTRY_VERIFY(UI::isVisibleInTree(find(screen, "commentBarView_")));
+    }
     // The publish tab says the outcome of its link's add is unknown and does not offer ✓.
     static bool publishWaits(QVReleaseArticleViewController *publish)
     {

@@ -126,18 +126,13 @@ private Q_SLOTS:
         const std::shared_ptr<Settled> settled = watchSettles("article.comment_add");
         homeScreen();
         BXWenZhangInfoViewController *article = pushArticle(0, kArticle);
-        auto openBar = [article] {
-            if (!UI::isVisibleInTree(find(article, "commentBarView_")))
-                tap(find<UIButton>(article, "btnComment_"));
-            QTRY_VERIFY(UI::isVisibleInTree(find(article, "commentBarView_")));
-        };
-        openBar();
+        openBar(article);
         find<UITextView>(article, "textViewComment_")->insertPlainText(first);
         tap(find<UIButton>(article, "btnSubmitCommemt_"));
         sentTimes("article.comment_add", 1);
         QCOMPARE(commentsSaying(first), 1);
 
-        openBar();
+        openBar(article);
         auto *box = find<UITextView>(article, "textViewComment_");
         box->clear();
         box->insertPlainText(second);
@@ -149,7 +144,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(settled->made, 0, 40000);
         QCOMPARE(settled->key.value("content").toString(), second);
         QTRY_COMPARE(barNote(article), QString());
-        openBar();
+        openBar(article);
         QCOMPARE(find<UITextView>(article, "textViewComment_")->toPlainText(), second);
         QTRY_VERIFY(find<UIButton>(article, "btnSubmitCommemt_")->isEnabled());
         tap(find<UIButton>(article, "btnSubmitCommemt_"));
@@ -169,10 +164,7 @@ private Q_SLOTS:
                       shared = QStringLiteral("https://blog.example.com/shared-after");
         const std::shared_ptr<Settled> settled = watchSettles("article.add");
         QVReleaseArticleViewController *publish = publishForm(dropped);
-        m_server->failFirst(pathOf("article.add"), 1, TestReply::closeUnanswered());
-        publishIntoFirstMagazine(publish);
-        sentTimes("article.add", 1);
-        QTRY_VERIFY_WITH_TIMEOUT(publishWaits(publish), 10000);
+        dropPublish(publish);
         QCOMPARE(articlesWithLink(dropped), 0);
         {
             Sheet sheet(shared);
@@ -311,16 +303,11 @@ private Q_SLOTS:
         homeScreen();
         UIViewController *article = fromTheList ? static_cast<UIViewController *>(openComments(0, kArticle))
                                                 : pushArticle(0, kArticle);
-        auto openBar = [article] {
-            if (!UI::isVisibleInTree(find(article, "commentBarView_")))
-                tap(find<UIButton>(article, "btnComment_"));
-            QTRY_VERIFY(UI::isVisibleInTree(find(article, "commentBarView_")));
-        };
         auto *send = find<UIButton>(article, "btnSubmitCommemt_");
         // The note over the box, whether or not the bar is open.
         auto *noteLabel = find<UILabel>(article, "commentNote_");
         auto note = [noteLabel] { return noteLabel->isHidden() ? QString() : noteLabel->text(); };
-        openBar();
+        openBar(article);
         find<UITextView>(article, "textViewComment_")->insertPlainText(dropped);
         // The other device's comment comes while the dropped one is on its way.
         m_server->failFirst(pathOf("article.comment_add"), 1, TestReply::closeUnanswered());
@@ -339,7 +326,7 @@ private Q_SLOTS:
         QCOMPARE(settled->made, -1);
         QCOMPARE(requests("article.comment_add"), 1);
         QCOMPARE(note(), undecided);
-        openBar();
+        openBar(article);
         QCOMPARE(find<UITextView>(article, "textViewComment_")->toPlainText(), dropped);
         QTRY_VERIFY(send->isEnabled());
         QCOMPARE(send->title(), BXHeldSend::sendAgainText());
@@ -352,7 +339,7 @@ private Q_SLOTS:
         QCOMPARE(requests("article.comment_add"), 1);
         QCOMPARE(send->title(), BXHeldSend::sendAgainText());
 
-        openBar();
+        openBar(article);
         tap(send);
         QTRY_VERIFY(UIAlertView::topAlert());
         clickAlert(1);
@@ -376,10 +363,7 @@ private Q_SLOTS:
                       other = QStringLiteral("https://blog.example.com/from-another-device");
         QVReleaseArticleViewController *publish = publishForm(dropped);
         const qint64 magazine = publish->bxAddPrepare()->magazine_list().first()->base_id().longLongValue();
-        m_server->failFirst(pathOf("article.add"), 1, TestReply::closeUnanswered());
-        publishIntoFirstMagazine(publish);
-        sentTimes("article.add", 1);
-        QTRY_VERIFY_WITH_TIMEOUT(publishWaits(publish), 10000);
+        dropPublish(publish);
         QVERIFY(!sendAgainChoice(publish));
         m_world->insert("INSERT INTO articles (magazine, title, link, column_id, created, readable) VALUES (?,?,?,?,?,1)",
                         {magazine, QStringLiteral("来自 blog.example.com 的文章"), other, 8, DevWorld::now()});

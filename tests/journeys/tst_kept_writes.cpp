@@ -112,12 +112,6 @@ protected:
         auto *title = find<UILabel>(screen, "btnCommentTitle_");
         return title && UI::isVisibleInTree(title) ? title->text().trimmed() : QString();
     }
-    // The article's comment bar, opened from its pill.
-    static void openBar(BXWenZhangInfoViewController *article)
-    {
-        tap(find<UIButton>(article, "btnComment_"));
-        QTRY_VERIFY(find(article, "commentBarView_")->isVisible());
-    }
     // The user's own comment on the article, made for the test.
     qint64 ownComment(const QString &words)
     {
@@ -453,12 +447,9 @@ private slots:
         QVERIFY(magazine);
         fromAnotherDevice("article.add", {{"url", other}, {"title", ""}, {"magazine", QString::number(magazine)}, {"category", "8"}});
         QCOMPARE(articlesWithLink(other), 1);
-        m_server->failFirst(pathOf("article.add"), 1, TestReply::closeUnanswered());
-        publishIntoFirstMagazine(publish);
         // The other device's publish, then this one.
-        sentTimes("article.add", 2);
+        dropPublish(publish, 2);
         QCOMPARE(articlesWithLink(mine), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(publishWaits(publish), 10000);
 
         quitApp();
         launch(false);

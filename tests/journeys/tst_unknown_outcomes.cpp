@@ -714,11 +714,8 @@ private slots:
         back(2);
 
         QVReleaseArticleViewController *publish = publishForm(x1);
-        m_server->failFirst(pathOf("article.add"), 1, TestReply::closeUnanswered());
-        publishIntoFirstMagazine(publish);
-        sentTimes("article.add", 2);
+        dropPublish(publish, 2);
         QCOMPARE(articlesWithLink(x1), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(publishWaits(publish), 10000);
 
         lookAtMyArticles();
         QTRY_COMPARE_WITH_TIMEOUT(settled->made, 0, 40000);
@@ -966,11 +963,8 @@ private slots:
             launch(false);
             const std::shared_ptr<Settled> settled = watchSettles("article.add");
             QVReleaseArticleViewController *publish = publishForm(a2);
-            m_server->failFirst(pathOf("article.add"), 1, TestReply::closeUnanswered());
-            publishIntoFirstMagazine(publish);
-            sentTimes("article.add", 1);
+            dropPublish(publish);
             QCOMPARE(articlesWithLink(a2), 0);
-            QTRY_VERIFY_WITH_TIMEOUT(publishWaits(publish), 10000);
             lookAtMyArticles();
             QTRY_COMPARE_WITH_TIMEOUT(settled->made, 0, 40000);
             // The form keeps the link and its choice, and offers it again.

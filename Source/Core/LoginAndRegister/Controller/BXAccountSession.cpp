@@ -283,16 +283,17 @@ void settingAction(const QString &rel, QObject *context, std::function<void(cons
 }
 
 void askSettingAction(BXCustomViewController *form, const QString &rel, const QString &loading,
-                      std::function<void(const BXActionPtr &)> got)
+                      std::function<void()> again)
 {
     form->showLoadingClearcolorWithTitle(loading, QString());
-    settingAction(rel, form, [form, got](const BXActionPtr &action, const QString &failure) {
+    settingAction(rel, form, [form, again](const BXActionPtr &action, const QString &failure) {
         form->removLoadingMessage();
         if (!action) {
             form->showProgressHUDString(failure);
             return;
         }
-        got(action);
+        form->setM_action(action);
+        again();
     });
 }
 

@@ -62,10 +62,11 @@ bool screenAsks();
 // refusal, the failure of the network, or "网络异常" when the answer offers no such action; not at
 // all once `context` is gone.
 void settingAction(const QString &rel, QObject *context, std::function<void(const BXActionPtr &action, const QString &failure)> done);
-// settingAction for a form that has no action yet, under the form's loading message `loading`: `got`
-// hears the action; a failure is said on the form, and nothing happens once the form is gone.
+// settingAction for a form that has no action yet, under the form's loading message `loading`: the
+// form takes the action and `again` runs (its send, tried again); a failure is said on the form, and
+// nothing happens once the form is gone.
 void askSettingAction(BXCustomViewController *form, const QString &rel, const QString &loading,
-                      std::function<void(const BXActionPtr &action)> got);
+                      std::function<void()> again);
 // Posted once kept account writes are settled: the service's word is stored and announced.
 extern const QString kAccountSettledNotice;
 

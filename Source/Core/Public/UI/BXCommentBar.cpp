@@ -96,13 +96,11 @@ BXKeptComment::BXKeptComment(QObject *owner, UIView *bar, UITextView *text)
 {
     // Another text is another comment: 发送 sends it.
     if (text)
-        connect(text, &UITextView::textChanged, this, [this] { drawSend(); });
+        connect(text, &UITextView::textChanged, this, [this] { redraw(); });
     BXUnknownWrites::observe(this, [this](const BXChange &record, bool known) {
         // Still unknown, and perhaps now known to stay so.
         if (!known && m_waiting) {
-            drawSend();
-            drawNote();
-            drawClosed();
+            redraw();
             return;
         }
         if (!known || !m_waiting || record.kind != BXChangeKind::Comment || record.id != m_article
@@ -111,9 +109,7 @@ BXKeptComment::BXKeptComment(QObject *owner, UIView *bar, UITextView *text)
                    != m_words.trimmed())
             return;
         m_waiting = false;
-        drawSend();
-        drawNote();
-        drawClosed();
+        redraw();
         if (!record.info.value(QStringLiteral("made")).toBool())
             return;
         // In the list: the box is emptied as after its answer (unless the user has written on).
@@ -130,26 +126,23 @@ void BXKeptComment::lost(qint64 article, const QString &words, const QString &no
     m_keeps = true;
     m_waiting = true;
     m_note = note;
-    drawSend();
-    drawNote();
-    drawClosed();
+    redraw();
 }
 
 bool BXKeptComment::takeUnknown(qint64 article)
 {
     if (!article || m_waiting)
         return false;
-    const QString &rel = kRel;
     // The newest of them, as the user wrote it.
-    const QList<QVariantMap> keys = BXUnknownWrites::unknownCreates(rel);
-    const QList<QVariantMap> sent = BXUnknownWrites::unknownCreatesSent(rel);
+    const QList<QVariantMap> keys = BXUnknownWrites::unknownCreates(kRel);
+    const QList<QVariantMap> sent = BXUnknownWrites::unknownCreatesSent(kRel);
     for (qsizetype i = std::min(keys.size(), sent.size()) - 1; i >= 0; --i) {
         if (keys.at(i).value(QStringLiteral("article")).toLongLong() != article)
             continue;
         const QString words = sent.at(i).value(QStringLiteral("content")).toString();
         if (m_text && m_text->text().isEmpty())
             m_text->setText(words);
-        lost(article, words, BXUnknownWrites::outcomeText(rel));
+        lost(article, words, BXUnknownWrites::outcomeText(kRel));
         return true;
     }
     return false;
@@ -169,9 +162,7 @@ void BXKeptComment::forget()
     m_keeps = false;
     m_waiting = false;
     m_words.clear();
-    drawSend();
-    drawNote();
-    drawClosed();
+    redraw();
 }
 
 void BXKeptComment::showWhenClosed(UILabel *title)
@@ -181,6 +172,8 @@ void BXKeptComment::showWhenClosed(UILabel *title)
     m_closedTitle = title;
     m_closedText = title->text();
     m_closedColor = title->textColor();
+    // A note shrinks to the narrow bar of a small screen rather than lose its end.
+    title->setMinimumScaleFactor(0.7);
     drawClosed();
 }
 
@@ -191,8 +184,6 @@ void BXKeptComment::drawClosed()
     const bool waits = m_waiting && !m_note.isEmpty();
     m_closedTitle->setText(waits ? QStringLiteral("  ") + (m_undecided ? kUndecidedNote : m_note) : m_closedText);
     m_closedTitle->setTextColor(waits ? kNoteColor : m_closedColor);
-    // The note shrinks to the narrow bar of a small screen rather than lose its end.
-    m_closedTitle->setMinimumScaleFactor(0.7);
     m_closedTitle->setAdjustsFontSizeToFitWidth(waits);
 }
 
@@ -201,14 +192,32 @@ void BXKeptComment::drawNote()
     BXCommentBar::setNote(m_bar, !m_waiting ? QString() : m_undecided ? kUndecidedNote : m_note);
 }
 
-void BXKeptComment::drawSend()
+UIButton *BXKeptComment::sendButton() const
 {
-    auto *send = m_bar ? m_bar->findChild<UIButton *>(QStringLiteral("btnSubmitCommemt_")) : nullptr;
-    if (!send || !m_text)
-        return;
+    return m_bar ? m_bar->findChild<UIButton *>(QStringLiteral("btnSubmitCommemt_")) : nullptr;
+}
+
+BXParamDic BXKeptComment::boxComment() const
+{
     BXParamDic params;
     params.insert(QStringLiteral("id"), m_article);
-    params.insert(QStringLiteral("content"), m_text->text());
+    params.insert(QStringLiteral("content"), m_text ? m_text->text() : QString());
+    return params;
+}
+
+void BXKeptComment::redraw()
+{
+    drawSend();
+    drawNote();
+    drawClosed();
+}
+
+void BXKeptComment::drawSend()
+{
+    UIButton *send = sendButton();
+    if (!send || !m_text)
+        return;
+    const BXParamDic params = boxComment();
     const bool held = m_waiting && m_article && !BXOutbox::heldNote(kRel, params).isEmpty();
     m_undecided = held && BXOutbox::undecidable(kRel, params);
     if (held && !m_undecided) {
@@ -238,19 +247,15 @@ bool BXKeptComment::askToSendAgain()
     BXconfirmSendAgain([self] {
         if (!self || !self->m_text)
             return;
-        BXParamDic params;
-        params.insert(QStringLiteral("id"), self->m_article);
-        params.insert(QStringLiteral("content"), self->m_text->text());
+        const BXParamDic params = self->boxComment();
         // Only while it is still the comment nothing can settle: the comments may have said
         // meanwhile, and the bar shows what they said.
         if (!BXOutbox::undecidable(kRel, params))
             return;
         BXOutbox::sendAnyway(kRel, params);
         self->m_waiting = false;
-        self->drawSend();
-        self->drawNote();
-        self->drawClosed();
-        if (auto *send = self->m_bar ? self->m_bar->findChild<UIButton *>(QStringLiteral("btnSubmitCommemt_")) : nullptr)
+        self->redraw();
+        if (UIButton *send = self->sendButton())
             send->click();
     });
     return true;

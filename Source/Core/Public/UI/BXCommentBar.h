@@ -1,4 +1,5 @@
 #pragma once
+#include "BaseLib/Service/requestTools/BXApiTypes.h"
 #include <QObject>
 #include <QColor>
 #include <QFont>
@@ -70,6 +71,10 @@ public:
     bool askToSendAgain();
 
 private:
+    UIButton *sendButton() const;
+    // The comment the box would send now.
+    BXParamDic boxComment() const;
+    void redraw();
     void drawClosed();
     // 发送 is off, and drawn so, while the box holds the comment whose outcome is unknown (a tap
     // would send nothing); only what it turned off for that is turned on again. Where nothing can

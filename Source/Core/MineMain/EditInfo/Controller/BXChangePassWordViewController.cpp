@@ -82,11 +82,7 @@ void BXChangePassWordViewController::onClickDone()
     removeresignFirstResponder();
     // Opened before the account read had answered: the form asks it for its action first.
     if (!m_action()) {
-        BXAccountSession::askSettingAction(this, QStringLiteral("account.change_pwd"), QStringLiteral("加载中..."),
-                                           [this](const BXActionPtr &action) {
-                                               setM_action(action);
-                                               onClickDone();
-                                           });
+        BXAccountSession::askSettingAction(this, QStringLiteral("account.change_pwd"), QStringLiteral("加载中..."), [this] { onClickDone(); });
         return;
     }
     BXAccountReply::noteGone(this);

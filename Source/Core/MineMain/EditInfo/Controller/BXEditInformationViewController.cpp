@@ -492,11 +492,7 @@ void BXEditInformationViewController::onClickDone()
         return;
     // Opened before the account read had answered: the form asks it for its action first.
     if (!m_action()) {
-        BXAccountSession::askSettingAction(this, QStringLiteral("my.edit"), QStringLiteral("修改中..."),
-                                           [this](const BXActionPtr &action) {
-                                               setM_action(action);
-                                               onClickDone();
-                                           });
+        BXAccountSession::askSettingAction(this, QStringLiteral("my.edit"), QStringLiteral("修改中..."), [this] { onClickDone(); });
         return;
     }
     // The form sends every field: while an account write's outcome is unknown, the fields the user did
