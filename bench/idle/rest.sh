@@ -14,5 +14,6 @@ DEV=$!
 PIDS=()
 cleanup() { for p in "${PIDS[@]}" "$DEV"; do kill "$p" 2>/dev/null || true; done; wait 2>/dev/null || true; rm -rf "$WORK"; }
 trap cleanup EXIT
-sleep 0.5
 HOST="http://127.0.0.1:$PORT"
+# Up once it answers (seconds on a busy machine): a start before that would find no service.
+for _ in $(seq 300); do curl -sf -o /dev/null "$HOST/api.php/main/config" && break; sleep 0.1; done
