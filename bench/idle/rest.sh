@@ -5,6 +5,9 @@
 if [ -z "${DISPLAY:-}" ]; then
   exec xvfb-run -a -s "-screen 0 480x720x24 -nolisten tcp" bash ${BENCH_TRACE:+-x} "$@"
 fi
+# A bench that stops says where (set -e would end it without a word).
+set -E
+trap 'status=$?; echo "${0##*/}: stopped at line $LINENO with status $status: $BASH_COMMAND" >&2' ERR
 export QT_QPA_PLATFORM=xcb
 unset QUIV_TIME_SCALE QUIV_NO_ANIMATIONS
 WORK=$(mktemp -d)
