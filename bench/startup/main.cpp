@@ -114,6 +114,16 @@ bool keepRows(const QString &home, int rows, Kept kind)
     });
 }
 
+// Whether the table of unknown writes an earlier version kept is still in the account store of `home`.
+bool olderTableLeft(const QString &home)
+{
+    SQLiteDB db;
+    if (!db.open(home + QStringLiteral("/Documents/ATDataModel.sqlite")))
+        return true;
+    const auto there = db.query(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE \"type\" = 'table' AND \"name\" = 'ATUnknownWrite'"));
+    return !there || there->value(0).value(0).toLongLong() != 0;
+}
+
 // The device token a start of `home` keeps beside the launch cache (in its group's settings).
 QString deviceToken(const QString &home)
 {
@@ -448,6 +458,12 @@ int main(int argc, char **argv)
                     return 1;
                 }
                 r = measure(quivs[v.binary], quivArgs, quivEnv(warmHomes[v.binary]->path(), v.noGl), true, handOvers[v.binary]);
+                // The older table goes once its rows are in the kept rows: still there, the start took
+                // nothing of it in (the store was busy), and its figures time no take-in.
+                if (r && v.kept == Kept::EarlierTable && olderTableLeft(warmHomes[v.binary]->path())) {
+                    std::fprintf(stderr, "%s: the older table was not taken in\n", qPrintable(v.name));
+                    r.reset();
+                }
             }
             if (!r) {
                 ++v.failed;
