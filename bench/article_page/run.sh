@@ -26,7 +26,7 @@ DEV=$!
 trap 'kill $DEV 2>/dev/null || true; rm -rf "$WORK"' EXIT
 BASE="http://127.0.0.1:$PORT"
 PAGES="$BASE/pages/article/3001.html $BASE/pages/article/3002.html $BASE/pages/article/3003.html"
-for _ in $(seq 50); do curl -sf -o /dev/null "${PAGES%% *}" && break; sleep 0.1; done
+for _ in $(seq 300); do curl -sf -o /dev/null "${PAGES%% *}" && break; sleep 0.1; done
 curl -sf -o /dev/null "${PAGES%% *}" || { echo "the service does not serve ${PAGES%% *}" >&2; exit 1; }
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 
