@@ -12,22 +12,9 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 BUILD="$(realpath "${1:-build}")"
 command -v valgrind >/dev/null || { echo "valgrind is not installed (apt-get install valgrind)" >&2; exit 2; }
-if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1024x800x24" "$0" "$@"
-fi
-export QT_QPA_PLATFORM=xcb
+. bench/article_page/pages.sh "$@"
 # The copy is outside the build tree: it is told where the build's web engine module is.
 export QUIV_WEBENGINE_MODULE="$BUILD/Platform/libQuivWebEngine.so"
-BARE_ENV=(); [ "$(id -u)" = 0 ] && BARE_ENV=(QTWEBENGINE_DISABLE_SANDBOX=1)
-PORT=$(( 20000 + RANDOM % 20000 ))
-WORK=$(mktemp -d)
-"$BUILD/tools/devserver/quiv-devserver" --port "$PORT" --data "$WORK/world" --reset >/dev/null 2>&1 &
-DEV=$!
-trap 'kill $DEV 2>/dev/null || true; rm -rf "$WORK"' EXIT
-BASE="http://127.0.0.1:$PORT"
-PAGES="$BASE/pages/article/3001.html $BASE/pages/article/3002.html $BASE/pages/article/3003.html"
-for _ in $(seq 300); do curl -sf -o /dev/null "${PAGES%% *}" && break; sleep 0.1; done
-curl -sf -o /dev/null "${PAGES%% *}" || { echo "the service does not serve ${PAGES%% *}" >&2; exit 1; }
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg) (instructions do not depend on it)"
 count() {
   local label=$1 program=$2; shift 2
