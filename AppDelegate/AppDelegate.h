@@ -216,8 +216,8 @@ private:
     void accountStoreReady();
     // The kept rows the start passed over are taken out, once the first screen is up (stage
     // "kept rows cleared" when there were any).
-    // The writes an earlier run kept are taken back (read off the main thread), then the rows passed
-    // over are cleared.
+    // The writes an earlier run kept are taken back (read off the main thread; stage "kept rows taken
+    // in" once the last is in, also when there were none), then the rows passed over are cleared.
     void restoreKeptWrites();
     void clearPassedOverWrites();
     // The service's account read is wanted now (BXCDataHelper::askForAccount): asked at once, or the

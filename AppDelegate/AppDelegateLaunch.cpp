@@ -467,8 +467,10 @@ void AppDelegate::restoreKeptWrites()
     // waits for are taken out after.
     QPointer<AppDelegate> self(this);
     BXUnknownWrites::restoreKept(this, [self] {
-        if (self)
-            self->clearPassedOverWrites();
+        if (!self)
+            return;
+        self->stage(QStringLiteral("kept rows taken in"));
+        self->clearPassedOverWrites();
     });
 }
 

@@ -42,7 +42,9 @@ UIProgressHUD::UIProgressHUD(QWidget *view)
     m_spinTimer->setInterval(80);
     connect(m_spinTimer, &QTimer::timeout, this, [this] {
         m_spin = (m_spin + 1) % 12;
-        update();
+        // Only the spokes change: the rest of the message, and whatever lies under it (a loading
+        // cover over a whole screen), is not painted again for each step.
+        update(spinnerRect());
     });
     QWidget::hide();
 }
@@ -352,6 +354,19 @@ void UIProgressHUD::relayout()
     update();
 }
 
+QPointF UIProgressHUD::spinnerCenter() const
+{
+    const double contentTop = m_labelRect.y() - (m_label.isEmpty() && m_details.isEmpty() ? 0 : kPadding) - 37;
+    return {m_box.center().x(), m_label.isEmpty() && m_details.isEmpty() ? m_box.center().y() : contentTop + 18.5};
+}
+
+QRect UIProgressHUD::spinnerRect() const
+{
+    // Spokes reach 16 from the middle, and are drawn antialiased: a margin of a few pixels.
+    const QPointF c = spinnerCenter();
+    return QRectF(c.x() - 19, c.y() - 19, 38, 38).toAlignedRect();
+}
+
 void UIProgressHUD::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
@@ -360,8 +375,7 @@ void UIProgressHUD::paintEvent(QPaintEvent *)
     p.setBrush(m_boxColor);
     p.drawRoundedRect(m_box, 10, 10);
     if (m_mode == Mode::Indeterminate) {
-        const double contentTop = m_labelRect.y() - (m_label.isEmpty() && m_details.isEmpty() ? 0 : kPadding) - 37;
-        const QPointF c(m_box.center().x(), m_label.isEmpty() && m_details.isEmpty() ? m_box.center().y() : contentTop + 18.5);
+        const QPointF c = spinnerCenter();
         for (int i = 0; i < 12; ++i) {
             QColor col = Qt::white;
             col.setAlphaF(0.25 + 0.75 * (((i - m_spin + 12) % 12) / 11.0));

@@ -64,6 +64,9 @@ protected:
 
 private:
     void relayout();
+    // The spinner's middle and the square its spokes turn in (a turn repaints only that).
+    QPointF spinnerCenter() const;
+    QRect spinnerRect() const;
     void done();
     void replaceOtherMessages();
     void adoptRequests();

@@ -67,6 +67,7 @@ int main(int argc, char **argv)
             std::printf("  finished %.1f ms, UI thread busy %.1f ms in events\n", t.nsecsElapsed() / 1e6, app.busy);
         // The page's first painted frame once it is in.
         auto *frame = new FirstPaintAfter(view, [&] {
+            app.pageShown();
             // The first page counts from the launch, later ones from the tap.
             const double ms = page == 0 ? msSinceLaunch() : t.nsecsElapsed() / 1e6;
             std::printf("page %d %.1f ms\n", page + 1, ms);

@@ -12,6 +12,12 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define BENCH_TOGGLE_COUNT() CALLGRIND_TOGGLE_COLLECT
+#else
+#define BENCH_TOGGLE_COUNT() ((void)0)
+#endif
 
 inline double residentMegabytes()
 {
@@ -116,8 +122,14 @@ public:
     // The UI thread's own CPU time since arm(), in ms: what it ran, however busy the machine
     // (a wall-clock figure also holds the time other programs took the core).
     double cpuSinceArm() const { return (threadCpuNs() - m_cpuAtArm) / 1e6; }
+    // Under callgrind (callgrind.sh, which starts it with collection off): the instructions of the
+    // later pages are counted, from each tap to the page's frame (pageShown).
     void arm()
     {
+        if (m_arms++ > 0 && !m_counting) {
+            m_counting = true;
+            BENCH_TOGGLE_COUNT();
+        }
         m_cpuAtArm = threadCpuNs();
         armed = true;
         ++m_armGen;
@@ -158,7 +170,17 @@ public:
         return r;
     }
 
+    void pageShown()
+    {
+        if (m_counting) {
+            m_counting = false;
+            BENCH_TOGGLE_COUNT();
+        }
+    }
+
 private:
+    int m_arms = 0;
+    bool m_counting = false;
     static qint64 threadCpuNs()
     {
         timespec ts{};

@@ -12,22 +12,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 BUILD="${1:-build}"
 RUNS="${2:-5}"
-if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1024x800x24" "$0" "$@"
-fi
-export QT_QPA_PLATFORM=xcb
-# The bare program gets what Quiv does for itself as root: no engine sandbox.
-BARE_ENV=(); [ "$(id -u)" = 0 ] && BARE_ENV=(QTWEBENGINE_DISABLE_SANDBOX=1)
-PORT=$(( 20000 + RANDOM % 20000 ))
-WORK=$(mktemp -d)
-# The service's own world, from its seed: the same three article pages for both programs.
-"$BUILD/tools/devserver/quiv-devserver" --port "$PORT" --data "$WORK/world" --reset >/dev/null 2>&1 &
-DEV=$!
-trap 'kill $DEV 2>/dev/null || true; rm -rf "$WORK"' EXIT
-BASE="http://127.0.0.1:$PORT"
-PAGES="$BASE/pages/article/3001.html $BASE/pages/article/3002.html $BASE/pages/article/3003.html"
-for _ in $(seq 50); do curl -sf -o /dev/null "${PAGES%% *}" && break; sleep 0.1; done
-curl -sf -o /dev/null "${PAGES%% *}" || { echo "the service does not serve ${PAGES%% *}" >&2; exit 1; }
+. bench/article_page/pages.sh "$@"
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 median() { sort -n | awk '{a[NR]=$1} END {if (NR==0) print 0; else if (NR%2) print a[(NR+1)/2]; else print (a[NR/2]+a[NR/2+1])/2}'; }

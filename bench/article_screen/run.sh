@@ -13,7 +13,7 @@ WORK=$(mktemp -d)
 "$BUILD/tools/devserver/quiv-devserver" --port "$PORT" --data "$WORK/world" --reset >/dev/null 2>&1 &
 DEV=$!
 trap 'kill $DEV 2>/dev/null || true; rm -rf "$WORK"' EXIT
-for _ in $(seq 50); do curl -sf -o /dev/null "http://127.0.0.1:$PORT/api.php/main/config" && break; sleep 0.1; done
+for _ in $(seq 300); do curl -sf -o /dev/null "http://127.0.0.1:$PORT/api.php/main/config" && break; sleep 0.1; done
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 xvfb-run -a -s "-screen 0 480x720x24 -br -nolisten tcp" \
   "$BUILD/bench/article_screen/bench_article_screen" --quiv "$BUILD/app/Quiv" \

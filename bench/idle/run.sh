@@ -23,10 +23,13 @@ SCREEN="${3:-375x667}"
 # Per thread "tid name cpu-ns switches", switches = voluntary ones. Two greps and one awk for all
 # threads: a sample costs a few processes, not several per thread (on a busy machine a per-thread
 # loop took seconds, which stretched the window).
+# A thread that ends between the glob and grep's read of its files (or the process itself) makes
+# grep end with status 2 after reading the others: what was read is the sample, and a thread seen
+# in part (no schedstat or no status) is left out of it by the awk below.
 threads() {
   local pid=$1
-  { grep -sH '' /proc/"$pid"/task/*/comm /proc/"$pid"/task/*/schedstat
-    grep -sH '^voluntary_ctxt_switches' /proc/"$pid"/task/*/status; } |
+  { grep -sH '' /proc/"$pid"/task/*/comm /proc/"$pid"/task/*/schedstat || true
+    grep -sH '^voluntary_ctxt_switches' /proc/"$pid"/task/*/status || true; } |
     awk '{ split($0, p, "/"); tid = p[5]; rest = substr($0, index($0, ":") + 1); split(p[6], k, ":") }
          k[1] == "comm" { gsub(/ /, "_", rest); name[tid] = rest }
          k[1] == "schedstat" { split(rest, f, " "); ns[tid] = f[1] }
@@ -83,7 +86,8 @@ measure() {
 # The window's place on the root window, as "WxH+X+Y".
 window_of() {
   local pid=$1 id geo
-  for _ in $(seq 100); do
+  # A minute at most: a start on a machine at load 40 takes seconds.
+  for _ in $(seq 600); do
     id=$(xdotool search --pid "$pid" --onlyvisible 2>/dev/null | tail -1 || true)
     [ -n "$id" ] && break
     sleep 0.1
@@ -104,7 +108,7 @@ BARE=$!; PIDS+=("$BARE")
 read -r id _ _ < <(window_of "$BARE"); focus "$id"
 sleep 3
 measure "bare window" "$BARE" ""
-kill "$BARE"; wait "$BARE" 2>/dev/null || true
+kill "$BARE" 2>/dev/null || true; wait "$BARE" 2>/dev/null || true
 
 # Quiv: a first start fills the home (launch cache, intro seen), the second is measured.
 HOMEDIR="$WORK/home"; mkdir -p "$HOMEDIR"
@@ -112,7 +116,7 @@ QUIV_HOME="$HOMEDIR" "$BUILD/app/Quiv" --version-host "$HOST" --screen "$SCREEN"
   >/dev/null 2>&1 || true
 QUIV_HOME="$HOMEDIR" "$BUILD/app/Quiv" --version-host "$HOST" --screen "$SCREEN" --startup-trace > "$WORK/trace.txt" 2>/dev/null &
 QUIV=$!; PIDS+=("$QUIV")
-for _ in $(seq 200); do grep -q " root$" "$WORK/trace.txt" 2>/dev/null && break; sleep 0.1; done
+for _ in $(seq 600); do grep -q " root$" "$WORK/trace.txt" 2>/dev/null && break; sleep 0.1; done
 read -r id x y < <(window_of "$QUIV"); focus "$id"
 # Home feed, pictures and the start-up trims settle first.
 sleep 5

@@ -1,17 +1,29 @@
 // Start-up as a user sees it on an X display: from before the process starts to the
 // first non-uniform frame on screen, to the tabs on screen, and the resident memory
 // a fixed time later. Runs a bare Qt Widgets window and Quiv alternately in one run.
+// Signed-in starts with kept rows are followed on until the last row is taken in.
 // Run it on its own X server (see run.sh); it polls the root window's pixels.
 #include "../Series.h"
+#include "Platform/Foundation/AppPaths.h"
 #include "Platform/Foundation/OutboxStore.h"
 #include "Platform/Foundation/SQLiteDB.h"
+#include "Platform/Foundation/SettingsFile.h"
+#include "Platform/Services/SingleInstance.h"
 
 #include <QCommandLineParser>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLocalSocket>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+#include <QUrlQuery>
 #include <QPixmap>
 #include <QProcess>
 #include <QScreen>
@@ -27,26 +39,38 @@
 
 namespace {
 constexpr double kMemoryAfterMs = 1000; // resident memory this long after the tabs (bare: the first frame)
-constexpr double kGiveUpMs = 20000;
+constexpr double kGiveUpMs = 60000; // a start on a machine at load 40 takes seconds
+// A take-in is followed this long at most: an older version took minutes for 10,000 rows.
+constexpr double kTakeInGiveUpMs = 300000;
+// After the last row is in, the screens it was told to still answer it: followed this long more.
+constexpr double kAfterTakeInMs = 1000;
+// A hand-over is sent this long after the last one was answered.
+constexpr int kPingEveryMs = 20;
+// The development account a signed-in start is signed in as (the service binds the device to it).
+constexpr qint64 kAccount = 1001;
 
 struct Run {
     double firstPixels = -1; // ms from before start to the first non-uniform frame
     double tabs = -1;        // ms from before start to the tabs on screen
     double afterDelay = -1;  // ms from the end of the launch delay to the tabs (the app's own clock)
     double residentMb = -1;
-    double cleared = -1;     // ms from the tabs to the kept rows taken out (the app's own clock)
+    double takenIn = -1;      // ms from the tabs to the last kept row taken in (the app's own clock)
+    double longestAnswer = -1; // ms, the longest a hand-over waited for its answer from the tabs on
+    double residentAfterMb = -1; // kAfterTakeInMs after the last row was taken in
 };
 
-// What a warm start finds in its account store besides the launch cache and token.
+// Where a signed-in warm start finds its kept rows.
 enum class Kept {
-    Sent,       // kept writes that no start waits for (the home is signed out)
-    SignedIn,   // kept writes of a signed-in account, each a publish the start takes back
-    EarlierTable, // writes an earlier version kept in a table of its own (signed out)
+    None,         // no rows (cold, warm: the home as its earlier start left it, signed out)
+    Outbox,       // kept writes of the signed-in account whose answer never came, each a publish
+    EarlierTable, // the same writes as an earlier version kept them, in a table of unknown writes of its own
 };
 
-// Puts `rows` kept writes of `kind` into the account store of `home`, in place of what earlier starts
-// left there (the rows a signed-in start takes back stay kept), as a store left by runs that ended
-// inside their answers holds them; the account is signed in for SignedIn only.
+// Puts `rows` kept writes into the account store of `home` as `kind` keeps them, in place of what
+// earlier starts left there (the rows a start takes back stay kept), and signs the account in: the
+// rows are what runs of that account left whose answers never came. A write is kept as Quiv keeps it
+// (OutboxStore's row, its notes naming the account); the older table holds one JSON text a row, as
+// the version that had it wrote it.
 bool keepRows(const QString &home, int rows, Kept kind)
 {
     SQLiteDB db;
@@ -54,32 +78,121 @@ bool keepRows(const QString &home, int rows, Kept kind)
         return false;
     return db.transaction([&] {
         if (!OutboxStore::prepare(db) || !db.exec(QStringLiteral("DELETE FROM \"ATOutbox\""))
-            || !db.exec(QStringLiteral("DROP TABLE IF EXISTS \"ATUnknownWrite\""))
-            || !db.exec(QStringLiteral("UPDATE \"ATAccount\" SET \"active\" = ?, \"base_id\" = ?"),
-                        {kind == Kept::SignedIn ? 1 : 0, kind == Kept::SignedIn ? 1001 : 0}))
+            || !db.exec(QStringLiteral("DROP TABLE IF EXISTS \"ATUnknownWrite\"")))
+            return false;
+        const auto accounts = db.query(QStringLiteral("SELECT count(*) FROM \"ATAccount\""));
+        if (!accounts)
+            return false;
+        if (accounts->value(0).value(0).toLongLong() == 0
+                ? !db.exec(QStringLiteral("INSERT INTO \"ATAccount\" (\"active\", \"base_id\", \"nickname\") VALUES (1, ?, '开发用户')"),
+                           {kAccount})
+                : !db.exec(QStringLiteral("UPDATE \"ATAccount\" SET \"active\" = 1, \"base_id\" = ?"), {kAccount}))
             return false;
         if (kind == Kept::EarlierTable && !db.exec(QStringLiteral("CREATE TABLE \"ATUnknownWrite\" (\"body\" BLOB)")))
             return false;
         for (int n = 0; n < rows; ++n) {
             const QByteArray params = QByteArray("[[\"url\",\"https://blog.example.com/p") + QByteArray::number(n)
                                       + "\"],[\"title\",\"来自 blog.example.com 的文章\"],[\"description\",\"\"],[\"img_id\",0],"
-                                        "[\"magazine\",501],[\"category\",8]]";
+                                        "[\"magazine\",2001],[\"category\",8]]";
             const QByteArray href = "\"http://127.0.0.1/api.php/article/add\"";
             if (kind == Kept::EarlierTable) {
-                const QByteArray body = "{\"rel\":\"article.add\",\"params\":" + params + ",\"href\":" + href
-                                        + ",\"idKey\":\"\",\"excluded\":[],\"sameSince\":0,\"match\":{}}";
+                const QByteArray body = "{\"kind\":0,\"special\":false,\"id\":0,\"field\":\"\",\"rel\":\"article.add\",\"params\":" + params
+                                        + ",\"href\":" + href + ",\"idKey\":\"\",\"match\":{},\"reads\":[],\"key\":{},\"excluded\":[],\"sameSince\":0}";
                 if (!db.exec(QStringLiteral("INSERT INTO \"ATUnknownWrite\" (\"body\") VALUES (?)"), {body}))
                     return false;
                 continue;
             }
-            const QByteArray body = "{\"params\":" + params + ",\"href\":" + href + ",\"notes\":{\"idKey\":\"\",\"excluded\":[],\"shows\":{}}}";
+            const QByteArray body = "{\"params\":" + params + ",\"href\":" + href
+                                    + ",\"notes\":{\"idKey\":\"\",\"before\":[],\"excluded\":[],\"shows\":{},\"account\":"
+                                    + QByteArray::number(kAccount) + "}}";
             if (!db.exec(QStringLiteral("INSERT INTO \"ATOutbox\" (\"program\", \"pid\", \"state\", \"rel\", \"body\", \"time\")"
-                                        " VALUES ('Quiv', 1, 'sent', 'article.add', ?, 0)"),
+                                        " VALUES ('Quiv', 1, 'unknown', 'article.add', ?, 0)"),
                          {body}))
                 return false;
         }
         return true;
     });
+}
+
+// Whether the table of unknown writes an earlier version kept is still in the account store of `home`.
+bool olderTableLeft(const QString &home)
+{
+    SQLiteDB db;
+    if (!db.open(home + QStringLiteral("/Documents/ATDataModel.sqlite")))
+        return true;
+    const auto there = db.query(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE \"type\" = 'table' AND \"name\" = 'ATUnknownWrite'"));
+    return !there || there->value(0).value(0).toLongLong() != 0;
+}
+
+// The device token a start of `home` keeps beside the launch cache (in its group's settings).
+QString deviceToken(const QString &home)
+{
+    QDirIterator it(home + QStringLiteral("/Group"), {QStringLiteral("Preferences.dat")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QVariantMap values;
+        if (SettingsFile::readVariantMap(it.next(), &values) == SettingsFile::Result::Ok
+            && !values.value(QStringLiteral("User_Token_String")).toString().isEmpty())
+            return values.value(QStringLiteral("User_Token_String")).toString();
+    }
+    return {};
+}
+
+// Signs the device of `home` in with the development account, as the login screen does, so that
+// its signed-in starts read what that account sees.
+bool signIn(const QString &host, const QString &home)
+{
+    const QString token = deviceToken(home);
+    if (token.isEmpty())
+        return false;
+    QNetworkAccessManager nam;
+    QNetworkRequest request(QUrl(host + QStringLiteral("/api.php/account/login")));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
+    request.setRawHeader("Token", token.toUtf8());
+    QUrlQuery form;
+    form.addQueryItem(QStringLiteral("mobile"), QStringLiteral("13800138000"));
+    form.addQueryItem(QStringLiteral("password"), QStringLiteral("bench"));
+    QNetworkReply *reply = nam.post(request, form.toString(QUrl::FullyEncoded).toUtf8());
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    loop.exec();
+    const bool ok = reply->isFinished() && reply->error() == QNetworkReply::NoError
+                    && reply->readAll().contains("\"sys_status\":1");
+    reply->deleteLater();
+    return ok;
+}
+
+// The socket a running Quiv of `home` takes hand-overs on.
+QString handOverSocket(const QString &home)
+{
+    qputenv("QUIV_HOME", QFile::encodeName(home));
+    AppPaths::resetForTests();
+    const QString name = SingleInstance::serverName();
+    qunsetenv("QUIV_HOME");
+    AppPaths::resetForTests();
+    return name;
+}
+
+// Hands the running Quiv an empty message (which only wakes it) and waits for its answer: the ms it
+// took, or -1 when it could not be reached. The answer comes from the main thread's event loop, so
+// the time is how long the window would have left a user waiting then.
+double ping(const QString &socketName, int timeoutMs)
+{
+    QElapsedTimer t;
+    t.start();
+    QLocalSocket socket;
+    socket.connectToServer(socketName);
+    if (!socket.waitForConnected(timeoutMs))
+        return -1;
+    socket.write("{}\n");
+    QByteArray answer;
+    while (!answer.contains('\n') && socket.state() == QLocalSocket::ConnectedState && t.elapsed() < timeoutMs) {
+        socket.waitForReadyRead(int(std::max<qint64>(1, timeoutMs - t.elapsed())));
+        answer += socket.readAll();
+    }
+    const double ms = answer.contains('\n') ? double(t.nsecsElapsed()) / 1e6 : -1;
+    socket.abort();
+    return ms;
 }
 
 QImage grabScreen()
@@ -134,8 +247,10 @@ void stop(QProcess &p)
     }
 }
 
-// One start. withTabs: wait for the app's "root" stage and the tabs on screen.
-std::optional<Run> measure(const QString &program, const QStringList &args, const QProcessEnvironment &env, bool withTabs)
+// One start. withTabs: wait for the app's "root" stage and the tabs on screen. With a `handOver` socket,
+// the start is followed on after the tabs until its kept rows are taken in, its answers timed.
+std::optional<Run> measure(const QString &program, const QStringList &args, const QProcessEnvironment &env, bool withTabs,
+                           const QString &handOver = {})
 {
     const QImage before = grabScreen();
     const QRgb root = before.pixel(0, 0);
@@ -150,7 +265,7 @@ std::optional<Run> measure(const QString &program, const QStringList &args, cons
     QRect area;
     QImage launchBottom;
     QByteArray out;
-    double delayEnd = -1, rootAt = -1, clearedAt = -1;
+    double delayEnd = -1, rootAt = -1, takenInAt = -1;
     while (clock.elapsed() < kGiveUpMs) {
         QCoreApplication::processEvents();
         out += p.readAllStandardOutput();
@@ -182,12 +297,17 @@ std::optional<Run> measure(const QString &program, const QStringList &args, cons
         }
         QThread::usleep(500);
     }
-    // The kept rows go after the tabs: their time comes from the trace, while the process runs on.
-    const auto clearedLine = [&] {
+    // The kept rows are taken in after the tabs: their time comes from the trace, while the process runs on.
+    // (Only the lines not yet looked at: each hand-over adds one, "top screen: …".)
+    qsizetype looked = 0;
+    const auto takenInLine = [&] {
         out += p.readAllStandardOutput();
-        for (const QByteArray &line : out.split('\n'))
-            if (line.trimmed().endsWith(" kept rows cleared"))
-                clearedAt = line.trimmed().split(' ').value(0).toDouble();
+        for (qsizetype end = out.indexOf('\n', looked); end >= 0 && takenInAt < 0; end = out.indexOf('\n', looked)) {
+            const QByteArray line = out.mid(looked, end - looked).trimmed();
+            looked = end + 1;
+            if (line.endsWith(" kept rows taken in"))
+                takenInAt = line.split(' ').value(0).toDouble();
+        }
     };
     if (run.firstPixels < 0 || (withTabs && run.tabs < 0)) {
         std::fprintf(stderr, "%s: no %s (painted area %d,%d %dx%d, root stage at %.1f ms)\n", qPrintable(program),
@@ -198,15 +318,37 @@ std::optional<Run> measure(const QString &program, const QStringList &args, cons
     if (withTabs && delayEnd >= 0 && rootAt >= 0)
         run.afterDelay = rootAt - delayEnd;
     const double memAt = (withTabs ? run.tabs : run.firstPixels) + kMemoryAfterMs;
+    if (!handOver.isEmpty()) {
+        // Hand-overs one after the other from the tabs on, until the last kept row is in and the
+        // screens have answered it; the resident memory 1 s after the tabs is read on the way.
+        QElapsedTimer sinceTakenIn;
+        while (clock.elapsed() < kTakeInGiveUpMs && p.state() == QProcess::Running
+               && !(sinceTakenIn.isValid() && sinceTakenIn.elapsed() >= kAfterTakeInMs)) {
+            const double answered = ping(handOver, int(kTakeInGiveUpMs));
+            run.longestAnswer = std::max(run.longestAnswer, answered);
+            QCoreApplication::processEvents();
+            if (run.residentMb < 0 && double(clock.nsecsElapsed()) / 1e6 >= memAt)
+                run.residentMb = residentMb(p.processId());
+            takenInLine();
+            if (takenInAt >= 0 && !sinceTakenIn.isValid())
+                sinceTakenIn.start();
+            QThread::msleep(kPingEveryMs);
+        }
+        if (takenInAt < 0) {
+            std::fprintf(stderr, "%s: its kept rows were not taken in within %.0f s\n", qPrintable(program), kTakeInGiveUpMs / 1000);
+            stop(p);
+            return std::nullopt;
+        }
+        run.residentAfterMb = residentMb(p.processId());
+        if (rootAt >= 0)
+            run.takenIn = takenInAt - rootAt;
+    }
     while (double(clock.nsecsElapsed()) / 1e6 < memAt) {
-        // The trace goes on meanwhile (the kept rows taken out come after the tabs).
         QCoreApplication::processEvents();
         QThread::msleep(5);
     }
-    run.residentMb = residentMb(p.processId());
-    clearedLine();
-    if (clearedAt >= 0 && rootAt >= 0)
-        run.cleared = clearedAt - rootAt;
+    if (run.residentMb < 0)
+        run.residentMb = residentMb(p.processId());
     stop(p);
     return run;
 }
@@ -219,22 +361,18 @@ struct Variant {
     bool cold = false;
     bool noGl = false;
     int keptRows = 0;
-    Kept kept = Kept::Sent;
-    Series firstPixels, tabs, afterDelay, resident, cleared;
+    Kept kept = Kept::None;
+    Series firstPixels, tabs, afterDelay, resident, takenIn, longestAnswer, residentAfter;
     int failed = 0;
     int binary = 0;
 };
-// Warm starts whose account store holds this many kept rows of each kind.
-struct KeptStart {
-    int rows;
-    Kept kind;
-    const char *name;
-};
-constexpr KeptStart kKeptRows[] = {{500, Kept::Sent, "kept"},
-                                   {10000, Kept::Sent, "kept"},
-                                   {0, Kept::SignedIn, "kept, signed in"},
-                                   {10000, Kept::SignedIn, "kept, signed in"},
-                                   {10000, Kept::EarlierTable, "of the older table"}};
+// Signed-in warm starts, each with this many rows kept in each place.
+constexpr int kKeptCounts[] = {0, 500, 2000, 10000};
+constexpr Kept kKeptPlaces[] = {Kept::Outbox, Kept::EarlierTable};
+const char *placeName(Kept k)
+{
+    return k == Kept::Outbox ? "kept" : "of the older table";
+}
 }
 
 int main(int argc, char **argv)
@@ -271,8 +409,9 @@ int main(int argc, char **argv)
     };
     const QStringList quivArgs{"--version-host", host, "--screen", parser.value(screenOpt), "--startup-trace"};
 
-    QList<Variant> variants{{"bare window", false, false, false, 0, Kept::Sent, {}, {}, {}, {}, {}, 0}};
+    QList<Variant> variants{{"bare window", false, false, false, 0, Kept::None, {}, {}, {}, {}, {}, {}, {}, {}, 0}};
     std::vector<std::unique_ptr<QTemporaryDir>> warmHomes;
+    QStringList handOvers;
     for (int q = 0; q < quivs.size(); ++q) {
         // Fills the warm home: launch cache, token, intro seen.
         warmHomes.push_back(std::make_unique<QTemporaryDir>());
@@ -281,18 +420,26 @@ int main(int argc, char **argv)
                          qPrintable(host));
             return 1;
         }
+        // The signed-in starts' account: the service binds the device to it (it stays signed in).
+        if (!signIn(host, warmHomes.back()->path())) {
+            std::fprintf(stderr, "cannot sign the warm home of %s in at %s\n", qPrintable(quivs[q]), qPrintable(host));
+            return 1;
+        }
+        handOvers << handOverSocket(warmHomes.back()->path());
         const QString name = quivs.size() > 1 ? QStringLiteral("Quiv#%1").arg(q + 1) : QStringLiteral("Quiv");
         for (const auto &[suffix, cold, noGl] : {std::tuple{" cold", true, false}, std::tuple{" warm", false, false},
                                                  std::tuple{" warm, no GL", false, true}}) {
-            Variant v{name + QLatin1String(suffix), true, cold, noGl, 0, Kept::Sent, {}, {}, {}, {}, {}, 0};
+            Variant v{name + QLatin1String(suffix), true, cold, noGl, 0, Kept::None, {}, {}, {}, {}, {}, {}, {}, {}, 0};
             v.binary = q;
             variants << v;
         }
-        for (const KeptStart &k : kKeptRows) {
-            Variant v{name + QStringLiteral(" warm, %1 %2").arg(k.rows).arg(QLatin1String(k.name)), true, false, false, k.rows, k.kind, {}, {}, {}, {}, {}, 0};
-            v.binary = q;
-            variants << v;
-        }
+        for (const Kept place : kKeptPlaces)
+            for (const int rows : kKeptCounts) {
+                Variant v{name + QStringLiteral(" signed in, %1 %2").arg(rows).arg(QLatin1String(placeName(place))), true, false, false,
+                          rows, place, {}, {}, {}, {}, {}, {}, {}, {}, 0};
+                v.binary = q;
+                variants << v;
+            }
     }
     for (int i = 0; i < runs; ++i) {
         for (Variant &v : variants) {
@@ -302,13 +449,21 @@ int main(int argc, char **argv)
             } else if (v.cold) {
                 QTemporaryDir home;
                 r = measure(quivs[v.binary], quivArgs, quivEnv(home.path(), v.noGl), true);
+            } else if (v.kept == Kept::None) {
+                r = measure(quivs[v.binary], quivArgs, quivEnv(warmHomes[v.binary]->path(), v.noGl), true);
             } else {
-                // Every warm start finds only its own rows (a signed-in start's stay kept).
+                // Every signed-in start finds only its own rows (those an earlier one took in stay kept).
                 if (!keepRows(warmHomes[v.binary]->path(), v.keptRows, v.kept)) {
                     std::fprintf(stderr, "cannot keep %d rows in the warm home\n", v.keptRows);
                     return 1;
                 }
-                r = measure(quivs[v.binary], quivArgs, quivEnv(warmHomes[v.binary]->path(), v.noGl), true);
+                r = measure(quivs[v.binary], quivArgs, quivEnv(warmHomes[v.binary]->path(), v.noGl), true, handOvers[v.binary]);
+                // The older table goes once its rows are in the kept rows: still there, the start took
+                // nothing of it in (the store was busy), and its figures time no take-in.
+                if (r && v.kept == Kept::EarlierTable && olderTableLeft(warmHomes[v.binary]->path())) {
+                    std::fprintf(stderr, "%s: the older table was not taken in\n", qPrintable(v.name));
+                    r.reset();
+                }
             }
             if (!r) {
                 ++v.failed;
@@ -318,8 +473,9 @@ int main(int argc, char **argv)
             v.tabs.add(r->tabs);
             v.afterDelay.add(r->afterDelay);
             v.resident.add(r->residentMb);
-            if (r->cleared >= 0)
-                v.cleared.add(r->cleared);
+            v.takenIn.add(r->takenIn);
+            v.longestAnswer.add(r->longestAnswer);
+            v.residentAfter.add(r->residentAfterMb);
         }
         std::fprintf(stderr, "round %d of %d\n", i + 1, runs);
     }
@@ -328,10 +484,9 @@ int main(int argc, char **argv)
     for (int q = 0; quivs.size() > 1 && q < quivs.size(); ++q)
         std::printf("Quiv#%d: %s\n", q + 1, qPrintable(quivs[q]));
     for (const Variant &v : variants) {
-        std::printf("%-40s first pixels %s | tabs on screen %s | tabs after the delay %s | resident %s%s%s\n",
+        std::printf("%-42s first pixels %s | tabs on screen %s | tabs after the delay %s | resident %s%s\n",
                     qPrintable(v.name), qPrintable(v.firstPixels.text("ms")), qPrintable(v.tabs.text("ms")),
                     qPrintable(v.afterDelay.text("ms")), qPrintable(v.resident.text("MB")),
-                    v.keptRows ? qPrintable(QStringLiteral(" | rows taken out %1 after the tabs").arg(v.cleared.text("ms"))) : "",
                     v.failed ? qPrintable(QStringLiteral(" (%1 failed)").arg(v.failed)) : "");
     }
     const Variant &bare = variants[0];
@@ -342,31 +497,29 @@ int main(int argc, char **argv)
         const double fp = v.firstPixels.median() / bare.firstPixels.median();
         const double rss = v.resident.median() / bare.resident.median();
         const double budget = v.cold ? 150 : 60;
-        std::printf("%-40s first pixels %.2fx %s | resident %.2fx %s | tabs after the delay %.1f ms %s\n",
+        std::printf("%-42s first pixels %.2fx %s | resident %.2fx %s | tabs after the delay %.1f ms %s\n",
                     qPrintable(v.name), fp, fp <= 1.5 ? "met" : "NOT met", rss, rss <= 1.7 ? "met" : "NOT met",
                     v.afterDelay.median(), v.afterDelay.median() <= budget ? "met" : "NOT met");
     }
-    const int perBinary = 3 + int(std::size(kKeptRows));
+    const int perBinary = 3 + int(std::size(kKeptPlaces) * std::size(kKeptCounts));
     for (int i = 1; i + 2 < variants.size(); i += perBinary) {
         const Variant &warm = variants[i + 1], &noGl = variants[i + 2];
         std::printf("%s: GL integration costs %.1f ms to the first pixels and %.1f MB resident (warm, medians)\n",
                     qPrintable(warm.name.section(' ', 0, 0)), warm.firstPixels.median() - noGl.firstPixels.median(),
                     warm.resident.median() - noGl.resident.median());
     }
-    // The kept rows' own line: the tabs with none and with each kind of rows.
-    for (int i = 1; i + perBinary - 1 < variants.size(); i += perBinary) {
-        const Variant &warm = variants[i + 1];
-        QStringList figures{QStringLiteral("0: %1 ms").arg(warm.afterDelay.median(), 0, 'f', 1)};
-        for (int k = 0; k < int(std::size(kKeptRows)); ++k) {
-            const Variant &v = variants[i + 3 + k];
-            figures << QStringLiteral("%1 %2: %3 ms (rows out %4 ms after)")
-                           .arg(v.keptRows)
-                           .arg(QLatin1String(kKeptRows[k].name))
-                           .arg(v.afterDelay.median(), 0, 'f', 1)
-                           .arg(v.cleared.median(), 0, 'f', 1);
-        }
-        std::printf("%s: kept rows, tabs after the delay (medians) %s\n",
-                    qPrintable(warm.name.section(' ', 0, 0)), qPrintable(figures.join(QStringLiteral(" | "))));
+    // The take-in's own lines: one a start of each kind, min / median / max.
+    std::printf("\nkept rows taken in at a signed-in start: from the tabs to the last row in | the longest a hand-over"
+                " waited for its answer from the tabs to 1 s after that | resident 1 s after, against the bare window"
+                " (goals: no answer over 100 ms, resident <= 1.7)\n");
+    for (const Variant &v : variants) {
+        if (v.kept == Kept::None)
+            continue;
+        const double rss = v.residentAfter.median() / bare.resident.median();
+        std::printf("%-42s taken in %s | longest answer %s %s | resident %s, %.2fx %s%s\n", qPrintable(v.name),
+                    qPrintable(v.takenIn.text("ms")), qPrintable(v.longestAnswer.text("ms")),
+                    v.longestAnswer.median() <= 100 ? "met" : "NOT met", qPrintable(v.residentAfter.text("MB")), rss,
+                    rss <= 1.7 ? "met" : "NOT met", v.failed ? qPrintable(QStringLiteral(" (%1 failed)").arg(v.failed)) : "");
     }
     return 0;
 }

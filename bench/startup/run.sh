@@ -15,7 +15,8 @@ PORT=$(( 20000 + RANDOM % 20000 ))
 "$BUILD/tools/devserver/quiv-devserver" --port "$PORT" >/dev/null 2>&1 &
 DEV=$!
 trap 'kill $DEV 2>/dev/null || true' EXIT
-sleep 0.5
+# Up once it answers (seconds on a busy machine): the first start fills the warm home from it.
+for _ in $(seq 300); do curl -sf -o /dev/null "http://127.0.0.1:$PORT/api.php/main/config" && break; sleep 0.1; done
 # A black root (-br), so the first painted frame stands out.
 xvfb-run -a -s "-screen 0 480x720x24 -br -nolisten tcp" \
   "$BUILD/bench/startup/bench_startup" --quiv "$BUILD/app/Quiv" "${EXTRA[@]}" --version-host "http://127.0.0.1:$PORT" --runs "$RUNS"

@@ -513,6 +513,50 @@ private Q_SLOTS:
         QCOMPARE(host.childAt(QPoint(160, 222)), spinner);
         spinner->hide(false);
     }
+
+    // A spinner's step repaints its spokes only: not the rest of the message, nor what it covers (a
+    // loading cover lies over a whole screen and turns until the page is in).
+    void spinnerStepRepaintsOnlyTheSpokes()
+    {
+        UIView host(QRectF(0, 0, 320, 480));
+        host.setBackgroundColor(Qt::white);
+        auto *button = new UIButton(&host);
+        button->setFrame(QRectF(20, 400, 120, 44));
+        auto *hud = UIProgressHUD::showHUDAddedTo(&host, false);
+        hud->setLabelText(QStringLiteral("加载中..."));
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QCoreApplication::processEvents();
+        struct Paints : QObject {
+            QList<QPair<QObject *, QRect>> seen;
+            bool eventFilter(QObject *o, QEvent *e) override
+            {
+                if (e->type() == QEvent::Paint)
+                    seen << qMakePair(o, static_cast<QPaintEvent *>(e)->rect());
+                return false;
+            }
+        } paints;
+        qApp->installEventFilter(&paints);
+        QTimer *step = nullptr;
+        for (QTimer *t : hud->findChildren<QTimer *>())
+            if (t->interval() == 80)
+                step = t;
+        QVERIFY(step);
+        QVERIFY(QMetaObject::invokeMethod(step, "timeout"));
+        QTRY_VERIFY_WITH_TIMEOUT(!paints.seen.isEmpty(), 60000);
+        qApp->removeEventFilter(&paints);
+        const QRectF box = hud->boxFrame().translated(hud->pos());
+        for (const auto &[object, rect] : paints.seen) {
+            auto *widget = qobject_cast<QWidget *>(object);
+            QVERIFY(widget == &host || host.isAncestorOf(widget));
+            const QRect onHost = widget == &host ? rect : QRect(widget->mapTo(&host, rect.topLeft()), rect.size());
+            QVERIFY2(onHost.width() <= 40 && onHost.height() <= 40 && box.contains(onHost),
+                     qPrintable(QStringLiteral("%1 painted %2,%3 %4x%5").arg(QString::fromLatin1(widget->metaObject()->className()))
+                                    .arg(onHost.x()).arg(onHost.y()).arg(onHost.width()).arg(onHost.height())));
+        }
+        QVERIFY(std::none_of(paints.seen.begin(), paints.seen.end(), [button](const auto &p) { return p.first == button; }));
+        hud->hide(false);
+    }
 };
 
 QTEST_MAIN(UIPlatformTest)
