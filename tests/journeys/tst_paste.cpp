@@ -306,19 +306,18 @@ private Q_SLOTS:
     void aHugePasteInTheContactFieldIsSentOnce()
     {
         launch(true);
-        const QList<Box> boxes = openScreen(QStringLiteral("feedback"));
-        QCOMPARE(boxes.size(), 2);
+        // As the me tab opens it, with the launch document's action.
+        tap(find<UIButton>(signedInMeTab(), "fack_btn_"));
+        auto *form = shown<BXFeedBackViewController>(4);
         const QString content = QStringLiteral("联系方式是粘贴的");
-        type(boxes.at(0).widget, content);
+        type(find(form, "contentTextView_"), content);
         const QString kept(QVInputBound::kTitle - 1, QChar(u'号'));
         QGuiApplication::clipboard()->setText(kept + QStringLiteral("😀") + QString(70000, QChar(u'号')));
-        pasteBy(QStringLiteral("Ctrl+V"), boxes.at(1).widget, nullptr);
+        pasteBy(QStringLiteral("Ctrl+V"), find(form, "mobileTextField_"), nullptr);
         QGuiApplication::clipboard()->clear(QClipboard::Clipboard);
 
         SaidMessages said;
         const QString path = ReloadPlace::pathOf(QStringLiteral("main.feedback"));
-        auto *form = qobject_cast<BXFeedBackViewController *>(top(4));
-        QVERIFY(form);
         tap(find<UIButton>(form, "doneBtn_"));
         QTRY_COMPARE_WITH_TIMEOUT(m_server->requestCount(path), 1, 20000);
         QVERIFY(waitForAnswers(QString(), 20000));
