@@ -171,7 +171,7 @@ protected:
             if (auto *w = qobject_cast<QWidget *>(o); w && w->window())
                 for (UIScrollView *list : w->window()->findChildren<UIScrollView *>())
                     if (list->isVisible())
-                        list->bottomClearanceChanged();
+                        follow(list);
             break;
         default:
             break;
@@ -179,8 +179,29 @@ protected:
         return false;
     }
 
+public:
+    // What stands over the list's bottom edge came, went or moved: the list hears of it, and a list
+    // scrolled to its end stays at its end as the room it keeps there grows. Its end may have been
+    // measured with less room while the view standing over it was away (the tab bar slid off for a
+    // pushed screen: a reload or a settle as the list is shown again, before the bar is back, brings
+    // a list left at its end back by the item's height).
+    static void follow(UIScrollView *list)
+    {
+        const double was = list->property(kClearance).toDouble(), now = list->bottomClearance();
+        // At its end as it was laid out then, and scrolled (a list resting at its top stays there).
+        const double y = list->m_offset.y();
+        const bool atEnd = !list->m_dragging && y > list->minimumOffset().y() + 0.5
+                           && y >= list->m_contentSize.height() + list->m_inset.bottom() + was - list->bounds().height() - 0.5;
+        list->setProperty(kClearance, now);
+        list->bottomClearanceChanged();
+        if (atEnd && now > was + 0.01)
+            list->setContentOffset(QPointF(list->m_offset.x(), std::max(list->m_offset.y(), list->maximumOffset().y())));
+    }
+
 private:
     using QObject::QObject;
+    // The bottomClearance a list last heard of.
+    static constexpr const char *kClearance = "_ui_bottom_clearance";
     QSet<QObject *> m_watched;
 };
 
@@ -197,7 +218,7 @@ void UIScrollView::standOverListEnds(QWidget *view)
 void UIScrollView::showEvent(QShowEvent *e)
 {
     UIView::showEvent(e);
-    bottomClearanceChanged();
+    UIListEndsWatch::follow(this);
 }
 
 double UIScrollView::bottomClearance() const

@@ -284,6 +284,20 @@ protected:
         [&] { QTRY_VERIFY_WITH_TIMEOUT(mine && mine->bxMymagazine(), 10000); }();
         return mine;
     }
+    // "我的荟页" read page after page to its end, as the user scrolls it.
+    BXMyHuiYeViewController *myMagazinesToTheEnd()
+    {
+        BXMyHuiYeViewController *mine = myMagazines();
+        UIPullingTableView *table = mine->tableView();
+        for (int page = 0; page < 20 && !table->reachedTheEnd(); ++page) {
+            [&] { QTRY_VERIFY_WITH_TIMEOUT(!table->isRefreshing() && !table->isLoadingMore(), 10000); }();
+            table->launchLoadingMore();
+            [&] { QTRY_VERIFY_WITH_TIMEOUT(!table->isLoadingMore(), 10000); }();
+            settle();
+        }
+        [&] { QVERIFY2(table->reachedTheEnd(), "我的荟页 not read to its end"); }();
+        return mine;
+    }
     // One of the magazines "我的荟页" lists that the user may delete (not the default one), once it
     // lists any; 0 when none.
     qint64 deletableMagazine(BXMyHuiYeViewController *mine)

@@ -49,20 +49,6 @@ class TestHeldWayOut : public QObject, public LostWriteScreens
         clickAlert(index);
         settle();
     }
-    // "我的荟页" read page after page to its end, as the user scrolls it.
-    BXMyHuiYeViewController *myMagazinesToTheEnd()
-    {
-        BXMyHuiYeViewController *mine = myMagazines();
-        UIPullingTableView *table = mine->tableView();
-        for (int page = 0; page < 20 && !table->reachedTheEnd(); ++page) {
-            [&] { QTRY_VERIFY_WITH_TIMEOUT(!table->isRefreshing() && !table->isLoadingMore(), 10000); }();
-            table->launchLoadingMore();
-            [&] { QTRY_VERIFY_WITH_TIMEOUT(!table->isLoadingMore(), 10000); }();
-            settle();
-        }
-        [&] { QVERIFY2(table->reachedTheEnd(), "我的荟页 not read to its end"); }();
-        return mine;
-    }
     BXCreateHuiYeViewController *createForm()
     {
         tap(find<UIButton>(myMagazines(), "createHuiYeBtn"));

@@ -34,19 +34,24 @@ class TestListEnds : public QObject, public ShellJourney
         return r;
     }
 
-    // `table` as the tab first shows it, at its top, or scrolled to the end a user can reach: its
-    // footer is out of sight or shows whole, inside the list, clear of the raised item (at the end it
-    // shows, with its text).
-    static void footerClearOfTheRaisedItem(UIPullingTableView *table, const char *list, bool toTheEnd)
+    // Where a list is looked at: at its top as the tab first shows it, scrolled to the end a user
+    // can reach, or where it was left (at its top, or at its end).
+    enum class Place { AtItsTop, ScrolledToItsEnd, AsLeft };
+
+    // `table` at `place`: its footer is out of sight or shows whole, inside the list, clear of the
+    // raised item (at its end it shows, with its text).
+    static void footerClearOfTheRaisedItem(UIPullingTableView *table, const char *list, Place place)
     {
         QTRY_VERIFY_WITH_TIMEOUT(rowCount(table) > 0 && !table->isRefreshing() && !table->isLoadingMore(), 10000);
         settle();
-        if (toTheEnd) {
+        if (place == Place::ScrolledToItsEnd) {
             table->setContentOffset(QPointF(0, table->maximumOffset().y()));
             settle();
-        } else {
+        } else if (place == Place::AtItsTop) {
             QCOMPARE(table->contentOffset().y(), 0.0);
         }
+        const double offset = table->contentOffset().y(), end = table->maximumOffset().y();
+        const bool atTheEnd = place == Place::ScrolledToItsEnd || (place == Place::AsLeft && offset > 0.5);
 
         auto *footer = table->findChild<UILabel *>(QStringLiteral("pullingFooter"));
         QVERIFY2(footer, list);
@@ -58,16 +63,20 @@ class TestListEnds : public QObject, public ShellJourney
 
         const QRect footerRect = inWindow(footer), shown = footer->isVisibleTo(footer->window()) ? shownOf(footer) : QRect();
         const QRect raisedRect = inWindow(raised), listRect = inWindow(table);
-        const QByteArray said = QStringLiteral("%1: footer %2,%3 %4x%5 \"%6\" (shown %7,%8 %9x%10), list %11,%12 %13x%14, 发文 %15,%16 %17x%18")
+        const QByteArray said = QStringLiteral("%1: footer %2,%3 %4x%5 \"%6\" (shown %7,%8 %9x%10), list %11,%12 %13x%14 at %19 of %20, 发文 %15,%16 %17x%18")
                                     .arg(QString::fromUtf8(list))
                                     .arg(footerRect.x()).arg(footerRect.y()).arg(footerRect.width()).arg(footerRect.height())
                                     .arg(footer->text())
                                     .arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height())
                                     .arg(listRect.x()).arg(listRect.y()).arg(listRect.width()).arg(listRect.height())
                                     .arg(raisedRect.x()).arg(raisedRect.y()).arg(raisedRect.width()).arg(raisedRect.height())
+                                    .arg(offset).arg(end)
                                     .toUtf8();
         QVERIFY2(raisedRect.top() < listRect.bottom(), said.constData()); // the item does stand over the list's end
-        if (toTheEnd)
+        // Left scrolled: at the end it can reach now.
+        if (place == Place::AsLeft && atTheEnd)
+            QVERIFY2(std::abs(offset - end) < 0.5, said.constData());
+        if (atTheEnd)
             QVERIFY2(!shown.isEmpty() && !footer->text().isEmpty() && listRect.contains(footerRect), said.constData());
         QVERIFY2(shown.isEmpty() || shown == footerRect, said.constData());
         QVERIFY2(!shown.intersects(raisedRect), said.constData());
@@ -93,35 +102,49 @@ private Q_SLOTS:
         launch(true);
         BXMyHuiYeViewController *mine = myMagazines();
         QVERIFY(mine);
-        footerClearOfTheRaisedItem(mine->tableView(), "我的荟页", toTheEnd);
+        const Place place = toTheEnd ? Place::ScrolledToItsEnd : Place::AtItsTop;
+        footerClearOfTheRaisedItem(mine->tableView(), "我的荟页", place);
         if (QTest::currentTestFailed())
             return;
         tap(find<UIButton>(mine, "mywenzhang_btn_"));
-        footerClearOfTheRaisedItem(mine->tableView_wenzhang(), "我的文章", toTheEnd);
+        footerClearOfTheRaisedItem(mine->tableView_wenzhang(), "我的文章", place);
     }
 
     // 我的荟页 coming back into view after a magazine's page over it: by its back item, then also
-    // after a tab switch, or with the window resized meanwhile. Its footer stays clear of the item.
+    // after a tab switch, or with the window resized meanwhile; at its top, or scrolled to its end
+    // before the magazine was opened (its end was then measured while the bar and its item were
+    // away). Its footer stays clear of the item, and a list left at its end is at its end.
     void myMagazinesEndsClearWhenShownAgain_data()
     {
         QTest::addColumn<QSize>("screen");
         QTest::addColumn<QString>("way");
+        QTest::addColumn<bool>("scrolled");
         for (const auto &[name, size] : QList<QPair<QString, QSize>>{{"375x667", QSize(375, 667)}, {"320x480", QSize(320, 480)}})
             for (const char *way : {"back", "tab switch", "resize"})
-                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QString::fromLatin1(way), name))) << size << QString::fromLatin1(way);
+                for (bool scrolled : {false, true})
+                    QTest::newRow(qPrintable(QStringLiteral("%1, %2%3").arg(QString::fromLatin1(way), scrolled ? "scrolled to its end, " : "", name)))
+                        << size << QString::fromLatin1(way) << scrolled;
     }
     void myMagazinesEndsClearWhenShownAgain()
     {
         QFETCH(QSize, screen);
         QFETCH(QString, way);
+        QFETCH(bool, scrolled);
         // A returning user: the first-use guides were seen.
         introSeenBefore();
         for (const char *guide : {"home_yindao_image", "pindao_yindao_image", "HuiYeInfo_yindao_image", "myHuiYe_yindao_image"})
             UserDefaults::standard().setBool(true, QString::fromLatin1(guide));
         launch(true);
-        BXMyHuiYeViewController *mine = myMagazines();
+        // Scrolled: with every page read, so its footer says "没有更多了".
+        BXMyHuiYeViewController *mine = scrolled ? myMagazinesToTheEnd() : myMagazines();
         QTRY_VERIFY_WITH_TIMEOUT(rowCount(mine->tableView()) > 0 && !mine->tableView()->isRefreshing(), 10000);
         settle();
+        if (scrolled) {
+            QVERIFY(mine->tableView()->maximumOffset().y() > 0);
+            footerClearOfTheRaisedItem(mine->tableView(), "我的荟页", Place::ScrolledToItsEnd);
+            if (QTest::currentTestFailed())
+                return;
+        }
 
         // The user opens the first magazine and comes back as the screens and the bar slide.
         Scheduler::instance().setAnimationsEnabled(true);
@@ -150,10 +173,10 @@ private Q_SLOTS:
             AppDelegate::shared()->window()->resize(screen);
             settle();
         }
-        footerClearOfTheRaisedItem(mine->tableView(), "我的荟页", false);
+        footerClearOfTheRaisedItem(mine->tableView(), "我的荟页", scrolled ? Place::AsLeft : Place::AtItsTop);
         if (QTest::currentTestFailed())
             return;
-        footerClearOfTheRaisedItem(mine->tableView(), "我的荟页", true);
+        footerClearOfTheRaisedItem(mine->tableView(), "我的荟页", Place::ScrolledToItsEnd);
     }
 };
 

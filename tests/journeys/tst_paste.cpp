@@ -2,7 +2,8 @@
 // the clipboard (no program has owned it since the display started) a paste by the keys, the
 // menu, a middle click or a drop leaves what was typed, and Quiv runs on. What a paste, a drop or
 // a middle click brings into a bounded box is cut at the bound, never inside a surrogate pair, as
-// is an emoji typed at the bound.
+// is an emoji typed at the bound; what a bounded box takes, its form can send.
+#include "Platform/Foundation/OutboxStore.h"
 #include "Platform/UI/UITextInput.h"
 #include "Source/Core/EditMagazine/Controller/BXCreateHuiYeViewController.h"
 #include "Source/Core/EditMagazine/Controller/BXFoundMainViewController.h"
@@ -11,7 +12,10 @@
 #include "Source/Shared/QVInputBound.h"
 #include "Source/Views/PullingTableKit/PullingTableKit.h"
 #include "tests/extension/XDisplay.h"
+#include "tests/journeys/ReloadPlace.h"
+#include "tests/journeys/SaidMessages.h"
 #include "tests/journeys/ShellJourney.h"
+#include "tests/support/ClientAnswers.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -149,7 +153,7 @@ class TestPaste : public QObject, public ShellJourney
             me->BXpushViewController(new BXFeedBackViewController());
             auto *feedback = shown<BXFeedBackViewController>(4);
             boxes << Box{find(feedback, "contentTextView_"), UIText::kMaxLength, false}
-                  << Box{find(feedback, "mobileTextField_")};
+                  << Box{find(feedback, "mobileTextField_"), QVInputBound::kTitle};
         } else if (screen == "profile") {
             signedInMeTab()->onClickEditInfo();
             auto *profile = shown<BXEditInformationViewController>(4);
@@ -293,6 +297,38 @@ private Q_SLOTS:
         QGuiApplication::clipboard()->clear(QClipboard::Clipboard);
         if (QGuiApplication::clipboard()->supportsSelection())
             QGuiApplication::clipboard()->clear(QClipboard::Selection);
+    }
+
+    // 意见反馈's contact field filled by one paste of far more than a write can be kept with (an emoji
+    // across the field's bound): 提交 sends the feedback once, with the field's text up to the bound
+    // and no half of the emoji, and never says it could not be saved.
+    void aHugePasteInTheContactFieldIsSentOnce_data() { sizes(); }
+    void aHugePasteInTheContactFieldIsSentOnce()
+    {
+        launch(true);
+        // As the me tab opens it, with the launch document's action.
+        tap(find<UIButton>(signedInMeTab(), "fack_btn_"));
+        auto *form = shown<BXFeedBackViewController>(4);
+        const QString content = QStringLiteral("联系方式是粘贴的");
+        type(find(form, "contentTextView_"), content);
+        const QString kept(QVInputBound::kTitle - 1, QChar(u'号'));
+        QGuiApplication::clipboard()->setText(kept + QStringLiteral("😀") + QString(70000, QChar(u'号')));
+        pasteBy(QStringLiteral("Ctrl+V"), find(form, "mobileTextField_"), nullptr);
+        QGuiApplication::clipboard()->clear(QClipboard::Clipboard);
+
+        SaidMessages said;
+        const QString path = ReloadPlace::pathOf(QStringLiteral("main.feedback"));
+        tap(find<UIButton>(form, "doneBtn_"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->requestCount(path), 1, 20000);
+        QVERIFY(waitForAnswers(QString(), 20000));
+        // Answered: the form goes back by itself.
+        QTRY_VERIFY_WITH_TIMEOUT(top(4) != form, 20000);
+        QCOMPARE(m_server->requestCount(path), 1);
+        const TestRequest sent = m_server->requests(path).value(0);
+        QCOMPARE(sent.formValue(QStringLiteral("content")), content);
+        QCOMPARE(sent.formValue(QStringLiteral("contact")).size(), kept.size());
+        QCOMPARE(sent.formValue(QStringLiteral("contact")), kept);
+        QVERIFY2(!said.said.contains(OutboxStore::notKeptText()), qPrintable(said.said.join('|')));
     }
 };
 

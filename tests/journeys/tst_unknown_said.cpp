@@ -23,6 +23,7 @@
 #include "tests/support/ClientAnswers.h"
 
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTimer>
 #include <QtTest>
 
@@ -259,6 +260,64 @@ private slots:
         tap(send);
         QTRY_COMPARE_WITH_TIMEOUT(requests("article.comment_add"), 2, 10000);
         QTRY_COMPARE_WITH_TIMEOUT(m_world->count("SELECT count(*) FROM comments WHERE content = ?", {words}), 1, 10000);
+    }
+
+    // The note over the box of a comment that got no answer, on the 评论 list's bar and on the
+    // article's: the bar grows upwards to hold it; the box keeps the height and the place it has
+    // without the note, under the note and not behind it, and shows its line whole (no scroll bar).
+    void aNoteOverTheCommentBoxLeavesTheBoxItsHeight_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QString>("bar");
+        for (const char *bar : {"list", "article"})
+            for (const auto &[name, size] : QList<QPair<QString, QSize>>{{"375x667", QSize(375, 667)}, {"320x480", QSize(320, 480)}})
+                QTest::addRow("%s, %s", bar, qPrintable(name)) << size << QString(bar);
+    }
+    void aNoteOverTheCommentBoxLeavesTheBoxItsHeight()
+    {
+        QFETCH(QString, bar);
+        launch(true);
+        homeScreen();
+        BXWenZhangInfoViewController *article = pushArticle(0, kArticle);
+        UIViewController *screen = bar == "list" ? openComments(article) : static_cast<UIViewController *>(article);
+        if (bar == "article") {
+            // What the comments held before the comment goes is known.
+            ShellJourney::openComments(0, kArticle);
+            back(0);
+            QVERIFY(waitForAnswers(QString(), 10000));
+        }
+        auto *box = find<UITextView>(screen, "textViewComment_");
+        auto *commentBar = find<QWidget>(screen, "commentBarView_");
+        auto *noteLabel = find<QWidget>(screen, "commentNote_");
+        QVERIFY(box && commentBar && noteLabel);
+        auto inWindow = [](QWidget *w) { return QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size()); };
+        // No read of the comments can settle it meanwhile: the note stays.
+        refuse("article.comments", true);
+        loseAnswer("article.comment_add", false);
+
+        tap(find<UIButton>(screen, "btnComment_"));
+        QTRY_VERIFY(commentBar->isVisible());
+        settle();
+        const QRect without = inWindow(box), barWithout = inWindow(commentBar);
+        QVERIFY(barWithout.contains(without));
+        box->insertPlainText(QStringLiteral("等一个回音"));
+        tap(find<UIButton>(screen, "btnSubmitCommemt_"));
+        QTRY_VERIFY_WITH_TIMEOUT(requests("article.comment_add") == 1 && sent("article.comment_add"), 10000);
+        QTRY_COMPARE(barNote(screen), QStringLiteral("评论结果未知，请在评论列表查看"));
+        QTRY_VERIFY(commentBar->isVisible());
+        settle();
+        const QRect with = inWindow(box), note = inWindow(noteLabel), barWith = inWindow(commentBar);
+        const QByteArray said = QStringLiteral("box %1,%2 %3x%4 without the note, %5,%6 %7x%8 with it under the note %9,%10 %11x%12; "
+                                               "bar %13..%14, then %15..%16")
+                                    .arg(without.x()).arg(without.y()).arg(without.width()).arg(without.height())
+                                    .arg(with.x()).arg(with.y()).arg(with.width()).arg(with.height())
+                                    .arg(note.x()).arg(note.y()).arg(note.width()).arg(note.height())
+                                    .arg(barWithout.top()).arg(barWithout.bottom()).arg(barWith.top()).arg(barWith.bottom())
+                                    .toUtf8();
+        QVERIFY2(with == without, said.constData());
+        QVERIFY2(!note.intersects(with) && barWith.contains(note) && barWith.contains(with), said.constData());
+        QVERIFY2(barWith.bottom() == barWithout.bottom() && barWith.height() > barWithout.height(), said.constData());
+        QVERIFY(!box->verticalScrollBar()->isVisible());
     }
 
     // An account write or a form's save whose answer never came: the screen says the outcome is

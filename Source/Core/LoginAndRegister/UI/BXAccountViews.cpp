@@ -7,6 +7,7 @@
 #include "Platform/UI/UIImage.h"
 #include "Platform/UI/UIScrollView.h"
 #include "Platform/UI/UITextInput.h"
+#include "Source/Shared/QVInputBound.h"
 
 #include <QEvent>
 #include <QLineEdit>
@@ -38,6 +39,8 @@ QLineEdit *textField(QWidget *parent, const QString &name, const QString &placeh
     f->setFont(UIFont::systemFont(14));
     if (secure)
         f->setEchoMode(QLineEdit::Password);
+    // As long as a form's write can be kept with before it goes, like every one-line field.
+    QVInputBound::bound(f);
     UI::setFrame(f, frame);
     f->show();
     return f;

@@ -15,6 +15,7 @@ class BXCustomViewController;
 
 // Small builders for the account forms (the phone drew these in interface files).
 namespace BXAccountViews {
+// A one-line field, taking at most QVInputBound::kTitle units (typed or pasted).
 QLineEdit *textField(QWidget *parent, const QString &name, const QString &placeholder, const QRectF &frame,
                      bool secure = false);
 UIButton *button(QWidget *parent, const QString &name, const QString &title, const QRectF &frame,

@@ -211,7 +211,7 @@ void BXWenZhangCommentViewController::keyboardChanged(bool showing, double durat
         }
         return;
     }
-    UI::setFrame(m_commentBar, QRectF(0, keyboardY - kBarHeight, UI::screenWidth(), kBarHeight));
+    BXCommentBar::placeAbove(m_commentBar, keyboardY);
     if (showing) {
         m_bgControl->setBackgroundColor(QColor(0, 0, 0, int(0.1 * 255)));
         m_bgControl->show();

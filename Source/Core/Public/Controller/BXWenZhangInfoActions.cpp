@@ -188,7 +188,6 @@ void BXWenZhangInfoViewController::keyboardChanged(bool showing, double duration
         return;
     const double H = UI::screenHeight();
     const double keyboardY = showing ? H - UIKeyboard::height() : H;
-    const double barH = UI::frame(m_commentBar).height();
     if (showing && !signedIn()) {
         if (duration > 0) {
             finishEdit();
@@ -200,9 +199,7 @@ void BXWenZhangInfoViewController::keyboardChanged(bool showing, double duration
         }
         return;
     }
-    QRectF f = UI::frame(m_commentBar);
-    f.moveTop(keyboardY - barH);
-    UI::setFrame(m_commentBar, f);
+    BXCommentBar::placeAbove(m_commentBar, keyboardY);
     if (showing) {
         if (m_readBtn)
             m_readBtn->hide();

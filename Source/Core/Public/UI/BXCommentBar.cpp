@@ -12,8 +12,13 @@
 #include "Source/Views/PublicController/BXHeldSend.h"
 #include "Source/Views/PublicController/BXSendAgain.h"
 
+#include <algorithm>
+
 namespace {
+// The bar's, the box's and 发送's frames without a note, as the bar was made.
+const char *const kBarFrame = "commentBarFrame";
 const char *const kTextFrame = "commentTextFrame";
+const char *const kSendFrame = "commentSendFrame";
 const double kNoteHeight = 16;
 const QColor kNoteColor(230, 80, 60);
 const QString kRel = QStringLiteral("article.comment_add");
@@ -50,7 +55,10 @@ BXCommentBar BXCommentBar::make(QWidget *parent, const QRectF &frame, double tex
     c.send->setTitleColor(Qt::white);
     UI::setBackgroundColor(c.send, QColor(68, 121, 250));
     c.send->setStyleSheet(QStringLiteral("border-radius: 5px;"));
-    c.send->setFrame(QRectF(W - 62, sendY, 52, 32));
+    const QRectF sendFrame(W - 62, sendY, 52, 32);
+    c.send->setFrame(sendFrame);
+    c.send->setProperty(kSendFrame, sendFrame);
+    c.bar->setProperty(kBarFrame, QRectF(QPointF(), frame.size()));
     c.send->addAction(std::move(onSend));
     c.bar->hide();
     return c;
@@ -62,17 +70,34 @@ void BXCommentBar::setNote(UIView *bar, const QString &note)
         return;
     auto *label = bar->findChild<UILabel *>(QStringLiteral("commentNote_"));
     auto *text = bar->findChild<UITextView *>(QStringLiteral("textViewComment_"));
-    if (!label || !text)
+    auto *send = bar->findChild<UIButton *>(QStringLiteral("btnSubmitCommemt_"));
+    if (!label || !text || !send)
         return;
     label->setText(note);
     label->setVisible(!note.isEmpty());
-    // The box gives the note the room above it (at least the note's height from the bar's top).
-    QRectF f = text->property(kTextFrame).toRectF();
-    if (!note.isEmpty() && f.top() < kNoteHeight + 1) {
-        const double dy = kNoteHeight + 1 - f.top();
-        f.setTop(f.top() + dy);
-    }
-    UI::setFrame(text, f);
+    // The note takes a line of its own over the box (at least the note's height from the bar's
+    // top): the bar grows upwards by what the note needs, so the box keeps its height and, with
+    // 发送, its place over the bar's bottom edge.
+    QRectF textFrame = text->property(kTextFrame).toRectF(), sendFrame = send->property(kSendFrame).toRectF();
+    const double grow = note.isEmpty() ? 0 : std::max(0.0, kNoteHeight + 1 - textFrame.top());
+    textFrame.translate(0, grow);
+    sendFrame.translate(0, grow);
+    QRectF f = UI::frame(bar);
+    const double bottom = f.bottom();
+    f.setHeight(bar->property(kBarFrame).toRectF().height() + grow);
+    f.moveBottom(bottom);
+    UI::setFrame(bar, f);
+    UI::setFrame(text, textFrame);
+    send->setFrame(sendFrame);
+}
+
+void BXCommentBar::placeAbove(UIView *bar, double y)
+{
+    if (!bar)
+        return;
+    QRectF f = UI::frame(bar);
+    f.moveBottom(y);
+    UI::setFrame(bar, f);
 }
 
 UIKeyboardWatcher *BXCommentBar::followKeyboard(QObject *owner, QWidget *text, std::function<bool()> active,

@@ -31,8 +31,11 @@ struct BXCommentBar
     // with the keyboard's animation time while `active()` holds.
     static UIKeyboardWatcher *followKeyboard(QObject *owner, QWidget *text, std::function<bool()> active,
                                              std::function<void(bool shown, double seconds)> changed);
-    // A line over the text box ("commentNote_"), shown while `note` is not empty; the box makes room.
+    // A line over the text box ("commentNote_"), shown while `note` is not empty: the bar grows
+    // upwards to hold it, the box keeping its height.
     static void setNote(UIView *bar, const QString &note);
+    // The bar, as tall as it is (with or without its note), with its bottom edge at `y`.
+    static void placeAbove(UIView *bar, double y);
 };
 
 // A comment sent from a bar whose answer never came: the service may hold it. Its text stays in the
