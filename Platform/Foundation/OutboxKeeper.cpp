@@ -87,6 +87,14 @@ public:
         flush();
     }
 
+    void updateAll(const QList<OutboxWrite> &writes)
+    {
+        for (const OutboxWrite &w : writes)
+            if (w.id > 0)
+                m_pending.insert(w.id, w);
+        flush();
+    }
+
     void removeAll(const QList<qint64> &ids, const QPointer<QObject> &context, const std::function<void(int)> &done)
     {
         for (qint64 id : ids)
@@ -223,6 +231,12 @@ void OutboxKeeper::keep(const OutboxWrite &write, QObject *context, Kept done)
 void OutboxKeeper::update(const OutboxWrite &write)
 {
     post([write](Worker &w) { w.change(write.id, write); });
+}
+
+void OutboxKeeper::updateAll(const QList<OutboxWrite> &writes)
+{
+    if (!writes.isEmpty())
+        post([writes](Worker &w) { w.updateAll(writes); });
 }
 
 void OutboxKeeper::remove(qint64 id)

@@ -31,6 +31,8 @@ public:
     // thread, unless `context` is gone by then.
     void keep(const OutboxWrite &write, QObject *context, Kept done);
     void update(const OutboxWrite &write);
+    // Writes every one of `writes` again, in one transaction (many rows taken in at once).
+    void updateAll(const QList<OutboxWrite> &writes);
     void remove(qint64 id);
     // Takes out every one of `ids` in one transaction; `done` hears how many rows went (when it could
     // not be done now, it is done later, and `done` hears of it then).

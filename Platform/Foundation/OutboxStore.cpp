@@ -5,6 +5,7 @@
 #include "Platform/Foundation/SQLiteDB.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -33,7 +34,25 @@ QByteArray bodyOf(const OutboxWrite &w)
 }
 
 // A row as the write it keeps; false when it is not one (broken, of other types).
-bool readBody(const QByteArray &body, OutboxWrite &w)
+// Texts many rows repeat (a program, a rel, an address, a parameter's name), held once for them all.
+class Interned
+{
+public:
+    QString operator()(const QString &text)
+    {
+        const auto it = m_texts.constFind(text);
+        if (it != m_texts.constEnd())
+            return *it;
+        if (m_texts.size() < 1000)
+            m_texts.insert(text, text);
+        return text;
+    }
+
+private:
+    QHash<QString, QString> m_texts;
+};
+
+bool readBody(const QByteArray &body, OutboxWrite &w, Interned &interned)
 {
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
@@ -46,9 +65,9 @@ bool readBody(const QByteArray &body, OutboxWrite &w)
         const QJsonArray pair = p.toArray();
         if (pair.size() != 2 || !pair.at(0).isString() || !(pair.at(1).isString() || pair.at(1).isDouble() || pair.at(1).isBool()))
             return false;
-        w.params.append({pair.at(0).toString(), pair.at(1).toVariant()});
+        w.params.append({interned(pair.at(0).toString()), pair.at(1).toVariant()});
     }
-    w.href = o.value(QStringLiteral("href")).toString();
+    w.href = interned(o.value(QStringLiteral("href")).toString());
     w.notes = o.value(QStringLiteral("notes")).toObject();
     return true;
 }
@@ -308,19 +327,20 @@ QList<OutboxWrite> OutboxStore::read(const QString &where, const QVariantList &p
         return out;
     if (read)
         *read = true;
+    Interned interned;
     for (const QVariantList &r : *rows) {
         OutboxWrite w;
         w.id = r.value(0).toLongLong();
-        w.program = r.value(1).toString();
+        w.program = interned(r.value(1).toString());
         w.pid = r.value(2).toLongLong();
         const QString state = r.value(3).toString();
         w.state = state == QLatin1String("unknown") ? OutboxWrite::State::Unknown : OutboxWrite::State::Sent;
-        w.rel = r.value(4).toString();
+        w.rel = interned(r.value(4).toString());
         w.time = r.value(6).toLongLong();
         const QVariant body = r.value(5);
         const bool textual = body.typeId() == QMetaType::QByteArray || body.typeId() == QMetaType::QString;
         if (w.id <= 0 || w.rel.isEmpty() || !textual || (state != QLatin1String("sent") && state != QLatin1String("unknown"))
-            || (sent && !readBody(body.toByteArray(), w))) {
+            || (sent && !readBody(body.toByteArray(), w, interned))) {
             if (unreadable && w.id > 0)
                 *unreadable << w.id;
             continue;

@@ -311,14 +311,16 @@ QString programName()
 
 void send(const BXActionPtr &action, const BXParamDic &params, const BXParamDic &files, Request request)
 {
-    // What a start kept is being taken in: the write waits for it, so it is never one of them again.
-    if (BXUnknownWrites::restoring()) {
+    // What a start kept is being read: the write waits for it, so it is never one of them again.
+    if (readingKept()) {
         afterRestore() << [action, params, files, request] { send(action, params, files, request); };
         return;
     }
     const QString rel = action->rel();
     const QString href = action->href();
     const QString idKey = action->params();
+    // Being taken in: what this write depends on is taken in now, and it need not wait for the rest.
+    takeInFor(rel, params, href, idKey);
     // An account write or a feedback: held back by what the user sent of it (BXHeldWrites), and noted
     // there when its answer never comes, forgotten once it comes.
     if (BXHeldWrites::keptHere(rel)) {

@@ -9,8 +9,10 @@
 #include "Platform/Foundation/ProcessStats.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QPointer>
+#include <QThreadPool>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -133,34 +135,56 @@ bool madeElsewhere(const OutboxWrite &w)
     return true;
 }
 
-// Takes in the outcomes of `w`, told on the next turn (a query that takes them in tells nothing).
-void takeIn(const OutboxWrite &w, quint64 write, bool told)
+// The notes that name only `account` (none: 0), one object shared by every row of the account.
+QJsonObject notesOfAccount(qint64 account)
+{
+    static QHash<qint64, QJsonObject> notes;
+    auto it = notes.find(account);
+    if (it == notes.end()) {
+        QJsonObject one;
+        if (account > 0)
+            one.insert(QStringLiteral("account"), double(account));
+        it = notes.insert(account, one);
+    }
+    return *it;
+}
+
+// Takes in the outcomes of `w` (whether it brought any); a row that named no account is the
+// signed-in one's from now on (a sign-out keeps it for them), and goes to `named` to be written so.
+bool takeIn(const OutboxWrite &w, quint64 write, QList<OutboxWrite> &named)
 {
     const QList<Unknown> entries = fromRow(w, write);
     if (entries.isEmpty())
-        return;
+        return false;
     OutboxWrite &known = *knownRows().insert(w.id, w);
-    // A row that named no account is the signed-in one's from now on: a sign-out keeps it for them.
     if (!accountOf(known)) {
         setAccountOf(known, signedInAccount());
-        if (OutboxKeeper *k = keeper(); k && accountOf(known))
-            k->update(known);
+        if (accountOf(known))
+            named << known;
     }
-    QList<Unknown> added;
+    // Of its notes only the account is read again (keepRow writes the rest anew from the outcomes):
+    // thousands of rows taken in hold one object of notes for each account.
+    known.notes = notesOfAccount(accountOf(known));
+    bool added = false;
+    Unknowns &list = unknowns();
     for (const Unknown &u : entries) {
-        QList<Unknown> &list = unknowns();
-        if (std::any_of(list.begin(), list.end(), [&u](const Unknown &k) { return sameWrite(k, u); }))
+        if (list.mayHold(u) && std::any_of(list.begin(), list.end(), [&u](const Unknown &k) { return sameWrite(k, u); }))
             continue;
-        list << u;
-        added << u;
+        list.add(u);
+        added = true;
     }
-    if (!told || added.isEmpty())
-        return;
-    QTimer::singleShot(0, QCoreApplication::instance(), [added] {
-        for (const Unknown &u : added)
-            if (std::any_of(unknowns().begin(), unknowns().end(), [&u](const Unknown &k) { return k.row == u.row && sameWrite(k, u); }))
-                tell(u, false);
-    });
+    return added;
+}
+
+// Takes in the outcomes of `w`, told on the next turn (a query that takes them in tells nothing).
+void takeIn(const OutboxWrite &w, quint64 write, bool told)
+{
+    QList<OutboxWrite> named;
+    const bool added = takeIn(w, write, named);
+    if (OutboxKeeper *k = keeper())
+        k->updateAll(named);
+    if (told && added)
+        tellLater({w.id});
 }
 
 // A feedback kept by an earlier run, found at a start: held back as in that run, whoever is signed
@@ -171,6 +195,149 @@ bool takeInHeld(const OutboxWrite &w)
         return false;
     knownRows().insert(w.id, w);
     return true;
+}
+
+// What a start read of the kept rows on the keeper's thread.
+struct KeptRead {
+    QList<OutboxWrite> writes;
+    QList<qint64> unreadable;
+    QList<OutboxWrite> held; // a feedback's, with what was sent, while nobody is signed in
+    bool read = false;       // false: the store could not be read (another program's lock)
+};
+
+// Kept rows read and being taken in, a slice at a time: how far it is, and what it ends with.
+struct TakeIn {
+    std::shared_ptr<KeptRead> read;
+    qsizetype next = 0;
+    bool signedIn = false;
+    quint64 asOf = 0;
+    int generation = 0;
+    std::function<void()> finished;
+    QList<qsizetype> made; // another program's answered writes: taken in after the rest
+    bool waiting = false;  // tests: the next slice waits to be let go
+};
+QList<std::shared_ptr<TakeIn>> g_takeIns;
+bool g_holdTakeIn = false;
+// Starts (or sign-ins) whose kept rows are being read on the keeper's thread.
+int g_readsPending = 0;
+// How long one slice of a take-in may hold the event loop, well within a frame, and how many rows it
+// takes at most (the screens told of them react to them all in one turn).
+constexpr qint64 kSliceNs = 8'000'000;
+constexpr qsizetype kRowsPerSlice = 250;
+
+// Whether a kept row names one of `needles` (what a write sent that tells it from others: its
+// record's id, a link, a title, a text), in what it sent or its address.
+bool mentions(const OutboxWrite &w, const QSet<QString> &needles)
+{
+    for (const auto &[name, value] : w.params)
+        if (needles.contains(value.toString().trimmed()))
+            return true;
+    return std::any_of(needles.begin(), needles.end(), [&w](const QString &n) { return w.href.contains(n); });
+}
+
+void takeInSlice(const std::shared_ptr<TakeIn> &t);
+
+// The next slice, on a later turn of the event loop.
+void nextSlice(const std::shared_ptr<TakeIn> &t)
+{
+    if (g_holdTakeIn) {
+        t->waiting = true;
+        return;
+    }
+    QTimer::singleShot(0, QCoreApplication::instance(), [t] { takeInSlice(t); });
+}
+
+// Takes in the rows of `t` from where it stands, for as long as a slice may (at least one row),
+// then yields to the event loop; `finished` once all are in.
+void takeInSlice(const std::shared_ptr<TakeIn> &t)
+{
+    if (t->generation != g_restoreGeneration)
+        return;
+    const std::shared_ptr<KeptRead> &read = t->read;
+    QList<qint64> passedOver;
+    if (t->next == 0) {
+        passedOver = read->unreadable;
+        for (const OutboxWrite &w : read->held)
+            if (!knownRows().contains(w.id) && !leaving().contains(w.id) && !takeInHeld(w))
+                passedOver << w.id;
+    }
+    QElapsedTimer slice;
+    slice.start();
+    QSet<qint64> taken;
+    QList<OutboxWrite> named;
+    // Another account's rows stay kept for its next sign-in.
+    const qint64 account = signedInAccount();
+    int others = 0;
+    g_restoring = true;
+    const qsizetype first = t->next;
+    for (; t->next < read->writes.size() && (t->next == first || (t->next - first < kRowsPerSlice && slice.nsecsElapsed() < kSliceNs));
+         ++t->next) {
+        const OutboxWrite &w = read->writes.at(t->next);
+        if (BXCDataHelper::isAccountWrite(w.rel) || knownRows().contains(w.id) || leaving().contains(w.id))
+            continue;
+        // A guest waits for no account's write: they stay kept for that account's next sign-in (a
+        // feedback, held back whoever is signed in, came in `held`, with what was sent).
+        if (!t->signedIn)
+            continue;
+        if (takeInHeld(w))
+            continue;
+        // Another program's answered write: taken in after the lost writes, below.
+        if (w.notes.contains(OutboxStore::kMadeNote)) {
+            t->made << t->next;
+            continue;
+        }
+        if (!belongsTo(w, account)) {
+            if (fromRow(w, t->asOf).isEmpty())
+                passedOver << w.id;
+            else
+                ++others;
+        } else if (takeIn(w, t->asOf, named) || knownRows().contains(w.id)) {
+            taken << w.id;
+        } else {
+            passedOver << w.id;
+        }
+    }
+    g_restoring = false;
+    if (OutboxKeeper *k = keeper())
+        k->updateAll(named);
+    const bool last = t->next == read->writes.size();
+    // After the lost writes: the records other programs' answered writes made are none of theirs.
+    if (last)
+        for (qsizetype at : std::as_const(t->made)) {
+            const OutboxWrite &w = read->writes.at(at);
+            if (!knownRows().contains(w.id) && !leaving().contains(w.id) && belongsTo(w, account) && madeElsewhere(w))
+                passedOver << w.id;
+        }
+    // The screens are up: the ones showing what the slice's rows name are told, together, and ask.
+    tellLater(taken);
+    leaving().unite(QSet<qint64>(passedOver.begin(), passedOver.end()));
+    toClear() << passedOver;
+    if (!passedOver.isEmpty() && t->signedIn)
+        BXLog(QStringLiteral("%1 kept write(s) passed over: not a write Quiv waits for").arg(passedOver.size()));
+    if (others)
+        BXLog(QStringLiteral("%1 kept write(s) of another account left for its next sign-in").arg(others));
+    if (!last) {
+        nextSlice(t);
+        return;
+    }
+    g_takeIns.removeOne(t);
+    // Many rows read leave their memory free but resident: they go, and it is handed back, off the
+    // main thread (a trim of a large heap takes longer than a frame).
+    if (read->writes.size() > 100)
+        QThreadPool::globalInstance()->start([writes = std::exchange(read->writes, {})]() mutable {
+            writes = {};
+            ProcessStats::releaseFreeMemory();
+        });
+    read->writes = {};
+    t->finished();
+}
+
+// The writes that waited for the kept rows to be read go, once every start's are.
+void sendWaiting()
+{
+    if (g_readsPending == 0)
+        for (const std::function<void()> &send : std::exchange(afterRestore(), {}))
+            send();
 }
 
 }
@@ -209,7 +376,7 @@ QList<qint64> &toClear()
 int g_restoresPending = 0;
 // Counts the processes a test plays: a restore of an earlier one lands nowhere.
 int g_restoreGeneration = 0;
-// Writes asked while a start's kept rows were being taken in: sent once they are in.
+// Writes asked while a start's kept rows were being read: sent once they are read.
 QList<std::function<void()>> &afterRestore()
 {
     static QList<std::function<void()>> waiting;
@@ -338,6 +505,66 @@ void keepHeldRows(const QString &rel, const BXParamDic &params)
 
 }
 
+namespace BXOutboxParts {
+
+bool readingKept()
+{
+    return g_readsPending > 0;
+}
+
+void takeInFor(const QString &rel, const BXParamDic &params, const QString &href, const QString &idKey)
+{
+    if (g_takeIns.isEmpty())
+        return;
+    const bool keptBeside = BXHeldWrites::keptWithWhatWasSent(rel);
+    // What tells its rows from others: the ids of the records it names, and what a new record is
+    // known by (a link, a title, a text).
+    QSet<QString> needles;
+    for (const Toggled &t : toggledBy(rel, params, href, idKey))
+        needles << QString::number(t.id);
+    for (const Outcome &o : outcomesOf(rel, params, href, idKey)) {
+        if (o.id)
+            needles << QString::number(o.id);
+        for (auto it = o.key.begin(); it != o.key.end(); ++it)
+            if (const QString v = it.value().toString().trimmed(); !v.isEmpty())
+                needles << v;
+    }
+    if (needles.isEmpty() && !keptBeside)
+        return;
+    const qint64 account = signedInAccount();
+    for (const std::shared_ptr<TakeIn> &t : std::as_const(g_takeIns)) {
+        QSet<qint64> taken;
+        QList<OutboxWrite> named;
+        if (keptBeside)
+            for (const OutboxWrite &w : t->read->held)
+                if (w.rel == rel && !knownRows().contains(w.id) && !leaving().contains(w.id))
+                    takeInHeld(w);
+        g_restoring = true;
+        for (qsizetype i = t->next; i < t->read->writes.size(); ++i) {
+            const OutboxWrite &w = t->read->writes.at(i);
+            if (!(keptBeside ? w.rel == rel : mentions(w, needles)) || BXCDataHelper::isAccountWrite(w.rel)
+                || knownRows().contains(w.id) || leaving().contains(w.id) || !t->signedIn)
+                continue;
+            if (takeInHeld(w) || w.notes.contains(OutboxStore::kMadeNote) || !belongsTo(w, account))
+                continue;
+            if (takeIn(w, t->asOf, named))
+                taken << w.id;
+        }
+        g_restoring = false;
+        if (OutboxKeeper *k = keeper())
+            k->updateAll(named);
+        tellLater(taken);
+    }
+}
+
+void dropTakeIns()
+{
+    g_takeIns.clear();
+    g_readsPending = 0;
+}
+
+}
+
 namespace BXOutbox {
 
 void takeInOthers()
@@ -371,102 +598,23 @@ void takeInOthers()
 namespace BXUnknownWrites {
 
 namespace {
-// What a start read of the kept rows on the keeper's thread.
-struct KeptRead {
-    QList<OutboxWrite> writes;
-    QList<qint64> unreadable;
-    QList<OutboxWrite> held; // a feedback's, with what was sent, while nobody is signed in
-    bool read = false;       // false: the store could not be read (another program's lock)
-};
-
-// How many kept rows are taken in on one turn of the event loop: many rows never hold the window.
-constexpr int kRowsPerTurn = 250;
-
-// Takes in the rows read, `from` on, a turn's worth at a time; `finished` once all are in.
-void takeInRead(const std::shared_ptr<KeptRead> &read, qsizetype from, bool signedIn, quint64 asOf,
-                const std::function<void()> &finished)
-{
-    QList<qint64> passedOver;
-    if (from == 0) {
-        passedOver = read->unreadable;
-        for (const OutboxWrite &w : read->held)
-            if (!knownRows().contains(w.id) && !leaving().contains(w.id) && !takeInHeld(w))
-                passedOver << w.id;
-    }
-    const qsizetype to = std::min(read->writes.size(), from + kRowsPerTurn);
-    QSet<qint64> taken;
-    // Another account's rows stay kept for its next sign-in.
-    const qint64 account = signedInAccount();
-    int others = 0;
-    g_restoring = true;
-    for (qsizetype i = from; i < to; ++i) {
-        const OutboxWrite &w = read->writes.at(i);
-        if (BXCDataHelper::isAccountWrite(w.rel) || knownRows().contains(w.id) || leaving().contains(w.id))
-            continue;
-        // A guest waits for no account's write: they stay kept for that account's next sign-in (a
-        // feedback, held back whoever is signed in, came in `held`, with what was sent).
-        if (!signedIn)
-            continue;
-        if (takeInHeld(w))
-            continue;
-        // Another program's answered write: taken in after the lost writes, below.
-        if (w.notes.contains(OutboxStore::kMadeNote))
-            continue;
-        if (fromRow(w, asOf).isEmpty()) {
-            passedOver << w.id;
-        } else if (!belongsTo(w, account)) {
-            ++others;
-        } else {
-            takeIn(w, asOf, false);
-            taken << w.id;
-        }
-    }
-    g_restoring = false;
-    // After the lost writes: the records other programs' answered writes made are none of theirs.
-    if (signedIn && to == read->writes.size())
-        for (const OutboxWrite &w : read->writes)
-            if (!BXCDataHelper::isAccountWrite(w.rel) && !knownRows().contains(w.id) && !leaving().contains(w.id)
-                && belongsTo(w, account) && madeElsewhere(w))
-                passedOver << w.id;
-    // The screens are up: the ones showing what they name are told (on the next turn, as a write's
-    // lost answer is), and ask.
-    if (!taken.isEmpty())
-        QTimer::singleShot(0, QCoreApplication::instance(), [taken] {
-            QList<Unknown> told;
-            for (const Unknown &u : unknowns())
-                if (taken.contains(u.row))
-                    told << u;
-            for (const Unknown &u : told)
-                tell(u, false);
-        });
-    leaving().unite(QSet<qint64>(passedOver.begin(), passedOver.end()));
-    toClear() << passedOver;
-    if (!passedOver.isEmpty() && signedIn)
-        BXLog(QStringLiteral("%1 kept write(s) passed over: not a write Quiv waits for").arg(passedOver.size()));
-    if (others)
-        BXLog(QStringLiteral("%1 kept write(s) of another account left for its next sign-in").arg(others));
-    if (to < read->writes.size()) {
-        QTimer::singleShot(0, QCoreApplication::instance(),
-                           [read, to, signedIn, asOf, finished] { takeInRead(read, to, signedIn, asOf, finished); });
-        return;
-    }
-    // Many rows read leave their memory free but resident: handed back.
-    if (std::exchange(read->writes, {}).size() > 100)
-        ProcessStats::releaseFreeMemory();
-    finished();
-}
-
-}
-
-namespace {
 // The sends that waited for a start's kept rows go (they were read, or cannot be read now).
 void restoreSettled(int generation)
 {
     if (generation != g_restoreGeneration || g_restoresPending == 0)
         return;
     if (--g_restoresPending == 0)
-        for (const std::function<void()> &send : std::exchange(afterRestore(), {}))
-            send();
+        sendWaiting();
+}
+
+// A start's kept rows came in from the store (or cannot be read now): the writes that waited go,
+// each taking in at once the rows it depends on.
+void readArrived(int generation)
+{
+    if (generation != g_restoreGeneration || g_readsPending == 0)
+        return;
+    if (--g_readsPending == 0)
+        sendWaiting();
 }
 
 // Reads the kept rows on the keeper's thread and takes them in; `pending`: the sends wait for them.
@@ -476,8 +624,10 @@ void readKept(bool pending, int generation, const std::function<void()> &finishe
     OutboxStore *outbox = helper->outbox();
     OutboxKeeper *k = helper->keeper();
     if (generation != g_restoreGeneration || !outbox || !k) {
-        if (pending)
+        if (pending) {
+            readArrived(generation);
             restoreSettled(generation);
+        }
         finished();
         return;
     }
@@ -511,8 +661,10 @@ void readKept(bool pending, int generation, const std::function<void()> &finishe
             if (!read->read) {
                 // Another program holds the store: the writes asked meanwhile meet its lock themselves
                 // (not kept, not sent), and the rows are read once it can be.
-                if (pending)
+                if (pending) {
+                    readArrived(generation);
                     restoreSettled(generation);
+                }
                 QTimer::singleShot(OutboxKeeper::kRetryMs, QCoreApplication::instance(),
                                    [generation, finished] { readKept(false, generation, finished); });
                 return;
@@ -520,14 +672,26 @@ void readKept(bool pending, int generation, const std::function<void()> &finishe
             // The service had done them (or not) before this run asked anything; the reads asked
             // before they are in are asked again by the screens they are told to. One sent by a run
             // that ended before its answer came is unknown as one whose answer was lost.
-            const quint64 asOf = signedIn && !read->writes.isEmpty() ? BXWrites::markUnknownWrites() : 0;
-            takeInRead(read, 0, signedIn, asOf, [pending, generation, finished] {
+            auto t = std::make_shared<TakeIn>();
+            t->read = read;
+            t->signedIn = signedIn;
+            t->asOf = signedIn && !read->writes.isEmpty() ? BXWrites::markUnknownWrites() : 0;
+            t->generation = generation;
+            t->finished = [pending, generation, finished] {
                 if (generation != g_restoreGeneration)
                     return;
                 if (pending)
                     restoreSettled(generation);
                 finished();
-            });
+            };
+            g_takeIns << t;
+            // From here on a write asked meanwhile takes in what it depends on and goes.
+            if (pending)
+                readArrived(generation);
+            if (g_holdTakeIn)
+                t->waiting = true;
+            else
+                takeInSlice(t);
         });
 }
 }
@@ -537,6 +701,7 @@ void restoreKept(QObject *context, std::function<void()> done)
     const bool hadContext = context;
     const QPointer<QObject> ctx(context);
     ++g_restoresPending;
+    ++g_readsPending;
     readKept(true, g_restoreGeneration, [hadContext, ctx, done] {
         if (done && (!hadContext || ctx))
             done();
@@ -546,6 +711,25 @@ void restoreKept(QObject *context, std::function<void()> done)
 bool restoring()
 {
     return g_restoresPending > 0;
+}
+
+void holdTakeInForTests(bool held)
+{
+    g_holdTakeIn = held;
+    if (!held)
+        for (const std::shared_ptr<TakeIn> &t : std::as_const(g_takeIns))
+            if (std::exchange(t->waiting, false))
+                nextSlice(t);
+}
+
+bool takeInNextForTests()
+{
+    for (const std::shared_ptr<TakeIn> &t : std::as_const(g_takeIns))
+        if (std::exchange(t->waiting, false)) {
+            QTimer::singleShot(0, QCoreApplication::instance(), [t] { takeInSlice(t); });
+            return true;
+        }
+    return false;
 }
 
 void clearPassedOver(QObject *context, std::function<void(int cleared)> done)

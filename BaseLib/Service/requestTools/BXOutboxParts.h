@@ -69,8 +69,35 @@ struct Unknown {
     bool undecided = false;
 };
 
-QList<Unknown> &unknowns();
+// The unknown outcomes, with an index of the records, states and writes they name, so that whether
+// one is among them is known without walking them all (a start may take thousands in). The index
+// holds every one added since the list was last emptied: one it names may have been settled since,
+// so a hit is looked for in the list itself; a miss is sure. Added to only through add().
+class Unknowns : public QList<Unknown>
+{
+public:
+    void add(const Unknown &u);
+    void append(const Unknown &) = delete;
+    Unknowns &operator<<(const Unknown &) = delete;
+    void clear();
+    // Whether one may name that record (with that state field; empty: any).
+    bool mayName(BXChangeKind kind, bool special, qint64 id, const QString &field = QString()) const;
+    // Whether one may be the same write as `u` (sameWrite).
+    bool mayHold(const Unknown &u) const;
+
+private:
+    QSet<size_t> m_records;
+    QSet<size_t> m_states;
+    QSet<size_t> m_writes;
+};
+
+Unknowns &unknowns();
 void tell(const Unknown &u, bool known, bool made = false);
+// Tells the screens of many at once, in one notice: each screen reacts once for them all.
+void tellAll(const QList<Unknown> &all, bool known);
+// Tells the screens, on the next turn (as a write's lost answer is), of the outcomes that the kept
+// rows `taken` brought in and that are still unknown then.
+void tellLater(const QSet<qint64> &taken);
 void settle(qsizetype at, bool made, qint64 record = 0);
 
 // ---- the lists and the proof (BXOutboxLists.cpp)
@@ -144,5 +171,12 @@ QJsonObject notesOf(const QString &idKey, const QSet<qint64> &before, const QSet
 QJsonObject notesOf(const Ticket &t);
 void keepRow(qint64 row);
 void keepHeldRows(const QString &rel, const BXParamDic &params);
+// Whether a start's (or a sign-in's) kept rows are being read: a write waits for them.
+bool readingKept();
+// A write asked while kept rows are being taken in: the rows its decision depends on are taken in
+// now, so it goes, or is held back, without waiting for the rest.
+void takeInFor(const QString &rel, const BXParamDic &params, const QString &href, const QString &idKey);
+// Drops the take-ins under way (a test's process ends).
+void dropTakeIns();
 
 }

@@ -7,6 +7,8 @@
 #include "BaseLib/Service/requestTools/BXUnknownWrites.h"
 #include "Platform/Foundation/NotificationCenter.h"
 
+#include <QCoreApplication>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
@@ -68,28 +70,110 @@ void settleIn(const QJsonValue &v, quint64 asked, int depth, int &budget)
 
 namespace BXOutboxParts {
 
-QList<Unknown> &unknowns()
+namespace {
+size_t recordKey(BXChangeKind kind, bool special, qint64 id)
 {
-    static QList<Unknown> list;
+    return qHashMulti(0, int(kind), special, id);
+}
+size_t stateKey(BXChangeKind kind, bool special, qint64 id, const QString &field)
+{
+    return qHashMulti(0, int(kind), special, id, field);
+}
+size_t writeKey(const Unknown &u)
+{
+    size_t h = stateKey(u.kind, u.special, u.id, u.field);
+    for (auto it = u.key.begin(); it != u.key.end(); ++it)
+        h = qHashMulti(h, it.key(), it.value().toString());
+    return h;
+}
+
+// What the screens are told of `u`: the record (for a deletion or new record "deleted" or "created",
+// "match", "key", "rel", "unknown" and, once known, "made"); `known`: the service has said.
+BXUnknownWrites::Told toldOf(const Unknown &u, bool known, bool made = false)
+{
+    BXUnknownWrites::Told t{BXChange{u.kind, u.id, {}}, known};
+    if (u.special)
+        t.record.info.insert(QStringLiteral("special"), true);
+    if (u.field == kDeleted || u.field == kCreated) {
+        // A record that may be gone is named as such, so the rows showing it ask for it again.
+        t.record.info.insert(u.field, true);
+        t.record.info.insert(QStringLiteral("unknown"), !known);
+        t.record.info.insert(QStringLiteral("match"), u.match);
+        t.record.info.insert(QStringLiteral("key"), u.key);
+        t.record.info.insert(QStringLiteral("rel"), u.rel);
+        if (known)
+            t.record.info.insert(QStringLiteral("made"), made);
+    }
+    return t;
+}
+
+// The notice of what is told, made once for every screen that hears it.
+void post(const QList<BXUnknownWrites::Told> &told)
+{
+    NotificationCenter::defaultCenter().postNotification(kUnknownNotice, QVariant(),
+                                                         {{QStringLiteral("told"), QVariant::fromValue(told)}});
+}
+}
+
+void Unknowns::add(const Unknown &u)
+{
+    m_records.insert(recordKey(u.kind, u.special, u.id));
+    m_states.insert(stateKey(u.kind, u.special, u.id, u.field));
+    m_writes.insert(writeKey(u));
+    QList<Unknown>::append(u);
+}
+
+void Unknowns::clear()
+{
+    QList<Unknown>::clear();
+    m_records.clear();
+    m_states.clear();
+    m_writes.clear();
+}
+
+bool Unknowns::mayName(BXChangeKind kind, bool special, qint64 id, const QString &field) const
+{
+    return field.isEmpty() ? m_records.contains(recordKey(kind, special, id)) : m_states.contains(stateKey(kind, special, id, field));
+}
+
+bool Unknowns::mayHold(const Unknown &u) const
+{
+    return m_writes.contains(writeKey(u));
+}
+
+Unknowns &unknowns()
+{
+    static Unknowns list;
     return list;
 }
 
-// `known`: the service has said; `made`: whether the record was made (or is gone).
 void tell(const Unknown &u, bool known, bool made)
 {
-    QVariantMap all{{QStringLiteral("kind"), int(u.kind)}, {QStringLiteral("id"), u.id},
-                    {QStringLiteral("special"), u.special}, {QStringLiteral("known"), known}};
-    if (u.field == kDeleted || u.field == kCreated) {
-        // A record that may be gone is named as such, so the rows showing it ask for it again.
-        all.insert(u.field, true);
-        all.insert(QStringLiteral("unknown"), !known);
-        all.insert(QStringLiteral("match"), u.match);
-        all.insert(QStringLiteral("key"), u.key);
-        all.insert(QStringLiteral("rel"), u.rel);
-        if (known)
-            all.insert(QStringLiteral("made"), made);
-    }
-    NotificationCenter::defaultCenter().postNotification(kUnknownNotice, QVariant(), all);
+    post({toldOf(u, known, made)});
+}
+
+void tellAll(const QList<Unknown> &all, bool known)
+{
+    if (all.isEmpty())
+        return;
+    QList<BXUnknownWrites::Told> told;
+    told.reserve(all.size());
+    for (const Unknown &u : all)
+        told << toldOf(u, known);
+    post(told);
+}
+
+void tellLater(const QSet<qint64> &taken)
+{
+    if (taken.isEmpty())
+        return;
+    QTimer::singleShot(0, QCoreApplication::instance(), [taken] {
+        QList<Unknown> told;
+        for (const Unknown &u : unknowns())
+            if (taken.contains(u.row))
+                told << u;
+        tellAll(told, false);
+    });
 }
 
 void settle(qsizetype at, bool made, qint64 record)
@@ -118,6 +202,8 @@ NeverSent::~NeverSent() { --g_neverSent; }
 
 bool isUnknown(BXChangeKind kind, qint64 id, bool special, const QString &field)
 {
+    if (!unknowns().mayName(kind, special, id, field))
+        return false;
     for (const Unknown &u : unknowns())
         if (u.kind == kind && u.id == id && u.special == special && (field.isEmpty() || u.field == field))
             return true;
@@ -131,6 +217,8 @@ bool any()
 
 QString outcomeTextOf(BXChangeKind kind, qint64 id, bool special, const QString &field)
 {
+    if (!unknowns().mayName(kind, special, id, field))
+        return {};
     for (const Unknown &u : unknowns())
         if (u.kind == kind && u.id == id && u.special == special && (field.isEmpty() || u.field == field))
             return outcomeText(u.rel);
@@ -154,18 +242,18 @@ void noAnswer(const QString &rel, const BXParamDic &params, const QString &href,
         was = std::move(u);
     };
     for (const Toggled &t : toggledBy(rel, params, href, idKey)) {
-        QList<Unknown> &list = unknowns();
+        Unknowns &list = unknowns();
         const auto it = std::find_if(list.begin(), list.end(), [&](const Unknown &u) { return same(u, t); });
         const Unknown u{t.kind, t.special, t.id, t.field, write, rel, params, href, idKey, {}, {}, {}, {}, 0, row};
         if (it != list.end()) {
             replace(*it, u);
         } else {
-            list << u;
+            list.add(u);
             tell(u, false);
         }
     }
     for (const Outcome &o : outcomesOf(rel, params, href, idKey)) {
-        QList<Unknown> &list = unknowns();
+        Unknowns &list = unknowns();
         const auto it = std::find_if(list.begin(), list.end(), [&](const Unknown &u) { return same(u, o); });
         Unknown u{o.kind, false, o.id, o.field, write, rel, params, href, idKey, o.match, o.reads, o.key, {}, 0, row};
         if (g_ticket && o.field == kCreated) {
@@ -187,7 +275,7 @@ void noAnswer(const QString &rel, const BXParamDic &params, const QString &href,
                     u.reads << r;
             replace(*it, u);
         } else {
-            list << u;
+            list.add(u);
             tell(u, false);
         }
     }
@@ -351,18 +439,20 @@ void askAgain(BXChangeKind kind, qint64 id, bool special)
 
 void observe(QObject *owner, std::function<void(const BXChange &, bool)> handler)
 {
+    if (!handler)
+        return;
+    observeAll(owner, [handler](const QList<Told> &told) {
+        for (const Told &t : told)
+            handler(t.record, t.known);
+    });
+}
+
+void observeAll(QObject *owner, std::function<void(const QList<Told> &)> handler)
+{
     if (!owner || !handler)
         return;
     NotificationCenter::defaultCenter().addObserver(owner, kUnknownNotice, [handler](const QVariant &, const QVariantMap &all) {
-        BXChange record{BXChangeKind(all.value(QStringLiteral("kind")).toInt()), all.value(QStringLiteral("id")).toLongLong(), {}};
-        if (all.value(QStringLiteral("special")).toBool())
-            record.info.insert(QStringLiteral("special"), true);
-        for (const QString &k : {QStringLiteral("deleted"), QStringLiteral("created"), QStringLiteral("unknown"),
-                                 QStringLiteral("match"), QStringLiteral("made"), QStringLiteral("key"),
-                                 QStringLiteral("rel")})
-            if (all.contains(k))
-                record.info.insert(k, all.value(k));
-        handler(record, all.value(QStringLiteral("known")).toBool());
+        handler(all.value(QStringLiteral("told")).value<QList<Told>>());
     });
 }
 
@@ -378,8 +468,7 @@ void forgetAll()
     auto stays = [](const OutboxWrite &w) { return inFlight().contains(w.id) || BXHeldWrites::keptWithWhatWasSent(w.rel); };
     for (auto it = knownRows().begin(); it != knownRows().end();)
         it = stays(it.value()) ? std::next(it) : knownRows().erase(it);
-    for (const Unknown &u : all)
-        tell(u, true);
+    tellAll(all, true);
 }
 
 void accountChanged()
@@ -400,6 +489,7 @@ void resetForTests()
     leaving().clear();
     toClear().clear();
     g_restoresPending = 0;
+    dropTakeIns();
     ++g_restoreGeneration;
     afterRestore().clear();
 }

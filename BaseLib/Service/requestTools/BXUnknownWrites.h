@@ -91,6 +91,15 @@ void askAgain(BXChangeKind kind, qint64 id, bool special = false);
 // change names the record (kind, id, "special"; for a deletion or new record "deleted" or
 // "created", "match", "unknown" and, once known, "made"), `known` whether the service has said.
 void observe(QObject *owner, std::function<void(const BXChange &record, bool known)> handler);
+// A record told as observe() tells it.
+struct Told {
+    BXChange record;
+    bool known = false;
+};
+// Calls `handler` once with the records told together (the kept rows a start takes in are told a
+// slice at a time, not one by one), until `owner` is destroyed: a screen that redraws or asks for
+// what they name does it once for them all.
+void observeAll(QObject *owner, std::function<void(const QList<Told> &told)> handler);
 // Forgets every record (a sign-in or sign-out: the next account's states are read anew); the account
 // store keeps the writes for the account that made them.
 void forgetAll();
@@ -104,13 +113,18 @@ void accountChanged();
 // settle them; the screens showing what they name are told, and ask); another account's stay kept
 // for its next sign-in, and rows that are not a write Quiv sends are passed over. No number of them
 // holds the start or the window: they are read on the keeper's thread (what was sent only for a
-// signed-in account, and a feedback's), and taken in on the event loop a few hundred at a turn.
-// Until they are in, a write waits to be sent (restoring()), so none of them goes again. `done` hears
+// signed-in account, and a feedback's), and taken in on the event loop in slices well within a frame,
+// each slice told to the screens at once. Until they are read, a write waits to be sent; while they
+// are taken in, the rows a write depends on are taken in first, so none of them goes again. `done` hears
 // when they are in, on `context`'s thread (unless it is gone). The rows passed over are taken out
 // later, by clearPassedOver.
 void restoreKept(QObject *context = nullptr, std::function<void()> done = {});
 // Whether a start's (or a sign-in's) kept rows are being read or taken in.
 bool restoring();
+// Tests: while held, the kept rows read are taken in a slice at a time, each slice when
+// takeInNextForTests() lets it go (on the event loop); it returns false when no slice waits.
+void holdTakeInForTests(bool held);
+bool takeInNextForTests();
 // Takes out the rows the start passed over, in one transaction off the main thread (called once the
 // first screen is up); `done` hears how many went, on `context`'s thread.
 void clearPassedOver(QObject *context = nullptr, std::function<void(int cleared)> done = {});

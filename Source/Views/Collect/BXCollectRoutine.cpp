@@ -96,16 +96,22 @@ BXCollectRoutine::BXCollectRoutine(BXCustomViewController *host, QWidget *contai
         container->installEventFilter(this);
     // A collect whose answer never came is settled by a read of the user's articles, on any screen:
     // made, the picker closes as after its answer; not made, it may be sent again.
-    BXUnknownWrites::observe(this, [this](const BXChange &record, bool known) {
-        if (!known || record.info.value(QStringLiteral("rel")).toString() != QLatin1String("article.add_to_magazine"))
-            return;
-        const QVariantMap key = record.info.value(QStringLiteral("key")).toMap();
-        const bool shown = isOpen() && m_article && m_selected
-                           && key.value(QStringLiteral("article")).toLongLong() == m_article->base_id().longLongValue()
-                           && key.value(QStringLiteral("magazine")).toLongLong() == m_selected->base_id().longLongValue();
-        if (shown && record.info.value(QStringLiteral("made")).toBool() && !m_adding)
-            CloseWzMagazinelistview();
-        updateConfirm();
+    BXUnknownWrites::observeAll(this, [this](const QList<BXUnknownWrites::Told> &told) {
+        bool collects = false;
+        for (const BXUnknownWrites::Told &t : told) {
+            const BXChange &record = t.record;
+            if (!t.known || record.info.value(QStringLiteral("rel")).toString() != QLatin1String("article.add_to_magazine"))
+                continue;
+            collects = true;
+            const QVariantMap key = record.info.value(QStringLiteral("key")).toMap();
+            const bool shown = isOpen() && m_article && m_selected
+                               && key.value(QStringLiteral("article")).toLongLong() == m_article->base_id().longLongValue()
+                               && key.value(QStringLiteral("magazine")).toLongLong() == m_selected->base_id().longLongValue();
+            if (shown && record.info.value(QStringLiteral("made")).toBool() && !m_adding)
+                CloseWzMagazinelistview();
+        }
+        if (collects)
+            updateConfirm();
     });
 }
 

@@ -60,12 +60,18 @@ BXCustomViewController::BXCustomViewController(QObject *parent)
             if (isVisible())
                 readsChanged();
         });
-    BXUnknownWrites::observe(this, [this, askAgain](const BXChange &record, bool) {
+    BXUnknownWrites::observeAll(this, [this, askAgain](const QList<BXUnknownWrites::Told> &told) {
         const BXModelList records = headerRecords();
-        if (records.isEmpty() || !BXChanges::apply(records, record, false).touched)
+        if (records.isEmpty())
             return;
-        headerRecordsChanged(record);
-        askAgain->update();
+        bool touched = false;
+        for (const BXUnknownWrites::Told &t : told)
+            if (BXChanges::apply(records, t.record, false).touched) {
+                headerRecordsChanged(t.record);
+                touched = true;
+            }
+        if (touched)
+            askAgain->update();
     });
 }
 

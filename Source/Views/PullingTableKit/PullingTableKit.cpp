@@ -160,7 +160,7 @@ public:
         : QObject(table), m_table(table), m_watched(table)
     {
         BXChanges::observe(this, {}, [this](const BXChange &c) { follow(c); });
-        BXUnknownWrites::observe(this, [this](const BXChange &record, bool known) { followUnknown(record, known); });
+        BXUnknownWrites::observeAll(this, [this](const QList<BXUnknownWrites::Told> &told) { followUnknown(told); });
         BXReads::observeFailed(this, [this](QObject *owner, const QString &text) {
             if (owner == m_watched)
                 m_failure = text;
@@ -449,18 +449,20 @@ private:
         return false;
     }
 
-    // A row's state became unknown (its write got no answer) or known again: its button is drawn
-    // again, and while the list shows such a row it asks again after a pause that grows to half a
-    // minute (a read that could not settle it was refused, held past its deadline or dropped).
-    void followUnknown(const BXChange &record, bool)
+    // Rows' states became unknown (their write got no answer) or known again: their buttons are
+    // drawn again, and while the list shows such a row it asks again after a pause that grows to half
+    // a minute (a read that could not settle it was refused, held past its deadline or dropped). Once
+    // for all the records told together.
+    void followUnknown(const QList<BXUnknownWrites::Told> &told)
     {
         if (!m_table)
             return;
         bool touched = false;
-        for (const QList<BXModelAryPtr> *list : {&sections, m_picture ? &*m_picture : nullptr})
-            if (list)
-                for (const BXModelAryPtr &ary : *list)
-                    touched = touched || (ary && BXChanges::apply(static_cast<const BXModelList &>(ary->rows), record, false).touched);
+        for (const BXUnknownWrites::Told &t : told)
+            for (const QList<BXModelAryPtr> *list : {&sections, m_picture ? &*m_picture : nullptr})
+                if (list)
+                    for (const BXModelAryPtr &ary : *list)
+                        touched = touched || (ary && BXChanges::apply(static_cast<const BXModelList &>(ary->rows), t.record, false).touched);
         if (!touched && !readAwaited())
             return;
         m_table->reloadData();

@@ -122,25 +122,30 @@ BXKeptComment::BXKeptComment(QObject *owner, UIView *bar, UITextView *text)
     // Another text is another comment: 发送 sends it.
     if (text)
         connect(text, &UITextView::textChanged, this, [this] { redraw(); });
-    BXUnknownWrites::observe(this, [this](const BXChange &record, bool known) {
-        // Still unknown, and perhaps now known to stay so.
-        if (!known && m_waiting) {
+    BXUnknownWrites::observeAll(this, [this](const QList<BXUnknownWrites::Told> &told) {
+        bool redrawn = false;
+        for (const BXUnknownWrites::Told &t : told) {
+            const BXChange &record = t.record;
+            // Still unknown, and perhaps now known to stay so.
+            if (!t.known && m_waiting) {
+                if (!std::exchange(redrawn, true))
+                    redraw();
+                continue;
+            }
+            if (!t.known || !m_waiting || record.kind != BXChangeKind::Comment || record.id != m_article
+                || !record.info.value(QStringLiteral("created")).toBool()
+                || record.info.value(QStringLiteral("match")).toMap().value(QStringLiteral("content")).toString()
+                       != m_words.trimmed())
+                continue;
+            m_waiting = false;
             redraw();
-            return;
+            if (!record.info.value(QStringLiteral("made")).toBool())
+                continue;
+            // In the list: the box is emptied as after its answer (unless the user has written on).
+            if (m_text && m_text->text() == m_words)
+                m_text->setText(QString());
+            forget();
         }
-        if (!known || !m_waiting || record.kind != BXChangeKind::Comment || record.id != m_article
-            || !record.info.value(QStringLiteral("created")).toBool()
-            || record.info.value(QStringLiteral("match")).toMap().value(QStringLiteral("content")).toString()
-                   != m_words.trimmed())
-            return;
-        m_waiting = false;
-        redraw();
-        if (!record.info.value(QStringLiteral("made")).toBool())
-            return;
-        // In the list: the box is emptied as after its answer (unless the user has written on).
-        if (m_text && m_text->text() == m_words)
-            m_text->setText(QString());
-        forget();
     });
 }
 

@@ -1,0 +1,198 @@
+// Many kept rows taken in at a signed-in start, in the whole shell against the development world:
+// thousands of writes an earlier version kept in its table of unknown writes are taken in a slice at
+// a time while the window answers. A link handed over meanwhile opens, a like tapped meanwhile goes
+// at once (it waits for none of the rows still to come), and no turn of the event loop is long. The
+// slices are let go one by one, so each step lands where the test puts it.
+#include "BaseLib/Service/requestTools/BXUnknownWrites.h"
+#include "BaseLib/Tool/DataStore/BXSQLiteDB.h"
+#include "Platform/Services/SingleInstance.h"
+#include "Source/Core/Public/Controller/BXWenZhangInfoViewController.h"
+#include "tests/journeys/ReloadPlace.h"
+#include "tests/journeys/ShellJourney.h"
+
+#include <QtTest>
+#include <ctime>
+#include <future>
+
+namespace {
+using ReloadPlace::pathOf;
+
+constexpr int kRows = 5000;
+constexpr qint64 kArticle = 3016;
+constexpr double kLongestTurnMs = 100;
+
+// The main thread's processor time, in ms.
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// The longest turn of the event loop while it lives: a timer of 0 ms runs once a turn, and the
+// main thread's processor time between two of its runs is what one turn took (a busy machine that
+// lets the thread wait adds nothing to it).
+class TurnWatch : public QObject
+{
+public:
+    TurnWatch()
+    {
+        m_timer.setInterval(0);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            const double now = threadCpuMs();
+            m_longest = std::max(m_longest, now - m_last);
+            m_last = now;
+        });
+        m_last = threadCpuMs();
+        m_timer.start();
+    }
+    double longest() const { return m_longest; }
+
+private:
+    QTimer m_timer;
+    double m_last = 0;
+    double m_longest = 0;
+};
+}
+
+class TestKeptTakeIn : public QObject, public ShellJourney
+{
+    Q_OBJECT
+
+    int requests(const QString &rel) const { return m_server->requestCount(pathOf(rel)); }
+
+    // `rows` publishes into the user's magazine, each of its own link, in the table of unknown writes
+    // an earlier version kept, as such a version left them.
+    void keepEarlierRows(int rows)
+    {
+        const qint64 magazine = m_world->value("SELECT id FROM magazines WHERE owner = ? ORDER BY id", {DevWorld::kMe}).toLongLong();
+        QVERIFY(magazine);
+        BXSQLiteDB db;
+        QVERIFY(db.open(BXCDataHelper::storePath()));
+        QVERIFY(db.transaction([&] {
+            if (!db.exec(QStringLiteral("CREATE TABLE \"ATUnknownWrite\" (\"body\" BLOB)")))
+                return false;
+            for (int n = 0; n < rows; ++n) {
+                const QJsonObject body{
+                    {"rel", "article.add"},
+                    {"params", QJsonArray{QJsonArray{"url", QStringLiteral("https://blog.example.com/kept-%1").arg(n)},
+                                          QJsonArray{"title", QStringLiteral("来自 blog.example.com 的文章")},
+                                          QJsonArray{"description", ""}, QJsonArray{"img_id", 0},
+                                          QJsonArray{"magazine", double(magazine)}, QJsonArray{"category", 8}}},
+                    {"href", m_server->url(pathOf("article.add"))},
+                    {"idKey", ""},
+                    {"excluded", QJsonArray{}},
+                    {"sameSince", 0},
+                    {"match", QJsonObject{}}};
+                if (!db.exec(QStringLiteral("INSERT INTO \"ATUnknownWrite\" (\"body\") VALUES (?)"),
+                             {QJsonDocument(body).toJson(QJsonDocument::Compact)}))
+                    return false;
+            }
+            return true;
+        }));
+    }
+
+    // Lets the next slice of kept rows go once the one before has been taken in; false when all are in.
+    static bool nextSlice()
+    {
+        bool let = false;
+        QTest::qWaitFor([&let] { return (let = let || BXUnknownWrites::takeInNextForTests()) || !BXUnknownWrites::restoring(); }, 60000);
+        return let;
+    }
+
+    static BXWenZhangInfoViewController *articleShown()
+    {
+        for (int tab = 0; tab < 5; ++tab)
+            if (auto *article = qobject_cast<BXWenZhangInfoViewController *>(top(tab)))
+                return article;
+        return nullptr;
+    }
+
+private slots:
+    void init() { startTest(); }
+    void cleanup()
+    {
+        BXUnknownWrites::holdTakeInForTests(false);
+        closeAlerts();
+        endTest();
+    }
+
+    // 5,000 writes of an earlier version's table at a signed-in start: while they are taken in, a
+    // link handed over by a second start opens its article (the second start hears that it was
+    // taken), a like tapped on it goes at once, and no turn of the event loop takes 100 ms.
+    void manyEarlierRowsHoldNothing_data() { sizes(); }
+    void manyEarlierRowsHoldNothing()
+    {
+        introSeenBefore();
+        launch(true);
+        // What a process does once (the article screen's page engine starts, the answer of a like is
+        // shown for the first time) is done here, no part of what is measured below.
+        BXWenZhangInfoViewController *warm = pushArticle(0, kArticle);
+        tap(find<UIButton>(warm, "Nav_like_btn_"));
+        QTRY_COMPARE_WITH_TIMEOUT(requests("article.like"), 1, 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(find<UIButton>(warm, "Nav_like_btn_")->isEnabled(), 60000);
+        m_world->exec("DELETE FROM likes WHERE user = ? AND article = ?", {DevWorld::kMe, kArticle});
+        quitApp();
+        keepEarlierRows(kRows);
+        if (QTest::currentTestFailed())
+            return;
+        BXUnknownWrites::holdTakeInForTests(true);
+        launch(false);
+        QVERIFY(BXCDataHelper::sharedInstance()->account()->active());
+        // Read, and waiting for the first slice: let go.
+        bool first = false;
+        QTRY_VERIFY_WITH_TIMEOUT(first = first || BXUnknownWrites::takeInNextForTests(), 60000);
+        TurnWatch turns;
+        QVERIFY(nextSlice());
+        QVERIFY(BXUnknownWrites::restoring());
+
+        // A second start hands a link over while the rows go on being taken in.
+        SingleInstance running;
+        QVERIFY(running.listen());
+        connect(&running, &SingleInstance::messageReceived, this, [&running](const QJsonObject &message) {
+            if (!AppDelegate::shared()->openURLFromSource(message.value("url").toString()))
+                running.refuse(QStringLiteral("not opened"));
+        });
+        const QString link = QStringLiteral("quiv://article:%1").arg(kArticle);
+        std::future<bool> handedOver = std::async(std::launch::async, [link] {
+            QString refusal;
+            bool unanswered = false;
+            return SingleInstance::sendToRunning(QJsonObject{{"url", link}}, 2000, &refusal, &unanswered) && refusal.isEmpty();
+        });
+        // Slices go on while it waits for its answer, up to half the rows: the rest wait for the like.
+        while (handedOver.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
+            if (BXUnknownWrites::unknownCreates("article.add").size() < kRows / 2)
+                nextSlice();
+            QTest::qWait(1);
+        }
+        QVERIFY2(handedOver.get(), "the second start's hand-over was not taken");
+        QVERIFY(BXUnknownWrites::restoring());
+        BXWenZhangInfoViewController *article = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((article = articleShown()) && article->bxArticleDetailModel(), 60000);
+        QVERIFY(!article->bxArticleDetailModel()->article()->is_like().boolValue());
+
+        // A like tapped before the rest are in goes without them.
+        auto *heart = find<UIButton>(article, "Nav_like_btn_");
+        QTRY_VERIFY_WITH_TIMEOUT(heart->isEnabled(), 60000);
+        tap(heart);
+        QTRY_COMPARE_WITH_TIMEOUT(requests("article.like"), 1, 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_world->count("SELECT count(*) FROM likes WHERE user = ? AND article = ?", {DevWorld::kMe, kArticle}), 1, 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(heart->isEnabled(), 60000);
+        QVERIFY(article->bxArticleDetailModel()->article()->is_like().boolValue());
+        QVERIFY(BXUnknownWrites::restoring());
+
+        // The rest, slice by slice.
+        while (nextSlice())
+            ;
+        QTRY_VERIFY_WITH_TIMEOUT(!BXUnknownWrites::restoring(), 60000);
+        // The screens told of the last slice's rows.
+        for (int n = 0; n < 5; ++n)
+            QCoreApplication::processEvents();
+        QVERIFY2(turns.longest() < kLongestTurnMs, qPrintable(QStringLiteral("a turn took %1 ms").arg(turns.longest())));
+        QCOMPARE(requests("article.like"), 1);
+        QCOMPARE(requests("article.add"), 0);
+    }
+};
+
+QTEST_MAIN(TestKeptTakeIn)
+#include "tst_kept_take_in.moc"
