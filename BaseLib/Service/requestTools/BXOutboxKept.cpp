@@ -143,8 +143,10 @@ void takeIn(const OutboxWrite &w, quint64 write, bool told)
     // A row that named no account is the signed-in one's from now on: a sign-out keeps it for them.
     if (!accountOf(known)) {
         setAccountOf(known, signedInAccount());
-        if (OutboxKeeper *k = keeper(); k && accountOf(known))
+        if (OutboxKeeper *k = keeper(); k && accountOf(known)) {
+            known.writer = OutboxStore::accountWriter(accountOf(known));
             k->update(known);
+        }
     }
     QList<Unknown> added;
     for (const Unknown &u : entries) {
@@ -163,11 +165,11 @@ void takeIn(const OutboxWrite &w, quint64 write, bool told)
     });
 }
 
-// A feedback kept by an earlier run, found at a start: held back as in that run, whoever is signed
-// in. False for any other row.
+// A feedback kept by an earlier run, found at a start: held back as in that run, for its writer only
+// (the account or guest its row names; one that names none, for nobody). False for any other row.
 bool takeInHeld(const OutboxWrite &w)
 {
-    if (!BXHeldWrites::keptWithWhatWasSent(w.rel) || !BXHeldWrites::takeInKept(w.rel, w.params))
+    if (!BXHeldWrites::keptWithWhatWasSent(w.rel) || !BXHeldWrites::takeInKept(w.rel, w.params, w.writer))
         return false;
     knownRows().insert(w.id, w);
     return true;
@@ -323,7 +325,7 @@ void keepHeldRows(const QString &rel, const BXParamDic &params)
             ++it;
             continue;
         }
-        if (!BXHeldWrites::keptNote(rel, paramsOf(*it)).isEmpty()) {
+        if (BXHeldWrites::keptFor(rel, paramsOf(*it), it->writer)) {
             if (it->state != OutboxWrite::State::Unknown) {
                 it->state = OutboxWrite::State::Unknown;
                 outbox->update(*it);
