@@ -145,11 +145,13 @@ void askAgainForAll()
 {
     QSet<QString> asked;
     const QList<Unknown> all = unknowns();
-    for (const Unknown &u : all)
-        if (!asked.contains(QStringLiteral("%1/%2/%3").arg(int(u.kind)).arg(u.id).arg(u.special))) {
-            asked.insert(QStringLiteral("%1/%2/%3").arg(int(u.kind)).arg(u.id).arg(u.special));
+    for (const Unknown &u : all) {
+        const QString record = QStringLiteral("%1/%2/%3").arg(int(u.kind)).arg(u.id).arg(u.special);
+        if (!asked.contains(record)) {
+            asked.insert(record);
             BXUnknownWrites::askAgain(u.kind, u.id, u.special);
         }
+    }
 }
 
 // The keeper's word on `row`: kept, it goes; not kept, its sender hears why, as a failure. Refused
