@@ -359,17 +359,6 @@ QList<OutboxWrite> OutboxStore::read(const QString &where, const QVariantList &p
     return out;
 }
 
-int OutboxStore::rowsOf(const QString &writer)
-{
-    if (!isOpen())
-        return -1;
-    const auto rows = m_db->query(QStringLiteral("SELECT count(*) FROM %1 WHERE \"program\" IS NOT ? AND \"writer\" IS ?"
-                                                 " AND \"state\" IN ('sent', 'unknown')")
-                                      .arg(kWrites),
-                                  {kEarlierProgram, writerValue(writer)});
-    return rows ? int(rows->value(0).value(0).toLongLong()) : -1;
-}
-
 void OutboxStore::releaseMemory()
 {
     if (m_db)

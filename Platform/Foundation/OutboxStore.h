@@ -102,10 +102,6 @@ public:
     // cannot be read now reports no change (it is asked again later).
     bool changedElsewhere(const QString &ownProgram);
 
-    // How many rows `writer` keeps that count against the bound (on their way or unknown); -1 when
-    // the store cannot be read now.
-    int rowsOf(const QString &writer);
-
     // Calls `visit` with each object of `v` that carries an "id" (a whole number, or the text of one)
     // and each of `fields` (a list's rows), looked at within a bound, so a huge answer costs a bounded
     // walk; rowIds gives their ids, each once.

@@ -813,7 +813,15 @@ void StoreTest::fullOutbox_countsEachWritersRowsApart()
     BXCDataHelper *store = reopen();
     OutboxStore *outbox = store->outbox();
     QVERIFY(outbox);
-    QCOMPARE(outbox->rowsOf(other), OutboxStore::kMaxRows);
+    // How many rows a writer keeps, as another program reads the file.
+    const auto rowsOf = [](const QString &writer) {
+        BXSQLiteDB db;
+        const auto rows = db.open(BXCDataHelper::storePath())
+                              ? db.query(QStringLiteral("SELECT count(*) FROM \"ATOutbox\" WHERE \"writer\" IS ?"), {writer})
+                              : std::nullopt;
+        return rows ? int(rows->value(0).value(0).toLongLong()) : -1;
+    };
+    QCOMPARE(rowsOf(other), OutboxStore::kMaxRows);
     auto write = [](const QString &writer, const QString &rel = QStringLiteral("article.like")) {
         OutboxWrite w{0, QStringLiteral("Quiv"), 1, OutboxWrite::State::Sent, rel, {{QStringLiteral("id"), 1}}};
         w.writer = writer;
@@ -843,8 +851,8 @@ void StoreTest::fullOutbox_countsEachWritersRowsApart()
         QCOMPARE(id > 0, QByteArray(rel) != "my.edit");
         outbox->remove(id);
     }
-    QCOMPARE(outbox->rowsOf(other), OutboxStore::kMaxRows + 1);
-    QCOMPARE(outbox->rowsOf(mine), OutboxStore::kMaxRows);
+    QCOMPARE(rowsOf(other), OutboxStore::kMaxRows + 1);
+    QCOMPARE(rowsOf(mine), OutboxStore::kMaxRows);
 }
 
 // Another program holds the store a moment as the account is saved: the save stands for the run
