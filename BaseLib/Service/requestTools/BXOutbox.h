@@ -55,9 +55,9 @@ void takeInOthers();
 // sendToQuiv, which reads the user's articles before it posts.
 void keepListAddresses(const QList<BXActionPtr> &actions);
 
-// Asked when a write cannot be kept because its writer's own writes on their way or unknown fill the
-// store's bound (another writer's never do; a sign-in, a sign-out and a registration are always
-// kept): `answer` hears whether the user chose to send it all the same, kept past the bound; without
+// Asked when a write the user made (a record changed, an account write, a feedback, a report...)
+// cannot be kept because its writer's own writes on their way or unknown fill the store's bound
+// (another writer's never do; a sign-in, a sign-out and a registration are always kept): `answer` hears whether the user chose to send it all the same, kept past the bound; without
 // a question set, or answered no, it is not sent and its sender hears OutboxStore::notKeptText. Before
 // it asks, the writer's unknown outcomes are announced again, so the screens showing them ask the
 // service and settle what a read can.

@@ -154,6 +154,14 @@ void askAgainForAll()
     }
 }
 
+// A write the user makes on a form or a control (a record changed, an account write, a feedback, a
+// report, a password): asked about when the store has no room for it. One the user did not ask for
+// (a reading mark, a push registration, a share's count) just does not go.
+bool theUsersToChoose(const Ticket &t)
+{
+    return t.effect == BXWrites::Effect::Changes || BXCDataHelper::isAccountWrite(t.rel) || BXUnknownWrites::quietWriteTold(t.rel);
+}
+
 // The keeper's word on `row`: kept, it goes; not kept, its sender hears why, as a failure. Refused
 // because its writer's own writes fill the store, what reads can settle is asked again and the user
 // may send it all the same, kept past the bound.
@@ -164,7 +172,7 @@ void whenKept(const TicketPtr &t, const OutboxWrite &row, const BXActionPtr &act
         if (failure)
             failure(OutboxStore::notKeptText());
     };
-    if (why == OutboxStore::Refusal::Full && !row.pastTheBound && fullChoice()) {
+    if (why == OutboxStore::Refusal::Full && !row.pastTheBound && fullChoice() && theUsersToChoose(*t)) {
         askAgainForAll();
         fullChoice()(t->rel, [t, row, action, params, files, r, notKept](bool send) {
             OutboxKeeper *outbox = keeper();
