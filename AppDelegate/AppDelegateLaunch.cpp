@@ -29,6 +29,7 @@
 #include "Source/Core/EditMagazine/Controller/BXMyHuiYeViewController.h"
 #include "Source/Core/LoginAndRegister/Controller/BXAccountSession.h"
 #include "Source/Views/BXLaunchView.h"
+#include "Source/Views/PublicController/BXSendAgain.h"
 #include "Platform/UI/UIControls.h"
 #include "Source/Views/TabBarController/BXTabBarController.h"
 
@@ -158,6 +159,9 @@ bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap &launchOptions
 {
     stage(QStringLiteral("finish launching"));
     installURLCache();
+    // A write the store has no room for, among the user's own that wait for the service's word, is
+    // the user's to send all the same.
+    BXaskWhenTheStoreIsFull();
     m_window = new UIWindow();
     m_window->setBackgroundColor(Qt::white);
     m_window->installEventFilter(this);

@@ -22,6 +22,12 @@ QString stateText(OutboxWrite::State s)
     return s == OutboxWrite::State::Unknown ? QStringLiteral("unknown") : QStringLiteral("sent");
 }
 
+// A writer as the store keeps it: null when nobody said.
+QVariant writerValue(const QString &writer)
+{
+    return writer.isEmpty() ? QVariant() : QVariant(writer);
+}
+
 QByteArray bodyOf(const OutboxWrite &w)
 {
     QJsonArray params;
@@ -127,9 +133,28 @@ QString OutboxStore::path()
 bool OutboxStore::prepare(SQLiteDB &db)
 {
     // Earlier versions kept list addresses beside it ("ATOutboxList"); nothing reads them now.
-    return db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (\"id\" INTEGER PRIMARY KEY AUTOINCREMENT, \"program\" TEXT,"
-                                  " \"pid\" INTEGER, \"state\" TEXT, \"rel\" TEXT, \"body\" BLOB, \"time\" INTEGER)")
-                       .arg(kWrites));
+    if (!db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (\"id\" INTEGER PRIMARY KEY AUTOINCREMENT, \"program\" TEXT,"
+                                " \"pid\" INTEGER, \"state\" TEXT, \"rel\" TEXT, \"body\" BLOB, \"time\" INTEGER, \"writer\" TEXT)")
+                     .arg(kWrites)))
+        return false;
+    const auto columns = db.query(QStringLiteral("SELECT count(*) FROM pragma_table_info('ATOutbox') WHERE \"name\" = 'writer'"));
+    if (!columns)
+        return false;
+    if (columns->value(0).value(0).toLongLong() > 0)
+        return true;
+    // A table of an earlier version: its rows named their account in their notes, if at all. A row
+    // that names none stays without a writer.
+    if (!db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN \"writer\" TEXT").arg(kWrites)))
+        return false;
+    const QString account = QStringLiteral("CASE WHEN json_valid(CAST(\"body\" AS TEXT)) THEN json_extract(CAST(\"body\" AS TEXT), '$.notes.account') END");
+    return db.exec(QStringLiteral("UPDATE %1 SET \"writer\" = 'account:' || CAST(%2 AS INTEGER)"
+                                  " WHERE typeof(%2) IN ('integer', 'real') AND %2 >= 1 AND %2 = CAST(%2 AS INTEGER)")
+                       .arg(kWrites, account));
+}
+
+QString OutboxStore::accountWriter(qint64 account)
+{
+    return account > 0 ? QStringLiteral("account:%1").arg(account) : QStringLiteral("guest");
 }
 
 const QString OutboxStore::kEarlierProgram = QStringLiteral("Quiv (earlier version)");
@@ -174,12 +199,13 @@ qint64 OutboxStore::keep(OutboxWrite &write, Refusal *why)
         write.time = QDateTime::currentSecsSinceEpoch();
     qint64 id = 0;
     const bool ok = m_db->transaction([&] {
+        // Only the writer's own rows count: another's never close this one's way.
         const auto count = [&]() -> std::optional<qint64> {
-            const auto rows = m_db->query(QStringLiteral("SELECT count(*) FROM %1 WHERE \"program\" IS NOT ?").arg(kWrites),
-                                          {kEarlierProgram});
+            const auto rows = m_db->query(QStringLiteral("SELECT count(*) FROM %1 WHERE \"program\" IS NOT ? AND \"writer\" IS ?").arg(kWrites),
+                                          {kEarlierProgram, writerValue(write.writer)});
             return rows ? std::optional<qint64>(rows->value(0).value(0).toLongLong()) : std::nullopt;
         };
-        std::optional<qint64> held = count();
+        std::optional<qint64> held = write.pastTheBound ? std::optional<qint64>(0) : count();
         if (!held)
             return false;
         if (*held >= kMaxRows) {
@@ -195,9 +221,10 @@ qint64 OutboxStore::keep(OutboxWrite &write, Refusal *why)
                 return false;
             }
         }
-        if (!m_db->exec(QStringLiteral("INSERT INTO %1 (\"program\", \"pid\", \"state\", \"rel\", \"body\", \"time\") VALUES (?,?,?,?,?,?)")
+        if (!m_db->exec(QStringLiteral("INSERT INTO %1 (\"program\", \"pid\", \"state\", \"rel\", \"body\", \"time\", \"writer\")"
+                                       " VALUES (?,?,?,?,?,?,?)")
                             .arg(kWrites),
-                        {write.program, write.pid, stateText(write.state), write.rel, body, write.time}))
+                        {write.program, write.pid, stateText(write.state), write.rel, body, write.time, writerValue(write.writer)}))
             return false;
         id = m_db->lastInsertRowId();
         return true;
@@ -205,7 +232,8 @@ qint64 OutboxStore::keep(OutboxWrite &write, Refusal *why)
     if (!ok) {
         if (refused == Refusal::None)
             refused = refusalOfLastFailure();
-        m_lastError = refused == Refusal::Full ? QStringLiteral("%1 writes wait for the service's word").arg(kMaxRows) : m_db->lastError();
+        m_lastError = refused == Refusal::Full ? QStringLiteral("%1 writes of its writer wait for the service's word").arg(kMaxRows)
+                                               : m_db->lastError();
         return refuse(refused);
     }
     write.id = id;
@@ -263,8 +291,8 @@ bool OutboxStore::update(const OutboxWrite &write)
     if (body.size() > kMaxRowBytes)
         return false;
     return m_db->transaction([&] {
-        return m_db->exec(QStringLiteral("UPDATE %1 SET \"state\" = ?, \"body\" = ? WHERE \"id\" = ?").arg(kWrites),
-                          {stateText(write.state), body, write.id});
+        return m_db->exec(QStringLiteral("UPDATE %1 SET \"state\" = ?, \"body\" = ?, \"writer\" = ? WHERE \"id\" = ?").arg(kWrites),
+                          {stateText(write.state), body, writerValue(write.writer), write.id});
     });
 }
 
@@ -286,8 +314,8 @@ bool OutboxStore::removeAll(const QList<qint64> &ids, const QList<OutboxWrite> &
         for (const OutboxWrite &w : updates) {
             const QByteArray body = bodyOf(w);
             if (body.size() <= kMaxRowBytes
-                && !m_db->exec(QStringLiteral("UPDATE %1 SET \"state\" = ?, \"body\" = ? WHERE \"id\" = ?").arg(kWrites),
-                               {stateText(w.state), body, w.id}))
+                && !m_db->exec(QStringLiteral("UPDATE %1 SET \"state\" = ?, \"body\" = ?, \"writer\" = ? WHERE \"id\" = ?").arg(kWrites),
+                               {stateText(w.state), body, writerValue(w.writer), w.id}))
                 return false;
         }
         for (qint64 id : ids)
@@ -320,7 +348,7 @@ QList<OutboxWrite> OutboxStore::read(const QString &where, const QVariantList &p
         *read = false;
     if (!isOpen())
         return out;
-    const auto rows = m_db->query(QStringLiteral("SELECT \"id\", \"program\", \"pid\", \"state\", \"rel\", %2, \"time\" FROM %1 %3 ORDER BY \"id\"")
+    const auto rows = m_db->query(QStringLiteral("SELECT \"id\", \"program\", \"pid\", \"state\", \"rel\", %2, \"time\", \"writer\" FROM %1 %3 ORDER BY \"id\"")
                                       .arg(kWrites, sent ? QStringLiteral("\"body\"") : QStringLiteral("''"), where),
                                   params);
     if (!rows)
@@ -337,6 +365,7 @@ QList<OutboxWrite> OutboxStore::read(const QString &where, const QVariantList &p
         w.state = state == QLatin1String("unknown") ? OutboxWrite::State::Unknown : OutboxWrite::State::Sent;
         w.rel = interned(r.value(4).toString());
         w.time = r.value(6).toLongLong();
+        w.writer = r.value(7).toString();
         const QVariant body = r.value(5);
         const bool textual = body.typeId() == QMetaType::QByteArray || body.typeId() == QMetaType::QString;
         if (w.id <= 0 || w.rel.isEmpty() || !textual || (state != QLatin1String("sent") && state != QLatin1String("unknown"))

@@ -33,6 +33,12 @@ struct OutboxWrite {
     // it went, ...), as the writer reads it.
     QJsonObject notes = {};
     qint64 time = 0; // seconds since 1970, when it was kept
+    // Whose write it is, as its writer names it (an account, a guest); empty when nobody said (a row
+    // of an earlier version). The bound counts each writer's rows apart.
+    QString writer = {};
+    // A write that is kept whatever the bound: one that lets the user out (a sign-in, a sign-out, a
+    // registration), or one the user chose to send though the writer's rows fill the bound.
+    bool pastTheBound = false;
 
     QVariant param(const QString &name) const;
 };
@@ -59,9 +65,11 @@ public:
     explicit OutboxStore(std::shared_ptr<SQLiteDB> db);
     bool isOpen() const;
 
-    // Keeps a write; its id, or 0 when it could not be kept (`why` says why). The bound is never
-    // made room for by dropping a row on its way or waiting for the service's word: only rows that
-    // are neither (left by some fault) go; with none of those, the new write is refused.
+    // Keeps a write; its id, or 0 when it could not be kept (`why` says why). The bound counts the
+    // rows of the write's own writer only (another account's rows never close this one's way), and is
+    // never made room for by dropping a row on its way or waiting for the service's word: only rows
+    // that are neither (left by some fault) go; with none of those, the new write is refused, unless
+    // it is kept past the bound (`pastTheBound`).
     qint64 keep(OutboxWrite &write, Refusal *why = nullptr);
     // Why the last keep failed, for the log.
     QString lastError() const { return m_lastError; }
@@ -82,6 +90,8 @@ public:
     // bound: however many there were, a new write finds its room. How many were taken in (0 also
     // when there was no such table), -1 when it could not be done now (the table stays).
     int takeInEarlier(const QString &table, const std::function<std::optional<OutboxWrite>(const QByteArray &)> &convert);
+    // The writer of an account's writes (id 1 or more), or of a guest's (any other id).
+    static QString accountWriter(qint64 account);
     // The program the rows taken in from an earlier version are kept as.
     static const QString kEarlierProgram;
 

@@ -3,6 +3,7 @@
 // and its note, the comment bar's note, the share sheet of sendToQuiv in a window of its own, and
 // what the service settles of a new record or a deletion.
 #include "BaseLib/Service/requestTools/BXUnknownWrites.h"
+#include "Source/Core/MineMain/About/Controller/BXFeedBackViewController.h"
 #include "Platform/UI/UITableView.h"
 #include "Source/Core/PublishArticle/Controller/QVReleaseArticleViewController.h"
 #include "Source/Shared/BXOutcomeNote.h"
@@ -79,6 +80,23 @@ protected:
     void sentTimes(const QString &rel, int n)
     {
         QTRY_VERIFY_WITH_TIMEOUT(requests(rel) == n && ReloadPlace::inFlight(ReloadPlace::pathOf(rel)) == 0, 10000);
+    }
+    // The choice a form's note offers (to send again at the user's word), when it offers one.
+    static UIButton *sendAgainChoice(UIViewController *screen)
+    {
+        auto *choice = screen->view()->findChild<UIButton *>(QStringLiteral("outcomeChoice"));
+        return choice && UI::isVisibleInTree(choice) ? choice : nullptr;
+    }
+    // 意见反馈 from the me tab, signed in or a guest.
+    BXFeedBackViewController *feedbackForm()
+    {
+        if (BXCDataHelper::sharedInstance()->account() && BXCDataHelper::sharedInstance()->account()->active()) {
+            tap(find<UIButton>(signedInMeTab(), "fack_btn_"));
+        } else {
+            selectTab(4);
+            tap(find<UIButton>(top(4), "fack_btn_"));
+        }
+        return shown<BXFeedBackViewController>(4);
     }
     static QString barNote(UIViewController *screen)
     {

@@ -143,8 +143,9 @@ protected:
     // push message or a link opens does not wait for it (a fresh home's intro stays up otherwise).
     static void introSeenBefore() { UserDefaults::standard().setInteger(AppDelegate::kIntroVersion, "helpVersion"); }
 
-    // Signs in on the me tab with the development account, as a new user does.
-    void signIn()
+    // Signs in on the me tab with the development account (or the world's user of that mobile
+    // number), as a new user does.
+    void signIn(const QString &number = QStringLiteral("13800138000"))
     {
         selectTab(4);
         auto *me = qobject_cast<BXMineMainViewController *>(top(4));
@@ -152,7 +153,7 @@ protected:
         QTRY_VERIFY_WITH_TIMEOUT(find(me, "Header_login_btn_") && UI::isVisibleInTree(find(me, "Header_login_btn_")), 10000);
         tap(find<UIButton>(me, "Header_login_btn_"));
         auto *login = shown<QVLoginViewController>(4);
-        find<QLineEdit>(login, "accountTextField_")->insert("13800138000");
+        find<QLineEdit>(login, "accountTextField_")->insert(number);
         find<QLineEdit>(login, "passwordTextField_")->insert("any-password");
         tap(find<UIButton>(login, "loginBtn_"));
         QTRY_COMPARE_WITH_TIMEOUT(top(4), static_cast<UIViewController *>(me), 10000);

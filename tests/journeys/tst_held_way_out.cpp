@@ -30,12 +30,6 @@ class TestHeldWayOut : public QObject, public LostWriteScreens
 {
     Q_OBJECT
 
-    // The choice the form's note offers, when it offers one.
-    static UIButton *sendAgainChoice(UIViewController *screen)
-    {
-        auto *choice = screen->view()->findChild<UIButton *>(QStringLiteral("outcomeChoice"));
-        return choice && UI::isVisibleInTree(choice) ? choice : nullptr;
-    }
     // The choice, then the alert that says the outcome cannot be known and its button `index`
     // (0: 取消, 1: 仍要发送).
     static void chooseToSendAgain(UIViewController *screen, int index)

@@ -73,17 +73,6 @@ protected:
         tap(publish->doneButton());
     }
 
-    // 意见反馈 from the me tab, signed in or a guest.
-    BXFeedBackViewController *feedbackForm()
-    {
-        if (BXCDataHelper::sharedInstance()->account() && BXCDataHelper::sharedInstance()->account()->active()) {
-            tap(find<UIButton>(signedInMeTab(), "fack_btn_"));
-        } else {
-            selectTab(4);
-            tap(find<UIButton>(top(4), "fack_btn_"));
-        }
-        return shown<BXFeedBackViewController>(4);
-    }
     // 意见反馈 opened after the start shows the kept feedback with its note and 提交 off, and sends
     // nothing; another text is another feedback, offered.
     void feedbackHeld()

@@ -12,6 +12,7 @@
 #include "Platform/Foundation/NotificationCenter.h"
 
 #include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -97,6 +98,7 @@ private slots:
     void somethingElseInItsPlace_isSetAsideOrSaid_data();
     void somethingElseInItsPlace_isSetAsideOrSaid();
     void fullOutbox_neverDropsAWriteOnItsWayOrUnknown();
+    void fullOutbox_countsEachWritersRowsApart();
     void lockedSave_standsForTheRunAndIsWrittenOnceFree();
 
 private:
@@ -782,6 +784,75 @@ void StoreTest::fullOutbox_neverDropsAWriteOnItsWayOrUnknown()
     large.params.append({QStringLiteral("description"), QString(OutboxStore::kMaxRowBytes, QLatin1Char('x'))});
     QCOMPARE(outbox->keep(large, &why), 0);
     QCOMPARE(why, OutboxStore::Refusal::TooLarge);
+}
+
+// The bound counts the rows of a write's own writer: another account's (named by an earlier version
+// in the notes only) take no room of this one's; its own fill it for every write but a sign-in, a
+// sign-out or a registration, and one the user chose to send past it. Nothing is dropped.
+void StoreTest::fullOutbox_countsEachWritersRowsApart()
+{
+    const QString other = OutboxStore::accountWriter(7), mine = OutboxStore::accountWriter(8);
+    // Rows as an earlier version kept them: no writer column, the account in the notes.
+    QVERIFY(BXCDataHelper::sharedInstance()->outbox());
+    BXCDataHelper::resetForTests();
+    QVERIFY(QFile::remove(BXCDataHelper::storePath()));
+    {
+        BXSQLiteDB db;
+        QVERIFY(db.open(BXCDataHelper::storePath()));
+        QVERIFY(db.exec(QStringLiteral("CREATE TABLE \"ATOutbox\" (\"id\" INTEGER PRIMARY KEY AUTOINCREMENT, \"program\" TEXT,"
+                                       " \"pid\" INTEGER, \"state\" TEXT, \"rel\" TEXT, \"body\" BLOB, \"time\" INTEGER)")));
+        QVERIFY(db.transaction([&] {
+            for (int n = 0; n < OutboxStore::kMaxRows; ++n)
+                if (!db.exec(QStringLiteral("INSERT INTO \"ATOutbox\" (\"program\", \"pid\", \"state\", \"rel\", \"body\", \"time\")"
+                                            " VALUES ('Quiv', 1, 'unknown', 'magazine.subscribe', ?, 0)"),
+                             {QByteArray("{\"params\":[[\"id\",") + QByteArray::number(n) + "]],\"href\":\"\",\"notes\":{\"account\":7}}"}))
+                    return false;
+            return true;
+        }));
+    }
+    BXCDataHelper *store = reopen();
+    OutboxStore *outbox = store->outbox();
+    QVERIFY(outbox);
+    // How many rows a writer keeps, as another program reads the file.
+    const auto rowsOf = [](const QString &writer) {
+        BXSQLiteDB db;
+        const auto rows = db.open(BXCDataHelper::storePath())
+                              ? db.query(QStringLiteral("SELECT count(*) FROM \"ATOutbox\" WHERE \"writer\" IS ?"), {writer})
+                              : std::nullopt;
+        return rows ? int(rows->value(0).value(0).toLongLong()) : -1;
+    };
+    QCOMPARE(rowsOf(other), OutboxStore::kMaxRows);
+    auto write = [](const QString &writer, const QString &rel = QStringLiteral("article.like")) {
+        OutboxWrite w{0, QStringLiteral("Quiv"), 1, OutboxWrite::State::Sent, rel, {{QStringLiteral("id"), 1}}};
+        w.writer = writer;
+        return w;
+    };
+    OutboxStore::Refusal why = OutboxStore::Refusal::None;
+    for (int n = 0; n < OutboxStore::kMaxRows; ++n) {
+        OutboxWrite w = write(mine);
+        QVERIFY2(outbox->keep(w, &why) > 0, qPrintable(QString::number(n)));
+    }
+    OutboxWrite next = write(mine);
+    QCOMPARE(outbox->keep(next, &why), 0);
+    QCOMPARE(why, OutboxStore::Refusal::Full);
+    next = write(other);
+    QCOMPARE(outbox->keep(next, &why), 0);
+    QCOMPARE(why, OutboxStore::Refusal::Full);
+    next.pastTheBound = true;
+    QVERIFY(outbox->keep(next, &why) > 0);
+    QCOMPARE(outbox->writes().last().writer, other);
+
+    // Signed in as the account whose rows fill the bound: the way out is kept, a profile save is not.
+    QVERIFY(store->saveCopyAccountInfo(json("{'id':8,'nickname':'满了'}")));
+    QCOMPARE(BXCDataHelper::writer(), mine);
+    for (const char *rel : {"account.logout", "account.login", "account.login_by_open", "account.register", "my.edit"}) {
+        OutboxWrite w = BXCDataHelper::accountWriteRow(QString::fromLatin1(rel));
+        const qint64 id = outbox->keep(w, &why);
+        QCOMPARE(id > 0, QByteArray(rel) != "my.edit");
+        outbox->remove(id);
+    }
+    QCOMPARE(rowsOf(other), OutboxStore::kMaxRows + 1);
+    QCOMPARE(rowsOf(mine), OutboxStore::kMaxRows);
 }
 
 // Another program holds the store a moment as the account is saved: the save stands for the run

@@ -214,19 +214,24 @@ TestReply contacts(DevWorld &w, const TestRequest &r)
 }
 
 // Signing in (by password, another account or registering) binds the device's token to the
-// development account until it signs out.
+// development account until it signs out; a password sign-in with the number of another user of
+// the world signs that user in (a second account on the same device).
 TestReply signIn(DevWorld &w, const TestRequest &r, const QString &key, bool checkMobile)
 {
     const QString mobile = devParam(r, "mobile").isEmpty() ? devParam(r, "username") : devParam(r, "mobile");
-    if (checkMobile && !mobile.isEmpty() && mobile != w.value("SELECT mobile FROM users WHERE id = ?", {DevWorld::kMe}).toString())
-        return devRefuse(QStringLiteral("账号或密码错误"));
+    qint64 user = DevWorld::kMe;
+    if (checkMobile && !mobile.isEmpty()) {
+        user = w.value("SELECT id FROM users WHERE mobile = ?", {mobile}).toLongLong();
+        if (user <= 0)
+            return devRefuse(QStringLiteral("账号或密码错误"));
+    }
     if (r.header("Token").isEmpty())
         return devRefuse(QStringLiteral("设备标识缺失，请重新打开荟页"));
-    if (!w.bindToken(r.header("Token"), DevWorld::kMe))
+    if (!w.bindToken(r.header("Token"), user))
         return devFailure();
-    w.setViewer(DevWorld::kMe);
-    return devOk(QJsonObject{{key, w.user(DevWorld::kMe)}}, key == QLatin1String("account") ? QStringLiteral("注册成功")
-                                                                                               : QStringLiteral("登录成功"));
+    w.setViewer(user);
+    return devOk(QJsonObject{{key, w.user(user)}}, key == QLatin1String("account") ? QStringLiteral("注册成功")
+                                                                                     : QStringLiteral("登录成功"));
 }
 
 // Signing out unbinds the token and hands the device a new one of a guest.

@@ -39,6 +39,10 @@ struct Lost {
     QString rel;
     QVariantMap key;
     bool unknown = true; // else it failed, and holds nothing back
+    // Who sent it (BXCDataHelper::writer), for a write kept with what was sent (a feedback): only
+    // that writer is shown it or held back by it. Empty: nobody knows whose it is (a row an earlier
+    // version kept), so it is nobody's to see.
+    QString writer = {};
 };
 QList<Lost> &lostWrites()
 {
@@ -86,6 +90,18 @@ QStringList formOf(const QString &rel)
     return signIn.contains(rel) ? signIn : QStringList{rel};
 }
 
+// Whether a write kept here is shown to, and holds back, whoever writes now: an account write is the
+// device's (the way in and out), a feedback only its writer's.
+bool shownNow(const Lost &l)
+{
+    return !keptWithWhatWasSent(l.rel) || l.writer == BXCDataHelper::writer();
+}
+
+QString writerOr(const QString &writer)
+{
+    return writer.isEmpty() ? BXCDataHelper::writer() : writer;
+}
+
 QList<QVariantMap> unknownKeys(const QList<Lost> &writes)
 {
     QList<QVariantMap> keys;
@@ -101,12 +117,13 @@ bool keptHere(const QString &rel)
     return keyFields().contains(rel);
 }
 
-void answered(const QString &rel, const BXParamDic &params)
+void answered(const QString &rel, const BXParamDic &params, const QString &writer)
 {
     if (!keptHere(rel))
         return;
     const QVariantMap key = keyOf(rel, params);
-    lostWrites().removeIf([&](const Lost &l) { return l.rel == rel && l.key == key; });
+    const QString by = writerOr(writer);
+    lostWrites().removeIf([&](const Lost &l) { return l.rel == rel && l.key == key && (!keptWithWhatWasSent(rel) || l.writer == by); });
 }
 
 void accepted(const QString &rel)
@@ -124,16 +141,16 @@ void accepted(const QString &rel)
     BXCDataHelper::supersedeAccountWrites(superseded);
 }
 
-void unanswered(const QString &rel, const BXParamDic &params, bool outcomeUnknown)
+void unanswered(const QString &rel, const BXParamDic &params, bool outcomeUnknown, const QString &writer)
 {
     if (!keptHere(rel))
         return;
     // The newest last; the same write once. A failed one is noted only where the store keeps it.
-    answered(rel, params);
+    answered(rel, params, writer);
     if (!outcomeUnknown && !isAccountWrite(rel))
         return;
     QList<Lost> &all = lostWrites();
-    all.append(Lost{rel, keyOf(rel, params), outcomeUnknown});
+    all.append(Lost{rel, keyOf(rel, params), outcomeUnknown, keptWithWhatWasSent(rel) ? writerOr(writer) : QString()});
     while (all.size() > 32)
         all.removeFirst();
 }
@@ -145,7 +162,7 @@ QList<QVariantMap> unknownSent(const QString &rel)
     QList<QVariantMap> out;
     if (keptHere(rel)) {
         for (const Lost &l : lostWrites())
-            if (l.rel == rel && l.unknown)
+            if (l.rel == rel && l.unknown && shownNow(l))
                 out.prepend(l.key);
         return out;
     }
@@ -171,9 +188,18 @@ QString keptNote(const QString &rel, const BXParamDic &params)
         return {};
     const QVariantMap key = keyOf(rel, params);
     const QList<Lost> &all = lostWrites();
-    return std::any_of(all.begin(), all.end(), [&](const Lost &l) { return l.unknown && l.rel == rel && l.key == key; })
+    return std::any_of(all.begin(), all.end(), [&](const Lost &l) { return l.unknown && l.rel == rel && l.key == key && shownNow(l); })
                ? BXUnknownWrites::outcomeText(rel)
                : QString();
+}
+
+bool keptFor(const QString &rel, const BXParamDic &params, const QString &writer)
+{
+    if (!keptWithWhatWasSent(rel))
+        return false;
+    const QVariantMap key = keyOf(rel, params);
+    const QList<Lost> &all = lostWrites();
+    return std::any_of(all.begin(), all.end(), [&](const Lost &l) { return l.unknown && l.rel == rel && l.key == key && l.writer == writer; });
 }
 
 void resetForTests()
@@ -186,7 +212,7 @@ bool keptWithWhatWasSent(const QString &rel)
     return rel == QLatin1String("main.feedback");
 }
 
-bool takeInKept(const QString &rel, const QList<QPair<QString, QVariant>> &params)
+bool takeInKept(const QString &rel, const QList<QPair<QString, QVariant>> &params, const QString &writer)
 {
     if (!keptWithWhatWasSent(rel))
         return false;
@@ -199,8 +225,14 @@ bool takeInKept(const QString &rel, const QList<QPair<QString, QVariant>> &param
     }
     if (sent.size() != keyFields().value(rel).size())
         return false;
-    // As if its answer had been lost in this run: held back, its fields shown by a form opened anew.
-    unanswered(rel, sent, true);
+    // As if its answer had been lost in this run: held back, its fields shown by a form opened anew,
+    // for its writer only; one that names no writer is nobody's to see.
+    QList<Lost> &all = lostWrites();
+    const QVariantMap key = keyOf(rel, sent);
+    all.removeIf([&](const Lost &l) { return l.rel == rel && l.key == key && l.writer == writer; });
+    all.append(Lost{rel, key, true, writer});
+    while (all.size() > 32)
+        all.removeFirst();
     return true;
 }
 

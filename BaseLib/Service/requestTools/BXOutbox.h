@@ -3,6 +3,7 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 
 // The outbox: the one door every write passes on its way to the service (the request road hands it
 // each action whose effect is not a read). For each write it
@@ -53,6 +54,15 @@ void takeInOthers();
 // Writes where the lists a new record is looked for in are read (from the launch list), for
 // sendToQuiv, which reads the user's articles before it posts.
 void keepListAddresses(const QList<BXActionPtr> &actions);
+
+// Asked when a write the user made (a record changed, an account write, a feedback, a report...)
+// cannot be kept because its writer's own writes on their way or unknown fill the store's bound
+// (another writer's never do; a sign-in, a sign-out and a registration are always kept): `answer` hears whether the user chose to send it all the same, kept past the bound; without
+// a question set, or answered no, it is not sent and its sender hears OutboxStore::notKeptText. Before
+// it asks, the writer's unknown outcomes are announced again, so the screens showing them ask the
+// service and settle what a read can.
+using FullChoice = std::function<void(const QString &rel, std::function<void(bool send)> answer)>;
+void setFullChoice(FullChoice choice);
 
 // The name this program keeps its writes under in the shared store.
 QString programName();

@@ -119,6 +119,7 @@ OutboxWrite rowToKeep(Ticket &t)
         OutboxWrite kept{0, BXOutbox::programName(), QCoreApplication::applicationPid(), OutboxWrite::State::Sent, t.rel,
                          t.params.items(), t.href, notesOf(t)};
         setAccountOf(kept, signedInAccount());
+        kept.writer = BXCDataHelper::writer();
         return kept;
     }
     const QList<QPair<QString, QVariant>> sent = t.params.items();
@@ -126,11 +127,82 @@ OutboxWrite rowToKeep(Ticket &t)
     OutboxWrite kept{0, BXOutbox::programName(), QCoreApplication::applicationPid(), OutboxWrite::State::Sent, t.rel,
                      secret ? QList<QPair<QString, QVariant>>() : sent, t.href};
     setAccountOf(kept, signedInAccount());
+    kept.writer = BXCDataHelper::writer();
     return kept;
 }
 
 void sendKept(const TicketPtr &t, const BXActionPtr &action, const BXParamDic &params, const BXParamDic &files,
               const BXOutbox::Request &r);
+
+BXOutbox::FullChoice &fullChoice()
+{
+    static BXOutbox::FullChoice choice;
+    return choice;
+}
+
+// The unknown outcomes announced again, each record once: the screens showing them ask the service.
+void askAgainForAll()
+{
+    QSet<QString> asked;
+    const QList<Unknown> all = unknowns();
+    for (const Unknown &u : all) {
+        const QString record = QStringLiteral("%1/%2/%3").arg(int(u.kind)).arg(u.id).arg(u.special);
+        if (!asked.contains(record)) {
+            asked.insert(record);
+            BXUnknownWrites::askAgain(u.kind, u.id, u.special);
+        }
+    }
+}
+
+// A write the user makes on a form or a control (a record changed, an account write, a feedback, a
+// report, a password): asked about when the store has no room for it. One the user did not ask for
+// (a reading mark, a push registration, a share's count) just does not go.
+bool theUsersToChoose(const Ticket &t)
+{
+    return t.effect == BXWrites::Effect::Changes || BXCDataHelper::isAccountWrite(t.rel) || BXUnknownWrites::quietWriteTold(t.rel);
+}
+
+// The keeper's word on `row`: kept, it goes; not kept, its sender hears why, as a failure. Refused
+// because its writer's own writes fill the store, what reads can settle is asked again and the user
+// may send it all the same, kept past the bound.
+void whenKept(const TicketPtr &t, const OutboxWrite &row, const BXActionPtr &action, const BXParamDic &params, const BXParamDic &files,
+              const BXOutbox::Request &r, const OutboxWrite &kept, OutboxStore::Refusal why)
+{
+    const auto notKept = [failure = r.httpFailure] {
+        if (failure)
+            failure(OutboxStore::notKeptText());
+    };
+    if (why == OutboxStore::Refusal::Full && !row.pastTheBound && fullChoice() && theUsersToChoose(*t)) {
+        askAgainForAll();
+        fullChoice()(t->rel, [t, row, action, params, files, r, notKept](bool send) {
+            OutboxKeeper *outbox = keeper();
+            if (!send || !outbox) {
+                notKept();
+                return;
+            }
+            OutboxWrite past = row;
+            past.pastTheBound = true;
+            outbox->keep(past, BXApiHelper::defaultBXApiHelper(),
+                         [t, past, action, params, files, r](const OutboxWrite &k, OutboxStore::Refusal w) {
+                             whenKept(t, past, action, params, files, r, k, w);
+                         });
+        });
+        return;
+    }
+    if (why != OutboxStore::Refusal::None) {
+        notKept();
+        return;
+    }
+    if (BXCDataHelper::isAccountWrite(t->rel)) {
+        t->accountWrite = kept.id;
+        BXCDataHelper::accountWriteBegun(kept.id);
+    } else {
+        t->row = kept.id;
+        knownRows().insert(kept.id, kept);
+        inFlight().insert(kept.id);
+    }
+    sendKept(t, action, params, files, r);
+}
 
 // Every write is kept before it goes, off the main thread (the keeper waits a moment for a store
 // another program holds); one that cannot be kept is not sent, and its sender hears why, as a failure.
@@ -153,22 +225,9 @@ void go(const BXActionPtr &action, const BXParamDic &params, const BXParamDic &f
         later(notKept);
         return;
     }
-    outbox->keep(row, BXApiHelper::defaultBXApiHelper(),
-                 [t, action, params, files, r, notKept](const OutboxWrite &kept, OutboxStore::Refusal why) {
-                     if (why != OutboxStore::Refusal::None) {
-                         notKept();
-                         return;
-                     }
-                     if (BXCDataHelper::isAccountWrite(t->rel)) {
-                         t->accountWrite = kept.id;
-                         BXCDataHelper::accountWriteBegun(kept.id);
-                     } else {
-                         t->row = kept.id;
-                         knownRows().insert(kept.id, kept);
-                         inFlight().insert(kept.id);
-                     }
-                     sendKept(t, action, params, files, r);
-                 });
+    outbox->keep(row, BXApiHelper::defaultBXApiHelper(), [t, row, action, params, files, r](const OutboxWrite &kept, OutboxStore::Refusal why) {
+        whenKept(t, row, action, params, files, r, kept, why);
+    });
 }
 
 // Kept: it goes, and its answer settles what was kept.
@@ -309,6 +368,11 @@ QString programName()
     return QStringLiteral("Quiv");
 }
 
+void setFullChoice(FullChoice choice)
+{
+    fullChoice() = std::move(choice);
+}
+
 void send(const BXActionPtr &action, const BXParamDic &params, const BXParamDic &files, Request request)
 {
     // What a start kept is being read: the write waits for it, so it is never one of them again.
@@ -326,22 +390,24 @@ void send(const BXActionPtr &action, const BXParamDic &params, const BXParamDic 
     if (BXHeldWrites::keptHere(rel)) {
         if (heldBack(rel, params, href, idKey, request.httpFailure))
             return;
-        request.success = [success = std::move(request.success), rel, params](int status, const QString &info, const BXData &data) {
-            BXHeldWrites::answered(rel, params);
+        // Whoever sends it is its writer, whoever is signed in when its answer comes.
+        const QString writer = BXCDataHelper::writer();
+        request.success = [success = std::move(request.success), rel, params, writer](int status, const QString &info, const BXData &data) {
+            BXHeldWrites::answered(rel, params, writer);
             if (status == 1)
                 BXHeldWrites::accepted(rel);
             keepHeldRows(rel, params);
             if (success)
                 success(status, info, data);
         };
-        request.sysFailure = [sys = std::move(request.sysFailure), rel, params](int status, const QString &info) {
-            BXHeldWrites::answered(rel, params);
+        request.sysFailure = [sys = std::move(request.sysFailure), rel, params, writer](int status, const QString &info) {
+            BXHeldWrites::answered(rel, params, writer);
             keepHeldRows(rel, params);
             if (sys)
                 sys(status, info);
         };
-        request.httpFailure = [http = std::move(request.httpFailure), rel, params](const QString &text) {
-            BXHeldWrites::unanswered(rel, params, BXUnknownWrites::isOutcomeText(text));
+        request.httpFailure = [http = std::move(request.httpFailure), rel, params, writer](const QString &text) {
+            BXHeldWrites::unanswered(rel, params, BXUnknownWrites::isOutcomeText(text), writer);
             keepHeldRows(rel, params);
             if (http)
                 http(text);

@@ -159,8 +159,10 @@ bool takeIn(const OutboxWrite &w, quint64 write, QList<OutboxWrite> &named)
     OutboxWrite &known = *knownRows().insert(w.id, w);
     if (!accountOf(known)) {
         setAccountOf(known, signedInAccount());
-        if (accountOf(known))
+        if (accountOf(known)) {
+            known.writer = OutboxStore::accountWriter(accountOf(known));
             named << known;
+        }
     }
     // Of its notes only the account is read again (keepRow writes the rest anew from the outcomes):
     // thousands of rows taken in hold one object of notes for each account.
@@ -187,11 +189,11 @@ void takeIn(const OutboxWrite &w, quint64 write, bool told)
         tellLater({w.id});
 }
 
-// A feedback kept by an earlier run, found at a start: held back as in that run, whoever is signed
-// in. False for any other row.
+// A feedback kept by an earlier run, found at a start: held back as in that run, for its writer only
+// (the account or guest its row names; one that names none, for nobody). False for any other row.
 bool takeInHeld(const OutboxWrite &w)
 {
-    if (!BXHeldWrites::keptWithWhatWasSent(w.rel) || !BXHeldWrites::takeInKept(w.rel, w.params))
+    if (!BXHeldWrites::keptWithWhatWasSent(w.rel) || !BXHeldWrites::takeInKept(w.rel, w.params, w.writer))
         return false;
     knownRows().insert(w.id, w);
     return true;
@@ -490,7 +492,7 @@ void keepHeldRows(const QString &rel, const BXParamDic &params)
             ++it;
             continue;
         }
-        if (!BXHeldWrites::keptNote(rel, paramsOf(*it)).isEmpty()) {
+        if (BXHeldWrites::keptFor(rel, paramsOf(*it), it->writer)) {
             if (it->state != OutboxWrite::State::Unknown) {
                 it->state = OutboxWrite::State::Unknown;
                 outbox->update(*it);

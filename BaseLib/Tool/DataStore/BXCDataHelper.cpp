@@ -500,6 +500,11 @@ void forgetWrite(qint64 id)
 }
 }
 
+QString BXCDataHelper::writer()
+{
+    return OutboxStore::accountWriter(signedInId(sharedInstance()->account()));
+}
+
 bool BXCDataHelper::isAccountWrite(const QString &rel)
 {
     return accountWriteRels().contains(rel);
@@ -508,7 +513,14 @@ bool BXCDataHelper::isAccountWrite(const QString &rel)
 OutboxWrite BXCDataHelper::accountWriteRow(const QString &rel)
 {
     // Only which write it was: its fields (a password) never go to a file.
-    return OutboxWrite{0, kProgram, QCoreApplication::applicationPid(), OutboxWrite::State::Sent, rel};
+    OutboxWrite row{0, kProgram, QCoreApplication::applicationPid(), OutboxWrite::State::Sent, rel};
+    row.writer = writer();
+    // The way out is never closed by the store's bound: a sign-in, a sign-out and a registration are
+    // kept however many writes wait (they are few: a form holds back its own lost one).
+    static const QStringList wayOut{QStringLiteral("account.login"), QStringLiteral("account.login_by_open"),
+                                    QStringLiteral("account.register"), QStringLiteral("account.logout")};
+    row.pastTheBound = wayOut.contains(rel);
+    return row;
 }
 
 void BXCDataHelper::accountWriteBegun(qint64 id)

@@ -98,6 +98,8 @@ public:
     // password). Once the keeper has kept it, accountWriteBegun makes it one of this run's.
     static OutboxWrite accountWriteRow(const QString &rel);
     static void accountWriteBegun(qint64 id);
+    // Who writes now, as kept writes name their writer: the account signed in, or the guest.
+    static QString writer();
     static void endAccountWrite(qint64 id);
     // A write of this run whose answer will not come (a transport failure): from now on it is kept as
     // one of an earlier run, and the next account read settles it. `asOf` is its place in the order of

@@ -6,6 +6,7 @@
 #include "BaseLib/Service/requestTools/BXUnknownWrites.h"
 #include "BaseLib/Tool/DataStore/BXCDataHelper.h"
 #include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/OutboxStore.h"
 #include "Platform/UI/UIAlertView.h"
 #include "Source/Category/UIViewBUIView.h"
 #include "Source/Core/LoginAndRegister/Controller/BXAccountSession.h"
@@ -147,6 +148,26 @@ void BXconfirmSendAgain(std::function<void()> confirmed)
         if (index == 1 && confirmed)
             confirmed();
     });
+}
+
+QString BXfullStoreText()
+{
+    return QStringLiteral("本机已存有%1条不知是否送达的操作，无法再保存。仍要发送这一条吗？").arg(OutboxStore::kMaxRows);
+}
+
+void BXconfirmPastTheBound(std::function<void(bool send)> chosen)
+{
+    auto *alert = new UIAlertView(QStringLiteral("无法确认结果"), BXfullStoreText(), nullptr, QStringLiteral("取消"),
+                                  {BXHeldSend::sendAgainText()});
+    showWithCompletionHandler(alert, [chosen = std::move(chosen)](int index) {
+        if (chosen)
+            chosen(index == 1);
+    });
+}
+
+void BXaskWhenTheStoreIsFull()
+{
+    BXOutbox::setFullChoice([](const QString &, std::function<void(bool)> answer) { BXconfirmPastTheBound(std::move(answer)); });
 }
 
 void BXHeldSend::askToSendAgain()
