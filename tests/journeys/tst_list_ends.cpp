@@ -39,7 +39,7 @@ class TestListEnds : public QObject, public ShellJourney
     // shows, with its text).
     static void footerClearOfTheRaisedItem(UIPullingTableView *table, const char *list, bool toTheEnd)
     {
-        QTRY_VERIFY_WITH_TIMEOUT(rowCount(table) > 0 && !table->isRefreshing() && !table->isLoadingMore(), 10000);
+        QTRY_VERIFY(rowCount(table) > 0 && !table->isRefreshing() && !table->isLoadingMore());
         settle();
         if (toTheEnd) {
             table->setContentOffset(QPointF(0, table->maximumOffset().y()));
@@ -120,27 +120,26 @@ private Q_SLOTS:
             UserDefaults::standard().setBool(true, QString::fromLatin1(guide));
         launch(true);
         BXMyHuiYeViewController *mine = myMagazines();
-        QTRY_VERIFY_WITH_TIMEOUT(rowCount(mine->tableView()) > 0 && !mine->tableView()->isRefreshing(), 10000);
+        QTRY_VERIFY(rowCount(mine->tableView()) > 0 && !mine->tableView()->isRefreshing());
         settle();
 
         // The user opens the first magazine and comes back as the screens and the bar slide.
         Scheduler::instance().setAnimationsEnabled(true);
         mine->openMagazine(mine->getSectionTableview().value(0));
         BXMagazineCoverViewController *page = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((page = qobject_cast<BXMagazineCoverViewController *>(top(3))) && page->bxMagazineCoverListModel()
-                                     && !tabs()->tabBar()->isVisible(), 10000);
+        QTRY_VERIFY((page = qobject_cast<BXMagazineCoverViewController *>(top(3))) && page->bxMagazineCoverListModel()
+                        && !tabs()->tabBar()->isVisible());
         settle();
         if (way == "resize") {
             AppDelegate::shared()->window()->resize(screen + QSize(0, 40));
             settle();
         }
         tap(page->backItem());
-        QTRY_COMPARE_WITH_TIMEOUT(top(3), static_cast<UIViewController *>(mine), 5000);
+        QTRY_COMPARE(top(3), static_cast<UIViewController *>(mine));
         // The bar has slid back to its place at the window's bottom.
         QWidget *window = AppDelegate::shared()->window();
-        QTRY_VERIFY_WITH_TIMEOUT(tabs()->tabBar()->isVisible()
-                                     && tabs()->tabBar()->mapTo(window, QPoint(0, tabs()->tabBar()->height())).y() == window->height(),
-                                 5000);
+        QTRY_VERIFY(tabs()->tabBar()->isVisible()
+                        && tabs()->tabBar()->mapTo(window, QPoint(0, tabs()->tabBar()->height())).y() == window->height());
         Scheduler::instance().setAnimationsEnabled(false);
         settle();
         if (way == "tab switch") {

@@ -190,14 +190,7 @@ class TestStartup : public QObject
     }
     // A returning user: the intro, which a first run's openings wait for, was seen before.
     static void introSeenBefore() { UserDefaults::standard().setInteger(AppDelegate::kIntroVersion, "helpVersion"); }
-    bool waitForStage(const QString &s, int ms = 5000)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (!stages.contains(s) && t.elapsed() < ms)
-            QTest::qWait(5);
-        return stages.contains(s);
-    }
+    bool waitForStage(const QString &s) { return waitUntil([&] { return stages.contains(s); }); }
     UserDefaults &group() { return UserDefaults::suite(AppConfig::groupIdentifier()); }
     QWidget *launchView() { return AppDelegate::shared()->windowViewWithTag(1000); }
 
@@ -534,7 +527,7 @@ private Q_SLOTS:
         QVERIFY(view);
         QVERIFY2(visibleTexts(view).contains(HttpClient::timeoutText()), qPrintable(visibleTexts(view).join('|')));
         // The request is closed, and nothing is sent after it.
-        QTRY_COMPARE_WITH_TIMEOUT(stall.closed, 1, 5000);
+        QTRY_COMPARE(stall.closed, 1);
         QTest::qWait(1000);
         QCOMPARE(stall.requests, 1);
         HttpClient::setTimeoutMs(10000);
@@ -558,11 +551,11 @@ private Q_SLOTS:
                                                     BoundedDownload::kPictureCap, &context,
                                                     [&ended](const BoundedDownload::Bytes &) { ended = true; });
         connect(reply, &QNetworkReply::readyRead, &context, [&arrived] { arrived = true; });
-        QTRY_VERIFY_WITH_TIMEOUT(arrived, 10000);
+        QTRY_VERIFY(arrived);
 
         restart();
         pictures.sendTheRest();
-        QTRY_VERIFY_WITH_TIMEOUT(ended, 10000);
+        QTRY_VERIFY(ended);
 
         launch();
         QVERIFY(waitForStage("root"));
