@@ -268,18 +268,28 @@ private Q_SLOTS:
         QCOMPARE(answer(reply).value("api_status").toInt(), 1);
         QVERIFY2(clock.elapsed() >= 700, qPrintable(QString::number(clock.elapsed())));
 
-        // Other actions are not held; the runtime call holds and lets go.
-        clock.restart();
+        // Other actions are not held: a sign-out is answered while a sign-in still waits for its
+        // answer (held past the test), in order rather than by the clock.
+        const int pastTheTest = DevService::kHoldMaxMs;
+        DevService::holdAnswers(*m_world, QStringLiteral("account.login"), pastTheTest);
         QCOMPARE(answer(post("/api.php/account/logout", token)).value("api_status").toInt(), 1);
-        QVERIFY(clock.elapsed() < 700);
+        QNetworkReply *heldLogin = post("/api.php/account/login", token, "mobile=13800138000&password=123456");
+        QTRY_COMPARE(m_world->accountOf(token), DevWorld::kMe);
+        QCOMPARE(answer(post("/api.php/account/logout", token)).value("api_status").toInt(), 1);
+        QVERIFY(!heldLogin->isFinished());
+        heldLogin->abort();
+        // The runtime call holds and lets go.
         DevService::holdAnswers(*m_world, QStringLiteral("account.logout"), 500);
         clock.restart();
         QCOMPARE(answer(post("/api.php/account/logout", token)).value("api_status").toInt(), 1);
         QVERIFY(clock.elapsed() >= 500);
+        DevService::holdAnswers(*m_world, QStringLiteral("account.logout"), pastTheTest);
+        QNetworkReply *heldLogout = post("/api.php/account/logout", token);
+        QTRY_VERIFY(m_world->accountOf(token) != DevWorld::kMe);
         DevService::holdAnswers(*m_world, QStringLiteral("account.login"), 0);
-        clock.restart();
         QCOMPARE(answer(post("/api.php/account/login", token, "mobile=13800138000&password=123456")).value("api_status").toInt(), 1);
-        QVERIFY(clock.elapsed() < 700);
+        QVERIFY(!heldLogout->isFinished());
+        heldLogout->abort();
     }
 
     // A fixed answer and a refusal are held as a computed one is.

@@ -81,7 +81,7 @@ private slots:
             web->show();
             QSignalSpy finished(web, &UIWebView::didFinishLoad);
             web->loadHTMLString(html, QUrl("http://127.0.0.1/page"));
-            if (!finished.wait(20000) && finished.isEmpty())
+            if (!finished.wait(QuivTest::kWaitMs) && finished.isEmpty())
                 qWarning("page not in");
             return web;
         };
