@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QScopeGuard>
 #include <functional>
 
 class TestEveryScreen : public QObject, public ShellJourney
