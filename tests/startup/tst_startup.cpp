@@ -461,7 +461,7 @@ private Q_SLOTS:
         server->setJson("/api.php/launch/second", envelope(QJsonObject{}, 1, 0, QStringLiteral("维护中")));
         group().setObject(base(), "Main_Launch_URL");
         launch();
-        QVERIFY(waitForStage("network-error view", 10000));
+        QVERIFY(waitForStage("network-error view"));
         QCOMPARE(server->requestCount("/api.php/launch/second"), taken ? 1 : 0);
         QCOMPARE(group().contains("Main_Launch_URL"), taken);
         QVERIFY(QFileInfo(group().filePath()).size() < 3 * BoundedDownload::kMaxAddressLength);
@@ -491,7 +491,7 @@ private Q_SLOTS:
                             envelope(QJsonObject{{"launch", action("launch", "GET", trickle.base() + "/api.php/launch")}}));
         AppDelegate::setLaunchStepDeadlineMs(1500);
         launch();
-        QVERIFY(waitForStage("network-error view", 30000));
+        QVERIFY(waitForStage("network-error view"));
         QVERIFY(!stages.contains("token step"));
         QVERIFY(trickle.requests >= 1);
         QWidget *view = launchView();
@@ -505,7 +505,7 @@ private Q_SLOTS:
         UIButton *reload = buttonTitled(view, "重新载入");
         QVERIFY(reload);
         reload->click();
-        QVERIFY(waitForStage("root", 10000));
+        QVERIFY(waitForStage("root"));
         QVERIFY(AppDelegate::shared()->tabBarController());
         AppDelegate::setLaunchStepDeadlineMs(60000);
     }
@@ -522,7 +522,7 @@ private Q_SLOTS:
         HttpClient::setTimeoutMs(1000);
         AppDelegate::setLaunchStepDeadlineMs(2500);
         launch();
-        QVERIFY(waitForStage("network-error view", 30000));
+        QVERIFY(waitForStage("network-error view"));
         QWidget *view = launchView();
         QVERIFY(view);
         QVERIFY2(visibleTexts(view).contains(HttpClient::timeoutText()), qPrintable(visibleTexts(view).join('|')));
