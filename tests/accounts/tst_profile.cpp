@@ -14,12 +14,6 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 
-// The saves wait for their answers, however long a busy machine takes to bring them.
-#undef QTRY_VERIFY
-#define QTRY_VERIFY(expr) QTRY_VERIFY_WITH_TIMEOUT((expr), 60000)
-#undef QTRY_COMPARE
-#define QTRY_COMPARE(expr, expected) QTRY_COMPARE_WITH_TIMEOUT((expr), (expected), 60000)
-
 // Profile editing with the head-image upload, and the password change.
 class TestProfile : public QObject
 {

@@ -296,8 +296,8 @@ private Q_SLOTS:
         auto *s = open();
         f.tap(f.find<UIButton>(s, "logOutBtn"));
         // The answer's end, however long a busy machine takes to bring it.
-        QTRY_VERIFY_WITH_TIMEOUT(!f.hudTexts().contains("退出中..."), 60000);
-        QTRY_VERIFY_WITH_TIMEOUT(f.saidAfter("退出中..."), 60000);
+        QTRY_VERIFY(!f.hudTexts().contains("退出中..."));
+        QTRY_VERIFY(f.saidAfter("退出中..."));
         if (!message.isEmpty())
             QVERIFY2(f.said(message), qPrintable(f.huds->seen.join('|')));
         QVERIFY(f.account()->active());

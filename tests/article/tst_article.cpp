@@ -52,6 +52,17 @@ class ArticleTest : public QObject
         return f.push(s);
     }
     static bool finished(BXWenZhangInfoViewController *s) { return !s->openTime().isEmpty(); }
+    // The article's detail is answered only once the test looked at the screen without it.
+    void holdDetail()
+    {
+        f.server->holdAnswers([](const TestRequest &r) { return r.path == QLatin1String("/api.php/article/detail"); });
+    }
+    void releaseDetail()
+    {
+        QTRY_COMPARE(f.server->heldCount(), 1);
+        f.server->holdAnswers({});
+        QVERIFY(f.server->releaseHeld());
+    }
     // The engine drops input that comes before a page's first frames (on a busy machine the load
     // can finish well before them): the page has gone through three animation frames.
     static bool painted(UIWebView *web)
@@ -77,14 +88,14 @@ class ArticleTest : public QObject
     QWidget *readAndClose()
     {
         auto *a = open(f.own("/a/7.html"));
-        if (!QTest::qWaitFor([&] { return finished(a); }, 30000))
+        if (!waitUntil([&] { return finished(a); }))
             return nullptr;
         QPointer<QWidget> engine = a->bxwebView()->realWebView()->engineView();
         f.tap(f.find<UIButton>(a, "backButton"));
-        if (!QTest::qWaitFor([&] { return logs().size() == 1; }, 10000))
+        if (!waitUntil([&] { return logs().size() == 1; }))
             return nullptr;
         // Kept: hidden on the window, waiting for the next view.
-        if (!QTest::qWaitFor([&] { return engine && engine->parentWidget() == f.window.get() && engine->isHidden(); }, 10000))
+        if (!waitUntil([&] { return engine && engine->parentWidget() == f.window.get() && engine->isHidden(); }))
             return nullptr;
         return engine;
     }
@@ -131,7 +142,7 @@ private Q_SLOTS:
         QCOMPARE(web->engineView(), nullptr);
         connect(web, &UIWebView::engineReady, &watch, [&] { engineUp = log.clock.elapsed(); });
         connect(web, &UIWebView::didFinishLoad, &watch, [&] { pageIn = log.clock.elapsed(); });
-        QTRY_VERIFY_WITH_TIMEOUT(finished(s), 30000);
+        QTRY_VERIFY(finished(s));
         QVERIFY(engineMapped());
         QVERIFY(web->engineView()->isVisible());
         QTRY_VERIFY(!cover || cover->parentWidget() != s->view() || !cover->isVisibleTo(s->view()));
@@ -154,14 +165,16 @@ private Q_SLOTS:
 
     void showsDetailAroundThePage()
     {
-        f.server->setReply("/api.php/article/detail", TestReply::json(envelope(detail())).delayed(300));
+        f.server->setJson("/api.php/article/detail", envelope(detail()));
+        holdDetail();
         auto *s = open(f.own("/a/7.html"));
         QCOMPARE(f.find<UILabel>(s, "titleLab0_")->text(), QString("《旧标题》"));
-        QTRY_VERIFY_WITH_TIMEOUT(s->bxArticleDetailModel() != nullptr, 10000);
+        releaseDetail();
+        QTRY_VERIFY(s->bxArticleDetailModel() != nullptr);
         QCOMPARE(f.server->requests("/api.php/article/detail").first().queryValue("id"), QString("7"));
         QTRY_COMPARE(f.find<UILabel>(s, "titleLab0_")->text(), QString("《生活家》"));
         QTRY_COMPARE(f.find<UILabel>(s, "Header_WenZhang_label_")->text(), QString("出自 林小满 的《生活家》"));
-        QTRY_VERIFY_WITH_TIMEOUT(finished(s), 30000);
+        QTRY_VERIFY(finished(s));
         QVERIFY(f.find<QWidget>(s, "HeaderView_")->isVisible());
         if (qEnvironmentVariableIsSet("ARTICLE_SHOT")) { QTest::qWait(1500); f.window->grab().save(qEnvironmentVariable("ARTICLE_SHOT")); }
         QVERIFY(!f.find<QWidget>(s, "NotclickNavView_")->isVisible());
@@ -203,7 +216,7 @@ private Q_SLOTS:
         f.page("/r/7.html", "<h1>阅读模式</h1><a id='tel' href='tel:10086'>电话</a>");
         auto *s = open(unreachable);
         UIWebView *web = s->bxwebView()->realWebView();
-        QTRY_COMPARE_WITH_TIMEOUT(web->failureMessage(), QString("网络异常，加载失败"), 30000);
+        QTRY_COMPARE(web->failureMessage(), QString("网络异常，加载失败"));
         QTRY_VERIFY(!s->loadingCover() || !s->loadingCover()->isVisible());
         QVERIFY(f.find<QWidget>(s, "HeaderView_")->isVisible());
         auto *label = web->findChild<QLabel *>("webPageFailureLabel");
@@ -211,16 +224,16 @@ private Q_SLOTS:
         QVERIFY(!web->engineView()->isVisible());
 
         QVERIFY(web->loadRequest(QUrl(f.own("/r/7.html"))));
-        QTRY_VERIFY_WITH_TIMEOUT(web->failureMessage().isEmpty(), 30000);
+        QTRY_VERIFY(web->failureMessage().isEmpty());
         QTRY_VERIFY(web->engineView()->isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(!web->isLoading(), 30000);
+        QTRY_VERIFY(!web->isLoading());
         web->evaluateJavaScript("document.getElementById('tel').click()");
         QTest::qWait(300);
         QVERIFY(web->failureMessage().isEmpty());
         QVERIFY(web->engineView()->isVisible());
         // After a good page, an unreachable one says so too.
         QVERIFY(web->loadRequest(QUrl(unreachable)));
-        QTRY_COMPARE_WITH_TIMEOUT(web->failureMessage(), QString("网络异常，加载失败"), 30000);
+        QTRY_COMPARE(web->failureMessage(), QString("网络异常，加载失败"));
         QVERIFY(!web->engineView()->isVisible());
     }
 
@@ -237,7 +250,7 @@ private Q_SLOTS:
         QFETCH(bool, source);
         serveDetail(detail(true, source, 0), apiStatus, apiStatus == 1 ? QString() : QString("文章已删除"));
         auto *s = open(f.own("/a/7.html"));
-        QTRY_VERIFY_WITH_TIMEOUT(f.server->requestCount("/api.php/article/detail") == 1, 10000);
+        QTRY_VERIFY(f.server->requestCount("/api.php/article/detail") == 1);
         if (apiStatus != 1) {
             // Said once, by the load-failed view.
             QWidget *failed = nullptr;
@@ -249,7 +262,7 @@ private Q_SLOTS:
             QVERIFY(!s->bxArticleDetailModel());
             QVERIFY(!s->view()->findChild<UIButton *>("readtype_btn"));
             // Once the page is in, no empty header band lies between the bar and the page.
-            QTRY_VERIFY_WITH_TIMEOUT(finished(s), 20000);
+            QTRY_VERIFY(finished(s));
             f.settle();
             QVERIFY(!f.find<QWidget>(s, "HeaderView_")->isVisible());
             QCOMPARE(UI::frame(f.find<QWidget>(s, "bxwebView")).top(), 0.0);
@@ -359,7 +372,7 @@ private Q_SLOTS:
     void readingModeSwitch()
     {
         auto *s = open(f.own("/a/7.html"));
-        QTRY_VERIFY_WITH_TIMEOUT(finished(s), 30000);
+        QTRY_VERIFY(finished(s));
         QTRY_COMPARE(readImage(s), QString("icon_read_type_jiantou"));
         QCOMPARE(s->readtype(), false);
         auto *button = f.find<UIButton>(s, "readtype_btn");
@@ -381,7 +394,7 @@ private Q_SLOTS:
         QCOMPARE(s->readtype(), true);
         QCOMPARE(readImage(s), QString("icon_read_type_jiantou"));
         QCOMPARE(look().title, QString());
-        QTRY_COMPARE_WITH_TIMEOUT(f.server->requestCount("/a/7.html"), 2, 20000);
+        QTRY_COMPARE(f.server->requestCount("/a/7.html"), 2);
         tapRead(s);
         QCOMPARE(readImage(s), QString("icon_read_type_yuedu"));
         const Look readOffer = look();
@@ -396,8 +409,8 @@ private Q_SLOTS:
         QCOMPARE(f.server->requestCount("/r/7.html"), 0);
         tapRead(s);
         QCOMPARE(s->readtype(), false);
-        QTRY_COMPARE_WITH_TIMEOUT(f.server->requestCount("/r/7.html"), 1, 20000);
-        QTRY_COMPARE_WITH_TIMEOUT(s->bxwebView()->URL().path(), QString("/r/7.html"), 20000);
+        QTRY_COMPARE(f.server->requestCount("/r/7.html"), 1);
+        QTRY_COMPARE(s->bxwebView()->URL().path(), QString("/r/7.html"));
     }
 
     void withoutUrlLoadsTheReadingPage_data()
@@ -411,11 +424,13 @@ private Q_SLOTS:
     {
         QFETCH(bool, readUrl);
         QFETCH(QString, loaded);
-        f.server->setReply("/api.php/article/detail", TestReply::json(envelope(detail(readUrl))).delayed(400));
+        f.server->setJson("/api.php/article/detail", envelope(detail(readUrl)));
+        holdDetail();
         auto *s = open(QString());
         QVERIFY(!f.find<QWidget>(s, "MainView_")->isVisible()); // hidden until the detail arrives
-        QTRY_COMPARE_WITH_TIMEOUT(f.server->requestCount(loaded), 1, 20000);
-        QTRY_VERIFY_WITH_TIMEOUT(finished(s), 30000);
+        releaseDetail();
+        QTRY_COMPARE(f.server->requestCount(loaded), 1);
+        QTRY_VERIFY(finished(s));
         QCOMPARE(s->view()->findChild<UIButton *>("readtype_btn") != nullptr, readUrl);
         if (readUrl) {
             tapRead(s);
@@ -427,10 +442,10 @@ private Q_SLOTS:
     {
         f.server->setReply("/slow.html", TestReply::hang());
         auto *s = open(f.own("/slow.html"));
-        QTRY_VERIFY_WITH_TIMEOUT(s->bxArticleDetailModel() != nullptr, 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(f.server->requestCount("/slow.html") == 1, 20000);
+        QTRY_VERIFY(s->bxArticleDetailModel() != nullptr);
+        QTRY_VERIFY(f.server->requestCount("/slow.html") == 1);
         f.tap(f.find<UIButton>(s, "backButton"));
-        QTRY_COMPARE_WITH_TIMEOUT(logs().size(), 1, 10000);
+        QTRY_COMPARE(logs().size(), 1);
         QCOMPARE(formKeys(logs().first()), QStringList{"id"});
         QCOMPARE(logs().first().formValue("id"), QString("7"));
     }
@@ -438,7 +453,7 @@ private Q_SLOTS:
     void logAfterReadingWithLinksAndDrags()
     {
         auto *s = open(f.own("/a/7.html"));
-        QTRY_VERIFY_WITH_TIMEOUT(finished(s), 30000);
+        QTRY_VERIFY(finished(s));
         // A link of another scheme is refused and counts nothing.
         s->bxwebView()->evaluateJavaScript("document.getElementById('tel').click()");
         QTest::qWait(300);
@@ -448,13 +463,13 @@ private Q_SLOTS:
         QVERIFY(surface);
         QTest::mousePress(surface, Qt::LeftButton, {}, QPoint(50, 50));
         s->bxwebView()->evaluateJavaScript("window.scrollTo(0, 400)");
-        QTRY_VERIFY_WITH_TIMEOUT(s->bxwebView()->realWebView()->scrollPosition().y() > 100, 10000);
+        QTRY_VERIFY(s->bxwebView()->realWebView()->scrollPosition().y() > 100);
         QTest::mouseRelease(surface, Qt::LeftButton, {}, QPoint(50, 50));
         QTest::mousePress(surface, Qt::LeftButton, {}, QPoint(50, 50));
         QTest::mouseRelease(surface, Qt::LeftButton, {}, QPoint(50, 50));
         QCOMPARE(s->scrollCount(), 1);
         f.tap(f.find<UIButton>(s, "backButton"));
-        QTRY_COMPARE_WITH_TIMEOUT(logs().size(), 1, 10000);
+        QTRY_COMPARE(logs().size(), 1);
         const TestRequest r = logs().first();
         QCOMPARE(formKeys(r), (QStringList{"id", "open_time", "read_time", "scroll_count", "jump_count", "final_url"}));
         QVERIFY(QRegularExpression("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$").match(r.formValue("open_time")).hasMatch());
@@ -475,9 +490,9 @@ private Q_SLOTS:
     {
         QFETCH(QString, input);
         auto *s = open(f.own("/a/7.html"));
-        QTRY_VERIFY_WITH_TIMEOUT(finished(s), 30000);
+        QTRY_VERIFY(finished(s));
         UIWebView *web = s->bxwebView()->realWebView();
-        QTRY_VERIFY_WITH_TIMEOUT(painted(web), 20000);
+        QTRY_VERIFY(painted(web));
         QWidget *surface = web->engineView()->focusProxy();
         QVERIFY(surface);
         surface->activateWindow();
@@ -495,14 +510,14 @@ private Q_SLOTS:
             }
         };
         scrollDown();
-        QTRY_VERIFY_WITH_TIMEOUT(web->scrollPosition().y() > 0, 20000);
-        QTRY_COMPARE_WITH_TIMEOUT(s->scrollCount(), 1, 20000);
+        QTRY_VERIFY(web->scrollPosition().y() > 0);
+        QTRY_COMPARE(s->scrollCount(), 1);
         const double first = web->scrollPosition().y();
         scrollDown();
-        QTRY_VERIFY_WITH_TIMEOUT(web->scrollPosition().y() > first, 20000);
-        QTRY_COMPARE_WITH_TIMEOUT(s->scrollCount(), 2, 20000);
+        QTRY_VERIFY(web->scrollPosition().y() > first);
+        QTRY_COMPARE(s->scrollCount(), 2);
         f.tap(f.find<UIButton>(s, "backButton"));
-        QTRY_COMPARE_WITH_TIMEOUT(logs().size(), 1, 10000);
+        QTRY_COMPARE(logs().size(), 1);
         QCOMPARE(logs().first().formValue("scroll_count"), QString("2"));
     }
 
@@ -513,7 +528,7 @@ private Q_SLOTS:
         QWidget *engine = readAndClose();
         QVERIFY(engine);
         auto *b = open(f.own("/r/7.html"), "8");
-        QTRY_VERIFY_WITH_TIMEOUT(finished(b), 30000);
+        QTRY_VERIFY(finished(b));
         QCOMPARE(b->bxwebView()->realWebView()->engineView(), engine);
         QCOMPARE(b->lastPageURL(), f.own("/r/7.html"));
         QCOMPARE(b->webViewJumpCount(), 1);
@@ -543,7 +558,7 @@ private Q_SLOTS:
         b->setParams({{"id", "8"}});
         b->setUrl(f.own("/r/7.html"));
         f.nav->pushViewController(b, true);
-        QTRY_VERIFY_WITH_TIMEOUT(finished(b), 30000);
+        QTRY_VERIFY(finished(b));
         // The page and the screen around it are painted once it is in.
         QTRY_VERIFY(log.engineShown >= 0 && log.paintedSince(log.engineShown));
         const QString early = log.paintedBefore(std::min<qint64>(log.engineShown, 90));
@@ -567,19 +582,19 @@ private Q_SLOTS:
     void twoArticleScreensLogTheirOwnTime()
     {
         auto *a = open(f.own("/a/7.html"));
-        QTRY_VERIFY_WITH_TIMEOUT(finished(a), 30000);
+        QTRY_VERIFY(finished(a));
         QTest::qWait(600);
         QJsonObject eight = detail();
         eight.insert("article", QJsonObject{{"id", 8}, {"url", f.own("/r/7.html")}});
         f.server->setJson("/api.php/article/detail?id=8", envelope(eight));
         auto *b = open(f.own("/r/7.html"), "8");
-        QTRY_COMPARE_WITH_TIMEOUT(logs().size(), 1, 10000); // a is covered
-        QTRY_VERIFY_WITH_TIMEOUT(finished(b), 30000);
+        QTRY_COMPARE(logs().size(), 1); // a is covered
+        QTRY_VERIFY(finished(b));
         f.tap(f.find<UIButton>(b, "backButton"));
-        QTRY_COMPARE_WITH_TIMEOUT(logs().size(), 2, 10000);
+        QTRY_COMPARE(logs().size(), 2);
         f.settle();
         f.tap(f.find<UIButton>(a, "backButton"));
-        QTRY_COMPARE_WITH_TIMEOUT(logs().size(), 3, 10000);
+        QTRY_COMPARE(logs().size(), 3);
         const double aCovered = logs()[0].formValue("read_time").toDouble();
         const double bRead = logs()[1].formValue("read_time").toDouble();
         const double aLeft = logs()[2].formValue("read_time").toDouble();

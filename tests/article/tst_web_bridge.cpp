@@ -61,7 +61,7 @@ private Q_SLOTS:
         f.page("/foreign-page", "<p>foreign</p>");
         auto *screen = f.push(new RecordingPage());
         screen->loadWebViewWithUrlStr(f.own("/start"));
-        QTRY_VERIFY_WITH_TIMEOUT(seen("/pic.png") && seen("/own.png"), 30000);
+        QTRY_VERIFY(seen("/pic.png") && seen("/own.png"));
         const TestRequest start = f.server->requests("/start").first();
         QCOMPARE(start.header("quiv-app"), QByteArray("api_version=v1.4.0,token=tok-9"));
         QVERIFY(start.hasHeader("X-Device-Info"));
@@ -70,20 +70,20 @@ private Q_SLOTS:
         QVERIFY(!carriesHeaders(f.server->requests("/pic.png").first()));
 
         // A link that asks for a new window opens in this view, with the own host's headers.
-        QTRY_VERIFY_WITH_TIMEOUT(!screen->webView()->isLoading(), 20000);
+        QTRY_VERIFY(!screen->webView()->isLoading());
         screen->webView()->evaluateJavaScript("document.getElementById('blank').click()");
-        QTRY_VERIFY_WITH_TIMEOUT(seen("/blank-target"), 20000);
+        QTRY_VERIFY(seen("/blank-target"));
         QVERIFY(carriesHeaders(f.server->requests("/blank-target").first()));
-        QTRY_COMPARE_WITH_TIMEOUT(screen->webView()->url().path(), QString("/blank-target"), 20000);
+        QTRY_COMPARE(screen->webView()->url().path(), QString("/blank-target"));
 
         // A foreign address that names the own host in its query gets nothing.
         screen->loadWebViewWithUrlStr(f.foreign("/foreign-page?next=http://127.0.0.1/&host=127.0.0.1"));
-        QTRY_VERIFY_WITH_TIMEOUT(seen("/foreign-page"), 20000);
+        QTRY_VERIFY(seen("/foreign-page"));
         QVERIFY(!carriesHeaders(f.server->requests("/foreign-page").first()));
 
         // A redirect from the own host to a foreign one carries nothing over.
         screen->loadWebViewWithUrlStr(f.own("/redirect"));
-        QTRY_VERIFY_WITH_TIMEOUT(seen("/landing"), 20000);
+        QTRY_VERIFY(seen("/landing"));
         QVERIFY(carriesHeaders(f.server->requests("/redirect").first()));
         QVERIFY(!carriesHeaders(f.server->requests("/landing").first()));
 
@@ -109,7 +109,7 @@ private Q_SLOTS:
                             .arg(kPost));
         auto *screen = f.push(new RecordingPage());
         screen->loadWebViewWithUrlStr(f.own("/talk"));
-        QTRY_COMPARE_WITH_TIMEOUT(screen->webView()->evaluateJavaScriptAndWait("document.title").toString(), QString("done"), 30000);
+        QTRY_COMPARE(screen->webView()->evaluateJavaScriptAndWait("document.title").toString(), QString("done"));
         QTest::qWait(100);
         QCOMPARE(screen->messages.size(), 1);
         QCOMPARE(screen->messages.first().value("n").toInt(), 1);
@@ -120,7 +120,7 @@ private Q_SLOTS:
         f.page("/foreign-talk", QString("<script>%1 post({action:{rel:'redirect.url',href:'http://127.0.0.1/'}});"
                                         "document.title='sent';</script>").arg(kPost));
         screen->loadWebViewWithUrlStr(f.foreign("/foreign-talk"));
-        QTRY_COMPARE_WITH_TIMEOUT(screen->webView()->evaluateJavaScriptAndWait("document.title").toString(), QString("sent"), 30000);
+        QTRY_COMPARE(screen->webView()->evaluateJavaScriptAndWait("document.title").toString(), QString("sent"));
         QTest::qWait(300);
         QVERIFY(screen->messages.isEmpty());
         QVERIFY(f.log.contains("bridge message dropped: page is not of the own service"));
@@ -128,9 +128,9 @@ private Q_SLOTS:
         // While covered, the screen hears nothing.
         f.page("/later", QString("<script>%1 setTimeout(function(){post({action:{rel:'x'}});document.title='late';},400);</script>").arg(kPost));
         screen->loadWebViewWithUrlStr(f.own("/later"));
-        QTRY_VERIFY_WITH_TIMEOUT(seen("/later"), 20000);
+        QTRY_VERIFY(seen("/later"));
         f.push(new BXCustomViewController());
-        QTRY_COMPARE_WITH_TIMEOUT(screen->webView()->evaluateJavaScriptAndWait("document.title").toString(), QString("late"), 30000);
+        QTRY_COMPARE(screen->webView()->evaluateJavaScriptAndWait("document.title").toString(), QString("late"));
         QTest::qWait(200);
         QVERIFY(screen->messages.isEmpty());
     }
@@ -147,7 +147,7 @@ private Q_SLOTS:
         auto *page = new COActivityCenterController();
         page->setM_action(BXAction::fromJson(QJsonObject{{"rel", "redirect.url"}, {"href", f.own("/activity")}, {"page_title", "活动"}}));
         f.push(page);
-        QTRY_VERIFY_WITH_TIMEOUT(page->share_content(), 30000);
+        QTRY_VERIFY(page->share_content());
         QCOMPARE(page->bxShare()->title(), QString("夏日阅读季"));
         QVERIFY(page->shareButtonView() && page->shareButtonView()->isVisible());
         QCOMPARE(f.server->requestCount("/activity"), 1);
@@ -166,18 +166,18 @@ private Q_SLOTS:
         const int before = heard();
         page->webView()->evaluateJavaScript("bad()");
         // Handled before the next message, or that one would fall inside its gate.
-        QTRY_COMPARE_WITH_TIMEOUT(heard(), before + 1, 20000);
+        QTRY_COMPARE(heard(), before + 1);
         QCOMPARE(f.nav->topViewController(), page);
 
         // The router opens the article; the page is loaded again (routing and the next appearance).
         UserDefaults::standard().setObject(QString::asprintf("%f", QDateTime::currentMSecsSinceEpoch() / 1000.0 - 10), "timemsec");
         page->webView()->evaluateJavaScript("open()");
-        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<BXWenZhangInfoViewController *>(f.nav->topViewController()), 20000);
+        QTRY_VERIFY(qobject_cast<BXWenZhangInfoViewController *>(f.nav->topViewController()));
         auto *article = qobject_cast<BXWenZhangInfoViewController *>(f.nav->topViewController());
         QCOMPARE(article->params().value("id").toString(), QString("101"));
         QVERIFY(!page->share_content());
         QVERIFY(page->bxShare()); // the button and the record stay
-        QTRY_VERIFY_WITH_TIMEOUT(f.server->requestCount("/activity") >= 2, 20000);
+        QTRY_VERIFY(f.server->requestCount("/activity") >= 2);
     }
 };
 

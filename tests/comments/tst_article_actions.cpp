@@ -47,7 +47,7 @@ class ArticleActionsTest : public QObject
         auto *s = new BXWenZhangInfoViewController();
         s->setParams({{"id", "7"}});
         f.push(s);
-        if (!QTest::qWaitFor([s] { return s->bxArticleDetailModel() != nullptr; }, 10000))
+        if (!waitUntil([s] { return s->bxArticleDetailModel() != nullptr; }))
             qWarning() << "no detail";
         f.settle();
         return s;
@@ -126,7 +126,7 @@ private Q_SLOTS:
         f.tap(like);
         QVERIFY(!like->isEnabled()); // no second request while the first is out
         f.tap(like);
-        QTRY_COMPARE_WITH_TIMEOUT(s->bxArticleDetailModel()->article()->is_like().intValue(), 1, 5000);
+        QTRY_COMPARE(s->bxArticleDetailModel()->article()->is_like().intValue(), 1);
         QVERIFY(like->isEnabled());
         QCOMPARE(count("article.like"), 1);
         QCOMPARE(last("article.like").formValue("id"), QString("7"));

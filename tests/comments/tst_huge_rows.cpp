@@ -57,7 +57,7 @@ private Q_SLOTS:
         auto *s = new BXWenZhangInfoViewController();
         s->setParams({{"id", "7"}});
         f.push(s);
-        QTRY_VERIFY_WITH_TIMEOUT(s->view()->findChild<UIButton *>("labelButton0"), 30000);
+        QTRY_VERIFY(s->view()->findChild<UIButton *>("labelButton0"));
         qInfo("200000 labels: strip shown %lld ms after the push", clock.elapsed());
         const int shown = int(labelButtons(s).size());
         QVERIFY2(shown > 1 && shown < 200, qPrintable(QString::number(shown)));
@@ -105,14 +105,14 @@ private Q_SLOTS:
         QPointer<BXWenZhangInfoViewController> s = new BXWenZhangInfoViewController();
         s->setParams({{"id", "7"}});
         f.push(s.data());
-        QTRY_COMPARE_WITH_TIMEOUT(f.server->requestCount("/api.php/article/detail"), 1, 30000);
+        QTRY_COMPARE(f.server->requestCount("/api.php/article/detail"), 1);
         f.tap(f.find<UIButton>(s, "backButton"));
         QCOMPARE(f.nav->viewControllers().size(), 1);
         // The popped screen goes at the loop's next turn in the app; a test has no loop. Left
         // alive, it would take an answer that came before the tap for one read after it.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(s.isNull());
-        QTRY_VERIFY_WITH_TIMEOUT(arrived, 30000);
+        QTRY_VERIFY(arrived);
         QThreadPool::globalInstance()->waitForDone();
         f.settle();
         QVERIFY(!f.window->findChild<UIScrollView *>("labelStrip"));
@@ -148,7 +148,7 @@ private Q_SLOTS:
         s->setM_action(BXAction::fromJson(f.action("article.comments")));
         s->setParams({{"id", 7}});
         f.push(s);
-        QTRY_VERIFY_WITH_TIMEOUT(s->tableView()->cellForRowAtIndexPath({0, 0}), 30000);
+        QTRY_VERIFY(s->tableView()->cellForRowAtIndexPath({0, 0}));
         qInfo("5 MB comment: rows shown %lld ms after the push", clock.elapsed());
         auto *cell = qobject_cast<BXArticleCommentCell *>(s->tableView()->cellForRowAtIndexPath({0, 0}));
         QVERIFY(cell);
@@ -181,7 +181,7 @@ private Q_SLOTS:
         s->setM_action(BXAction::fromJson(f.action("article.comments")));
         s->setParams({{"id", 7}});
         f.push(s);
-        QTRY_VERIFY_WITH_TIMEOUT(s->tableView()->cellForRowAtIndexPath({0, 0}), 30000);
+        QTRY_VERIFY(s->tableView()->cellForRowAtIndexPath({0, 0}));
         const BXModelAryPtr bound = PullingTable(s->tableView()).getDataAryInSectionTag("1");
         QVERIFY(bound);
         QVERIFY2(bound->count() >= 20 && bound->count() <= 200, qPrintable(QString::number(bound->count())));

@@ -112,9 +112,9 @@ class TestCrash : public QObject
         p.setProcessEnvironment(env);
         p.setWorkingDirectory(m_home->path());
         p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), mode});
-        if (!p.waitForFinished(20000)) {
+        if (!p.waitForFinished(QuivTest::kWaitMs)) {
             p.kill();
-            p.waitForFinished();
+            p.waitForFinished(QuivTest::kWaitMs);
         }
         return {p.exitStatus(), QString::fromUtf8(p.readAllStandardOutput())};
     }

@@ -46,7 +46,7 @@ class TestDevService : public QObject
     }
     QJsonObject answer(QNetworkReply *reply)
     {
-        [&] { QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 10000); }();
+        [&] { QTRY_VERIFY(reply->isFinished()); }();
         reply->deleteLater();
         return QJsonDocument::fromJson(reply->readAll()).object();
     }
@@ -56,9 +56,9 @@ class TestDevService : public QObject
     {
         QProcess p;
         p.start(BuildTree::built(QStringLiteral("tools/devserver/quiv-devserver")), args);
-        if (!p.waitForFinished(20000)) {
+        if (!p.waitForFinished(QuivTest::kWaitMs)) {
             p.kill();
-            p.waitForFinished();
+            p.waitForFinished(QuivTest::kWaitMs);
             return {-1, QString()};
         }
         return {p.exitCode(), QString::fromUtf8(p.readAllStandardError())};
@@ -105,7 +105,7 @@ private Q_SLOTS:
             probe.connectToHost(QHostAddress::LocalHost, port);
             return probe.waitForConnected(500);
         };
-        QTRY_VERIFY_WITH_TIMEOUT(service.state() == QProcess::NotRunning || listening(), 20000);
+        QTRY_VERIFY(service.state() == QProcess::NotRunning || listening());
         QCOMPARE(service.state(), QProcess::Running);
         const QByteArray request = "GET /api.php/nothing HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
 
@@ -122,15 +122,15 @@ private Q_SLOTS:
                 return s->state() == QAbstractSocket::UnconnectedState || s->peek(16).startsWith("HTTP/1.1 404");
             });
         };
-        QTRY_VERIFY_WITH_TIMEOUT(settled(), 30000);
+        QTRY_VERIFY(settled());
 
         QTcpSocket fresh;
         fresh.connectToHost(QHostAddress::LocalHost, port);
         fresh.write(request);
-        QTRY_VERIFY_WITH_TIMEOUT(fresh.peek(16).startsWith("HTTP/1.1 404"), 10000);
+        QTRY_VERIFY(fresh.peek(16).startsWith("HTTP/1.1 404"));
         idle.clear();
         service.kill();
-        service.waitForFinished();
+        service.waitForFinished(QuivTest::kWaitMs);
     }
 
     // A connection idle past the time-out is closed; one whose answer is on its way is not.
@@ -145,11 +145,11 @@ private Q_SLOTS:
             s->connectToHost(QHostAddress::LocalHost, server.port());
         quick.write("GET /quick HTTP/1.1\r\nHost: h\r\n\r\n");
         slow.write("GET /slow HTTP/1.1\r\nHost: h\r\n\r\n");
-        QTRY_COMPARE_WITH_TIMEOUT(quick.state(), QAbstractSocket::UnconnectedState, 10000);
+        QTRY_COMPARE(quick.state(), QAbstractSocket::UnconnectedState);
         QVERIFY(quick.readAll().endsWith("now"));
-        QTRY_VERIFY_WITH_TIMEOUT(slow.bytesAvailable() > 0 || slow.state() == QAbstractSocket::UnconnectedState, 10000);
+        QTRY_VERIFY(slow.bytesAvailable() > 0 || slow.state() == QAbstractSocket::UnconnectedState);
         QVERIFY(slow.readAll().endsWith("late"));
-        QTRY_COMPARE_WITH_TIMEOUT(slow.state(), QAbstractSocket::UnconnectedState, 10000);
+        QTRY_COMPARE(slow.state(), QAbstractSocket::UnconnectedState);
     }
 
     // Past its bound the server closes the connection idle longest, not the new one.
@@ -163,10 +163,10 @@ private Q_SLOTS:
             auto s = std::make_unique<QTcpSocket>();
             s->connectToHost(QHostAddress::LocalHost, server.port());
             s->write("GET /x HTTP/1.1\r\nHost: h\r\n\r\n");
-            QTRY_VERIFY_WITH_TIMEOUT(s->bytesAvailable() > 0, 10000);
+            QTRY_VERIFY(s->bytesAvailable() > 0);
             sockets.push_back(std::move(s));
         }
-        QTRY_COMPARE_WITH_TIMEOUT(sockets[0]->state(), QAbstractSocket::UnconnectedState, 10000);
+        QTRY_COMPARE(sockets[0]->state(), QAbstractSocket::UnconnectedState);
         for (int i = 1; i < 4; ++i)
             QCOMPARE(sockets[i]->state(), QAbstractSocket::ConnectedState);
         QCOMPARE(server.connectionCount(), 3);
@@ -199,12 +199,12 @@ private Q_SLOTS:
             s->write(config);
             held.push_back(std::move(s));
         }
-        QTRY_COMPARE_WITH_TIMEOUT(m_server->requestCount("/api.php/main/config"), 3, 10000);
+        QTRY_COMPARE(m_server->requestCount("/api.php/main/config"), 3);
 
         QTcpSocket turnedAway;
         turnedAway.connectToHost(QHostAddress::LocalHost, m_server->port());
         turnedAway.write(request);
-        QTRY_COMPARE_WITH_TIMEOUT(turnedAway.state(), QAbstractSocket::UnconnectedState, 10000);
+        QTRY_COMPARE(turnedAway.state(), QAbstractSocket::UnconnectedState);
         const QByteArray answer = turnedAway.readAll();
         QVERIFY2(answer.startsWith("HTTP/1.1 503 "), answer.constData());
         const qsizetype bodyAt = answer.indexOf("\r\n\r\n") + 4;
@@ -219,12 +219,12 @@ private Q_SLOTS:
 
         // One held client gives up: its room serves the next one.
         held.front()->abort();
-        QTRY_COMPARE_WITH_TIMEOUT(m_server->connectionCount(), 2, 10000);
+        QTRY_COMPARE(m_server->connectionCount(), 2);
         DevService::holdAnswers(*m_world, QStringLiteral("main.config"), 0);
         QTcpSocket next;
         next.connectToHost(QHostAddress::LocalHost, m_server->port());
         next.write(config);
-        QTRY_VERIFY_WITH_TIMEOUT(next.peek(16).startsWith("HTTP/1.1 200"), 10000);
+        QTRY_VERIFY(next.peek(16).startsWith("HTTP/1.1 200"));
     }
 
     // A contact with the account's own number is the account (the row then hides its button),
@@ -263,23 +263,33 @@ private Q_SLOTS:
         QElapsedTimer clock;
         clock.start();
         QNetworkReply *reply = post("/api.php/account/login", token, "mobile=13800138000&password=123456");
-        QTRY_COMPARE_WITH_TIMEOUT(m_world->accountOf(token), DevWorld::kMe, 5000);
+        QTRY_COMPARE(m_world->accountOf(token), DevWorld::kMe);
         QVERIFY(!reply->isFinished());
         QCOMPARE(answer(reply).value("api_status").toInt(), 1);
         QVERIFY2(clock.elapsed() >= 700, qPrintable(QString::number(clock.elapsed())));
 
-        // Other actions are not held; the runtime call holds and lets go.
-        clock.restart();
+        // Other actions are not held: a sign-out is answered while a sign-in still waits for its
+        // answer (held past the test), in order rather than by the clock.
+        const int pastTheTest = DevService::kHoldMaxMs;
+        DevService::holdAnswers(*m_world, QStringLiteral("account.login"), pastTheTest);
         QCOMPARE(answer(post("/api.php/account/logout", token)).value("api_status").toInt(), 1);
-        QVERIFY(clock.elapsed() < 700);
+        QNetworkReply *heldLogin = post("/api.php/account/login", token, "mobile=13800138000&password=123456");
+        QTRY_COMPARE(m_world->accountOf(token), DevWorld::kMe);
+        QCOMPARE(answer(post("/api.php/account/logout", token)).value("api_status").toInt(), 1);
+        QVERIFY(!heldLogin->isFinished());
+        heldLogin->abort();
+        // The runtime call holds and lets go.
         DevService::holdAnswers(*m_world, QStringLiteral("account.logout"), 500);
         clock.restart();
         QCOMPARE(answer(post("/api.php/account/logout", token)).value("api_status").toInt(), 1);
         QVERIFY(clock.elapsed() >= 500);
+        DevService::holdAnswers(*m_world, QStringLiteral("account.logout"), pastTheTest);
+        QNetworkReply *heldLogout = post("/api.php/account/logout", token);
+        QTRY_VERIFY(m_world->accountOf(token) != DevWorld::kMe);
         DevService::holdAnswers(*m_world, QStringLiteral("account.login"), 0);
-        clock.restart();
         QCOMPARE(answer(post("/api.php/account/login", token, "mobile=13800138000&password=123456")).value("api_status").toInt(), 1);
-        QVERIFY(clock.elapsed() < 700);
+        QVERIFY(!heldLogout->isFinished());
+        heldLogout->abort();
     }
 
     // A fixed answer and a refusal are held as a computed one is.
@@ -347,10 +357,10 @@ private Q_SLOTS:
         m_world->exec(QStringLiteral("DELETE FROM likes WHERE article = 3001"));
         QTcpSocket socket;
         socket.connectToHost(QHostAddress::LocalHost, m_server->port());
-        QVERIFY(socket.waitForConnected(5000));
+        QVERIFY(socket.waitForConnected(QuivTest::kWaitMs));
         socket.write("POST /api.php/article/like HTTP/1.1\r\nHost: 127.0.0.1\r\nToken: " + token
                      + "\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: 7\r\n\r\nid=3001");
-        QTRY_COMPARE_WITH_TIMEOUT(socket.state(), QAbstractSocket::UnconnectedState, 10000);
+        QTRY_COMPARE(socket.state(), QAbstractSocket::UnconnectedState);
         QCOMPARE(socket.readAll(), QByteArray());
         QCOMPARE(m_world->count(liked, {DevWorld::kMe, 3001}), 1);
 
@@ -478,16 +488,18 @@ private Q_SLOTS:
         QVERIFY(start());
         QTcpSocket socket;
         socket.connectToHost(QHostAddress::LocalHost, m_server->port());
-        QVERIFY(socket.waitForConnected(5000));
+        QVERIFY(socket.waitForConnected(QuivTest::kWaitMs));
         socket.write("GET /api.php/main/config HTTP/1.1\r\nHost: 127.0.0.1\r\n" + connection + "\r\n");
         QByteArray got;
-        QTRY_VERIFY_WITH_TIMEOUT((got += socket.readAll()).contains("\"sys_status\""), 5000);
+        QTRY_VERIFY((got += socket.readAll()).contains("\"sys_status\""));
         QVERIFY(got.startsWith("HTTP/1.1 200"));
         QCOMPARE(got.contains("Connection: close\r\n"), closes);
         if (closes) {
-            QTRY_COMPARE_WITH_TIMEOUT(socket.state(), QAbstractSocket::UnconnectedState, 3000);
+            QTRY_COMPARE(socket.state(), QAbstractSocket::UnconnectedState);
         } else {
-            QTest::qWait(300);
+            // Kept open: a second request on it is answered.
+            socket.write("GET /api.php/main/config HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+            QTRY_COMPARE((got += socket.readAll()).count("\"sys_status\""), 2);
             QCOMPARE(socket.state(), QAbstractSocket::ConnectedState);
         }
     }

@@ -46,7 +46,7 @@ struct TokenOutcome {
     int calls() const { return s->successes + s->failures; }
     bool wait() const
     {
-        const bool got = QTest::qWaitFor([st = s] { return st->successes + st->failures > 0; }, 8000);
+        const bool got = waitUntil([st = s] { return st->successes + st->failures > 0; });
         QTest::qWait(30); // a second callback would show now
         return got;
     }

@@ -47,7 +47,7 @@ private Q_SLOTS:
             f.server->setReply(path, kind == "drop" ? TestReply::drop() : TestReply::raw("oops", "text/plain", 500));
         auto *d = f.push(new BXDiscoveryViewController());
         QWidget *overlay = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((overlay = d->view()->findChild<QWidget *>("httpErrorView")) && UI::isVisibleInTree(overlay), 10000);
+        QTRY_VERIFY((overlay = d->view()->findChild<QWidget *>("httpErrorView")) && UI::isVisibleInTree(overlay));
         QStringList shown;
         for (QLabel *l : overlay->findChildren<QLabel *>())
             if (UI::isVisibleInTree(l))
@@ -57,7 +57,7 @@ private Q_SLOTS:
         HttpClient::setMaxBodyBytes(0);
         f.server->setReply(path, good);
         f.tap(overlay->findChild<UIButton *>("reloadButton"));
-        QTRY_VERIFY_WITH_TIMEOUT(d->collectionView(), 10000);
+        QTRY_VERIFY(d->collectionView());
         QCOMPARE(d->collectionView()->numberOfItemsInSection(0), 1);
     }
 };

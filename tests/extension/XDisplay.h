@@ -32,7 +32,7 @@ public:
         m_server.setArguments({"-displayfd", "1", "-screen", "0", "640x800x24", "-nolisten", "tcp", "-noreset"});
         m_server.setProcessChannelMode(QProcess::SeparateChannels);
         m_server.start();
-        if (!m_server.waitForStarted(20000))
+        if (!m_server.waitForStarted(QuivTest::kWaitMs))
             return false;
         // The server writes the display number it took once it accepts clients.
         QByteArray out;
@@ -53,9 +53,9 @@ public:
         if (m_server.state() == QProcess::NotRunning)
             return;
         m_server.terminate();
-        if (!m_server.waitForFinished(10000)) {
+        if (!m_server.waitForFinished(QuivTest::kWaitMs)) {
             m_server.kill();
-            m_server.waitForFinished(5000);
+            m_server.waitForFinished(QuivTest::kWaitMs);
         }
     }
     QString name() const { return m_name; }
@@ -68,9 +68,9 @@ public:
         env.insert(QStringLiteral("DISPLAY"), m_name);
         p.setProcessEnvironment(env);
         p.start(program, args);
-        if (!p.waitForFinished(30000)) {
+        if (!p.waitForFinished(QuivTest::kWaitMs)) {
             p.kill();
-            p.waitForFinished(5000);
+            p.waitForFinished(QuivTest::kWaitMs);
         }
         return p.readAllStandardOutput();
     }

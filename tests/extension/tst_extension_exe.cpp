@@ -31,6 +31,7 @@ class tst_extension_exe : public QObject
         QString out;
         QString err;
         qint64 ms = 0;
+        qint64 saidMs = -1; // when it first said something on standard error
     };
     Run run(const QStringList &args, const QByteArray &input = QByteArray(), double timeScale = 0,
             bool withDisplay = true, const QString &deadDisplay = QString())
@@ -58,13 +59,18 @@ class tst_extension_exe : public QObject
             p.closeWriteChannel();
         }
         Run r;
+        QByteArray err;
         // The test service answers on this thread's loop while the process runs.
-        while (p.state() != QProcess::NotRunning && t.elapsed() < 20000)
+        while (p.state() != QProcess::NotRunning && t.elapsed() < QuivTest::kWaitMs) {
             QTest::qWait(10);
+            err += p.readAllStandardError();
+            if (r.saidMs < 0 && err.contains("sendToQuiv: "))
+                r.saidMs = t.elapsed();
+        }
         r.ms = t.elapsed();
         r.exitCode = p.exitCode();
         r.out = QString::fromUtf8(p.readAllStandardOutput());
-        r.err = QString::fromUtf8(p.readAllStandardError());
+        r.err = QString::fromUtf8(err + p.readAllStandardError());
         return r;
     }
     QString base() const { return server->baseUrl() + QStringLiteral("/api.php"); }
@@ -85,7 +91,7 @@ class tst_extension_exe : public QObject
         window.setRootViewController(vc);
         window.makeKeyAndVisible();
         Spots s;
-        if (!QTest::qWaitFor([vc] { return vc->mainScrollView() != nullptr; }, 20000))
+        if (!waitUntil([vc] { return vc->mainScrollView() != nullptr; }))
             return s;
         auto centre = [&window](QWidget *w) { return w ? w->mapTo(&window, w->rect().center()) : QPoint(); };
         auto *table = vc->view()->findChild<UITableView *>(QStringLiteral("_bottomTableView"));
@@ -152,14 +158,16 @@ private slots:
         QCOMPARE(server->requestCount(), 0);
     }
 
-    // A refusal stays on screen for 1.5 s before the sheet closes.
+    // A refusal stays on screen for 1.5 s before the sheet closes (timed from the moment it says
+    // so, not from the program's start, which a busy machine makes slow).
     void refusalClosesAfterItsMessage()
     {
         seedGroup(base(), kToken, false);
         const Run r = run({"https://www.example.com/a"}, QByteArray(), 1.0);
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.ms >= 1500, qPrintable(QString::number(r.ms)));
-        QVERIFY2(r.ms < 10000, qPrintable(QString::number(r.ms)));
+        QVERIFY(r.saidMs >= 0);
+        QVERIFY2(r.ms - r.saidMs < 10000, qPrintable(QString::number(r.ms - r.saidMs)));
     }
 
     // A link taken from standard input with words after it reaches the service, which the
@@ -177,9 +185,9 @@ private slots:
         p.start(BuildTree::built("ShareExtension/sendToQuiv"), {"-"});
         p.write(QStringLiteral("分享一篇文章 https://www.example.com/s?id=1&f=2 来自某某阅读\n").toUtf8());
         p.closeWriteChannel();
-        QVERIFY(server->waitForRequests(1, 15000));
+        QVERIFY(server->waitForRequests(1));
         QByteArray err;
-        QTRY_VERIFY_WITH_TIMEOUT((err += p.readAllStandardError()).contains(QStringLiteral("该链接已失效，无法收录").toUtf8()), 10000);
+        QTRY_VERIFY((err += p.readAllStandardError()).contains(QStringLiteral("该链接已失效，无法收录").toUtf8()));
         const TestRequest req = server->lastRequest();
         QCOMPARE(req.queryValue("url"), QStringLiteral("https://www.example.com/s?id=1&f=2"));
         QCOMPARE(req.header("Token"), kToken.toUtf8());
@@ -187,7 +195,7 @@ private slots:
         QTest::qWait(2000);
         QCOMPARE(p.state(), QProcess::Running);
         p.kill();
-        p.waitForFinished();
+        p.waitForFinished(QuivTest::kWaitMs);
 
         // Quiv signs out meanwhile: the next start refuses.
         seedGroup(base(), kToken, false);
@@ -264,13 +272,13 @@ private slots:
             env.insert("QUIV_SHARE_TIMEOUT_MS", "1500");
         p.setProcessEnvironment(env);
         p.start(BuildTree::built("ShareExtension/sendToQuiv"), {"--screen", "375x667", "https://www.example.com/a"});
-        QVERIFY(p.waitForStarted());
+        QVERIFY(p.waitForStarted(QuivTest::kWaitMs));
         auto end = qScopeGuard([&p] {
             p.kill();
-            p.waitForFinished();
+            p.waitForFinished(QuivTest::kWaitMs);
         });
         QString window;
-        QTRY_VERIFY_WITH_TIMEOUT(!(window = x.windowOf(p.processId())).isEmpty(), 30000);
+        QTRY_VERIFY(!(window = x.windowOf(p.processId())).isEmpty());
         x.xdotool({"windowfocus", "--sync", window});
         // The form is on screen once the first row has something drawn in it (left of the spinner).
         const QRect row(0, spots.row.y() - 20, 120, 40);
@@ -282,7 +290,7 @@ private slots:
                     differing += shot.pixel(i, y) != shot.pixel(0, 0);
             return !shot.isNull() && differing > 30;
         };
-        QTRY_VERIFY_WITH_TIMEOUT(formDrawn(), 30000);
+        QTRY_VERIFY(formDrawn());
         QCOMPARE(server->requestCount(QStringLiteral("/api.php/article/add_prepare")), 1);
 
         // From here until the sheet says it is sending, the service answers nothing. One run of
@@ -300,7 +308,7 @@ private slots:
         // was not closed first.
         auto waitToSay = [&](const QString &words) {
             const QByteArray line = ("sendToQuiv: " + words).toUtf8();
-            const QDeadlineTimer said(30000);
+            const QDeadlineTimer said(QuivTest::kWaitMs);
             while (!err.contains(line) && !said.hasExpired() && p.state() == QProcess::Running) {
                 if (closeFirst)
                     p.waitForReadyRead(100);
@@ -322,7 +330,7 @@ private slots:
         }
 
         // Now the service answers (or, held, lets the request run into its deadline).
-        QTRY_VERIFY_WITH_TIMEOUT(p.state() == QProcess::NotRunning, 60000);
+        QTRY_VERIFY(p.state() == QProcess::NotRunning);
         err += p.readAllStandardError();
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
         QCOMPARE(p.exitCode(), status);
@@ -439,7 +447,7 @@ private slots:
             QProcess p;
             p.setProcessEnvironment(env);
             p.start(program, args);
-            const bool done = p.waitForFinished(30000);
+            const bool done = p.waitForFinished(QuivTest::kWaitMs);
             return done ? QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError())
                         : QStringLiteral("(did not finish)");
         };

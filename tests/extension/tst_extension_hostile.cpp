@@ -191,14 +191,14 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         open(base(), kToken);
-        QTRY_VERIFY_WITH_TIMEOUT(vc->mainScrollView(), 60000);
+        QTRY_VERIFY(vc->mainScrollView());
         const qint64 openMs = clock.elapsed();
         QVERIFY(!items().isEmpty());
         QVERIFY(items().size() <= 300);
         QVERIFY(vc->view()->findChild<QWidget *>(QStringLiteral("categoryItem_10000")));
         clock.restart();
         tap(vc->closeButton());
-        QTRY_COMPARE_WITH_TIMEOUT(closedCount, 1, 60000);
+        QTRY_COMPARE(closedCount, 1);
         qInfo("100000 categories: form after %lld ms, closed %lld ms after the tap", openMs, clock.elapsed());
     }
 
@@ -209,7 +209,7 @@ private slots:
         QVERIFY(trickle.isListening());
         QVShareRequest::setDeadlineMs(400);
         open(trickle.base(), kToken);
-        QTRY_COMPARE_WITH_TIMEOUT(messages.value(0), qMakePair(Kind::Error, QStringLiteral("加载失败")), 30000);
+        QTRY_COMPARE(messages.value(0), qMakePair(Kind::Error, QStringLiteral("加载失败")));
         QVERIFY(!vc->isClosing()); // the sheet stays, its close button still there
         tap(vc->closeButton());
         QTRY_COMPARE(closedCount, 1);

@@ -527,7 +527,7 @@ private slots:
         const QString copies = QStringLiteral("SELECT COUNT(*) FROM articles WHERE link = ? AND deleted = 0");
         seedGroup(dev.baseUrl() + QStringLiteral("/api.php"), DevService::signedInToken(*world), true);
         open({QVShareItem::url(link)});
-        QTRY_VERIFY_WITH_TIMEOUT(vc->mainScrollView(), 20000);
+        QTRY_VERIFY(vc->mainScrollView());
         // Short waits for the post only (the prepare is in); the deadline leaves a busy machine room to
         // keep the post and send it before it ends.
         QVShareRequest::setTimeoutMs(200);
@@ -538,7 +538,7 @@ private slots:
         QVERIFY(doneEnabled());
         QSignalSpy shown(vc.data(), &QVShareViewController::messageShown);
         tap(vc->doneButton());
-        QTRY_COMPARE_WITH_TIMEOUT(shown.size(), 1, 20000);
+        QTRY_COMPARE(shown.size(), 1);
         QCOMPARE(shown[0][0].value<Kind>(), Kind(kind));
         QCOMPARE(shown[0][1].toString(), text);
         QCOMPARE(world->count(copies, {link}), 1);
@@ -650,7 +650,7 @@ private slots:
         QVERIFY(!doneEnabled());
         close(); // asked again: still waiting, said once
         QVERIFY(window->isVisible());
-        QTRY_COMPARE_WITH_TIMEOUT(closedCount, 1, 20000);
+        QTRY_COMPARE(closedCount, 1);
         QCOMPARE(events, (QStringList{QStringLiteral("%1 正在发布，请稍候…").arg(int(Kind::Spinner)),
                                       QStringLiteral("%1 %2").arg(kind).arg(text), QStringLiteral("closed")}));
         QCOMPARE(int(vc->postOutcome()), outcome);

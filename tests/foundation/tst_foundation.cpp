@@ -195,7 +195,7 @@ private Q_SLOTS:
         QElapsedTimer t;
         t.start();
         MainQueue::after(2.0, &owner, [&] { fired = true; });
-        QTRY_VERIFY_WITH_TIMEOUT(fired, 2000);
+        QTRY_VERIFY(fired);
         QVERIFY(t.elapsed() >= 15);
     }
 

@@ -119,10 +119,7 @@ public:
         home = new BXHomeMainViewController();
         nav->pushViewController(home, false);
         settle();
-        QElapsedTimer t;
-        t.start();
-        while (!(home->recommendController() && home->channelController()) && t.elapsed() < 5000)
-            QTest::qWait(5);
+        waitUntil([&] { return home->recommendController() && home->channelController(); });
         return home;
     }
     BXRecommendViewController *recommend() const { return home->recommendController(); }
@@ -147,12 +144,5 @@ public:
         return qobject_cast<BXHomeRunQuivTableViewCell *>(t->cellForRowAtIndexPath({0, r}));
     }
     static void waitIdle(int ms = 60) { QTest::qWait(ms); }
-    static bool waitFor(const std::function<bool()> &done, int ms = 5000)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (!done() && t.elapsed() < ms)
-            QTest::qWait(5);
-        return done();
-    }
+    static bool waitFor(const std::function<bool()> &done) { return waitUntil(done); }
 };

@@ -3,6 +3,7 @@
 // refreshes it, and a refresh pulled while a later page loads ends with the fresh
 // first page alone.
 #include "tests/home/HomeFixture.h"
+#include "tests/support/ClientAnswers.h"
 
 namespace {
 enum class Device { Wheel, Touchpad };
@@ -87,14 +88,12 @@ private Q_SLOTS:
 
     void refreshPulledWhileAPageLoadsEndsWithTheFreshPage()
     {
-        // Page 2 answers late; the first page at once.
+        // Page 2 answers late, after the fresh first page; the first page at once.
         f.server->setHandler("/api.php/home/home", [this](const TestRequest &req) {
             const int page = qMax(1, req.queryValue("page").toInt());
-            TestReply reply = TestReply::json(envelope(f.recommendPage(page, 3)));
-            if (page == 2)
-                reply.delayed(1500);
-            return reply;
+            return TestReply::json(envelope(f.recommendPage(page, 3)));
         });
+        f.server->holdAnswers([](const TestRequest &r) { return r.queryValue("page") == QLatin1String("2"); });
         f.openHome();
         BXRecommendViewController *r = f.recommend();
         UIPullingTableView *t = r->tableView();
@@ -102,16 +101,21 @@ private Q_SLOTS:
         QTRY_VERIFY(!t->isRefreshing());
         t->launchLoadingMore();
         QTRY_COMPARE(homeRequests(), 3); // page 2 is on its way
+        QTRY_COMPARE(f.server->heldCount(), 1);
         t->setContentOffset(QPointF(0, 0));
         t->simulateDrag(QPointF(0, 200)); // a pull while it loads
         QVERIFY(t->isRefreshing());
-        QTRY_COMPARE_WITH_TIMEOUT(homeRequests(), 4, 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(!t->isRefreshing() && !t->isLoadingMore(), 10000);
+        QTRY_COMPARE(homeRequests(), 4);
+        QTRY_VERIFY(!t->isRefreshing());
+        f.server->holdAnswers({});
+        f.server->releaseAllHeld();
+        QVERIFY(waitForAnswers("/api.php/home/home"));
+        QTRY_VERIFY(!t->isRefreshing() && !t->isLoadingMore());
         QCOMPARE(r->rows().size(), 10);
         QCOMPARE(f.server->requests("/api.php/home/home").last().queryValue("page"), QString());
         // The next page after the fresh first one is page 2 again.
         t->launchLoadingMore();
-        QTRY_COMPARE_WITH_TIMEOUT(r->rows().size(), 20, 10000);
+        QTRY_COMPARE(r->rows().size(), 20);
         QCOMPARE(f.server->requests("/api.php/home/home").last().queryValue("page"), QString("2"));
     }
 };

@@ -45,36 +45,36 @@ private Q_SLOTS:
             BXLunch::fromJson(QJsonObject{{"menu", QJsonArray{f.act("home.home")}}, {"actions", actions}}));
         f.window->resize(screen);
         BXHomeMainViewController *home = f.openHome();
-        QTRY_COMPARE_WITH_TIMEOUT(f.recommend()->rows().size(), 10, kWait);
-        QTRY_VERIFY_WITH_TIMEOUT(!f.recommend()->tableView()->isRefreshing(), kWait);
+        QTRY_COMPARE(f.recommend()->rows().size(), 10);
+        QTRY_VERIFY(!f.recommend()->tableView()->isRefreshing());
         QCOMPARE(f.recommend()->topicTiles().size(), 3);
         shot(qPrintable("home-recommend-" + QString(QTest::currentDataTag())));
 
         // The chooser takes its action from the column page: the walk goes on once that is in.
-        QTRY_VERIFY_WITH_TIMEOUT(f.channel()->bxCategoryArticleModel(), kWait);
+        QTRY_VERIFY(f.channel()->bxCategoryArticleModel());
         f.find<UISegmentedControl>(home, "segmented")->tapSegment(1);
         auto *chooser = qobject_cast<OrderViewController *>(home->presentedViewController());
         QVERIFY(chooser);
         chooser->layoutPass();
-        QTRY_COMPARE_WITH_TIMEOUT(chooser->selectObjectArr().size(), 3, kWait); // the columns marked default
+        QTRY_COMPARE(chooser->selectObjectArr().size(), 3); // the columns marked default
         shot(qPrintable("home-chooser-" + QString(QTest::currentDataTag())));
         chooser->touchTile({1, 4}); // "摄影" joins
         QTest::mouseClick(f.find<UIButton>(chooser, "closeButton"), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(!home->presentedViewController(), kWait);
+        QTRY_VERIFY(!home->presentedViewController());
         QCOMPARE(UserDefaults::standard().objectForKey("category").toString(), QString("1,2,3,8"));
         BXChannelViewController *c = f.channel();
-        QTRY_VERIFY_WITH_TIMEOUT(c->MainTableview() && c->rows().size() == 9, kWait);
-        QTRY_VERIFY_WITH_TIMEOUT(c->guideImageView(), kWait);
+        QTRY_VERIFY(c->MainTableview() && c->rows().size() == 9);
+        QTRY_VERIFY(c->guideImageView());
         shot(qPrintable("home-columns-guide-" + QString(QTest::currentDataTag())));
         QTest::mouseClick(c->guideImageView(), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(!c->guideImageView(), kWait);
-        QTRY_VERIFY_WITH_TIMEOUT(!c->MainTableview()->isRefreshing(), kWait);
+        QTRY_VERIFY(!c->guideImageView());
+        QTRY_VERIFY(!c->MainTableview()->isRefreshing());
         shot(qPrintable("home-columns-" + QString(QTest::currentDataTag())));
 
         BXHomeRunQuivTableViewCell *strip = f.row(c->MainTableview(), 3);
         QVERIFY(strip && strip->guessView());
         QTest::mouseClick(strip->guessView()->closeBtn(), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(c->rows().size(), 8, kWait);
+        QTRY_COMPARE(c->rows().size(), 8);
 
         // The article's page starts the web engine in this process; that is done once, in the last row,
         // so a slow engine start cannot hold up the other row's requests.

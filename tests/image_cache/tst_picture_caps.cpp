@@ -157,7 +157,7 @@ private Q_SLOTS:
                     ++settled;
                 });
         }
-        QTRY_COMPARE_WITH_TIMEOUT(settled, n, 60000);
+        QTRY_COMPARE(settled, n);
         UIImageCache::shared().waitForWorkers();
 
         // AddressSanitizer keeps freed blocks in a quarantine (256 MB by default), so resident

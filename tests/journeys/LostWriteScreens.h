@@ -44,7 +44,7 @@ protected:
         m_server->failFirst(ReloadPlace::pathOf("article.add"), 1, TestReply::closeUnanswered());
         publishIntoFirstMagazine(publish);
         sentTimes("article.add", sent);
-        QTRY_VERIFY_WITH_TIMEOUT(publishWaits(publish), 10000);
+        QTRY_VERIFY(publishWaits(publish));
     }
     // The comment bar of an article or a comment list, opened from its closed bar unless it is open.
     static void openBar(UIViewController *screen)
@@ -79,7 +79,7 @@ protected:
     // Waits until the service has had write `rel` `n` times in all and its answer (or the lack of one) is in.
     void sentTimes(const QString &rel, int n)
     {
-        QTRY_VERIFY_WITH_TIMEOUT(requests(rel) == n && ReloadPlace::inFlight(ReloadPlace::pathOf(rel)) == 0, 10000);
+        QTRY_VERIFY(requests(rel) == n && ReloadPlace::inFlight(ReloadPlace::pathOf(rel)) == 0);
     }
     // The choice a form's note offers (to send again at the user's word), when it offers one.
     static UIButton *sendAgainChoice(UIViewController *screen)
@@ -115,7 +115,7 @@ protected:
             QObject::connect(vc, &QVShareViewController::closed, vc, [this](bool) { closed = true; });
             window.setRootViewController(vc);
             window.makeKeyAndVisible();
-            [&] { QTRY_VERIFY_WITH_TIMEOUT(vc->mainScrollView() && vc->addPrepare(), 20000); }();
+            [&] { QTRY_VERIFY(vc->mainScrollView() && vc->addPrepare()); }();
             settle();
         }
         // Magazine row `row`, and the first column (once).
@@ -132,7 +132,7 @@ protected:
         void close()
         {
             tap(vc->closeButton());
-            [&] { QTRY_VERIFY_WITH_TIMEOUT(closed, 10000); }();
+            [&] { QTRY_VERIFY(closed); }();
         }
     };
 
@@ -167,12 +167,12 @@ protected:
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         child.start(QCoreApplication::applicationFilePath(), QStringList());
-        QVERIFY(child.waitForStarted(10000));
+        QVERIFY(child.waitForStarted(QuivTest::kWaitMs));
         QString out;
-        QVERIFY2(QTest::qWaitFor([&] {
+        QVERIFY2(waitUntil([&] {
                      out += QString::fromUtf8(child.readAllStandardOutput());
                      return out.contains(QLatin1String(sent)) || child.state() != QProcess::Running;
-                 }, 60000) && out.contains(QLatin1String(sent)),
+                 }) && out.contains(QLatin1String(sent)),
                  qPrintable(out));
     }
 

@@ -130,7 +130,7 @@ protected:
                 m_onStage(s);
         });
         AppDelegate::shared()->didFinishLaunchingWithOptions(options);
-        QTRY_VERIFY_WITH_TIMEOUT(m_stages.contains("root"), 15000);
+        QTRY_VERIFY(m_stages.contains("root"));
         QVERIFY(tabs());
         if (UIWindow *w = AppDelegate::shared()->window())
             w->resize(screen);
@@ -150,13 +150,13 @@ protected:
         selectTab(4);
         auto *me = qobject_cast<BXMineMainViewController *>(top(4));
         QVERIFY(me);
-        QTRY_VERIFY_WITH_TIMEOUT(find(me, "Header_login_btn_") && UI::isVisibleInTree(find(me, "Header_login_btn_")), 10000);
+        QTRY_VERIFY(find(me, "Header_login_btn_") && UI::isVisibleInTree(find(me, "Header_login_btn_")));
         tap(find<UIButton>(me, "Header_login_btn_"));
         auto *login = shown<QVLoginViewController>(4);
         find<QLineEdit>(login, "accountTextField_")->insert(number);
         find<QLineEdit>(login, "passwordTextField_")->insert("any-password");
         tap(find<UIButton>(login, "loginBtn_"));
-        QTRY_COMPARE_WITH_TIMEOUT(top(4), static_cast<UIViewController *>(me), 10000);
+        QTRY_COMPARE(top(4), static_cast<UIViewController *>(me));
         QVERIFY(BXCDataHelper::sharedInstance()->account()->active());
         selectTab(0);
     }
@@ -166,7 +166,7 @@ protected:
     {
         selectTab(4);
         auto *me = qobject_cast<BXMineMainViewController *>(top(4));
-        [&] { QTRY_VERIFY_WITH_TIMEOUT(me && me->bxMyHomeModel(), 10000); }();
+        [&] { QTRY_VERIFY(me && me->bxMyHomeModel()); }();
         return me;
     }
 
@@ -179,7 +179,7 @@ protected:
         auto *settings = shown<BXSettingViewController>(4);
         QTRY_VERIFY(find<UIButton>(settings, "logOutBtn"));
         tap(find<UIButton>(settings, "logOutBtn"));
-        QTRY_COMPARE_WITH_TIMEOUT(top(4), static_cast<UIViewController *>(me), 10000);
+        QTRY_COMPARE(top(4), static_cast<UIViewController *>(me));
         QVERIFY(!BXCDataHelper::sharedInstance()->account()->active());
         selectTab(0);
     }
@@ -206,7 +206,7 @@ protected:
         BXApiHelper::defaultBXApiHelper()->apiPublicRequest(
             action, params, {}, [out](int s, const QString &, const BXData &) { out->status = s, out->done = true; },
             [out](int, const QString &) { out->done = true; }, [out](const QString &) { out->done = true; });
-        QTRY_VERIFY_WITH_TIMEOUT(out->done, 10000);
+        QTRY_VERIFY(out->done);
         QCOMPARE(out->status, 1);
     }
 
@@ -236,7 +236,7 @@ protected:
     template<class T> static T *shown(int tab)
     {
         T *vc = nullptr;
-        [&] { QTRY_VERIFY_WITH_TIMEOUT((vc = qobject_cast<T *>(top(tab))), 10000); }();
+        [&] { QTRY_VERIFY((vc = qobject_cast<T *>(top(tab)))); }();
         settle();
         return vc;
     }
@@ -264,7 +264,7 @@ protected:
         auto *detail = new BXMagazineCoverViewController();
         detail->setParams({{QStringLiteral("id"), QString::number(id)}});
         qobject_cast<UIViewController *>(top(tab))->navigationController()->pushViewController(detail, false);
-        [&] { QTRY_VERIFY_WITH_TIMEOUT(shown<BXMagazineCoverViewController>(tab)->bxMagazineCoverListModel(), 10000); }();
+        [&] { QTRY_VERIFY(shown<BXMagazineCoverViewController>(tab)->bxMagazineCoverListModel()); }();
         return detail;
     }
     // The article `id`, pushed over the top screen of `tab` as a link opens it, once its answer is in.
@@ -274,7 +274,7 @@ protected:
         article->setParams({{QStringLiteral("id"), QString::number(id)}});
         qobject_cast<BXCustomViewController *>(top(tab))->BXpushViewController(article);
         auto *shownArticle = shown<BXWenZhangInfoViewController>(tab);
-        [&] { QTRY_VERIFY_WITH_TIMEOUT(shownArticle->bxArticleDetailModel(), 10000); }();
+        [&] { QTRY_VERIFY(shownArticle->bxArticleDetailModel()); }();
         return shownArticle;
     }
     // "我的荟页" on its tab, once its magazines' answer is in.
@@ -282,7 +282,7 @@ protected:
     {
         selectTab(3);
         auto *mine = qobject_cast<BXMyHuiYeViewController *>(top(3));
-        [&] { QTRY_VERIFY_WITH_TIMEOUT(mine && mine->bxMymagazine(), 10000); }();
+        [&] { QTRY_VERIFY(mine && mine->bxMymagazine()); }();
         return mine;
     }
     // "我的荟页" read page after page to its end, as the user scrolls it.
@@ -303,7 +303,7 @@ protected:
     // lists any; 0 when none.
     qint64 deletableMagazine(BXMyHuiYeViewController *mine)
     {
-        [&] { QTRY_VERIFY_WITH_TIMEOUT(!mine->getSectionTableview().isEmpty(), 10000); }();
+        [&] { QTRY_VERIFY(!mine->getSectionTableview().isEmpty()); }();
         settle();
         for (const BXMagazineModelPtr &m : mine->getSectionTableview())
             if (!m_world->count("SELECT count(*) FROM magazines WHERE id = ? AND is_default != 0", {m->base_id().longLongValue()}))
@@ -316,7 +316,7 @@ protected:
         BXMineMainViewController *meTab = signedInMeTab();
         tap(find<UIButton>(meTab, "my_message_btn_"));
         auto *messages = shown<BXMessageViewController>(4);
-        [&] { QTRY_VERIFY_WITH_TIMEOUT(!idsIn(messages->systemTable()).isEmpty(), 10000); }();
+        [&] { QTRY_VERIFY(!idsIn(messages->systemTable()).isEmpty()); }();
         settle();
         return messages;
     }
@@ -334,7 +334,7 @@ protected:
         comments->setParams({{"id", QString::number(article)}});
         qobject_cast<UIViewController *>(top(tab))->navigationController()->pushViewController(comments, false);
         comments = shown<BXWenZhangCommentViewController>(tab);
-        [&] { QTRY_VERIFY_WITH_TIMEOUT(comments->commentsModel(), 10000); }();
+        [&] { QTRY_VERIFY(comments->commentsModel()); }();
         return comments;
     }
     // The ids of the rows a list holds, and the row that shows record `id`, scrolled into view.
@@ -371,7 +371,7 @@ protected:
         auto *publish = qobject_cast<QVReleaseArticleViewController *>(top(2));
         [&] {
             QVERIFY2(publish, "no publish tab");
-            QTRY_VERIFY_WITH_TIMEOUT(publish->bxAddPrepare() && publish->preparedLink() == link, 10000);
+            QTRY_VERIFY(publish->bxAddPrepare() && publish->preparedLink() == link);
         }();
         settle();
         return publish;
@@ -381,7 +381,7 @@ protected:
     {
         selectTab(0);
         auto *home = qobject_cast<BXHomeMainViewController *>(nav(0)->viewControllers().value(0));
-        [&] { QTRY_VERIFY_WITH_TIMEOUT(home && home->recommendController() && home->channelController(), 10000); }();
+        [&] { QTRY_VERIFY(home && home->recommendController() && home->channelController()); }();
         return home;
     }
 
@@ -389,7 +389,7 @@ protected:
     static void collectFirstOfMyArticles(BXMyHuiYeViewController *mine)
     {
         tap(find<UIButton>(mine, "mywenzhang_btn_"));
-        QTRY_VERIFY_WITH_TIMEOUT(!mine->getwenzhangSectionTableview().isEmpty(), 10000);
+        QTRY_VERIFY(!mine->getwenzhangSectionTableview().isEmpty());
         auto *row = cell<BXMyWenZhangTableViewCell>(mine->tableView_wenzhang(), 0, 0);
         QVERIFY(row);
         row->mainSwipe()->simulateSwipe(BXSwipeRecognizer::Left);

@@ -74,7 +74,7 @@ class TestAccountFollows : public QObject, public ShellJourney
             [&] { QTRY_VERIFY(find<UIButton>(settings, "logOutBtn")); }();
             return settings;
         }
-        [&] { QTRY_VERIFY_WITH_TIMEOUT(UI::isVisibleInTree(find(me, "Header_login_btn_")), 10000); }();
+        [&] { QTRY_VERIFY(UI::isVisibleInTree(find(me, "Header_login_btn_"))); }();
         tap(find<UIButton>(me, "Header_login_btn_"));
         auto *login = shown<QVLoginViewController>(4);
         if (write == "account.login") {
@@ -103,14 +103,14 @@ class TestAccountFollows : public QObject, public ShellJourney
         auto *loginBtn = find(me, "Header_login_btn_");
         auto *name = find<UILabel>(me, "Header_UserName_label_");
         if (write == "account.logout") {
-            QTRY_VERIFY_WITH_TIMEOUT(UI::isVisibleInTree(loginBtn), 20000);
+            QTRY_VERIFY(UI::isVisibleInTree(loginBtn));
             QVERIFY(!UI::isVisibleInTree(find(me, "edit_info_view_")));
             QVERIFY(!UI::isVisibleInTree(find(me, "header_fans_")));
         } else {
-            QTRY_VERIFY_WITH_TIMEOUT(!UI::isVisibleInTree(loginBtn), 20000);
-            QTRY_COMPARE_WITH_TIMEOUT(name->text(), nameInWorld(), 20000);
+            QTRY_VERIFY(!UI::isVisibleInTree(loginBtn));
+            QTRY_COMPARE(name->text(), nameInWorld());
             QVERIFY(UI::isVisibleInTree(find(me, "edit_info_view_")));
-            QTRY_COMPARE_WITH_TIMEOUT(find<UILabel>(me, "header_fans_")->text(), QStringLiteral("粉丝 5"), 20000);
+            QTRY_COMPARE(find<UILabel>(me, "header_fans_")->text(), QStringLiteral("粉丝 5"));
         }
     }
 
@@ -179,7 +179,7 @@ private:
         auto *me = qobject_cast<BXMineMainViewController *>(top(4));
         QVERIFY(me);
         if (!signsIn)
-            QTRY_VERIFY_WITH_TIMEOUT(me->bxMyHomeModel(), 10000);
+            QTRY_VERIFY(me->bxMyHomeModel());
 
         // 我的订阅 from the signed-in me tab; magazine 501 (subscribed by the account) on the home tab.
         BXMagazineCoverViewController *magazine = nullptr;
@@ -200,7 +200,7 @@ private:
         const int before = reads();
         tap(sendButton(sender));
         // The write is kept before it goes: the deadline holds until its request is out.
-        QTRY_COMPARE_WITH_TIMEOUT(m_server->requestCount(path(write)), 1, 10000);
+        QTRY_COMPARE(m_server->requestCount(path(write)), 1);
         HttpClient::setDeadlineMs(0);
         if (write == "my.edit")
             QTRY_COMPARE(nameInWorld(), kNewName);
@@ -224,19 +224,19 @@ private:
                                    : subscriptions     ? static_cast<UIViewController *>(subscriptions)
                                                        : me;
         // The deadline passes: the outcome is unknown, and the service is asked.
-        QTRY_VERIFY_WITH_TIMEOUT(waitForAnswers(path(write), 20000), 20000);
-        QTRY_VERIFY_WITH_TIMEOUT(reads() > before, 20000);
+        QTRY_VERIFY(waitForAnswers(path(write)));
+        QTRY_VERIFY(reads() > before);
         if (refusedFirst) {
             // Refused: Quiv keeps what it stored and asks again while it waits.
             const int first = reads();
-            QTRY_VERIFY_WITH_TIMEOUT(reads() >= first + 1, 20000);
+            QTRY_VERIFY(reads() >= first + 1);
             QCOMPARE(quivSignedIn(), write == "account.logout" || write == "my.edit");
             m_refuseHome = false;
         }
-        QTRY_COMPARE_WITH_TIMEOUT(quivSignedIn(), write != "account.logout", 30000);
+        QTRY_COMPARE(quivSignedIn(), write != "account.logout");
         if (write == "my.edit")
-            QTRY_COMPARE_WITH_TIMEOUT(BXCDataHelper::sharedInstance()->account()->nickname(), kNewName, 30000);
-        QTRY_VERIFY_WITH_TIMEOUT(BXCDataHelper::accountWritesBegun().isEmpty(), 30000);
+            QTRY_COMPARE(BXCDataHelper::sharedInstance()->account()->nickname(), kNewName);
+        QTRY_VERIFY(BXCDataHelper::accountWritesBegun().isEmpty());
         // Never left.
         QCOMPARE(shown == "magazine" ? top(0) : top(4), onShow);
         QVERIFY(onShow->isVisible());
@@ -245,14 +245,13 @@ private:
             meTabShows(me, write);
         if (magazine) {
             // Subscribed by the account, not by a guest.
-            QTRY_COMPARE_WITH_TIMEOUT(find<UIButton>(magazine, "actionBtn")->isSelected(), write == "account.logout", 20000);
+            QTRY_COMPARE(find<UIButton>(magazine, "actionBtn")->isSelected(), write == "account.logout");
             QVERIFY(find<UIButton>(magazine, "actionBtn")->isEnabled());
         }
         if (subscriptions) {
             // A guest's list holds none of the account's subscriptions.
-            QTRY_VERIFY_WITH_TIMEOUT(!PullingTable(subscriptions->tableView()).isAnySection()
-                                         || subscriptions->tableView()->numberOfRowsInSection(0) == 0,
-                                     20000);
+            QTRY_VERIFY(!PullingTable(subscriptions->tableView()).isAnySection()
+                            || subscriptions->tableView()->numberOfRowsInSection(0) == 0);
         }
         // Shown afterwards, the me tab agrees.
         if (shown != "me") {
@@ -293,17 +292,17 @@ private Q_SLOTS:
         const int before = reads();
         const int saves = m_server->requestCount(path("my.edit"));
         tap(find<UIButton>(editor, "saveBtn"));
-        QTRY_COMPARE_WITH_TIMEOUT(m_server->requestCount(path("my.edit")), saves + 1, 10000);
+        QTRY_COMPARE(m_server->requestCount(path("my.edit")), saves + 1);
         HttpClient::setDeadlineMs(0);
-        QTRY_VERIFY_WITH_TIMEOUT(waitForAnswers(path("my.edit"), 20000), 20000);
-        QTRY_VERIFY_WITH_TIMEOUT(reads() > before, 20000);
+        QTRY_VERIFY(waitForAnswers(path("my.edit")));
+        QTRY_VERIFY(reads() > before);
         QCOMPARE(nameInWorld(), kNewName);
         DevService::holdAnswers(*m_world, "my.edit", 0);
         back(4);
         QCOMPARE(find<UILabel>(me, "Header_UserName_label_")->text(), oldName);
         // The me tab asks again while it shows.
         const int shownReads = reads();
-        QTRY_VERIFY_WITH_TIMEOUT(reads() >= shownReads + 2, 20000);
+        QTRY_VERIFY(reads() >= shownReads + 2);
 
         me->onClickEditInfo();
         editor = shown<BXEditInformationViewController>(4);
@@ -323,17 +322,17 @@ private Q_SLOTS:
             QCOMPARE(BXOutcomeNote::said(editor->view()), QString());
             // Sent at once, with what the form shows, though the account read is still refused.
             tap(save);
-            QTRY_COMPARE_WITH_TIMEOUT(top(4), static_cast<UIViewController *>(me), 10000);
+            QTRY_COMPARE(top(4), static_cast<UIViewController *>(me));
             QCOMPARE(m_server->requestCount(path("my.edit")), 2);
             QCOMPARE(m_server->requests(path("my.edit")).last().formValue("nickname"), kNewName);
             QCOMPARE(m_server->requests(path("my.edit")).last().formValue("description"), words);
         } else {
             // Asked again while it shows; the answer, when it comes, says the save was made: closed.
             const int editorReads = reads();
-            QTRY_VERIFY_WITH_TIMEOUT(reads() > editorReads, 20000);
+            QTRY_VERIFY(reads() > editorReads);
             QCOMPARE(top(4), static_cast<UIViewController *>(editor));
             m_refuseHome = false;
-            QTRY_COMPARE_WITH_TIMEOUT(top(4), static_cast<UIViewController *>(me), 30000);
+            QTRY_COMPARE(top(4), static_cast<UIViewController *>(me));
             QCOMPARE(m_server->requestCount(path("my.edit")), 1);
         }
         QTRY_COMPARE(find<UILabel>(me, "Header_UserName_label_")->text(), kNewName);
@@ -371,17 +370,17 @@ private Q_SLOTS:
         m_refuseHome = true;
         const int sent = m_server->requestCount(path(write));
         tap(sendButton(sender));
-        QTRY_COMPARE_WITH_TIMEOUT(m_server->requestCount(path(write)), sent + 1, 10000);
+        QTRY_COMPARE(m_server->requestCount(path(write)), sent + 1);
         HttpClient::setDeadlineMs(0);
-        QTRY_VERIFY_WITH_TIMEOUT(waitForAnswers(path(write), 20000), 20000);
+        QTRY_VERIFY(waitForAnswers(path(write)));
         QTRY_VERIFY(!BXCDataHelper::accountWritesBegun().isEmpty());
-        QTRY_VERIFY_WITH_TIMEOUT(!m_stages.filter("account not settled").isEmpty(), 20000);
+        QTRY_VERIFY(!m_stages.filter("account not settled").isEmpty());
         // Every read asked so far has been refused, and nothing asks while the magazine shows.
         selectTab(0);
         QCOMPARE(top(0), static_cast<UIViewController *>(magazine));
-        QVERIFY(waitForAnswers(path("my.home"), 20000));
-        QTRY_VERIFY_WITH_TIMEOUT(m_stages.filter("account not settled").size() >= AppDelegate::kAccountSettleTries, 20000);
-        QVERIFY(waitForAnswers(path("my.home"), 20000));
+        QVERIFY(waitForAnswers(path("my.home")));
+        QTRY_VERIFY(m_stages.filter("account not settled").size() >= AppDelegate::kAccountSettleTries);
+        QVERIFY(waitForAnswers(path("my.home")));
         settle();
         const int before = reads();
         QCOMPARE(BXCDataHelper::sharedInstance()->account()->active(), !signsIn);
@@ -394,12 +393,12 @@ private Q_SLOTS:
             QTRY_VERIFY(UIAlertView::topAlert());
             UIAlertView::topAlert()->dismissWithClickedButtonIndex(0, false);
         } else {
-            QTRY_COMPARE_WITH_TIMEOUT(m_server->requestCount(path(tapped)), 1, 10000);
+            QTRY_COMPARE(m_server->requestCount(path(tapped)), 1);
         }
-        QTRY_COMPARE_WITH_TIMEOUT(reads(), before + 1, 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(BXCDataHelper::sharedInstance()->account()->active(), signsIn, 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(actionBtn()->isSelected(), !signsIn, 10000);
-        QVERIFY(waitForAnswers(QString(), 20000));
+        QTRY_COMPARE(reads(), before + 1);
+        QTRY_COMPARE(BXCDataHelper::sharedInstance()->account()->active(), signsIn);
+        QTRY_COMPARE(actionBtn()->isSelected(), !signsIn);
+        QVERIFY(waitForAnswers(QString()));
         settle();
         QCOMPARE(reads(), before + 1);
         QCOMPARE(m_server->requestCount(path(tapped)), signsIn ? 0 : 1);
@@ -428,8 +427,8 @@ private Q_SLOTS:
         selectTab(4);
         auto *me = qobject_cast<BXMineMainViewController *>(top(4));
         QVERIFY(me);
-        QTRY_VERIFY_WITH_TIMEOUT(reads() >= 1, 10000);
-        QVERIFY(waitForAnswers(path("my.home"), 10000));
+        QTRY_VERIFY(reads() >= 1);
+        QVERIFY(waitForAnswers(path("my.home")));
         QVERIFY(!me->bxMyHomeModel());
         QVERIFY(quivSignedIn());
 
@@ -457,9 +456,9 @@ private Q_SLOTS:
         const int before = reads();
         m_refuseHome = false;
         tap(send);
-        QTRY_COMPARE_WITH_TIMEOUT(m_server->requestCount(path(write)), 1, 10000);
+        QTRY_COMPARE(m_server->requestCount(path(write)), 1);
         QVERIFY(reads() > before);
-        QVERIFY(waitForAnswers(QString(), 20000));
+        QVERIFY(waitForAnswers(QString()));
         settle();
         QCOMPARE(m_server->requestCount(path(write)), 1);
         if (write == "my.edit")

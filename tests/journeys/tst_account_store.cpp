@@ -64,7 +64,7 @@ class TestAccountStore : public QObject, public ShellJourney
         SaidMessages said;
         tabs()->tabBarShouldSelectItemAtIndex(tabs()->tabBar(), 2);
         settle();
-        [&] { QTRY_VERIFY_WITH_TIMEOUT(!said.said.isEmpty(), 10000); }();
+        [&] { QTRY_VERIFY(!said.said.isEmpty()); }();
         return UIAlertView::topAlert() ? QStringLiteral("an alert") : said.said.value(0);
     }
 
@@ -98,10 +98,10 @@ private slots:
         LogWatch log;
         launch(false);
         selectTab(4);
-        QTRY_VERIFY_WITH_TIMEOUT(meTabGuest(), 10000);
+        QTRY_VERIFY(meTabGuest());
         signIn();
         selectTab(4);
-        QTRY_VERIFY_WITH_TIMEOUT(meTabSignedIn(), 10000);
+        QTRY_VERIFY(meTabSignedIn());
         QVERIFY2(!log.lines.filter(QStringLiteral("set aside as ATDataModel.sqlite.unreadable-")).isEmpty(),
                  qPrintable(log.lines.join('\n')));
         QCOMPARE(QDir(AppPaths::documents()).entryList({QStringLiteral("ATDataModel.sqlite.unreadable-*")}, QDir::AllEntries | QDir::NoDotAndDotDot).size(), 1);
@@ -110,7 +110,7 @@ private slots:
         quitApp();
         launch(false);
         selectTab(4);
-        QTRY_VERIFY_WITH_TIMEOUT(meTabSignedIn(), 10000);
+        QTRY_VERIFY(meTabSignedIn());
         QVERIFY(BXCDataHelper::sharedInstance()->account()->active());
         QCOMPARE(BXCDataHelper::sharedInstance()->account()->base_id(), DevWorld::kMe);
     }
@@ -144,7 +144,7 @@ private slots:
         launch(false);
         selectTab(4);
         const QString waiting = QStringLiteral("正在读取账户，请稍候");
-        QTRY_VERIFY_WITH_TIMEOUT(meTabSays(waiting), 10000);
+        QTRY_VERIFY(meTabSays(waiting));
         turns.stop();
         QVERIFY2(longestTurn < 1000, qPrintable(QStringLiteral("the window did not answer for %1 ms").arg(longestTurn)));
         QVERIFY(!meTabGuest());
@@ -156,11 +156,11 @@ private slots:
         // The stored account, read once the other program lets go: every screen follows it.
         QVERIFY(other->exec(QStringLiteral("COMMIT")));
         other.reset();
-        QTRY_VERIFY_WITH_TIMEOUT(meTabSignedIn(), 20000);
+        QTRY_VERIFY(meTabSignedIn());
         quitApp();
         launch(false);
         selectTab(4);
-        QTRY_VERIFY_WITH_TIMEOUT(meTabSignedIn(), 10000);
+        QTRY_VERIFY(meTabSignedIn());
     }
 
     // Where no store can be made (the Documents folder is a file), the me tab and 发文 say so instead
@@ -179,7 +179,7 @@ private slots:
         launch(false);
         selectTab(4);
         const QString cannot = QStringLiteral("本机无法保存账户，暂不能登录");
-        QTRY_VERIFY_WITH_TIMEOUT(meTabSays(cannot), 10000);
+        QTRY_VERIFY(meTabSays(cannot));
         QCOMPARE(publishTabSays(), cannot);
         selectTab(4);
         auto *me = qobject_cast<BXMineMainViewController *>(top(4));
@@ -190,7 +190,7 @@ private slots:
         find<QLineEdit>(login, "passwordTextField_")->insert("any-password");
         SaidMessages said;
         tap(find<UIButton>(login, "loginBtn_"));
-        QTRY_VERIFY_WITH_TIMEOUT(said.said.contains(OutboxStore::notKeptText()), 10000);
+        QTRY_VERIFY(said.said.contains(OutboxStore::notKeptText()));
         QVERIFY(!said.said.contains(QStringLiteral("登录成功")));
         QCOMPARE(m_server->requestCount(DevRoutes::apiPath("account.login")), 0);
         QCOMPARE(top(4), static_cast<UIViewController *>(login));

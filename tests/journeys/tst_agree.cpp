@@ -97,7 +97,7 @@ class TestAgree : public QObject, public ShellJourney
         auto *mine = qobject_cast<BXMyHuiYeViewController *>(top(3));
         [&] {
             QVERIFY(mine);
-            QTRY_VERIFY_WITH_TIMEOUT(mine->bxMymagazine() && rowCount(mine->tableView()) > 0, 10000);
+            QTRY_VERIFY(mine->bxMymagazine() && rowCount(mine->tableView()) > 0);
             QTRY_VERIFY(!mine->tableView()->isRefreshing());
         }();
         return mine;
@@ -112,7 +112,7 @@ class TestAgree : public QObject, public ShellJourney
             return nullptr;
         tap(row->findChild<UIButton *>("list_btn_"));
         auto *detail = shown<BXMagazineCoverViewController>(3);
-        [&] { QTRY_VERIFY_WITH_TIMEOUT(detail->bxMagazineCoverListModel(), 10000); }();
+        [&] { QTRY_VERIFY(detail->bxMagazineCoverListModel()); }();
         return detail;
     }
     // What the my-magazines row of magazine `id` shows.
@@ -127,7 +127,7 @@ class TestAgree : public QObject, public ShellJourney
     {
         selectTab(4);
         auto *me = meTab();
-        [&] { QTRY_VERIFY_WITH_TIMEOUT(me->bxMyHomeModel(), 10000); }();
+        [&] { QTRY_VERIFY(me->bxMyHomeModel()); }();
         tap(find<UIButton>(me, "edit_userinfo_btn_"));
         return shown<BXMyRecommendViewController>(4);
     }
@@ -148,14 +148,14 @@ private Q_SLOTS:
         const qint64 id = 2004; // on the first page
         const QString name = QStringLiteral("半程马拉松日记");
         BXMyHuiYeViewController *mine = myMagazines();
-        QTRY_VERIFY_WITH_TIMEOUT(rowOf(mine->tableView(), id) >= 0, 10000);
+        QTRY_VERIFY(rowOf(mine->tableView(), id) >= 0);
         const QString oldTitle = m_world->magazine(id).value("title").toString();
         QVERIFY(magazineRowTexts(mine, id).contains(oldTitle));
         BXMagazineCoverViewController *detail = openOwnMagazine(mine, id);
         QVERIFY(detail);
         tap(find<UIButton>(detail, "actionBtn"));
         auto *editor = shown<BXFoundMainViewController>(3);
-        QTRY_VERIFY_WITH_TIMEOUT(editor->bxMagazineCreate(), 10000);
+        QTRY_VERIFY(editor->bxMagazineCreate());
         settle();
         editor->titleTextField_()->clear();
         editor->titleTextField_()->insert(name);
@@ -170,15 +170,15 @@ private Q_SLOTS:
         UIActionSheet *sheet = UIActionSheet::topSheet();
         QVERIFY(sheet);
         sheet->dismissWithClickedButtonIndex(1);
-        QTRY_VERIFY_WITH_TIMEOUT(editor->select_Magazine_bg() && editor->select_Magazine_bg()->file_id().intValue() > 0, 10000);
+        QTRY_VERIFY(editor->select_Magazine_bg() && editor->select_Magazine_bg()->file_id().intValue() > 0);
         tap(find<UIButton>(editor, "saveButton"));
-        QTRY_COMPARE_WITH_TIMEOUT(top(3), static_cast<UIViewController *>(detail), 10000);
+        QTRY_COMPARE(top(3), static_cast<UIViewController *>(detail));
         QCOMPARE(m_world->magazine(id).value("title").toString(), name);
         const QString cover = m_world->magazine(id).value("img_info").toObject().value("src").toString();
         QVERIFY(!cover.isEmpty());
         back(3);
 
-        QTRY_VERIFY_WITH_TIMEOUT(magazineRowTexts(mine, id).contains(name), 10000);
+        QTRY_VERIFY(magazineRowTexts(mine, id).contains(name));
         const int r = rowOf(mine->tableView(), id);
         auto *row = cell<BXMyHuiYeTableViewCell>(mine->tableView(), 0, r);
         QVERIFY(row);
@@ -210,14 +210,14 @@ private Q_SLOTS:
         settle();
         tap(row->findChild<UIButton *>("Menu_delete_btn_"));
         confirmAlert();
-        QTRY_COMPARE_WITH_TIMEOUT(table->numberOfSections(), 5, 10000);
+        QTRY_COMPARE(table->numberOfSections(), 5);
         settle();
         const double end = std::max(0.0, table->contentSize().height() - table->bounds().height());
         QCOMPARE(table->contentOffset().y(), std::min(before, end));
         QVERIFY(table->contentOffset().y() > 0);
         back(3);
 
-        QTRY_VERIFY_WITH_TIMEOUT(magazineRowTexts(mine, id).join('|').contains(QStringLiteral("文章 5")), 10000);
+        QTRY_VERIFY(magazineRowTexts(mine, id).join('|').contains(QStringLiteral("文章 5")));
     }
 
     // An article collected from the articles page counts in its magazine's row on the magazines page.
@@ -228,14 +228,14 @@ private Q_SLOTS:
         BXMyHuiYeViewController *mine = myMagazines();
         collectFirstOfMyArticles(mine);
         BXCollectRoutine *collect = mine->collectRoutine();
-        QTRY_VERIFY_WITH_TIMEOUT(collect->isOpen() && collect->bxSelect_Magazine(), 10000);
+        QTRY_VERIFY(collect->isOpen() && collect->bxSelect_Magazine());
         const qint64 into = collect->bxSelect_Magazine()->base_id().longLongValue();
         const int had = m_world->magazine(into).value("article_count").toInt();
         tap(collect->picker()->confirmButton());
-        QTRY_COMPARE_WITH_TIMEOUT(m_world->magazine(into).value("article_count").toInt(), had + 1, 10000);
+        QTRY_COMPARE(m_world->magazine(into).value("article_count").toInt(), had + 1);
         QTRY_VERIFY(!collect->isOpen());
         tap(find<UIButton>(mine, "myhuiye_btn_"));
-        QTRY_VERIFY_WITH_TIMEOUT(magazineRowTexts(mine, into).join('|').contains(QStringLiteral("文章 %1").arg(had + 1)), 10000);
+        QTRY_VERIFY(magazineRowTexts(mine, into).join('|').contains(QStringLiteral("文章 %1").arg(had + 1)));
     }
 
     // "我的文章(n)" shows the user's count from the magazines' answer, before its page is visited.
@@ -257,17 +257,17 @@ private Q_SLOTS:
         launch(true);
         const qint64 id = 501;
         BXMyRecommendViewController *list = mySubscriptions();
-        QTRY_VERIFY_WITH_TIMEOUT(rowOf(list->tableView(), id) >= 0, 10000);
+        QTRY_VERIFY(rowOf(list->tableView(), id) >= 0);
         const int r = rowOf(list->tableView(), id);
         auto *row = cell<BXMySubscribeTableCell>(list->tableView(), 0, r);
         QVERIFY(row);
         QCOMPARE(row->subscribeBtn_()->currentTitle(), QString("已订阅"));
         tap(row->listclickBtn_());
         auto *detail = shown<BXMagazineCoverViewController>(4);
-        QTRY_VERIFY_WITH_TIMEOUT(detail->bxMagazineCoverListModel() && find<UIButton>(detail, "actionBtn"), 10000);
+        QTRY_VERIFY(detail->bxMagazineCoverListModel() && find<UIButton>(detail, "actionBtn"));
         QCOMPARE(find<UIButton>(detail, "actionBtn")->currentTitle(), QString("已订阅"));
         tap(find<UIButton>(detail, "actionBtn"));
-        QTRY_COMPARE_WITH_TIMEOUT(find<UIButton>(detail, "actionBtn")->currentTitle(), QString("订阅"), 10000);
+        QTRY_COMPARE(find<UIButton>(detail, "actionBtn")->currentTitle(), QString("订阅"));
         QCOMPARE(m_world->count("SELECT count(*) FROM subscriptions WHERE user = ? AND kind = 'magazine' AND target = ?",
                                 {DevWorld::kMe, id}),
                  0);
@@ -276,9 +276,9 @@ private Q_SLOTS:
         QTRY_COMPARE(cell<BXMySubscribeTableCell>(list->tableView(), 0, rowOf(list->tableView(), id))->subscribeBtn_()->currentTitle(),
                      QString("订阅"));
         tap(cell<BXMySubscribeTableCell>(list->tableView(), 0, rowOf(list->tableView(), id))->subscribeBtn_());
-        QTRY_COMPARE_WITH_TIMEOUT(m_world->count("SELECT count(*) FROM subscriptions WHERE user = ? AND kind = 'magazine'"
-                                                 " AND target = ?", {DevWorld::kMe, id}),
-                                  1, 10000);
+        QTRY_COMPARE(m_world->count("SELECT count(*) FROM subscriptions WHERE user = ? AND kind = 'magazine'"
+                                    " AND target = ?", {DevWorld::kMe, id}),
+                     1);
     }
 
     // Unfollowing a user on their page shows on their row of the following list; an empty
@@ -289,10 +289,10 @@ private Q_SLOTS:
         launch(true);
         selectTab(4);
         auto *me = meTab();
-        QTRY_COMPARE_WITH_TIMEOUT(find<QLabel>(me, "header_interest_")->text(), QString("关注 4"), 10000);
+        QTRY_COMPARE(find<QLabel>(me, "header_interest_")->text(), QString("关注 4"));
         tap(find<UIButton>(me, "header_interest_btn_"));
         auto *list = shown<BXInterestOrFansViewController>(4);
-        QTRY_COMPARE_WITH_TIMEOUT(rowCount(list->tableView()), 4, 10000);
+        QTRY_COMPARE(rowCount(list->tableView()), 4);
         QTRY_VERIFY(!list->tableView()->isRefreshing());
         const qint64 id = 700;
         const int r = rowOf(list->tableView(), id);
@@ -301,10 +301,10 @@ private Q_SLOTS:
         QVERIFY(row->actionBtn_()->isSelected());
         QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(20, row->height() / 2));
         auto *page = shown<BXFangKeMineViewController>(4);
-        QTRY_VERIFY_WITH_TIMEOUT(page->bxMyHomeModel() && page->followButton()->isVisible(), 10000);
+        QTRY_VERIFY(page->bxMyHomeModel() && page->followButton()->isVisible());
         QCOMPARE(page->bxMyHomeModel()->user()->base_id().longLongValue(), id);
         tap(page->followButton());
-        QTRY_COMPARE_WITH_TIMEOUT(page->followButton()->currentTitle(), QString("关注"), 10000);
+        QTRY_COMPARE(page->followButton()->currentTitle(), QString("关注"));
         back(4);
         QTRY_VERIFY(!cell<BXInterestOrFansTableCell>(list->tableView(), 0, rowOf(list->tableView(), id))->actionBtn_()->isSelected());
         QCOMPARE(cell<BXInterestOrFansTableCell>(list->tableView(), 0, rowOf(list->tableView(), id))->actionBtn_()->currentTitle(),
@@ -317,10 +317,10 @@ private Q_SLOTS:
             if (c->actionBtn_()->isSelected())
                 tap(c->actionBtn_());
         }
-        QTRY_COMPARE_WITH_TIMEOUT(m_world->count("SELECT count(*) FROM follows WHERE follower = ?", {DevWorld::kMe}), 0, 10000);
+        QTRY_COMPARE(m_world->count("SELECT count(*) FROM follows WHERE follower = ?", {DevWorld::kMe}), 0);
         const int before = m_server->requestCount("/api.php/my/following");
         list->tableView()->launchRefreshing();
-        QTRY_COMPARE_WITH_TIMEOUT(m_server->requestCount("/api.php/my/following"), before + 1, 10000);
+        QTRY_COMPARE(m_server->requestCount("/api.php/my/following"), before + 1);
         QTRY_VERIFY(!list->tableView()->isRefreshing());
         settle();
         QCOMPARE(rowCount(list->tableView()), 4);
@@ -340,7 +340,7 @@ private Q_SLOTS:
         page->setM_action(BXApiHelper::actionWithRel("user.home", BXApiHelper::defaultBXApiHelper()->bxLunch()->actions()));
         me->BXpushViewController(page);
         page = shown<BXFangKeMineViewController>(4);
-        QTRY_VERIFY_WITH_TIMEOUT(page->bxMyHomeModel() && rowCount(page->tableView()) > 0, 10000);
+        QTRY_VERIFY(page->bxMyHomeModel() && rowCount(page->tableView()) > 0);
         const int rows = rowCount(page->tableView());
         // The user hands their magazines to someone else meanwhile.
         QVERIFY(m_world->exec("UPDATE magazines SET owner = ? WHERE owner = ?", {702, id}));
@@ -349,8 +349,8 @@ private Q_SLOTS:
         page->BXpushViewController(new UIViewController());
         settle();
         back(4);
-        QTRY_COMPARE_WITH_TIMEOUT(m_server->requestCount("/api.php/user/home"), asked + 1, 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(page->bxMyHomeModel() && page->bxMyHomeModel()->magazine_list().isEmpty(), 10000);
+        QTRY_COMPARE(m_server->requestCount("/api.php/user/home"), asked + 1);
+        QTRY_VERIFY(page->bxMyHomeModel() && page->bxMyHomeModel()->magazine_list().isEmpty());
         settle();
         QCOMPARE(rowCount(page->tableView()), rows);
     }
@@ -362,21 +362,21 @@ private Q_SLOTS:
         launch(true);
         selectTab(0);
         auto *home = qobject_cast<BXHomeMainViewController *>(nav(0)->viewControllers().value(0));
-        QTRY_VERIFY_WITH_TIMEOUT(home && home->recommendController(), 10000);
+        QTRY_VERIFY(home && home->recommendController());
         BXRecommendViewController *feed = home->recommendController();
-        QTRY_VERIFY_WITH_TIMEOUT(feed->rows().size() >= 10, 10000);
+        QTRY_VERIFY(feed->rows().size() >= 10);
         QTRY_VERIFY(!feed->tableView()->isRefreshing());
         auto *row = cell<BXHomeRunQuivTableViewCell>(feed->tableView(), 0, 0);
         QVERIFY(row);
         tap(row->findChild<UIButton *>("Article_click_btn_"));
         auto *article = shown<BXWenZhangInfoViewController>(0);
-        QTRY_VERIFY_WITH_TIMEOUT(article->bxArticleDetailModel() && article->bxArticleDetailModel()->article(), 10000);
+        QTRY_VERIFY(article->bxArticleDetailModel() && article->bxArticleDetailModel()->article());
         const qint64 id = article->bxArticleDetailModel()->article()->base_id().longLongValue();
         const QString before = m_world->article(id).value("like_count").toVariant().toString();
         QTRY_COMPARE(cell<BXHomeRunQuivTableViewCell>(feed->tableView(), 0, 0)->findChild<UIButton *>("Article_like_btn_")->currentTitle(),
                      QStringLiteral(" %1").arg(before));
         tap(find<UIButton>(article, "Nav_like_btn_"));
-        QTRY_VERIFY_WITH_TIMEOUT(m_world->article(id).value("like_count").toVariant().toString() != before, 10000);
+        QTRY_VERIFY(m_world->article(id).value("like_count").toVariant().toString() != before);
         const QString after = m_world->article(id).value("like_count").toVariant().toString();
         back(0);
         QTRY_COMPARE(cell<BXHomeRunQuivTableViewCell>(feed->tableView(), 0, 0)->findChild<UIButton *>("Article_like_btn_")->currentTitle(),
@@ -390,7 +390,7 @@ private Q_SLOTS:
         launch(true);
         selectTab(4);
         auto *me = meTab();
-        QTRY_VERIFY_WITH_TIMEOUT(me->bxMyHomeModel(), 10000);
+        QTRY_VERIFY(me->bxMyHomeModel());
         auto *scroll = find<UIScrollView>(me, "MainScrollView_");
         QVERIFY(scroll);
         const double end = scroll->contentSize().height() - scroll->bounds().height();
@@ -401,7 +401,7 @@ private Q_SLOTS:
         tap(find<UIButton>(me, "setting_btn_"));
         auto *settings = shown<BXSettingViewController>(4);
         tap(find<UIButton>(settings, "logOutBtn"));
-        QTRY_COMPARE_WITH_TIMEOUT(top(4), static_cast<UIViewController *>(me), 10000);
+        QTRY_COMPARE(top(4), static_cast<UIViewController *>(me));
         QTRY_VERIFY(!BXCDataHelper::sharedInstance()->account()->active());
         settle();
         auto *login = find<UIButton>(me, "Header_login_btn_");
@@ -418,7 +418,7 @@ private Q_SLOTS:
     {
         launch(true, true, {QStringLiteral("my.subscribe:订阅列表暂时不可用")});
         BXMyRecommendViewController *list = mySubscriptions();
-        QTRY_COMPARE_WITH_TIMEOUT(m_server->requestCount("/api.php/my/subscribe"), 1, 10000);
+        QTRY_COMPARE(m_server->requestCount("/api.php/my/subscribe"), 1);
         QTRY_VERIFY(UI::viewWithTag(list->view(), 2234) && UI::viewWithTag(list->view(), 2234)->isVisibleTo(list->view()));
         QWidget *failed = UI::viewWithTag(list->view(), 2234);
         QVERIFY2(texts(failed).join('|').contains(QStringLiteral("订阅列表暂时不可用")), qPrintable(texts(failed).join('|')));
@@ -426,7 +426,7 @@ private Q_SLOTS:
         QVERIFY(reload && reload->isVisibleTo(list->view()));
         QCOMPARE(reload->currentTitle(), QString("重新载入"));
         tap(reload);
-        QTRY_COMPARE_WITH_TIMEOUT(m_server->requestCount("/api.php/my/subscribe"), 2, 10000);
+        QTRY_COMPARE(m_server->requestCount("/api.php/my/subscribe"), 2);
         QTRY_VERIFY(UI::viewWithTag(list->view(), 2234) && UI::viewWithTag(list->view(), 2234)->isVisibleTo(list->view()));
     }
 };

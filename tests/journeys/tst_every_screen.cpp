@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QScopeGuard>
 #include <functional>
 
 class TestEveryScreen : public QObject, public ShellJourney
@@ -43,12 +44,11 @@ class TestEveryScreen : public QObject, public ShellJourney
         UIViewController *screen = typed;
         [&] {
             QVERIFY(screen);
-            QTRY_VERIFY_WITH_TIMEOUT(!screen->view()->findChildren<UITableView *>().isEmpty(), 10000);
-            QTRY_VERIFY_WITH_TIMEOUT(!listsLoading(screen), 10000);
-            QTRY_VERIFY_WITH_TIMEOUT(!idsHeld(screen, Entity::Magazine).isEmpty() || !idsHeld(screen, Entity::User).isEmpty()
-                                         || !idsHeld(screen, Entity::Special).isEmpty()
-                                         || !idsHeld(screen, Entity::Article).isEmpty(),
-                                     10000);
+            QTRY_VERIFY(!screen->view()->findChildren<UITableView *>().isEmpty());
+            QTRY_VERIFY(!listsLoading(screen));
+            QTRY_VERIFY(!idsHeld(screen, Entity::Magazine).isEmpty() || !idsHeld(screen, Entity::User).isEmpty()
+                            || !idsHeld(screen, Entity::Special).isEmpty()
+                            || !idsHeld(screen, Entity::Article).isEmpty());
         }();
         return typed;
     }
@@ -70,7 +70,7 @@ class TestEveryScreen : public QObject, public ShellJourney
         selectTab(1);
         auto *discovery = qobject_cast<BXDiscoveryViewController *>(top(1));
         QVERIFY(discovery);
-        QTRY_VERIFY_WITH_TIMEOUT(discovery->model(), 10000);
+        QTRY_VERIFY(discovery->model());
         const QList<QPair<int, QString>> more{{8014, QStringLiteral("more specials")},
                                               {8015, QStringLiteral("more users")},
                                               {8016, QStringLiteral("more magazines")}};
@@ -104,7 +104,7 @@ class TestEveryScreen : public QObject, public ShellJourney
                 if (o.tab == tab)
                     here.prepend(o);
             for (const Observer &o : here) {
-                QTRY_COMPARE_WITH_TIMEOUT(top(tab), o.inStack.data(), 5000);
+                QTRY_COMPARE(top(tab), o.inStack.data());
                 settle();
                 if (signedOut && o.accountOnly) {
                     if (&o != &here.last())
@@ -112,14 +112,14 @@ class TestEveryScreen : public QObject, public ShellJourney
                     continue;
                 }
                 // Loads again if it has to, by itself; then every record about the object tells the truth.
-                QTRY_VERIFY2_WITH_TIMEOUT(!listsLoading(o.screen), qPrintable(o.name), 10000);
+                QTRY_VERIFY2(!listsLoading(o.screen), qPrintable(o.name));
                 const auto check = [&] {
                     for (const Held &h : heldBy(o.screen, e, id))
                         if (!true_(h))
                             return false;
                     return true;
                 };
-                QTRY_VERIFY2_WITH_TIMEOUT(check(), qPrintable(QStringLiteral("%1 still shows the old %2").arg(o.name, what)), 10000);
+                QTRY_VERIFY2(check(), qPrintable(QStringLiteral("%1 still shows the old %2").arg(o.name, what)));
                 if (&o != &here.last())
                     back(tab);
             }
@@ -222,15 +222,15 @@ private Q_SLOTS:
         BXWenZhangInfoViewController *above = pushArticle(0, id);
         QVERIFY(below && above && below != above);
         tap(find<UIButton>(above, "Nav_like_btn_"));
-        QTRY_VERIFY_WITH_TIMEOUT(liked(), 10000);
+        QTRY_VERIFY(liked());
         // The answer, not only the world's write, has come.
-        QTRY_VERIFY_WITH_TIMEOUT(find<UIButton>(above, "Nav_like_btn_")->isEnabled(), 10000);
+        QTRY_VERIFY(find<UIButton>(above, "Nav_like_btn_")->isEnabled());
         back(0);
         QCOMPARE(top(0), static_cast<UIViewController *>(below));
         QCOMPARE(below->bxArticleDetailModel()->article()->is_like().intValue(), 1);
         QTRY_VERIFY(find<UIButton>(below, "Nav_like_btn_")->isEnabled());
         tap(find<UIButton>(below, "Nav_like_btn_"));
-        QTRY_VERIFY_WITH_TIMEOUT(!liked(), 10000);
+        QTRY_VERIFY(!liked());
         QCOMPARE(m_server->requestCount(QStringLiteral("/api.php/article/like")), 1);
     }
 
@@ -243,7 +243,7 @@ private Q_SLOTS:
         selectTab(1);
         auto *discovery = qobject_cast<BXDiscoveryViewController *>(top(1));
         QVERIFY(discovery);
-        QTRY_VERIFY_WITH_TIMEOUT(discovery->model(), 10000);
+        QTRY_VERIFY(discovery->model());
         discovery->clickMoreBtn(8016);
         auto *list = waitLoaded(shown<BXSpecialListController>(1));
         qint64 id = 0;
@@ -257,9 +257,8 @@ private Q_SLOTS:
         signIn();
         selectTab(1);
         QCOMPARE(top(1), static_cast<UIViewController *>(list));
-        QTRY_VERIFY_WITH_TIMEOUT(!heldBy(list, Entity::Magazine, id).isEmpty()
-                                     && heldBy(list, Entity::Magazine, id).first().record->fieldNumber("is_subscribed").intValue() == 1,
-                                 10000);
+        QTRY_VERIFY(!heldBy(list, Entity::Magazine, id).isEmpty()
+                        && heldBy(list, Entity::Magazine, id).first().record->fieldNumber("is_subscribed").intValue() == 1);
     }
 
     // Search results show a magazine's new title once it was edited elsewhere.
@@ -275,7 +274,7 @@ private Q_SLOTS:
         qobject_cast<BXCustomViewController *>(top(1))->BXpushViewController(search);
         shown<BXSearchViewController>(1);
         tap(find<UIButton>(search, "huiye_btn_"));
-        QTRY_VERIFY_WITH_TIMEOUT(!heldBy(search, Entity::Magazine, id).isEmpty(), 10000);
+        QTRY_VERIFY(!heldBy(search, Entity::Magazine, id).isEmpty());
         // Edited from its detail, opened over the results.
         BXMagazineCoverViewController *detail = pushMagazine(1, id);
         const QString title = QStringLiteral("新的名字");
@@ -295,15 +294,21 @@ private Q_SLOTS:
         launch(true);
         selectTab(1);
         auto *discovery = qobject_cast<BXDiscoveryViewController *>(top(1));
-        QTRY_VERIFY_WITH_TIMEOUT(discovery && discovery->model(), 10000);
+        QTRY_VERIFY(discovery && discovery->model());
         const QString path = QStringLiteral("/api.php/discovery/user");
         m_server->failFirst(path, 1, TestReply::hang());
+        // The request's own time-outs lie past the wait: only leaving can end it.
+        HttpClient::setTimeoutMs(10 * QuivTest::kWaitMs);
+        HttpClient::setDeadlineMs(10 * QuivTest::kWaitMs);
+        const auto restore = qScopeGuard([] {
+            HttpClient::setTimeoutMs(0);
+            HttpClient::setDeadlineMs(0);
+        });
         discovery->clickMoreBtn(8015);
         shown<BXSpecialListController>(1);
-        QTRY_VERIFY_WITH_TIMEOUT(inFlight(path) == 1, 10000);
+        QTRY_VERIFY(inFlight(path) == 1);
         back(1);
-        // Well before the request's own 10 s idle time-out.
-        QTRY_COMPARE_WITH_TIMEOUT(inFlight(path), 0, 3000);
+        QTRY_COMPARE(inFlight(path), 0);
     }
 
     // Rows: the writes. Columns: every open screen that holds the written record. A screen that

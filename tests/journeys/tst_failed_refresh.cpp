@@ -111,8 +111,8 @@ private Q_SLOTS:
         UIViewController *screen = openList(list, &rel);
         QVERIFY(screen);
         UIPullingTableView *table = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((table = listOf(screen)) && !listsLoading(screen), 15000);
-        QTRY_VERIFY_WITH_TIMEOUT(UIProgressHUD::visibleHUDs().isEmpty(), 15000);
+        QTRY_VERIFY((table = listOf(screen)) && !listsLoading(screen));
+        QTRY_VERIFY(UIProgressHUD::visibleHUDs().isEmpty());
         const QStringList rows = rowIds(table);
         // The message centre shows one of its two lists.
         if (rel == QLatin1String("my.message_sys") && table != static_cast<BXMessageViewController *>(screen)->systemTable())
@@ -130,12 +130,11 @@ private Q_SLOTS:
         QTest::keyClick(table, Qt::Key_F5);
         if (m_server->requestCount(path) == asked)
             table->launchRefreshing();
-        QTRY_VERIFY2_WITH_TIMEOUT(m_server->requestCount(path) > asked && !listsLoading(screen),
-                                  qPrintable(QStringLiteral("%1 asked %2 → %3, refreshing %4, held %5")
-                                                 .arg(path).arg(asked).arg(m_server->requestCount(path))
-                                                 .arg(table->isRefreshing()).arg(table->isPictureHeld())),
-                                  15000);
-        QTRY_VERIFY2_WITH_TIMEOUT(!hudText().isEmpty(), "the failed refresh is not said", 5000);
+        QTRY_VERIFY2(m_server->requestCount(path) > asked && !listsLoading(screen),
+                     qPrintable(QStringLiteral("%1 asked %2 → %3, refreshing %4, held %5")
+                                    .arg(path).arg(asked).arg(m_server->requestCount(path))
+                                    .arg(table->isRefreshing()).arg(table->isPictureHeld())));
+        QTRY_VERIFY2(!hudText().isEmpty(), "the failed refresh is not said");
         if (refused)
             QCOMPARE(hudText(), kRefusal);
         QCOMPARE(rowIds(table), rows);
@@ -160,12 +159,12 @@ private Q_SLOTS:
         m_server->holdAnswers([path](const TestRequest &r) { return r.path == path; });
         const int asked = m_server->requestCount(path);
         write("magazine.edit", {{"id", id}, {"title", renamed}, {"description", QStringLiteral("简介")}});
-        QTRY_COMPARE_WITH_TIMEOUT(m_server->requestCount(path), asked + 1, 15000);
+        QTRY_COMPARE(m_server->requestCount(path), asked + 1);
         settle();
         QCOMPARE(bar->text(), renamed);
         m_server->holdAnswers({});
         m_server->releaseAllHeld();
-        QTRY_VERIFY_WITH_TIMEOUT(inFlight(path) == 0, 15000);
+        QTRY_VERIFY(inFlight(path) == 0);
         settle();
         QCOMPARE(bar->text(), renamed);
     }

@@ -93,8 +93,8 @@ class TestFreshReads : public QObject, public ShellJourney
 
     static void waitListsIn(UIViewController *screen)
     {
-        QTRY_VERIFY_WITH_TIMEOUT(!screen->view()->findChildren<UITableView *>().isEmpty(), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(!listsLoading(screen), 10000);
+        QTRY_VERIFY(!screen->view()->findChildren<UITableView *>().isEmpty());
+        QTRY_VERIFY(!listsLoading(screen));
     }
 
     // The discovery tab's list of magazines, once its rows are in.
@@ -102,7 +102,7 @@ class TestFreshReads : public QObject, public ShellJourney
     {
         selectTab(1);
         auto *discovery = qobject_cast<BXDiscoveryViewController *>(top(1));
-        [&] { QTRY_VERIFY_WITH_TIMEOUT(discovery && discovery->model(), 10000); }();
+        [&] { QTRY_VERIFY(discovery && discovery->model()); }();
         if (!discovery || !discovery->model())
             return nullptr;
         discovery->clickMoreBtn(8016);
@@ -122,7 +122,7 @@ class TestFreshReads : public QObject, public ShellJourney
             r.open = [] {
                 selectTab(3);
                 auto *mine = qobject_cast<BXMyHuiYeViewController *>(top(3));
-                [&] { QTRY_VERIFY_WITH_TIMEOUT(mine && mine->bxMymagazine(), 10000); }();
+                [&] { QTRY_VERIFY(mine && mine->bxMymagazine()); }();
                 return static_cast<UIViewController *>(mine);
             };
             r.write = [this] {
@@ -189,7 +189,7 @@ class TestFreshReads : public QObject, public ShellJourney
                 detail->setAction(launchAction("special.detail"));
                 detail->setBase_id(special);
                 detail = pushed(1, detail);
-                [&] { QTRY_VERIFY_WITH_TIMEOUT(detail->detailsModel(), 10000); }();
+                [&] { QTRY_VERIFY(detail->detailsModel()); }();
                 return static_cast<UIViewController *>(detail);
             };
             r.write = [this, special] {
@@ -252,7 +252,7 @@ class TestFreshReads : public QObject, public ShellJourney
                 comments->setM_action(withQuery("article.comments", QStringLiteral("id=%1").arg(article)));
                 comments->setParams({{"id", QString::number(article)}});
                 comments = pushed(0, comments);
-                [&] { QTRY_VERIFY_WITH_TIMEOUT(comments->commentsModel(), 10000); }();
+                [&] { QTRY_VERIFY(comments->commentsModel()); }();
                 return static_cast<UIViewController *>(comments);
             };
             r.write = [this, article] { this->write("article.comment_add", {{"id", article}, {"content", QStringLiteral("楼上说得对")}}); };
@@ -301,10 +301,10 @@ class TestFreshReads : public QObject, public ShellJourney
         HttpClient::setDeadlineMs(3000);
         tap(button);
         // It goes once it is kept (a moment later, off the event loop's way).
-        QTRY_COMPARE_WITH_TIMEOUT(m_server->requestCount(pathOf(rel)) > before || inFlight(pathOf(rel)) > 0, true, 10000);
+        QTRY_COMPARE(m_server->requestCount(pathOf(rel)) > before || inFlight(pathOf(rel)) > 0, true);
         HttpClient::setDeadlineMs(0);
         // Its deadline passes.
-        QTRY_COMPARE_WITH_TIMEOUT(inFlight(pathOf(rel)), 0, 20000);
+        QTRY_COMPARE(inFlight(pathOf(rel)), 0);
         if (kept)
             DevService::holdAnswers(*m_world, rel, 0);
     }
@@ -360,18 +360,18 @@ private Q_SLOTS:
             const int before = m_server->requestCount(readPath);
             DevService::holdAnswers(*m_world, r.read, kHold);
             reloadByUser(screen, r.tab);
-            QTRY_VERIFY_WITH_TIMEOUT(m_server->requestCount(readPath) > before && inFlight(readPath) > 0, 10000);
+            QTRY_VERIFY(m_server->requestCount(readPath) > before && inFlight(readPath) > 0);
             r.write();
             // The answer asked before the write lands after it.
-            QTRY_COMPARE_WITH_TIMEOUT(inFlight(readPath), 0, 15000);
+            QTRY_COMPARE(inFlight(readPath), 0);
             DevService::holdAnswers(*m_world, r.read, 0);
         } else {
             r.write();
         }
         QCOMPARE(top(r.tab), screen.data());
-        QTRY_VERIFY2_WITH_TIMEOUT(r.shows(screen) && !listsLoading(screen), qPrintable(write + " does not show"), 15000);
+        QTRY_VERIFY2(r.shows(screen) && !listsLoading(screen), qPrintable(write + " does not show"));
         // And it stays so once every answer on its way has landed.
-        QTRY_COMPARE_WITH_TIMEOUT(inFlight(readPath), 0, 15000);
+        QTRY_COMPARE(inFlight(readPath), 0);
         settle();
         QVERIFY(r.shows(screen));
     }
@@ -395,11 +395,11 @@ private Q_SLOTS:
         const QString readPath = pathOf("discovery.magazine");
         DevService::holdAnswers(*m_world, "discovery.magazine", kHold);
         QTest::keyClick(list->view(), Qt::Key_F5);
-        QTRY_VERIFY_WITH_TIMEOUT(inFlight(readPath) > 0, 10000);
+        QTRY_VERIFY(inFlight(readPath) > 0);
         write("magazine.unsubscribe", {{"id", id}});
-        QTRY_COMPARE_WITH_TIMEOUT(inFlight(readPath), 0, 15000);
+        QTRY_COMPARE(inFlight(readPath), 0);
         DevService::holdAnswers(*m_world, "discovery.magazine", 0);
-        QTRY_VERIFY_WITH_TIMEOUT(!listsLoading(list), 10000);
+        QTRY_VERIFY(!listsLoading(list));
         settle();
         const QList<Held> held = heldBy(list, Entity::Magazine, id);
         QVERIFY(!held.isEmpty());
@@ -431,8 +431,8 @@ private Q_SLOTS:
         if (const QString shot = qEnvironmentVariable("QUIV_SHOT"); !shot.isEmpty())
             AppDelegate::shared()->window()->grab().save(shot);
         tap(toggle);
-        QTRY_VERIFY_WITH_TIMEOUT(m_world->count("SELECT count(*) FROM subscriptions WHERE user = ? AND kind = 'magazine'"
-                                                " AND target = ?", {me(), id}) == 1, 10000);
+        QTRY_VERIFY(m_world->count("SELECT count(*) FROM subscriptions WHERE user = ? AND kind = 'magazine'"
+                                   " AND target = ?", {me(), id}) == 1);
         QCOMPARE(m_server->requestCount(pathOf("magazine.unsubscribe")), unsubscribes);
     }
 
@@ -445,7 +445,7 @@ private Q_SLOTS:
         f_segment(home, 1);
         BXChannelViewController *feed = home->channelController();
         QVERIFY(feed);
-        QTRY_VERIFY_WITH_TIMEOUT(!idsHeld(feed, Entity::Article).isEmpty() && !listsLoading(feed), 10000);
+        QTRY_VERIFY(!idsHeld(feed, Entity::Article).isEmpty() && !listsLoading(feed));
         qint64 id = 0;
         for (qint64 a : idsHeld(feed, Entity::Article))
             if (!id && !m_world->count("SELECT count(*) FROM likes WHERE user = ? AND article = ?", {me(), a}))
@@ -457,11 +457,11 @@ private Q_SLOTS:
         UIPullingTableView *table = feed->view()->findChild<UIPullingTableView *>();
         QVERIFY(table);
         table->launchRefreshing();
-        QTRY_VERIFY_WITH_TIMEOUT(inFlight(readPath) > 0, 10000);
+        QTRY_VERIFY(inFlight(readPath) > 0);
         write("article.like", {{"id", id}});
-        QTRY_COMPARE_WITH_TIMEOUT(inFlight(readPath), 0, 15000);
+        QTRY_COMPARE(inFlight(readPath), 0);
         DevService::holdAnswers(*m_world, "home.category_article", 0);
-        QTRY_VERIFY_WITH_TIMEOUT(!listsLoading(feed), 10000);
+        QTRY_VERIFY(!listsLoading(feed));
         settle();
         const QList<Held> held = heldBy(feed, Entity::Article, id);
         QVERIFY(!held.isEmpty());
@@ -482,14 +482,14 @@ private Q_SLOTS:
         auto *feed = home->recommendController();
         UIPullingTableView *table = feed->view()->findChild<UIPullingTableView *>();
         QVERIFY(table && UI::isVisibleInTree(table));
-        QTRY_VERIFY_WITH_TIMEOUT(!idsHeld(feed, Entity::Article).isEmpty() && !listsLoading(feed), 10000);
+        QTRY_VERIFY(!idsHeld(feed, Entity::Article).isEmpty() && !listsLoading(feed));
         const QString readPath = pathOf("home.home");
         // Two more pages, as the wheel brings them at the end of the list.
         for (int page = 2; page <= 3; ++page) {
             const int asked = m_server->requestCount(readPath);
             table->setContentOffset(QPointF(0, table->maximumOffset().y()), false);
             table->launchLoadingMore();
-            QTRY_VERIFY_WITH_TIMEOUT(m_server->requestCount(readPath) > asked && !listsLoading(feed), 10000);
+            QTRY_VERIFY(m_server->requestCount(readPath) > asked && !listsLoading(feed));
             settle();
         }
         const int rowsBefore = PullingTable(table).getDataAryInSection(0)->count();
@@ -520,8 +520,8 @@ private Q_SLOTS:
         const int asked = m_server->requestCount(readPath);
         signIn();
         QCOMPARE(top(0), static_cast<UIViewController *>(home));
-        QTRY_VERIFY_WITH_TIMEOUT(m_server->requestCount(readPath) > asked, 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(!listsLoading(feed) && inFlight(readPath) == 0, 10000);
+        QTRY_VERIFY(m_server->requestCount(readPath) > asked);
+        QTRY_VERIFY(!listsLoading(feed) && inFlight(readPath) == 0);
         settle();
         // The later pages the user had are still there (come again, or kept where a page could not come).
         QVERIFY2(PullingTable(table).getDataAryInSection(0)->count() > 10,
@@ -556,7 +556,7 @@ private Q_SLOTS:
         auto *article = new BXWenZhangInfoViewController();
         article->setParams({{QStringLiteral("id"), QString::number(id)}});
         article = pushed(0, article);
-        QTRY_VERIFY_WITH_TIMEOUT(article->bxArticleDetailModel(), 10000);
+        QTRY_VERIFY(article->bxArticleDetailModel());
         settle();
         auto detail = [&] { return article->bxArticleDetailModel(); };
         if (write == "magazine.edit") {
@@ -579,7 +579,7 @@ private Q_SLOTS:
             auto *above = new BXWenZhangInfoViewController();
             above->setParams({{QStringLiteral("id"), QString::number(id)}});
             above = pushed(0, above);
-            QTRY_VERIFY_WITH_TIMEOUT(above->bxArticleDetailModel(), 10000);
+            QTRY_VERIFY(above->bxArticleDetailModel());
             this->write("article.recommend", {{"id", id}});
             back(0);
             QCOMPARE(top(0), static_cast<UIViewController *>(article));
@@ -598,14 +598,14 @@ private Q_SLOTS:
             auto *settings = shown<BXSettingViewController>(4);
             QTRY_VERIFY(find<UIButton>(settings, "logOutBtn"));
             tap(find<UIButton>(settings, "logOutBtn"));
-            QTRY_COMPARE_WITH_TIMEOUT(top(4), static_cast<UIViewController *>(meTab), 10000);
+            QTRY_COMPARE(top(4), static_cast<UIViewController *>(meTab));
             QVERIFY(!BXCDataHelper::sharedInstance()->account()->active());
             HttpClient::setDeadlineMs(3000);
             selectTab(0);
             HttpClient::setDeadlineMs(0);
             QCOMPARE(top(0), static_cast<UIViewController *>(article));
-            QTRY_VERIFY_WITH_TIMEOUT(readsOf("article.detail", id) > reads || inFlight(pathOf("article.detail")) > 0, 10000);
-            QTRY_COMPARE_WITH_TIMEOUT(inFlight(pathOf("article.detail")), 0, 20000);
+            QTRY_VERIFY(readsOf("article.detail", id) > reads || inFlight(pathOf("article.detail")) > 0);
+            QTRY_COMPARE(inFlight(pathOf("article.detail")), 0);
             DevService::holdAnswers(*m_world, "article.detail", 0);
             QTRY_VERIFY(heart->isEnabled() && heart->image().toImage() != liked);
             QCOMPARE(detail()->article()->is_like().intValue(), 0);
@@ -614,11 +614,11 @@ private Q_SLOTS:
             signIn();
             selectTab(0);
             QCOMPARE(top(0), static_cast<UIViewController *>(article));
-            QTRY_COMPARE_WITH_TIMEOUT(detail()->article()->is_like().intValue(), 1, 10000);
+            QTRY_COMPARE(detail()->article()->is_like().intValue(), 1);
             // Its heart now takes the like back.
             QTRY_VERIFY(find<UIButton>(article, "Nav_like_btn_")->isEnabled());
             tap(find<UIButton>(article, "Nav_like_btn_"));
-            QTRY_VERIFY_WITH_TIMEOUT(!m_world->count("SELECT count(*) FROM likes WHERE user = ? AND article = ?", {me(), id}), 10000);
+            QTRY_VERIFY(!m_world->count("SELECT count(*) FROM likes WHERE user = ? AND article = ?", {me(), id}));
             QCOMPARE(m_server->requestCount(pathOf("article.like")), 0);
         }
     }
@@ -646,7 +646,7 @@ private Q_SLOTS:
             auto *article = new BXWenZhangInfoViewController();
             article->setParams({{QStringLiteral("id"), QString::number(id)}});
             article = pushed(0, article);
-            QTRY_VERIFY_WITH_TIMEOUT(article->bxArticleDetailModel() && find<UIButton>(article, "Nav_like_btn_")->isEnabled(), 10000);
+            QTRY_VERIFY(article->bxArticleDetailModel() && find<UIButton>(article, "Nav_like_btn_")->isEnabled());
             auto *heart = find<UIButton>(article, "Nav_like_btn_");
             const QImage liked = UIImage::named(QStringLiteral("icon_article_like_h")).toImage();
             QVERIFY(heart->image().toImage() != liked);
@@ -654,12 +654,12 @@ private Q_SLOTS:
             tapWithNoAnswer(heart, "article.like");
             QVERIFY(m_world->count("SELECT count(*) FROM likes WHERE user = ? AND article = ?", {me(), id}));
             // The screen asks again, and its heart shows what the service holds.
-            QTRY_VERIFY_WITH_TIMEOUT(readsOf("article.detail", id) > reads, 10000);
-            QTRY_VERIFY_WITH_TIMEOUT(heart->isEnabled() && heart->image().toImage() == liked, 10000);
+            QTRY_VERIFY(readsOf("article.detail", id) > reads);
+            QTRY_VERIFY(heart->isEnabled() && heart->image().toImage() == liked);
             QCOMPARE(article->bxArticleDetailModel()->article()->is_like().intValue(), 1);
             // The next tap takes the like back.
             tap(heart);
-            QTRY_VERIFY_WITH_TIMEOUT(!m_world->count("SELECT count(*) FROM likes WHERE user = ? AND article = ?", {me(), id}), 10000);
+            QTRY_VERIFY(!m_world->count("SELECT count(*) FROM likes WHERE user = ? AND article = ?", {me(), id}));
             QCOMPARE(m_server->requestCount(pathOf("article.like")), 1);
             QCOMPARE(m_server->requestCount(pathOf("article.unlike")), 1);
             QTRY_VERIFY(heart->isEnabled() && heart->image().toImage() != liked);
@@ -672,18 +672,18 @@ private Q_SLOTS:
             page->setBxUser(BXUser::fromJson(QJsonObject{{"id", user}}));
             page->setM_action(launchAction("user.home"));
             page = pushed(0, page);
-            QTRY_VERIFY_WITH_TIMEOUT(page->bxMyHomeModel() && page->followButton()->isVisible(), 10000);
-            QTRY_VERIFY_WITH_TIMEOUT(!page->loadingCover(), 10000);
+            QTRY_VERIFY(page->bxMyHomeModel() && page->followButton()->isVisible());
+            QTRY_VERIFY(!page->loadingCover());
             QCOMPARE(page->followButton()->title(), QStringLiteral("关注"));
             const int reads = readsOf("user.home", user);
             tapWithNoAnswer(page->followButton(), "user.follow");
             QVERIFY(follows(me(), user));
             const QString following = follows(user, me()) ? QStringLiteral("相互关注") : QStringLiteral("已关注");
-            QTRY_VERIFY_WITH_TIMEOUT(readsOf("user.home", user) > reads, 10000);
-            QTRY_COMPARE_WITH_TIMEOUT(page->followButton()->title(), following, 10000);
-            QTRY_VERIFY_WITH_TIMEOUT(!page->loadingCover(), 10000);
+            QTRY_VERIFY(readsOf("user.home", user) > reads);
+            QTRY_COMPARE(page->followButton()->title(), following);
+            QTRY_VERIFY(!page->loadingCover());
             tap(page->followButton());
-            QTRY_VERIFY_WITH_TIMEOUT(!follows(me(), user), 10000);
+            QTRY_VERIFY(!follows(me(), user));
             QCOMPARE(m_server->requestCount(pathOf("user.follow")), 1);
             QCOMPARE(m_server->requestCount(pathOf("user.unfollow")), 1);
             QTRY_COMPARE(page->followButton()->title(), QStringLiteral("关注"));
@@ -703,11 +703,11 @@ private Q_SLOTS:
         auto *article = new BXWenZhangInfoViewController();
         article->setParams({{QStringLiteral("id"), QString::number(id)}});
         article = pushed(0, article);
-        QTRY_VERIFY_WITH_TIMEOUT(article->bxArticleDetailModel(), 10000);
+        QTRY_VERIFY(article->bxArticleDetailModel());
         tap(find<UIButton>(article, "Nav_dianzan_btn_"));
         auto *comments = shown<BXWenZhangCommentViewController>(0);
         UIPullingTableView *list = comments->tableView();
-        QTRY_VERIFY_WITH_TIMEOUT(comments->commentsModel() && !listsLoading(comments), 10000);
+        QTRY_VERIFY(comments->commentsModel() && !listsLoading(comments));
         settle();
         QVERIFY(list->maximumOffset().y() > list->minimumOffset().y() + 100); // longer than the view
         QCOMPARE(list->contentOffset().y(), list->minimumOffset().y());
@@ -718,7 +718,7 @@ private Q_SLOTS:
         const int reads = readsOf("article.comments", id);
         tapWithNoAnswer(find<UIButton>(comments, "btnSubmitCommemt_"), "article.comment_add");
         QCOMPARE(m_world->count("SELECT count(*) FROM comments WHERE article = ? AND content = ?", {id, words}), 1);
-        QTRY_VERIFY_WITH_TIMEOUT(readsOf("article.comments", id) > reads && !listsLoading(comments), 10000);
+        QTRY_VERIFY(readsOf("article.comments", id) > reads && !listsLoading(comments));
         settle();
         const BXModelAryPtr rows = PullingTable(list).getDataAryInSectionTag(QStringLiteral("1"));
         QVERIFY(rows && rows->count() > 1);
@@ -750,7 +750,7 @@ private Q_SLOTS:
         BXMagazineCoverViewController *detail = pushMagazine(0, magazine);
         tap(find<UIButton>(detail, "actionBtn"));
         auto *editor = shown<BXFoundMainViewController>(0);
-        QTRY_VERIFY_WITH_TIMEOUT(editor->bxMagazineCreate(), 10000);
+        QTRY_VERIFY(editor->bxMagazineCreate());
         settle();
         // The service takes at most 20 characters.
         const QString name = outcome == "refused" ? QStringLiteral("一个名字长到服务不肯收下的荟页一个名字长到服务不肯收下")
@@ -761,19 +761,18 @@ private Q_SLOTS:
         auto *save = find<UIButton>(editor, "saveButton");
         if (outcome == "refused") {
             tap(save);
-            QTRY_VERIFY_WITH_TIMEOUT(m_server->requestCount(pathOf("magazine.edit")) == 1 && inFlight(pathOf("magazine.edit")) == 0, 10000);
+            QTRY_VERIFY(m_server->requestCount(pathOf("magazine.edit")) == 1 && inFlight(pathOf("magazine.edit")) == 0);
         } else {
             tapWithNoAnswer(save, "magazine.edit", outcome == "kept");
-            QTRY_VERIFY_WITH_TIMEOUT(m_server->requestCount(pathOf("magazine.edit_config")) > reads
-                                         && inFlight(pathOf("magazine.edit_config")) == 0,
-                                     10000);
+            QTRY_VERIFY(m_server->requestCount(pathOf("magazine.edit_config")) > reads
+                            && inFlight(pathOf("magazine.edit_config")) == 0);
         }
         settle();
         QCOMPARE(m_world->magazine(magazine).value("title").toString(), outcome == "kept" ? name : oldName);
         QCOMPARE(m_server->requestCount(pathOf("magazine.edit")), 1);
         if (outcome == "kept") {
             // The service holds the form: the editor closes as after its answer, asking nothing.
-            QTRY_COMPARE_WITH_TIMEOUT(top(0), static_cast<UIViewController *>(detail), 10000);
+            QTRY_COMPARE(top(0), static_cast<UIViewController *>(detail));
             QVERIFY(!UIAlertView::topAlert());
             QCOMPARE(m_server->requestCount(pathOf("magazine.edit")), 1);
             return;
@@ -824,7 +823,7 @@ private Q_SLOTS:
             auto *article = new BXWenZhangInfoViewController();
             article->setParams({{QStringLiteral("id"), QString::number(id)}});
             article = pushed(0, article);
-            QTRY_VERIFY_WITH_TIMEOUT(article->bxArticleDetailModel() && find<UIButton>(article, "Nav_like_btn_")->isEnabled(), 10000);
+            QTRY_VERIFY(article->bxArticleDetailModel() && find<UIButton>(article, "Nav_like_btn_")->isEnabled());
             const QImage liked = UIImage::named(QStringLiteral("icon_article_like_h")).toImage();
             button = [article] { return find<UIButton>(article, "Nav_like_btn_"); };
             write = "article.like", opposite = "article.unlike", read = "article.detail";
@@ -844,7 +843,7 @@ private Q_SLOTS:
                 detail->setParams({{QStringLiteral("id"), QString::number(id)}});
                 detail->setMagazineListType(1);
                 detail = pushed(0, detail);
-                QTRY_VERIFY_WITH_TIMEOUT(detail->bxMagazineCoverListModel() && find<UIButton>(detail, "actionBtn"), 10000);
+                QTRY_VERIFY(detail->bxMagazineCoverListModel() && find<UIButton>(detail, "actionBtn"));
                 button = [detail] { return find<UIButton>(detail, "actionBtn"); };
                 read = "magazine.detail";
             } else {
@@ -874,7 +873,7 @@ private Q_SLOTS:
             page->setBxUser(BXUser::fromJson(QJsonObject{{"id", user}}));
             page->setM_action(launchAction("user.home"));
             page = pushed(0, page);
-            QTRY_VERIFY_WITH_TIMEOUT(page->bxMyHomeModel() && page->followButton()->isVisible() && !page->loadingCover(), 10000);
+            QTRY_VERIFY(page->bxMyHomeModel() && page->followButton()->isVisible() && !page->loadingCover());
             button = [page] { return page->followButton(); };
             write = "user.follow", opposite = "user.unfollow", read = "user.home";
             showsWritten = [page] { return page->followButton()->title() != QStringLiteral("关注"); };
@@ -897,19 +896,19 @@ private Q_SLOTS:
         HttpClient::setDeadlineMs(2000);
         const int readsBefore = m_server->requestCount(readPath);
         tap(button());
-        QTRY_VERIFY_WITH_TIMEOUT(m_server->requestCount(pathOf(write)) == 1 && madeInWorld(), 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(inFlight(pathOf(write)), 0, 20000);
+        QTRY_VERIFY(m_server->requestCount(pathOf(write)) == 1 && madeInWorld());
+        QTRY_COMPARE(inFlight(pathOf(write)), 0);
         DevService::holdAnswers(*m_world, write, 0);
 
         // Its re-read is asked and fails.
-        QTRY_VERIFY_WITH_TIMEOUT(m_server->requestCount(readPath) > readsBefore, 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(inFlight(readPath), 0, 20000);
+        QTRY_VERIFY(m_server->requestCount(readPath) > readsBefore);
+        QTRY_COMPARE(inFlight(readPath), 0);
         // A tap asks the service again; it writes nothing.
         const int readsBeforeTap = m_server->requestCount(readPath);
-        QTRY_VERIFY_WITH_TIMEOUT(button()->isEnabled(), 10000);
+        QTRY_VERIFY(button()->isEnabled());
         tap(button());
-        QTRY_VERIFY_WITH_TIMEOUT(m_server->requestCount(readPath) > readsBeforeTap, 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(inFlight(readPath), 0, 20000);
+        QTRY_VERIFY(m_server->requestCount(readPath) > readsBeforeTap);
+        QTRY_COMPARE(inFlight(readPath), 0);
         QCOMPARE(m_server->requestCount(pathOf(write)), 1);
         QCOMPARE(m_server->requestCount(pathOf(opposite)), 0);
         // All along the control shows that its state is not known.
@@ -920,13 +919,13 @@ private Q_SLOTS:
         m_server->failFirst(readPath, 0);
         DevService::holdAnswers(*m_world, read, 0);
         HttpClient::setDeadlineMs(0);
-        QTRY_VERIFY_WITH_TIMEOUT(!waits() && showsWritten(), 60000);
+        QTRY_VERIFY(!waits() && showsWritten());
         QVERIFY(m_server->requestCount(readPath) > readsBeforeAnswer);
         // The next tap sends the opposite write.
-        QTRY_VERIFY_WITH_TIMEOUT(button()->isEnabled(), 10000);
+        QTRY_VERIFY(button()->isEnabled());
         tap(button());
-        QTRY_VERIFY_WITH_TIMEOUT(!madeInWorld(), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(!showsWritten() && !waits(), 10000);
+        QTRY_VERIFY(!madeInWorld());
+        QTRY_VERIFY(!showsWritten() && !waits());
         QCOMPARE(m_server->requestCount(pathOf(write)), 1);
         QCOMPARE(m_server->requestCount(pathOf(opposite)), 1);
     }
@@ -941,8 +940,8 @@ private Q_SLOTS:
         UserDefaults::standard().setObject(BuildTree::source("tools/devserver/fixtures/contacts.vcf"), "AddressBookFile");
         homeScreen();
         auto *friends = pushed(0, new BXAddFriendViewController());
-        QTRY_VERIFY_WITH_TIMEOUT(!friends->sectionDic().isEmpty(), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(!friends->loadingCover() && !listsLoading(friends), 10000);
+        QTRY_VERIFY(!friends->sectionDic().isEmpty());
+        QTRY_VERIFY(!friends->loadingCover() && !listsLoading(friends));
         // The account follows a friend of the address book.
         qint64 id = 0;
         for (const auto &section : friends->sectionDic())
@@ -961,15 +960,13 @@ private Q_SLOTS:
                             out << row->actionButton()->title();
             return out;
         };
-        QTRY_VERIFY_WITH_TIMEOUT(followStates().contains(QStringLiteral("已关注")) || followStates().contains(QStringLiteral("相互关注")),
-                                 10000);
+        QTRY_VERIFY(followStates().contains(QStringLiteral("已关注")) || followStates().contains(QStringLiteral("相互关注")));
         const int uploads = m_server->requestCount(pathOf("contacts.check_data"));
         signOut();
         QCOMPARE(top(0), static_cast<UIViewController *>(friends));
         // Asked again for the guest, and refused.
-        QTRY_VERIFY_WITH_TIMEOUT(m_server->requestCount(pathOf("contacts.check_data")) > uploads, 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(!friends->loadingCover() && !listsLoading(friends) && inFlight(pathOf("contacts.check_data")) == 0,
-                                 10000);
+        QTRY_VERIFY(m_server->requestCount(pathOf("contacts.check_data")) > uploads);
+        QTRY_VERIFY(!friends->loadingCover() && !listsLoading(friends) && inFlight(pathOf("contacts.check_data")) == 0);
         settle();
         auto *empty = friends->view()->findChild<QWidget *>(QStringLiteral("listNullView"));
         QVERIFY(empty && UI::isVisibleInTree(empty));
@@ -1006,7 +1003,7 @@ private Q_SLOTS:
             this->write("magazine.delete", {{"id", id}});
             selectTab(4);
             QCOMPARE(top(4), static_cast<UIViewController *>(meTab));
-            QTRY_VERIFY_WITH_TIMEOUT(m_server->requestCount(pathOf("my.home")) > reads && inFlight(pathOf("my.home")) == 0, 10000);
+            QTRY_VERIFY(m_server->requestCount(pathOf("my.home")) > reads && inFlight(pathOf("my.home")) == 0);
             settle();
             QCOMPARE(m_server->requestCount(pathOf("my.home")), reads + 1);
             return;
@@ -1020,27 +1017,26 @@ private Q_SLOTS:
         auto *article = new BXWenZhangInfoViewController();
         article->setParams({{QStringLiteral("id"), QString::number(id)}});
         article = pushed(0, article);
-        QTRY_VERIFY_WITH_TIMEOUT(article->bxArticleDetailModel(), 10000);
+        QTRY_VERIFY(article->bxArticleDetailModel());
         auto *origin = find<UILabel>(article, "Header_WenZhang_label_");
         const QString oldTitle = m_world->magazine(magazine).value("title").toString();
         QTRY_VERIFY(origin->text().contains(oldTitle));
         tap(find<UIButton>(article, "Header_huiye_click_btn_"));
         auto *detail = shown<BXMagazineCoverViewController>(0);
-        QTRY_VERIFY_WITH_TIMEOUT(detail->bxMagazineCoverListModel() && !listsLoading(detail), 10000);
+        QTRY_VERIFY(detail->bxMagazineCoverListModel() && !listsLoading(detail));
         tap(find<UIButton>(detail, "actionBtn"));
         auto *editor = shown<BXFoundMainViewController>(0);
-        QTRY_VERIFY_WITH_TIMEOUT(editor->bxMagazineCreate(), 10000);
+        QTRY_VERIFY(editor->bxMagazineCreate());
         settle();
         const QString name = QStringLiteral("换了名字的荟页");
         editor->titleTextField_()->clear();
         editor->titleTextField_()->insert(name);
         const int reads = readsOf("magazine.detail", magazine);
         tap(find<UIButton>(editor, "saveButton"));
-        QTRY_COMPARE_WITH_TIMEOUT(top(0), static_cast<UIViewController *>(detail), 10000);
+        QTRY_COMPARE(top(0), static_cast<UIViewController *>(detail));
         QCOMPARE(m_world->magazine(magazine).value("title").toString(), name);
-        QTRY_VERIFY_WITH_TIMEOUT(readsOf("magazine.detail", magazine) > reads && inFlight(pathOf("magazine.detail")) == 0
-                                     && !listsLoading(detail),
-                                 10000);
+        QTRY_VERIFY(readsOf("magazine.detail", magazine) > reads && inFlight(pathOf("magazine.detail")) == 0
+                        && !listsLoading(detail));
         settle();
         QCOMPARE(readsOf("magazine.detail", magazine), reads + 1);
         QCOMPARE(detail->bxMagazineCoverListModel()->magazine()->title(), name);

@@ -19,7 +19,7 @@ class TestGuideFrames : public QObject, public ShellJourney
     {
         QWidget *window = AppDelegate::shared()->window();
         QWidget *g = nullptr;
-        [&] { QTRY_VERIFY_WITH_TIMEOUT((g = window->findChild<QWidget *>(QString::fromLatin1(name))) && g->isVisible(), 10000); }();
+        [&] { QTRY_VERIFY((g = window->findChild<QWidget *>(QString::fromLatin1(name))) && g->isVisible()); }();
         if (g)
             [&] { QCOMPARE(QRect(g->mapTo(window, QPoint(0, 0)), g->size()), window->rect()); }();
         settle();
@@ -81,18 +81,18 @@ private Q_SLOTS:
         seenOtherGuides();
         launch(true);
         BXMyHuiYeViewController *mine = myMagazines();
-        QTRY_VERIFY_WITH_TIMEOUT(mine->tableView()->numberOfSections() > 0, 10000);
+        QTRY_VERIFY(mine->tableView()->numberOfSections() > 0);
         framesFirstRow(guide("yindaoImgView"), mine->tableView(), "我的荟页");
         if (QTest::currentTestFailed())
             return;
         tap(find<UIButton>(mine, "mywenzhang_btn_"));
-        QTRY_VERIFY_WITH_TIMEOUT(mine->tableView_wenzhang()->numberOfSections() > 0, 10000);
+        QTRY_VERIFY(mine->tableView_wenzhang()->numberOfSections() > 0);
         framesFirstRow(guide("yindaoImgView"), mine->tableView_wenzhang(), "我的文章");
         if (QTest::currentTestFailed())
             return;
         const qint64 magazine = mine->getSectionTableview().value(0)->base_id().longLongValue();
         BXMagazineCoverViewController *page = pushMagazine(3, magazine);
-        QTRY_VERIFY_WITH_TIMEOUT(page->tableView()->numberOfSections() > 0, 10000);
+        QTRY_VERIFY(page->tableView()->numberOfSections() > 0);
         framesFirstRow(guide("HuiYeInfoGuide"), page->tableView(), "荟页");
     }
 
@@ -106,7 +106,7 @@ private Q_SLOTS:
             UserDefaults::standard().setBool(true, QString::fromLatin1(seen));
         launch(true);
         BXMyHuiYeViewController *mine = myMagazines();
-        QTRY_VERIFY_WITH_TIMEOUT(mine->tableView()->numberOfSections() > 0, 10000);
+        QTRY_VERIFY(mine->tableView()->numberOfSections() > 0);
         const qint64 magazine = mine->getSectionTableview().value(0)->base_id().longLongValue();
         // The push in slow motion (five times slower than a user meets it): the answer lands mid-slide.
         Scheduler::instance().setTimeScale(5);
@@ -117,10 +117,10 @@ private Q_SLOTS:
         QWidget *window = AppDelegate::shared()->window();
         QWidget *g = nullptr;
         int slidAt = 0;
-        QTRY_VERIFY_WITH_TIMEOUT((g = window->findChild<QWidget *>(QStringLiteral("HuiYeInfoGuide"))) && g->isVisible(), 10000);
+        QTRY_VERIFY((g = window->findChild<QWidget *>(QStringLiteral("HuiYeInfoGuide"))) && g->isVisible());
         slidAt = page->view()->mapTo(window, QPoint(0, 0)).x();
         QVERIFY2(slidAt > 0, "the guide came once the page was in: nothing slid under it");
-        QTRY_COMPARE_WITH_TIMEOUT(page->view()->mapTo(window, QPoint(0, 0)).x(), 0, 10000);
+        QTRY_COMPARE(page->view()->mapTo(window, QPoint(0, 0)).x(), 0);
         Scheduler::instance().setTimeScale(0);
         Scheduler::instance().setAnimationsEnabled(false);
         settle();
@@ -139,18 +139,18 @@ private Q_SLOTS:
         selectTab(3);
         auto *mine = qobject_cast<BXMyHuiYeViewController *>(top(3));
         QVERIFY(mine);
-        QTRY_VERIFY_WITH_TIMEOUT(m_server->heldCount() > 0, 10000);
+        QTRY_VERIFY(m_server->heldCount() > 0);
         // The list says it is loading, its header shown above where its rows go.
-        QTRY_VERIFY_WITH_TIMEOUT(mine->tableView()->contentOffset().y() < 0, 10000);
+        QTRY_VERIFY(mine->tableView()->contentOffset().y() < 0);
         // From the answer on in slow motion (five times slower than a user meets it), so that the
         // header still folds when the guide comes.
         Scheduler::instance().setTimeScale(5);
         Scheduler::instance().setAnimationsEnabled(true);
         m_server->holdAnswers({});
         m_server->releaseAllHeld();
-        QTRY_VERIFY_WITH_TIMEOUT(mine->tableView()->numberOfSections() > 0, 10000);
+        QTRY_VERIFY(mine->tableView()->numberOfSections() > 0);
         QWidget *g = guide("yindaoImgView");
-        QTRY_COMPARE_WITH_TIMEOUT(mine->tableView()->contentOffset().y(), 0.0, 10000);
+        QTRY_COMPARE(mine->tableView()->contentOffset().y(), 0.0);
         Scheduler::instance().setTimeScale(0);
         Scheduler::instance().setAnimationsEnabled(false);
         settle();

@@ -64,7 +64,7 @@ class TestHeldForms : public QObject, public ShellJourney
         DevService::closeUnanswered(*m_world, "account.login");
         tap(form.send);
         sentTimes("account.login", 1);
-        QTRY_COMPARE_WITH_TIMEOUT(note(form.screen), BXUnknownWrites::outcomeText("account.login"), 10000);
+        QTRY_COMPARE(note(form.screen), BXUnknownWrites::outcomeText("account.login"));
         DevService::closeUnanswered(*m_world, "account.login", false);
     }
 
@@ -75,7 +75,7 @@ class TestHeldForms : public QObject, public ShellJourney
         auto *settings = shown<BXSettingViewController>(4);
         QTRY_VERIFY(find<UIButton>(settings, "logOutBtn") && find<UIButton>(settings, "logOutBtn")->isEnabled());
         tap(find<UIButton>(settings, "logOutBtn"));
-        QTRY_COMPARE_WITH_TIMEOUT(top(4), static_cast<UIViewController *>(me), 10000);
+        QTRY_COMPARE(top(4), static_cast<UIViewController *>(me));
         QVERIFY(!BXCDataHelper::sharedInstance()->account()->active());
         form = open("account.login", false);
         QVERIFY(form.screen);
@@ -85,7 +85,7 @@ class TestHeldForms : public QObject, public ShellJourney
     int requests(const QString &rel) const { return m_server->requestCount(pathOf(rel)); }
     void sentTimes(const QString &rel, int n)
     {
-        QTRY_VERIFY_WITH_TIMEOUT(requests(rel) == n && inFlight(pathOf(rel)) == 0, 10000);
+        QTRY_VERIFY(requests(rel) == n && inFlight(pathOf(rel)) == 0);
     }
     // Reads of `rel` are refused until called again with `on` false.
     void refuse(const QString &rel, bool on)
@@ -112,7 +112,7 @@ class TestHeldForms : public QObject, public ShellJourney
         Form f;
         if (write == "account.login" || write == "account.register" || write == "account.forget_password") {
             selectTab(4);
-            [&] { QTRY_VERIFY_WITH_TIMEOUT(UI::isVisibleInTree(find(top(4), "Header_login_btn_")), 10000); }();
+            [&] { QTRY_VERIFY(UI::isVisibleInTree(find(top(4), "Header_login_btn_"))); }();
             tap(find<UIButton>(top(4), "Header_login_btn_"));
             auto *login = shown<QVLoginViewController>(4);
             if (write == "account.login") {
@@ -183,7 +183,7 @@ class TestHeldForms : public QObject, public ShellJourney
             [&] { QVERIFY(own && own->count() > 0); }();
             tap(find<UIButton>(pushMagazine(3, own->at(0)->fieldNumber(QStringLiteral("base_id")).longLongValue()), "actionBtn"));
             auto *editor = shown<BXFoundMainViewController>(3);
-            [&] { QTRY_VERIFY_WITH_TIMEOUT(editor->bxMagazineCreate(), 10000); }();
+            [&] { QTRY_VERIFY(editor->bxMagazineCreate()); }();
             settle();
             editor->titleTextField_()->clear();
             editor->titleTextField_()->insert(kNewName);
@@ -195,16 +195,14 @@ class TestHeldForms : public QObject, public ShellJourney
             tap(find<UIButton>(mine, "mywenzhang_btn_"));
             BXMyWenZhangTableViewCell *row = nullptr;
             [&] {
-                QTRY_VERIFY_WITH_TIMEOUT((row = cell<BXMyWenZhangTableViewCell>(mine->tableView_wenzhang(), 0, 0)) && row->bxArticleModel(),
-                                         10000);
+                QTRY_VERIFY((row = cell<BXMyWenZhangTableViewCell>(mine->tableView_wenzhang(), 0, 0)) && row->bxArticleModel());
             }();
             mine->editArticle(row->bxArticleModel());
             auto *editor = shown<QVReleaseArticleViewController>(3);
             QLineEdit *title = nullptr;
             [&] {
-                QTRY_VERIFY_WITH_TIMEOUT((title = find<QLineEdit>(editor, "_titleField")) && !title->text().isEmpty()
-                                             && editor->doneButton()->isEnabled(),
-                                         10000);
+                QTRY_VERIFY((title = find<QLineEdit>(editor, "_titleField")) && !title->text().isEmpty()
+                                && editor->doneButton()->isEnabled());
             }();
             settle();
             title->clear();
@@ -220,7 +218,7 @@ class TestHeldForms : public QObject, public ShellJourney
             auto *publish = qobject_cast<QVReleaseArticleViewController *>(top(2));
             [&] {
                 QVERIFY(publish);
-                QTRY_VERIFY_WITH_TIMEOUT(publish->bxAddPrepare() && publish->preparedLink() == link, 10000);
+                QTRY_VERIFY(publish->bxAddPrepare() && publish->preparedLink() == link);
             }();
             settle();
             tap(find<QVReleaseArticleCell>(publish, "magazineRow_0"));
@@ -300,7 +298,7 @@ private slots:
 
         tap(form.send);
         sentTimes(write, 1);
-        QTRY_COMPARE_WITH_TIMEOUT(note(form.screen), sentence, 10000);
+        QTRY_COMPARE(note(form.screen), sentence);
 
         // Left, and opened anew.
         back(form.tab);
@@ -309,7 +307,7 @@ private slots:
         form = open(write, false);
         if (QTest::currentTestFailed())
             return;
-        QTRY_COMPARE_WITH_TIMEOUT(note(form.screen), sentence, 10000);
+        QTRY_COMPARE(note(form.screen), sentence);
         QVERIFY(!form.send->isEnabled());
         noteClearOfTheForm(form.screen);
         if (QTest::currentTestFailed())
@@ -324,15 +322,15 @@ private slots:
         tap(form.send);
         if (auto *line = qobject_cast<QLineEdit *>(QApplication::focusWidget()))
             QTest::keyClick(line, Qt::Key_Return);
-        QVERIFY(waitForAnswers(QString(), 20000));
+        QVERIFY(waitForAnswers(QString()));
         settle();
         QCOMPARE(requests(write), 1);
         QCOMPARE(note(form.screen), sentence);
         if (isAccountWrite(write)) {
             // The form asks the service while it shows: answered, the held write settles.
-            QTRY_VERIFY_WITH_TIMEOUT(requests("my.home") >= 2, 30000);
+            QTRY_VERIFY(requests("my.home") >= 2);
             refuse("my.home", false);
-            QTRY_VERIFY_WITH_TIMEOUT(!BXCDataHelper::accountUnsettled(), 40000);
+            QTRY_VERIFY(!BXCDataHelper::accountUnsettled());
             QCOMPARE(requests(write), 1);
         }
     }
@@ -355,7 +353,7 @@ private slots:
             // 我的文章 seen this run: what it held before the publish is known, so the publish goes
             // without reading it first (a refused first read would send nothing).
             tap(find<UIButton>(myMagazines(), "mywenzhang_btn_"));
-            QTRY_VERIFY_WITH_TIMEOUT(requests("my.article") > 0 && inFlight(pathOf("my.article")) == 0, 10000);
+            QTRY_VERIFY(requests("my.article") > 0 && inFlight(pathOf("my.article")) == 0);
             settle();
         }
         Form form = open(write, true);
@@ -364,10 +362,10 @@ private slots:
         DevService::closeUnanswered(*m_world, write);
         tap(form.send);
         sentTimes(write, 1);
-        QTRY_COMPARE_WITH_TIMEOUT(note(form.screen), BXUnknownWrites::outcomeText(write), 10000);
+        QTRY_COMPARE(note(form.screen), BXUnknownWrites::outcomeText(write));
         QVERIFY(!form.send->isEnabled());
         tap(form.send);
-        QVERIFY(waitForAnswers(QString(), 20000));
+        QVERIFY(waitForAnswers(QString()));
         QCOMPARE(requests(write), 1);
         DevService::closeUnanswered(*m_world, write, false);
 
@@ -377,7 +375,7 @@ private slots:
             auto *create = qobject_cast<BXCreateHuiYeViewController *>(form.screen);
             // While it is held and the form shows, the form asks the user's magazines.
             const int asked = requests("my.magazine");
-            QTRY_VERIFY_WITH_TIMEOUT(requests("my.magazine") > asked, 20000);
+            QTRY_VERIFY(requests("my.magazine") > asked);
             create->Textfield_title_()->clear();
             create->Textfield_title_()->insert(other);
         } else if (write == "article.add") {
@@ -389,7 +387,7 @@ private slots:
             // The service says the lost save was made: the editor stays with the newer name.
             QPointer<UIViewController> editor(form.screen);
             refuse("my.home", false);
-            QTRY_VERIFY_WITH_TIMEOUT(!BXCDataHelper::accountUnsettled(), 40000);
+            QTRY_VERIFY(!BXCDataHelper::accountUnsettled());
             settle();
             QVERIFY2(editor && top(form.tab) == editor.data(), "the editor closed");
             QCOMPARE(nick->text(), other);
@@ -409,7 +407,7 @@ private slots:
         else
             QCOMPARE(m_world->value("SELECT nickname FROM users WHERE id = ?", {DevWorld::kMe}).toString(), other);
         settle();
-        QVERIFY(waitForAnswers(QString(), 20000));
+        QVERIFY(waitForAnswers(QString()));
         QCOMPARE(requests(write), 2);
     }
 
@@ -443,7 +441,7 @@ private slots:
         DevService::closeUnanswered(*m_world, "my.edit");
         tap(form.send);
         sentTimes("my.edit", 1);
-        QTRY_COMPARE_WITH_TIMEOUT(note(form.screen), BXUnknownWrites::outcomeText("my.edit"), 10000);
+        QTRY_COMPARE(note(form.screen), BXUnknownWrites::outcomeText("my.edit"));
         QCOMPARE(description(), lost);
         DevService::closeUnanswered(*m_world, "my.edit", false);
         if (otherRun) {
@@ -461,7 +459,7 @@ private slots:
         QPointer<UIViewController> editor(form.screen);
         tap(form.send);
         sentTimes("my.edit", 2);
-        QTRY_VERIFY_WITH_TIMEOUT(!editor || !nav(4)->viewControllers().contains(editor.data()), 10000);
+        QTRY_VERIFY(!editor || !nav(4)->viewControllers().contains(editor.data()));
         QCOMPARE(description(), answered);
 
         // Opened anew: what the service answered, no note, ✓ on.
@@ -477,7 +475,7 @@ private slots:
         nick->insert(kNewName);
         tap(form.send);
         sentTimes("my.edit", 3);
-        QTRY_COMPARE_WITH_TIMEOUT(m_world->value("SELECT nickname FROM users WHERE id = ?", {DevWorld::kMe}).toString(), kNewName, 10000);
+        QTRY_COMPARE(m_world->value("SELECT nickname FROM users WHERE id = ?", {DevWorld::kMe}).toString(), kNewName);
         QCOMPARE(description(), answered);
         QCOMPARE(m_server->requests(pathOf("my.edit")).last().formValue("description"), answered);
         QVERIFY(!BXCDataHelper::accountWritesBegun().contains("my.edit"));
@@ -502,7 +500,7 @@ private slots:
         tap(form.send);
         sentTimes("account.login", 2);
         auto *me = qobject_cast<BXMineMainViewController *>(nav(4)->viewControllers().value(0));
-        QTRY_COMPARE_WITH_TIMEOUT(top(4), static_cast<UIViewController *>(me), 10000);
+        QTRY_COMPARE(top(4), static_cast<UIViewController *>(me));
         QVERIFY(BXCDataHelper::sharedInstance()->account()->active());
 
         // Signed out in the settings, then the login form anew.
@@ -534,7 +532,7 @@ private slots:
         tap(find<UIButton>(registration, "nextStepBtn_"));
         sentTimes("account.register", 1);
         auto *me = qobject_cast<BXMineMainViewController *>(nav(4)->viewControllers().value(0));
-        QTRY_COMPARE_WITH_TIMEOUT(top(4), static_cast<UIViewController *>(me), 10000);
+        QTRY_COMPARE(top(4), static_cast<UIViewController *>(me));
         QVERIFY(BXCDataHelper::sharedInstance()->account()->active());
         QVERIFY(BXHeldWrites::unknownSent("account.login").isEmpty());
         QVERIFY(!BXCDataHelper::accountWritesBegun().contains("account.login"));
@@ -567,7 +565,7 @@ private slots:
         DevService::closeUnanswered(*m_world, "magazine.edit");
         tap(form.send);
         sentTimes("magazine.edit", 1);
-        QTRY_COMPARE_WITH_TIMEOUT(note(form.screen), BXUnknownWrites::outcomeText("magazine.edit"), 10000);
+        QTRY_COMPARE(note(form.screen), BXUnknownWrites::outcomeText("magazine.edit"));
         DevService::closeUnanswered(*m_world, "magazine.edit", false);
         QVERIFY(!form.send->isEnabled());
         QCOMPARE(editor->editlabel()->textColor(), off);
@@ -584,12 +582,12 @@ private slots:
         QVERIFY(!form.send->isEnabled());
         QCOMPARE(note(form.screen), BXUnknownWrites::outcomeText("magazine.edit"));
         tap(form.send);
-        QVERIFY(waitForAnswers(QString(), 20000));
+        QVERIFY(waitForAnswers(QString()));
         QCOMPARE(requests("magazine.edit"), 1);
 
         // The editor data says (the first save was made): the form holds another title, so 保存 is live.
         refuse("magazine.edit_config", false);
-        QTRY_COMPARE_WITH_TIMEOUT(note(form.screen), QString(), 40000);
+        QTRY_COMPARE(note(form.screen), QString());
         settle();
         QCOMPARE(top(form.tab), form.screen);
         QVERIFY(form.send->isEnabled());
@@ -597,7 +595,7 @@ private slots:
         tap(form.send);
         sentTimes("magazine.edit", 2);
         QCOMPARE(m_world->count("SELECT count(*) FROM magazines WHERE title = ?", {changed}), 1);
-        QVERIFY(waitForAnswers(QString(), 20000));
+        QVERIFY(waitForAnswers(QString()));
         QCOMPARE(requests("magazine.edit"), 2);
     }
 
@@ -620,7 +618,7 @@ private slots:
         m_server->failFirst(pathOf(write), 1, TestReply::closeUnanswered());
         tap(form.send);
         sentTimes(write, 1);
-        QTRY_COMPARE_WITH_TIMEOUT(note(form.screen), BXUnknownWrites::outcomeText(write), 10000);
+        QTRY_COMPARE(note(form.screen), BXUnknownWrites::outcomeText(write));
         noteClearOfTheForm(form.screen);
     }
 
@@ -651,15 +649,15 @@ private slots:
         QTRY_VERIFY((alert = UIAlertView::topAlert()) && alert->objectName() == QStringLiteral("pushAlert"));
         QPointer<UIAlertView> pushAlert(alert);
         Scheduler::instance().setTimeScale(0);
-        QTRY_VERIFY_WITH_TIMEOUT(!closing || !nav(form.tab)->viewControllers().contains(closing.data()), 10000);
+        QTRY_VERIFY(!closing || !nav(form.tab)->viewControllers().contains(closing.data()));
         settle();
         QVERIFY(pushAlert && pushAlert->isVisible());
         clickAlert(1);
         settle();
         auto seen = [] { return UIViewController::visibleLeaf(AppDelegate::shared()->window()->rootViewController()); };
-        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<BXWenZhangInfoViewController *>(seen()), 10000);
+        QTRY_VERIFY(qobject_cast<BXWenZhangInfoViewController *>(seen()));
         auto *article = qobject_cast<BXWenZhangInfoViewController *>(seen());
-        QTRY_VERIFY_WITH_TIMEOUT(article->bxArticleDetailModel(), 10000);
+        QTRY_VERIFY(article->bxArticleDetailModel());
         QCOMPARE(article->bxArticleDetailModel()->article()->base_id().longLongValue(), 3016);
     }
 };

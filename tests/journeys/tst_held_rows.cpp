@@ -100,7 +100,7 @@ class TestHeldRows : public QObject, public ShellJourney
         QTest::keyClick(field, Qt::Key_Return);
         settle();
         tap(find<UIButton>(search, "special_btn_"));
-        [&] { QTRY_VERIFY_WITH_TIMEOUT(search->tableView(3)->numberOfSections() > 0 && search->tableView(3)->numberOfRowsInSection(0) > 0, 10000); }();
+        [&] { QTRY_VERIFY(search->tableView(3)->numberOfSections() > 0 && search->tableView(3)->numberOfRowsInSection(0) > 0); }();
         return search;
     }
 
@@ -141,7 +141,7 @@ private Q_SLOTS:
         signIn();
         selectTab(1);
         QCOMPARE(top(1), static_cast<UIViewController *>(search));
-        QTRY_VERIFY_WITH_TIMEOUT(table->isPictureHeld() && inFlight(QStringLiteral("search.search")) > 0, 20000);
+        QTRY_VERIFY(table->isPictureHeld() && inFlight(QStringLiteral("search.search")) > 0);
         QVSpecialListCell *row = specialRow(table, QStringLiteral("城市骑行"));
         QVERIFY(row);
         UIButton *subscribe = row->subscribeBtn_();
@@ -153,16 +153,15 @@ private Q_SLOTS:
         QCOMPARE(top(1), static_cast<UIViewController *>(search));
         QCOMPARE(m_server->requestCount(DevRoutes::apiPath(QStringLiteral("special.subscribe"))), 0);
 
-        QTRY_VERIFY_WITH_TIMEOUT(!table->isPictureHeld() && inFlight(QStringLiteral("search.search")) == 0, kLanded);
+        QTRY_VERIFY(!table->isPictureHeld() && inFlight(QStringLiteral("search.search")) == 0);
         DevService::holdAnswers(*m_world, QStringLiteral("search.search"), 0);
         row = specialRow(table, QStringLiteral("城市骑行"));
         QVERIFY(row);
         subscribe = row->subscribeBtn_();
         QVERIFY(!waits(subscribe));
         clickOn(subscribe);
-        QTRY_VERIFY_WITH_TIMEOUT(m_server->requestCount(DevRoutes::apiPath(QStringLiteral("special.subscribe"))) == 1
-                                     && inFlight(QStringLiteral("special.subscribe")) == 0,
-                                 10000);
+        QTRY_VERIFY(m_server->requestCount(DevRoutes::apiPath(QStringLiteral("special.subscribe"))) == 1
+                        && inFlight(QStringLiteral("special.subscribe")) == 0);
         settle();
         QCOMPARE(top(1), static_cast<UIViewController *>(search));
         QCOMPARE(m_world->count("SELECT count(*) FROM subscriptions WHERE user = ? AND kind = 'special' AND target = ?",
@@ -170,7 +169,7 @@ private Q_SLOTS:
                  1);
         row = specialRow(table, QStringLiteral("城市骑行"));
         QVERIFY(row);
-        QTRY_COMPARE_WITH_TIMEOUT(row->subscribeBtn_()->currentTitle(), QStringLiteral("已订阅"), 10000);
+        QTRY_COMPARE(row->subscribeBtn_()->currentTitle(), QStringLiteral("已订阅"));
     }
 
     // "我的文章" on the my-magazines tab loads again after one of its articles is edited. A menu open
@@ -184,10 +183,10 @@ private Q_SLOTS:
         launch(true);
         selectTab(3);
         auto *mine = qobject_cast<BXMyHuiYeViewController *>(top(3));
-        QTRY_VERIFY_WITH_TIMEOUT(mine && mine->bxMymagazine(), 10000);
+        QTRY_VERIFY(mine && mine->bxMymagazine());
         tap(find<UIButton>(mine, "mywenzhang_btn_"));
         UIPullingTableView *table = mine->tableView_wenzhang();
-        QTRY_VERIFY_WITH_TIMEOUT(!mine->getwenzhangSectionTableview().isEmpty() && !table->visibleCells().isEmpty(), 10000);
+        QTRY_VERIFY(!mine->getwenzhangSectionTableview().isEmpty() && !table->visibleCells().isEmpty());
         BXMyWenZhangTableViewCell *row = nullptr;
         for (UITableViewCell *c : table->visibleCells())
             if ((row = qobject_cast<BXMyWenZhangTableViewCell *>(c)) && row->bxArticleModel())
@@ -202,8 +201,8 @@ private Q_SLOTS:
 
         DevService::holdAnswers(*m_world, QStringLiteral("my.article"), kHold);
         write("article.edit", {{"id", article}, {"title", QStringLiteral("改过标题的文章")}});
-        QTRY_VERIFY_WITH_TIMEOUT(table->isPictureHeld() && inFlight(QStringLiteral("my.article")) > 0, 20000);
-        QTRY_VERIFY_WITH_TIMEOUT(!host->hasOpenMenu(), 10000);
+        QTRY_VERIFY(table->isPictureHeld() && inFlight(QStringLiteral("my.article")) > 0);
+        QTRY_VERIFY(!host->hasOpenMenu());
         expectSignClearOfRows(table);
         for (UITableViewCell *c : table->visibleCells())
             if (auto *r = qobject_cast<BXMyWenZhangTableViewCell *>(c); r && r->bxArticleModel() && UI::isVisibleInTree(r)) {
@@ -212,10 +211,10 @@ private Q_SLOTS:
                 QVERIFY2(!host->hasOpenMenu(), "a menu opened on a held row");
             }
 
-        QTRY_VERIFY_WITH_TIMEOUT(!table->isPictureHeld() && inFlight(QStringLiteral("my.article")) == 0, kLanded);
+        QTRY_VERIFY(!table->isPictureHeld() && inFlight(QStringLiteral("my.article")) == 0);
         DevService::holdAnswers(*m_world, QStringLiteral("my.article"), 0);
         settle();
-        QTRY_VERIFY_WITH_TIMEOUT(!host->hasOpenMenu(), 10000);
+        QTRY_VERIFY(!host->hasOpenMenu());
         for (UITableViewCell *c : table->visibleCells())
             if ((row = qobject_cast<BXMyWenZhangTableViewCell *>(c)) && row->bxArticleModel())
                 break;

@@ -75,14 +75,14 @@ private Q_SLOTS:
         m_server->failFirst(pathOf("magazine.add"), 1, TestReply::closeUnanswered());
         tap(create->createButton());
         sentTimes("magazine.add", 1);
-        QTRY_COMPARE_WITH_TIMEOUT(BXOutcomeNote::said(create->view()), BXUnknownWrites::outcomeText("magazine.add"), 10000);
+        QTRY_COMPARE(BXOutcomeNote::said(create->view()), BXUnknownWrites::outcomeText("magazine.add"));
         QCOMPARE(magazinesTitled(title), 0);
 
         quitApp();
         launch(false);
         const std::shared_ptr<Settled> settled = watchSettles("magazine.add");
         myMagazinesToTheEnd();
-        QTRY_COMPARE_WITH_TIMEOUT(settled->made, 0, 40000);
+        QTRY_COMPARE(settled->made, 0);
         QCOMPARE(settled->key.value("title").toString(), title);
 
         create = createForm();
@@ -92,7 +92,7 @@ private Q_SLOTS:
         QVERIFY(BXOutcomeNote::said(create->view()).isEmpty());
         tap(create->createButton());
         sentTimes("magazine.add", 1);
-        QTRY_COMPARE_WITH_TIMEOUT(magazinesTitled(title), 1, 10000);
+        QTRY_COMPARE(magazinesTitled(title), 1);
     }
 
     // A second comment dropped before the service took it, after the user's first comment on the
@@ -121,7 +121,7 @@ private Q_SLOTS:
         sentTimes("article.comment_add", 2);
         QCOMPARE(commentsSaying(second), 0);
         // The article asks its comments by itself.
-        QTRY_COMPARE_WITH_TIMEOUT(settled->made, 0, 40000);
+        QTRY_COMPARE(settled->made, 0);
         QCOMPARE(settled->key.value("content").toString(), second);
         QTRY_COMPARE(barNote(article), QString());
         openBar(article);
@@ -150,20 +150,20 @@ private Q_SLOTS:
             Sheet sheet(shared);
             sheet.choose(0);
             tap(sheet.vc->doneButton());
-            QTRY_COMPARE_WITH_TIMEOUT(sheet.vc->postOutcome(), QVShareViewController::PostOutcome::Posted, 20000);
+            QTRY_COMPARE(sheet.vc->postOutcome(), QVShareViewController::PostOutcome::Posted);
             sheet.close();
         }
         QCOMPARE(articlesWithLink(shared), 1);
 
         lookAtMyArticles();
-        QTRY_COMPARE_WITH_TIMEOUT(settled->made, 0, 40000);
+        QTRY_COMPARE(settled->made, 0);
         QCOMPARE(settled->key.value("url").toString(), dropped);
         selectTab(2);
-        QTRY_VERIFY_WITH_TIMEOUT(!publish->addUnknown(), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(publish->doneButton()->isEnabled(), 10000);
+        QTRY_VERIFY(!publish->addUnknown());
+        QTRY_VERIFY(publish->doneButton()->isEnabled());
         tap(publish->doneButton());
-        QTRY_COMPARE_WITH_TIMEOUT(articlesWithLink(dropped), 1, 10000);
-        QVERIFY(waitForAnswers(QString(), 20000));
+        QTRY_COMPARE(articlesWithLink(dropped), 1);
+        QVERIFY(waitForAnswers(QString()));
         QCOMPARE(articlesWithLink(dropped), 1);
         QCOMPARE(articlesWithLink(shared), 1);
     }
@@ -200,15 +200,15 @@ private Q_SLOTS:
         sentTimes("article.add", 1);
         m_server->setAnswerFilter({});
         QCOMPARE(articlesWithLink(link), 1);
-        QTRY_VERIFY_WITH_TIMEOUT(publishWaits(publish), 10000);
+        QTRY_VERIFY(publishWaits(publish));
         tap(publish->doneButton());
-        QVERIFY(waitForAnswers(QString(), 20000));
+        QVERIFY(waitForAnswers(QString()));
         QCOMPARE(requests("article.add"), 1);
 
         lookAtMyArticles();
-        QTRY_COMPARE_WITH_TIMEOUT(settled->made, 1, 40000);
+        QTRY_COMPARE(settled->made, 1);
         selectTab(2);
-        QTRY_VERIFY_WITH_TIMEOUT(!publish->addUnknown(), 10000);
+        QTRY_VERIFY(!publish->addUnknown());
         // Made: not offered again.
         QVERIFY(!publish->doneButton()->isEnabled());
         QCOMPARE(requests("article.add"), 1);
@@ -233,14 +233,14 @@ private Q_SLOTS:
         m_server->failFirst(pathOf(write), 1, TestReply::closeUnanswered());
         tap(find<UIButton>(form, "doneBtn_"));
         sentTimes(write, 1);
-        QTRY_COMPARE_WITH_TIMEOUT(BXOutcomeNote::said(form->view()), BXUnknownWrites::outcomeText(write), 10000);
+        QTRY_COMPARE(BXOutcomeNote::said(form->view()), BXUnknownWrites::outcomeText(write));
         QTRY_VERIFY(sendAgainChoice(form));
         QVERIFY(!find<UIButton>(form, "doneBtn_")->isEnabled());
 
         // Opened anew: still held, still offered.
         back(4);
         form = open();
-        QTRY_COMPARE_WITH_TIMEOUT(BXOutcomeNote::said(form->view()), BXUnknownWrites::outcomeText(write), 10000);
+        QTRY_COMPARE(BXOutcomeNote::said(form->view()), BXUnknownWrites::outcomeText(write));
         QCOMPARE(find<QPlainTextEdit>(form, "contentTextView_")->toPlainText(), kFeedbackText);
         QTRY_VERIFY(sendAgainChoice(form));
         // The choice takes its own room: it lies over none of the form.
@@ -251,13 +251,13 @@ private Q_SLOTS:
                      .intersects(QRect(fields->mapTo(form->view(), QPoint()), fields->size())));
 
         chooseToSendAgain(form, 0);
-        QVERIFY(waitForAnswers(QString(), 20000));
+        QVERIFY(waitForAnswers(QString()));
         QCOMPARE(requests(write), 1);
         QVERIFY(sendAgainChoice(form));
 
         chooseToSendAgain(form, 1);
         sentTimes(write, 2);
-        QVERIFY(waitForAnswers(QString(), 20000));
+        QVERIFY(waitForAnswers(QString()));
         QCOMPARE(requests(write), 2);
     }
 
@@ -302,7 +302,7 @@ private Q_SLOTS:
 
         // The article asks its comments by itself; they cannot say.
         auto *closedBar = find<UILabel>(article, "btnCommentTitle_");
-        QTRY_VERIFY_WITH_TIMEOUT(closedBar->text().contains(undecided), 40000);
+        QTRY_VERIFY(closedBar->text().contains(undecided));
         QCOMPARE(settled->made, -1);
         QCOMPARE(requests("article.comment_add"), 1);
         QCOMPARE(note(), undecided);
@@ -324,8 +324,8 @@ private Q_SLOTS:
         QTRY_VERIFY(UIAlertView::topAlert());
         clickAlert(1);
         sentTimes("article.comment_add", 2);
-        QTRY_COMPARE_WITH_TIMEOUT(commentsSaying(dropped), 1, 10000);
-        QVERIFY(waitForAnswers(QString(), 20000));
+        QTRY_COMPARE(commentsSaying(dropped), 1);
+        QVERIFY(waitForAnswers(QString()));
         QCOMPARE(requests("article.comment_add"), 2);
         QCOMPARE(commentsSaying(dropped), 1);
         QCOMPARE(note(), QString());
@@ -350,12 +350,12 @@ private Q_SLOTS:
 
         lookAtMyArticles();
         selectTab(2);
-        QTRY_VERIFY_WITH_TIMEOUT(sendAgainChoice(publish), 40000);
+        QTRY_VERIFY(sendAgainChoice(publish));
         QTRY_VERIFY(publishWaits(publish));
         QCOMPARE(requests("article.add"), 1);
         chooseToSendAgain(publish, 1);
-        QTRY_COMPARE_WITH_TIMEOUT(articlesWithLink(dropped), 1, 10000);
-        QVERIFY(waitForAnswers(QString(), 20000));
+        QTRY_COMPARE(articlesWithLink(dropped), 1);
+        QVERIFY(waitForAnswers(QString()));
         QCOMPARE(requests("article.add"), 2);
         QCOMPARE(articlesWithLink(dropped), 1);
     }

@@ -71,7 +71,7 @@ class TestInput : public QObject, public ShellJourney
         // Off however this ends: a failed wait returns only from here, and the test goes on.
         const auto unobserve = qScopeGuard([] { AppDelegate::setStageObserver({}); });
         AppDelegate::shared()->didFinishLaunchingWithOptions({});
-        QTRY_VERIFY_WITH_TIMEOUT(root, 15000);
+        QTRY_VERIFY(root);
         window()->resize(screen);
         settle();
         // A first run shows the intro over the window: the user starts the app from its last page.
@@ -81,14 +81,14 @@ class TestInput : public QObject, public ShellJourney
         selectTab(4);
         auto *me = qobject_cast<BXMineMainViewController *>(top(4));
         QVERIFY(me);
-        QTRY_VERIFY_WITH_TIMEOUT(find(me, "Header_login_btn_") && UI::isVisibleInTree(find(me, "Header_login_btn_")), 10000);
+        QTRY_VERIFY(find(me, "Header_login_btn_") && UI::isVisibleInTree(find(me, "Header_login_btn_")));
         click(find(me, "Header_login_btn_"));
         QTRY_VERIFY(qobject_cast<QVLoginViewController *>(top(4)));
         UIViewController *login = top(4);
         find<QLineEdit>(login, "accountTextField_")->insert("13800138000");
         find<QLineEdit>(login, "passwordTextField_")->insert("any-password");
         click(find(login, "loginBtn_"));
-        QTRY_COMPARE_WITH_TIMEOUT(top(4), static_cast<UIViewController *>(me), 10000);
+        QTRY_COMPARE(top(4), static_cast<UIViewController *>(me));
         selectTab(0);
     }
 
@@ -155,14 +155,13 @@ class TestInput : public QObject, public ShellJourney
     {
         selectTab(0);
         auto *home = qobject_cast<BXHomeMainViewController *>(top(0));
-        [&] { QTRY_VERIFY_WITH_TIMEOUT(home && home->recommendController(), 10000); }();
+        [&] { QTRY_VERIFY(home && home->recommendController()); }();
         BXRecommendViewController *feed = home ? home->recommendController() : nullptr;
-        [&] { QTRY_VERIFY_WITH_TIMEOUT(feed && feed->rows().size() >= 10, 10000); }();
+        [&] { QTRY_VERIFY(feed && feed->rows().size() >= 10); }();
         // Signing in loads the feed again as it shows: wait for that answer.
         [&] {
-            QTRY_VERIFY_WITH_TIMEOUT(feed && !feed->tableView()->isRefreshing() && !feed->tableView()->isLoadingMore()
-                                         && !feed->tableView()->isPictureHeld(),
-                                     10000);
+            QTRY_VERIFY(feed && !feed->tableView()->isRefreshing() && !feed->tableView()->isLoadingMore()
+                            && !feed->tableView()->isPictureHeld());
         }();
         return feed ? feed->tableView() : nullptr;
     }
@@ -170,11 +169,11 @@ class TestInput : public QObject, public ShellJourney
     {
         selectTab(3);
         auto *mine = qobject_cast<BXMyHuiYeViewController *>(top(3));
-        [&] { QTRY_VERIFY_WITH_TIMEOUT(mine && mine->bxMymagazine(), 10000); }();
+        [&] { QTRY_VERIFY(mine && mine->bxMymagazine()); }();
         if (!mine)
             return nullptr;
         click(find(mine, "mywenzhang_btn_"));
-        [&] { QTRY_VERIFY_WITH_TIMEOUT(!mine->getwenzhangSectionTableview().isEmpty(), 10000); }();
+        [&] { QTRY_VERIFY(!mine->getwenzhangSectionTableview().isEmpty()); }();
         return mine->tableView_wenzhang();
     }
 
@@ -208,7 +207,7 @@ private Q_SLOTS:
         // What one refresh asks for.
         int from = int(m_server->requests().size());
         list->launchRefreshing();
-        QTRY_VERIFY_WITH_TIMEOUT(!list->isRefreshing(), 10000);
+        QTRY_VERIFY(!list->isRefreshing());
         const QStringList oneRefresh = apiPathsSince(from);
         QVERIFY(!oneRefresh.isEmpty());
 
@@ -217,18 +216,18 @@ private Q_SLOTS:
         Scheduler::instance().setTimeScale(5);
         from = int(m_server->requests().size());
         turnUp(list, 20);
-        QTRY_VERIFY_WITH_TIMEOUT(!list->isRefreshing(), 10000);
+        QTRY_VERIFY(!list->isRefreshing());
         QCOMPARE(apiPathsSince(from), oneRefresh);
 
-        QTRY_VERIFY_WITH_TIMEOUT(list->wheelRefreshArmed(), 10000);
+        QTRY_VERIFY(list->wheelRefreshArmed());
         from = int(m_server->requests().size());
         notchUp(list);
         settle();
         QVERIFY(!list->isRefreshing());
         QCOMPARE(apiPathsSince(from), QStringList());
-        QTRY_VERIFY_WITH_TIMEOUT(list->wheelRefreshArmed(), 10000);
+        QTRY_VERIFY(list->wheelRefreshArmed());
         turnUp(list, 3);
-        QTRY_VERIFY_WITH_TIMEOUT(!list->isRefreshing(), 10000);
+        QTRY_VERIFY(!list->isRefreshing());
         QCOMPARE(apiPathsSince(from), oneRefresh);
     }
 
@@ -266,20 +265,20 @@ private Q_SLOTS:
             auto *row = qobject_cast<BXHomeRunQuivTableViewCell *>(feed->cellForRowAtIndexPath({0, 0}));
             QVERIFY(row);
             click(row->findChild<UIButton *>("Article_click_btn_"));
-            QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<BXWenZhangInfoViewController *>(top(0)), 10000);
+            QTRY_VERIFY(qobject_cast<BXWenZhangInfoViewController *>(top(0)));
             auto *article = qobject_cast<BXWenZhangInfoViewController *>(top(0));
-            QTRY_VERIFY_WITH_TIMEOUT(article->bxArticleDetailModel() && UIProgressHUD::visibleHUDs().isEmpty(), 10000);
+            QTRY_VERIFY(article->bxArticleDetailModel() && UIProgressHUD::visibleHUDs().isEmpty());
             under = article;
             path = QStringLiteral("/api.php/article/comments");
             m_server->failFirst(path, 1, TestReply::hang());
             click(find(article, "Nav_dianzan_btn_"));
-            QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<BXWenZhangCommentViewController *>(top(0)), 10000);
+            QTRY_VERIFY(qobject_cast<BXWenZhangCommentViewController *>(top(0)));
         } else {
             selectTab(1);
             under = top(1);
-            QTRY_VERIFY_WITH_TIMEOUT(find(under, "searchView") && UI::isVisibleInTree(find(under, "searchView")), 10000);
+            QTRY_VERIFY(find(under, "searchView") && UI::isVisibleInTree(find(under, "searchView")));
             click(find(under, "searchView"));
-            QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<BXSearchViewController *>(top(1)), 10000);
+            QTRY_VERIFY(qobject_cast<BXSearchViewController *>(top(1)));
             path = QStringLiteral("/api.php/search/search");
             m_server->failFirst(path, 1, TestReply::hang());
             auto *field = find<QLineEdit>(top(1), "serchtextfield_");
@@ -291,7 +290,7 @@ private Q_SLOTS:
                      QStringLiteral("loading..."));
         }
         QPointer<UIViewController> waitingScreen = top(tab);
-        QTRY_VERIFY_WITH_TIMEOUT(m_server->requestCount(path) == 1, 10000);
+        QTRY_VERIFY(m_server->requestCount(path) == 1);
         QCOMPARE(requestsInFlight(path), 1);
         QVERIFY(!UIProgressHUD::visibleHUDs().isEmpty());
         QWidget *backItem = waitingScreen->backItem();
@@ -303,7 +302,7 @@ private Q_SLOTS:
             QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window(), Qt::Key_Escape);
         else
             click(backItem, Qt::BackButton);
-        QTRY_COMPARE_WITH_TIMEOUT(top(tab), under, 5000);
+        QTRY_COMPARE(top(tab), under);
         QTRY_VERIFY(!waitingScreen);
         QTRY_COMPARE(requestsInFlight(path), 0);
         if (waiting == "comments") {
@@ -311,21 +310,20 @@ private Q_SLOTS:
             // shows at its place (nothing of the screen that went, nor its spinner, over it).
             QWidget *comments = find(under, "Nav_dianzan_btn_");
             QVERIFY(comments);
-            QTRY_VERIFY2_WITH_TIMEOUT(([&] {
-                                          QPointF at;
-                                          QWidget *hit = TestInput::under(comments, &at);
-                                          return hit == comments || comments->isAncestorOf(hit);
-                                      }()),
-                                      qPrintable(QStringLiteral("over the comments button: %1").arg([&] {
-                                          QPointF at;
-                                          QWidget *hit = TestInput::under(comments, &at);
-                                          return QString::fromLatin1(hit->metaObject()->className()) + QLatin1Char(' ') +
-                                                 hit->objectName();
-                                      }())),
-                                      10000);
+            QTRY_VERIFY2(([&] {
+                             QPointF at;
+                             QWidget *hit = TestInput::under(comments, &at);
+                             return hit == comments || comments->isAncestorOf(hit);
+                         }()),
+                         qPrintable(QStringLiteral("over the comments button: %1").arg([&] {
+                             QPointF at;
+                             QWidget *hit = TestInput::under(comments, &at);
+                             return QString::fromLatin1(hit->metaObject()->className()) + QLatin1Char(' ') +
+                                    hit->objectName();
+                         }())));
             click(comments);
-            QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<BXWenZhangCommentViewController *>(top(0)), 10000);
-            QTRY_VERIFY_WITH_TIMEOUT(UIProgressHUD::visibleHUDs().isEmpty(), 10000);
+            QTRY_VERIFY(qobject_cast<BXWenZhangCommentViewController *>(top(0)));
+            QTRY_VERIFY(UIProgressHUD::visibleHUDs().isEmpty());
         }
     }
 
@@ -367,18 +365,18 @@ private Q_SLOTS:
             special->setAction(BXApiHelper::actionWithRel("special.detail", lunch->actions()));
             special->setBase_id(300); // takes contributions
             from->BXpushViewController(special);
-            QTRY_VERIFY_WITH_TIMEOUT(top(4) == special && special->headerView()
-                                         && UI::isVisibleInTree(special->headerView()->contributeBtn()), 10000);
+            QTRY_VERIFY(top(4) == special && special->headerView()
+                            && UI::isVisibleInTree(special->headerView()->contributeBtn()));
             from = special;
             click(special->headerView()->contributeBtn());
-            QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<QVSpecialContributeController *>(top(4)), 10000);
+            QTRY_VERIFY(qobject_cast<QVSpecialContributeController *>(top(4)));
         }
-        QTRY_VERIFY_WITH_TIMEOUT(top(4) != from, 10000);
+        QTRY_VERIFY(top(4) != from);
         settle();
         QPointer<UIViewController> typing = top(4);
         if (which == "address book") {
             auto *friends = qobject_cast<BXAddFriendViewController *>(typing.data());
-            QTRY_VERIFY_WITH_TIMEOUT(!friends->sectionDic().isEmpty() && UIProgressHUD::visibleHUDs().isEmpty(), 10000);
+            QTRY_VERIFY(!friends->sectionDic().isEmpty() && UIProgressHUD::visibleHUDs().isEmpty());
         }
         QWidget *input = field.isEmpty() ? nullptr : find(typing, qPrintable(field));
         if (input)
@@ -389,11 +387,11 @@ private Q_SLOTS:
         if (which == "address book") {
             const int uploads = m_server->requestCount("/api.php/contacts/check_data");
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
-            QTRY_COMPARE_WITH_TIMEOUT(m_server->requestCount("/api.php/contacts/check_data"), uploads + 1, 10000);
-            QTRY_VERIFY_WITH_TIMEOUT(UIProgressHUD::visibleHUDs().isEmpty(), 10000);
+            QTRY_COMPARE(m_server->requestCount("/api.php/contacts/check_data"), uploads + 1);
+            QTRY_VERIFY(UIProgressHUD::visibleHUDs().isEmpty());
         }
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        QTRY_COMPARE_WITH_TIMEOUT(top(4), static_cast<UIViewController *>(from), 5000);
+        QTRY_COMPARE(top(4), static_cast<UIViewController *>(from));
         QTRY_VERIFY(!typing);
     }
 };

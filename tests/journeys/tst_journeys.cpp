@@ -100,7 +100,7 @@ class TestJourneys : public QObject, public ShellJourney
             texts << l->text();
         tap(row->findChild<UIButton *>("Article_click_btn_"));
         auto *article = shown<BXWenZhangInfoViewController>(tab);
-        QTRY_VERIFY_WITH_TIMEOUT(article->bxArticleDetailModel() && article->bxArticleDetailModel()->article(), 10000);
+        QTRY_VERIFY(article->bxArticleDetailModel() && article->bxArticleDetailModel()->article());
         // The screen shows the article the row named, and the world knows it by that title.
         const QString title = article->bxArticleDetailModel()->article()->title();
         QVERIFY2(texts.contains(title), qPrintable(title + " / " + texts.join('|')));
@@ -120,7 +120,7 @@ class TestJourneys : public QObject, public ShellJourney
             return nullptr;
         me->BXpushViewController(new BXAddFriendViewController());
         auto *friends = shown<BXAddFriendViewController>(4);
-        [&] { QTRY_VERIFY_WITH_TIMEOUT(friends && !friends->sectionDic().isEmpty(), 10000); }();
+        [&] { QTRY_VERIFY(friends && !friends->sectionDic().isEmpty()); }();
         return friends;
     }
 
@@ -129,13 +129,13 @@ class TestJourneys : public QObject, public ShellJourney
     {
         BXHomeMainViewController *home = homeScreen();
         BXRecommendViewController *feed = home->recommendController();
-        [&] { QTRY_VERIFY_WITH_TIMEOUT(feed->rows().size() >= 10, 10000); }();
+        [&] { QTRY_VERIFY(feed->rows().size() >= 10); }();
         BXHomeRunQuivTableViewCell *row = feedRow(feed->tableView(), 0);
         if (!row)
             return nullptr;
         tap(row->findChild<UIButton *>("Article_click_btn_"));
         auto *article = shown<BXWenZhangInfoViewController>(0);
-        [&] { QTRY_VERIFY_WITH_TIMEOUT(article && article->bxArticleDetailModel(), 10000); }();
+        [&] { QTRY_VERIFY(article && article->bxArticleDetailModel()); }();
         return article;
     }
 
@@ -147,17 +147,17 @@ class TestJourneys : public QObject, public ShellJourney
         article->setParams({{"id", "3015"}});
         homeScreen()->BXpushViewController(article);
         article = this->shown<BXWenZhangInfoViewController>(0);
-        QTRY_VERIFY_WITH_TIMEOUT(article->bxArticleDetailModel() && article->bxArticleDetailModel()->article(), 10000);
+        QTRY_VERIFY(article->bxArticleDetailModel() && article->bxArticleDetailModel()->article());
         QCOMPARE(article->bxArticleDetailModel()->article()->is_like().boolValue(), shown);
         const QImage heart = UIImage::named(shown ? "icon_article_like_h" : "icon_article_like").toImage();
-        QTRY_COMPARE_WITH_TIMEOUT(find<UIButton>(article, "Nav_like_btn_")->image().toImage(), heart, 10000);
+        QTRY_COMPARE(find<UIButton>(article, "Nav_like_btn_")->image().toImage(), heart);
         back(0);
 
         auto *magazine = new BXMagazineCoverViewController();
         magazine->setParams({{"id", "500"}});
         homeScreen()->BXpushViewController(magazine);
         magazine = this->shown<BXMagazineCoverViewController>(0);
-        QTRY_VERIFY_WITH_TIMEOUT(magazine->bxMagazineCoverListModel() && find<UIButton>(magazine, "actionBtn"), 10000);
+        QTRY_VERIFY(magazine->bxMagazineCoverListModel() && find<UIButton>(magazine, "actionBtn"));
         QCOMPARE(magazine->bxMagazineCoverListModel()->magazine()->is_subscribed().boolValue(), shown);
         QCOMPARE(find<UIButton>(magazine, "actionBtn")->currentTitle(), shown ? QString("已订阅") : QString("订阅"));
         back(0);
@@ -178,7 +178,7 @@ private Q_SLOTS:
         launch(true);
         BXHomeMainViewController *home = homeScreen();
         BXRecommendViewController *feed = home->recommendController();
-        QTRY_VERIFY_WITH_TIMEOUT(feed->rows().size() >= 10, 10000);
+        QTRY_VERIFY(feed->rows().size() >= 10);
         QTRY_VERIFY(!feed->tableView()->isRefreshing());
         for (int r : {0, 7})
             openFeedRow(0, feed->tableView(), feed->rows().at(r), r);
@@ -191,7 +191,7 @@ private Q_SLOTS:
             QTRY_VERIFY(!home->presentedViewController());
         }
         BXChannelViewController *columns = home->channelController();
-        QTRY_VERIFY_WITH_TIMEOUT(columns->MainTableview() && columns->rows().size() >= 8, 10000);
+        QTRY_VERIFY(columns->MainTableview() && columns->rows().size() >= 8);
         QTRY_VERIFY(!columns->MainTableview()->isRefreshing());
         for (int r = 0; r < 2; ++r)
             openFeedRow(0, columns->MainTableview(), columns->rows().at(r), r);
@@ -201,10 +201,10 @@ private Q_SLOTS:
     {
         launch(true);
         BXRecommendViewController *feed = homeScreen()->recommendController();
-        QTRY_VERIFY_WITH_TIMEOUT(feed->adView(), 10000);
+        QTRY_VERIFY(feed->adView());
         feed->adView()->loopScrollViewClickedAtIndex(feed->adView()->scrollView(), 0); // the magazine's banner
         auto *magazine = shown<BXMagazineCoverViewController>(0);
-        QTRY_VERIFY_WITH_TIMEOUT(magazine->bxMagazineCoverListModel(), 10000);
+        QTRY_VERIFY(magazine->bxMagazineCoverListModel());
         const QString title = magazine->bxMagazineCoverListModel()->magazine()->title();
         QCOMPARE(title, QString("设计日常"));
         auto *button = find<UIButton>(magazine, "actionBtn");
@@ -219,14 +219,14 @@ private Q_SLOTS:
         QVERIFY(me);
         tap(find<UIButton>(me, "edit_userinfo_btn_"));
         auto *mine = shown<BXMyRecommendViewController>(4);
-        QTRY_VERIFY_WITH_TIMEOUT(subscriptionTitles(mine).contains(title), 10000);
+        QTRY_VERIFY(subscriptionTitles(mine).contains(title));
         back(4);
 
         // Opened again, the magazine says it is subscribed.
         selectTab(0);
         feed->adView()->loopScrollViewClickedAtIndex(feed->adView()->scrollView(), 0);
         magazine = shown<BXMagazineCoverViewController>(0);
-        QTRY_VERIFY_WITH_TIMEOUT(magazine->bxMagazineCoverListModel() && find<UIButton>(magazine, "actionBtn"), 10000);
+        QTRY_VERIFY(magazine->bxMagazineCoverListModel() && find<UIButton>(magazine, "actionBtn"));
         QCOMPARE(find<UIButton>(magazine, "actionBtn")->currentTitle(), QString("已订阅"));
     }
 
@@ -238,20 +238,20 @@ private Q_SLOTS:
         BXWenZhangInfoViewController *article = openFirstArticle();
         QVERIFY(article);
         tap(find<UIButton>(article, "Nav_shouru_btn_"));
-        QTRY_VERIFY_WITH_TIMEOUT(article->collectRoutine() && article->collectRoutine()->isOpen(), 10000);
+        QTRY_VERIFY(article->collectRoutine() && article->collectRoutine()->isOpen());
         QVERIFY(!pickerTitles(article->collectRoutine()).contains(name));
         tap(article->collectRoutine()->picker()->newMagazineButton());
         auto *create = shown<BXCreateHuiYeViewController>(0);
         create->Textfield_title_()->insert(name);
         tap(create->createButton());
-        QTRY_COMPARE_WITH_TIMEOUT(top(0), static_cast<UIViewController *>(article), 10000);
+        QTRY_COMPARE(top(0), static_cast<UIViewController *>(article));
         settle();
         // The picker asks again when it opens next, and offers the new magazine.
         if (article->collectRoutine()->isOpen())
             article->collectRoutine()->CloseWzMagazinelistview();
         settle();
         tap(find<UIButton>(article, "Nav_shouru_btn_"));
-        QTRY_VERIFY_WITH_TIMEOUT(pickerTitles(article->collectRoutine()).contains(name), 10000);
+        QTRY_VERIFY(pickerTitles(article->collectRoutine()).contains(name));
         article->collectRoutine()->CloseWzMagazinelistview();
         back(0);
 
@@ -262,7 +262,7 @@ private Q_SLOTS:
         selectTab(2);
         auto *publish = qobject_cast<QVReleaseArticleViewController *>(top(2));
         QVERIFY(publish);
-        QTRY_VERIFY_WITH_TIMEOUT(publish->bxAddPrepare(), 10000);
+        QTRY_VERIFY(publish->bxAddPrepare());
         settle();
         QStringList offered;
         for (int i = 0; auto *row = find<QVReleaseArticleCell>(publish, qPrintable(QStringLiteral("magazineRow_%1").arg(i))); ++i)
@@ -275,9 +275,9 @@ private Q_SLOTS:
         selectTab(3);
         auto *mine = qobject_cast<BXMyHuiYeViewController *>(top(3));
         QVERIFY(mine);
-        QTRY_VERIFY_WITH_TIMEOUT(mine->bxMymagazine(), 10000);
+        QTRY_VERIFY(mine->bxMymagazine());
         collectFirstOfMyArticles(mine);
-        QTRY_VERIFY_WITH_TIMEOUT(pickerTitles(mine->collectRoutine()).contains(name), 10000);
+        QTRY_VERIFY(pickerTitles(mine->collectRoutine()).contains(name));
     }
 
     void publishedLinkShowsInMyArticles_data() { sizes(); }
@@ -290,7 +290,7 @@ private Q_SLOTS:
         selectTab(2);
         auto *publish = qobject_cast<QVReleaseArticleViewController *>(top(2));
         QVERIFY(publish);
-        QTRY_VERIFY_WITH_TIMEOUT(publish->bxAddPrepare(), 10000);
+        QTRY_VERIFY(publish->bxAddPrepare());
         settle();
         const QString title = find<QLineEdit>(publish, "_titleField")->text();
         QCOMPARE(title, QString("我的第一篇博客：从零开始学摄影"));
@@ -298,14 +298,14 @@ private Q_SLOTS:
         tap(find<QVReleaseArticleViewItem>(publish, "categoryItem_8"));
         QVERIFY(publish->doneButton()->isEnabled());
         tap(publish->doneButton());
-        QTRY_COMPARE_WITH_TIMEOUT(m_server->requestCount("/api.php/article/add"), 1, 10000);
+        QTRY_COMPARE(m_server->requestCount("/api.php/article/add"), 1);
 
         selectTab(3);
         auto *mine = qobject_cast<BXMyHuiYeViewController *>(top(3));
         QVERIFY(mine);
-        QTRY_VERIFY_WITH_TIMEOUT(mine->bxMymagazine(), 10000);
+        QTRY_VERIFY(mine->bxMymagazine());
         tap(find<UIButton>(mine, "mywenzhang_btn_"));
-        QTRY_VERIFY_WITH_TIMEOUT(!mine->getwenzhangSectionTableview().isEmpty(), 10000);
+        QTRY_VERIFY(!mine->getwenzhangSectionTableview().isEmpty());
         QCOMPARE(mine->getwenzhangSectionTableview().first()->title(), title);
         QTRY_COMPARE(find<QLabel>(mine, "mywenzhang_label_")->text(), QString("我的文章(15)"));
     }
@@ -321,13 +321,13 @@ private Q_SLOTS:
         QTRY_VERIFY(find(article, "commentBarView_")->isVisible());
         find<UITextView>(article, "textViewComment_")->insertPlainText(words);
         tap(find<UIButton>(article, "btnSubmitCommemt_"));
-        QTRY_COMPARE_WITH_TIMEOUT(m_server->requestCount("/api.php/article/comment_add"), 1, 10000);
+        QTRY_COMPARE(m_server->requestCount("/api.php/article/comment_add"), 1);
         back(0);
 
         article = openFirstArticle();
         tap(find<UIButton>(article, "Nav_dianzan_btn_"));
         auto *comments = shown<BXWenZhangCommentViewController>(0);
-        QTRY_VERIFY_WITH_TIMEOUT(comments->commentsModel(), 10000);
+        QTRY_VERIFY(comments->commentsModel());
         auto *first = cell<BXArticleCommentCell>(comments->tableView(), 0, 0);
         QTRY_VERIFY(first = cell<BXArticleCommentCell>(comments->tableView(), 0, 0));
         QCOMPARE(first->comment()->content(), words);
@@ -349,11 +349,11 @@ private Q_SLOTS:
         QVERIFY(!AppDelegate::shared()->window()->findChild<BXIntroView *>());
         BXWenZhangInfoViewController *first = openFirstArticle();
         QVERIFY(first);
-        QTRY_VERIFY_WITH_TIMEOUT(!first->openTime().isEmpty(), 30000);
+        QTRY_VERIFY(!first->openTime().isEmpty());
         QPointer<QWidget> engine = first->bxwebView()->realWebView()->engineView();
         back(0);
         // Kept: hidden on the window, waiting for the next article.
-        QTRY_VERIFY_WITH_TIMEOUT(engine && engine->parentWidget() == AppDelegate::shared()->window() && engine->isHidden(), 10000);
+        QTRY_VERIFY(engine && engine->parentWidget() == AppDelegate::shared()->window() && engine->isHidden());
         PaintLog log(AppDelegate::shared()->window());
         BXRecommendViewController *feed = homeScreen()->recommendController();
         BXHomeRunQuivTableViewCell *row = feedRow(feed->tableView(), 0);
@@ -365,7 +365,7 @@ private Q_SLOTS:
         log.start();
         QTest::mouseClick(row->findChild<UIButton *>("Article_click_btn_"), Qt::LeftButton);
         auto *second = shown<BXWenZhangInfoViewController>(0);
-        QTRY_VERIFY_WITH_TIMEOUT(!second->openTime().isEmpty(), 30000);
+        QTRY_VERIFY(!second->openTime().isEmpty());
         QTRY_VERIFY(log.engineShown >= 0 && log.paintedSince(log.engineShown));
         const QString early = log.paintedBefore(std::min<qint64>(log.engineShown, 90));
         QVERIFY2(early.isEmpty(), qPrintable(early + QString(", the page in at %1 ms").arg(log.engineShown)));
@@ -391,7 +391,7 @@ private Q_SLOTS:
         selectTab(4);
         auto *me = qobject_cast<BXMineMainViewController *>(top(4));
         QVERIFY(me);
-        QTRY_COMPARE_WITH_TIMEOUT(find<QLabel>(me, "header_interest_")->text(), QString("关注 4"), 10000);
+        QTRY_COMPARE(find<QLabel>(me, "header_interest_")->text(), QString("关注 4"));
 
         // Another user's page, opened as the screens open it.
         auto *page = new BXFangKeMineViewController();
@@ -399,19 +399,19 @@ private Q_SLOTS:
         page->setM_action(BXApiHelper::actionWithRel("user.home", BXApiHelper::defaultBXApiHelper()->bxLunch()->actions()));
         me->BXpushViewController(page);
         page = shown<BXFangKeMineViewController>(4);
-        QTRY_VERIFY_WITH_TIMEOUT(page->bxMyHomeModel() && page->followButton()->isVisible(), 10000);
+        QTRY_VERIFY(page->bxMyHomeModel() && page->followButton()->isVisible());
         QCOMPARE(page->bxMyHomeModel()->user()->nickname(), m_world->user(710).value("nickname").toString());
         QVERIFY(!page->followButton()->isSelected());
         tap(page->followButton());
-        QTRY_COMPARE_WITH_TIMEOUT(m_server->requestCount("/api.php/user/follow"), 1, 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(follows(DevWorld::kMe, 710), 10000);
+        QTRY_COMPARE(m_server->requestCount("/api.php/user/follow"), 1);
+        QTRY_VERIFY(follows(DevWorld::kMe, 710));
         back(4);
 
-        QTRY_COMPARE_WITH_TIMEOUT(find<QLabel>(me, "header_interest_")->text(), QString("关注 5"), 10000);
+        QTRY_COMPARE(find<QLabel>(me, "header_interest_")->text(), QString("关注 5"));
         tap(find<UIButton>(me, "header_interest_btn_"));
         auto *list = shown<BXInterestOrFansViewController>(4);
         QStringList names;
-        QTRY_VERIFY_WITH_TIMEOUT(list->bxFollowModel(), 10000);
+        QTRY_VERIFY(list->bxFollowModel());
         for (int i = 0; i < 5; ++i)
             if (auto *c = cell<BXInterestOrFansTableCell>(list->tableView(), 0, i))
                 names << c->userName_()->text();
@@ -444,10 +444,10 @@ private Q_SLOTS:
         QCOMPARE(row->actionButton()->title(), QString("关注"));
         QVERIFY(row->actionButton()->isVisible());
         tap(row->actionButton());
-        QTRY_COMPARE_WITH_TIMEOUT(m_server->requestCount("/api.php/user/follow"), 1, 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(follows(DevWorld::kMe, id), 10000);
+        QTRY_COMPARE(m_server->requestCount("/api.php/user/follow"), 1);
+        QTRY_VERIFY(follows(DevWorld::kMe, id));
         const QString shows = follows(id, DevWorld::kMe) ? QString("相互关注") : QString("已关注");
-        QTRY_COMPARE_WITH_TIMEOUT(cell<BXAddressBookTableCell>(friends->tableView(), at.section, at.row)->actionButton()->title(), shows, 10000);
+        QTRY_COMPARE(cell<BXAddressBookTableCell>(friends->tableView(), at.section, at.row)->actionButton()->title(), shows);
         QTRY_VERIFY(cell<BXAddressBookTableCell>(friends->tableView(), at.section, at.row)->actionButton()->isEnabled());
     }
 
@@ -493,8 +493,8 @@ private Q_SLOTS:
         const QString following = follows(id, DevWorld::kMe) ? QString("相互关注") : QString("已关注");
         if (followFirst) {
             tap(rowOf(friends, id)->actionButton());
-            QTRY_VERIFY_WITH_TIMEOUT(follows(DevWorld::kMe, id), 10000);
-            QTRY_COMPARE_WITH_TIMEOUT(rowOf(friends, id)->actionButton()->title(), following, 10000);
+            QTRY_VERIFY(follows(DevWorld::kMe, id));
+            QTRY_COMPARE(rowOf(friends, id)->actionButton()->title(), following);
         }
         const int uploads = m_server->requestCount("/api.php/contacts/check_data");
         UIViewController *from = friends;
@@ -509,9 +509,9 @@ private Q_SLOTS:
         page->setM_action(BXApiHelper::actionWithRel("user.home", BXApiHelper::defaultBXApiHelper()->bxLunch()->actions()));
         qobject_cast<BXCustomViewController *>(from)->BXpushViewController(page);
         page = shown<BXFangKeMineViewController>(4);
-        QTRY_VERIFY_WITH_TIMEOUT(page->bxMyHomeModel() && page->followButton()->isVisible(), 10000);
+        QTRY_VERIFY(page->bxMyHomeModel() && page->followButton()->isVisible());
         tap(page->followButton());
-        QTRY_COMPARE_WITH_TIMEOUT(follows(DevWorld::kMe, id), !followFirst, 10000);
+        QTRY_COMPARE(follows(DevWorld::kMe, id), !followFirst);
         back(4);
 
         if (!stayOpen)
@@ -523,23 +523,23 @@ private Q_SLOTS:
             BXAddressBookTableCell *row = rowOf(friends, id);
             return row ? row->actionButton()->title() : QString();
         };
-        QTRY_COMPARE_WITH_TIMEOUT(titleOf(), followFirst ? QString("关注") : following, 10000);
+        QTRY_COMPARE(titleOf(), followFirst ? QString("关注") : following);
         BXAddressBookTableCell *row = rowOf(friends, id);
         QVERIFY(row);
         const QString toggle = followFirst ? "/api.php/user/follow" : "/api.php/user/unfollow";
         const int sent = m_server->requestCount(toggle);
         tap(row->actionButton());
-        QTRY_COMPARE_WITH_TIMEOUT(m_server->requestCount(toggle), sent + 1, 10000);
+        QTRY_COMPARE(m_server->requestCount(toggle), sent + 1);
         QCOMPARE(m_server->requests(toggle).last().formValue("id"), QString::number(id));
-        QTRY_COMPARE_WITH_TIMEOUT(follows(DevWorld::kMe, id), followFirst, 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(titleOf(), followFirst ? following : QString("关注"), 10000);
+        QTRY_COMPARE(follows(DevWorld::kMe, id), followFirst);
+        QTRY_COMPARE(titleOf(), followFirst ? following : QString("关注"));
 
         // Another sign-in: the kept answer was the other account's.
         back(4);
         signOut();
         signIn();
         QVERIFY(openAddressBook());
-        QTRY_COMPARE_WITH_TIMEOUT(m_server->requestCount("/api.php/contacts/check_data"), uploads + 1, 10000);
+        QTRY_COMPARE(m_server->requestCount("/api.php/contacts/check_data"), uploads + 1);
     }
 
     void columnChoiceSurvivesRestart_data() { sizes(); }
@@ -559,7 +559,7 @@ private Q_SLOTS:
             before << c->name();
         tap(chooser->view()->findChild<UIButton *>("closeButton"));
         QTRY_VERIFY(!home->presentedViewController());
-        QTRY_COMPARE_WITH_TIMEOUT(m_server->requestCount("/api.php/my/category_edit"), 1, 10000);
+        QTRY_COMPARE(m_server->requestCount("/api.php/my/category_edit"), 1);
 
         // Quit; start the service and the application again on the same folders.
         quitApp();
@@ -568,13 +568,13 @@ private Q_SLOTS:
         f_segment(home, 1);
         QVERIFY(!home->presentedViewController()); // the chooser opens by itself only once
         BXChannelViewController *columns = home->channelController();
-        QTRY_VERIFY_WITH_TIMEOUT(columns->MainTableview() && columns->rows().size() >= 8, 10000);
+        QTRY_VERIFY(columns->MainTableview() && columns->rows().size() >= 8);
         tap(find<UIButton>(home, "addButton"));
         chooser = qobject_cast<OrderViewController *>(home->presentedViewController());
         QVERIFY(chooser);
         chooser->layoutPass();
         QStringList chosen;
-        QTRY_COMPARE_WITH_TIMEOUT(chooser->selectObjectArr().size(), 4, 10000);
+        QTRY_COMPARE(chooser->selectObjectArr().size(), 4);
         for (const auto &c : chooser->selectObjectArr())
             chosen << c->name();
         QCOMPARE(chosen, before);
@@ -617,7 +617,7 @@ private Q_SLOTS:
         magazine->setParams({{"id", "2001"}});
         homeScreen()->BXpushViewController(magazine);
         magazine = shown<BXMagazineCoverViewController>(0);
-        QTRY_VERIFY_WITH_TIMEOUT(magazine->bxMagazineCoverListModel() && find<UIButton>(magazine, "subscriberBtn"), 10000);
+        QTRY_VERIFY(magazine->bxMagazineCoverListModel() && find<UIButton>(magazine, "subscriberBtn"));
         QStringList subscribers;
         for (const QJsonObject &u : m_world->rows("SELECT u.nickname FROM subscriptions s JOIN users u ON u.id = s.user"
                                                   " WHERE s.kind = 'magazine' AND s.target = 2001 ORDER BY u.id"))
@@ -626,7 +626,7 @@ private Q_SLOTS:
         QCOMPARE(find<UIButton>(magazine, "subscriberBtn")->currentTitle(), QString("2"));
         tap(find<UIButton>(magazine, "subscriberBtn"));
         auto *list = shown<BXSpecialListController>(0);
-        QTRY_VERIFY_WITH_TIMEOUT(list->data(), 10000);
+        QTRY_VERIFY(list->data());
         QStringList names;
         for (const auto &u : list->data()->user_list())
             names << u->nickname();

@@ -35,7 +35,7 @@ class TestKeptAnswers : public QObject, public ShellJourney
             if (top(tab) == was) // the first Escape ended typing in a field
                 QTest::keyClick(was->view(), Qt::Key_Escape);
         }
-        QTRY_VERIFY_WITH_TIMEOUT(top(tab) != was, 5000);
+        QTRY_VERIFY(top(tab) != was);
         settle();
     }
 
@@ -44,8 +44,7 @@ class TestKeptAnswers : public QObject, public ShellJourney
     {
         [&] {
             QVERIFY(me);
-            QTRY_VERIFY_WITH_TIMEOUT(find(me, "Header_login_btn_") && UI::isVisibleInTree(find(me, "Header_login_btn_")),
-                                     10000);
+            QTRY_VERIFY(find(me, "Header_login_btn_") && UI::isVisibleInTree(find(me, "Header_login_btn_")));
         }();
         tap(find<UIButton>(me, "Header_login_btn_"));
         return shown<QVLoginViewController>(4);
@@ -75,14 +74,14 @@ private Q_SLOTS:
         find<QLineEdit>(login, "passwordTextField_")->insert("any-password");
         DevService::holdAnswers(*m_world, QStringLiteral("account.login"), kHold);
         tap(find<UIButton>(login, "loginBtn_"));
-        QTRY_VERIFY_WITH_TIMEOUT(serviceSignedIn(), 5000);
+        QTRY_VERIFY(serviceSignedIn());
         QVERIFY(!quivSignedIn());
         leave(4, way);
         QCOMPARE(top(4), static_cast<UIViewController *>(me));
-        QTRY_VERIFY_WITH_TIMEOUT(quivSignedIn(), 10000);
+        QTRY_VERIFY(quivSignedIn());
         QVERIFY(serviceSignedIn());
         // The me tab shows the account, and its settings offer the sign-out.
-        QTRY_VERIFY_WITH_TIMEOUT(me->bxMyHomeModel(), 10000);
+        QTRY_VERIFY(me->bxMyHomeModel());
         tap(find<UIButton>(me, "setting_btn_"));
         auto *settings = shown<BXSettingViewController>(4);
         QTRY_VERIFY(find<UIButton>(settings, "logOutBtn"));
@@ -103,9 +102,9 @@ private Q_SLOTS:
         find<QLineEdit>(registration, "passwordTextField_")->insert("123456");
         DevService::holdAnswers(*m_world, QStringLiteral("account.register"), kHold);
         tap(find<UIButton>(registration, "nextStepBtn_"));
-        QTRY_VERIFY_WITH_TIMEOUT(serviceSignedIn(), 5000);
+        QTRY_VERIFY(serviceSignedIn());
         leave(4, way);
-        QTRY_VERIFY_WITH_TIMEOUT(quivSignedIn(), 10000);
+        QTRY_VERIFY(quivSignedIn());
         QVERIFY(serviceSignedIn());
     }
 
@@ -122,14 +121,14 @@ private Q_SLOTS:
         QTRY_VERIFY(find<UIButton>(settings, "logOutBtn"));
         DevService::holdAnswers(*m_world, QStringLiteral("account.logout"), kHold);
         tap(find<UIButton>(settings, "logOutBtn"));
-        QTRY_VERIFY_WITH_TIMEOUT(!serviceSignedIn(), 5000);
+        QTRY_VERIFY(!serviceSignedIn());
         QVERIFY(quivSignedIn());
         leave(4, way);
-        QTRY_VERIFY_WITH_TIMEOUT(!quivSignedIn(), 10000);
+        QTRY_VERIFY(!quivSignedIn());
         // The token the answer brought is the one requests now carry: a guest's, not refused.
-        QTRY_VERIFY_WITH_TIMEOUT(!SysInfoManager::defaultSysManager()->zbToken().isEmpty(), 10000);
+        QTRY_VERIFY(!SysInfoManager::defaultSysManager()->zbToken().isEmpty());
         QVERIFY(!serviceSignedIn());
-        QTRY_VERIFY_WITH_TIMEOUT(find(me, "Header_login_btn_") && UI::isVisibleInTree(find(me, "Header_login_btn_")), 10000);
+        QTRY_VERIFY(find(me, "Header_login_btn_") && UI::isVisibleInTree(find(me, "Header_login_btn_")));
     }
 
     // The service keeps the new nickname; so does Quiv, and a later save does not write the old one back.
@@ -149,9 +148,9 @@ private Q_SLOTS:
         nick->insert(name);
         DevService::holdAnswers(*m_world, QStringLiteral("my.edit"), kHold);
         tap(find<UIButton>(profile, "saveBtn"));
-        QTRY_COMPARE_WITH_TIMEOUT(m_world->value("SELECT nickname FROM users WHERE id = ?", {DevWorld::kMe}).toString(), name, 5000);
+        QTRY_COMPARE(m_world->value("SELECT nickname FROM users WHERE id = ?", {DevWorld::kMe}).toString(), name);
         leave(4, way);
-        QTRY_COMPARE_WITH_TIMEOUT(BXCDataHelper::sharedInstance()->account()->nickname(), name, 10000);
+        QTRY_COMPARE(BXCDataHelper::sharedInstance()->account()->nickname(), name);
     }
 
     // Back while the editor's save is on its way: nothing would be lost, so no "not saved" question
@@ -162,14 +161,14 @@ private Q_SLOTS:
         launch(true);
         selectTab(3);
         auto *mine = qobject_cast<BXMyHuiYeViewController *>(top(3));
-        QTRY_VERIFY_WITH_TIMEOUT(mine && mine->bxMymagazine(), 10000);
+        QTRY_VERIFY(mine && mine->bxMymagazine());
         const BXModelAryPtr own = PullingTable(mine->tableView()).getDataAryInSectionTag(QStringLiteral("1"));
         QVERIFY(own && own->count() > 0);
         const qint64 id = own->at(0)->fieldNumber(QStringLiteral("base_id")).longLongValue();
         BXMagazineCoverViewController *detail = pushMagazine(3, id);
         tap(find<UIButton>(detail, "actionBtn"));
         auto *editor = shown<BXFoundMainViewController>(3);
-        QTRY_VERIFY_WITH_TIMEOUT(editor->bxMagazineCreate(), 10000);
+        QTRY_VERIFY(editor->bxMagazineCreate());
         settle();
         editor->titleTextField_()->clear();
         editor->titleTextField_()->insert(QStringLiteral("另一个名字"));
@@ -179,9 +178,9 @@ private Q_SLOTS:
         QVERIFY(item);
         QTest::mouseClick(item, Qt::LeftButton, {}, QRect(QPoint(), item->size()).center());
         QVERIFY(!UIAlertView::topAlert());
-        QTRY_COMPARE_WITH_TIMEOUT(top(3), static_cast<UIViewController *>(detail), 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(m_world->value("SELECT title FROM magazines WHERE id = ?", {id}).toString(),
-                                  QStringLiteral("另一个名字"), 10000);
+        QTRY_COMPARE(top(3), static_cast<UIViewController *>(detail));
+        QTRY_COMPARE(m_world->value("SELECT title FROM magazines WHERE id = ?", {id}).toString(),
+                     QStringLiteral("另一个名字"));
         QVERIFY(!UIAlertView::topAlert());
     }
 };

@@ -80,13 +80,13 @@ protected:
         const QString write = QStringLiteral("main.feedback");
         BXFeedBackViewController *form = feedbackForm();
         QVERIFY(form);
-        QTRY_COMPARE_WITH_TIMEOUT(BXOutcomeNote::said(form->view()), BXUnknownWrites::outcomeText(write), 10000);
+        QTRY_COMPARE(BXOutcomeNote::said(form->view()), BXUnknownWrites::outcomeText(write));
         QCOMPARE(find<QPlainTextEdit>(form, "contentTextView_")->toPlainText(), kFeedback);
         QCOMPARE(find<QLineEdit>(form, "mobileTextField_")->text(), kContact);
         auto *done = find<UIButton>(form, "doneBtn_");
         QVERIFY(!done->isEnabled());
         tap(done);
-        QVERIFY(waitForAnswers(QString(), 20000));
+        QVERIFY(waitForAnswers(QString()));
         QCOMPARE(requests(write), 0);
         find<QPlainTextEdit>(form, "contentTextView_")->insertPlainText(QStringLiteral("，再补一句"));
         QTRY_VERIFY(done->isEnabled());
@@ -155,7 +155,7 @@ private slots:
         QStringList stages;
         AppDelegate::setStageObserver([&stages](const QString &s) { stages << s; });
         AppDelegate::shared()->didFinishLaunchingWithOptions({});
-        QTRY_VERIFY_WITH_TIMEOUT(stages.contains("root"), 20000);
+        QTRY_VERIFY(stages.contains("root"));
         AppDelegate::shared()->window()->resize(screen);
         settle();
         send(qEnvironmentVariable(kChildWrite), qEnvironmentVariable(kChildRecord).toLongLong());
@@ -188,9 +188,9 @@ class TestKeptWrites : public QObject, public KeptWriteScreens
         if (QTest::currentTestFailed())
             return;
         // On its way: the service has it (or its connection was closed unanswered).
-        QTRY_VERIFY_WITH_TIMEOUT(requests(write) == 1, 20000);
+        QTRY_VERIFY(requests(write) == 1);
         child.kill();
-        QVERIFY(child.waitForFinished(30000));
+        QVERIFY(child.waitForFinished(QuivTest::kWaitMs));
         DevService::holdAnswers(*m_world, write, 0);
     }
 
@@ -204,7 +204,7 @@ class TestKeptWrites : public QObject, public KeptWriteScreens
         for (const auto &[k, v] : fields)
             body.addQueryItem(k, QString::fromUtf8(QUrl::toPercentEncoding(v)));
         QNetworkReply *reply = m_net.post(request, body.toString(QUrl::FullyEncoded).toUtf8());
-        QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 10000);
+        QTRY_VERIFY(reply->isFinished());
         QCOMPARE(QJsonDocument::fromJson(reply->readAll()).object().value("api_status").toInt(), 1);
         reply->deleteLater();
     }
@@ -214,7 +214,7 @@ class TestKeptWrites : public QObject, public KeptWriteScreens
         QNetworkRequest request(QUrl(m_server->url(pathOf(rel) + "?" + query)));
         request.setRawHeader("Token", DevService::signedInToken(*m_world).toUtf8());
         QNetworkReply *reply = m_net.get(request);
-        [&] { QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 10000); }();
+        [&] { QTRY_VERIFY(reply->isFinished()); }();
         reply->deleteLater();
         return QJsonDocument::fromJson(reply->readAll()).object();
     }
@@ -277,16 +277,16 @@ private slots:
                 QVERIFY(!sheet.vc->doneButton()->isEnabled());
             }
             QVReleaseArticleViewController *publish = publishForm(kLink);
-            QTRY_VERIFY_WITH_TIMEOUT(publishWaits(publish), 10000);
+            QTRY_VERIFY(publishWaits(publish));
             tapDoneAgain(publish);
             QVERIFY(publishWaits(publish));
-            QVERIFY(waitForAnswers(QString(), 20000));
+            QVERIFY(waitForAnswers(QString()));
             QCOMPARE(requests(write), 0);
             // The service titled the link itself; its row names the link.
             lookAtMyArticles();
-            QTRY_COMPARE_WITH_TIMEOUT(settled->made, 1, 40000);
+            QTRY_COMPARE(settled->made, 1);
             selectTab(2);
-            QTRY_VERIFY_WITH_TIMEOUT(!publish->addUnknown(), 10000);
+            QTRY_VERIFY(!publish->addUnknown());
             QVERIFY(!publish->doneButton()->isEnabled());
             QCOMPARE(requests(write), 0);
             QCOMPARE(articlesWithLink(kLink), 1);
@@ -297,7 +297,7 @@ private slots:
             homeScreen();
             BXWenZhangInfoViewController *article = pushArticle(0, kArticle);
             // Asked by the article itself, the comment list never opened.
-            QTRY_VERIFY_WITH_TIMEOUT(requests("article.comments") >= 1, 10000);
+            QTRY_VERIFY(requests("article.comments") >= 1);
             // Closed, the bar says the comment waits: on the article, and on its comment list.
             QTRY_COMPARE(closedBar(article), BXUnknownWrites::outcomeText(write));
             tap(find<UIButton>(article, "Nav_dianzan_btn_"));
@@ -315,7 +315,7 @@ private slots:
             m_server->holdAnswers({});
             m_server->releaseAllHeld();
             // Listed: the box is emptied as after an answered comment.
-            QTRY_COMPARE_WITH_TIMEOUT(settled->made, 1, 40000);
+            QTRY_COMPARE(settled->made, 1);
             QTRY_COMPARE(barNote(article), QString());
             QCOMPARE(commentBox(article)->toPlainText(), QString());
             QCOMPARE(closedBar(article), QStringLiteral("写评论..."));
@@ -352,7 +352,7 @@ private slots:
         QVERIFY(!sendComment(article)->isEnabled());
         m_server->holdAnswers({});
         m_server->releaseAllHeld();
-        QTRY_COMPARE_WITH_TIMEOUT(settled->made, 0, 40000);
+        QTRY_COMPARE(settled->made, 0);
         QTRY_COMPARE(barNote(article), QString());
         QCOMPARE(commentBox(article)->toPlainText(), kWords);
         QTRY_VERIFY(sendComment(article)->isEnabled());
@@ -379,7 +379,7 @@ private slots:
         homeScreen();
         BXWenZhangCommentViewController *list = openComments(0, kArticle);
         QVERIFY(!idsIn(list->tableView()).contains(comment));
-        QTRY_COMPARE_WITH_TIMEOUT(settled->made, 1, 20000);
+        QTRY_COMPARE(settled->made, 1);
         QVERIFY(BXCDataHelper::sharedInstance()->unknownWritesKept().isEmpty());
         QCOMPARE(requests("article.comment_delete"), 0);
     }
@@ -398,7 +398,7 @@ private slots:
             sheet.vc->view()->findChild<QLineEdit *>(QStringLiteral("_titleField"))->clear();
             sheet.choose(0);
             tap(sheet.vc->doneButton());
-            QTRY_COMPARE_WITH_TIMEOUT(sheet.vc->postOutcome(), QVShareViewController::PostOutcome::Unknown, 20000);
+            QTRY_COMPARE(sheet.vc->postOutcome(), QVShareViewController::PostOutcome::Unknown);
         }
         DevService::closeUnanswered(*m_world, "article.add", false);
         QCOMPARE(articlesWithLink(link), 1);
@@ -406,17 +406,17 @@ private slots:
                  QStringLiteral("来自 blog.example.com 的文章"));
 
         QVReleaseArticleViewController *publish = publishForm(link);
-        QTRY_VERIFY_WITH_TIMEOUT(publishWaits(publish), 10000);
+        QTRY_VERIFY(publishWaits(publish));
         quitApp();
         launch(false);
         const std::shared_ptr<Settled> settled = watchSettles("article.add");
         publish = publishForm(link);
-        QTRY_VERIFY_WITH_TIMEOUT(publishWaits(publish), 10000);
+        QTRY_VERIFY(publishWaits(publish));
         tapDoneAgain(publish);
-        QVERIFY(waitForAnswers(QString(), 20000));
+        QVERIFY(waitForAnswers(QString()));
         QCOMPARE(requests("article.add"), 0);
         lookAtMyArticles();
-        QTRY_COMPARE_WITH_TIMEOUT(settled->made, 1, 40000);
+        QTRY_COMPARE(settled->made, 1);
         QCOMPARE(articlesWithLink(link), 1);
     }
 
@@ -429,7 +429,7 @@ private slots:
     {
         launch(true);
         lookAtMyArticles();
-        QTRY_VERIFY_WITH_TIMEOUT(requests("my.article") > 0 && inFlight(pathOf("my.article")) == 0, 10000);
+        QTRY_VERIFY(requests("my.article") > 0 && inFlight(pathOf("my.article")) == 0);
         const QString mine = QStringLiteral("https://blog.example.com/mine"), other = QStringLiteral("https://blog.example.com/other-device");
         QVReleaseArticleViewController *publish = publishForm(mine);
         const qint64 magazine = firstMagazine(publish);
@@ -444,14 +444,14 @@ private slots:
         launch(false);
         const std::shared_ptr<Settled> settled = watchSettles("article.add");
         lookAtMyArticles();
-        QTRY_VERIFY_WITH_TIMEOUT(requests("my.article") > 0 && inFlight(pathOf("my.article")) == 0, 10000);
-        QVERIFY(waitForAnswers(QString(), 20000));
+        QTRY_VERIFY(requests("my.article") > 0 && inFlight(pathOf("my.article")) == 0);
+        QVERIFY(waitForAnswers(QString()));
         settle();
         QVERIFY(settled->made != 1);
         publish = publishForm(mine);
-        QTRY_VERIFY_WITH_TIMEOUT(publishWaits(publish), 10000);
+        QTRY_VERIFY(publishWaits(publish));
         tapDoneAgain(publish);
-        QVERIFY(waitForAnswers(QString(), 20000));
+        QVERIFY(waitForAnswers(QString()));
         QCOMPARE(requests("article.add"), 0);
         QCOMPARE(articlesWithLink(mine), 0);
         QCOMPARE(articlesWithLink(other), 1);
@@ -469,7 +469,7 @@ private slots:
                                " WHERE m.owner = ? AND a.deleted = 0", {DevWorld::kMe}) > 6);
         const std::shared_ptr<Settled> settled = watchSettles("article.add");
         lookAtMyArticles();
-        QTRY_VERIFY_WITH_TIMEOUT(requests("my.article") > 0 && inFlight(pathOf("my.article")) == 0, 10000);
+        QTRY_VERIFY(requests("my.article") > 0 && inFlight(pathOf("my.article")) == 0);
         DevService::articlesOldestFirst(*m_world);
         const QString link = QStringLiteral("https://blog.example.com/made-out-of-sight");
         QVReleaseArticleViewController *publish = publishForm(link);
@@ -478,26 +478,26 @@ private slots:
         sentTimes("article.add", 1);
         DevService::closeUnanswered(*m_world, "article.add", false);
         QCOMPARE(articlesWithLink(link), 1);
-        QTRY_VERIFY_WITH_TIMEOUT(publishWaits(publish), 10000);
+        QTRY_VERIFY(publishWaits(publish));
 
         // The articles' first page, oldest first, is read again, and again while it is awaited.
         const int asked = requests("my.article");
         lookAtMyArticles();
-        QTRY_VERIFY_WITH_TIMEOUT(requests("my.article") >= asked + 1 && inFlight(pathOf("my.article")) == 0, 20000);
+        QTRY_VERIFY(requests("my.article") >= asked + 1 && inFlight(pathOf("my.article")) == 0);
         settle();
         QCOMPARE(settled->made, -1);
-        QTRY_VERIFY_WITH_TIMEOUT(requests("my.article") >= asked + 2 && inFlight(pathOf("my.article")) == 0, 20000);
+        QTRY_VERIFY(requests("my.article") >= asked + 2 && inFlight(pathOf("my.article")) == 0);
         settle();
         QCOMPARE(settled->made, -1);
         selectTab(2);
-        QTRY_VERIFY_WITH_TIMEOUT(publishWaits(publish), 10000);
+        QTRY_VERIFY(publishWaits(publish));
         tap(publish->doneButton());
-        QVERIFY(waitForAnswers(QString(), 20000));
+        QVERIFY(waitForAnswers(QString()));
         QCOMPARE(requests("article.add"), 1);
 
         DevService::articlesOldestFirst(*m_world, false);
         lookAtMyArticles();
-        QTRY_COMPARE_WITH_TIMEOUT(settled->made, 1, 40000);
+        QTRY_COMPARE(settled->made, 1);
         QCOMPARE(requests("article.add"), 1);
         QCOMPARE(articlesWithLink(link), 1);
     }
@@ -533,7 +533,7 @@ private slots:
             BXWenZhangInfoViewController *article = pushArticle(0, own);
             tap(find<UIButton>(article, "Nav_zhuanfa_btn_"));
             tap(article->recommendView()->findChild<UIButton *>("recommendSpecialBtn"));
-            QTRY_VERIFY_WITH_TIMEOUT(article->specialList() && article->specialList()->special_list().size() >= 2, 10000);
+            QTRY_VERIFY(article->specialList() && article->specialList()->special_list().size() >= 2);
             settle();
             const QList<BXSpecialModelPtr> topics = article->specialList()->special_list();
             const qint64 into = topics.at(0)->base_id().longLongValue(), other = topics.at(1)->base_id().longLongValue();
@@ -550,8 +550,8 @@ private slots:
         }
         const int reads = requests(read);
         act();
-        QTRY_VERIFY_WITH_TIMEOUT(requests(read) == reads + 1 && inFlight(pathOf(read)) == 0, 10000);
-        QVERIFY(waitForAnswers(QString(), 20000));
+        QTRY_VERIFY(requests(read) == reads + 1 && inFlight(pathOf(read)) == 0);
+        QVERIFY(waitForAnswers(QString()));
         settle();
         QCOMPARE(requests(write), 0);
         QCOMPARE(inWorld(), 0);
@@ -585,7 +585,7 @@ private slots:
         sentTimes(write, 1);
         DevService::closeUnanswered(*m_world, write, false);
         QCOMPARE(articlesWithLink(link), 1);
-        QTRY_VERIFY_WITH_TIMEOUT(publishWaits(publish), 10000);
+        QTRY_VERIFY(publishWaits(publish));
 
         if (!settledAtStart) {
             signOut();
@@ -606,7 +606,7 @@ private slots:
             QVERIFY(BXCDataHelper::sharedInstance()->account()->active());
             quitApp();
             launch(false);
-            QTRY_VERIFY_WITH_TIMEOUT(!BXCDataHelper::sharedInstance()->account()->active(), 30000);
+            QTRY_VERIFY(!BXCDataHelper::sharedInstance()->account()->active());
         }
         // A guest waits for none of the account's writes; the store keeps them for it.
         QVERIFY(BXUnknownWrites::unknownCreates(write).isEmpty());
@@ -615,13 +615,13 @@ private slots:
         signIn();
         const std::shared_ptr<Settled> settled = watchSettles(write);
         publish = publishForm(link);
-        QTRY_VERIFY_WITH_TIMEOUT(publishWaits(publish), 10000);
+        QTRY_VERIFY(publishWaits(publish));
         tapDoneAgain(publish);
-        QVERIFY(waitForAnswers(QString(), 20000));
+        QVERIFY(waitForAnswers(QString()));
         QVERIFY(publishWaits(publish));
         QCOMPARE(articlesWithLink(link), 1);
         lookAtMyArticles();
-        QTRY_COMPARE_WITH_TIMEOUT(settled->made, 1, 40000);
+        QTRY_COMPARE(settled->made, 1);
         QCOMPARE(articlesWithLink(link), 1);
         QTRY_VERIFY(BXCDataHelper::sharedInstance()->unknownWritesKept().isEmpty());
     }

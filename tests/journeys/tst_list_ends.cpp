@@ -42,7 +42,7 @@ class TestListEnds : public QObject, public ShellJourney
     // raised item (at its end it shows, with its text).
     static void footerClearOfTheRaisedItem(UIPullingTableView *table, const char *list, Place place)
     {
-        QTRY_VERIFY_WITH_TIMEOUT(rowCount(table) > 0 && !table->isRefreshing() && !table->isLoadingMore(), 10000);
+        QTRY_VERIFY(rowCount(table) > 0 && !table->isRefreshing() && !table->isLoadingMore());
         settle();
         if (place == Place::ScrolledToItsEnd) {
             table->setContentOffset(QPointF(0, table->maximumOffset().y()));
@@ -150,20 +150,19 @@ private Q_SLOTS:
         Scheduler::instance().setAnimationsEnabled(true);
         mine->openMagazine(mine->getSectionTableview().value(0));
         BXMagazineCoverViewController *page = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((page = qobject_cast<BXMagazineCoverViewController *>(top(3))) && page->bxMagazineCoverListModel()
-                                     && !tabs()->tabBar()->isVisible(), 10000);
+        QTRY_VERIFY((page = qobject_cast<BXMagazineCoverViewController *>(top(3))) && page->bxMagazineCoverListModel()
+                        && !tabs()->tabBar()->isVisible());
         settle();
         if (way == "resize") {
             AppDelegate::shared()->window()->resize(screen + QSize(0, 40));
             settle();
         }
         tap(page->backItem());
-        QTRY_COMPARE_WITH_TIMEOUT(top(3), static_cast<UIViewController *>(mine), 5000);
+        QTRY_COMPARE(top(3), static_cast<UIViewController *>(mine));
         // The bar has slid back to its place at the window's bottom.
         QWidget *window = AppDelegate::shared()->window();
-        QTRY_VERIFY_WITH_TIMEOUT(tabs()->tabBar()->isVisible()
-                                     && tabs()->tabBar()->mapTo(window, QPoint(0, tabs()->tabBar()->height())).y() == window->height(),
-                                 5000);
+        QTRY_VERIFY(tabs()->tabBar()->isVisible()
+                        && tabs()->tabBar()->mapTo(window, QPoint(0, tabs()->tabBar()->height())).y() == window->height());
         Scheduler::instance().setAnimationsEnabled(false);
         settle();
         if (way == "tab switch") {

@@ -57,12 +57,12 @@ class TestPageWalk : public QObject, public ShellJourney
     // The feed loaded to page `pages`, scrolled into its last page.
     void loadPages(BXRecommendViewController *feed, UIPullingTableView *table, int pages)
     {
-        QTRY_VERIFY_WITH_TIMEOUT(rowCount(table) > 0 && !listsLoading(feed), kWait);
+        QTRY_VERIFY(rowCount(table) > 0 && !listsLoading(feed));
         while (pagesAsked(0).value(m_server->requestCount(path()) - 1) < pages) {
             const int asked = m_server->requestCount(path());
             table->setContentOffset(QPointF(0, table->maximumOffset().y()), false);
             table->launchLoadingMore();
-            QTRY_VERIFY_WITH_TIMEOUT(m_server->requestCount(path()) > asked && !listsLoading(feed), kWait);
+            QTRY_VERIFY(m_server->requestCount(path()) > asked && !listsLoading(feed));
         }
         table->setContentOffset(QPointF(0, table->maximumOffset().y() - table->height() / 2), false);
         settle();
@@ -133,7 +133,7 @@ class TestPageWalk : public QObject, public ShellJourney
               const std::function<void(int page)> &whileAsked = {})
     {
         for (int step = 0; step < 200; ++step) {
-            QTRY_VERIFY_WITH_TIMEOUT(m_server->heldCount() > 0 || quiet(feed, table), kWait);
+            QTRY_VERIFY(m_server->heldCount() > 0 || quiet(feed, table));
             if (!m_server->heldCount()) {
                 // Quiet for a moment: a walk due once this one ended starts in a queued turn.
                 settle();
@@ -153,7 +153,7 @@ class TestPageWalk : public QObject, public ShellJourney
             const int before = inFlight(path());
             const int sent = m_server->requestCount(path());
             QVERIFY(m_server->releaseHeld(0));
-            QTRY_VERIFY_WITH_TIMEOUT(inFlight(path()) < before || m_server->requestCount(path()) > sent, kWait);
+            QTRY_VERIFY(inFlight(path()) < before || m_server->requestCount(path()) > sent);
             settle();
             m_log << QStringLiteral("answered %1 (rows %2, held picture %3)").arg(page).arg(rowCount(table)).arg(table->isPictureHeld());
             if (events)
@@ -207,13 +207,13 @@ private Q_SLOTS:
         BXHomeMainViewController *home = homeScreen();
         BXRecommendViewController *feed = home->recommendController();
         UIPullingTableView *table = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((table = feed->tableView()) && rowCount(table) > 0 && !listsLoading(feed), kWait);
+        QTRY_VERIFY((table = feed->tableView()) && rowCount(table) > 0 && !listsLoading(feed));
         loadPages(feed, table, pages);
         if (cause == QLatin1String("signed in again")) {
             signOut();
-            QTRY_VERIFY_WITH_TIMEOUT(quiet(feed, table), kWait);
+            QTRY_VERIFY(quiet(feed, table));
             settle();
-            QTRY_VERIFY_WITH_TIMEOUT(quiet(feed, table), kWait);
+            QTRY_VERIFY(quiet(feed, table));
         }
         const QList<int> before = pagesAsked(0);
         const int had = before.last();
@@ -283,19 +283,19 @@ private Q_SLOTS:
         BXHomeMainViewController *home = homeScreen();
         BXRecommendViewController *feed = home->recommendController();
         UIPullingTableView *table = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((table = feed->tableView()) && rowCount(table) > 0 && !listsLoading(feed), kWait);
+        QTRY_VERIFY((table = feed->tableView()) && rowCount(table) > 0 && !listsLoading(feed));
         loadPages(feed, table, 12);
         if (!signInLast) {
             signOut();
-            QTRY_VERIFY_WITH_TIMEOUT(quiet(feed, table), kWait);
+            QTRY_VERIFY(quiet(feed, table));
         }
         // The earlier walk, with a short deadline.
         constexpr int kShortDeadline = 3000;
         HttpClient::setDeadlineMs(kShortDeadline);
         signInLast ? signOut() : signIn();
-        QTRY_VERIFY_WITH_TIMEOUT(quiet(feed, table), kWait);
+        QTRY_VERIFY(quiet(feed, table));
         settle();
-        QTRY_VERIFY_WITH_TIMEOUT(quiet(feed, table), kWait);
+        QTRY_VERIFY(quiet(feed, table));
         QElapsedTimer sinceWalk;
         sinceWalk.start();
         HttpClient::setDeadlineMs(0);
@@ -311,7 +311,7 @@ private Q_SLOTS:
         walk(home, feed, table, false, [&](int page) {
             // The earlier walk's bounds (its deadline and the margin past it) all pass meanwhile.
             if (page == slowPage)
-                QTRY_VERIFY_WITH_TIMEOUT(sinceWalk.elapsed() > kShortDeadline + 6500, kWait);
+                QTRY_VERIFY(sinceWalk.elapsed() > kShortDeadline + 6500);
         });
         m_server->holdAnswers({});
         const QList<int> got = pagesAsked(asked);
@@ -333,20 +333,20 @@ private Q_SLOTS:
         BXHomeMainViewController *home = homeScreen();
         BXRecommendViewController *feed = home->recommendController();
         UIPullingTableView *table = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((table = feed->tableView()) && rowCount(table) > 0 && !listsLoading(feed), kWait);
+        QTRY_VERIFY((table = feed->tableView()) && rowCount(table) > 0 && !listsLoading(feed));
         const QString p = path();
         m_server->setAnswerFilter([p](const TestRequest &r, TestReply &reply) {
             if (r.path == p)
                 reply = TestReply::json(envelope(QJsonObject(), 1, 0, QStringLiteral("暂时不可用")));
         });
         signOut();
-        QTRY_VERIFY_WITH_TIMEOUT(quiet(feed, table) && rowCount(table) == 0, kWait);
+        QTRY_VERIFY(quiet(feed, table) && rowCount(table) == 0);
         m_server->setAnswerFilter({});
         const int asked = m_server->requestCount(p);
         signIn();
-        QTRY_VERIFY_WITH_TIMEOUT(rowCount(table) > 0 && quiet(feed, table), kWait);
+        QTRY_VERIFY(rowCount(table) > 0 && quiet(feed, table));
         settle();
-        QTRY_VERIFY_WITH_TIMEOUT(quiet(feed, table), kWait);
+        QTRY_VERIFY(quiet(feed, table));
         QCOMPARE(pagesAsked(asked), QList<int>{1});
     }
 };

@@ -157,7 +157,7 @@ class TestPaste : public QObject, public ShellJourney
         } else if (screen == "profile") {
             signedInMeTab()->onClickEditInfo();
             auto *profile = shown<BXEditInformationViewController>(4);
-            [&] { QTRY_VERIFY_WITH_TIMEOUT(!find<QLineEdit>(profile, "nickNameTextField_")->text().isEmpty(), 10000); }();
+            [&] { QTRY_VERIFY(!find<QLineEdit>(profile, "nickNameTextField_")->text().isEmpty()); }();
             boxes << Box{find(profile, "nickNameTextField_"), 14}
                   << Box{find(profile, "descriptionTextView_"), UIText::kMaxLength, false};
         } else if (screen == "publish") {
@@ -179,14 +179,14 @@ class TestPaste : public QObject, public ShellJourney
                 pushMagazine(3, own->at(0)->fieldNumber(QStringLiteral("base_id")).longLongValue());
             tap(find<UIButton>(magazine, "actionBtn"));
             auto *editor = shown<BXFoundMainViewController>(3);
-            [&] { QTRY_VERIFY_WITH_TIMEOUT(editor->bxMagazineCreate(), 10000); }();
+            [&] { QTRY_VERIFY(editor->bxMagazineCreate()); }();
             settle();
             boxes << Box{editor->titleTextField_(), QVInputBound::kTitle}
                   << Box{find(editor, "descriptionTextView_"), QVInputBound::kText};
         } else if (screen == "sign-in") {
             selectTab(4);
             auto *me = qobject_cast<BXMineMainViewController *>(top(4));
-            [&] { QTRY_VERIFY_WITH_TIMEOUT(find(me, "Header_login_btn_") && UI::isVisibleInTree(find(me, "Header_login_btn_")), 10000); }();
+            [&] { QTRY_VERIFY(find(me, "Header_login_btn_") && UI::isVisibleInTree(find(me, "Header_login_btn_"))); }();
             tap(find<UIButton>(me, "Header_login_btn_"));
             auto *login = shown<QVLoginViewController>(4);
             boxes << Box{find(login, "accountTextField_")} << Box{find(login, "passwordTextField_")};
@@ -354,7 +354,7 @@ int main(int argc, char **argv)
         tests.setProcessEnvironment(env);
         tests.setProcessChannelMode(QProcess::ForwardedChannels);
         tests.start(QCoreApplication::applicationFilePath(), app.arguments().mid(1));
-        if (!tests.waitForStarted(30000) || !tests.waitForFinished(-1)) {
+        if (!tests.waitForStarted(QuivTest::kWaitMs) || !tests.waitForFinished(-1)) {
             std::fprintf(stderr, "FAIL: the tests did not run\n");
             return 1;
         }

@@ -119,7 +119,7 @@ class TestPublishLinks : public QObject, public ShellJourney
         QVERIFY2(m_world, qPrintable(error));
         BXApiHelper::setVersionHost(m_server->baseUrl());
         AppDelegate::shared()->didFinishLaunchingWithOptions({});
-        QTRY_VERIFY_WITH_TIMEOUT(tabs(), 15000);
+        QTRY_VERIFY(tabs());
         if (UIWindow *w = AppDelegate::shared()->window())
             w->resize(375, 667);
         signIn();
@@ -145,8 +145,8 @@ private Q_SLOTS:
         QVERIFY(publish);
         // The window comes back to the front meanwhile: the clipboard is read again.
         AppDelegate::shared()->SetpastBoardStr();
-        QTRY_COMPARE_WITH_TIMEOUT(publish->preparedLink(), QString("https://blog.example.com/first-post"), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(UIProgressHUD::visibleHUDs().isEmpty(), 10000);
+        QTRY_COMPARE(publish->preparedLink(), QString("https://blog.example.com/first-post"));
+        QTRY_VERIFY(UIProgressHUD::visibleHUDs().isEmpty());
         settle();
         QCOMPARE(m_server->requestCount("/api.php/article/add_prepare"), before + 1);
     }
@@ -170,7 +170,7 @@ private Q_SLOTS:
         settle();
         auto *publish = qobject_cast<QVReleaseArticleViewController *>(topOf(2));
         QVERIFY(publish);
-        QTRY_COMPARE_WITH_TIMEOUT(publish->preparedLink(), QString("https://blog.example.com/first-post"), 10000);
+        QTRY_COMPARE(publish->preparedLink(), QString("https://blog.example.com/first-post"));
         settle();
         QVERIFY(child(publish, "_mainScrollView"));
         QCOMPARE(child<QLineEdit>(publish, "_URLField")->placeholderText(), QString("https://blog.example.com/first-post"));
@@ -182,7 +182,7 @@ private Q_SLOTS:
         qApp->installEventFilter(&watch);
         copy(refused);
         QCOMPARE(AppDelegate::shared()->pasteboardStr(), refused);
-        QTRY_VERIFY_WITH_TIMEOUT(watch.seen, 10000);
+        QTRY_VERIFY(watch.seen);
         qApp->removeEventFilter(&watch);
         QVERIFY2(!watch.formUp, "the refusal showed over the older link's form");
         QCOMPARE(watch.others, QStringList());
@@ -196,7 +196,7 @@ private Q_SLOTS:
         QTest::qWait(50);
         QCOMPARE(m_server->requestCount("/api.php/article/add"), 0);
         // The refusal ends on the home tab, as before.
-        QTRY_COMPARE_WITH_TIMEOUT(tabs()->selectedIndex(), 0, 10000);
+        QTRY_COMPARE(tabs()->selectedIndex(), 0);
         QVERIFY(!child(publish, "_mainScrollView"));
     }
 };

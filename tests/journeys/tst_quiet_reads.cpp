@@ -62,8 +62,8 @@ class TestQuietReads : public QObject, public ShellJourney
     // first page was read.
     int firstPageReadsOnceLoaded(BXRecommendViewController *feed)
     {
-        [&] { QTRY_VERIFY_WITH_TIMEOUT(!feed->rows().isEmpty(), 10000); }();
-        [&] { QTRY_VERIFY_WITH_TIMEOUT(!feed->tableView()->isRefreshing(), 10000); }();
+        [&] { QTRY_VERIFY(!feed->rows().isEmpty()); }();
+        [&] { QTRY_VERIFY(!feed->tableView()->isRefreshing()); }();
         waitForAnswers();
         settle();
         return firstPageReads();
@@ -101,7 +101,7 @@ class TestQuietReads : public QObject, public ShellJourney
             homeScreen();
             BXWenZhangCommentViewController *comments = openComments(0, kArticle);
             list = qobject_cast<UIPullingTableView *>(comments->tableView());
-            [&] { QTRY_VERIFY_WITH_TIMEOUT(idsIn(list).contains(*id), 10000); }();
+            [&] { QTRY_VERIFY(idsIn(list).contains(*id)); }();
             auto *row = rowOf<BXArticleCommentCell>(list, *id);
             if (!row || !row->deleteButton()->isVisible())
                 return nullptr;
@@ -112,7 +112,7 @@ class TestQuietReads : public QObject, public ShellJourney
             *read = QStringLiteral("my.magazine");
             selectTab(3);
             auto *mine = qobject_cast<BXMyHuiYeViewController *>(top(3));
-            [&] { QTRY_VERIFY_WITH_TIMEOUT(mine && !mine->getSectionTableview().isEmpty(), 10000); }();
+            [&] { QTRY_VERIFY(mine && !mine->getSectionTableview().isEmpty()); }();
             settle();
             for (const BXMagazineModelPtr &m : mine->getSectionTableview())
                 if (!*id && !m_world->count("SELECT count(*) FROM magazines WHERE id = ? AND is_default != 0", {m->base_id().longLongValue()}))
@@ -169,18 +169,18 @@ private slots:
         UIPullingTableView *table = waitingList(list, &id, &write, &read);
         QVERIFY(table);
         QCOMPARE(pathOf(read), readPath);
-        QTRY_VERIFY_WITH_TIMEOUT(requests(write) == 1 && inFlight(pathOf(write)) == 0, 10000);
+        QTRY_VERIFY(requests(write) == 1 && inFlight(pathOf(write)) == 0);
         // What the user did is answered where it was done, in the row: the outcome is not known.
         auto note = [table, id] { return WaitingNotes::ofRow(rowOf<BXBindableCell>(table, id)); };
-        QTRY_COMPARE_WITH_TIMEOUT(note(), BXUnknownWrites::outcomeText(write), 10000);
+        QTRY_COMPARE(note(), BXUnknownWrites::outcomeText(write));
         // A minute of its schedule (asks at 2, 6, 14, 30 and 60 s), each ask delivered in turn once
         // the one before has ended: three refused, then two whose connection drops.
         for (int ask = 0; ask < 5; ++ask) {
             if (ask == 3)
                 m_server->failFirst(readPath, 100000, TestReply::drop());
             const int before = requests(read);
-            QTRY_VERIFY_WITH_TIMEOUT(inFlight(readPath) == 0 && askNow(table), 20000);
-            QTRY_VERIFY_WITH_TIMEOUT(requests(read) > before && inFlight(readPath) == 0, 20000);
+            QTRY_VERIFY(inFlight(readPath) == 0 && askNow(table));
+            QTRY_VERIFY(requests(read) > before && inFlight(readPath) == 0);
             settle();
         }
         QVERIFY(table->isVisible());
@@ -198,7 +198,7 @@ private slots:
         m_server->failFirst(readPath, 100000, refusal());
         messages.said.clear();
         table->launchRefreshing();
-        QTRY_VERIFY_WITH_TIMEOUT(messages.said.contains(QStringLiteral("服务暂时不可用")), 20000);
+        QTRY_VERIFY(messages.said.contains(QStringLiteral("服务暂时不可用")));
         QCOMPARE(requests(write), 1);
     }
 
@@ -219,14 +219,14 @@ private slots:
         m_stages.clear();
         AppDelegate::setStageObserver([this](const QString &s) { m_stages << s; });
         AppDelegate::shared()->didFinishLaunchingWithOptions({});
-        QTRY_VERIFY_WITH_TIMEOUT(m_stages.contains("root"), 15000);
+        QTRY_VERIFY(m_stages.contains("root"));
         QVERIFY(m_stages.contains("launch list from cache"));
         if (UIWindow *w = AppDelegate::shared()->window())
             w->resize(screen);
         settle();
         BXRecommendViewController *feed = homeScreen()->recommendController();
         QWidget *failed = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((failed = feed->view()->findChild<QWidget *>("listLoadFailedView")) && failed->isVisible(), 20000);
+        QTRY_VERIFY((failed = feed->view()->findChild<QWidget *>("listLoadFailedView")) && failed->isVisible());
         auto *reload = failed->findChild<UIButton *>("reloadButton");
         QVERIFY(reload && reload->isVisible());
         QCOMPARE(reload->title(), QStringLiteral("重新载入"));

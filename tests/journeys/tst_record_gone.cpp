@@ -66,10 +66,9 @@ class TestRecordGone : public QObject, public ShellJourney
     {
         BXWenZhangInfoViewController *article = pushArticle(0, id);
         [&] {
-            QTRY_VERIFY_WITH_TIMEOUT(UI::isVisibleInTree(find(article, "Nav_like_btn_"))
-                                         && find<UIButton>(article, "Nav_like_btn_")->isEnabled()
-                                         && !find(article, "NotclickNavView_")->isVisible() && !article->loadingCover(),
-                                     10000);
+            QTRY_VERIFY(UI::isVisibleInTree(find(article, "Nav_like_btn_"))
+                            && find<UIButton>(article, "Nav_like_btn_")->isEnabled()
+                            && !find(article, "NotclickNavView_")->isVisible() && !article->loadingCover());
         }();
         settle();
         return article;
@@ -152,7 +151,7 @@ class TestRecordGone : public QObject, public ShellJourney
             QTest::mouseClick(was->view(), Qt::BackButton, {}, QPoint(100, 300));
             settle();
         }
-        QTRY_VERIFY_WITH_TIMEOUT(top(0) != was, 5000);
+        QTRY_VERIFY(top(0) != was);
     }
 
 private slots:
@@ -187,14 +186,14 @@ private slots:
         m_server->failFirst(pathOf("article.detail"), 1,
                             TestReply::json(envelope(QJsonObject(), 1, 0, QStringLiteral("服务暂时不可用，请稍后再试"))));
         key(Qt::Key_F5);
-        QTRY_VERIFY_WITH_TIMEOUT(requests("article.detail") == reads + 1 && inFlight(pathOf("article.detail")) == 0, 10000);
+        QTRY_VERIFY(requests("article.detail") == reads + 1 && inFlight(pathOf("article.detail")) == 0);
         settle();
         QVERIFY(goneSays(article).isEmpty());
         QVERIFY(article->bxArticleDetailModel() && UI::isVisibleInTree(find(article, "btnCommentView_")));
 
         deleteInWorld(id);
         key(Qt::Key_F5);
-        QTRY_COMPARE_WITH_TIMEOUT(goneSays(article), kDeletedByAuthor, 10000);
+        QTRY_COMPARE(goneSays(article), kDeletedByAuthor);
         QCOMPARE(requests("article.detail"), reads + 2);
         offersNothing(article, places);
         leaveBy(leave);
@@ -241,14 +240,14 @@ private slots:
             tap(find<UIButton>(article, "btnSubmitCommemt_"));
         } else if (write == "article.add_to_magazine") {
             tap(find<UIButton>(article, "Nav_shouru_btn_"));
-            QTRY_VERIFY_WITH_TIMEOUT(article->collectRoutine() && article->collectRoutine()->isOpen(), 10000);
+            QTRY_VERIFY(article->collectRoutine() && article->collectRoutine()->isOpen());
             settle();
             tap(article->collectRoutine()->picker()->confirmButton());
         } else {
             tap(find<UIButton>(article, "Nav_zhuanfa_btn_"));
             tap(article->recommendView()->findChild<UIButton *>("recommendFansBtn"));
         }
-        QTRY_COMPARE_WITH_TIMEOUT(goneSays(article), kDeletedByAuthor, 10000);
+        QTRY_COMPARE(goneSays(article), kDeletedByAuthor);
         QCOMPARE(requests(write) + (write == "article.like" ? requests("article.unlike") : 0), sent);
         QVERIFY2(!hudTexts().contains(kDeletedByAuthor), "the gone article was also said beside the view that says it");
         if (write == "article.add_to_magazine")
@@ -275,7 +274,7 @@ private slots:
         start();
         BXMyHuiYeViewController *mine = myMagazines();
         tap(find<UIButton>(mine, "mywenzhang_btn_"));
-        QTRY_VERIFY_WITH_TIMEOUT(!idsIn(mine->tableView_wenzhang()).isEmpty(), 10000);
+        QTRY_VERIFY(!idsIn(mine->tableView_wenzhang()).isEmpty());
         const qint64 id = idsIn(mine->tableView_wenzhang()).first();
         selectTab(0);
         BXWenZhangInfoViewController *article = openArticle(id);
@@ -285,18 +284,18 @@ private slots:
         if (from == "我的文章") {
             selectTab(3);
             deleteByMenu<BXMyWenZhangTableViewCell>(mine->tableView_wenzhang(), id);
-            QTRY_VERIFY_WITH_TIMEOUT(requests("article.delete") == 1 && inFlight(pathOf("article.delete")) == 0, 10000);
-            QTRY_VERIFY_WITH_TIMEOUT(!idsIn(mine->tableView_wenzhang()).contains(id), 10000);
+            QTRY_VERIFY(requests("article.delete") == 1 && inFlight(pathOf("article.delete")) == 0);
+            QTRY_VERIFY(!idsIn(mine->tableView_wenzhang()).contains(id));
             selectTab(0);
         } else {
             tap(find<UIButton>(article, "Header_huiye_click_btn_"));
             auto *magazine = shown<BXMagazineCoverViewController>(0);
-            QTRY_VERIFY_WITH_TIMEOUT(magazine->bxMagazineCoverListModel() && !listsLoading(magazine)
-                                         && idsHeld(magazine, Entity::Article).contains(id), 10000);
+            QTRY_VERIFY(magazine->bxMagazineCoverListModel() && !listsLoading(magazine)
+                            && idsHeld(magazine, Entity::Article).contains(id));
             settle();
             deleteByMenu<BXMagazineInfoArticleCell>(magazine->tableView(), id);
-            QTRY_VERIFY_WITH_TIMEOUT(requests("article.delete") == 1 && inFlight(pathOf("article.delete")) == 0, 10000);
-            QTRY_VERIFY_WITH_TIMEOUT(!idsHeld(magazine, Entity::Article).contains(id), 10000);
+            QTRY_VERIFY(requests("article.delete") == 1 && inFlight(pathOf("article.delete")) == 0);
+            QTRY_VERIFY(!idsHeld(magazine, Entity::Article).contains(id));
             leaveBy("back item");
         }
         QCOMPARE(top(0), static_cast<UIViewController *>(article));
@@ -317,11 +316,11 @@ private slots:
         const QList<QPoint> places = controlPlaces(article);
         tap(find<UIButton>(article, "Nav_dianzan_btn_"));
         auto *comments = shown<BXWenZhangCommentViewController>(0);
-        QTRY_VERIFY_WITH_TIMEOUT(comments->commentsModel() && !listsLoading(comments), 10000);
+        QTRY_VERIFY(comments->commentsModel() && !listsLoading(comments));
 
         deleteInWorld(id);
         key(Qt::Key_F5);
-        QTRY_COMPARE_WITH_TIMEOUT(goneSays(comments), kDeletedByAuthor, 10000);
+        QTRY_COMPARE(goneSays(comments), kDeletedByAuthor);
         for (const char *name : {"tableView", "btnCommentView_", "btnComment_", "commentBarView_"})
             QVERIFY2(!UI::isVisibleInTree(find(comments, name)), name);
         QVERIFY(!UI::isVisibleInTree(find(comments, "listNullView")));
@@ -357,7 +356,7 @@ private slots:
         if (record == "magazine") {
             const qint64 id = m_world->value("SELECT id FROM magazines WHERE owner != ? ORDER BY id LIMIT 1", {DevWorld::kMe}).toLongLong();
             BXMagazineCoverViewController *detail = pushMagazine(0, id);
-            QTRY_VERIFY_WITH_TIMEOUT(find(detail, "actionBtn") && !listsLoading(detail), 10000);
+            QTRY_VERIFY(find(detail, "actionBtn") && !listsLoading(detail));
             screen = detail;
             m_world->exec("DELETE FROM magazines WHERE id = ?", {id});
             auto *over = new BXCustomViewController();
@@ -376,14 +375,14 @@ private slots:
             qobject_cast<BXCustomViewController *>(top(0))->BXpushViewController(detail);
             screen = shown<QVSpecialDetailsController>(0);
             if (record == "special") {
-                QTRY_VERIFY_WITH_TIMEOUT(detail->headerView() && !listsLoading(detail) && !detail->loadingCover(), 10000);
+                QTRY_VERIFY(detail->headerView() && !listsLoading(detail) && !detail->loadingCover());
                 m_world->exec("UPDATE specials SET offline = 1 WHERE id = ?", {id});
                 key(Qt::Key_F5);
             }
             said = QStringLiteral("该专题已下线");
             buttons = QStringList{"shareBtn", "tableView", "subscribeBtn", "contributeBtn"};
         }
-        QTRY_COMPARE_WITH_TIMEOUT(goneSays(screen), said, 10000);
+        QTRY_COMPARE(goneSays(screen), said);
         for (const QString &name : buttons)
             if (QWidget *w = screen->view()->window()->findChild<QWidget *>(name); w && screen->view()->isAncestorOf(w))
                 QVERIFY2(!UI::isVisibleInTree(w), qPrintable(name));
@@ -425,15 +424,15 @@ private slots:
                                : m_world->value("SELECT id FROM magazines WHERE owner != ? ORDER BY id LIMIT 1", {DevWorld::kMe}).toLongLong();
         QVERIFY(id);
         BXMagazineCoverViewController *page = pushMagazine(tab, id);
-        QTRY_VERIFY_WITH_TIMEOUT(find(page, "actionBtn") && !listsLoading(page), 10000);
+        QTRY_VERIFY(find(page, "actionBtn") && !listsLoading(page));
         settle();
         const QPoint action = find(page, "actionBtn")->mapTo(window(), find(page, "actionBtn")->rect().center());
 
         // F5 reads it again, and the list rests at its top when the answer is in.
         const int reads = requests("magazine.detail");
         key(Qt::Key_F5);
-        QTRY_VERIFY_WITH_TIMEOUT(requests("magazine.detail") == reads + 1 && inFlight(pathOf("magazine.detail")) == 0, 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(!page->tableView()->isRefreshing() && page->tableView()->contentOffset().y() == 0, 10000);
+        QTRY_VERIFY(requests("magazine.detail") == reads + 1 && inFlight(pathOf("magazine.detail")) == 0);
+        QTRY_VERIFY(!page->tableView()->isRefreshing() && page->tableView()->contentOffset().y() == 0);
         settle();
         QVERIFY(UI::isVisibleInTree(find(page, "magazineHeader")));
 
@@ -449,7 +448,7 @@ private slots:
         else
             clickAt(action);
         const QString said = QStringLiteral("荟页不存在或已删除");
-        QTRY_COMPARE_WITH_TIMEOUT(goneSays(page), said, 10000);
+        QTRY_COMPARE(goneSays(page), said);
         QVERIFY2(!hudTexts().contains(said), "the gone magazine was also said beside the view that says it");
         for (const char *name : {"actionBtn", "shareBtn", "magazineTable", "magazineHeader"})
             if (QWidget *w = find(page, name))
@@ -468,10 +467,10 @@ private slots:
         QCOMPARE(goneSays(page), said);
 
         tap(page->backItem());
-        QTRY_VERIFY_WITH_TIMEOUT(top(tab) != page, 5000);
+        QTRY_VERIFY(top(tab) != page);
         if (mine) {
             QCOMPARE(top(3), static_cast<UIViewController *>(mine));
-            QTRY_VERIFY_WITH_TIMEOUT(!idsIn(mine->tableView()).contains(id), 10000);
+            QTRY_VERIFY(!idsIn(mine->tableView()).contains(id));
         }
     }
 };

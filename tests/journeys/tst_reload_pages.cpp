@@ -84,7 +84,7 @@ class TestReloadPages : public QObject, public ShellJourney
     static UIPullingTableView *tableOf(UIViewController *feed)
     {
         UIPullingTableView *t = nullptr;
-        [&] { QTRY_VERIFY_WITH_TIMEOUT((t = feed->view()->findChild<UIPullingTableView *>()) && !listsLoading(feed), 10000); }();
+        [&] { QTRY_VERIFY((t = feed->view()->findChild<UIPullingTableView *>()) && !listsLoading(feed)); }();
         return t;
     }
 
@@ -108,12 +108,12 @@ class TestReloadPages : public QObject, public ShellJourney
     // The feed loaded to page `pages` and scrolled into its last page.
     void loadPages(UIViewController *feed, UIPullingTableView *table, const QString &rel, int pages)
     {
-        QTRY_VERIFY_WITH_TIMEOUT(rowCount(table) > 0 && !listsLoading(feed), 10000);
+        QTRY_VERIFY(rowCount(table) > 0 && !listsLoading(feed));
         while (pagesAsked(rel, 0).value(m_server->requestCount(pathOf(rel)) - 1) < pages) {
             const int asked = m_server->requestCount(pathOf(rel));
             table->setContentOffset(QPointF(0, table->maximumOffset().y()), false);
             table->launchLoadingMore();
-            QTRY_VERIFY_WITH_TIMEOUT(m_server->requestCount(pathOf(rel)) > asked && !listsLoading(feed), 10000);
+            QTRY_VERIFY(m_server->requestCount(pathOf(rel)) > asked && !listsLoading(feed));
         }
         table->setContentOffset(QPointF(0, table->maximumOffset().y() - table->height() / 2), false);
         settle();
@@ -122,9 +122,9 @@ class TestReloadPages : public QObject, public ShellJourney
     // Waits until the list has loaded again (every page in, nothing on its way).
     void landed(UIViewController *feed, UIPullingTableView *table, const QString &rel)
     {
-        QTRY_VERIFY_WITH_TIMEOUT(!table->isPictureHeld() && !listsLoading(feed) && inFlight(pathOf(rel)) == 0, kLanded);
+        QTRY_VERIFY(!table->isPictureHeld() && !listsLoading(feed) && inFlight(pathOf(rel)) == 0);
         settle();
-        QTRY_VERIFY_WITH_TIMEOUT(!table->isPictureHeld() && !listsLoading(feed) && inFlight(pathOf(rel)) == 0, kLanded);
+        QTRY_VERIFY(!table->isPictureHeld() && !listsLoading(feed) && inFlight(pathOf(rel)) == 0);
     }
 
     // The column feed over eight columns (the account's choice in the world), loaded afresh.
@@ -138,7 +138,7 @@ class TestReloadPages : public QObject, public ShellJourney
         UIPullingTableView *t = tableOf(feed);
         const int asked = m_server->requestCount(pathOf("home.category_article"));
         t->launchRefreshing();
-        [&] { QTRY_VERIFY_WITH_TIMEOUT(m_server->requestCount(pathOf("home.category_article")) > asked && !listsLoading(feed), 10000); }();
+        [&] { QTRY_VERIFY(m_server->requestCount(pathOf("home.category_article")) > asked && !listsLoading(feed)); }();
         return feed;
     }
 
@@ -215,7 +215,7 @@ private Q_SLOTS:
         } else {
             signIn();
         }
-        QTRY_VERIFY_WITH_TIMEOUT(m_server->requestCount(pathOf(rel)) > asked, 10000);
+        QTRY_VERIFY(m_server->requestCount(pathOf(rel)) > asked);
         landed(feed, table, rel);
 
         const QList<int> pages = pagesAsked(rel, asked);
@@ -255,7 +255,7 @@ private Q_SLOTS:
         pageMeets(rel, 3, refused ? Fate::Refused : Fate::Failed);
         const int asked = m_server->requestCount(pathOf(rel));
         rename(magazine);
-        QTRY_VERIFY_WITH_TIMEOUT(pagesAsked(rel, asked).contains(3), 20000);
+        QTRY_VERIFY(pagesAsked(rel, asked).contains(3));
         landed(feed, table, rel);
         QCOMPARE(pagesAsked(rel, asked), QList<int>({1, 2, 3}));
         // The rows in hand and the old ones after them, in their order.
@@ -270,12 +270,12 @@ private Q_SLOTS:
         const double end = table->maximumOffset().y();
         const int sent = m_server->requestCount(pathOf(rel));
         wheelDown(table);
-        QTRY_VERIFY2_WITH_TIMEOUT(m_server->requestCount(pathOf(rel)) > sent, "the wheel at the end sent nothing", 10000);
+        QTRY_VERIFY2(m_server->requestCount(pathOf(rel)) > sent, "the wheel at the end sent nothing");
         // One notch: the pages that bring only the rows kept go by, one after another, until one
         // brings rows below them (between two of them nothing is on its way for a moment).
-        QTRY_VERIFY2_WITH_TIMEOUT(rowCount(table) > rowsBefore.size(),
-                                  qPrintable(QStringLiteral("asked %1").arg(joined(pagesAsked(rel, asked)))), 20000);
-        QTRY_VERIFY_WITH_TIMEOUT(!listsLoading(feed) && inFlight(pathOf(rel)) == 0, 10000);
+        QTRY_VERIFY2(rowCount(table) > rowsBefore.size(),
+                     qPrintable(QStringLiteral("asked %1").arg(joined(pagesAsked(rel, asked)))));
+        QTRY_VERIFY(!listsLoading(feed) && inFlight(pathOf(rel)) == 0);
         QCOMPARE(rowIds(table).mid(0, rowsBefore.size()), rowsBefore);
         QVERIFY(table->maximumOffset().y() > end);
         QVERIFY(pagesAsked(rel, asked).contains(6));
@@ -291,7 +291,7 @@ private Q_SLOTS:
         BXRecommendViewController *recommend = home->recommendController();
         BXChannelViewController *column = home->channelController();
         UIPullingTableView *r = tableOf(recommend), *c = tableOf(column);
-        QTRY_VERIFY_WITH_TIMEOUT(rowCount(r) > 0 && rowCount(c) > 0, 10000);
+        QTRY_VERIFY(rowCount(r) > 0 && rowCount(c) > 0);
         const QStringList rels{QStringLiteral("home.home"), QStringLiteral("home.category_article")};
         for (const QString &rel : rels)
             pageMeets(rel, 1, Fate::Refused);
@@ -300,7 +300,7 @@ private Q_SLOTS:
             asked << m_server->requestCount(pathOf(rel));
         signOut();
         for (int i = 0; i < rels.size(); ++i)
-            QTRY_VERIFY_WITH_TIMEOUT(m_server->requestCount(pathOf(rels[i])) > asked[i], 10000);
+            QTRY_VERIFY(m_server->requestCount(pathOf(rels[i])) > asked[i]);
         landed(recommend, r, rels[0]);
         landed(column, c, rels[1]);
         QCOMPARE(rowCount(r), 0);
@@ -312,10 +312,10 @@ private Q_SLOTS:
             asked << m_server->requestCount(pathOf(rel));
         signIn();
         for (int i = 0; i < rels.size(); ++i)
-            QTRY_VERIFY2_WITH_TIMEOUT(m_server->requestCount(pathOf(rels[i])) > asked[i], qPrintable(rels[i]), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(rowCount(r) > 0 && !r->visibleCells().isEmpty(), 10000);
+            QTRY_VERIFY2(m_server->requestCount(pathOf(rels[i])) > asked[i], qPrintable(rels[i]));
+        QTRY_VERIFY(rowCount(r) > 0 && !r->visibleCells().isEmpty());
         f_segment(home, 1);
-        QTRY_VERIFY_WITH_TIMEOUT(rowCount(c) > 0 && !c->visibleCells().isEmpty(), 10000);
+        QTRY_VERIFY(rowCount(c) > 0 && !c->visibleCells().isEmpty());
     }
 
     // A pull whose answer fails or is refused says so, as the feed's first load does; the rows stay
@@ -347,13 +347,13 @@ private Q_SLOTS:
         }
         UIViewController *feed = column ? static_cast<UIViewController *>(home->channelController()) : home->recommendController();
         UIPullingTableView *table = tableOf(feed);
-        QTRY_VERIFY_WITH_TIMEOUT(rowCount(table) > 0 && !listsLoading(feed) && UIProgressHUD::visibleHUDs().isEmpty(), 10000);
+        QTRY_VERIFY(rowCount(table) > 0 && !listsLoading(feed) && UIProgressHUD::visibleHUDs().isEmpty());
         const QStringList rows = rowIds(table);
         pageMeets(rel, 1, refused ? Fate::Refused : Fate::Failed);
         const int asked = m_server->requestCount(pathOf(rel));
         table->launchRefreshing();
-        QTRY_VERIFY_WITH_TIMEOUT(m_server->requestCount(pathOf(rel)) > asked && !listsLoading(feed), 10000);
-        QTRY_VERIFY2_WITH_TIMEOUT(!hudText().isEmpty(), "the failed refresh is not said", 5000);
+        QTRY_VERIFY(m_server->requestCount(pathOf(rel)) > asked && !listsLoading(feed));
+        QTRY_VERIFY2(!hudText().isEmpty(), "the failed refresh is not said");
         if (refused)
             QCOMPARE(hudText(), kRefusal);
         QCOMPARE(rowIds(table), rows);

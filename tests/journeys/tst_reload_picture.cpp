@@ -116,7 +116,7 @@ class TestReloadPicture : public QObject, public ShellJourney
     // went without one (every page in). The first page is always waited for.
     bool nextPageHeld(UIPullingTableView *table, bool first = false)
     {
-        [&] { QTRY_VERIFY_WITH_TIMEOUT(m_server->heldCount() > 0 || (!first && !table->isPictureHeld()), kLanded); }();
+        [&] { QTRY_VERIFY(m_server->heldCount() > 0 || (!first && !table->isPictureHeld())); }();
         settle();
         return m_server->heldCount() > 0;
     }
@@ -127,7 +127,7 @@ class TestReloadPicture : public QObject, public ShellJourney
         const int before = inFlight(pathOf(rel));
         const int sent = m_server->requestCount(pathOf(rel));
         QVERIFY(m_server->releaseHeld(0));
-        QTRY_VERIFY_WITH_TIMEOUT(inFlight(pathOf(rel)) < before || m_server->requestCount(pathOf(rel)) > sent, kLanded);
+        QTRY_VERIFY(inFlight(pathOf(rel)) < before || m_server->requestCount(pathOf(rel)) > sent);
         settle();
     }
 
@@ -137,7 +137,7 @@ class TestReloadPicture : public QObject, public ShellJourney
                           double topBefore)
     {
         stopHolding();
-        QTRY_VERIFY_WITH_TIMEOUT(!table->isPictureHeld() && !listsLoading(list) && inFlight(pathOf(rel)) == 0, kLanded);
+        QTRY_VERIFY(!table->isPictureHeld() && !listsLoading(list) && inFlight(pathOf(rel)) == 0);
         settle();
         double topAfter = 0;
         QCOMPARE(firstInView(table, &topAfter), topRow);
@@ -151,14 +151,13 @@ class TestReloadPicture : public QObject, public ShellJourney
         QImage last;
         int same = 0;
         [&] {
-            QTRY_VERIFY_WITH_TIMEOUT(([&] {
-                                         const bool quiet = !anyInFlight() && !BXHomeImages::picturesOnTheirWay();
-                                         const QImage now = pictureOf(t);
-                                         same = now == last && quiet ? same + 1 : 0;
-                                         last = now;
-                                         return same >= 3;
-                                     }()),
-                                     30000);
+            QTRY_VERIFY(([&] {
+                            const bool quiet = !anyInFlight() && !BXHomeImages::picturesOnTheirWay();
+                            const QImage now = pictureOf(t);
+                            same = now == last && quiet ? same + 1 : 0;
+                            last = now;
+                            return same >= 3;
+                        }()));
         }();
         return last;
     }
@@ -166,12 +165,12 @@ class TestReloadPicture : public QObject, public ShellJourney
     // The feed with the two pages after its first one loaded, scrolled to the middle of the third.
     void scrollToThirdPage(UIViewController *feed, UIPullingTableView *table, const QString &rel)
     {
-        QTRY_VERIFY_WITH_TIMEOUT(!idsHeld(feed, Entity::Article).isEmpty() && !listsLoading(feed), 10000);
+        QTRY_VERIFY(!idsHeld(feed, Entity::Article).isEmpty() && !listsLoading(feed));
         for (int page = 2; page <= 3; ++page) {
             const int asked = m_server->requestCount(pathOf(rel));
             table->setContentOffset(QPointF(0, table->maximumOffset().y()), false);
             table->launchLoadingMore();
-            QTRY_VERIFY_WITH_TIMEOUT(m_server->requestCount(pathOf(rel)) > asked && !listsLoading(feed), 10000);
+            QTRY_VERIFY(m_server->requestCount(pathOf(rel)) > asked && !listsLoading(feed));
             settle();
         }
         table->setContentOffset(QPointF(0, table->maximumOffset().y() - table->height()), false);
@@ -210,7 +209,7 @@ class TestReloadPicture : public QObject, public ShellJourney
         meTab->onClickInterest();
         auto *list = shown<BXInterestOrFansViewController>(4);
         [&] {
-            QTRY_VERIFY_WITH_TIMEOUT(list && !idsHeld(list, Entity::User).isEmpty() && !listsLoading(list), 10000);
+            QTRY_VERIFY(list && !idsHeld(list, Entity::User).isEmpty() && !listsLoading(list));
         }();
         return list;
     }
@@ -247,7 +246,7 @@ private Q_SLOTS:
                                         : static_cast<UIViewController *>(home->recommendController());
         const QString rel = column ? QStringLiteral("home.category_article") : QStringLiteral("home.home");
         UIPullingTableView *table = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((table = feed->view()->findChild<UIPullingTableView *>()) && UI::isVisibleInTree(table), 10000);
+        QTRY_VERIFY((table = feed->view()->findChild<UIPullingTableView *>()) && UI::isVisibleInTree(table));
         scrollToThirdPage(feed, table, rel);
         QImage before = stablePicture(table);
         double topBefore = 0;
@@ -297,7 +296,7 @@ private Q_SLOTS:
                 QCOMPARE(opened->params().value("id").toString(), QString::number(article));
                 back(0);
                 QVERIFY(table->isPictureHeld());
-                QTRY_VERIFY_WITH_TIMEOUT(!BXHomeImages::picturesOnTheirWay(), 30000);
+                QTRY_VERIFY(!BXHomeImages::picturesOnTheirWay());
                 settle();
                 before = pictureOf(table);
             }
@@ -329,7 +328,7 @@ private Q_SLOTS:
         BXChannelViewController *feed = home->channelController();
         const QString rel = QStringLiteral("home.category_article");
         UIPullingTableView *table = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((table = feed->view()->findChild<UIPullingTableView *>()) && UI::isVisibleInTree(table), 10000);
+        QTRY_VERIFY((table = feed->view()->findChild<UIPullingTableView *>()) && UI::isVisibleInTree(table));
         scrollToThirdPage(feed, table, rel);
         QSet<const BXModel *> oldRows;
         for (const BXModelPtr &r : feed->rows())
@@ -414,7 +413,7 @@ private Q_SLOTS:
         back(4);
 
         stopHolding();
-        QTRY_VERIFY_WITH_TIMEOUT(!table->isPictureHeld() && !listsLoading(list) && inFlight(pathOf(rel)) == 0, kLanded);
+        QTRY_VERIFY(!table->isPictureHeld() && !listsLoading(list) && inFlight(pathOf(rel)) == 0);
         QVERIFY(idsHeld(list, Entity::User).contains(user));
         QCOMPARE(m_server->requestCount(pathOf("user.unfollow")), unfollows);
         QVERIFY(follows(me(), shownUser->base_id().longLongValue()));
@@ -432,8 +431,8 @@ private Q_SLOTS:
         const QString path = pathOf("my.following");
         const int asked = m_server->requestCount(path);
         write("account.logout", {});
-        QTRY_VERIFY_WITH_TIMEOUT(m_server->requestCount(path) > asked, 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(!table->isPictureHeld() && !listsLoading(list) && inFlight(path) == 0, kLanded);
+        QTRY_VERIFY(m_server->requestCount(path) > asked);
+        QTRY_VERIFY(!table->isPictureHeld() && !listsLoading(list) && inFlight(path) == 0);
         settle();
         QVERIFY2(idsHeld(list, Entity::User).isEmpty(), "the list keeps the rows of the account that left");
         for (int s = 0; s < table->numberOfSections(); ++s)

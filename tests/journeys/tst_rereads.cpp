@@ -80,11 +80,11 @@ class TestRereads : public QObject, public ShellJourney
             for (QTimer *t : std::as_const(due))
                 if (t->isActive())
                     t->start(0);
-            QVERIFY(QTest::qWaitFor([&] {
+            QVERIFY(waitUntil([&] {
                 return std::none_of(due.cbegin(), due.cend(), [](QTimer *t) { return t->isActive() && t->remainingTime() == 0; });
-            }, 10000));
+            }));
             settle();
-            QVERIFY(waitForAnswers(QString(), 10000));
+            QVERIFY(waitForAnswers(QString()));
             settle();
             if (requests("article.detail") > detail)
                 asks->detail << m_clock;
@@ -127,10 +127,10 @@ private slots:
         const int before = requests("my.home");
 
         tap(find<UIButton>(form, "saveBtn"));
-        QTRY_VERIFY_WITH_TIMEOUT(requests("my.edit") == 1 && inFlight(pathOf("my.edit")) == 0, 10000);
+        QTRY_VERIFY(requests("my.edit") == 1 && inFlight(pathOf("my.edit")) == 0);
         // Asked at once, once.
-        QTRY_VERIFY_WITH_TIMEOUT(requests("my.home") > before && inFlight(pathOf("my.home")) == 0, 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(schedulesOf(form).size() >= 2, 10000);
+        QTRY_VERIFY(requests("my.home") > before && inFlight(pathOf("my.home")) == 0);
+        QTRY_VERIFY(schedulesOf(form).size() >= 2);
         settle();
         QCOMPARE(requests("my.home"), before + 1);
 
@@ -138,7 +138,7 @@ private slots:
         const QList<QTimer *> asks = schedulesOf(form);
         asks[1]->start(500);
         asks[0]->start(0);
-        QTRY_VERIFY_WITH_TIMEOUT(requests("my.home") > before + 1 && inFlight(pathOf("my.home")) == 0 && noneDue(form), 10000);
+        QTRY_VERIFY(requests("my.home") > before + 1 && inFlight(pathOf("my.home")) == 0 && noneDue(form));
         settle();
         QCOMPARE(requests("my.home"), before + 2);
         QCOMPARE(requests("my.edit"), 1);
@@ -159,7 +159,7 @@ private slots:
         // goes without reading them first (a refused first read would send nothing).
         tap(find<UIButton>(article, "Nav_dianzan_btn_"));
         shown<BXWenZhangCommentViewController>(0);
-        QTRY_VERIFY_WITH_TIMEOUT(requests("article.comments") > 0 && inFlight(pathOf("article.comments")) == 0, 10000);
+        QTRY_VERIFY(requests("article.comments") > 0 && inFlight(pathOf("article.comments")) == 0);
         back(0);
         QTRY_COMPARE(top(0), article);
         m_server->failFirst(pathOf("article.detail"), 100000, refusal());
@@ -169,18 +169,18 @@ private slots:
         Asks asks;
         m_clock = 0;
         tap(find<UIButton>(article, "Nav_like_btn_"));
-        QTRY_VERIFY_WITH_TIMEOUT(requests("article.like") == 1 && inFlight(pathOf("article.like")) == 0, 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(schedulesOf(article).size() == 1, 10000);
-        QVERIFY(waitForAnswers(QString(), 10000));
+        QTRY_VERIFY(requests("article.like") == 1 && inFlight(pathOf("article.like")) == 0);
+        QTRY_VERIFY(schedulesOf(article).size() == 1);
+        QVERIFY(waitForAnswers(QString()));
         playSchedules(article, 10000, &asks);
 
         tap(find<UIButton>(article, "btnComment_"));
         QTRY_VERIFY(find(article, "commentBarView_")->isVisible());
         find<UITextView>(article, "textViewComment_")->insertPlainText(QStringLiteral("十秒后丢的评论"));
         tap(find<UIButton>(article, "btnSubmitCommemt_"));
-        QTRY_VERIFY_WITH_TIMEOUT(requests("article.comment_add") == 1 && inFlight(pathOf("article.comment_add")) == 0, 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(schedulesOf(article).size() == 2, 10000);
-        QVERIFY(waitForAnswers(QString(), 10000));
+        QTRY_VERIFY(requests("article.comment_add") == 1 && inFlight(pathOf("article.comment_add")) == 0);
+        QTRY_VERIFY(schedulesOf(article).size() == 2);
+        QVERIFY(waitForAnswers(QString()));
         playSchedules(article, 170000, &asks);
 
         // Joined: the last asks of the comments are at the moments the article is asked, 30 s apart.
@@ -230,7 +230,7 @@ private slots:
         // the run holds none); counted from here on.
         openComments(0, 3016);
         back(0);
-        QVERIFY(waitForAnswers(QString(), 10000));
+        QVERIFY(waitForAnswers(QString()));
         m_server->clearRequests();
         m_server->failFirst(pathOf("article.comments"), 100000, refusal());
         if (made)
@@ -248,14 +248,14 @@ private slots:
         QTRY_VERIFY(find(article, "commentBarView_")->isVisible());
         text->insertPlainText(words);
         tap(send);
-        QTRY_VERIFY_WITH_TIMEOUT(requests("article.comment_add") == 1 && inFlight(pathOf("article.comment_add")) == 0, 10000);
+        QTRY_VERIFY(requests("article.comment_add") == 1 && inFlight(pathOf("article.comment_add")) == 0);
         const QString sentence = QStringLiteral("评论结果未知，请在评论列表查看");
         QTRY_COMPARE(barNote(article), sentence);
         // Asked at once, refused, and asked again on the schedule: nothing said, the text kept.
-        QTRY_VERIFY_WITH_TIMEOUT(requests("article.comments") == 1 && inFlight(pathOf("article.comments")) == 0, 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(schedulesOf(article).size() == 1, 10000);
+        QTRY_VERIFY(requests("article.comments") == 1 && inFlight(pathOf("article.comments")) == 0);
+        QTRY_VERIFY(schedulesOf(article).size() == 1);
         schedulesOf(article).first()->start(0);
-        QTRY_VERIFY_WITH_TIMEOUT(requests("article.comments") == 2 && inFlight(pathOf("article.comments")) == 0, 10000);
+        QTRY_VERIFY(requests("article.comments") == 2 && inFlight(pathOf("article.comments")) == 0);
         settle();
         QCOMPARE(barNote(article), sentence);
         QCOMPARE(text->toPlainText(), words);
@@ -266,11 +266,11 @@ private slots:
         settle();
         tap(find<UIButton>(article, "Nav_dianzan_btn_"));
         auto *comments = shown<BXWenZhangCommentViewController>(0);
-        QTRY_VERIFY_WITH_TIMEOUT(requests("article.comments") == 3 && inFlight(pathOf("article.comments")) == 0, 10000);
+        QTRY_VERIFY(requests("article.comments") == 3 && inFlight(pathOf("article.comments")) == 0);
         for (QTimer *t : schedulesOf(article))
             t->start(0);
         settle();
-        QVERIFY(waitForAnswers(QString(), 10000));
+        QVERIFY(waitForAnswers(QString()));
         QCOMPARE(requests("article.comments"), 3);
         // Opened by the user, the list says its refusal.
         QTRY_VERIFY(messages.said.contains(QStringLiteral("服务暂时不可用")));
@@ -278,7 +278,7 @@ private slots:
         QVERIFY(top(0) == article && comments != top(0));
         messages.said.clear();
         // Shown again, it asks again (refused).
-        QTRY_VERIFY_WITH_TIMEOUT(requests("article.comments") == 4 && inFlight(pathOf("article.comments")) == 0, 10000);
+        QTRY_VERIFY(requests("article.comments") == 4 && inFlight(pathOf("article.comments")) == 0);
         tap(find<UIButton>(article, "btnComment_"));
         QTRY_VERIFY(find(article, "commentBarView_")->isVisible());
         QCOMPARE(barNote(article), sentence);
@@ -286,12 +286,12 @@ private slots:
 
         // The service answers: the next ask settles the bar on the article screen.
         m_server->failFirst(pathOf("article.comments"), 0, refusal());
-        QVERIFY(waitForAnswers(QString(), 10000));
+        QVERIFY(waitForAnswers(QString()));
         const int asked = requests("article.comments");
-        QTRY_VERIFY_WITH_TIMEOUT(!schedulesOf(article).isEmpty(), 10000);
+        QTRY_VERIFY(!schedulesOf(article).isEmpty());
         for (QTimer *t : schedulesOf(article))
             t->start(0);
-        QTRY_COMPARE_WITH_TIMEOUT(barNote(article), QString(), 10000);
+        QTRY_COMPARE(barNote(article), QString());
         QVERIFY(find(article, "commentBarView_")->isVisible());
         QCOMPARE(text->toPlainText(), made ? QString() : words);
         QVERIFY(requests("article.comments") > asked);
@@ -302,8 +302,8 @@ private slots:
         if (!made) {
             // The text is the user's to send, and it goes.
             tap(send);
-            QTRY_COMPARE_WITH_TIMEOUT(requests("article.comment_add"), 2, 10000);
-            QTRY_COMPARE_WITH_TIMEOUT(inWorld(), 1, 10000);
+            QTRY_COMPARE(requests("article.comment_add"), 2);
+            QTRY_COMPARE(inWorld(), 1);
         }
     }
 };

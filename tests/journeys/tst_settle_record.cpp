@@ -148,8 +148,8 @@ class TestSettleRecord : public QObject, public ShellJourney
         article->setParams({{QStringLiteral("id"), QString::number(s.id)}});
         article = pushed(0, article);
         if (m_firstAnswer.isEmpty()) {
-            [&] { QTRY_VERIFY_WITH_TIMEOUT(article->bxArticleDetailModel() && find<UIButton>(article, "Nav_like_btn_")->isEnabled(), 10000); }();
-            [&] { QTRY_VERIFY_WITH_TIMEOUT(!find<UILabel>(article, "Header_WenZhang_label_")->text().isEmpty(), 10000); }();
+            [&] { QTRY_VERIFY(article->bxArticleDetailModel() && find<UIButton>(article, "Nav_like_btn_")->isEnabled()); }();
+            [&] { QTRY_VERIFY(!find<UILabel>(article, "Header_WenZhang_label_")->text().isEmpty()); }();
         }
         const QImage liked = UIImage::named(QStringLiteral("icon_article_like_h")).toImage();
         s.screen = article;
@@ -199,8 +199,8 @@ class TestSettleRecord : public QObject, public ShellJourney
         detail->setMagazineListType(1);
         detail = pushed(0, detail);
         if (m_firstAnswer.isEmpty())
-            [&] { QTRY_VERIFY_WITH_TIMEOUT(detail->bxMagazineCoverListModel() && find<UIButton>(detail, "actionBtn")
-                                               && !listsLoading(detail), 10000); }();
+            [&] { QTRY_VERIFY(detail->bxMagazineCoverListModel() && find<UIButton>(detail, "actionBtn")
+                                  && !listsLoading(detail)); }();
         s.screen = detail;
         s.write = "magazine.subscribe", s.opposite = "magazine.unsubscribe";
         s.button = [detail]() -> QWidget * { return find<UIButton>(detail, "actionBtn"); };
@@ -248,7 +248,7 @@ class TestSettleRecord : public QObject, public ShellJourney
         detail->setBase_id(s.id);
         detail = pushed(0, detail);
         if (m_firstAnswer.isEmpty())
-            [&] { QTRY_VERIFY_WITH_TIMEOUT(detail->detailsModel() && detail->headerView() && !listsLoading(detail), 10000); }();
+            [&] { QTRY_VERIFY(detail->detailsModel() && detail->headerView() && !listsLoading(detail)); }();
         s.screen = detail;
         s.special = true;
         s.write = "special.subscribe", s.opposite = "special.unsubscribe";
@@ -296,7 +296,7 @@ class TestSettleRecord : public QObject, public ShellJourney
         page->setM_action(BXApiHelper::actionWithRel("user.home", lunch ? lunch->actions() : QList<BXActionPtr>()));
         page = pushed(0, page);
         if (m_firstAnswer.isEmpty())
-            [&] { QTRY_VERIFY_WITH_TIMEOUT(page->bxMyHomeModel() && page->followButton()->isVisible() && !page->loadingCover(), 10000); }();
+            [&] { QTRY_VERIFY(page->bxMyHomeModel() && page->followButton()->isVisible() && !page->loadingCover()); }();
         s.screen = page;
         s.write = "user.follow", s.opposite = "user.unfollow";
         s.button = [page]() -> QWidget * { return page->followButton(); };
@@ -354,7 +354,7 @@ class TestSettleRecord : public QObject, public ShellJourney
     {
         DevService::closeUnanswered(*m_world, s.write);
         tap(s.button());
-        QTRY_VERIFY_WITH_TIMEOUT(s.madeInWorld() && requests(s.write) == 1, 10000);
+        QTRY_VERIFY(s.madeInWorld() && requests(s.write) == 1);
         DevService::closeUnanswered(*m_world, s.write, false);
     }
 
@@ -409,7 +409,7 @@ private slots:
         QVERIFY(s.id && s.screen);
         QCOMPARE(top(0), s.screen);
 
-        QTRY_VERIFY_WITH_TIMEOUT(reloadShown(s.screen), 10000);
+        QTRY_VERIFY(reloadShown(s.screen));
         settle();
         QCOMPARE(s.shownId(), 0);
         QVERIFY2(!drawsCrafted(s.screen), "the screen drew the answer of another record");
@@ -422,16 +422,16 @@ private slots:
         // The service answers with the record: 重新载入 draws it.
         m_server->failFirst(pathOf(s.read), 0);
         tap(reloadShown(s.screen));
-        QTRY_COMPARE_WITH_TIMEOUT(s.shownId(), s.id, 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(!reloadShown(s.screen), 10000);
+        QTRY_COMPARE(s.shownId(), s.id);
+        QTRY_VERIFY(!reloadShown(s.screen));
         QVERIFY(!drawsCrafted(s.screen));
         QCOMPARE(requests(s.write), 0);
         QCOMPARE(requests(s.opposite), 0);
         // Its control writes to the record on screen.
-        QTRY_VERIFY_WITH_TIMEOUT(s.button() && UI::isVisibleInTree(s.button()) && s.button()->isEnabled()
-                                     && !static_cast<BXCustomViewController *>(s.screen)->loadingCover(), 10000);
+        QTRY_VERIFY(s.button() && UI::isVisibleInTree(s.button()) && s.button()->isEnabled()
+                        && !static_cast<BXCustomViewController *>(s.screen)->loadingCover());
         tap(s.button());
-        QTRY_VERIFY_WITH_TIMEOUT(s.madeInWorld(), 10000);
+        QTRY_VERIFY(s.madeInWorld());
         QCOMPARE(requests(s.write), 1);
         QCOMPARE(requests(s.opposite), 0);
         QCOMPARE(m_server->requests(pathOf(s.write)).first().formValue("id").toLongLong(), s.id);
@@ -472,22 +472,22 @@ private slots:
         tapUnanswered(s);
 
         // Its re-read comes back with the crafted answer: a failed read.
-        QTRY_VERIFY_WITH_TIMEOUT(readsOf(s.read, s.id) > reads && inFlight(readPath) == 0, 10000);
+        QTRY_VERIFY(readsOf(s.read, s.id) > reads && inFlight(readPath) == 0);
         settle();
         QVERIFY(waits(s));
         QCOMPARE(s.shownId(), s.id);
         QCOMPARE(s.drawn(), drawn);
         // Asked again by itself, and again nothing of the answer is drawn.
         const int again = readsOf(s.read, s.id);
-        QTRY_VERIFY_WITH_TIMEOUT(readsOf(s.read, s.id) > again && inFlight(readPath) == 0, 20000);
+        QTRY_VERIFY(readsOf(s.read, s.id) > again && inFlight(readPath) == 0);
         settle();
         QVERIFY(waits(s));
         QCOMPARE(s.drawn(), drawn);
         // A tap asks the service; it writes nothing, to this record or any other.
-        QTRY_VERIFY_WITH_TIMEOUT(s.button() && s.button()->isEnabled(), 10000);
+        QTRY_VERIFY(s.button() && s.button()->isEnabled());
         const int beforeTap = readsOf(s.read, s.id);
         tap(s.button());
-        QTRY_VERIFY_WITH_TIMEOUT(readsOf(s.read, s.id) > beforeTap && inFlight(readPath) == 0, 10000);
+        QTRY_VERIFY(readsOf(s.read, s.id) > beforeTap && inFlight(readPath) == 0);
         settle();
         QCOMPARE(requests(s.write), 1);
         QCOMPARE(requests(s.opposite), 0);
@@ -497,12 +497,12 @@ private slots:
 
         // The service answers with the record: the control shows what it holds.
         m_server->failFirst(readPath, 0);
-        QTRY_VERIFY_WITH_TIMEOUT(!waits(s) && s.showsWritten(), 60000);
+        QTRY_VERIFY(!waits(s) && s.showsWritten());
         QCOMPARE(s.shownId(), s.id);
         // The next tap takes the write back, on the record on screen.
-        QTRY_VERIFY_WITH_TIMEOUT(s.button() && s.button()->isEnabled(), 10000);
+        QTRY_VERIFY(s.button() && s.button()->isEnabled());
         tap(s.button());
-        QTRY_VERIFY_WITH_TIMEOUT(!s.madeInWorld(), 10000);
+        QTRY_VERIFY(!s.madeInWorld());
         QCOMPARE(requests(s.write), 1);
         QCOMPARE(requests(s.opposite), 1);
         QCOMPARE(m_server->requests(pathOf(s.opposite)).first().formValue("id").toLongLong(), s.id);
@@ -532,11 +532,11 @@ private slots:
         tapUnanswered(s);
         // Refused, asked again by itself, refused again; a tap asks once more.
         const int reads = readsOf(s.read, s.id);
-        QTRY_VERIFY_WITH_TIMEOUT(readsOf(s.read, s.id) >= reads + 2 && inFlight(readPath) == 0, 30000);
-        QTRY_VERIFY_WITH_TIMEOUT(s.button() && s.button()->isEnabled(), 10000);
+        QTRY_VERIFY(readsOf(s.read, s.id) >= reads + 2 && inFlight(readPath) == 0);
+        QTRY_VERIFY(s.button() && s.button()->isEnabled());
         const int beforeTap = readsOf(s.read, s.id);
         tap(s.button());
-        QTRY_VERIFY_WITH_TIMEOUT(readsOf(s.read, s.id) > beforeTap && inFlight(readPath) == 0, 10000);
+        QTRY_VERIFY(readsOf(s.read, s.id) > beforeTap && inFlight(readPath) == 0);
         settle();
         QVERIFY(waits(s));
         QVERIFY2(!huds.said(kRefusal), "a read Quiv asked again by itself said its refusal");
@@ -546,16 +546,16 @@ private slots:
         if (control == "magazine") {
             pushed(0, new BXCustomViewController());
             back(0);
-            QTRY_VERIFY_WITH_TIMEOUT(huds.said(kRefusal), 10000);
+            QTRY_VERIFY(huds.said(kRefusal));
         } else if (control == "special") {
             auto *list = s.screen->view()->findChild<UIPullingTableView *>();
             QVERIFY(list);
             list->launchRefreshing();
-            QTRY_VERIFY_WITH_TIMEOUT(huds.said(kRefusal), 10000);
+            QTRY_VERIFY(huds.said(kRefusal));
         }
         // The service answers: settled.
         m_server->failFirst(readPath, 0);
-        QTRY_VERIFY_WITH_TIMEOUT(!waits(s) && s.showsWritten(), 60000);
+        QTRY_VERIFY(!waits(s) && s.showsWritten());
     }
 
     // While the record's read is on its way (the service slow to answer), Quiv's own pauses and a
@@ -579,21 +579,21 @@ private slots:
         const int reads = readsOf(s.read, s.id);
         m_server->failFirst(readPath, 100000, TestReply::json(envelope(QJsonObject(), 1, 0, kRefusal)));
         tapUnanswered(s);
-        QTRY_VERIFY_WITH_TIMEOUT(readsOf(s.read, s.id) > reads && inFlight(readPath) == 0, 10000);
+        QTRY_VERIFY(readsOf(s.read, s.id) > reads && inFlight(readPath) == 0);
         m_server->failFirst(readPath, 0);
         // Shown again after another screen: its read is on its way, slow to come.
         DevService::holdAnswers(*m_world, s.read, 6000);
         pushed(0, new BXCustomViewController());
         back(0);
-        QTRY_COMPARE_WITH_TIMEOUT(inFlight(readPath), 1, 10000);
+        QTRY_COMPARE(inFlight(readPath), 1);
         // A tap while it is on its way asks, and writes nothing.
-        QTRY_VERIFY_WITH_TIMEOUT(s.button() && s.button()->isEnabled(), 10000);
+        QTRY_VERIFY(s.button() && s.button()->isEnabled());
         QCOMPARE(inFlight(readPath), 1);
         tap(s.button());
         QCOMPARE(requests(s.write), 1);
         QCOMPARE(requests(s.opposite), 0);
         DevService::holdAnswers(*m_world, s.read, 0);
-        QTRY_VERIFY_WITH_TIMEOUT(!waits(s) && s.showsWritten(), 30000);
+        QTRY_VERIFY(!waits(s) && s.showsWritten());
         QCOMPARE(twins.most(), 1);
         QCOMPARE(requests(s.write), 1);
     }

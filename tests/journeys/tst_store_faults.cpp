@@ -119,7 +119,7 @@ class TestStoreFaults : public QObject, public ShellJourney
                 if (article->collectRoutine() && article->collectRoutine()->isOpen())
                     return;
                 tap(find<UIButton>(article, "Nav_shouru_btn_"));
-                QTRY_VERIFY_WITH_TIMEOUT(article->collectRoutine() && article->collectRoutine()->isOpen(), 10000);
+                QTRY_VERIFY(article->collectRoutine() && article->collectRoutine()->isOpen());
                 settle();
             };
             open();
@@ -155,7 +155,7 @@ class TestStoreFaults : public QObject, public ShellJourney
                     return;
                 tap(find<UIButton>(article, "Nav_zhuanfa_btn_"));
                 tap(article->recommendView()->findChild<UIButton *>("recommendSpecialBtn"));
-                QTRY_VERIFY_WITH_TIMEOUT(article->specialList() && !article->specialList()->special_list().isEmpty(), 10000);
+                QTRY_VERIFY(article->specialList() && !article->specialList()->special_list().isEmpty());
                 settle();
             };
             open();
@@ -175,7 +175,7 @@ class TestStoreFaults : public QObject, public ShellJourney
         } else if (name == "account.login") {
             selectTab(4);
             auto *me = qobject_cast<BXMineMainViewController *>(top(4));
-            [&] { QTRY_VERIFY_WITH_TIMEOUT(find(me, "Header_login_btn_") && UI::isVisibleInTree(find(me, "Header_login_btn_")), 10000); }();
+            [&] { QTRY_VERIFY(find(me, "Header_login_btn_") && UI::isVisibleInTree(find(me, "Header_login_btn_"))); }();
             tap(find<UIButton>(me, "Header_login_btn_"));
             QPointer<QVLoginViewController> login = shown<QVLoginViewController>(4);
             find<QLineEdit>(login, "accountTextField_")->insert("13800138000");
@@ -226,7 +226,7 @@ private slots:
             HeldStore other;
             QVERIFY(other.held);
             form.send();
-            QTRY_VERIFY_WITH_TIMEOUT(said.said.contains(OutboxStore::notKeptText()), 20000);
+            QTRY_VERIFY(said.said.contains(OutboxStore::notKeptText()));
         }
         settle();
         QCOMPARE(requests(write), 0);
@@ -237,8 +237,8 @@ private slots:
 
         // Free again: the same action goes out once.
         form.send();
-        QTRY_COMPARE_WITH_TIMEOUT(form.inWorld(), before + 1, 20000);
-        QTRY_COMPARE_WITH_TIMEOUT(inFlight(pathOf(write)), 0, 10000);
+        QTRY_COMPARE(form.inWorld(), before + 1);
+        QTRY_COMPARE(inFlight(pathOf(write)), 0);
         QCOMPARE(requests(write), 1);
     }
 
@@ -274,14 +274,14 @@ private slots:
             other = std::make_unique<HeldStore>();
         tap(publish->doneButton());
         if (held) {
-            QTRY_VERIFY_WITH_TIMEOUT(said.said.contains(OutboxStore::notKeptText()), 20000);
+            QTRY_VERIFY(said.said.contains(OutboxStore::notKeptText()));
             QCOMPARE(requests("article.add"), 0);
             // The form keeps what was typed and chosen; ✓ is offered again.
             QCOMPARE(recommend->toPlainText(), typed);
             QVERIFY(publish->doneButton()->isEnabled());
         } else {
             // Kept, sent, made by the service, its answer held.
-            QTRY_COMPARE_WITH_TIMEOUT(articlesWithLink(link), 1, 20000);
+            QTRY_COMPARE(articlesWithLink(link), 1);
         }
         // Quiv ends inside the answer, and starts again.
         quitApp();
@@ -292,8 +292,8 @@ private slots:
         chooseFirstMagazine(publish);
         if (publish->doneButton()->isEnabled())
             tap(publish->doneButton());
-        QTRY_COMPARE_WITH_TIMEOUT(articlesWithLink(link), 1, 20000);
-        QTRY_COMPARE_WITH_TIMEOUT(inFlight(pathOf("article.add")), 0, 10000);
+        QTRY_COMPARE(articlesWithLink(link), 1);
+        QTRY_COMPARE(inFlight(pathOf("article.add")), 0);
         settle();
         QCOMPARE(articlesWithLink(link), 1);
     }
@@ -319,7 +319,7 @@ private slots:
         const int listReads = requests("my.article");
         tap(publish->doneButton());
         // What the user's articles held is read first (this run has not read them); its answer is in.
-        QTRY_VERIFY_WITH_TIMEOUT(requests("my.article") > listReads && inFlight(pathOf("my.article")) == 0, 10000);
+        QTRY_VERIFY(requests("my.article") > listReads && inFlight(pathOf("my.article")) == 0);
         settle();
         bool ticked = false;
         QTimer::singleShot(0, qApp, [&ticked] { ticked = true; });
@@ -331,8 +331,8 @@ private slots:
         QCOMPARE(requests("article.add"), 0);
         QCOMPARE(articlesWithLink(link), 0);
         other.letGo();
-        QTRY_COMPARE_WITH_TIMEOUT(articlesWithLink(link), 1, 20000);
-        QTRY_COMPARE_WITH_TIMEOUT(inFlight(pathOf("article.add")), 0, 10000);
+        QTRY_COMPARE(articlesWithLink(link), 1);
+        QTRY_COMPARE(inFlight(pathOf("article.add")), 0);
         QCOMPARE(requests("article.add"), 1);
     }
 
@@ -374,7 +374,7 @@ private slots:
         QVERIFY(me && me->view()->isVisible());
         QVERIFY(!m_stages.contains("kept rows cleared"));
         other->letGo();
-        QTRY_VERIFY_WITH_TIMEOUT(m_stages.contains("kept rows cleared"), 20000);
+        QTRY_VERIFY(m_stages.contains("kept rows cleared"));
         QVERIFY(m_stages.indexOf("root") < m_stages.indexOf("kept rows cleared"));
         QCOMPARE(rowsKept(), 0);
         QCOMPARE(changeCounter() - counterAtTheTabs, quint32(1));
@@ -399,13 +399,13 @@ private slots:
         QPointer<QVShareViewController> vc = new QVShareViewController({QVShareItem::url(link)});
         window.setRootViewController(vc);
         window.makeKeyAndVisible();
-        QTRY_VERIFY_WITH_TIMEOUT(vc->mainScrollView() && vc->addPrepare(), 20000);
+        QTRY_VERIFY(vc->mainScrollView() && vc->addPrepare());
         settle();
         auto *table = vc->view()->findChild<UITableView *>(QStringLiteral("_bottomTableView"));
         tap(table->cellForRowAtIndexPath(IndexPath{0, 0}));
         tap(vc->view()->findChild<QWidget *>(QStringLiteral("categoryItem_%1").arg(vc->addPrepare()->category_list.value(0)->base_id.toInt())));
         tap(vc->doneButton());
-        QTRY_COMPARE_WITH_TIMEOUT(vc->postOutcome(), QVShareViewController::PostOutcome::Posted, 20000);
+        QTRY_COMPARE(vc->postOutcome(), QVShareViewController::PostOutcome::Posted);
         QCOMPARE(m_server->requestCount(trap), 0);
         QVERIFY(m_server->requestCount(pathOf("my.article")) >= 1);
         QCOMPARE(articlesWithLink(link), 1);

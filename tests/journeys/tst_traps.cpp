@@ -42,12 +42,12 @@ class TestTraps : public QObject, public ShellJourney
     {
         UIAlertView *alert = nullptr;
         [&] {
-            QTRY_VERIFY_WITH_TIMEOUT(([&] {
+            QTRY_VERIFY(([&] {
                 for (UIAlertView *a : UIAlertView::visibleAlerts())
                     if (a->objectName() == name)
                         alert = a;
                 return alert != nullptr;
-            }()), 10000);
+            }()));
         }();
         if (alert)
             alert->dismissWithClickedButtonIndex(index, false);
@@ -76,16 +76,16 @@ class TestTraps : public QObject, public ShellJourney
         auto *mine = qobject_cast<BXMyHuiYeViewController *>(top(3));
         if (!mine)
             return nullptr;
-        [&] { QTRY_VERIFY_WITH_TIMEOUT(mine->bxMymagazine(), 10000); }();
+        [&] { QTRY_VERIFY(mine->bxMymagazine()); }();
         tap(find<UIButton>(mine, "mywenzhang_btn_"));
-        [&] { QTRY_VERIFY_WITH_TIMEOUT(!mine->getwenzhangSectionTableview().isEmpty() && mine->collectRoutine(), 10000); }();
+        [&] { QTRY_VERIFY(!mine->getwenzhangSectionTableview().isEmpty() && mine->collectRoutine()); }();
         auto *row = cell<BXMyWenZhangTableViewCell>(mine->tableView_wenzhang(), 0, 0);
         if (!row)
             return nullptr;
         row->mainSwipe()->simulateSwipe(BXSwipeRecognizer::Left);
         settle();
         tap(row->findChild<UIButton *>("Menuv_shouru_btn_"));
-        [&] { QTRY_VERIFY_WITH_TIMEOUT(mine->collectRoutine()->isOpen(), 10000); }();
+        [&] { QTRY_VERIFY(mine->collectRoutine()->isOpen()); }();
         settle();
         return mine;
     }
@@ -150,10 +150,10 @@ private Q_SLOTS:
         Scheduler::instance().setAnimationsEnabled(true);
         tap(collect->picker()->newMagazineButton());
         auto *create = shown<BXCreateHuiYeViewController>(3);
-        QTRY_VERIFY_WITH_TIMEOUT(!collect->dimLayer()->isVisible(), 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(!onScreen(mine), 5000);
+        QTRY_VERIFY(!collect->dimLayer()->isVisible());
+        QTRY_VERIFY(!onScreen(mine));
         QVERIFY(tabs()->isTabBarHidden());
-        QTRY_VERIFY_WITH_TIMEOUT(tabs()->tabBar()->isHidden(), 5000);
+        QTRY_VERIFY(tabs()->tabBar()->isHidden());
         QVERIFY(onScreen(create));
         Scheduler::instance().setAnimationsEnabled(false);
         Scheduler::instance().setTimeScale(0);
@@ -205,7 +205,7 @@ private Q_SLOTS:
             auto *article = qobject_cast<BXWenZhangInfoViewController *>(seen());
             QVERIFY(article);
             QTRY_VERIFY(onScreen(article));
-            QTRY_VERIFY_WITH_TIMEOUT(article->bxArticleDetailModel(), 10000);
+            QTRY_VERIFY(article->bxArticleDetailModel());
             QCOMPARE(article->bxArticleDetailModel()->article()->base_id().longLongValue(), 3016);
         } else {
             QVERIFY(AppDelegate::shared()->openURLFromSource(QStringLiteral("quiv://magazine:501")));
@@ -214,7 +214,7 @@ private Q_SLOTS:
             QVERIFY(magazine);
             QCOMPARE(magazine->params().value("id").toString(), QString("501"));
             QTRY_VERIFY(onScreen(magazine));
-            QTRY_VERIFY_WITH_TIMEOUT(magazine->bxMagazineCoverListModel(), 10000);
+            QTRY_VERIFY(magazine->bxMagazineCoverListModel());
             QCOMPARE(magazine->bxMagazineCoverListModel()->magazine()->title(), m_world->magazine(501).value("title").toString());
         }
 
@@ -250,7 +250,7 @@ private Q_SLOTS:
         BXMagazineCoverViewController *detail = pushMagazine(0, magazine);
         tap(find<UIButton>(detail, "actionBtn"));
         auto *editor = shown<BXFoundMainViewController>(0);
-        QTRY_VERIFY_WITH_TIMEOUT(editor->bxMagazineCreate(), 10000);
+        QTRY_VERIFY(editor->bxMagazineCreate());
         settle();
         const QString typed = QStringLiteral("还没保存的名字");
         editor->titleTextField_()->clear();
@@ -286,7 +286,7 @@ private Q_SLOTS:
         QTRY_VERIFY(onScreen(article));
         QVERIFY(!leaveAlert());
         QVERIFY(UIAlertView::visibleAlerts().isEmpty());
-        QTRY_VERIFY_WITH_TIMEOUT(article->bxArticleDetailModel(), 10000);
+        QTRY_VERIFY(article->bxArticleDetailModel());
         QCOMPARE(article->bxArticleDetailModel()->article()->base_id().longLongValue(), 3016);
         QVERIFY(nav(0)->viewControllers().contains(editor));
 
@@ -343,7 +343,7 @@ private Q_SLOTS:
         message.insert("aps", QJsonObject{{"alert", "你有一条新消息"}});
         pushMessage(message);
         if (opens.isEmpty()) {
-            QTRY_VERIFY_WITH_TIMEOUT(m_huds.seen.contains(says), 10000);
+            QTRY_VERIFY(m_huds.seen.contains(says));
             QTRY_COMPARE(seen(), home);
             QVERIFY(onScreen(home));
             QTRY_VERIFY(!window()->rootViewController()->presentedViewController());
@@ -351,7 +351,7 @@ private Q_SLOTS:
         }
         QCOMPARE(QString::fromLatin1(seen()->metaObject()->className()), opens);
         if (auto *user = qobject_cast<BXFangKeMineViewController *>(seen())) {
-            QTRY_VERIFY_WITH_TIMEOUT(user->bxMyHomeModel() && user->bxMyHomeModel()->user(), 10000);
+            QTRY_VERIFY(user->bxMyHomeModel() && user->bxMyHomeModel()->user());
             QCOMPARE(user->bxMyHomeModel()->user()->nickname(), m_world->user(701).value("nickname").toString());
             QVERIFY(user->followButton()->isVisible());
         }
@@ -390,10 +390,10 @@ private Q_SLOTS:
         emit intro->lastPageTapped();
         auto *article = qobject_cast<BXWenZhangInfoViewController *>(seen());
         QVERIFY(article);
-        QTRY_VERIFY_WITH_TIMEOUT(article->bxArticleDetailModel(), 10000);
+        QTRY_VERIFY(article->bxArticleDetailModel());
         QCOMPARE(article->bxArticleDetailModel()->article()->base_id().longLongValue(), 3016);
         QTRY_VERIFY(!window()->findChild<BXIntroView *>());
-        QTRY_VERIFY_WITH_TIMEOUT(window()->findChild<QWidget *>("wenzhangGuide"), 10000);
+        QTRY_VERIFY(window()->findChild<QWidget *>("wenzhangGuide"));
         settle();
         QVERIFY(!home->guideImageView());
 
@@ -418,7 +418,7 @@ private Q_SLOTS:
         launch(true);
         OrderViewController *chooser = openColumnChooser();
         QVERIFY(chooser);
-        QTRY_COMPARE_WITH_TIMEOUT(chooser->selectObjectArr().size(), 3, 10000);
+        QTRY_COMPARE(chooser->selectObjectArr().size(), 3);
         chooser->touchTile({1, 4}); // a fourth column joins
         QStringList ids;
         for (const auto &c : chooser->selectObjectArr())
@@ -436,7 +436,7 @@ private Q_SLOTS:
         settle();
         QTRY_VERIFY(!homeScreen()->presentedViewController());
         QCOMPARE(UserDefaults::standard().objectForKey("category").toString(), ids.join(','));
-        QTRY_COMPARE_WITH_TIMEOUT(m_server->requestCount("/api.php/my/category_edit"), 1, 10000);
+        QTRY_COMPARE(m_server->requestCount("/api.php/my/category_edit"), 1);
         QCOMPARE(m_server->requests("/api.php/my/category_edit").first().formValue("ids"), ids.join(','));
     }
 
@@ -455,7 +455,7 @@ private Q_SLOTS:
         field->insert(QStringLiteral("城市 观察"));
         QTest::keyClick(field, Qt::Key_Return);
         settle();
-        QTRY_VERIFY_WITH_TIMEOUT(m_server->requestCount("/api.php/search/search") >= 1, 10000);
+        QTRY_VERIFY(m_server->requestCount("/api.php/search/search") >= 1);
         QCOMPARE(m_server->requests("/api.php/search/search").last().queryValue("keyword"), QString("城市观察"));
 
         tap(find<UIButton>(search, "huiye_btn_"));
@@ -466,7 +466,7 @@ private Q_SLOTS:
                     out << l->text();
             return out;
         };
-        QTRY_VERIFY_WITH_TIMEOUT(titles().contains(QStringLiteral("城市观察")), 10000);
+        QTRY_VERIFY(titles().contains(QStringLiteral("城市观察")));
     }
 
     // On the my-magazines tab a collect that fails leaves the picker open with its confirm off
@@ -483,9 +483,9 @@ private Q_SLOTS:
         // The service fails it (a collect whose answer is lost is another matter: the service settles it).
         m_server->failFirst(path, 1, TestReply::json(envelope({}, 0, 0, "收入失败")));
         tap(confirm);
-        QTRY_COMPARE_WITH_TIMEOUT(m_server->requestCount(path), 1, 10000);
+        QTRY_COMPARE(m_server->requestCount(path), 1);
         // The failure's text shows once the answer is in.
-        QTRY_VERIFY_WITH_TIMEOUT(m_huds.seen.contains(QStringLiteral("收入失败")), 10000);
+        QTRY_VERIFY(m_huds.seen.contains(QStringLiteral("收入失败")));
         QVERIFY(collect->isOpen());
         QVERIFY(!confirm->isEnabled());
         tap(confirm);
@@ -499,8 +499,8 @@ private Q_SLOTS:
         const qint64 article = collect->bxSelect_Article()->base_id().longLongValue();
         const qint64 magazine = collect->bxSelect_Magazine()->base_id().longLongValue();
         tap(confirm);
-        QTRY_COMPARE_WITH_TIMEOUT(m_server->requestCount(path), 2, 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(!collect->isOpen(), 10000);
+        QTRY_COMPARE(m_server->requestCount(path), 2);
+        QTRY_VERIFY(!collect->isOpen());
         QVERIFY(confirm->isEnabled());
         QCOMPARE(m_server->requests(path).last().formValue("id"), QString::number(article));
         QCOMPARE(m_server->requests(path).last().formValue("magazine"), QString::number(magazine));
@@ -528,14 +528,14 @@ private Q_SLOTS:
         settle();
         auto *page = qobject_cast<COActivityCenterController *>(seen());
         QVERIFY(page);
-        QTRY_VERIFY_WITH_TIMEOUT(page->webView(), 30000);
-        QTRY_COMPARE_WITH_TIMEOUT(page->webView()->evaluateJavaScriptAndWait("document.title").toString(), QString("ready"), 30000);
+        QTRY_VERIFY(page->webView());
+        QTRY_COMPARE(page->webView()->evaluateJavaScriptAndWait("document.title").toString(), QString("ready"));
         // The page's messages are taken at most one per half second: this is the first.
         UserDefaults::standard().setObject(QString::asprintf("%f", QDateTime::currentMSecsSinceEpoch() / 1000.0 - 10), "timemsec");
         page->webView()->evaluateJavaScript("document.getElementById('magazine').click()");
-        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<BXMagazineCoverViewController *>(seen()), 20000);
+        QTRY_VERIFY(qobject_cast<BXMagazineCoverViewController *>(seen()));
         auto *magazine = qobject_cast<BXMagazineCoverViewController *>(seen());
-        QTRY_VERIFY_WITH_TIMEOUT(magazine->bxMagazineCoverListModel(), 10000);
+        QTRY_VERIFY(magazine->bxMagazineCoverListModel());
         QCOMPARE(magazine->bxMagazineCoverListModel()->magazine()->title(), m_world->magazine(501).value("title").toString());
         QVERIFY(m_huds.seen.filter(QStringLiteral("异常")).isEmpty());
     }

@@ -54,13 +54,13 @@ private slots:
         auto *heart = find<UIButton>(article, "Nav_like_btn_");
         const QImage on = UIImage::named("icon_article_like_h").toImage();
         tap(heart);
-        QTRY_COMPARE_WITH_TIMEOUT(liked(), 1, 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(heart->image().toImage(), on, 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(heart->isEnabled(), 10000);
+        QTRY_COMPARE(liked(), 1);
+        QTRY_COMPARE(heart->image().toImage(), on);
+        QTRY_VERIFY(heart->isEnabled());
         QCOMPARE(article->bxArticleDetailModel()->article()->is_like().intValue(), 1);
         QCOMPARE(requests("article.like"), 1);
         tap(heart);
-        QTRY_COMPARE_WITH_TIMEOUT(liked(), 0, 10000);
+        QTRY_COMPARE(liked(), 0);
         QCOMPARE(requests("article.unlike"), 1);
         QCOMPARE(requests("article.like"), 1);
     }
@@ -78,13 +78,13 @@ private slots:
         QTRY_VERIFY(find(article, "commentBarView_")->isVisible());
         find<UITextView>(article, "textViewComment_")->insertPlainText(words);
         tap(find<UIButton>(article, "btnSubmitCommemt_"));
-        QTRY_COMPARE_WITH_TIMEOUT(stored(), 1, 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(find<UIButton>(article, "btnSubmitCommemt_")->isEnabled(), 10000);
+        QTRY_COMPARE(stored(), 1);
+        QTRY_VERIFY(find<UIButton>(article, "btnSubmitCommemt_")->isEnabled());
         QCOMPARE(requests("article.comment_add"), 1);
 
         tap(find<UIButton>(article, "Nav_dianzan_btn_"));
         auto *comments = shown<BXWenZhangCommentViewController>(0);
-        QTRY_VERIFY_WITH_TIMEOUT(comments->commentsModel(), 10000);
+        QTRY_VERIFY(comments->commentsModel());
         int mine = 0;
         for (int row = 0; auto *c = cell<BXArticleCommentCell>(comments->tableView(), 0, row); ++row)
             mine += c->comment()->content() == words;
@@ -106,22 +106,22 @@ private slots:
         selectTab(2);
         auto *publish = qobject_cast<QVReleaseArticleViewController *>(top(2));
         QVERIFY(publish);
-        QTRY_VERIFY_WITH_TIMEOUT(publish->bxAddPrepare(), 10000);
+        QTRY_VERIFY(publish->bxAddPrepare());
         settle();
         const QString title = find<QLineEdit>(publish, "_titleField")->text();
         tap(find<QVReleaseArticleCell>(publish, "magazineRow_0"));
         tap(find<QVReleaseArticleViewItem>(publish, "categoryItem_8"));
         QVERIFY(publish->doneButton()->isEnabled());
         tap(publish->doneButton());
-        QTRY_COMPARE_WITH_TIMEOUT(stored(), before + 1, 10000);
+        QTRY_COMPARE(stored(), before + 1);
         QCOMPARE(requests("article.add"), 1);
 
         selectTab(3);
         auto *mine = qobject_cast<BXMyHuiYeViewController *>(top(3));
         QVERIFY(mine);
-        QTRY_VERIFY_WITH_TIMEOUT(mine->bxMymagazine(), 10000);
+        QTRY_VERIFY(mine->bxMymagazine());
         tap(find<UIButton>(mine, "mywenzhang_btn_"));
-        QTRY_VERIFY_WITH_TIMEOUT(!mine->getwenzhangSectionTableview().isEmpty(), 10000);
+        QTRY_VERIFY(!mine->getwenzhangSectionTableview().isEmpty());
         QCOMPARE(mine->getwenzhangSectionTableview().first()->title(), title);
         QTRY_COMPARE(find<QLabel>(mine, "mywenzhang_label_")->text(), QString("我的文章(15)"));
         QCOMPARE(requests("article.add"), 1);

@@ -76,7 +76,7 @@ class TestUnknownNotes : public QObject, public ShellJourney
         page->setBxUser(BXUser::fromJson(QJsonObject{{"id", id}}));
         page->setM_action(launchAction("user.home"));
         page = pushed(0, page);
-        [&] { QTRY_VERIFY_WITH_TIMEOUT(page->bxMyHomeModel() && !page->loadingCover(), 10000); }();
+        [&] { QTRY_VERIFY(page->bxMyHomeModel() && !page->loadingCover()); }();
         settle();
         return page;
     }
@@ -106,7 +106,7 @@ class TestUnknownNotes : public QObject, public ShellJourney
             detail->setAction(launchAction("special.detail"));
             detail->setBase_id(id);
             detail = pushed(0, detail);
-            QTRY_VERIFY_WITH_TIMEOUT(detail->detailsModel() && detail->headerView() && !listsLoading(detail), 10000);
+            QTRY_VERIFY(detail->detailsModel() && detail->headerView() && !listsLoading(detail));
             auto button = [detail]() -> UIButton * { return detail->headerView() ? detail->headerView()->subscribeBtn() : nullptr; };
             t = {"special.subscribe", "special.unsubscribe", "special.detail", button, {},
                  [button] { return button() && button()->isSelected(); }, [this, id] { return subscribed("special", id); }};
@@ -142,7 +142,7 @@ class TestUnknownNotes : public QObject, public ShellJourney
             BXFangKeMineViewController *page = userPage(owner);
             auto *table = page->view()->findChild<UITableView *>();
             QVERIFY(table);
-            QTRY_VERIFY_WITH_TIMEOUT(rowOf<BXUserMagazineRow>(table, id), 10000);
+            QTRY_VERIFY(rowOf<BXUserMagazineRow>(table, id));
             auto row = [table, id] { return rowOf<BXUserMagazineRow>(table, id); };
             t = {"magazine.subscribe", "magazine.unsubscribe", "user.home",
                  [row]() -> QWidget * { return row() ? row()->dingyueBtn_() : nullptr; }, [row]() -> QWidget * { return row(); },
@@ -291,8 +291,8 @@ private slots:
         // In the application's own time, so a brief message would stay its 2 s.
         Scheduler::instance().setTimeScale(1);
         tap(t.control());
-        QTRY_VERIFY_WITH_TIMEOUT(requests(t.write) == 1 && inFlight(pathOf(t.write)) == 0, 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(said(t), sentence, 10000);
+        QTRY_VERIFY(requests(t.write) == 1 && inFlight(pathOf(t.write)) == 0);
+        QTRY_COMPARE(said(t), sentence);
         settle();
         QVERIFY2(WaitingNotes::messages().isEmpty(), qPrintable(WaitingNotes::messages().join('|')));
         Scheduler::instance().setTimeScale(0);
@@ -306,22 +306,22 @@ private slots:
         }
 
         // The screen asks the service, is refused, and asks again: still said, nothing else.
-        QTRY_VERIFY_WITH_TIMEOUT(requests(t.read) >= asked + 2 && inFlight(reads) == 0, 30000);
+        QTRY_VERIFY(requests(t.read) >= asked + 2 && inFlight(reads) == 0);
         settle();
         QCOMPARE(said(t), sentence);
         QVERIFY(waits(t.control()));
         QVERIFY2(WaitingNotes::messages().isEmpty(), qPrintable(WaitingNotes::messages().join('|')));
         // A tap meanwhile writes nothing.
-        QTRY_VERIFY_WITH_TIMEOUT(t.control()->isEnabled(), 10000);
+        QTRY_VERIFY(t.control()->isEnabled());
         tap(t.control());
-        QTRY_COMPARE_WITH_TIMEOUT(inFlight(reads), 0, 10000);
+        QTRY_COMPARE(inFlight(reads), 0);
         settle();
         QCOMPARE(said(t), sentence);
 
         // The service answers: the control shows what it holds, and the sentence goes.
         m_server->failFirst(reads, 0);
-        QTRY_VERIFY_WITH_TIMEOUT(!waits(t.control()) && t.shownOn() == made, 60000);
-        QTRY_VERIFY_WITH_TIMEOUT(said(t).isEmpty(), 10000);
+        QTRY_VERIFY(!waits(t.control()) && t.shownOn() == made);
+        QTRY_VERIFY(said(t).isEmpty());
         QCOMPARE(requests(t.write), 1);
         QCOMPARE(requests(t.undo), 0);
         QCOMPARE(t.inWorld(), made);
@@ -342,24 +342,24 @@ private slots:
         // first of 我的文章, on the page of the magazine that holds it.
         BXMyHuiYeViewController *mine = myMagazines();
         tap(find<UIButton>(mine, "mywenzhang_btn_"));
-        QTRY_VERIFY_WITH_TIMEOUT(!mine->getwenzhangSectionTableview().isEmpty(), 10000);
+        QTRY_VERIFY(!mine->getwenzhangSectionTableview().isEmpty());
         const qint64 id = mine->getwenzhangSectionTableview().first()->base_id().longLongValue();
         const qint64 magazine = m_world->value("SELECT magazine FROM articles WHERE id = ?", {id}).toLongLong();
         QVERIFY(id && magazine);
         BXMagazineCoverViewController *page = pushMagazine(3, magazine);
-        QTRY_VERIFY_WITH_TIMEOUT(idsIn(page->tableView()).contains(id), 10000);
+        QTRY_VERIFY(idsIn(page->tableView()).contains(id));
         BXWenZhangInfoViewController *article = pushArticle(3, id);
         for (const char *read : {"article.detail", "my.article", "magazine.detail", "home.home"})
             m_server->failFirst(pathOf(read), 1000, refusal());
         m_server->failFirst(pathOf("article.recommend"), 1, TestReply::closeUnanswered());
         tap(find<UIButton>(article, "Nav_zhuanfa_btn_"));
         tap(article->recommendView()->findChild<UIButton *>("recommendFansBtn"));
-        QTRY_VERIFY_WITH_TIMEOUT(requests("article.recommend") == 1 && inFlight(pathOf("article.recommend")) == 0, 10000);
+        QTRY_VERIFY(requests("article.recommend") == 1 && inFlight(pathOf("article.recommend")) == 0);
         const QString sentence = BXUnknownWrites::outcomeText(QStringLiteral("article.recommend"));
 
         // The row, fetched again after each look: the list hands its rows out anew as it asks again.
         auto coversNothing = [sentence](const std::function<BXBindableCell *()> &rowNow, const char *list) {
-            QTRY_VERIFY2_WITH_TIMEOUT(rowNow() && WaitingNotes::ofRow(rowNow()) == sentence, list, 10000);
+            QTRY_VERIFY2(rowNow() && WaitingNotes::ofRow(rowNow()) == sentence, list);
             settle();
             BXBindableCell *row = rowNow();
             QCOMPARE(WaitingNotes::ofRow(row), sentence);
@@ -402,12 +402,12 @@ private slots:
         launch(true);
         // What 我的文章 held before the collect goes is known (read first when the run holds none).
         tap(find<UIButton>(myMagazines(), "mywenzhang_btn_"));
-        QVERIFY(waitForAnswers(pathOf("my.article"), 10000));
+        QVERIFY(waitForAnswers(pathOf("my.article")));
         homeScreen();
         BXWenZhangInfoViewController *article = pushArticle(0, kArticle);
         auto openPicker = [article]() -> UIButton * {
             tap(find<UIButton>(article, "Nav_shouru_btn_"));
-            [&] { QTRY_VERIFY_WITH_TIMEOUT(article->collectRoutine() && article->collectRoutine()->isOpen(), 10000); }();
+            [&] { QTRY_VERIFY(article->collectRoutine() && article->collectRoutine()->isOpen()); }();
             settle();
             return article->collectRoutine()->picker()->confirmButton();
         };
@@ -428,8 +428,8 @@ private slots:
 
         Scheduler::instance().setTimeScale(1);
         tap(confirm);
-        QTRY_VERIFY_WITH_TIMEOUT(requests(write) == 1 && inFlight(pathOf(write)) == 0, 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(BXOutcomeNote::said(article->collectRoutine()->picker()), sentence, 10000);
+        QTRY_VERIFY(requests(write) == 1 && inFlight(pathOf(write)) == 0);
+        QTRY_COMPARE(BXOutcomeNote::said(article->collectRoutine()->picker()), sentence);
         settle();
         QVERIFY2(WaitingNotes::messages().isEmpty(), qPrintable(WaitingNotes::messages().join('|')));
         Scheduler::instance().setTimeScale(0);
@@ -441,10 +441,10 @@ private slots:
         const int asked = requests("my.article");
         BXMyHuiYeViewController *mine = myMagazines();
         tap(find<UIButton>(mine, "mywenzhang_btn_"));
-        QTRY_VERIFY_WITH_TIMEOUT(requests("my.article") > asked && inFlight(reads) == 0, 10000);
+        QTRY_VERIFY(requests("my.article") > asked && inFlight(reads) == 0);
         selectTab(0);
         confirm = openPicker();
-        QTRY_COMPARE_WITH_TIMEOUT(BXOutcomeNote::said(article->collectRoutine()->picker()), sentence, 10000);
+        QTRY_COMPARE(BXOutcomeNote::said(article->collectRoutine()->picker()), sentence);
         QVERIFY(!confirm->isEnabled());
         QVERIFY2(WaitingNotes::messages().isEmpty(), qPrintable(WaitingNotes::messages().join('|')));
         pickerNoteClear(article->collectRoutine(), sentence);
@@ -455,10 +455,10 @@ private slots:
         // Pulled to refresh.
         selectTab(3);
         mine->tableView_wenzhang()->launchRefreshing();
-        QTRY_VERIFY_WITH_TIMEOUT(requests("my.article") > answered && inFlight(reads) == 0, 10000);
+        QTRY_VERIFY(requests("my.article") > answered && inFlight(reads) == 0);
         selectTab(0);
         confirm = openPicker();
-        QTRY_VERIFY_WITH_TIMEOUT(confirm->isEnabled() && BXOutcomeNote::said(article->collectRoutine()->picker()).isEmpty(), 10000);
+        QTRY_VERIFY(confirm->isEnabled() && BXOutcomeNote::said(article->collectRoutine()->picker()).isEmpty());
         // Without its note, the picker rests as it was made, on the bottom of the page.
         QCOMPARE(UI::frame(article->collectRoutine()->picker()).height(), BXCollectPickerPanel::kHeight);
         QCOMPARE(requests(write), 1);
@@ -490,9 +490,8 @@ private slots:
             tap(find<UIButton>(article, "Nav_zhuanfa_btn_"));
             tap(article->recommendView()->findChild<UIButton *>("recommendSpecialBtn"));
             [&] {
-                QTRY_VERIFY_WITH_TIMEOUT(article->specialList() && article->specialList() != before
-                                             && article->specialList()->special_list().size() >= 2,
-                                         10000);
+                QTRY_VERIFY(article->specialList() && article->specialList() != before
+                                && article->specialList()->special_list().size() >= 2);
             }();
             settle();
         };
@@ -506,8 +505,8 @@ private slots:
 
         Scheduler::instance().setTimeScale(1);
         tap(done);
-        QTRY_VERIFY_WITH_TIMEOUT(requests(write) == 1 && inFlight(pathOf(write)) == 0, 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(BXOutcomeNote::said(article->specialSheet()), sentence, 10000);
+        QTRY_VERIFY(requests(write) == 1 && inFlight(pathOf(write)) == 0);
+        QTRY_COMPARE(BXOutcomeNote::said(article->specialSheet()), sentence);
         settle();
         QVERIFY2(!WaitingNotes::messages().contains(sentence), qPrintable(WaitingNotes::messages().join('|')));
         Scheduler::instance().setTimeScale(0);
@@ -520,8 +519,8 @@ private slots:
         tap(article->specialSheet()->findChild<UIButton *>("specialCancelBtn"));
         QTRY_VERIFY(!article->specialSheet()->isVisible());
         openSheet();
-        QTRY_VERIFY_WITH_TIMEOUT(article->specialList()->special_list().at(0)->isSelected().intValue() == 1, 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(BXOutcomeNote::said(article->specialSheet()), sentence, 10000);
+        QTRY_VERIFY(article->specialList()->special_list().at(0)->isSelected().intValue() == 1);
+        QTRY_COMPARE(BXOutcomeNote::said(article->specialSheet()), sentence);
         QVERIFY(!done->isEnabled());
         QCOMPARE(article->specialList()->special_list().at(0)->base_id().longLongValue(), first);
         specialNoteClear(article, sentence);
@@ -532,7 +531,7 @@ private slots:
         QVERIFY(done->isEnabled());
         QCOMPARE(BXOutcomeNote::said(article->specialSheet()), QString());
         tap(done);
-        QTRY_VERIFY_WITH_TIMEOUT(requests(write) == 2 && inFlight(pathOf(write)) == 0, 10000);
+        QTRY_VERIFY(requests(write) == 2 && inFlight(pathOf(write)) == 0);
     }
 };
 

@@ -138,7 +138,7 @@ protected:
             create->Textfield_title_()->insert(magazineTitle());
             o.send = [create] {
                 // 创建 is on, or off with the note when the form already knows this title is unknown.
-                QTRY_VERIFY_WITH_TIMEOUT(create->createButton()->isEnabled() || create->createUnknown(), 10000);
+                QTRY_VERIFY(create->createButton()->isEnabled() || create->createUnknown());
                 tap(create->createButton());
             };
             o.waits = [create] {
@@ -154,7 +154,7 @@ protected:
             homeScreen();
             BXWenZhangInfoViewController *article = pushArticle(0, kArticle);
             tap(find<UIButton>(article, "Nav_shouru_btn_"));
-            [&] { QTRY_VERIFY_WITH_TIMEOUT(article->collectRoutine() && article->collectRoutine()->isOpen(), 10000); }();
+            [&] { QTRY_VERIFY(article->collectRoutine() && article->collectRoutine()->isOpen()); }();
             settle();
             QPointer<BXCollectRoutine> collect = article->collectRoutine();
             o.send = [collect] { tap(collect->picker()->confirmButton()); };
@@ -167,7 +167,7 @@ protected:
             QPointer<BXWenZhangInfoViewController> article = pushArticle(0, own);
             tap(find<UIButton>(article, "Nav_zhuanfa_btn_"));
             tap(article->recommendView()->findChild<UIButton *>("recommendSpecialBtn"));
-            [&] { QTRY_VERIFY_WITH_TIMEOUT(article->specialList() && !article->specialList()->special_list().isEmpty(), 10000); }();
+            [&] { QTRY_VERIFY(article->specialList() && !article->specialList()->special_list().isEmpty()); }();
             settle();
             const qint64 topic = article->specialList()->special_list().at(0)->base_id().longLongValue();
             QPointer<UIButton> done = article->specialSheet()->findChild<UIButton *>("specialDoneBtn");
@@ -242,7 +242,7 @@ private slots:
         QStringList stages;
         AppDelegate::setStageObserver([&stages](const QString &s) { stages << s; });
         AppDelegate::shared()->didFinishLaunchingWithOptions({});
-        QTRY_VERIFY_WITH_TIMEOUT(stages.contains("root"), 20000);
+        QTRY_VERIFY(stages.contains("root"));
         AppDelegate::shared()->window()->resize(screen);
         settle();
         const OnScreen write = openWrite(qEnvironmentVariable(OnItsWay::kWrite), qEnvironmentVariableIntValue(OnItsWay::kOwn));
@@ -283,7 +283,7 @@ class TestUnknownOutcomes : public QObject, public UnknownOutcomeScreens
             selectTab(2);
             auto *publish = qobject_cast<QVReleaseArticleViewController *>(top(2));
             QVERIFY2(publish, "no publish tab");
-            QTRY_VERIFY_WITH_TIMEOUT(publish->bxAddPrepare(), 10000);
+            QTRY_VERIFY(publish->bxAddPrepare());
             settle();
             *title = find<QLineEdit>(publish, "_titleField")->text();
             c.act = [publish] {
@@ -325,7 +325,7 @@ class TestUnknownOutcomes : public QObject, public UnknownOutcomeScreens
                 tap(find<UIButton>(article, "btnSubmitCommemt_"));
             };
             c.look = [article] {
-                QTRY_VERIFY_WITH_TIMEOUT(inFlight(pathOf("article.comment_add")) == 0, 10000);
+                QTRY_VERIFY(inFlight(pathOf("article.comment_add")) == 0);
                 if (find(article, "commentBarView_")->isVisible())
                     tap(find<UIButton>(article, "btnComment_"));
                 tap(find<UIButton>(article, "Nav_dianzan_btn_"));
@@ -350,7 +350,7 @@ class TestUnknownOutcomes : public QObject, public UnknownOutcomeScreens
             auto *create = shown<BXCreateHuiYeViewController>(3);
             create->Textfield_title_()->insert(name);
             c.act = [create] {
-                QTRY_VERIFY_WITH_TIMEOUT(create->createButton()->isEnabled(), 10000);
+                QTRY_VERIFY(create->createButton()->isEnabled());
                 tap(create->createButton());
             };
             // The form says it waits and does not offer ✓ again, until the user goes to look.
@@ -383,7 +383,7 @@ class TestUnknownOutcomes : public QObject, public UnknownOutcomeScreens
             homeScreen();
             BXWenZhangCommentViewController *comments = openComments(0, kArticle);
             c.listed = [comments, id] { return idsIn(comments->tableView()).contains(id); };
-            QTRY_VERIFY_WITH_TIMEOUT(c.listed(), 10000);
+            QTRY_VERIFY(c.listed());
             c.act = [comments, id] {
                 auto *row = rowOf<BXArticleCommentCell>(comments->tableView(), id);
                 QVERIFY(row && row->deleteButton()->isVisible());
@@ -420,7 +420,7 @@ class TestUnknownOutcomes : public QObject, public UnknownOutcomeScreens
             c.read = "my.article";
             BXMyHuiYeViewController *mine = myMagazines();
             tap(find<UIButton>(mine, "mywenzhang_btn_"));
-            QTRY_VERIFY_WITH_TIMEOUT(!mine->getwenzhangSectionTableview().isEmpty(), 10000);
+            QTRY_VERIFY(!mine->getwenzhangSectionTableview().isEmpty());
             settle();
             const qint64 id = mine->getwenzhangSectionTableview().first()->base_id().longLongValue();
             c.inWorld = [this, id] { return m_world->count("SELECT count(*) FROM articles WHERE id = ? AND deleted = 0", {id}); };
@@ -480,7 +480,7 @@ private slots:
             openComments(0, kArticle);
             back(0);
         }
-        QVERIFY(waitForAnswers(QString(), 10000));
+        QVERIFY(waitForAnswers(QString()));
         Case c;
         caseOf(write, c);
         if (QTest::currentTestFailed())
@@ -500,12 +500,12 @@ private slots:
             m_server->holdAnswers([readPath](const TestRequest &r) { return r.path == readPath; });
 
         c.act();
-        QTRY_VERIFY_WITH_TIMEOUT(requests(write) == 1 && inFlight(pathOf(write)) == 0, 10000);
+        QTRY_VERIFY(requests(write) == 1 && inFlight(pathOf(write)) == 0);
         QCOMPARE(c.inWorld(), creates ? 1 : 0);
         settle();
         // (A deleted row whose re-read is answered may be gone by now.)
         if (c.waits && (creates || refusedFirst))
-            QTRY_VERIFY_WITH_TIMEOUT(c.waits(), 10000);
+            QTRY_VERIFY(c.waits());
         // The same action again asks; it writes nothing. (A deleted row is tapped again while the
         // service refuses to say: answered, it is gone by then.)
         auto again = [&] {
@@ -525,8 +525,8 @@ private slots:
                 m_server->releaseAllHeld();
             }
         } else if (refusedFirst) {
-            QTRY_VERIFY_WITH_TIMEOUT(requests(c.read) > 0 && inFlight(readPath) == 0, 10000);
-            QTRY_VERIFY_WITH_TIMEOUT(m_server->requests(readPath).size() >= 1, 10000);
+            QTRY_VERIFY(requests(c.read) > 0 && inFlight(readPath) == 0);
+            QTRY_VERIFY(m_server->requests(readPath).size() >= 1);
             again();
         }
 
@@ -541,7 +541,7 @@ private slots:
         if (refusedFirst) {
             // Asked twice more, refused each time: the row is held as it was.
             const int asked = requests(c.read);
-            QTRY_VERIFY_WITH_TIMEOUT((askNow(), requests(c.read) >= asked + 2 && inFlight(readPath) == 0), 30000);
+            QTRY_VERIFY((askNow(), requests(c.read) >= asked + 2 && inFlight(readPath) == 0));
             settle();
             QCOMPARE(c.listed(), !creates);
             if (c.waits)
@@ -549,12 +549,12 @@ private slots:
             m_server->failFirst(readPath, 0);
         }
         // The service's word: the new record is listed, the deleted one is gone.
-        QTRY_COMPARE_WITH_TIMEOUT(listed(), creates, 40000);
+        QTRY_COMPARE(listed(), creates);
         if (write == "article.add") {
             // The publish tab no longer waits, and does not offer the link again.
             selectTab(2);
             auto *publish = qobject_cast<QVReleaseArticleViewController *>(top(2));
-            QTRY_VERIFY_WITH_TIMEOUT(!publish->addUnknown(), 10000);
+            QTRY_VERIFY(!publish->addUnknown());
             QTRY_VERIFY(BXOutcomeNote::said(publish->view()).isEmpty());
             QVERIFY(!publish->doneButton()->isEnabled());
         } else if (c.waits) {
@@ -608,7 +608,7 @@ private slots:
             homeScreen();
             BXWenZhangInfoViewController *article = pushArticle(0, kArticle);
             tap(find<UIButton>(article, "Nav_shouru_btn_"));
-            QTRY_VERIFY_WITH_TIMEOUT(article->collectRoutine() && article->collectRoutine()->isOpen(), 10000);
+            QTRY_VERIFY(article->collectRoutine() && article->collectRoutine()->isOpen());
             settle();
             BXCollectRoutine *collect = article->collectRoutine();
             const QList<BXMagazineModelPtr> magazines = collect->bxMagazine_list()->magazine_list();
@@ -635,7 +635,7 @@ private slots:
             BXWenZhangInfoViewController *article = pushArticle(0, own);
             tap(find<UIButton>(article, "Nav_zhuanfa_btn_"));
             tap(article->recommendView()->findChild<UIButton *>("recommendSpecialBtn"));
-            QTRY_VERIFY_WITH_TIMEOUT(article->specialList() && article->specialList()->special_list().size() >= 2, 10000);
+            QTRY_VERIFY(article->specialList() && article->specialList()->special_list().size() >= 2);
             settle();
             const QList<BXSpecialModelPtr> topics = article->specialList()->special_list();
             const qint64 into = topics.at(0)->base_id().longLongValue(), other = topics.at(1)->base_id().longLongValue();
@@ -674,7 +674,7 @@ private slots:
         first();
         sentTimes(write, 1);
         QCOMPARE(firstInWorld(), 1);
-        QTRY_VERIFY_WITH_TIMEOUT(waits(), 10000);
+        QTRY_VERIFY(waits());
         // Never "网络连接失败": the service may have it.
         QVERIFY(!BXUnknownWrites::outcomeText(write).contains(QStringLiteral("网络连接失败")));
         again();
@@ -690,7 +690,7 @@ private slots:
         QCOMPARE(firstInWorld(), 1);
 
         look();
-        QTRY_COMPARE_WITH_TIMEOUT(settled->made, 1, 40000);
+        QTRY_COMPARE(settled->made, 1);
         QVERIFY(BXUnknownWrites::unknownCreates(write).isEmpty());
         QCOMPARE(requests(write), 2);
         QCOMPARE(firstInWorld(), 1);
@@ -710,7 +710,7 @@ private slots:
         sentTimes("article.add", 1);
         QCOMPARE(articlesWithLink(x0), 1);
         // Added: the tab opens the new article; back to the form.
-        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<BXWenZhangInfoViewController *>(top(2)), 10000);
+        QTRY_VERIFY(qobject_cast<BXWenZhangInfoViewController *>(top(2)));
         back(2);
 
         QVReleaseArticleViewController *publish = publishForm(x1);
@@ -718,13 +718,13 @@ private slots:
         QCOMPARE(articlesWithLink(x1), 0);
 
         lookAtMyArticles();
-        QTRY_COMPARE_WITH_TIMEOUT(settled->made, 0, 40000);
+        QTRY_COMPARE(settled->made, 0);
         QCOMPARE(settled->key.value("url").toString(), x1);
         selectTab(2);
-        QTRY_VERIFY_WITH_TIMEOUT(!publish->addUnknown(), 10000);
+        QTRY_VERIFY(!publish->addUnknown());
         QCOMPARE(publish->preparedLink(), x1);
         // The choice stays, and ✓ is offered again.
-        QTRY_VERIFY_WITH_TIMEOUT(publish->doneButton()->isEnabled(), 10000);
+        QTRY_VERIFY(publish->doneButton()->isEnabled());
         QVERIFY(BXOutcomeNote::said(publish->view()).isEmpty());
         tap(publish->doneButton());
         sentTimes("article.add", 3);
@@ -744,13 +744,13 @@ private slots:
         publishIntoFirstMagazine(publish);
         sentTimes("article.add", 1);
         QCOMPARE(articlesWithLink(link), 1);
-        QTRY_VERIFY_WITH_TIMEOUT(publishWaits(publish), 10000);
+        QTRY_VERIFY(publishWaits(publish));
 
         quitApp();
         launch(false);
         const std::shared_ptr<Settled> settled = watchSettles("article.add");
         publish = publishForm(link);
-        QTRY_VERIFY_WITH_TIMEOUT(publishWaits(publish), 10000);
+        QTRY_VERIFY(publishWaits(publish));
         // The form shows the magazine it was sent into; with the column chosen again, ✓ stays off and
         // a tap sends nothing.
         QCOMPARE(find<QVReleaseArticleCell>(publish, "magazineRow_0")->model().isSelected(), true);
@@ -760,9 +760,9 @@ private slots:
         QCOMPARE(requests("article.add"), 0);
 
         lookAtMyArticles();
-        QTRY_COMPARE_WITH_TIMEOUT(settled->made, 1, 40000);
+        QTRY_COMPARE(settled->made, 1);
         selectTab(2);
-        QTRY_VERIFY_WITH_TIMEOUT(!publish->addUnknown(), 10000);
+        QTRY_VERIFY(!publish->addUnknown());
         QTRY_VERIFY(BXOutcomeNote::said(publish->view()).isEmpty());
         // Made: the link is not offered again.
         QVERIFY(!publish->doneButton()->isEnabled());
@@ -809,7 +809,7 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         // The service has made it; its answer is held.
-        QTRY_COMPARE_WITH_TIMEOUT(inWorldOf(write, own), before + 1, 20000);
+        QTRY_COMPARE(inWorldOf(write, own), before + 1);
         QCOMPARE(requests(write), 1);
         if (end == "kill") {
             child.kill();
@@ -817,7 +817,7 @@ private slots:
             child.write("quit\n");
             child.closeWriteChannel();
         }
-        QVERIFY(child.waitForFinished(30000));
+        QVERIFY(child.waitForFinished(QuivTest::kWaitMs));
         if (end == "quit")
             QCOMPARE(child.exitStatus(), QProcess::NormalExit);
         DevService::holdAnswers(*m_world, write, 0);
@@ -837,14 +837,14 @@ private slots:
         QVERIFY(!QTest::currentTestFailed());
         again.send();
         settle();
-        QTRY_VERIFY_WITH_TIMEOUT(again.waits(), 10000);
+        QTRY_VERIFY(again.waits());
         QCOMPARE(requests(write), 0);
         QCOMPARE(settled->made, -1);
         m_server->holdAnswers({});
         m_server->releaseAllHeld();
         closeAlerts();
         again.look();
-        QTRY_COMPARE_WITH_TIMEOUT(settled->made, 1, 40000);
+        QTRY_COMPARE(settled->made, 1);
         QCOMPARE(requests(write), 0);
         QCOMPARE(inWorldOf(write, own), before + 1);
         QTRY_VERIFY(BXCDataHelper::sharedInstance()->unknownWritesKept().isEmpty());
@@ -879,7 +879,7 @@ private slots:
             Sheet sheet(link);
             sheet.choose(0);
             tap(sheet.vc->doneButton());
-            QTRY_COMPARE_WITH_TIMEOUT(sheet.vc->postOutcome(), QVShareViewController::PostOutcome::Unknown, 20000);
+            QTRY_COMPARE(sheet.vc->postOutcome(), QVShareViewController::PostOutcome::Unknown);
             QCOMPARE(sheet.vc->hudText(), QVShareViewController::unknownOutcomeText());
             QVERIFY(sheetSaysUnknownClear(sheet.vc));
             sheet.close();
@@ -906,14 +906,14 @@ private slots:
             second.close();
         }
         QVReleaseArticleViewController *publish = publishForm(link);
-        QTRY_VERIFY_WITH_TIMEOUT(publishWaits(publish), 10000);
+        QTRY_VERIFY(publishWaits(publish));
         tap(find<QVReleaseArticleCell>(publish, "magazineRow_0"));
         tap(find<QVReleaseArticleViewItem>(publish, "categoryItem_8"));
         tap(publish->doneButton());
-        QVERIFY(waitForAnswers(QString(), 20000));
+        QVERIFY(waitForAnswers(QString()));
         QCOMPARE(requests("article.add"), 1);
         lookAtMyArticles();
-        QTRY_COMPARE_WITH_TIMEOUT(settled->made, 1, 40000);
+        QTRY_COMPARE(settled->made, 1);
         QCOMPARE(articlesWithLink(link), 1);
 
         // A publish of Quiv lost: the sheet holds it back.
@@ -922,7 +922,7 @@ private slots:
         DevService::closeUnanswered(*m_world, "article.add");
         publishIntoFirstMagazine(publish);
         sentTimes("article.add", 2);
-        QTRY_VERIFY_WITH_TIMEOUT(publishWaits(publish), 10000);
+        QTRY_VERIFY(publishWaits(publish));
         DevService::closeUnanswered(*m_world, "article.add", false);
         {
             Sheet sheet(other);
@@ -958,7 +958,7 @@ private slots:
             publishIntoFirstMagazine(publishForm(a1));
             sentTimes("article.add", 1);
             QCOMPARE(articlesWithLink(a1), 1);
-            QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<BXWenZhangInfoViewController *>(top(2)), 10000);
+            QTRY_VERIFY(qobject_cast<BXWenZhangInfoViewController *>(top(2)));
             quitApp();
             launch(false);
             const std::shared_ptr<Settled> settled = watchSettles("article.add");
@@ -966,12 +966,12 @@ private slots:
             dropPublish(publish);
             QCOMPARE(articlesWithLink(a2), 0);
             lookAtMyArticles();
-            QTRY_COMPARE_WITH_TIMEOUT(settled->made, 0, 40000);
+            QTRY_COMPARE(settled->made, 0);
             // The form keeps the link and its choice, and offers it again.
             selectTab(2);
-            QTRY_VERIFY_WITH_TIMEOUT(!publish->addUnknown(), 10000);
+            QTRY_VERIFY(!publish->addUnknown());
             QCOMPARE(publish->preparedLink(), a2);
-            QTRY_VERIFY_WITH_TIMEOUT(publish->doneButton()->isEnabled(), 10000);
+            QTRY_VERIFY(publish->doneButton()->isEnabled());
             QVERIFY(BXOutcomeNote::said(publish->view()).isEmpty());
             tap(publish->doneButton());
             sentTimes("article.add", 2);
@@ -996,7 +996,7 @@ private slots:
         sentTimes("article.comment_add", 1);
         QCOMPARE(m_world->count("SELECT count(*) FROM comments WHERE content = ? AND user = ?", {text, me()}), 0);
         // The article asks its comments by itself: not made.
-        QTRY_COMPARE_WITH_TIMEOUT(settled->made, 0, 40000);
+        QTRY_COMPARE(settled->made, 0);
         QTRY_COMPARE(barNote(article), QString());
         QCOMPARE(box->toPlainText(), text);
         QTRY_VERIFY(find<UIButton>(article, "btnSubmitCommemt_")->isEnabled());

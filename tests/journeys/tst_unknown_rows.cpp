@@ -68,10 +68,9 @@ class TestUnknownRows : public QObject, public ShellJourney
         UserDefaults::standard().setObject(BuildTree::source("tools/devserver/fixtures/contacts.vcf"), "AddressBookFile");
         auto *friends = pushed(0, new BXAddFriendViewController());
         [&] {
-            QTRY_VERIFY_WITH_TIMEOUT(!friends->sectionDic().isEmpty(), 10000);
-            QTRY_VERIFY_WITH_TIMEOUT(!friends->loadingCover() && !listsLoading(friends)
-                                         && inFlight(pathOf("contacts.check_data")) == 0,
-                                     10000);
+            QTRY_VERIFY(!friends->sectionDic().isEmpty());
+            QTRY_VERIFY(!friends->loadingCover() && !listsLoading(friends)
+                            && inFlight(pathOf("contacts.check_data")) == 0);
         }();
         settle();
         return friends;
@@ -108,8 +107,8 @@ class TestUnknownRows : public QObject, public ShellJourney
         const QString lists = pathOf("contacts.check_data");
         const int beforeTap = requests("contacts.check_data");
         tap(followButton(friends, id));
-        QTRY_VERIFY_WITH_TIMEOUT(requests("contacts.check_data") > beforeTap, 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(inFlight(lists), 0, 10000);
+        QTRY_VERIFY(requests("contacts.check_data") > beforeTap);
+        QTRY_COMPARE(inFlight(lists), 0);
         QCOMPARE(requests("user.follow"), 1);
         QCOMPARE(requests("user.unfollow"), m_unfollows);
         QVERIFY(waits(followButton(friends, id)));
@@ -140,7 +139,7 @@ class TestUnknownRows : public QObject, public ShellJourney
         UIButton *button = followButton(friends, id);
         QVERIFY(button && button->title() == QStringLiteral("关注") && !waits(button));
         tap(button);
-        QTRY_VERIFY_WITH_TIMEOUT(follows(me(), id) && inFlight(pathOf("user.follow")) == 0, 10000);
+        QTRY_VERIFY(follows(me(), id) && inFlight(pathOf("user.follow")) == 0);
         DevService::closeUnanswered(*m_world, "user.follow", false);
         QCOMPARE(requests("user.follow"), 1);
     }
@@ -148,11 +147,11 @@ class TestUnknownRows : public QObject, public ShellJourney
     // The friend's row as the service answers again: it shows the follow, and its next tap undoes it.
     void settlesOnTheServicesWord(BXAddFriendViewController *friends, qint64 id)
     {
-        QTRY_VERIFY_WITH_TIMEOUT(showsFollowed(followButton(friends, id)) && !waits(followButton(friends, id)), 60000);
-        QTRY_VERIFY_WITH_TIMEOUT(followButton(friends, id)->isEnabled(), 10000);
+        QTRY_VERIFY(showsFollowed(followButton(friends, id)) && !waits(followButton(friends, id)));
+        QTRY_VERIFY(followButton(friends, id)->isEnabled());
         tap(followButton(friends, id));
-        QTRY_VERIFY_WITH_TIMEOUT(!follows(me(), id), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(followButton(friends, id)->title() == QStringLiteral("关注"), 10000);
+        QTRY_VERIFY(!follows(me(), id));
+        QTRY_VERIFY(followButton(friends, id)->title() == QStringLiteral("关注"));
         QCOMPARE(requests("user.follow"), 1);
         QCOMPARE(requests("user.unfollow"), m_unfollows + 1);
     }
@@ -190,17 +189,17 @@ private slots:
         const int asked = requests("contacts.check_data");
         followWithNoAnswer(friends, id);
         // The list is asked for again.
-        QTRY_VERIFY_WITH_TIMEOUT(requests("contacts.check_data") > asked, 10000);
+        QTRY_VERIFY(requests("contacts.check_data") > asked);
         if (reread == "answered") {
             settlesOnTheServicesWord(friends, id);
             return;
         }
-        QTRY_COMPARE_WITH_TIMEOUT(inFlight(lists), 0, 10000);
+        QTRY_COMPARE(inFlight(lists), 0);
         QVERIFY(waits(followButton(friends, id)));
         // Asked again by itself while the row waits.
         const int byItself = requests("contacts.check_data");
-        QTRY_VERIFY_WITH_TIMEOUT(requests("contacts.check_data") > byItself, 20000);
-        QTRY_COMPARE_WITH_TIMEOUT(inFlight(lists), 0, 10000);
+        QTRY_VERIFY(requests("contacts.check_data") > byItself);
+        QTRY_COMPARE(inFlight(lists), 0);
         // A tap asks; it writes nothing.
         tapAsksAndWritesNothing(friends, id);
         QCOMPARE(followButton(friends, id)->title(), QStringLiteral("关注")); // what it was told before, faded
@@ -236,7 +235,7 @@ private slots:
         // The list's own read cannot say while the user's page settles it.
         m_server->failFirst(lists, 1000, refusal());
         followWithNoAnswer(friends, id);
-        QTRY_COMPARE_WITH_TIMEOUT(inFlight(lists), 0, 10000);
+        QTRY_COMPARE(inFlight(lists), 0);
         QVERIFY(waits(followButton(friends, id)));
         if (where == "opened again")
             back(0);
@@ -245,23 +244,23 @@ private slots:
         page->setBxUser(BXUser::fromJson(QJsonObject{{"id", id}}));
         page->setM_action(launchAction("user.home"));
         page = pushed(0, page);
-        QTRY_VERIFY_WITH_TIMEOUT(page->bxMyHomeModel() && !page->loadingCover(), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(page->followButton()->title() != QStringLiteral("关注") && !waits(page->followButton()), 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(inFlight(lists), 0, 10000);
+        QTRY_VERIFY(page->bxMyHomeModel() && !page->loadingCover());
+        QTRY_VERIFY(page->followButton()->title() != QStringLiteral("关注") && !waits(page->followButton()));
+        QTRY_COMPARE(inFlight(lists), 0);
         if (reread == "answered")
             m_server->failFirst(lists, 0);
         const int asked = requests("contacts.check_data");
         back(0);
         if (where == "opened again") {
             friends = pushed(0, new BXAddFriendViewController());
-            QTRY_VERIFY_WITH_TIMEOUT(!friends->sectionDic().isEmpty(), 10000);
+            QTRY_VERIFY(!friends->sectionDic().isEmpty());
             settle();
         }
         QCOMPARE(top(0), static_cast<UIViewController *>(friends));
         // Shown again, the list is asked what the service holds.
-        QTRY_VERIFY_WITH_TIMEOUT(requests("contacts.check_data") > asked, 10000);
+        QTRY_VERIFY(requests("contacts.check_data") > asked);
         if (reread == "refused") {
-            QTRY_COMPARE_WITH_TIMEOUT(inFlight(lists), 0, 10000);
+            QTRY_COMPARE(inFlight(lists), 0);
             settle();
             QVERIFY(waits(followButton(friends, id)));
             tapAsksAndWritesNothing(friends, id);
@@ -289,7 +288,7 @@ private slots:
         detail->setAction(launchAction("special.detail"));
         detail->setBase_id(special);
         detail = pushed(1, detail);
-        QTRY_VERIFY_WITH_TIMEOUT(detail->detailsModel() && detail->headerView() && !listsLoading(detail), 10000);
+        QTRY_VERIFY(detail->detailsModel() && detail->headerView() && !listsLoading(detail));
         auto button = [detail]() -> UIButton * { return detail->headerView() ? detail->headerView()->subscribeBtn() : nullptr; };
         QVERIFY(!button()->isSelected() && !waits(button()));
         const QString reads = pathOf("special.detail");
@@ -297,23 +296,23 @@ private slots:
         DevService::closeUnanswered(*m_world, "special.subscribe");
         const int asked = requests("special.detail");
         tap(button());
-        QTRY_VERIFY_WITH_TIMEOUT(subscribed() && inFlight(pathOf("special.subscribe")) == 0, 10000);
+        QTRY_VERIFY(subscribed() && inFlight(pathOf("special.subscribe")) == 0);
         DevService::closeUnanswered(*m_world, "special.subscribe", false);
-        QTRY_VERIFY_WITH_TIMEOUT(requests("special.detail") > asked, 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(inFlight(reads), 0, 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(waits(button()), 10000);
+        QTRY_VERIFY(requests("special.detail") > asked);
+        QTRY_COMPARE(inFlight(reads), 0);
+        QTRY_VERIFY(waits(button()));
         // Asked again by itself, and at a tap, which writes nothing.
         const int byItself = requests("special.detail");
-        QTRY_VERIFY_WITH_TIMEOUT(requests("special.detail") > byItself, 20000);
-        QTRY_COMPARE_WITH_TIMEOUT(inFlight(reads), 0, 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(button()->isEnabled(), 10000);
+        QTRY_VERIFY(requests("special.detail") > byItself);
+        QTRY_COMPARE(inFlight(reads), 0);
+        QTRY_VERIFY(button()->isEnabled());
         tap(button());
-        QTRY_COMPARE_WITH_TIMEOUT(inFlight(reads), 0, 10000);
+        QTRY_COMPARE(inFlight(reads), 0);
         QCOMPARE(requests("special.subscribe"), 1);
         QCOMPARE(requests("special.unsubscribe"), 0);
         QVERIFY(waits(button()));
         m_server->failFirst(reads, 0);
-        QTRY_VERIFY_WITH_TIMEOUT(button() && button()->isSelected() && !waits(button()), 60000);
+        QTRY_VERIFY(button() && button()->isSelected() && !waits(button()));
         QCOMPARE(requests("special.subscribe"), 1);
     }
 
@@ -341,9 +340,8 @@ private slots:
                             TestReply::json(envelope(QJsonObject(), 1, 0, QStringLiteral("该荟页暂时不能编辑"))));
         tap(find<UIButton>(detail, "actionBtn"));
         auto *editor = shown<BXFoundMainViewController>(0);
-        QTRY_VERIFY_WITH_TIMEOUT(requests("magazine.edit_config") == 1 && inFlight(pathOf("magazine.edit_config")) == 0
-                                     && !editor->loadingCover(),
-                                 10000);
+        QTRY_VERIFY(requests("magazine.edit_config") == 1 && inFlight(pathOf("magazine.edit_config")) == 0
+                        && !editor->loadingCover());
         settle();
         auto *failed = editor->view()->findChild<QWidget *>(QStringLiteral("httpErrorView"));
         QVERIFY(failed && UI::isVisibleInTree(failed));
@@ -358,11 +356,11 @@ private slots:
             QTest::mouseClick(item, Qt::LeftButton, {}, QRect(QPoint(), item->size()).center());
             settle();
             QVERIFY(!UIAlertView::topAlert());
-            QTRY_COMPARE_WITH_TIMEOUT(top(0), static_cast<UIViewController *>(detail), 10000);
+            QTRY_COMPARE(top(0), static_cast<UIViewController *>(detail));
             return;
         }
         tap(failed->findChild<UIButton *>(QStringLiteral("reloadButton")));
-        QTRY_VERIFY_WITH_TIMEOUT(editor->bxMagazineCreate() && UI::isVisibleInTree(editor->headerView_()), 10000);
+        QTRY_VERIFY(editor->bxMagazineCreate() && UI::isVisibleInTree(editor->headerView_()));
         QCOMPARE(editor->titleTextField_()->text(), m_world->magazine(magazine).value("title").toString());
         QVERIFY(!editor->view()->findChild<QWidget *>(QStringLiteral("httpErrorView")));
         QCOMPARE(requests("magazine.edit_config"), 2);

@@ -90,7 +90,7 @@ class TestUnknownSaid : public QObject, public ShellJourney
     {
         QVERIFY(!send->isEnabled());
         tap(send);
-        QVERIFY(waitForAnswers(QString(), 20000));
+        QVERIFY(waitForAnswers(QString()));
         settle();
         QCOMPARE(requests(write), 1);
         QCOMPARE(note(form), sentence);
@@ -100,7 +100,7 @@ class TestUnknownSaid : public QObject, public ShellJourney
     {
         tap(find<UIButton>(article, "Nav_dianzan_btn_"));
         auto *comments = shown<BXWenZhangCommentViewController>(0);
-        [&] { QTRY_VERIFY_WITH_TIMEOUT(comments->commentsModel(), 10000); }();
+        [&] { QTRY_VERIFY(comments->commentsModel()); }();
         return comments;
     }
     bool listed(BXWenZhangCommentViewController *comments, const QString &words)
@@ -163,7 +163,7 @@ private slots:
         if (bar == "article") {
             ShellJourney::openComments(0, kArticle);
             back(0);
-            QVERIFY(waitForAnswers(QString(), 10000));
+            QVERIFY(waitForAnswers(QString()));
         }
         refuse("article.comments", true);
         loseAnswer("article.comment_add", made);
@@ -173,7 +173,7 @@ private slots:
         QTRY_VERIFY(find(screen, "commentBarView_")->isVisible());
         text->insertPlainText(words);
         tap(send);
-        QTRY_VERIFY_WITH_TIMEOUT(requests("article.comment_add") == 1 && sent("article.comment_add"), 10000);
+        QTRY_VERIFY(requests("article.comment_add") == 1 && sent("article.comment_add"));
         QCOMPARE(inWorld(), made ? 1 : 0);
         // Said in the bar, with the text kept there.
         const QString sentence = QStringLiteral("评论结果未知，请在评论列表查看");
@@ -184,7 +184,7 @@ private slots:
         QVERIFY(!send->isEnabled());
         tap(send);
         QTRY_COMPARE(barNote(screen), sentence);
-        QVERIFY(waitForAnswers(QString(), 20000));
+        QVERIFY(waitForAnswers(QString()));
         QCOMPARE(requests("article.comment_add"), 1);
         QCOMPARE(text->toPlainText(), words);
         QVERIFY2(!saidFailed(), qPrintable(m_said.join('|')));
@@ -196,8 +196,8 @@ private slots:
             settle();
             comments = openComments(article);
         }
-        QTRY_COMPARE_WITH_TIMEOUT(listed(comments, words), made, 40000);
-        QTRY_COMPARE_WITH_TIMEOUT(barNote(screen), QString(), 40000);
+        QTRY_COMPARE(listed(comments, words), made);
+        QTRY_COMPARE(barNote(screen), QString());
         if (bar == "article")
             back(0);
         QTRY_COMPARE(text->toPlainText(), made ? QString() : words);
@@ -207,9 +207,9 @@ private slots:
             QTRY_VERIFY(find(screen, "commentBarView_")->isVisible());
             QCOMPARE(text->toPlainText(), words);
             tap(send);
-            QTRY_COMPARE_WITH_TIMEOUT(requests("article.comment_add"), 2, 10000);
+            QTRY_COMPARE(requests("article.comment_add"), 2);
         }
-        QTRY_COMPARE_WITH_TIMEOUT(inWorld(), 1, 10000);
+        QTRY_COMPARE(inWorld(), 1);
         QVERIFY2(!saidFailed(), qPrintable(m_said.join('|')));
     }
 
@@ -246,7 +246,7 @@ private slots:
         QTRY_VERIFY(find(screen, "commentBarView_")->isVisible());
         text->insertPlainText(words);
         tap(send);
-        QTRY_VERIFY_WITH_TIMEOUT(requests("article.comment_add") == 1 && sent("article.comment_add"), 10000);
+        QTRY_VERIFY(requests("article.comment_add") == 1 && sent("article.comment_add"));
         QTRY_VERIFY(!m_said.isEmpty());
         QCOMPARE(barNote(screen), QString());
         // Closed and opened again: the text is there.
@@ -258,8 +258,8 @@ private slots:
         QCOMPARE(text->toPlainText(), words);
         QTRY_VERIFY(send->isEnabled());
         tap(send);
-        QTRY_COMPARE_WITH_TIMEOUT(requests("article.comment_add"), 2, 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(m_world->count("SELECT count(*) FROM comments WHERE content = ?", {words}), 1, 10000);
+        QTRY_COMPARE(requests("article.comment_add"), 2);
+        QTRY_COMPARE(m_world->count("SELECT count(*) FROM comments WHERE content = ?", {words}), 1);
     }
 
     // The note over the box of a comment that got no answer, on the 评论 list's bar and on the
@@ -352,7 +352,7 @@ private slots:
         if (write == "account.login") {
             selectTab(4);
             under = top(4);
-            QTRY_VERIFY_WITH_TIMEOUT(UI::isVisibleInTree(find(under, "Header_login_btn_")), 10000);
+            QTRY_VERIFY(UI::isVisibleInTree(find(under, "Header_login_btn_")));
             tap(find<UIButton>(under, "Header_login_btn_"));
             form = shown<QVLoginViewController>(4);
             find<QLineEdit>(form, "accountTextField_")->insert("13800138000");
@@ -362,7 +362,7 @@ private slots:
         } else if (write == "account.register") {
             selectTab(4);
             under = top(4);
-            QTRY_VERIFY_WITH_TIMEOUT(UI::isVisibleInTree(find(under, "Header_login_btn_")), 10000);
+            QTRY_VERIFY(UI::isVisibleInTree(find(under, "Header_login_btn_")));
             tap(find<UIButton>(under, "Header_login_btn_"));
             tap(find<UIButton>(shown<QVLoginViewController>(4), "registerBtn_"));
             form = shown<BXRegisterViewController>(4);
@@ -392,19 +392,18 @@ private slots:
         } else if (write == "article.edit") {
             selectTab(3);
             auto *mine = qobject_cast<BXMyHuiYeViewController *>(top(3));
-            QTRY_VERIFY_WITH_TIMEOUT(mine && mine->bxMymagazine(), 10000);
+            QTRY_VERIFY(mine && mine->bxMymagazine());
             tap(find<UIButton>(mine, "mywenzhang_btn_"));
-            QTRY_VERIFY_WITH_TIMEOUT(!mine->getwenzhangSectionTableview().isEmpty(), 10000);
+            QTRY_VERIFY(!mine->getwenzhangSectionTableview().isEmpty());
             BXMyWenZhangTableViewCell *row = nullptr;
-            QTRY_VERIFY_WITH_TIMEOUT((row = cell<BXMyWenZhangTableViewCell>(mine->tableView_wenzhang(), 0, 0)) && row->bxArticleModel(), 10000);
+            QTRY_VERIFY((row = cell<BXMyWenZhangTableViewCell>(mine->tableView_wenzhang(), 0, 0)) && row->bxArticleModel());
             under = mine;
             mine->editArticle(row->bxArticleModel());
             auto *editor = shown<QVReleaseArticleViewController>(3);
             // The form is built once the article's edit data is in.
             QLineEdit *title = nullptr;
-            QTRY_VERIFY_WITH_TIMEOUT((title = find<QLineEdit>(editor, "_titleField")) && !title->text().isEmpty()
-                                         && editor->doneButton()->isEnabled(),
-                                     10000);
+            QTRY_VERIFY((title = find<QLineEdit>(editor, "_titleField")) && !title->text().isEmpty()
+                            && editor->doneButton()->isEnabled());
             settle();
             title->clear();
             title->insert(newName);
@@ -414,14 +413,14 @@ private slots:
         } else {
             selectTab(3);
             auto *mine = qobject_cast<BXMyHuiYeViewController *>(top(3));
-            QTRY_VERIFY_WITH_TIMEOUT(mine && mine->bxMymagazine(), 10000);
+            QTRY_VERIFY(mine && mine->bxMymagazine());
             const BXModelAryPtr own = PullingTable(mine->tableView()).getDataAryInSectionTag(QStringLiteral("1"));
             QVERIFY(own && own->count() > 0);
             magazine = own->at(0)->fieldNumber(QStringLiteral("base_id")).longLongValue();
             under = pushMagazine(3, magazine);
             tap(find<UIButton>(under, "actionBtn"));
             auto *editor = shown<BXFoundMainViewController>(3);
-            QTRY_VERIFY_WITH_TIMEOUT(editor->bxMagazineCreate(), 10000);
+            QTRY_VERIFY(editor->bxMagazineCreate());
             settle();
             editor->titleTextField_()->clear();
             editor->titleTextField_()->insert(newName);
@@ -439,8 +438,8 @@ private slots:
         listen();
 
         tap(send);
-        QTRY_VERIFY_WITH_TIMEOUT(requests(write) == 1 && sent(write), 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(note(form), sentence, 10000);
+        QTRY_VERIFY(requests(write) == 1 && sent(write));
+        QTRY_COMPARE(note(form), sentence);
         tapSendsNothing(send, write, form, sentence);
         if (QTest::currentTestFailed())
             return;
@@ -450,7 +449,7 @@ private slots:
         QPointer<UIViewController> open(form);
         if (write == "account.logout") {
             // 设置 stays, as the service holds the account.
-            QTRY_COMPARE_WITH_TIMEOUT(note(form), QString(), 40000);
+            QTRY_COMPARE(note(form), QString());
             QCOMPARE(top(4), form);
             QCOMPARE(BXCDataHelper::sharedInstance()->account()->active(), !made);
             QCOMPARE(find<UIButton>(form, "logOutBtn") != nullptr, !made);
@@ -458,18 +457,18 @@ private slots:
             if (!made) {
                 QVERIFY(find<UIButton>(form, "logOutBtn")->isEnabled());
                 tap(find<UIButton>(form, "logOutBtn"));
-                QTRY_COMPARE_WITH_TIMEOUT(requests(write), 2, 10000);
-                QTRY_VERIFY_WITH_TIMEOUT(!BXCDataHelper::sharedInstance()->account()->active(), 10000);
+                QTRY_COMPARE(requests(write), 2);
+                QTRY_VERIFY(!BXCDataHelper::sharedInstance()->account()->active());
             }
         } else if (made) {
             // Taken: closed as after its answer.
-            QTRY_COMPARE_WITH_TIMEOUT(top(tab), under, 40000);
+            QTRY_COMPARE(top(tab), under);
             QTRY_VERIFY(!open);
             if (signsIn)
                 QVERIFY(BXCDataHelper::sharedInstance()->account()->active());
         } else {
             // Not taken: open as the user left it, and offered again.
-            QTRY_COMPARE_WITH_TIMEOUT(note(form), QString(), 40000);
+            QTRY_COMPARE(note(form), QString());
             QCOMPARE(top(tab), form);
             QVERIFY(send->isEnabled());
             if (write == "my.edit")
@@ -481,8 +480,8 @@ private slots:
             if (write == "article.edit")
                 QCOMPARE(find<QLineEdit>(form, "_titleField")->text(), newName);
             tap(send);
-            QTRY_COMPARE_WITH_TIMEOUT(requests(write), 2, 10000);
-            QTRY_VERIFY_WITH_TIMEOUT(!open || top(tab) != form, 20000);
+            QTRY_COMPARE(requests(write), 2);
+            QTRY_VERIFY(!open || top(tab) != form);
         }
         QVERIFY2(!saidFailed(), qPrintable(m_said.join('|')));
     }
@@ -518,7 +517,7 @@ private slots:
             sentence = QStringLiteral("修改结果未知，请用新密码登录确认");
         } else if (write == "account.forget_password") {
             selectTab(4);
-            QTRY_VERIFY_WITH_TIMEOUT(UI::isVisibleInTree(find(top(4), "Header_login_btn_")), 10000);
+            QTRY_VERIFY(UI::isVisibleInTree(find(top(4), "Header_login_btn_")));
             tap(find<UIButton>(top(4), "Header_login_btn_"));
             tap(find<UIButton>(shown<QVLoginViewController>(4), "forgotBtn_"));
             form = shown<QVFindPassWordViewController>(4);
@@ -549,8 +548,8 @@ private slots:
         listen();
 
         tap(send);
-        QTRY_VERIFY_WITH_TIMEOUT(requests(write) == 1 && sent(write), 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(note(form), sentence, 10000);
+        QTRY_VERIFY(requests(write) == 1 && sent(write));
+        QTRY_COMPARE(note(form), sentence);
         QCOMPARE(top(4), form);
         QCOMPARE(typed(), before);
         QVERIFY2(!saidFailed(), qPrintable(m_said.join('|')));
@@ -559,8 +558,8 @@ private slots:
             // Offered again; answered, the form goes as after its answer.
             QVERIFY(send->isEnabled());
             tap(send);
-            QTRY_COMPARE_WITH_TIMEOUT(requests(write), 2, 10000);
-            QTRY_VERIFY_WITH_TIMEOUT(!open || top(4) != form, 10000);
+            QTRY_COMPARE(requests(write), 2);
+            QTRY_VERIFY(!open || top(4) != form);
         } else {
             tapSendsNothing(send, write, form, sentence);
             if (QTest::currentTestFailed())
@@ -569,8 +568,8 @@ private slots:
             find<QPlainTextEdit>(form, "contentTextView_")->insertPlainText(QStringLiteral("，再补充一句"));
             QVERIFY(send->isEnabled());
             tap(send);
-            QTRY_COMPARE_WITH_TIMEOUT(requests(write), 2, 10000);
-            QTRY_VERIFY_WITH_TIMEOUT(!open || top(4) != form, 10000);
+            QTRY_COMPARE(requests(write), 2);
+            QTRY_VERIFY(!open || top(4) != form);
         }
         QVERIFY2(!saidFailed(), qPrintable(m_said.join('|')));
     }
@@ -584,7 +583,7 @@ private slots:
         launch(true, false);
         selectTab(4);
         UIViewController *me = top(4);
-        QTRY_VERIFY_WITH_TIMEOUT(UI::isVisibleInTree(find(me, "Header_login_btn_")), 10000);
+        QTRY_VERIFY(UI::isVisibleInTree(find(me, "Header_login_btn_")));
         tap(find<UIButton>(me, "Header_login_btn_"));
         QPointer<QVLoginViewController> login = shown<QVLoginViewController>(4);
         find<QLineEdit>(login, "accountTextField_")->insert("13800138000");
@@ -592,17 +591,17 @@ private slots:
         // The message's time is held while the link opens, then let run.
         Scheduler::instance().setTimeScale(100000);
         tap(find<UIButton>(login, "loginBtn_"));
-        QTRY_VERIFY_WITH_TIMEOUT(BXCDataHelper::sharedInstance()->account()->active(), 10000);
+        QTRY_VERIFY(BXCDataHelper::sharedInstance()->account()->active());
         QTRY_VERIFY(saying(QStringLiteral("登录成功")));
         QVERIFY(AppDelegate::shared()->openURLFromSource(QStringLiteral("quiv://article:3016")));
         QTRY_VERIFY(qobject_cast<BXWenZhangInfoViewController *>(top(4)));
         QPointer<UIViewController> article = top(4);
         QVERIFY(login);
         Scheduler::instance().setTimeScale(0);
-        QTRY_VERIFY_WITH_TIMEOUT(!nav(4)->viewControllers().contains(login.data()), 10000);
+        QTRY_VERIFY(!nav(4)->viewControllers().contains(login.data()));
         QCOMPARE(top(4), article.data());
         QCOMPARE(nav(4)->viewControllers(), (QList<UIViewController *>{me, article.data()}));
-        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<BXWenZhangInfoViewController *>(top(4))->bxArticleDetailModel(), 10000);
+        QTRY_VERIFY(qobject_cast<BXWenZhangInfoViewController *>(top(4))->bxArticleDetailModel());
         settle();
         QCOMPARE(top(4), article.data());
         QVERIFY(!login);

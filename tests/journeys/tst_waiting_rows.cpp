@@ -122,8 +122,7 @@ class TestWaitingRows : public QObject, public ShellJourney
         BXMyHuiYeViewController *mine = myMagazines();
         tap(find<UIButton>(mine, "mywenzhang_btn_"));
         [&] {
-            QTRY_VERIFY_WITH_TIMEOUT(!mine->getwenzhangSectionTableview().isEmpty() && !mine->tableView_wenzhang()->isRefreshing(),
-                                     10000);
+            QTRY_VERIFY(!mine->getwenzhangSectionTableview().isEmpty() && !mine->tableView_wenzhang()->isRefreshing());
         }();
         settle();
         return mine;
@@ -214,7 +213,7 @@ class TestWaitingRows : public QObject, public ShellJourney
             const qint64 id = m_world->value("SELECT id FROM comments WHERE content = ?", {words}).toLongLong();
             homeScreen();
             BXWenZhangCommentViewController *comments = openComments(0, kArticle);
-            QTRY_VERIFY_WITH_TIMEOUT(idsIn(comments->tableView()).contains(id), 10000);
+            QTRY_VERIFY(idsIn(comments->tableView()).contains(id));
             settle();
             row.screen = comments;
             row.cell = [comments, id] { return rowOf<BXArticleCommentCell>(comments->tableView(), id); };
@@ -283,7 +282,7 @@ class TestWaitingRows : public QObject, public ShellJourney
     void refusedTwiceAndStill(const Row &row, UITableView *table, int askedBefore)
     {
         const QString path = pathOf(row.read);
-        QTRY_VERIFY_WITH_TIMEOUT(requests(row.read) >= askedBefore + 2 && inFlight(path) == 0 && !table->isPictureHeld(), 30000);
+        QTRY_VERIFY(requests(row.read) >= askedBefore + 2 && inFlight(path) == 0 && !table->isPictureHeld());
         settle();
     }
 
@@ -341,8 +340,8 @@ private slots:
         // In the application's own time, so a brief message would stay its 2 s.
         Scheduler::instance().setTimeScale(1);
         row.remove();
-        QTRY_VERIFY_WITH_TIMEOUT(requests(row.write) == 1 && inFlight(pathOf(row.write)) == 0, 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(WaitingNotes::ofRow(row.cell()), sentence, 10000);
+        QTRY_VERIFY(requests(row.write) == 1 && inFlight(pathOf(row.write)) == 0);
+        QTRY_COMPARE(WaitingNotes::ofRow(row.cell()), sentence);
         settle();
         QVERIFY2(WaitingNotes::messages().isEmpty(), qPrintable(WaitingNotes::messages().join('|')));
         Scheduler::instance().setTimeScale(0);
@@ -366,7 +365,7 @@ private slots:
         Scheduler::instance().setTimeScale(1);
         const int askedAgain = requests(row.read);
         row.remove();
-        QTRY_VERIFY_WITH_TIMEOUT(requests(row.read) > askedAgain, 10000);
+        QTRY_VERIFY(requests(row.read) > askedAgain);
         settle();
         QVERIFY2(WaitingNotes::messages().isEmpty(), qPrintable(WaitingNotes::messages().join('|')));
         QCOMPARE(WaitingNotes::ofRow(row.cell()), sentence);
@@ -379,7 +378,7 @@ private slots:
         // A click opens its record.
         closeMenus(row.screen);
         row.open();
-        QTRY_VERIFY_WITH_TIMEOUT(row.opened(), 10000);
+        QTRY_VERIFY(row.opened());
         QCOMPARE(requests(row.write), 1);
 
         // Back on the list with the service answering: the row goes, or stays as any row.
@@ -387,9 +386,9 @@ private slots:
         while (top(row.tab) != row.screen)
             back(row.tab);
         if (made) {
-            QTRY_VERIFY_WITH_TIMEOUT(!row.cell(), 40000);
+            QTRY_VERIFY(!row.cell());
         } else {
-            QTRY_VERIFY_WITH_TIMEOUT(row.cell() && !drawnWaiting(row.cell()) && WaitingNotes::ofRow(row.cell()).isEmpty(), 40000);
+            QTRY_VERIFY(row.cell() && !drawnWaiting(row.cell()) && WaitingNotes::ofRow(row.cell()).isEmpty());
         }
         QVERIFY2(WaitingNotes::messages().isEmpty(), qPrintable(WaitingNotes::messages().join('|')));
         QCOMPARE(requests(row.write), 1);
@@ -425,8 +424,8 @@ private slots:
         if (publishElsewhere)
             mine = myArticles();
         // The list reads again after the publishes; a slow machine may not have sent that read yet.
-        QTRY_COMPARE_WITH_TIMEOUT(daysShown(mine), servicesPages(mine), 30000);
-        QTRY_VERIFY_WITH_TIMEOUT(!mine->tableView_wenzhang()->isPictureHeld() && inFlight(pathOf("my.article")) == 0, 10000);
+        QTRY_COMPARE(daysShown(mine), servicesPages(mine));
+        QTRY_VERIFY(!mine->tableView_wenzhang()->isPictureHeld() && inFlight(pathOf("my.article")) == 0);
         QCOMPARE(daysShown(mine), servicesPages(mine));
 
         // Every article of a day the list shows is deleted elsewhere while the list's reads are
@@ -440,7 +439,7 @@ private slots:
         m_server->failFirst(path, 1000, refusal());
         for (const BXArticleModelPtr &a : day)
             write("article.delete", {{"id", a->base_id().longLongValue()}});
-        QTRY_VERIFY_WITH_TIMEOUT(inFlight(path) == 0 && !mine->tableView_wenzhang()->isPictureHeld(), 10000);
+        QTRY_VERIFY(inFlight(path) == 0 && !mine->tableView_wenzhang()->isPictureHeld());
         settle();
         QVERIFY(!idsIn(mine->tableView_wenzhang()).contains(day.first()->base_id().longLongValue()));
         QCOMPARE(daysWithoutRows(mine), 0);
@@ -451,13 +450,13 @@ private slots:
         DevService::closeUnanswered(*m_world, "article.delete");
         const int asked = requests("my.article");
         deleteByMenu<BXMyWenZhangTableViewCell>(mine->tableView_wenzhang(), id);
-        QTRY_VERIFY_WITH_TIMEOUT(requests("article.delete") == deletes + 1 && inFlight(pathOf("article.delete")) == 0, 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(requests("my.article") >= asked + 2 && inFlight(path) == 0, 30000);
+        QTRY_VERIFY(requests("article.delete") == deletes + 1 && inFlight(pathOf("article.delete")) == 0);
+        QTRY_VERIFY(requests("my.article") >= asked + 2 && inFlight(path) == 0);
         QVERIFY(idsIn(mine->tableView_wenzhang()).contains(id));
         // The service answers again: the list is its first page.
         m_server->failFirst(path, 0);
-        QTRY_VERIFY_WITH_TIMEOUT(!idsIn(mine->tableView_wenzhang()).contains(id), 40000);
-        QTRY_COMPARE_WITH_TIMEOUT(daysShown(mine), servicesPages(mine), 10000);
+        QTRY_VERIFY(!idsIn(mine->tableView_wenzhang()).contains(id));
+        QTRY_COMPARE(daysShown(mine), servicesPages(mine));
         QCOMPARE(requests("article.delete"), deletes + 1);
         QCOMPARE(daysWithoutRows(mine), 0);
         // Shown again, the same.
@@ -485,20 +484,19 @@ private slots:
         };
         publish(1);
         // The list reads again; the service makes that answer now, with the first article only.
-        QTRY_VERIFY_WITH_TIMEOUT(m_server->heldCount() == 1, 10000);
+        QTRY_VERIFY(m_server->heldCount() == 1);
         publish(2);
         // Every read the list asks from now on is answered in turn, after the events of its step.
         for (int step = 0; step < 20 && m_server->heldCount() > 0; ++step) {
             settle();
             QVERIFY(m_server->releaseHeld(0));
-            QTRY_VERIFY_WITH_TIMEOUT(m_server->heldCount() > 0
-                                         || (inFlight(path) == 0 && !mine->tableView_wenzhang()->isPictureHeld()),
-                                     10000);
+            QTRY_VERIFY(m_server->heldCount() > 0
+                            || (inFlight(path) == 0 && !mine->tableView_wenzhang()->isPictureHeld()));
             settle();
         }
         m_server->holdAnswers({});
         QCOMPARE(m_server->heldCount(), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(inFlight(path) == 0 && !mine->tableView_wenzhang()->isPictureHeld(), 10000);
+        QTRY_VERIFY(inFlight(path) == 0 && !mine->tableView_wenzhang()->isPictureHeld());
         settle();
         const QList<qint64> shown = idsIn(mine->tableView_wenzhang());
         for (int i = 1; i <= 2; ++i) {

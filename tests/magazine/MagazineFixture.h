@@ -97,7 +97,7 @@ public:
         screen->setMagazineListType(type);
         push(screen);
         [&] {
-            QVERIFY2(QTest::qWaitFor([screen] { return screen->bxMagazineCoverListModel() != nullptr; }, 10000),
+            QVERIFY2(waitUntil([screen] { return screen->bxMagazineCoverListModel() != nullptr; }),
                      "the magazine's detail never came");
         }();
         settle();

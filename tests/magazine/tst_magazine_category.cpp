@@ -35,8 +35,7 @@ class TestMagazineCategory : public QObject
         s->setMoreMagazineListType(type);
         f.push(s);
         [&] {
-            QVERIFY(QTest::qWaitFor([this] { return f.server->requestCount("/api.php/magazine/category_article") == 1; },
-                                    3000));
+            QVERIFY(waitUntil([this] { return f.server->requestCount("/api.php/magazine/category_article") == 1; }));
         }();
         f.wait();
         return s;

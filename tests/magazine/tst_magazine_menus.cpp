@@ -214,8 +214,9 @@ private Q_SLOTS:
         for (int i = 0; i < count; ++i)
             mags.append(QJsonObject{{"id", 2001 + i}, {"title", QString("荟页%1").arg(i)}});
         f.server->setJson("/api.php/magazine/user_magazine_list", envelope(QJsonObject{{"magazine_list", mags}}));
-        f.server->setReply("/api.php/article/add_to_magazine",
-                           TestReply::json(envelope(QJsonObject(), 1, 1, "收入成功")).delayed(150));
+        f.server->setJson("/api.php/article/add_to_magazine", envelope(QJsonObject(), 1, 1, "收入成功"));
+        // Answered once the sheet's wait has been seen.
+        f.server->holdAnswers([](const TestRequest &r) { return r.path == QLatin1String("/api.php/article/add_to_magazine"); });
         auto *s = open();
         swipeOpen(s, 12);
         QTest::mouseClick(MagazineFixture::row(s->tableView(), 12)->findChild<UIButton *>("Menuv_shouru_btn_"), Qt::LeftButton);
@@ -242,6 +243,9 @@ private Q_SLOTS:
         QTRY_VERIFY(UIProgressHUD::HUDForView(s->view()));
         QCOMPARE(UIProgressHUD::HUDForView(s->view())->labelText() + UIProgressHUD::HUDForView(s->view())->detailsLabelText(),
                  QString("收入中..."));
+        QTRY_COMPARE(f.server->heldCount(), 1);
+        f.server->holdAnswers({});
+        QVERIFY(f.server->releaseHeld());
         QTRY_VERIFY(f.said("收入成功"));
         QVERIFY(!c->isOpen());
         const TestRequest r = f.server->requests("/api.php/article/add_to_magazine").first();

@@ -39,13 +39,13 @@ class TestMeTabAccount : public QObject, public ShellJourney
         // The save is kept before it goes: the deadline holds until its request is out.
         QTRY_COMPARE(m_server->requestCount(path("my.edit")), saves + 1);
         HttpClient::setDeadlineMs(0);
-        QVERIFY(waitForAnswers(path("my.edit"), 20000));
+        QVERIFY(waitForAnswers(path("my.edit")));
         DevService::holdAnswers(*m_world, "my.edit", 0);
     }
     // Every read of the account that went out has its answer.
     void homeReadsDone()
     {
-        QVERIFY(waitForAnswers(path("my.home"), 20000));
+        QVERIFY(waitForAnswers(path("my.home")));
         settle();
     }
 
@@ -87,8 +87,8 @@ private Q_SLOTS:
 
         // The service's word comes while the editor shows: it took the save, so the editor closes as
         // after its answer, and the me tab shows the name too.
-        QTRY_COMPARE_WITH_TIMEOUT(storedName(), kNewName, 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(top(4), static_cast<UIViewController *>(me), 10000);
+        QTRY_COMPARE(storedName(), kNewName);
+        QTRY_COMPARE(top(4), static_cast<UIViewController *>(me));
         homeReadsDone();
         auto *shownName = find<UILabel>(me, "Header_UserName_label_");
         QTRY_COMPARE(shownName->text(), kNewName);
@@ -96,10 +96,10 @@ private Q_SLOTS:
         // The editor opened again offers the service's name; saving a new description keeps it.
         editor = openEditor(me);
         nick = find<QLineEdit>(editor, "nickNameTextField_");
-        QTRY_COMPARE_WITH_TIMEOUT(nick->text(), kNewName, 10000);
+        QTRY_COMPARE(nick->text(), kNewName);
         find<QPlainTextEdit>(editor, "descriptionTextView_")->setPlainText(QStringLiteral("只改了简介"));
         tap(find<UIButton>(editor, "saveBtn"));
-        QTRY_COMPARE_WITH_TIMEOUT(top(4), static_cast<UIViewController *>(me), 10000);
+        QTRY_COMPARE(top(4), static_cast<UIViewController *>(me));
         QCOMPARE(m_server->requestCount(path("my.edit")), 2);
         QCOMPARE(m_server->requests(path("my.edit")).last().formValue("nickname"), kNewName);
         QCOMPARE(nameInWorld(), kNewName);
@@ -120,10 +120,14 @@ private Q_SLOTS:
         // The reads as the tab comes back from the login screen and as it is shown again fail.
         m_server->failFirst(path("my.home"), 2, TestReply::json(QJsonObject(), 500));
         signIn();
+        // The first read has failed before the tab shows again, so that showing asks again rather
+        // than joining it.
+        QTRY_VERIFY(m_server->requestCount(path("my.home")) >= 1);
+        homeReadsDone();
         selectTab(4);
         auto *me = qobject_cast<BXMineMainViewController *>(top(4));
         QVERIFY(me);
-        QTRY_VERIFY_WITH_TIMEOUT(m_server->requestCount(path("my.home")) >= 2, 10000);
+        QTRY_VERIFY(m_server->requestCount(path("my.home")) >= 2);
         homeReadsDone();
         auto *following = find<UILabel>(me, "header_interest_");
         auto *fans = find<UILabel>(me, "header_fans_");
@@ -136,7 +140,7 @@ private Q_SLOTS:
         // Shown again, the read answers.
         selectTab(0);
         selectTab(4);
-        QTRY_COMPARE_WITH_TIMEOUT(fans->text(), QStringLiteral("粉丝 5"), 10000);
+        QTRY_COMPARE(fans->text(), QStringLiteral("粉丝 5"));
         QCOMPARE(following->text(), QStringLiteral("关注 4"));
     }
 
@@ -171,11 +175,11 @@ private Q_SLOTS:
                                                                 reads = m_server->requestCount(path("my.home"));
                                                             });
             saveWithNoAnswer(editor);
-            QTRY_COMPARE_WITH_TIMEOUT(storedName(), kNewName, 10000);
+            QTRY_COMPARE(storedName(), kNewName);
         }
-        QTRY_COMPARE_WITH_TIMEOUT(top(4), static_cast<UIViewController *>(me), 10000);
+        QTRY_COMPARE(top(4), static_cast<UIViewController *>(me));
         NotificationCenter::defaultCenter().removeObserver(this);
-        QTRY_VERIFY_WITH_TIMEOUT(m_server->requestCount(path("my.home")) > reads, 10000);
+        QTRY_VERIFY(m_server->requestCount(path("my.home")) > reads);
         homeReadsDone();
         QTRY_COMPARE(find<UILabel>(me, "Header_UserName_label_")->text(), kNewName);
         homeReadsDone();

@@ -153,7 +153,7 @@ private Q_SLOTS:
             messages.append(message(i + 1, {}, QStringLiteral("通知%1").arg(i)));
         serveSystem(messages);
         auto *s = open("1");
-        QTRY_VERIFY_WITH_TIMEOUT(rows(s->systemTable(), "2") > 0, 30000);
+        QTRY_VERIFY(rows(s->systemTable(), "2") > 0);
         const int shown = rows(s->systemTable(), "2");
         QVERIFY2(shown >= 20 && shown <= 200, qPrintable(QString::number(shown)));
         f.tap(f.find<UIButton>(s, "leftNavButton"));

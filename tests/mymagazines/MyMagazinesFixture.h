@@ -3,6 +3,7 @@
 // launch actions the tab looks up, paged answers built from small records,
 // and helpers that find and drive the rows as a user does.
 #include "tests/accounts/AccountsFixture.h"
+#include "tests/support/ClientAnswers.h"
 
 #include "Platform/Foundation/UserDefaults.h"
 #include "Source/Core/EditMagazine/Controller/BXMyHuiYeViewController.h"
@@ -109,16 +110,18 @@ public:
     BXMyHuiYeViewController *openTab()
     {
         auto *screen = new BXMyHuiYeViewController();
+        const int before = count("/api.php/my/magazine");
         push(screen);
-        // At most 3 s: a refused or failed first page never brings the answer.
-        (void)QTest::qWaitFor([screen] { return screen->bxMymagazine() != nullptr; }, 3000);
+        // A refused or failed first page never brings the model: then its read is over.
+        (void)waitUntil([&] { return screen->bxMymagazine() != nullptr || readAnswered(*server, "/api.php/my/magazine", before); });
         wait();
         return screen;
     }
     void openArticles(BXMyHuiYeViewController *s)
     {
+        const int before = count("/api.php/my/article");
         tap(find<UIButton>(s, "mywenzhang_btn_"));
-        (void)QTest::qWaitFor([s] { return s->bxMyArticleListModel() != nullptr; }, 3000); // as openTab's
+        (void)waitUntil([&] { return s->bxMyArticleListModel() != nullptr || readAnswered(*server, "/api.php/my/article", before); }); // as openTab's
         wait();
     }
     void wait(int ms = 60)

@@ -24,9 +24,10 @@ class TestMagazineEditor : public QObject
         auto *s = new BXFoundMainViewController();
         s->setMagazineid("2005");
         s->setM_action(BXAction::fromJson(f.act("magazine.edit_config")));
+        const int before = f.count("/api.php/magazine/edit_config");
         f.push(s);
-        // At most 3 s: refused editor data never comes.
-        (void)QTest::qWaitFor([s] { return s->bxMagazineCreate() != nullptr; }, 3000);
+        // Refused editor data never comes: then its read is over.
+        (void)waitUntil([&] { return s->bxMagazineCreate() != nullptr || readAnswered(*f.server, "/api.php/magazine/edit_config", before); });
         f.wait();
         return s;
     }
@@ -251,16 +252,20 @@ private Q_SLOTS:
     // screen goes and the edit reaches the service.
     void backWhileSavingLeavesWithoutTheAlert()
     {
-        f.server->setReply("/api.php/magazine/edit", TestReply::json(envelope(QJsonObject(), 1, 1, "编辑成功")).delayed(500));
+        f.server->setJson("/api.php/magazine/edit", envelope(QJsonObject(), 1, 1, "编辑成功"));
+        f.server->holdAnswers([](const TestRequest &r) { return r.path == QLatin1String("/api.php/magazine/edit"); });
         auto *s = open();
         f.type(s->titleTextField_(), "改了");
         const QString title = s->titleTextField_()->text();
         QPointer<BXFoundMainViewController> guard(s);
         save(s);
-        QTRY_COMPARE(f.server->requestCount("/api.php/magazine/edit"), 1);
+        QTRY_COMPARE(f.server->heldCount(), 1);
         s->backbtn();
         QVERIFY(!UIAlertView::topAlert());
         QTRY_VERIFY(f.top() != guard.data());
+        f.server->holdAnswers({});
+        QVERIFY(f.server->releaseHeld());
+        QVERIFY(waitForAnswers("/api.php/magazine/edit"));
         QCOMPARE(f.server->requests("/api.php/magazine/edit").last().formValue("title"), title);
     }
 };

@@ -282,17 +282,20 @@ private Q_SLOTS:
     {
         auto *s = f.openTab();
         f.openArticles(s);
-        f.server->setReply("/api.php/article/delete",
-                           TestReply::json(envelope(QJsonObject(), 1, 1, "删除成功")).delayed(300));
+        f.server->setJson("/api.php/article/delete", envelope(QJsonObject(), 1, 1, "删除成功"));
+        // The delete's answer waits until the reload has landed.
+        f.server->holdAnswers([](const TestRequest &r) { return r.path == QLatin1String("/api.php/article/delete"); });
         MyMagazinesFixture::tapMenu(openMenu(s, 14), "Menu_delete_btn_");
         f.wait();
         MyMagazinesFixture::clickAlert(1);
-        QTRY_COMPARE(f.count("/api.php/article/delete"), 1);
+        QTRY_COMPARE(f.server->heldCount(), 1);
         // Meanwhile the list reloads with another order; the answer removes the article by its id.
         f.articlePages = {QJsonArray{MyMagazinesFixture::group("2026-12-13", {14, 18}), MyMagazinesFixture::group("2026-12-12", {11})}};
         s->tableView_wenzhang()->launchRefreshing();
         QTRY_COMPARE(MyMagazinesFixture::articleIds(s), (QList<qint64>{14, 18, 11}));
         f.articlePages = {QJsonArray{MyMagazinesFixture::group("2026-12-13", {18}), MyMagazinesFixture::group("2026-12-12", {11})}};
+        f.server->holdAnswers({});
+        QVERIFY(f.server->releaseHeld());
         QTRY_COMPARE(MyMagazinesFixture::articleIds(s), (QList<qint64>{18, 11}));
     }
 

@@ -168,13 +168,18 @@ private Q_SLOTS:
     void articlesBeforeMagazinesAnswer()
     {
         // No magazines answer yet: the articles list is ended without a request.
-        f.server->setReply("/api.php/my/magazine", TestReply::json(envelope(QJsonObject{{"magazine_list", QJsonArray()}}, 1, 1)).delayed(400));
+        f.server->setJson("/api.php/my/magazine", envelope(QJsonObject{{"magazine_list", QJsonArray()}}, 1, 1));
+        f.server->holdAnswers([](const TestRequest &r) { return r.path == QLatin1String("/api.php/my/magazine"); });
         auto *s = new BXMyHuiYeViewController();
         f.push(s);
+        QTRY_COMPARE(f.server->heldCount(), 1);
         f.tap(f.find<UIButton>(s, "mywenzhang_btn_"));
         f.wait();
         QCOMPARE(f.count("/api.php/my/article"), 0);
         QVERIFY(s->tableView_wenzhang()->reachedTheEnd());
+        f.server->holdAnswers({});
+        QVERIFY(f.server->releaseHeld());
+        QVERIFY(waitForAnswers("/api.php/my/magazine"));
     }
 
     void reloadRules()

@@ -630,7 +630,9 @@ private slots:
         QFETCH(int, requests);
         QFETCH(bool, firstAnswered);
         QFETCH(bool, secondAnswered);
-        m_server->setReply("/r", TestReply::json(envelope(QJsonObject{{"id", 7}})).delayed(200));
+        m_server->setJson("/r", envelope(QJsonObject{{"id", 7}}));
+        // The first read's answer comes once the second has been asked.
+        m_server->holdAnswers([](const TestRequest &r) { return r.path == QLatin1String("/r"); });
         m_server->setJson("/w", envelope());
         const BXActionPtr read = makeAction("GET", m_server->url("/r?id=7"), "magazine.detail");
         auto firstOwner = std::make_unique<QObject>();
@@ -658,8 +660,10 @@ private slots:
             firstOwner.reset();
             first->cancel();
         }
-        QTRY_VERIFY_WITH_TIMEOUT((a.calls() > 0) == firstAnswered && (b.calls() > 0) == secondAnswered, 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(RequestNewService::defaultService()->sharedReadsInFlight(), 0, 10000);
+        m_server->holdAnswers({});
+        m_server->releaseAllHeld();
+        QTRY_VERIFY((a.calls() > 0) == firstAnswered && (b.calls() > 0) == secondAnswered);
+        QTRY_COMPARE(RequestNewService::defaultService()->sharedReadsInFlight(), 0);
         QCoreApplication::processEvents();
         QCOMPARE(a.calls(), firstAnswered ? 1 : 0);
         QCOMPARE(b.calls(), secondAnswered ? 1 : 0);
@@ -698,8 +702,10 @@ private slots:
             record = QJsonObject{{"id", 7}, {"name", "专题"}, {"is_subscribed", 1}};
         const QJsonObject answer = envelope(QJsonObject{{"list", QJsonArray{QJsonObject{{"magazine", record}}}}}, 1,
                                             read == "refused" ? 0 : 1);
-        // The read asked before the write is answered well after the write's deadline.
-        m_server->setReply("/r", TestReply::json(answer).delayed(read == "before" ? 5000 : 0));
+        // The read asked before the write is answered once the write's deadline has passed.
+        m_server->setJson("/r", answer);
+        if (read == "before")
+            m_server->holdAnswers([](const TestRequest &r) { return r.path == QLatin1String("/r"); });
         m_server->setReply("/w", TestReply::hang());
         const BXActionPtr subscribe = makeAction("POST", m_server->url("/w"), "magazine.subscribe");
         const BXActionPtr unsubscribe = makeAction("POST", m_server->url("/w"), "magazine.unsubscribe");
@@ -715,7 +721,10 @@ private slots:
         QVERIFY(!BXUnknownWrites::isUnknown(BXChangeKind::Subscription, 7, true));
         if (read == "before") {
             QCOMPARE(early.calls(), 0);
-            QVERIFY(early.wait(20000));
+            QTRY_COMPARE(m_server->heldCount(), 1);
+            m_server->holdAnswers({});
+            QVERIFY(m_server->releaseHeld());
+            QVERIFY(early.wait());
         } else {
             request(list);
         }

@@ -28,15 +28,15 @@ Exchange exchange(quint16 port, const QList<QByteArray> &parts, const QByteArray
     QObject::connect(&socket, &QTcpSocket::readyRead, [&] { out.answer += socket.readAll(); });
     QObject::connect(&socket, &QTcpSocket::disconnected, [&] { out.closedByServer = true; });
     socket.connectToHost(QHostAddress::LocalHost, port);
-    if (!QTest::qWaitFor([&] { return socket.state() == QAbstractSocket::ConnectedState; }, 5000))
+    if (!waitUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; }))
         return out;
     for (const QByteArray &part : parts) {
         socket.write(part);
         // The next part only once the previous one is answered, when asked.
         if (!waitFor.isEmpty() && &part != &parts.last())
-            (void)QTest::qWaitFor([&] { return out.answer.count(waitFor) > parts.indexOf(part); }, 5000);
+            (void)waitUntil([&] { return out.answer.count(waitFor) > parts.indexOf(part); });
     }
-    (void)QTest::qWaitFor([&] { return out.closedByServer; }, 5000);
+    (void)waitUntil([&] { return out.closedByServer; });
     out.answer += socket.readAll();
     return out;
 }
@@ -123,14 +123,14 @@ private Q_SLOTS:
         for (int i = 0; i < 20; ++i)
             HttpClient::shared()->postForm(QUrl(m_server->url("/p")), {{"content", body}}, {}, {},
                                            [&](const HttpResponse &r) { answered += r.statusCode == 200; });
-        QTRY_COMPARE_WITH_TIMEOUT(answered, 20, 20000);
+        QTRY_COMPARE(answered, 20);
         QCOMPARE(m_handled, 20);
         QCOMPARE(m_server->requestCount(), 0);
         QVERIFY(m_server->requests().isEmpty());
 
         m_server->setRecording(true);
         HttpClient::shared()->get(QUrl(m_server->url("/g")), {}, [&](const HttpResponse &) { ++answered; });
-        QTRY_COMPARE_WITH_TIMEOUT(answered, 21, 5000);
+        QTRY_COMPARE(answered, 21);
         QCOMPARE(m_server->requestCount("/g"), 1);
     }
 
@@ -168,7 +168,7 @@ private Q_SLOTS:
         m_server->setMaxRequestBytes(1 << 20);
         const qint64 stream = 256ll << 20;
         ChunkedFlood flood(m_server->port(), stream);
-        QTRY_VERIFY_WITH_TIMEOUT(flood.done(), 60000);
+        QTRY_VERIFY(flood.done());
         QVERIFY(flood.cut());
         QVERIFY2(flood.sent() < stream, qPrintable(QString::number(flood.sent())));
         QCOMPARE(m_handled, 0);

@@ -64,7 +64,7 @@ ServiceOutcome run(const BXActionPtr &action, const BXParamDic &params = {}, con
             ++out->failures;
             out->text = t;
         });
-    (void)QTest::qWaitFor([out] { return out->calls() > 0; }, 8000);
+    (void)waitUntil([out] { return out->calls() > 0; });
     QTest::qWait(30);
     return *out;
 }
@@ -443,7 +443,7 @@ private slots:
             iconv.start("iconv", {"-f", "UTF-8", "-t", encoding});
             iconv.write(text.toUtf8());
             iconv.closeWriteChannel();
-            QVERIFY(iconv.waitForFinished(5000));
+            QVERIFY(iconv.waitForFinished(QuivTest::kWaitMs));
             bytes = iconv.readAllStandardOutput();
             QVERIFY(!bytes.isEmpty() && bytes != text.toUtf8());
         }
@@ -452,7 +452,7 @@ private slots:
         int calls = 0;
         JHttpRequest::defaultJHttpRequest()->asyncGetRequest(
             m_server->url("/c"), [&](const QString &b) { ++calls; body = b; }, [&](const QString &) { ++calls; });
-        QTRY_COMPARE_WITH_TIMEOUT(calls, 1, 5000);
+        QTRY_COMPARE(calls, 1);
         QCOMPARE(body, text);
     }
 
@@ -470,9 +470,11 @@ private slots:
         QCOMPARE(m_server->requestCount("/slow"), 2);
     }
 
+    // The first attempt runs into the idle time-out; the retry's answer, written at once, must beat
+    // it on a busy machine too, so the time-out is not the shortest the first one needs.
     void getSucceedsOnRetry()
     {
-        HttpClient::setTimeoutMs(300);
+        HttpClient::setTimeoutMs(2000);
         m_server->setJson("/flaky", QJsonObject{{"ok", 2}});
         m_server->failFirst("/flaky", 1);
         const ServiceOutcome out = run(makeAction("GET", m_server->url("/flaky")));
@@ -630,11 +632,11 @@ private slots:
                                           text = r.errorText;
                                       });
         }
-        QTRY_COMPARE_WITH_TIMEOUT(calls, 1, 20000);
+        QTRY_COMPARE(calls, 1);
         QCOMPARE(text, QString::fromUtf8("请求超时，请检查网络"));
         QCOMPARE(seen, connections);
         // Every connection the request opened is closed, and no further one comes.
-        QTRY_COMPARE_WITH_TIMEOUT(closed, connections, 5000);
+        QTRY_COMPARE(closed, connections);
         QCOMPARE(seen, connections);
     }
 
@@ -662,7 +664,7 @@ private slots:
         // just after: an answer that flows while the window's thread is held between the two is
         // read without it, whatever the client does. The answer flows once the bound is asked for.
         endless.release();
-        QVERIFY(QTest::qWaitFor([&] { return endless.sent() > 0; }, 10000));
+        QVERIFY(waitUntil([&] { return endless.sent() > 0; }));
         // The event loop held up: nothing of the answer is taken by the request meanwhile.
         const qint64 before = endless.sent();
         QThread::msleep(1000);
@@ -672,9 +674,9 @@ private slots:
         // on loopback; unbounded, the network thread takes tens of MiB in that second).
         const qint64 bound = HttpClient::kReadBufferBytes + (12ll << 20);
         QVERIFY2(taken <= bound, qPrintable(QStringLiteral("%1 bytes taken while the loop was held").arg(taken)));
-        QTRY_COMPARE_WITH_TIMEOUT(calls, 1, 20000);
+        QTRY_COMPARE(calls, 1);
         QCOMPARE(outcome.errorText, HttpClient::tooLargeText());
-        QTRY_VERIFY_WITH_TIMEOUT(endless.ended(), 5000);
+        QTRY_VERIFY(endless.ended());
     }
 
     // A plain answer past the 64 MiB cap is refused with the same text as a gzip bomb.
@@ -715,7 +717,7 @@ private slots:
                 onMain = QThread::currentThread() == QCoreApplication::instance()->thread();
                 happened << "failure: " + text;
             });
-        QTRY_COMPARE_WITH_TIMEOUT(happened.size(), 2, 20000);
+        QTRY_COMPARE(happened.size(), 2);
         QCOMPARE(happened.value(0), QStringLiteral("turn"));
         QVERIFY(onMain);
         if (ok) {
@@ -757,8 +759,8 @@ private slots:
                 answered << path;
             }));
         }
-        QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 6, 20000);
-        QTRY_COMPARE_WITH_TIMEOUT(answered.size(), 5, 20000);
+        QTRY_COMPARE(ended.size(), 6);
+        QTRY_COMPARE(answered.size(), 5);
         QStringList expected = ended;
         expected.removeAll(QStringLiteral("/o5"));
         QCOMPARE(answered, expected);
@@ -796,7 +798,7 @@ private slots:
         });
         request = HttpClient::shared()->get(QUrl(m_server->url("/big")), {}, [&answers](const HttpResponse &) { ++answers; },
                                             [&reads](HttpResponse &) { ++reads; });
-        QTRY_VERIFY_WITH_TIMEOUT(ended, 20000);
+        QTRY_VERIFY(ended);
         hold.release(workers);
         pool->waitForDone();
         QCoreApplication::processEvents();
@@ -845,7 +847,7 @@ private slots:
                                       body = r.body;
                                       text = r.errorText;
                                   });
-        QTRY_COMPARE_WITH_TIMEOUT(calls, 1, 30000);
+        QTRY_COMPARE(calls, 1);
         QCOMPARE(text, QString::fromUtf8("服务器返回的数据过大"));
         QVERIFY(body.isEmpty());
     }

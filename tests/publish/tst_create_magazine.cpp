@@ -199,8 +199,9 @@ private Q_SLOTS:
                                                {"magazine_list", QJsonArray{QJsonObject{{"id", 3001}, {"title", "旧荟页"}}}},
                                                {"category_list", QJsonArray{QJsonObject{{"id", 101}, {"name", "科技"}}}},
                                                {"actions", QJsonArray{f.action("article.add")}}}));
-        f.server->setReply("/api.php/magazine/add",
-                           TestReply::json(envelope(QJsonObject{{"id", 3200}, {"title", "新荟页"}})).delayed(400));
+        f.server->setJson("/api.php/magazine/add", envelope(QJsonObject{{"id", 3200}, {"title", "新荟页"}}));
+        // The answer comes once the screen has gone.
+        f.server->holdAnswers([](const TestRequest &r) { return r.path == QLatin1String("/api.php/magazine/add"); });
         PublishFixture::signIn();
         AppDelegate::shared()->setPasteboardStr("https://example.com/a");
         f.openTabs();
@@ -216,8 +217,11 @@ private Q_SLOTS:
         QTRY_VERIFY(f.spinnerShown());
         clickOnScreen(f.find<QWidget>(c, "backItem"));
         QTRY_COMPARE(f.top(2), static_cast<UIViewController *>(f.publish));
-        QTRY_COMPARE(f.server->requestCount("/api.php/magazine/add"), 1);
+        QTRY_COMPARE(f.server->heldCount(), 1);
+        QCOMPARE(f.server->requestCount("/api.php/magazine/add"), 1);
         f.settle();
+        f.server->holdAnswers({});
+        QVERIFY(f.server->releaseHeld());
         // The answer comes after the screen has gone: the form takes the new magazine in.
         QTRY_COMPARE(f.publish->bxAddPrepare()->magazine_list().size(), 2);
         QCOMPARE(f.publish->bxAddPrepare()->magazine_list().first()->title(), QString("新荟页"));

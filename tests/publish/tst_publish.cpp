@@ -697,18 +697,22 @@ private Q_SLOTS:
                                        {"url_content", QJsonObject{{"title", "第二篇"}, {"url", req.queryValue("url")}}},
                                        {"magazine_list", magazines(2)},
                                        {"category_list", categories(someCategories())},
-                                       {"actions", QJsonArray{f.action("article.add")}}}))
-                .delayed(300);
+                                       {"actions", QJsonArray{f.action("article.add")}}}));
         });
+        // The newer link's form comes once the confirm has gone out.
+        f.server->holdAnswers([](const TestRequest &r) { return r.path == QLatin1String("/api.php/article/add_prepare"); });
         copy("https://example.com/b");
         // Prepared again in front of the user.
-        QTRY_COMPARE(f.server->requestCount("/api.php/article/add_prepare"), 2);
+        QTRY_COMPARE(f.server->heldCount(), 1);
+        QCOMPARE(f.server->requestCount("/api.php/article/add_prepare"), 2);
         QCOMPARE(f.server->lastRequest().queryValue("url"), QString("https://example.com/b"));
         QVERIFY(f.spinnerShown());
         QCOMPARE(linkShown(s), QString("https://example.com/a"));
         PublishFixture::tap(s->doneButton());
         QTRY_COMPARE(f.server->requestCount("/api.php/article/add"), 1);
         QCOMPARE(f.server->requests("/api.php/article/add").last().formValue("url"), QString("https://example.com/a"));
+        f.server->holdAnswers({});
+        QVERIFY(f.server->releaseHeld());
 
         QTRY_COMPARE(linkShown(s), QString("https://example.com/b"));
         // The added article opens over the form; back to the form.

@@ -96,10 +96,7 @@ inline int rowCount(UITableView *t, const QString &tag)
 // Waits until the service received n requests of a path (beyond what it had).
 inline bool waitFor(TestServer &s, const QString &path, int n)
 {
-    QElapsedTimer t;
-    t.start();
-    while (s.requestCount(path) < n && t.elapsed() < 5000)
-        QTest::qWait(5);
+    waitUntil([&] { return s.requestCount(path) >= n; });
     waitForAnswers(path);
     QTest::qWait(30);
     return s.requestCount(path) >= n;

@@ -85,7 +85,7 @@ private Q_SLOTS:
             if (t.tag != 3)
                 f.tap(f.find<UIButton>(s, t.button));
             const QString section = QString::number(t.tag + 1);
-            QTRY_VERIFY_WITH_TIMEOUT(rowCount(s->tableView(t.tag), section) > 0, 30000);
+            QTRY_VERIFY(rowCount(s->tableView(t.tag), section) > 0);
             qInfo("%d entries, list %s: rows after %lld ms", kEntries, t.button, clock.elapsed());
             const int shown = rowCount(s->tableView(t.tag), section);
             QVERIFY2(shown >= 20 && shown <= 200, qPrintable(QString::number(shown)));
@@ -111,7 +111,7 @@ private Q_SLOTS:
             for (const char *button : {"huiye_btn_", "wenzhang_btn_", "user_btn_"})
                 f.tap(f.find<UIButton>(s, button));
             for (int tag = 0; tag < 4; ++tag)
-                QTRY_VERIFY_WITH_TIMEOUT(rowCount(s->tableView(tag), QString::number(tag + 1)) > 0, 30000);
+                QTRY_VERIFY(rowCount(s->tableView(tag), QString::number(tag + 1)) > 0);
             leave(s);
             waitForAnswers(path);
             if (round == 0)

@@ -67,8 +67,7 @@ private slots:
         }
         // It keeps cycling past the sixteenth frame.
         QList<int> seen;
-        QTRY_VERIFY_WITH_TIMEOUT((seen << anim->currentFrameIndex(), seen.contains(15) && anim->currentFrameIndex() < 15),
-                                 10000); // real time: a loaded machine skips frames
+        QTRY_VERIFY((seen << anim->currentFrameIndex(), seen.contains(15) && anim->currentFrameIndex() < 15)); // real time: a loaded machine skips frames
         v.stopDoAnimation();
         QVERIFY(!v.isrunning());
         QVERIFY(!anim->isAnimating());

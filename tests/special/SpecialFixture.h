@@ -130,10 +130,7 @@ public:
     }
     bool waitFor(const QString &path, int n)
     {
-        QElapsedTimer t;
-        t.start();
-        while (server->requestCount(path) < n && t.elapsed() < 5000)
-            QTest::qWait(5);
+        waitUntil([&] { return server->requestCount(path) >= n; });
         QTest::qWait(30);
         return server->requestCount(path) >= n;
     }

@@ -44,9 +44,10 @@ class TestSpecialDetails : public QObject
         s->setAction(action);
         if (!id.isNull())
             s->setBase_id(id);
+        const int before = f.server->requestCount(detailPath);
         f.push(s);
-        // At most 3 s: a refused or failed first load never brings the detail.
-        (void)QTest::qWaitFor([s] { return s->detailsModel() != nullptr; }, 3000);
+        // A refused or failed first load never brings the detail: then its read is over.
+        (void)waitUntil([&] { return s->detailsModel() != nullptr || readAnswered(*f.server, detailPath, before); });
         f.settle();
         return s;
     }
@@ -350,8 +351,7 @@ private Q_SLOTS:
             QJsonArray list;
             for (int i = 1; i <= 3; ++i)
                 list.append(QJsonObject{{"id", k.size() * 10 + i}, {"title", QString("%1-%2").arg(k).arg(i)}});
-            // The shorter keyword answers last.
-            return TestReply::json(envelope(QJsonObject{{"article_list", list}})).delayed(k.size() == 2 ? 300 : 0);
+            return TestReply::json(envelope(QJsonObject{{"article_list", list}}));
         });
         auto *s = open(f.detailAction(), 7);
         f.tap(s->headerView()->contributeBtn());
@@ -362,6 +362,8 @@ private Q_SLOTS:
         QVERIFY(f.events().contains("special_submit"));
         QVERIFY(c->doneButton()->isHidden());
 
+        // The shorter keyword answers last.
+        f.server->holdAnswers([](const TestRequest &r) { return r.queryValue("keyword") == QLatin1String("ab"); });
         c->searchBar()->insert("a ");  // the space is dropped
         c->searchBar()->insert("b");
         c->searchBar()->insert("c");
@@ -372,7 +374,11 @@ private Q_SLOTS:
         for (const TestRequest &r : sent)
             keywords << r.queryValue("keyword");
         QVERIFY2(keywords.contains("ab") && keywords.contains("abc"), qPrintable(keywords.join('|')));
+        QTRY_COMPARE(f.server->heldCount(), 1);
+        QTRY_VERIFY(c->model() && c->model()->article_list().first()->title() == QLatin1String("abc-1"));
         // Every answer in, the late one for the shorter keyword too.
+        f.server->holdAnswers({});
+        QVERIFY(f.server->releaseHeld());
         QVERIFY(waitForAnswers("/api.php/article/quick_search"));
         QCOMPARE(SpecialFixture::rowCount(c->tableView()), 3);
         QCOMPARE(c->model()->article_list().first()->title(), QString("abc-1"));
@@ -471,8 +477,10 @@ private Q_SLOTS:
         f.server->setHandler("/api.php/article/quick_search", [](const TestRequest &r) {
             const QString k = r.queryValue("keyword");
             const QJsonArray list{QJsonObject{{"id", 1}, {"title", k + "-1"}}, QJsonObject{{"id", 2}, {"title", k + "-2"}}};
-            return TestReply::json(envelope(QJsonObject{{"article_list", list}})).delayed(k == "slow" ? 300 : 0);
+            return TestReply::json(envelope(QJsonObject{{"article_list", list}}));
         });
+        // The answer for "slow" comes after the next keyword.
+        f.server->holdAnswers([](const TestRequest &r) { return r.queryValue("keyword") == QLatin1String("slow"); });
         auto *c = new QVSpecialContributeController();
         c->setM_action(BXAction::fromJson(f.act("article.quick_search", "GET")));
         f.push(c);
@@ -494,19 +502,19 @@ private Q_SLOTS:
 
         c->searchBar()->selectAll();
         QTest::keyClicks(c->searchBar(), "slow");
-        const int sent = f.server->requestCount("/api.php/article/quick_search");
-        QVERIFY(f.waitFor("/api.php/article/quick_search", sent));
+        QTRY_COMPARE(f.server->heldCount(), 1);
         c->searchBar()->selectAll();
         QTest::keyClicks(c->searchBar(), "  ");
+        f.server->holdAnswers({});
+        f.server->releaseAllHeld();
         // The slow answer's handler has run once its request is gone from the client.
-        QTRY_VERIFY_WITH_TIMEOUT(
+        QTRY_VERIFY(
             [] {
                 for (HttpRequest *r : HttpClient::shared()->findChildren<HttpRequest *>())
                     if (r->url().toString().contains("slow"))
                         return false;
                 return true;
-            }(),
-            10000);
+            }());
         QCoreApplication::processEvents();
         QVERIFY(!c->model() || !c->model()->article_list().first()->title().startsWith("slow"));
     }

@@ -67,9 +67,10 @@ class TestSpecialLists : public QObject
         l->setViewType(viewType);
         if (withAction)
             l->setAction(BXAction::fromJson(QJsonObject{{"rel", "discovery.special"}, {"method", "GET"}, {"href", f.server->url(listPath)}}));
+        const int before = f.server->requestCount(listPath);
         f.push(l);
-        if (withAction)
-            (void)QTest::qWaitFor([l] { return l->data() != nullptr; }, 3000); // none comes for a refused list
+        if (withAction) // none comes for a refused list: then its read is over
+            (void)waitUntil([&] { return l->data() != nullptr || readAnswered(*f.server, listPath, before); });
         f.settle();
         return l;
     }

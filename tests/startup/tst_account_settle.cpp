@@ -49,7 +49,7 @@ qint64 beginAccountWrite(const QString &rel)
     auto kept = std::make_shared<qint64>(-1);
     BXCDataHelper::sharedInstance()->keeper()->keep(BXCDataHelper::accountWriteRow(rel), qApp,
                                                     [kept](const OutboxWrite &w, OutboxStore::Refusal) { *kept = w.id; });
-    if (!QTest::qWaitFor([kept] { return *kept >= 0; }, 10000) || *kept <= 0)
+    if (!waitUntil([kept] { return *kept >= 0; }) || *kept <= 0)
         return 0;
     BXCDataHelper::accountWriteBegun(*kept);
     return *kept;
@@ -91,7 +91,7 @@ bool tap(QWidget *w)
 template<class T> T *shown(int tab)
 {
     T *vc = nullptr;
-    (void)QTest::qWaitFor([&] { settle(); return (vc = qobject_cast<T *>(top(tab))) != nullptr; }, 20000);
+    (void)waitUntil([&] { settle(); return (vc = qobject_cast<T *>(top(tab))) != nullptr; });
     return vc;
 }
 int fail(const char *why)
@@ -111,7 +111,7 @@ int run(const QString &write, const QString &service)
     bool root = false;
     AppDelegate::setStageObserver([&root](const QString &s) { root = root || s == QLatin1String("root"); });
     AppDelegate::shared()->didFinishLaunchingWithOptions({});
-    if (!QTest::qWaitFor([&] { return root; }, 20000))
+    if (!waitUntil([&] { return root; }))
         return fail("no tabs");
     tabs()->tabBarDidSelectItemAtIndex(tabs()->tabBar(), 4);
     settle();
@@ -119,7 +119,7 @@ int run(const QString &write, const QString &service)
     if (!me)
         return fail("no me tab");
     auto signIn = [&] {
-        (void)QTest::qWaitFor([&] { settle(); return find(me, "Header_login_btn_") && UI::isVisibleInTree(find(me, "Header_login_btn_")); }, 20000);
+        (void)waitUntil([&] { settle(); return find(me, "Header_login_btn_") && UI::isVisibleInTree(find(me, "Header_login_btn_")); });
         if (!tap(find<UIButton>(me, "Header_login_btn_")))
             return false;
         auto *login = shown<QVLoginViewController>(4);
@@ -133,14 +133,14 @@ int run(const QString &write, const QString &service)
         if (!signIn())
             return fail("no login");
     } else {
-        if (!signIn() || !QTest::qWaitFor([] { return signedIn(); }, 20000))
+        if (!signIn() || !waitUntil([] { return signedIn(); }))
             return fail("not signed in");
-        (void)QTest::qWaitFor([&] { settle(); return top(4) == me && me->bxMyHomeModel(); }, 20000);
+        (void)waitUntil([&] { settle(); return top(4) == me && me->bxMyHomeModel(); });
         if (write == QLatin1String("account.logout")) {
             if (!tap(find<UIButton>(me, "setting_btn_")))
                 return fail("no settings");
             auto *settings = shown<BXSettingViewController>(4);
-            (void)QTest::qWaitFor([&] { settle(); return find<UIButton>(settings, "logOutBtn") != nullptr; }, 20000);
+            (void)waitUntil([&] { settle(); return find<UIButton>(settings, "logOutBtn") != nullptr; });
             if (!tap(find<UIButton>(settings, "logOutBtn")))
                 return fail("no sign-out");
         } else {
@@ -207,9 +207,9 @@ class TestAccountSettle : public QObject
         child.setProcessEnvironment(e);
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         child.start(QCoreApplication::applicationFilePath(), QStringList());
-        [&] { QVERIFY(child.waitForStarted(10000)); }();
+        [&] { QVERIFY(child.waitForStarted(QuivTest::kWaitMs)); }();
         QString out;
-        const bool sent = QTest::qWaitFor([&] { out += QString::fromUtf8(child.readAllStandardOutput()); return out.contains("sent") || child.state() != QProcess::Running; }, 60000)
+        const bool sent = waitUntil([&] { out += QString::fromUtf8(child.readAllStandardOutput()); return out.contains("sent") || child.state() != QProcess::Running; })
                           && out.contains("sent");
         [&] { QVERIFY2(sent, qPrintable(out)); }();
         // The service has done it (what a held answer writes is in the world at once).
@@ -219,10 +219,10 @@ class TestAccountSettle : public QObject
             const bool bound = world->count("SELECT count(*) FROM sessions WHERE user = ?", {DevWorld::kMe}) > 0;
             return write == "account.login" ? bound : !bound;
         };
-        const bool made = QTest::qWaitFor(done, 20000);
+        const bool made = waitUntil(done);
         const int asked = server->requestCount(path);
         child.kill();
-        child.waitForFinished(10000);
+        child.waitForFinished(QuivTest::kWaitMs);
         DevService::holdAnswers(*world, write, 0);
         if (!sent || !made || asked != 1) {
             qWarning("the write was not made once: %d", asked);
@@ -239,12 +239,12 @@ class TestAccountSettle : public QObject
         QProcess quiv;
         quiv.setProcessEnvironment(env());
         quiv.start(BuildTree::built("app/Quiv"), {"--startup-trace", "--version-host", server->baseUrl()});
-        [&] { QVERIFY(quiv.waitForStarted(10000)); }();
+        [&] { QVERIFY(quiv.waitForStarted(QuivTest::kWaitMs)); }();
         QString trace;
         // A time-out ends in about twice the request's 10 s idle time-out (it is tried again once).
-        (void)QTest::qWaitFor([&] { trace += QString::fromUtf8(quiv.readAllStandardOutput()); return trace.contains("  account settled") || trace.contains("  account not settled"); }, 90000);
+        (void)waitUntil([&] { trace += QString::fromUtf8(quiv.readAllStandardOutput()); return trace.contains("  account settled") || trace.contains("  account not settled"); });
         quiv.terminate();
-        quiv.waitForFinished(10000);
+        quiv.waitForFinished(QuivTest::kWaitMs);
         readHomeAfresh();
         return trace;
     }
@@ -414,7 +414,7 @@ private Q_SLOTS:
                           TestReply::json(envelope(QJsonObject(), 1, 0, "服务暂时不可用，请稍后再试")));
         QStringList stages;
         startHere(stages);
-        QTRY_VERIFY_WITH_TIMEOUT(stages.count("account not settled") == AppDelegate::kAccountSettleTries, 60000);
+        QTRY_VERIFY(stages.count("account not settled") == AppDelegate::kAccountSettleTries);
         QCOMPARE(BXCDataHelper::sharedInstance()->account()->active(), write != "account.login");
         QVERIFY(!BXCDataHelper::accountWritesBegun().isEmpty());
 
@@ -422,7 +422,7 @@ private Q_SLOTS:
         Child::settle();
         auto *me = qobject_cast<BXMineMainViewController *>(Child::top(4));
         QVERIFY(me);
-        QTRY_VERIFY_WITH_TIMEOUT(BXCDataHelper::accountWritesBegun().isEmpty(), 30000);
+        QTRY_VERIFY(BXCDataHelper::accountWritesBegun().isEmpty());
         agree(write);
         if (write == "account.logout") {
             QTRY_VERIFY(UI::isVisibleInTree(Child::find(me, "Header_login_btn_")));
@@ -464,7 +464,7 @@ private Q_SLOTS:
         HttpClient::setDeadlineMs(3000);
         QStringList stages;
         startHere(stages);
-        QTRY_VERIFY_WITH_TIMEOUT(stages.contains("account not settled"), 30000);
+        QTRY_VERIFY(stages.contains("account not settled"));
         QVERIFY(!BXCDataHelper::sharedInstance()->account()->active());
         auto homeTabLoading = [] {
             UIViewController *home = Child::top(0);
@@ -474,10 +474,10 @@ private Q_SLOTS:
             return false;
         };
         const QString home = DevRoutes::apiPath("home.home");
-        QTRY_VERIFY_WITH_TIMEOUT(waitForAnswers(home, 0) && !homeTabLoading(), 20000);
+        QTRY_VERIFY(waitForAnswers(home, 0) && !homeTabLoading());
         const int homeReads = server->requestCount(home);
         DevService::holdAnswers(*world, "my.home", 0);
-        QTRY_VERIFY_WITH_TIMEOUT(stages.contains("account settled"), 60000);
+        QTRY_VERIFY(stages.contains("account settled"));
         HttpClient::setDeadlineMs(0);
         const qsizetype root = stages.indexOf("root");
         QVERIFY2(root >= 0 && root < stages.indexOf("account not settled"), qPrintable(stages.join(',')));
@@ -492,7 +492,7 @@ private Q_SLOTS:
         QCOMPARE(Child::find<UILabel>(me, "Header_UserName_label_")->text(), nameInWorld());
         Child::tabs()->tabBarDidSelectItemAtIndex(Child::tabs()->tabBar(), 0);
         Child::settle();
-        QTRY_VERIFY_WITH_TIMEOUT(waitForAnswers(home, 0) && !homeTabLoading(), 20000);
+        QTRY_VERIFY(waitForAnswers(home, 0) && !homeTabLoading());
         QCOMPARE(server->requestCount(home), homeReads);
     }
 
@@ -532,7 +532,7 @@ private Q_SLOTS:
 
         QStringList stages;
         startHere(stages);
-        QTRY_VERIFY_WITH_TIMEOUT(stages.contains("root"), 30000);
+        QTRY_VERIFY(stages.contains("root"));
         QVERIFY2(!stages.contains("account settled") && !stages.contains("account not settled"), qPrintable(stages.join(',')));
         QVERIFY(!BXCDataHelper::sharedInstance()->account()->active());
         QVERIFY(!BXCDataHelper::accountWritesBegun().isEmpty());
@@ -544,10 +544,10 @@ private Q_SLOTS:
         QTRY_VERIFY(UI::isVisibleInTree(Child::find(me, "Header_login_btn_")));
 
         // The held answer lands.
-        QTRY_VERIFY_WITH_TIMEOUT(stages.contains("account settled"), 30000);
+        QTRY_VERIFY(stages.contains("account settled"));
         QVERIFY(BXCDataHelper::sharedInstance()->account()->active());
         QVERIFY(BXCDataHelper::accountWritesBegun().isEmpty());
-        QTRY_COMPARE_WITH_TIMEOUT(Child::find<UILabel>(me, "Header_UserName_label_")->text(), nameInWorld(), 10000);
+        QTRY_COMPARE(Child::find<UILabel>(me, "Header_UserName_label_")->text(), nameInWorld());
         QVERIFY(!UI::isVisibleInTree(Child::find(me, "Header_login_btn_")));
         QVERIFY(UI::isVisibleInTree(Child::find(me, "edit_info_view_")));
     }

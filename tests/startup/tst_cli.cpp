@@ -35,13 +35,13 @@ class TestCli : public QObject
         e.insert(extra);
         p.setProcessEnvironment(e);
         p.start(BuildTree::built("app/Quiv"), args);
-        if (!input.isEmpty() && p.waitForStarted(5000)) {
+        if (!input.isEmpty() && p.waitForStarted(QuivTest::kWaitMs)) {
             p.write(input);
             p.closeWriteChannel();
         }
-        if (!p.waitForFinished(20000)) {
+        if (!p.waitForFinished(QuivTest::kWaitMs)) {
             p.kill();
-            p.waitForFinished(5000);
+            p.waitForFinished(QuivTest::kWaitMs);
             return -1;
         }
         if (err)
@@ -65,7 +65,7 @@ class TestCli : public QObject
         ~Running()
         {
             process.terminate();
-            if (!process.waitForFinished(5000))
+            if (!process.waitForFinished(QuivTest::kWaitMs))
                 process.kill();
         }
     };
@@ -85,7 +85,7 @@ class TestCli : public QObject
         r->process.setProcessEnvironment(e);
         r->process.start(BuildTree::built("app/Quiv"), {"--startup-trace", "--version-host", server.baseUrl()});
         Running *p = r.get();
-        if (!QTest::qWaitFor([p] { return p->read().contains(" root"); }, 20000))
+        if (!waitUntil([p] { return p->read().contains(" root"); }))
             qWarning() << "the first Quiv did not come up:" << p->err;
         return r;
     }
@@ -193,13 +193,13 @@ private Q_SLOTS:
         QString err;
         QCOMPARE(run({"quiv://article:12"}, &err), 0);
         QCOMPARE(lastOut, handedOverLine("quiv://article:12"));
-        QTRY_VERIFY_WITH_TIMEOUT(first->read().contains("opened URL"), 10000);
+        QTRY_VERIFY(first->read().contains("opened URL"));
         // The article screen is on top of the tab's stack, and on screen.
-        QTRY_VERIFY_WITH_TIMEOUT(first->read().contains("top screen: BXWenZhangInfoViewController (on screen)"), 10000);
+        QTRY_VERIFY(first->read().contains("top screen: BXWenZhangInfoViewController (on screen)"));
 
         QCOMPARE(run({"--push", writePush()}, &err), 0);
         QCOMPARE(lastOut, handedOverLine("the push message"));
-        QTRY_VERIFY_WITH_TIMEOUT(first->read().contains("push message"), 10000);
+        QTRY_VERIFY(first->read().contains("push message"));
         QCOMPARE(first->server.requestCount("/api.php/launch"), 2); // the later starts fetched nothing
     }
     QString handedOverLine(const QString &what) const
@@ -269,9 +269,9 @@ private Q_SLOTS:
         ::kill(pid, SIGCONT);
         QCOMPARE(status, 2);
         QVERIFY2(err.contains("did not answer; nothing was handed over"), qPrintable(err));
-        QTRY_VERIFY_WITH_TIMEOUT((first->read(), first->err.contains("its sender gave up waiting")), 10000);
+        QTRY_VERIFY((first->read(), first->err.contains("its sender gave up waiting")));
         QCOMPARE(run({"quiv://article:12"}, &err), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(first->read().contains("top screen: BXWenZhangInfoViewController (on screen)"), 10000);
+        QTRY_VERIFY(first->read().contains("top screen: BXWenZhangInfoViewController (on screen)"));
         QCOMPARE(first->out.count("opened URL"), 1);
         QVERIFY(!first->out.contains("BXMagazineCoverViewController"));
     }
@@ -303,7 +303,7 @@ private Q_SLOTS:
         QVERIFY(first->out.contains(" root"));
         QString err;
         QCOMPARE(run({"--push", writePush()}, &err, extra), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(first->read().contains("push message"), 10000);
+        QTRY_VERIFY(first->read().contains("push message"));
         QCOMPARE(first->server.requestCount("/api.php/launch"), 2);
     }
 
@@ -353,7 +353,7 @@ private Q_SLOTS:
         p.setProcessEnvironment(e);
         p.start(unshare, {"--map-root-user", "--mount", "sh", "-c", setUp + " && echo mounted && exec \"$2\"", "sh", data,
                           BuildTree::built("app/Quiv")});
-        QVERIFY(p.waitForFinished(20000));
+        QVERIFY(p.waitForFinished(QuivTest::kWaitMs));
         const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
         const QString err = QString::fromLocal8Bit(p.readAllStandardError());
         if (!out.startsWith("mounted"))
@@ -392,7 +392,7 @@ private Q_SLOTS:
         QProcess p;
         p.setProcessEnvironment(e);
         p.start(BuildTree::built("app/Quiv"), args);
-        QVERIFY(p.waitForFinished(20000));
+        QVERIFY(p.waitForFinished(QuivTest::kWaitMs));
         const QString err = QString::fromLocal8Bit(p.readAllStandardError());
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
         QCOMPARE(p.exitCode(), 2);
@@ -453,9 +453,9 @@ private Q_SLOTS:
             p.setProcessEnvironment(session);
             p.start(program, args);
             // The hand-over is answered on the running Quiv's own loop: this one only waits.
-            if (!p.waitForFinished(30000)) {
+            if (!p.waitForFinished(QuivTest::kWaitMs)) {
                 p.kill();
-                p.waitForFinished(5000);
+                p.waitForFinished(QuivTest::kWaitMs);
             }
             if (status)
                 *status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
@@ -471,7 +471,7 @@ private Q_SLOTS:
         QVERIFY(first->out.contains(" root"));
         const QString opened = tool(xdgOpen, {"quiv://article:12"}, &status);
         QVERIFY2(status == 0, qPrintable(opened));
-        QTRY_VERIFY_WITH_TIMEOUT(first->read().contains("top screen: BXWenZhangInfoViewController (on screen)"), 10000);
+        QTRY_VERIFY(first->read().contains("top screen: BXWenZhangInfoViewController (on screen)"));
     }
 
     // The example in the help names an article and a magazine the development world holds.
@@ -480,7 +480,7 @@ private Q_SLOTS:
         QProcess p;
         p.setProcessEnvironment(env());
         p.start(BuildTree::built("app/Quiv"), {"--help"});
-        QVERIFY(p.waitForFinished(20000));
+        QVERIFY(p.waitForFinished(QuivTest::kWaitMs));
         const QString help = QString::fromLocal8Bit(p.readAllStandardOutput());
         QTemporaryDir data;
         DevWorld world;

@@ -169,16 +169,15 @@ private Q_SLOTS:
             QByteArray body = "{\"url\":\"" + QByteArray(qMax<qint64>(0, bytes - 10), 'x') + "\"}";
             body.truncate(bytes);
             s.write(body);
-            s.waitForBytesWritten(5000);
+            s.waitForBytesWritten(QuivTest::kWaitMs);
             if (!stayOpen) {
                 // The server hangs up before we are done.
-                s.waitForDisconnected(5000);
+                s.waitForDisconnected(QuivTest::kWaitMs);
                 return s.state() == QLocalSocket::UnconnectedState;
             }
-            return s.waitForDisconnected(SingleInstance::kConnectionTimeoutMs + 3000);
+            return s.waitForDisconnected(QuivTest::kWaitMs);
         });
-        QTRY_VERIFY_WITH_TIMEOUT(droppedByServer.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready,
-                                 SingleInstance::kConnectionTimeoutMs + 5000);
+        QTRY_VERIFY(droppedByServer.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready);
         QVERIFY(droppedByServer.get());
         QTest::qWait(50);
         QCOMPARE(spy.count(), 0);

@@ -190,14 +190,7 @@ class TestStartup : public QObject
     }
     // A returning user: the intro, which a first run's openings wait for, was seen before.
     static void introSeenBefore() { UserDefaults::standard().setInteger(AppDelegate::kIntroVersion, "helpVersion"); }
-    bool waitForStage(const QString &s, int ms = 5000)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (!stages.contains(s) && t.elapsed() < ms)
-            QTest::qWait(5);
-        return stages.contains(s);
-    }
+    bool waitForStage(const QString &s) { return waitUntil([&] { return stages.contains(s); }); }
     UserDefaults &group() { return UserDefaults::suite(AppConfig::groupIdentifier()); }
     QWidget *launchView() { return AppDelegate::shared()->windowViewWithTag(1000); }
 
@@ -468,7 +461,7 @@ private Q_SLOTS:
         server->setJson("/api.php/launch/second", envelope(QJsonObject{}, 1, 0, QStringLiteral("维护中")));
         group().setObject(base(), "Main_Launch_URL");
         launch();
-        QVERIFY(waitForStage("network-error view", 10000));
+        QVERIFY(waitForStage("network-error view"));
         QCOMPARE(server->requestCount("/api.php/launch/second"), taken ? 1 : 0);
         QCOMPARE(group().contains("Main_Launch_URL"), taken);
         QVERIFY(QFileInfo(group().filePath()).size() < 3 * BoundedDownload::kMaxAddressLength);
@@ -498,7 +491,7 @@ private Q_SLOTS:
                             envelope(QJsonObject{{"launch", action("launch", "GET", trickle.base() + "/api.php/launch")}}));
         AppDelegate::setLaunchStepDeadlineMs(1500);
         launch();
-        QVERIFY(waitForStage("network-error view", 30000));
+        QVERIFY(waitForStage("network-error view"));
         QVERIFY(!stages.contains("token step"));
         QVERIFY(trickle.requests >= 1);
         QWidget *view = launchView();
@@ -512,7 +505,7 @@ private Q_SLOTS:
         UIButton *reload = buttonTitled(view, "重新载入");
         QVERIFY(reload);
         reload->click();
-        QVERIFY(waitForStage("root", 10000));
+        QVERIFY(waitForStage("root"));
         QVERIFY(AppDelegate::shared()->tabBarController());
         AppDelegate::setLaunchStepDeadlineMs(60000);
     }
@@ -529,12 +522,12 @@ private Q_SLOTS:
         HttpClient::setTimeoutMs(1000);
         AppDelegate::setLaunchStepDeadlineMs(2500);
         launch();
-        QVERIFY(waitForStage("network-error view", 30000));
+        QVERIFY(waitForStage("network-error view"));
         QWidget *view = launchView();
         QVERIFY(view);
         QVERIFY2(visibleTexts(view).contains(HttpClient::timeoutText()), qPrintable(visibleTexts(view).join('|')));
         // The request is closed, and nothing is sent after it.
-        QTRY_COMPARE_WITH_TIMEOUT(stall.closed, 1, 5000);
+        QTRY_COMPARE(stall.closed, 1);
         QTest::qWait(1000);
         QCOMPARE(stall.requests, 1);
         HttpClient::setTimeoutMs(10000);
@@ -558,11 +551,11 @@ private Q_SLOTS:
                                                     BoundedDownload::kPictureCap, &context,
                                                     [&ended](const BoundedDownload::Bytes &) { ended = true; });
         connect(reply, &QNetworkReply::readyRead, &context, [&arrived] { arrived = true; });
-        QTRY_VERIFY_WITH_TIMEOUT(arrived, 10000);
+        QTRY_VERIFY(arrived);
 
         restart();
         pictures.sendTheRest();
-        QTRY_VERIFY_WITH_TIMEOUT(ended, 10000);
+        QTRY_VERIFY(ended);
 
         launch();
         QVERIFY(waitForStage("root"));

@@ -611,7 +611,7 @@ void StoreTest::lockedStore_isWaitedForThenRead()
                                                     [&ready](const QVariant &, const QVariantMap &) { ready = true; });
     QVERIFY(other->exec(QStringLiteral("COMMIT")));
     other.reset();
-    QTRY_VERIFY_WITH_TIMEOUT(ready, 10000);
+    QTRY_VERIFY(ready);
     QVERIFY(store->isOpen());
     QVERIFY(!log.lines.filter(QStringLiteral("free again")).isEmpty());
     QCOMPARE(rowCount(QStringLiteral("ATAccount")), 1);
@@ -879,6 +879,6 @@ void StoreTest::lockedSave_standsForTheRunAndIsWrittenOnceFree()
                               : std::nullopt;
         return rows && rows->size() == 1 ? rows->first() : QVariantList();
     };
-    QTRY_COMPARE_WITH_TIMEOUT(stored(), (QVariantList{qint64(77), qint64(1)}), 10000);
+    QTRY_COMPARE(stored(), (QVariantList{qint64(77), qint64(1)}));
     QCOMPARE(reopen()->account()->nickname(), QStringLiteral("锁住时保存"));
 }

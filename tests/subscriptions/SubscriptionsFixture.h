@@ -32,7 +32,6 @@ struct ListWorld {
     QJsonArray actions;
     // Toggle answers: api_status and info by path.
     QHash<QString, QPair<int, QString>> toggleAnswer;
-    int toggleDelayMs = 0;
 };
 
 inline void serveList(TestServer &server, const QString &path, const std::shared_ptr<ListWorld> &w, const QString &listKey = QString())
@@ -56,7 +55,7 @@ inline void serveList(TestServer &server, const QString &path, const std::shared
         const QString tp = QString::fromLatin1(p);
         server.setHandler(tp, [w, tp](const TestRequest &) {
             const auto a = w->toggleAnswer.value(tp, qMakePair(1, QStringLiteral("操作成功")));
-            return TestReply::json(envelope(QJsonObject(), 1, a.first, a.second)).delayed(w->toggleDelayMs);
+            return TestReply::json(envelope(QJsonObject(), 1, a.first, a.second));
         });
     }
 }
@@ -72,10 +71,7 @@ inline int rowCount(UITableView *t, const QString &tag)
 
 inline bool waitFor(TestServer &s, const QString &path, int n)
 {
-    QElapsedTimer t;
-    t.start();
-    while (s.requestCount(path) < n && t.elapsed() < 5000)
-        QTest::qWait(5);
+    waitUntil([&] { return s.requestCount(path) >= n; });
     QTest::qWait(30);
     return s.requestCount(path) >= n;
 }

@@ -104,17 +104,20 @@ private Q_SLOTS:
     {
         QFETCH(int, index);
         QFETCH(QString, kind);
-        world->toggleDelayMs = 150;
         auto *s = open();
         QTRY_COMPARE(rowCount(s->tableView(), "1"), 4);
         BXMySubscribeTableCell *r = row(s, index);
         QVERIFY(!r->subscribeBtn_()->isSelected());
         QCOMPARE(r->subscribeBtn_()->currentTitle(), QString("已订阅"));
-        f.tap(r->subscribeBtn_());
         const QString off = "/api.php/" + kind + "/unsubscribe";
-        QVERIFY(waitFor(*f.server, off, 1));
+        // The answer waits until the button was tried while off.
+        f.server->holdAnswers([off](const TestRequest &r) { return r.path == off; });
+        f.tap(r->subscribeBtn_());
+        QTRY_COMPARE(f.server->heldCount(), 1);
         QVERIFY(!row(s, index)->subscribeBtn_()->isEnabled());
         f.tap(row(s, index)->subscribeBtn_()); // disabled: no second request
+        f.server->holdAnswers({});
+        QVERIFY(f.server->releaseHeld());
         QTRY_VERIFY(row(s, index)->subscribeBtn_()->isEnabled());
         QCOMPARE(f.server->requestCount(off), 1);
         QCOMPARE(f.server->requests(off).first().formValue("id"), QString(kind == "special" ? "1" : "11"));
@@ -171,11 +174,11 @@ private Q_SLOTS:
         }
         if (mode == 2) {
             // Said on the row until the service says, not as a brief message.
-            QTRY_COMPARE_WITH_TIMEOUT(WaitingNotes::ofRow(row(s, 2)), BXUnknownWrites::outcomeText("magazine.unsubscribe"), 10000);
+            QTRY_COMPARE(WaitingNotes::ofRow(row(s, 2)), BXUnknownWrites::outcomeText("magazine.unsubscribe"));
             QVERIFY2(f.huds->seen.isEmpty(), qPrintable(f.huds->seen.join(',')));
             f.server->holdAnswers(nullptr);
             f.server->releaseAllHeld();
-            QTRY_VERIFY_WITH_TIMEOUT(WaitingNotes::ofRow(row(s, 2)).isEmpty(), 10000);
+            QTRY_VERIFY(WaitingNotes::ofRow(row(s, 2)).isEmpty());
         } else {
             QTRY_VERIFY(!f.huds->seen.isEmpty());
         }

@@ -1,4 +1,5 @@
 #include "tests/support/TestServer.h"
+#include "tests/support/Waits.h"
 
 #include <QHostAddress>
 #include <QHttpServerRequest>
@@ -853,7 +854,7 @@ int TestServer::requestCount(const QString &path) const
 
 bool TestServer::waitForRequests(int n, int timeoutMs)
 {
-    return QTest::qWaitFor([&] { return m_requests.size() >= n; }, timeoutMs);
+    return waitUntil([&] { return m_requests.size() >= n; }, timeoutMs < 0 ? QuivTest::kWaitMs : timeoutMs);
 }
 
 TestRequest TestServer::decode(const QHttpServerRequest &request)

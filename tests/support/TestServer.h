@@ -147,8 +147,9 @@ public:
     int requestCount(const QString &path = QString()) const;
     TestRequest lastRequest() const { return m_requests.isEmpty() ? TestRequest() : m_requests.last(); }
     void clearRequests() { m_requests.clear(); }
-    // Spins the event loop until at least n requests arrived (true) or the time ran out.
-    bool waitForRequests(int n, int timeoutMs = 5000);
+    // Spins the event loop until at least n requests arrived (true) or the time ran out (by
+    // default the suite's limit for a wait, tests/support/Waits.h).
+    bool waitForRequests(int n, int timeoutMs = -1);
 
     // Called after each answer is written, and with status 0 for a connection closed unanswered
     // (the development service prints it).

@@ -47,13 +47,6 @@ struct Recorder : UIAlertViewDelegate, UIActionSheetDelegate {
     void actionSheetClickedButtonAtIndex(UIActionSheet *, int i) override { pressed.append(100 + i); }
 };
 
-void waitUntil(const std::function<bool()> &cond, int ms = 3000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!cond() && t.elapsed() < ms)
-        QTest::qWait(5);
-}
 }
 
 class UIPlatformTest : public QObject

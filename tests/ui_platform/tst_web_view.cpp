@@ -40,11 +40,11 @@ private slots:
         QCOMPARE(web.engineView(), nullptr);
         QVERIFY(web.isLoading());
         QCOMPARE(startedLoads.size(), 1);
-        QTRY_VERIFY_WITH_TIMEOUT(body.isObject(), 20000);
+        QTRY_VERIFY(body.isObject());
         QCOMPARE(body.toObject().value("type").toString(), QString("share_content"));
         QCOMPARE(body.toObject().value("data").toObject().value("title").toString(), QString("标题"));
         QCOMPARE(origin.host(), QString("127.0.0.1"));
-        QTRY_VERIFY_WITH_TIMEOUT(finished.size() >= 1, 20000);
+        QTRY_VERIFY(finished.size() >= 1);
         QCOMPARE(startedLoads.size(), 1); // said once, though the engine started it later
         QVERIFY(!web.isLoading());
         QCOMPARE(web.evaluateJavaScriptAndWait("1 + 2").toInt(), 3);
@@ -56,7 +56,7 @@ private slots:
             return u.host() != "127.0.0.2";
         };
         web.evaluateJavaScript("location.href = 'http://127.0.0.2/elsewhere';");
-        QTRY_VERIFY_WITH_TIMEOUT(!asked.isEmpty(), 20000);
+        QTRY_VERIFY(!asked.isEmpty());
         QCOMPARE(asked.first().first.host(), QString("127.0.0.2"));
         QTest::qWait(50);
         QCOMPARE(web.url().host(), QString("127.0.0.1"));
@@ -81,7 +81,7 @@ private slots:
             web->show();
             QSignalSpy finished(web, &UIWebView::didFinishLoad);
             web->loadHTMLString(html, QUrl("http://127.0.0.1/page"));
-            if (!finished.wait(20000) && finished.isEmpty())
+            if (!finished.wait(QuivTest::kWaitMs) && finished.isEmpty())
                 qWarning("page not in");
             return web;
         };

@@ -28,10 +28,7 @@ class TestFollowLists : public QObject
     }
     bool waitFor(const QString &path, int n)
     {
-        QElapsedTimer t;
-        t.start();
-        while (f.server->requestCount(path) < n && t.elapsed() < 5000)
-            QTest::qWait(5);
+        waitUntil([&] { return f.server->requestCount(path) >= n; });
         waitForAnswers(path);
         QTest::qWait(40);
         return f.server->requestCount(path) >= n;

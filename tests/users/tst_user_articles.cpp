@@ -28,10 +28,7 @@ class TestUserArticles : public QObject
     }
     bool waitFor(const QString &p, int n)
     {
-        QElapsedTimer t;
-        t.start();
-        while (f.server->requestCount(p) < n && t.elapsed() < 5000)
-            QTest::qWait(5);
+        waitUntil([&] { return f.server->requestCount(p) >= n; });
         waitForAnswers(p);
         QTest::qWait(40);
         return f.server->requestCount(p) >= n;

@@ -30,10 +30,7 @@ class TestUserHome : public QObject
     }
     bool waitFor(int n, const QString &path = "/api.php/user/home")
     {
-        QElapsedTimer t;
-        t.start();
-        while (f.server->requestCount(path) < n && t.elapsed() < 5000)
-            QTest::qWait(5);
+        waitUntil([&] { return f.server->requestCount(path) >= n; });
         waitForAnswers(path);
         QTest::qWait(40);
         return f.server->requestCount(path) >= n;

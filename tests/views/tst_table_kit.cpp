@@ -383,7 +383,7 @@ private slots:
         auto walk = [&](const std::function<void(int)> &whileAsked) -> QList<int> {
             const int from = int(owner.asked.size());
             PullingTable(&table).reloadInPlace();
-            if (!QTest::qWaitFor([&] { return owner.asked.size() > from; }, 10000))
+            if (!waitUntil([&] { return owner.asked.size() > from; }))
                 return {};
             bool staleOnce = whileAsked != nullptr;
             for (;;) {
@@ -410,7 +410,7 @@ private slots:
                 } else {
                     owner.answer();
                 }
-                if (!QTest::qWaitFor([&] { return owner.asked.size() > asked || !table.isPictureHeld(); }, 10000))
+                if (!waitUntil([&] { return owner.asked.size() > asked || !table.isPictureHeld(); }))
                     return {};
                 if (owner.asked.size() == asked) {
                     QCoreApplication::processEvents();
@@ -426,7 +426,7 @@ private slots:
         HttpClient::setDeadlineMs(0);
         const QList<int> second = walk([&](int page) {
             if (page == 2)
-                QVERIFY(QTest::qWaitFor([&] { return sinceFirst.elapsed() > 50 + 5000 + 1000; }, 20000));
+                QVERIFY(waitUntil([&] { return sinceFirst.elapsed() > 50 + 5000 + 1000; }));
         });
         // The walk, then the one the change meanwhile asked for once it had ended.
         QCOMPARE(second, (QList<int>{1, 2, 3, 4, 5, 1, 2, 3, 4, 5}));

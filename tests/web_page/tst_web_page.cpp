@@ -98,7 +98,7 @@ private slots:
         BXWebViewController screen;
         screen.view()->resize(375, 667);
         screen.loadURL(QUrl(server.url("/page")));
-        QTRY_VERIFY_WITH_TIMEOUT(!server.requests("/page").isEmpty(), 20000);
+        QTRY_VERIFY(!server.requests("/page").isEmpty());
         const TestRequest r = server.requests("/page").first();
         QCOMPARE(r.header("quiv-app"), QByteArray("api_version=v1.4.0,token=tok-2"));
         QVERIFY(r.hasHeader("X-Device-Info"));

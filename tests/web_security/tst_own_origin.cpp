@@ -107,9 +107,9 @@ class OwnOriginTest : public QObject
         auto *screen = f.push(new BXWebViewController());
         screen->loadWebViewWithUrlStr(to + "/page");
         if (to.startsWith("https"))
-            QTRY_VERIFY_WITH_TIMEOUT(screen->webView() && !screen->webView()->isLoading(), 30000);
+            QTRY_VERIFY(screen->webView() && !screen->webView()->isLoading());
         else
-            QTRY_VERIFY_WITH_TIMEOUT(!at(to, "/page").isEmpty(), 30000);
+            QTRY_VERIFY(!at(to, "/page").isEmpty());
         if (owned)
             QCOMPARE(at(to, "/page").first().header("quiv-app"), QByteArray("api_version=v1.4.0,token=tok-9"));
     }
@@ -126,13 +126,13 @@ class OwnOriginTest : public QObject
         auto *page = new COActivityCenterController();
         page->setM_action(BXAction::fromJson(QJsonObject{{"rel", "redirect.url"}, {"href", pageOrigin + "/activity"}}));
         f.push(page);
-        QTRY_COMPARE_WITH_TIMEOUT(page->webView()->evaluateJavaScriptAndWait("document.title").toString(), QString("ready"), 30000);
+        QTRY_COMPARE(page->webView()->evaluateJavaScriptAndWait("document.title").toString(), QString("ready"));
         page->webView()->evaluateJavaScript(QString("open('%1')").arg(to + detail));
         if (owned) {
-            QTRY_VERIFY_WITH_TIMEOUT(tokenWentTo(to, detail), 30000);
+            QTRY_VERIFY(tokenWentTo(to, detail));
             QVERIFY(qobject_cast<BXMagazineCoverViewController *>(f.nav->topViewController()));
         } else {
-            QTRY_VERIFY_WITH_TIMEOUT(logged("bridge message dropped"), 30000);
+            QTRY_VERIFY(logged("bridge message dropped"));
             QCOMPARE(f.nav->topViewController(), page);
         }
     }
@@ -152,11 +152,11 @@ class OwnOriginTest : public QObject
         AppDelegate::setStageObserver([&stages](const QString &s) { stages << s; });
         BXApiHelper::setVersionHost(own());
         AppDelegate::shared()->didFinishLaunchingWithOptions({});
-        QTRY_VERIFY_WITH_TIMEOUT(stages.contains("root"), 20000);
+        QTRY_VERIFY(stages.contains("root"));
         if (owned)
-            QTRY_VERIFY_WITH_TIMEOUT(tokenWentTo(to, "/api.php/main/config"), 20000);
+            QTRY_VERIFY(tokenWentTo(to, "/api.php/main/config"));
         else
-            QTRY_VERIFY_WITH_TIMEOUT(logged("request refused"), 20000);
+            QTRY_VERIFY(logged("request refused"));
         AppDelegate::setStageObserver({});
         BXApiHelper::setVersionHost(QString());
     }
@@ -181,7 +181,7 @@ class OwnOriginTest : public QObject
                     [&](const QString &text) { failure = text; });
             },
             {}, [&](const QString &text) { failure = "the answer itself failed: " + text; });
-        QTRY_VERIFY_WITH_TIMEOUT(answered || !failure.isEmpty(), 20000);
+        QTRY_VERIFY(answered || !failure.isEmpty());
         if (owned) {
             QVERIFY(tokenWentTo(to, "/api.php/magazine/subscribe"));
         } else {

@@ -68,15 +68,15 @@ private Q_SLOTS:
         other.setReply("/landing", TestReply::raw("<p>landing</p>", "text/html; charset=utf-8"));
         auto *screen = f.push(new BXWebViewController());
         screen->loadWebViewWithUrlStr(f.own("/start"));
-        QTRY_VERIFY_WITH_TIMEOUT(f.server->requestCount("/start") == 1 && !screen->webView()->isLoading(), 30000);
+        QTRY_VERIFY(f.server->requestCount("/start") == 1 && !screen->webView()->isLoading());
         QVERIFY(carriesAny(f.server->requests("/start").first()));
         screen->webView()->evaluateJavaScript("document.getElementById('go').click()");
-        QTRY_VERIFY_WITH_TIMEOUT(other.requestCount("/landing") == 1, 30000);
+        QTRY_VERIFY(other.requestCount("/landing") == 1);
         for (const TestRequest &r : other.requests())
             QVERIFY2(!carriesAny(r), qPrintable("another port got headers on " + r.path));
         // The same page loaded by the application itself is no own page either.
         screen->loadWebViewWithUrlStr(other.url("/landing"));
-        QTRY_VERIFY_WITH_TIMEOUT(other.requestCount("/landing") == 2, 30000);
+        QTRY_VERIFY(other.requestCount("/landing") == 2);
         QVERIFY(!carriesAny(other.requests("/landing").last()));
     }
 };

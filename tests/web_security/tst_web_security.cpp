@@ -107,15 +107,15 @@ private Q_SLOTS:
                   "<script>fetch('/r/fetch',{mode:'no-cors'});fetch('/r/fetch?cors=1').catch(function(){});</script>");
         auto *screen = f.push(new BXWebViewController());
         screen->loadWebViewWithUrlStr(f.own("/start"));
-        QTRY_VERIFY_WITH_TIMEOUT(seen(far.get(), {"/img", "/frame", "/fetch", "/script.js"}), 30000);
-        QTRY_VERIFY_WITH_TIMEOUT(far->requestCount("/img") == 2 && seen(f.server.get(), {"/own.png", "/own-frame"}), 20000);
+        QTRY_VERIFY(seen(far.get(), {"/img", "/frame", "/fetch", "/script.js"}));
+        QTRY_VERIFY(far->requestCount("/img") == 2 && seen(f.server.get(), {"/own.png", "/own-frame"}));
         foreignGotNoHeaders();
         ownCarriesToken("/start");
 
         // A link of the own page to the own host is the own page's request.
-        QTRY_VERIFY_WITH_TIMEOUT(!screen->webView()->isLoading(), 20000);
+        QTRY_VERIFY(!screen->webView()->isLoading());
         screen->webView()->evaluateJavaScript("document.getElementById('next').click()");
-        QTRY_VERIFY_WITH_TIMEOUT(seen(f.server.get(), {"/next"}), 20000);
+        QTRY_VERIFY(seen(f.server.get(), {"/next"}));
         ownCarriesToken("/next");
     }
 
@@ -155,12 +155,12 @@ private Q_SLOTS:
         auto *screen = f.push(new BXWebViewController());
         screen->loadWebViewWithUrlStr(f.own("/home"));
         if (!framed) {
-            QTRY_VERIFY_WITH_TIMEOUT(seen(f.server.get(), {"/home"}) && !screen->webView()->isLoading(), 30000);
+            QTRY_VERIFY(seen(f.server.get(), {"/home"}) && !screen->webView()->isLoading());
             screen->webView()->evaluateJavaScript("document.getElementById('go').click()");
         }
-        QTRY_VERIFY_WITH_TIMEOUT(seen(f.server.get(), targets.mid(0, 3)), 30000);
+        QTRY_VERIFY(seen(f.server.get(), targets.mid(0, 3)));
         screen->webView()->evaluateJavaScript(framed ? "frames[0].postMessage('go','*')" : "finale()");
-        QTRY_VERIFY_WITH_TIMEOUT(seen(f.server.get(), targets), 30000);
+        QTRY_VERIFY(seen(f.server.get(), targets));
         ownGotNoHeadersOn(targets);
         foreignGotNoHeaders();
         ownCarriesToken("/home");
@@ -177,10 +177,10 @@ private Q_SLOTS:
         servePage(f.server.get(), "/back", "<p>back</p>");
         auto *screen = f.push(new BXWebViewController());
         screen->loadWebViewWithUrlStr(f.own("/go"));
-        QTRY_VERIFY_WITH_TIMEOUT(seen(far.get(), {"/landing"}), 30000);
+        QTRY_VERIFY(seen(far.get(), {"/landing"}));
         ownCarriesToken("/go");
         screen->loadWebViewWithUrlStr(f.own("/go-round"));
-        QTRY_VERIFY_WITH_TIMEOUT(seen(f.server.get(), {"/back"}), 30000);
+        QTRY_VERIFY(seen(f.server.get(), {"/back"}));
         ownCarriesToken("/go-round");
         ownGotNoHeadersOn({"/back"});
         foreignGotNoHeaders();
@@ -199,18 +199,18 @@ private Q_SLOTS:
         auto *page = new COActivityCenterController();
         page->setM_action(BXAction::fromJson(QJsonObject{{"rel", "redirect.url"}, {"href", f.own("/activity")}}));
         f.push(page);
-        QTRY_COMPARE_WITH_TIMEOUT(page->webView()->evaluateJavaScriptAndWait("document.title").toString(), QString("ready"), 30000);
+        QTRY_COMPARE(page->webView()->evaluateJavaScriptAndWait("document.title").toString(), QString("ready"));
 
         page->webView()->evaluateJavaScript(QString("open('%1')").arg(far->url("/api.php/magazine/detail")));
-        QTRY_VERIFY_WITH_TIMEOUT(f.log.contains("bridge message dropped: action magazine.detail names a host that is not the service's"), 20000);
+        QTRY_VERIFY(f.log.contains("bridge message dropped: action magazine.detail names a host that is not the service's"));
         QCOMPARE(f.nav->topViewController(), page);
         QCOMPARE(far->requestCount(), 0);
 
         UserDefaults::standard().setObject(QString::asprintf("%f", QDateTime::currentMSecsSinceEpoch() / 1000.0 - 10), "timemsec");
         page->webView()->evaluateJavaScript(QString("open('%1')").arg(f.own("/api.php/magazine/detail")));
-        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<BXMagazineCoverViewController *>(f.nav->topViewController()), 20000);
+        QTRY_VERIFY(qobject_cast<BXMagazineCoverViewController *>(f.nav->topViewController()));
         auto *magazine = qobject_cast<BXMagazineCoverViewController *>(f.nav->topViewController());
-        QTRY_VERIFY_WITH_TIMEOUT(magazine->bxMagazineCoverListModel() != nullptr, 20000);
+        QTRY_VERIFY(magazine->bxMagazineCoverListModel() != nullptr);
         f.settle();
         QCOMPARE(f.server->requestCount("/api.php/magazine/detail"), 1);
         QCOMPARE(f.server->requests("/api.php/magazine/detail").first().header("Token"), QByteArray("tok-9"));
