@@ -291,9 +291,9 @@ protected:
         BXMyHuiYeViewController *mine = myMagazines();
         UIPullingTableView *table = mine->tableView();
         for (int page = 0; page < 20 && !table->reachedTheEnd(); ++page) {
-            [&] { QTRY_VERIFY_WITH_TIMEOUT(!table->isRefreshing() && !table->isLoadingMore(), 10000); }();
+            [&] { QTRY_VERIFY(!table->isRefreshing() && !table->isLoadingMore()); }();
             table->launchLoadingMore();
-            [&] { QTRY_VERIFY_WITH_TIMEOUT(!table->isLoadingMore(), 10000); }();
+            [&] { QTRY_VERIFY(!table->isLoadingMore()); }();
             settle();
         }
         [&] { QVERIFY2(table->reachedTheEnd(), "我的荟页 not read to its end"); }();

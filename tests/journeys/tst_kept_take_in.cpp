@@ -96,7 +96,7 @@ class TestKeptTakeIn : public QObject, public ShellJourney
     static bool nextSlice()
     {
         bool let = false;
-        QTest::qWaitFor([&let] { return (let = let || BXUnknownWrites::takeInNextForTests()) || !BXUnknownWrites::restoring(); }, 60000);
+        waitUntil([&let] { return (let = let || BXUnknownWrites::takeInNextForTests()) || !BXUnknownWrites::restoring(); });
         return let;
     }
 
@@ -129,8 +129,8 @@ private slots:
         // shown for the first time) is done here, no part of what is measured below.
         BXWenZhangInfoViewController *warm = pushArticle(0, kArticle);
         tap(find<UIButton>(warm, "Nav_like_btn_"));
-        QTRY_COMPARE_WITH_TIMEOUT(requests("article.like"), 1, 60000);
-        QTRY_VERIFY_WITH_TIMEOUT(find<UIButton>(warm, "Nav_like_btn_")->isEnabled(), 60000);
+        QTRY_COMPARE(requests("article.like"), 1);
+        QTRY_VERIFY(find<UIButton>(warm, "Nav_like_btn_")->isEnabled());
         m_world->exec("DELETE FROM likes WHERE user = ? AND article = ?", {DevWorld::kMe, kArticle});
         quitApp();
         keepEarlierRows(kRows);
@@ -141,7 +141,7 @@ private slots:
         QVERIFY(BXCDataHelper::sharedInstance()->account()->active());
         // Read, and waiting for the first slice: let go.
         bool first = false;
-        QTRY_VERIFY_WITH_TIMEOUT(first = first || BXUnknownWrites::takeInNextForTests(), 60000);
+        QTRY_VERIFY(first = first || BXUnknownWrites::takeInNextForTests());
         TurnWatch turns;
         QVERIFY(nextSlice());
         QVERIFY(BXUnknownWrites::restoring());
@@ -168,23 +168,23 @@ private slots:
         QVERIFY2(handedOver.get(), "the second start's hand-over was not taken");
         QVERIFY(BXUnknownWrites::restoring());
         BXWenZhangInfoViewController *article = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((article = articleShown()) && article->bxArticleDetailModel(), 60000);
+        QTRY_VERIFY((article = articleShown()) && article->bxArticleDetailModel());
         QVERIFY(!article->bxArticleDetailModel()->article()->is_like().boolValue());
 
         // A like tapped before the rest are in goes without them.
         auto *heart = find<UIButton>(article, "Nav_like_btn_");
-        QTRY_VERIFY_WITH_TIMEOUT(heart->isEnabled(), 60000);
+        QTRY_VERIFY(heart->isEnabled());
         tap(heart);
-        QTRY_COMPARE_WITH_TIMEOUT(requests("article.like"), 1, 60000);
-        QTRY_COMPARE_WITH_TIMEOUT(m_world->count("SELECT count(*) FROM likes WHERE user = ? AND article = ?", {DevWorld::kMe, kArticle}), 1, 60000);
-        QTRY_VERIFY_WITH_TIMEOUT(heart->isEnabled(), 60000);
+        QTRY_COMPARE(requests("article.like"), 1);
+        QTRY_COMPARE(m_world->count("SELECT count(*) FROM likes WHERE user = ? AND article = ?", {DevWorld::kMe, kArticle}), 1);
+        QTRY_VERIFY(heart->isEnabled());
         QVERIFY(article->bxArticleDetailModel()->article()->is_like().boolValue());
         QVERIFY(BXUnknownWrites::restoring());
 
         // The rest, slice by slice.
         while (nextSlice())
             ;
-        QTRY_VERIFY_WITH_TIMEOUT(!BXUnknownWrites::restoring(), 60000);
+        QTRY_VERIFY(!BXUnknownWrites::restoring());
         // The screens told of the last slice's rows.
         for (int n = 0; n < 5; ++n)
             QCoreApplication::processEvents();

@@ -116,7 +116,7 @@ private Q_SLOTS:
         m_server->failFirst(pathOf(write), 1, TestReply::closeUnanswered());
         tap(find<UIButton>(form, "doneBtn_"));
         sentTimes(write, 1);
-        QTRY_COMPARE_WITH_TIMEOUT(BXOutcomeNote::said(form->view()), BXUnknownWrites::outcomeText(write), 10000);
+        QTRY_COMPARE(BXOutcomeNote::said(form->view()), BXUnknownWrites::outcomeText(write));
         back(4);
 
         // Each other writer: nothing of it shown, held or offered; its own feedback goes.
@@ -134,7 +134,7 @@ private Q_SLOTS:
             find<QLineEdit>(other, "mobileTextField_")->insert(QStringLiteral("other@example.com"));
             tap(find<UIButton>(other, "doneBtn_"));
             sentTimes(write, ++sent);
-            QTRY_COMPARE_WITH_TIMEOUT(top(4), static_cast<UIViewController *>(nav(4)->viewControllers().value(0)), 10000);
+            QTRY_COMPARE(top(4), static_cast<UIViewController *>(nav(4)->viewControllers().value(0)));
         };
         signOut();
         asAnotherWriter(QStringLiteral("游客自己的意见"));
@@ -202,23 +202,23 @@ private Q_SLOTS:
         BXWenZhangInfoViewController *screen = pushArticle(0, article);
         QVERIFY(screen);
         auto *heart = find<UIButton>(screen, "Nav_like_btn_");
-        QTRY_VERIFY_WITH_TIMEOUT(heart->isEnabled(), 10000);
+        QTRY_VERIFY(heart->isEnabled());
         tap(heart);
         if (own) {
             // The account's own unknown writes fill the store: the user chooses.
-            QTRY_VERIFY_WITH_TIMEOUT(UIAlertView::topAlert(), 10000);
+            QTRY_VERIFY(UIAlertView::topAlert());
             QCOMPARE(UIAlertView::topAlert()->message(), BXfullStoreText());
             clickAlert(0);
             settle();
-            QVERIFY(waitForAnswers(QString(), 20000));
+            QVERIFY(waitForAnswers(QString()));
             QCOMPARE(requests("article.like"), 0);
             QVERIFY(!liked());
-            QTRY_VERIFY_WITH_TIMEOUT(heart->isEnabled(), 10000);
+            QTRY_VERIFY(heart->isEnabled());
             tap(heart);
-            QTRY_VERIFY_WITH_TIMEOUT(UIAlertView::topAlert(), 10000);
+            QTRY_VERIFY(UIAlertView::topAlert());
             clickAlert(1);
         }
-        QTRY_VERIFY_WITH_TIMEOUT(liked(), 10000);
+        QTRY_VERIFY(liked());
         sentTimes("article.like", 1);
         QVERIFY(UIAlertView::visibleAlerts().isEmpty());
         back(0);

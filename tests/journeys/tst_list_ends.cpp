@@ -137,7 +137,7 @@ private Q_SLOTS:
         launch(true);
         // Scrolled: with every page read, so its footer says "没有更多了".
         BXMyHuiYeViewController *mine = scrolled ? myMagazinesToTheEnd() : myMagazines();
-        QTRY_VERIFY_WITH_TIMEOUT(rowCount(mine->tableView()) > 0 && !mine->tableView()->isRefreshing(), 10000);
+        QTRY_VERIFY(rowCount(mine->tableView()) > 0 && !mine->tableView()->isRefreshing());
         settle();
         if (scrolled) {
             QVERIFY(mine->tableView()->maximumOffset().y() > 0);

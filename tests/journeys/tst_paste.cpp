@@ -319,10 +319,10 @@ private Q_SLOTS:
         SaidMessages said;
         const QString path = ReloadPlace::pathOf(QStringLiteral("main.feedback"));
         tap(find<UIButton>(form, "doneBtn_"));
-        QTRY_COMPARE_WITH_TIMEOUT(m_server->requestCount(path), 1, 20000);
-        QVERIFY(waitForAnswers(QString(), 20000));
+        QTRY_COMPARE(m_server->requestCount(path), 1);
+        QVERIFY(waitForAnswers(QString()));
         // Answered: the form goes back by itself.
-        QTRY_VERIFY_WITH_TIMEOUT(top(4) != form, 20000);
+        QTRY_VERIFY(top(4) != form);
         QCOMPARE(m_server->requestCount(path), 1);
         const TestRequest sent = m_server->requests(path).value(0);
         QCOMPARE(sent.formValue(QStringLiteral("content")), content);

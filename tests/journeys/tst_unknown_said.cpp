@@ -284,7 +284,7 @@ private slots:
             // What the comments held before the comment goes is known.
             ShellJourney::openComments(0, kArticle);
             back(0);
-            QVERIFY(waitForAnswers(QString(), 10000));
+            QVERIFY(waitForAnswers(QString()));
         }
         auto *box = find<UITextView>(screen, "textViewComment_");
         auto *commentBar = find<QWidget>(screen, "commentBarView_");
@@ -302,7 +302,7 @@ private slots:
         QVERIFY(barWithout.contains(without));
         box->insertPlainText(QStringLiteral("等一个回音"));
         tap(find<UIButton>(screen, "btnSubmitCommemt_"));
-        QTRY_VERIFY_WITH_TIMEOUT(requests("article.comment_add") == 1 && sent("article.comment_add"), 10000);
+        QTRY_VERIFY(requests("article.comment_add") == 1 && sent("article.comment_add"));
         QTRY_COMPARE(barNote(screen), QStringLiteral("评论结果未知，请在评论列表查看"));
         QTRY_VERIFY(commentBar->isVisible());
         settle();

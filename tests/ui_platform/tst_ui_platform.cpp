@@ -536,7 +536,7 @@ private Q_SLOTS:
                 step = t;
         QVERIFY(step);
         QVERIFY(QMetaObject::invokeMethod(step, "timeout"));
-        QTRY_VERIFY_WITH_TIMEOUT(!paints.seen.isEmpty(), 60000);
+        QTRY_VERIFY(!paints.seen.isEmpty());
         qApp->removeEventFilter(&paints);
         const QRectF box = hud->boxFrame().translated(hud->pos());
         for (const auto &[object, rect] : paints.seen) {
