@@ -334,8 +334,8 @@ protected:
         QVERIFY(b);
         QTest::mouseClick(b, Qt::LeftButton);
     }
-    // "删除" in the menu of the row that shows record `id`, then "确定".
-    template<class Cell> static void deleteByMenu(UITableView *table, qint64 id)
+    // "删除" in the menu of the row that shows record `id`, once its confirmation is up.
+    template<class Cell> static void askToDeleteByMenu(UITableView *table, qint64 id)
     {
         auto *row = rowOf<Cell>(table, id);
         QVERIFY(row);
@@ -343,6 +343,13 @@ protected:
         settle();
         tap(row->template findChild<UIButton *>("Menu_delete_btn_"));
         QTRY_VERIFY(UIAlertView::topAlert());
+    }
+    // "删除" in the menu of the row that shows record `id`, then "确定".
+    template<class Cell> static void deleteByMenu(UITableView *table, qint64 id)
+    {
+        askToDeleteByMenu<Cell>(table, id);
+        if (QTest::currentTestFailed())
+            return;
         clickAlert(1);
         settle();
     }
