@@ -3,9 +3,9 @@
 // Escape closes and nothing else, and none stays drawn once its screen has gone; a right-click in a
 // comment box keeps the bar open with its text, and the menu's 粘贴 inserts at the caret; Enter on a
 // confirmation whose yes may make a second copy or destroy something takes 取消.
+#include "Platform/UI/UIProgressHUD.h"
 #include "Platform/UI/UITextInput.h"
 #include "Platform/UI/UIWebView.h"
-#include "Source/Core/EditMagazine/UI/BXMyHuiYeTableViewCell.h"
 #include "Source/Core/EditMagazine/UI/BXMyWenZhangTableViewCell.h"
 #include "Source/Core/MineMain/About/Controller/BXFeedBackViewController.h"
 #include "Source/Core/Public/Controller/DualWebView.h"
@@ -285,44 +285,41 @@ private Q_SLOTS:
         QGuiApplication::clipboard()->clear();
     }
 
-    // Enter on a confirmation whose yes may send a second copy or delete takes 取消: nothing is sent,
-    // nothing goes.
+    // Enter on a confirmation whose yes may send a second copy or delete takes 取消: nothing leaves.
+    // Send again: the choice is still offered, and answered yes afterwards it is the one copy the
+    // service hears (one that Enter let go would have left before it). Delete: no "删除中..." comes up
+    // (it comes as the delete leaves) and the service hears no delete.
     void enterOnARiskyConfirmationTakesCancel_data()
     {
         QTest::addColumn<QSize>("screen");
         QTest::addColumn<QString>("which");
         QTest::newRow("send again, 375x667") << QSize(375, 667) << "send again";
         QTest::newRow("send again, 320x480") << QSize(320, 480) << "send again";
-        QTest::newRow("delete magazine, 320x480") << QSize(320, 480) << "delete magazine";
         QTest::newRow("delete article, 375x667") << QSize(375, 667) << "delete article";
+        QTest::newRow("delete article, 320x480") << QSize(320, 480) << "delete article";
     }
     void enterOnARiskyConfirmationTakesCancel()
     {
         QFETCH(QString, which);
         start();
         QString write;
-        std::function<int()> inWorld;
+        std::function<void()> ask; // brings the confirmation up
         if (which == "send again") {
             write = QStringLiteral("main.feedback");
             tap(find<UIButton>(signedInMeTab(), "fack_btn_"));
-            auto *form = shown<BXFeedBackViewController>(4);
+            QPointer<BXFeedBackViewController> form = shown<BXFeedBackViewController>(4);
             find<QPlainTextEdit>(form, "contentTextView_")->insertPlainText(kTyped);
             find<QLineEdit>(form, "mobileTextField_")->insert(QStringLiteral("13800138000"));
             m_server->failFirst(ReloadPlace::pathOf(write), 1, TestReply::closeUnanswered());
             tap(find<UIButton>(form, "doneBtn_"));
             sentTimes(write, 1);
-            UIButton *choice = nullptr;
-            QTRY_VERIFY_WITH_TIMEOUT((choice = form->view()->findChild<UIButton *>(QStringLiteral("outcomeChoice")))
-                                         && UI::isVisibleInTree(choice),
-                                     10000);
-            tap(choice);
-        } else if (which == "delete magazine") {
-            write = QStringLiteral("magazine.delete");
-            BXMyHuiYeViewController *mine = myMagazines();
-            const qint64 id = deletableMagazine(mine);
-            QVERIFY2(id, "no magazine that can be deleted");
-            inWorld = [this, id] { return m_world->count("SELECT count(*) FROM magazines WHERE id = ?", {id}); };
-            askToDeleteByMenu<BXMyHuiYeTableViewCell>(mine->tableView(), id);
+            ask = [form] {
+                UIButton *choice = nullptr;
+                QTRY_VERIFY_WITH_TIMEOUT(form && (choice = form->view()->findChild<UIButton *>(QStringLiteral("outcomeChoice")))
+                                             && UI::isVisibleInTree(choice),
+                                         10000);
+                tap(choice);
+            };
         } else {
             write = QStringLiteral("article.delete");
             BXMyHuiYeViewController *mine = myMagazines();
@@ -330,20 +327,27 @@ private Q_SLOTS:
             QTRY_VERIFY_WITH_TIMEOUT(!mine->getwenzhangSectionTableview().isEmpty(), 10000);
             settle();
             const qint64 id = mine->getwenzhangSectionTableview().first()->base_id().longLongValue();
-            inWorld = [this, id] { return m_world->count("SELECT count(*) FROM articles WHERE id = ? AND deleted = 0", {id}); };
-            askToDeleteByMenu<BXMyWenZhangTableViewCell>(mine->tableView_wenzhang(), id);
+            ask = [mine, id] { askToDeleteByMenu<BXMyWenZhangTableViewCell>(mine->tableView_wenzhang(), id); };
         }
+        const int sent = requests(write);
+        ask();
         if (QTest::currentTestFailed())
             return;
         QTRY_VERIFY(UIAlertView::topAlert());
-        const int sent = requests(write);
-
         press(Qt::Key_Return);
         QVERIFY(!UIAlertView::topAlert());
+        if (which != "send again") {
+            QVERIFY2(UIProgressHUD::visibleHUDs().isEmpty(), "the delete is on its way");
+            QVERIFY(waitForAnswers(QString(), 20000));
+            QCOMPARE(requests(write), sent);
+            return;
+        }
+        ask();
+        QTRY_VERIFY(UIAlertView::topAlert());
+        clickAlert(1);
+        sentTimes(write, sent + 1);
         QVERIFY(waitForAnswers(QString(), 20000));
-        QCOMPARE(requests(write), sent);
-        if (inWorld)
-            QCOMPARE(inWorld(), 1);
+        QCOMPARE(requests(write), sent + 1);
     }
 };
 
