@@ -143,6 +143,17 @@ protected:
     // push message or a link opens does not wait for it (a fresh home's intro stays up otherwise).
     static void introSeenBefore() { UserDefaults::standard().setInteger(AppDelegate::kIntroVersion, "helpVersion"); }
 
+    // A returning user on a fresh world, signed in: the intro and the first-time guides were seen in
+    // an earlier run (each would cover the window and take the keys).
+    void launchSeen()
+    {
+        introSeenBefore();
+        for (const char *guide : {"home_yindao_image", "pindao_yindao_image", "wenzhang_yindao_image",
+                                  "HuiYeInfo_yindao_image", "myHuiYe_yindao_image", "myWenzhang_yindao_image"})
+            UserDefaults::standard().setBool(true, QString::fromLatin1(guide));
+        launch(true);
+    }
+
     // Signs in on the me tab with the development account, as a new user does.
     void signIn()
     {

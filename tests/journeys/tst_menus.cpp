@@ -56,15 +56,10 @@ class TestMenus : public QObject, public LostWriteScreens
 
     static UIWindow *window() { return AppDelegate::shared()->window(); }
 
-    // A fresh world, signed in, with the first-time guides and the intro seen in an earlier run (they
-    // would take the keys), the window active so that a box takes the caret.
+    // A returning user on a fresh world, signed in, the window active so that a box takes the caret.
     void start()
     {
-        introSeenBefore();
-        for (const char *guide : {"home_yindao_image", "pindao_yindao_image", "wenzhang_yindao_image",
-                                  "HuiYeInfo_yindao_image", "myHuiYe_yindao_image", "myWenzhang_yindao_image"})
-            UserDefaults::standard().setBool(true, QString::fromLatin1(guide));
-        launch(true);
+        launchSeen();
         window()->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window()));
     }
