@@ -66,6 +66,8 @@ int UIAlertView::defaultButtonIndex() const
     if (m_buttons.size() == 1)
         return 0;
     const int esc = escapeButtonIndex();
+    if (m_safeDefault && esc >= 0)
+        return esc;
     for (int i = 0; i < m_buttons.size(); ++i)
         if (i != esc)
             return i;

@@ -43,8 +43,12 @@ public:
     int escapeButtonIndex() const;
     void setEscapeButtonIndex(int index) { m_escape = index; }
     // What Enter presses (alerts only): an only button, else the first that is not
-    // Escape's; -1: none.
+    // Escape's (Escape's when the panel is marked safeDefault); -1: none.
     virtual int defaultButtonIndex() const { return -1; }
+    // A confirmation whose yes may duplicate or destroy something: Enter takes the safe answer,
+    // Escape's, so a habit of pressing Enter never says yes.
+    void setSafeDefault(bool safe) { m_safeDefault = safe; }
+    bool safeDefault() const { return m_safeDefault; }
     bool isVisible() const { return m_card != nullptr; }
     // The card on screen (nullptr while not shown).
     QWidget *panelView() const;
@@ -83,6 +87,7 @@ protected:
     QPointer<QWidget> m_card;
     bool m_closing = false;
     bool m_application = false;
+    bool m_safeDefault = false;
 
 private:
     void belongTo(UIViewController *screen);

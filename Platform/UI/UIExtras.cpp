@@ -166,6 +166,11 @@ void UIKeyboard::holdBlink()
 
 bool UIKeyboard::cursorBlinks() const { return m_input && QGuiApplication::styleHints()->cursorFlashTime() > 0; }
 
+bool UIKeyboard::endsEditing(const QEvent *e)
+{
+    return e->type() == QEvent::MouseButtonPress && static_cast<const QMouseEvent *>(e)->button() == Qt::LeftButton;
+}
+
 void UIKeyboard::endEditing(QWidget *view)
 {
     QWidget *f = QApplication::focusWidget();

@@ -56,6 +56,9 @@ public:
     static double animationDuration() { return 0.25; }
     // Ends editing under a view: the focused input inside it gives up the keyboard.
     static void endEditing(QWidget *view);
+    // Whether `e` is a touch that ends editing where it lands: a press of the left button. A
+    // right-click opens a menu and changes nothing under it.
+    static bool endsEditing(const QEvent *e);
 
     // The input's text cursor blinks while the user is at it and stays lit once nothing has been
     // typed, clicked or focused in it for this long (seconds of app time), as the desktop's

@@ -4,6 +4,7 @@
 
 #include "Platform/UI/UIGesture.h"
 #include "Platform/UI/UITableView.h"
+#include "Platform/UI/UITextInput.h"
 #include "Platform/UI/UIViewController.h"
 
 #include <QAbstractSpinBox>
@@ -188,6 +189,10 @@ protected:
             m_seen = nullptr;
         if (e->type() != QEvent::KeyPress || !o->isWidgetType())
             return false;
+        // A menu, popup or input method's composition answers its own keys: Escape closes it, and
+        // only it.
+        if (UIKeyCommands::layerAboveOpen())
+            return false;
         auto *k = static_cast<QKeyEvent *>(e);
         QWidget *window = static_cast<QWidget *>(o)->window();
         const Qt::KeyboardModifiers mods = k->modifiers() & ~Qt::KeypadModifier;
@@ -257,8 +262,6 @@ private:
     static bool escapeWithNothingOpen(QWidget *w)
     {
         QWidget *focus = QApplication::focusWidget();
-        if (auto *combo = qobject_cast<QComboBox *>(focus); combo && combo->view() && combo->view()->isVisible())
-            return false;
         UIWindow *window = UIApplication::windowOf(w);
         if (window && window->goBack())
             return true;
@@ -277,6 +280,36 @@ private:
 } // namespace
 
 namespace UIKeyCommands {
+
+bool layerAboveOpen()
+{
+    if (QApplication::activePopupWidget())
+        return true;
+    QWidget *focus = QApplication::focusWidget();
+    if (auto *field = qobject_cast<UITextField *>(focus))
+        return field->hasMarkedText();
+    if (auto *view = qobject_cast<UITextView *>(focus))
+        return view->hasMarkedText();
+    return false;
+}
+
+void closePopupsOf(QWidget *view)
+{
+    if (!view)
+        return;
+    // The topmost popup first (a submenu before its menu); one that the view did not open ends the walk.
+    for (int guard = 0; guard < 16; ++guard) {
+        QWidget *popup = QApplication::activePopupWidget();
+        QWidget *p = popup ? popup->parentWidget() : nullptr;
+        while (p && p != view)
+            p = p->parentWidget();
+        if (!p)
+            return;
+        popup->close();
+        if (QApplication::activePopupWidget() == popup)
+            popup->hide();
+    }
+}
 
 void install()
 {

@@ -8,6 +8,9 @@ class UIPullingTableView;
 class UITapGestureRecognizer;
 
 // The desktop's keys for the phone's gestures, for every window of the application:
+// - A menu, popup or completion list (a text box's menu, a web page's, a combo box's list) and an
+//   input method's composition are layers of their own above everything else: while one is open it
+//   takes Escape, Enter and the moving keys for itself (Escape closes it and nothing else).
 // - Escape closes the topmost open alert, sheet, picker or input box the way its
 //   cancel button, close button or backdrop does; Enter presses an alert's default
 //   button. Alerts and sheets of UIButtonPanel take part by themselves; other
@@ -39,6 +42,13 @@ void keysTap(UITapGestureRecognizer *guideTap);
 // F5 and Ctrl+R run `refresh` while `view` shows and no list in view takes them (the topmost such
 // view of its window). The entry goes with the view.
 void setRefreshAction(QWidget *view, std::function<void()> refresh);
+
+// Whether a menu, popup or completion list is open, or the focused text box is composing with an
+// input method: Escape, Enter and the way back are theirs then.
+bool layerAboveOpen();
+// Closes the menus and popups opened from `view` or a widget inside it, so that none stays drawn
+// over what comes after the view has gone.
+void closePopupsOf(QWidget *view);
 
 // Installs the key handling on the application (done by every window and panel).
 void install();

@@ -3,6 +3,7 @@
 #include "Platform/Foundation/DebugLog.h"
 #include "Platform/UI/UIControls.h"
 #include "Platform/UI/UIImage.h"
+#include "Platform/UI/UIKeyCommands.h"
 
 #include "Platform/UI/UIAlertView.h"
 
@@ -272,6 +273,8 @@ void UIViewController::beginAppearanceTransition(bool appearing, bool animated)
             return;
         m_appearance = Appearance::Disappearing;
         m_animatedTransition = animated;
+        // A menu opened on the screen goes with it.
+        UIKeyCommands::closePopupsOf(m_view);
         viewWillDisappear(animated);
         emit disappearing();
     }
@@ -865,8 +868,8 @@ UIWindow::UIWindow(QWidget *parent)
 
 bool UIWindow::goBack()
 {
-    // An alert or sheet asks for its own answer first.
-    if (!UIAlertView::visibleAlerts().isEmpty())
+    // A menu, popup or composition closes first; an alert or sheet asks for its own answer first.
+    if (UIKeyCommands::layerAboveOpen() || !UIAlertView::visibleAlerts().isEmpty())
         return false;
     UIViewController *leaf = UIViewController::visibleLeaf(m_root);
     if (!leaf || !leaf->canGoBack())

@@ -1,6 +1,7 @@
 #include "Platform/UI/UIWebView.h"
 
 #include "Platform/Foundation/DebugLog.h"
+#include "Platform/UI/UIKeyCommands.h"
 #include "Platform/UI/UIViewController.h"
 #include "Platform/UI/UIWebEngine.h"
 
@@ -255,6 +256,8 @@ UIWebView::~UIWebView()
 {
     UIWindow *home = UIApplication::firstWindow();
     QWidget *w = m_engine ? m_engine->widget() : nullptr;
+    // The page's menu goes with the page, also when its engine is kept for the next one.
+    UIKeyCommands::closePopupsOf(w);
     // A kept engine still waiting on the window for this view's first page is ours to free.
     auto dropParked = [this, w] {
         if (w && w->parentWidget() != this)

@@ -143,6 +143,17 @@ protected:
     // push message or a link opens does not wait for it (a fresh home's intro stays up otherwise).
     static void introSeenBefore() { UserDefaults::standard().setInteger(AppDelegate::kIntroVersion, "helpVersion"); }
 
+    // A returning user on a fresh world, signed in: the intro and the first-time guides were seen in
+    // an earlier run (each would cover the window and take the keys).
+    void launchSeen()
+    {
+        introSeenBefore();
+        for (const char *guide : {"home_yindao_image", "pindao_yindao_image", "wenzhang_yindao_image",
+                                  "HuiYeInfo_yindao_image", "myHuiYe_yindao_image", "myWenzhang_yindao_image"})
+            UserDefaults::standard().setBool(true, QString::fromLatin1(guide));
+        launch(true);
+    }
+
     // Signs in on the me tab with the development account (or the world's user of that mobile
     // number), as a new user does.
     void signIn(const QString &number = QStringLiteral("13800138000"))
@@ -349,8 +360,8 @@ protected:
         QVERIFY(b);
         QTest::mouseClick(b, Qt::LeftButton);
     }
-    // "删除" in the menu of the row that shows record `id`, then "确定".
-    template<class Cell> static void deleteByMenu(UITableView *table, qint64 id)
+    // "删除" in the menu of the row that shows record `id`, once its confirmation is up.
+    template<class Cell> static void askToDeleteByMenu(UITableView *table, qint64 id)
     {
         auto *row = rowOf<Cell>(table, id);
         QVERIFY(row);
@@ -358,6 +369,13 @@ protected:
         settle();
         tap(row->template findChild<UIButton *>("Menu_delete_btn_"));
         QTRY_VERIFY(UIAlertView::topAlert());
+    }
+    // "删除" in the menu of the row that shows record `id`, then "确定".
+    template<class Cell> static void deleteByMenu(UITableView *table, qint64 id)
+    {
+        askToDeleteByMenu<Cell>(table, id);
+        if (QTest::currentTestFailed())
+            return;
         clickAlert(1);
         settle();
     }

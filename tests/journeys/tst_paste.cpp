@@ -11,7 +11,7 @@
 #include "Source/Core/MineMain/EditInfo/Controller/BXEditInformationViewController.h"
 #include "Source/Shared/QVInputBound.h"
 #include "Source/Views/PullingTableKit/PullingTableKit.h"
-#include "tests/extension/XDisplay.h"
+#include "tests/journeys/OwnDisplay.h"
 #include "tests/journeys/ReloadPlace.h"
 #include "tests/journeys/SaidMessages.h"
 #include "tests/journeys/ShellJourney.h"
@@ -22,9 +22,7 @@
 #include <QInputMethodEvent>
 #include <QMenu>
 #include <QMimeData>
-#include <QProcess>
 #include <QtTest>
-#include <cstdio>
 
 namespace {
 // A text box of a screen, the most a paste fills it to, and whether what is typed is held to that
@@ -336,38 +334,12 @@ private Q_SLOTS:
 // the process fails them. Without the X tools they run on the platform the suite names.
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QUIV_TEST_OWN_DISPLAY") && XDisplay::toolsPresent()) {
-        QCoreApplication app(argc, argv);
-        XDisplay x;
-        if (!x.start()) {
-            std::fprintf(stderr, "FAIL: the X server did not start\n");
-            return 1;
-        }
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QUIV_TEST_OWN_DISPLAY", "1");
-        env.insert("DISPLAY", x.name());
-        env.insert("QT_QPA_PLATFORM", "xcb");
-        env.remove("WAYLAND_DISPLAY");
-        for (const char *scale : {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_FONT_DPI"})
-            env.remove(scale);
-        QProcess tests;
-        tests.setProcessEnvironment(env);
-        tests.setProcessChannelMode(QProcess::ForwardedChannels);
-        tests.start(QCoreApplication::applicationFilePath(), app.arguments().mid(1));
-        if (!tests.waitForStarted(QuivTest::kWaitMs) || !tests.waitForFinished(-1)) {
-            std::fprintf(stderr, "FAIL: the tests did not run\n");
-            return 1;
-        }
-        if (tests.exitStatus() != QProcess::NormalExit) {
-            std::fprintf(stderr, "FAIL: the tests' process ended with a crash (signal %d)\n", tests.exitCode());
-            return 1;
-        }
-        return tests.exitCode();
-    }
-    QApplication app(argc, argv);
-    TestPaste tc;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&tc, argc, argv);
+    return runOnOwnDisplay(argc, argv, [](int argc, char **argv) {
+        QApplication app(argc, argv);
+        TestPaste tc;
+        QTEST_SET_MAIN_SOURCE_PATH
+        return QTest::qExec(&tc, argc, argv);
+    });
 }
 
 #include "tst_paste.moc"

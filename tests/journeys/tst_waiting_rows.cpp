@@ -106,17 +106,6 @@ class TestWaitingRows : public QObject, public ShellJourney
         settle();
     }
 
-    // A returning user on a fresh world, signed in: the intro and the first-time guides were seen in
-    // an earlier run (each would cover the window).
-    void launchSeen()
-    {
-        introSeenBefore();
-        for (const char *guide : {"home_yindao_image", "pindao_yindao_image", "wenzhang_yindao_image",
-                                  "HuiYeInfo_yindao_image", "myHuiYe_yindao_image", "myWenzhang_yindao_image"})
-            UserDefaults::standard().setBool(true, QString::fromLatin1(guide));
-        launch(true);
-    }
-
     BXMyHuiYeViewController *myArticles()
     {
         BXMyHuiYeViewController *mine = myMagazines();

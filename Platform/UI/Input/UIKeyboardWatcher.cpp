@@ -58,6 +58,12 @@ bool UIKeyboardWatcher::eventFilter(QObject *o, QEvent *e)
     // no text input any more: its delegate must not see it.
     if (!qobject_cast<QLineEdit *>(w) && !qobject_cast<QPlainTextEdit *>(w) && !qobject_cast<QTextEdit *>(w))
         return false;
+    // A menu opened over the input (its right-click menu) takes the keys for a while, not the
+    // editing: the input keeps its keyboard, and its bar stays with its text.
+    // (Where the window system hands the popup the window's focus, the input loses it to the popup.)
+    if ((e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut)
+        && (static_cast<QFocusEvent *>(e)->reason() == Qt::PopupFocusReason || QApplication::activePopupWidget()))
+        return false;
     if (e->type() == QEvent::FocusIn) {
         if (m_delegate.shouldBeginEditing && !m_delegate.shouldBeginEditing(w)) {
             // Refused: hand the focus back without editing.

@@ -144,6 +144,8 @@ void BXconfirmSendAgain(std::function<void()> confirmed)
     auto *alert = new UIAlertView(QStringLiteral("无法确认结果"),
                                   QStringLiteral("无法确认上次是否已经送达，再次发送可能会重复。"), nullptr,
                                   QStringLiteral("取消"), {BXHeldSend::sendAgainText()});
+    // A second copy may follow: Enter does not send it.
+    alert->setSafeDefault(true);
     showWithCompletionHandler(alert, [confirmed = std::move(confirmed)](int index) {
         if (index == 1 && confirmed)
             confirmed();

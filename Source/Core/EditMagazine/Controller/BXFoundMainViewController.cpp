@@ -582,6 +582,7 @@ void BXFoundMainViewController::backbtn(QObject *)
     auto *alert = new UIAlertView(QString(), QStringLiteral("确定返回后,编辑资料将不被保存！"), nullptr,
                                   QStringLiteral("取消"), {QStringLiteral("确定")});
     alert->setObjectName(QStringLiteral("backAlert"));
+    alert->setSafeDefault(true);
     BXAlertCancelKey::install(alert, 0);
     QPointer<BXFoundMainViewController> self(this);
     showWithCompletionHandler(alert, [self](int index) {

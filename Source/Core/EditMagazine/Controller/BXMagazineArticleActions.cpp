@@ -203,6 +203,7 @@ void BXMagazineArticleActions::confirmDelete(const BXArticleModelPtr &a)
     auto *alert = new UIAlertView(QString(), QStringLiteral("是否删除该文章？"), nullptr, QStringLiteral("取消"),
                                   {QStringLiteral("确定")});
     alert->setObjectName(QStringLiteral("deleteAlert"));
+    alert->setSafeDefault(true);
     BXAlertCancelKey::install(alert, 0);
     QPointer<BXMagazineArticleActions> self(this);
     showWithCompletionHandler(alert, [self, a](int index) {

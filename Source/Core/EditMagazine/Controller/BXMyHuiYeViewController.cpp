@@ -803,6 +803,7 @@ void BXMyHuiYeViewController::confirmDeleteMagazine(const BXMagazineModelPtr &m)
     auto *alert = new UIAlertView(QString(), QStringLiteral("是否删除该荟页？"), nullptr, QStringLiteral("取消"),
                                   {QStringLiteral("确定")});
     alert->setObjectName(QStringLiteral("deleteMagazineAlert"));
+    alert->setSafeDefault(true);
     BXAlertCancelKey::install(alert, 0);
     QPointer<BXMyHuiYeViewController> self(this);
     showWithCompletionHandler(alert, [self, m](int index) {

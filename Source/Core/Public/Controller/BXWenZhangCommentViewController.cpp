@@ -176,7 +176,7 @@ void BXWenZhangCommentViewController::viewWillDisappear(bool animated)
 bool BXWenZhangCommentViewController::eventFilter(QObject *o, QEvent *e)
 {
     // The event's type first: while the view is being destroyed, it must not be read.
-    if (e->type() == QEvent::MouseButtonPress && o == view())
+    if (UIKeyboard::endsEditing(e) && o == view())
         UIKeyboardWatcher::resignFirstResponder(m_text);
     return BXCustomViewController::eventFilter(o, e);
 }
@@ -439,6 +439,7 @@ void BXWenZhangCommentViewController::doDeleteMyComment(const BXCommentModelPtr 
     auto *alert = new UIAlertView(QString(), QStringLiteral("确认删除评论？"), nullptr, QStringLiteral("取消"),
                                   {QStringLiteral("确定")});
     alert->setObjectName(QStringLiteral("deleteCommentAlert"));
+    alert->setSafeDefault(true);
     BXAlertCancelKey::install(alert, 0);
     QPointer<BXWenZhangCommentViewController> self(this);
     showWithCompletionHandler(alert, [self, comment](int index) {

@@ -150,7 +150,7 @@ bool BXWenZhangInfoViewController::eventFilter(QObject *o, QEvent *e)
 {
     // The event's type first: while a watched widget is being destroyed, its pointers
     // must not be read.
-    if (e->type() == QEvent::MouseButtonPress && o == view()) {
+    if (UIKeyboard::endsEditing(e) && o == view()) {
         UIKeyboardWatcher::resignFirstResponder(m_commentText);
         if (m_recommendView && m_recommendView->isVisible())
             closeRecommendView();

@@ -25,7 +25,7 @@ public:
 protected:
     bool eventFilter(QObject *o, QEvent *e) override
     {
-        if (e->type() == QEvent::MouseButtonPress && o == m_root)
+        if (UIKeyboard::endsEditing(e) && o == m_root)
             UIKeyboard::endEditing(m_root);
         return false;
     }

@@ -297,6 +297,7 @@ void BXSettingViewController::onClickClear()
     auto *alert = new UIAlertView(QStringLiteral("提示"), QStringLiteral("确定要清除所有缓存数据吗？"), this,
                                   QStringLiteral("取消"), {QStringLiteral("确定")});
     alert->setProperty("tag", 1);
+    alert->setSafeDefault(true);
     alert->show();
 }
 
