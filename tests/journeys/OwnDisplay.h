@@ -32,7 +32,7 @@ inline int runOnOwnDisplay(int argc, char **argv, const std::function<int(int, c
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::ForwardedChannels);
     child.start(QCoreApplication::applicationFilePath(), app.arguments().mid(1));
-    if (!child.waitForStarted(30000) || !child.waitForFinished(-1)) {
+    if (!child.waitForStarted(QuivTest::kWaitMs) || !child.waitForFinished(-1)) {
         std::fprintf(stderr, "FAIL: the tests did not run\n");
         return 1;
     }

@@ -107,10 +107,9 @@ class TestMenus : public QObject, public LostWriteScreens
             // comes before the page).
             UIWebView *web = article->bxwebView()->realWebView();
             [&] {
-                QTRY_VERIFY_WITH_TIMEOUT(web->engineView() && web->engineView()->focusProxy() && !web->isLoading(), 60000);
-                QTRY_VERIFY_WITH_TIMEOUT(web->evaluateJavaScriptAndWait(
-                                             QStringLiteral("document.readyState == 'complete' && !!document.body")).toBool(),
-                                         60000);
+                QTRY_VERIFY(web->engineView() && web->engineView()->focusProxy() && !web->isLoading());
+                QTRY_VERIFY(web->evaluateJavaScriptAndWait(
+                                QStringLiteral("document.readyState == 'complete' && !!document.body")).toBool());
             }();
             settle();
             // On a display without a window manager the engine's start takes the window's activation;
@@ -145,7 +144,7 @@ class TestMenus : public QObject, public LostWriteScreens
             QApplication::sendEvent(target, &open);
         }
         QMenu *menu = nullptr;
-        [&] { QTRY_VERIFY_WITH_TIMEOUT((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())), 60000); }();
+        [&] { QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget()))); }();
         return menu;
     }
 
@@ -310,16 +309,15 @@ private Q_SLOTS:
             sentTimes(write, 1);
             ask = [form] {
                 UIButton *choice = nullptr;
-                QTRY_VERIFY_WITH_TIMEOUT(form && (choice = form->view()->findChild<UIButton *>(QStringLiteral("outcomeChoice")))
-                                             && UI::isVisibleInTree(choice),
-                                         10000);
+                QTRY_VERIFY(form && (choice = form->view()->findChild<UIButton *>(QStringLiteral("outcomeChoice")))
+                                && UI::isVisibleInTree(choice));
                 tap(choice);
             };
         } else {
             write = QStringLiteral("article.delete");
             BXMyHuiYeViewController *mine = myMagazines();
             tap(find<UIButton>(mine, "mywenzhang_btn_"));
-            QTRY_VERIFY_WITH_TIMEOUT(!mine->getwenzhangSectionTableview().isEmpty(), 10000);
+            QTRY_VERIFY(!mine->getwenzhangSectionTableview().isEmpty());
             settle();
             const qint64 id = mine->getwenzhangSectionTableview().first()->base_id().longLongValue();
             ask = [mine, id] { askToDeleteByMenu<BXMyWenZhangTableViewCell>(mine->tableView_wenzhang(), id); };
@@ -333,7 +331,7 @@ private Q_SLOTS:
         QVERIFY(!UIAlertView::topAlert());
         if (which != "send again") {
             QVERIFY2(UIProgressHUD::visibleHUDs().isEmpty(), "the delete is on its way");
-            QVERIFY(waitForAnswers(QString(), 20000));
+            QVERIFY(waitForAnswers(QString()));
             QCOMPARE(requests(write), sent);
             return;
         }
@@ -341,7 +339,7 @@ private Q_SLOTS:
         QTRY_VERIFY(UIAlertView::topAlert());
         clickAlert(1);
         sentTimes(write, sent + 1);
-        QVERIFY(waitForAnswers(QString(), 20000));
+        QVERIFY(waitForAnswers(QString()));
         QCOMPARE(requests(write), sent + 1);
     }
 };
