@@ -31,6 +31,7 @@
 #include "Source/Views/BXLaunchView.h"
 #include "Platform/UI/UIControls.h"
 #include "Source/Views/TabBarController/BXTabBarController.h"
+#include "Source/Views/PublicController/BXSheetWrites.h"
 
 #include <QDir>
 #include <QEvent>
@@ -470,6 +471,8 @@ void AppDelegate::restoreKeptWrites()
         if (self)
             self->clearPassedOverWrites();
     });
+    // From now on what the share sheet keeps meanwhile is taken in and settled as Quiv runs.
+    BXSheetWrites::watch(this);
 }
 
 void AppDelegate::clearPassedOverWrites()
