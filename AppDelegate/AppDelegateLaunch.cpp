@@ -32,6 +32,7 @@
 #include "Source/Views/PublicController/BXSendAgain.h"
 #include "Platform/UI/UIControls.h"
 #include "Source/Views/TabBarController/BXTabBarController.h"
+#include "Source/Views/PublicController/BXSheetWrites.h"
 
 #include <QDir>
 #include <QEvent>
@@ -476,6 +477,8 @@ void AppDelegate::restoreKeptWrites()
         self->stage(QStringLiteral("kept rows taken in"));
         self->clearPassedOverWrites();
     });
+    // From now on what the share sheet keeps meanwhile is taken in and settled as Quiv runs.
+    BXSheetWrites::watch(this);
 }
 
 void AppDelegate::clearPassedOverWrites()

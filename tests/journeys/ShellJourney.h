@@ -6,6 +6,7 @@
 #include "BaseLib/BaseModle/SysInfoManager.h"
 #include "BaseLib/Service/requestTools/BXApiHelper.h"
 #include "BaseLib/Tool/DataStore/BXCDataHelper.h"
+#include "BaseLib/Tool/DataStore/BXSQLiteDB.h"
 #include "DevService.h"
 #include "tests/support/AppQuit.h"
 #include "Platform/Foundation/AppConfig.h"
@@ -39,11 +40,14 @@
 #include "tests/support/TestHome.h"
 #include "tests/support/TestServer.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QNetworkAccessManager>
+#include <QSet>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 #include <memory>
 
@@ -224,6 +228,38 @@ protected:
     static BXTabBarController *tabs() { return AppDelegate::shared()->tabBarController(); }
     static UINavigationController *nav(int i) { return qobject_cast<UINavigationController *>(tabs()->viewControllers().value(i)); }
     static UIViewController *top(int i) { return nav(i) ? nav(i)->topViewController() : nullptr; }
+    // Delivers now the next ask of every list, form and sheet that asks the service again while what
+    // it shows is unknown (and of the app's watch of what the share sheet keeps), instead of after its
+    // pause (seconds that double). True when one was waiting.
+    static bool askNow()
+    {
+        QSet<QTimer *> timers;
+        QObjectList roots{AppDelegate::shared(), AppDelegate::shared()->tabBarController()};
+        for (QWidget *w : QApplication::topLevelWidgets())
+            roots << w;
+        for (QObject *root : std::as_const(roots))
+            if (root)
+                for (QTimer *t : root->findChildren<QTimer *>(QStringLiteral("_bx_ask_while_unknown")))
+                    if (t->isActive())
+                        timers << t;
+        for (QTimer *t : std::as_const(timers))
+            t->start(0);
+        return !timers.isEmpty();
+    }
+    // What the share sheet kept meanwhile is looked for now, instead of at the app's next look.
+    static void watchKeptNow()
+    {
+        for (QTimer *t : AppDelegate::shared()->findChildren<QTimer *>(QStringLiteral("_bx_watch_kept")))
+            t->start(0);
+    }
+
+    // The writes the account store keeps (-1 when it cannot be read).
+    static qint64 rowsKept()
+    {
+        BXSQLiteDB db;
+        const auto rows = db.open(BXCDataHelper::storePath()) ? db.query(QStringLiteral("SELECT count(*) FROM \"ATOutbox\"")) : std::nullopt;
+        return rows && !rows->isEmpty() ? rows->first().value(0).toLongLong() : -1;
+    }
     static void settle()
     {
         for (int i = 0; i < 5; ++i)

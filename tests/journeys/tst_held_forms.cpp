@@ -483,6 +483,32 @@ private slots:
 
     // A sign-in whose answer never came, the account read refused, then a sign-in from the same form
     // that the service answers: signed out again, the login form opened anew holds nothing of the lost one.
+    // A profile save the service made, answered with something that is not its envelope: its outcome
+    // is unknown (never "服务器数据异常"), and the account read the editor asks says the service holds
+    // it, so the editor closes as after a save, with the one save sent.
+    void aSaveAnsweredWithoutTheEnvelopeClosesTheEditor_data() { sizes(); }
+    void aSaveAnsweredWithoutTheEnvelopeClosesTheEditor()
+    {
+        launch(true);
+        Form form = open("my.edit", true);
+        QVERIFY(form.screen && form.send);
+        UIViewController *me = form.screen->navigationController()->viewControllers().value(0);
+        const QString path = pathOf("my.edit");
+        m_server->setAnswerFilter([path](const TestRequest &req, TestReply &reply) {
+            if (req.path == path)
+                reply = TestReply::json(QJsonObject());
+        });
+        tap(form.send);
+        sentTimes("my.edit", 1);
+        m_server->setAnswerFilter({});
+        QCOMPARE(m_world->value("SELECT nickname FROM users WHERE id = ?", {DevWorld::kMe}).toString(), kNewName);
+        QPointer<UIViewController> editor = form.screen;
+        QTRY_VERIFY_WITH_TIMEOUT((askNow(), !editor || top(4) == me), 60000);
+        QCOMPARE(BXCDataHelper::sharedInstance()->account()->nickname(), kNewName);
+        QVERIFY(waitForAnswers(QString(), 20000));
+        QCOMPARE(requests("my.edit"), 1);
+    }
+
     void anAnsweredSignInSupersedesALostOne_data() { sizes(); }
     void anAnsweredSignInSupersedesALostOne()
     {

@@ -10,6 +10,12 @@
 #include "Platform/UI/UITextInput.h"
 #include "Source/Core/EditMagazine/Controller/BXCreateHuiYeViewController.h"
 #include "Source/Core/MineMain/About/Controller/BXFeedBackViewController.h"
+#include "Source/Core/Public/Controller/BXWenZhangInfoViewController.h"
+#include "Source/Core/TakeMain/Controller/QVSpecialContributeController.h"
+#include "Source/Core/TakeMain/Controller/QVSpecialDetailsController.h"
+#include "Source/Core/TakeMain/UI/QVSpecialDetailsHeaderView.h"
+#include "Source/Views/PullingTableKit/PullingTableKit.h"
+#include "Source/Views/Widgets/BXBorderButton.h"
 #include "Source/Shared/BXOutcomeNote.h"
 #include "Source/Views/PublicController/BXHeldSend.h"
 #include "tests/journeys/LostWriteScreens.h"
@@ -49,6 +55,65 @@ class TestHeldWayOut : public QObject, public LostWriteScreens
         return shown<BXCreateHuiYeViewController>(3);
     }
     int magazinesTitled(const QString &title) { return m_world->count("SELECT count(*) FROM magazines WHERE title = ?", {title}); }
+    // More magazines of the user's than 我的荟页's first page holds, all older than any write of the test.
+    void olderMagazines()
+    {
+        for (int i = 1; i <= 6; ++i)
+            m_world->insert("INSERT INTO magazines (owner, title, created) VALUES (?,?,?)",
+                            {me(), QStringLiteral("旧荟页%1").arg(i), QStringLiteral("2020-01-0%1 08:00:00").arg(i)});
+    }
+
+    // The special topic that takes contributions, with more articles than its first page shows.
+    static constexpr qint64 kTopic = 300;
+    // The user's own articles that are not in that topic yet, oldest first.
+    QList<qint64> ownArticlesOutsideTheTopic()
+    {
+        QList<qint64> out;
+        for (const QJsonObject &row : m_world->rows("SELECT a.id FROM articles a JOIN magazines m ON a.magazine = m.id"
+                                                    " WHERE m.owner = ? AND a.deleted = 0 AND a.id NOT IN"
+                                                    " (SELECT article FROM special_articles WHERE special = ?) ORDER BY a.id LIMIT 2",
+                                                    {me(), kTopic}))
+            out << row.value("id").toInteger();
+        return out;
+    }
+    int contributions(qint64 article) { return m_world->count("SELECT count(*) FROM special_articles WHERE special = ? AND article = ?", {kTopic, article}); }
+    // The topic's page, pushed on the home tab.
+    QVSpecialDetailsController *topicPage()
+    {
+        homeScreen();
+        BXLunchPtr lunch = BXApiHelper::defaultBXApiHelper()->bxLunch();
+        auto *special = new QVSpecialDetailsController();
+        special->setAction(BXApiHelper::actionWithRel("special.detail", lunch->actions()));
+        special->setBase_id(kTopic);
+        qobject_cast<UIViewController *>(top(0))->navigationController()->pushViewController(special, false);
+        [&] {
+            QTRY_VERIFY_WITH_TIMEOUT(top(0) == special && special->headerView()
+                                         && UI::isVisibleInTree(special->headerView()->contributeBtn()), 10000);
+        }();
+        settle();
+        return special;
+    }
+    // The topic page's 投稿 screen with `article` found by its title and chosen.
+    QVSpecialContributeController *contributeScreen(QVSpecialDetailsController *special, qint64 article)
+    {
+        tap(special->headerView()->contributeBtn());
+        auto *screen = shown<QVSpecialContributeController>(0);
+        screen->searchBar()->setText(m_world->value("SELECT title FROM articles WHERE id = ?", {article}).toString());
+        int row = -1;
+        [&] {
+            QTRY_VERIFY_WITH_TIMEOUT([&] {
+                const BXModelAryPtr rows = PullingTable(screen->tableView()).getDataAryInSectionTag(QStringLiteral("1"));
+                for (int i = 0; rows && i < rows->count(); ++i)
+                    if (rows->at(i)->fieldValue("base_id").toInteger() == article)
+                        row = i;
+                return row >= 0;
+            }(), 10000);
+        }();
+        settle();
+        tap(screen->tableView()->cellForRowAtIndexPath(IndexPath{0, row}));
+        [&] { QTRY_VERIFY(UI::isVisibleInTree(screen->doneButton())); }();
+        return screen;
+    }
     int commentsSaying(const QString &text) { return m_world->count("SELECT count(*) FROM comments WHERE content = ? AND user = ?", {text, me()}); }
 
 private Q_SLOTS:
@@ -93,6 +158,187 @@ private Q_SLOTS:
         tap(create->createButton());
         sentTimes("magazine.add", 1);
         QTRY_COMPARE(magazinesTitled(title), 1);
+    }
+
+    // A publish and a magazine dropped before the service took them, by a user with more magazines
+    // than 我的荟页's first page: nobody opens a list, and the form's own asks read the list it names as
+    // far as it goes (every page of 我的荟页), so it says "not made", and its control sends it once.
+    void aDroppedCreateSettlesOnItsForm_data() { writesAtBothSizes({"article.add", "magazine.add"}); }
+    void aDroppedCreateSettlesOnItsForm()
+    {
+        QFETCH(QString, write);
+        launch(true);
+        olderMagazines();
+        const std::shared_ptr<Settled> settled = watchSettles(write);
+        UIViewController *form = nullptr;
+        std::function<UIButton *()> control;
+        std::function<int()> inWorld;
+        if (write == "article.add") {
+            const QString link = QStringLiteral("https://blog.example.com/dropped-and-left");
+            QVReleaseArticleViewController *publish = publishForm(link);
+            dropPublish(publish);
+            form = publish;
+            control = [publish] { return publish->doneButton(); };
+            inWorld = [this, link] { return articlesWithLink(link); };
+        } else {
+            const QString title = QStringLiteral("没人去看的荟页");
+            BXCreateHuiYeViewController *create = createForm();
+            create->Textfield_title_()->insert(title);
+            m_server->failFirst(pathOf(write), 1, TestReply::closeUnanswered());
+            tap(create->createButton());
+            sentTimes(write, 1);
+            QTRY_COMPARE_WITH_TIMEOUT(BXOutcomeNote::said(create->view()), BXUnknownWrites::outcomeText(write), 10000);
+            form = create;
+            control = [create] { return create->createButton(); };
+            inWorld = [this, title] { return magazinesTitled(title); };
+        }
+        QCOMPARE(inWorld(), 0);
+        QVERIFY(!control()->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT((askNow(), settled->made == 0), 60000);
+        QTRY_VERIFY(BXOutcomeNote::said(form->view()).isEmpty());
+        QTRY_VERIFY(control()->isEnabled());
+        tap(control());
+        sentTimes(write, 2);
+        QTRY_COMPARE_WITH_TIMEOUT(inWorld(), 1, 10000);
+        QVERIFY(waitForAnswers(QString(), 20000));
+        QCOMPARE(requests(write), 2);
+        QCOMPARE(inWorld(), 1);
+    }
+
+    // A post of the share sheet dropped before the service, while Quiv runs and nobody opens 我的文章:
+    // Quiv takes it in and its own asks settle it ("not made"), so its row leaves the store and a
+    // second sheet posts the link once. A post answered is read and leaves the store too.
+    void aSheetPostSettlesWhileQuivRuns_data() { sizes(); }
+    void aSheetPostSettlesWhileQuivRuns()
+    {
+        launch(true);
+        const QString answered = QStringLiteral("https://blog.example.com/shared-and-answered"),
+                      dropped = QStringLiteral("https://blog.example.com/shared-and-dropped");
+        const std::shared_ptr<Settled> settled = watchSettles("article.add");
+        for (const QString &link : {answered, dropped}) {
+            Sheet sheet(link);
+            sheet.choose(0);
+            if (link == dropped)
+                m_server->failFirst(pathOf("article.add"), 1, TestReply::closeUnanswered());
+            tap(sheet.vc->doneButton());
+            QTRY_COMPARE_WITH_TIMEOUT(sheet.vc->postOutcome(), link == dropped ? QVShareViewController::PostOutcome::Unknown
+                                                                                : QVShareViewController::PostOutcome::Posted, 20000);
+            sheet.close();
+        }
+        QCOMPARE(articlesWithLink(dropped), 0);
+        QCOMPARE(rowsKept(), 2);
+
+        watchKeptNow();
+        QTRY_VERIFY_WITH_TIMEOUT((askNow(), settled->made == 0), 60000);
+        QCOMPARE(settled->key.value("url").toString(), dropped);
+        QTRY_COMPARE_WITH_TIMEOUT(rowsKept(), 0, 10000);
+        Sheet second(dropped);
+        second.choose(0);
+        QVERIFY(!second.vc->isHeldBack());
+        QVERIFY(second.vc->doneButton()->isEnabled());
+        tap(second.vc->doneButton());
+        QTRY_COMPARE_WITH_TIMEOUT(second.vc->postOutcome(), QVShareViewController::PostOutcome::Posted, 20000);
+        QCOMPARE(requests("article.add"), 3);
+        QCOMPARE(articlesWithLink(dropped), 1);
+        QCOMPARE(articlesWithLink(answered), 1);
+    }
+
+    // A contribution cut before the service, from the topic page's 投稿 screen or the article's
+    // 推荐到专题 sheet. Without another contribution of the user's meanwhile, the topic read to its end
+    // says "not made" and ✓ (确定) sends it once; with one made from another device meanwhile, nothing
+    // the topic shows can say, so the screen offers to send it again, and chosen it goes once.
+    void aContributionCutBeforeTheServiceGoesOnce_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<bool>("lookAlike");
+        for (const QSize size : {QSize(375, 667), QSize(320, 480)})
+            for (const char *from : {"投稿", "推荐到专题"})
+                for (const bool lookAlike : {false, true})
+                    QTest::addRow("%s, %s, %dx%d", from, lookAlike ? "another device's" : "alone", size.width(), size.height())
+                        << size << QString::fromUtf8(from) << lookAlike;
+    }
+    void aContributionCutBeforeTheServiceGoesOnce()
+    {
+        QFETCH(QString, from);
+        QFETCH(bool, lookAlike);
+        launch(true);
+        const QList<qint64> own = ownArticlesOutsideTheTopic();
+        QCOMPARE(own.size(), 2);
+        const qint64 article = own.at(0);
+        const QString write = QStringLiteral("special.commit");
+        const std::shared_ptr<Settled> settled = watchSettles(write);
+        m_server->failFirst(pathOf(write), 1, TestReply::closeUnanswered());
+        if (lookAlike)
+            m_server->setAnswerFilter([this, other = own.at(1)](const TestRequest &req, TestReply &) {
+                if (req.path == pathOf("special.commit"))
+                    m_world->insert("INSERT INTO special_articles VALUES (?,?,?,?)", {kTopic, other, me(), DevWorld::now()});
+            });
+
+        // The screen that offers it: its ✓, its choice, and the sheet or screen that holds the note.
+        std::function<UIButton *()> done;
+        std::function<QWidget *()> noteHolder;
+        if (from == "投稿") {
+            QVSpecialDetailsController *special = topicPage();
+            tap(contributeScreen(special, article)->doneButton());
+            sentTimes(write, 1);
+            m_server->setAnswerFilter({});
+            QTRY_COMPARE(top(0), static_cast<UIViewController *>(special));
+            // Chosen again: held, ✓ drawn off.
+            QPointer<QVSpecialContributeController> screen = contributeScreen(special, article);
+            QTRY_VERIFY(screen->contributeHeld());
+            done = [screen] { return screen ? screen->doneButton() : nullptr; };
+            noteHolder = [screen] { return screen ? screen->view() : nullptr; };
+        } else {
+            homeScreen();
+            QPointer<BXWenZhangInfoViewController> page = pushArticle(0, article);
+            tap(find<UIButton>(page, "Nav_zhuanfa_btn_"));
+            tap(page->recommendView()->findChild<UIButton *>("recommendSpecialBtn"));
+            QTRY_VERIFY_WITH_TIMEOUT(page->specialList() && !page->specialList()->special_list().isEmpty(), 10000);
+            settle();
+            const QList<BXSpecialModelPtr> topics = page->specialList()->special_list();
+            int row = -1;
+            for (int i = 0; i < topics.size(); ++i)
+                if (topics.at(i)->base_id().longLongValue() == kTopic)
+                    row = i;
+            QVERIFY(row >= 0);
+            page->selectSpecial(row);
+            QPointer<UIButton> sheetDone = page->specialSheet()->findChild<UIButton *>("specialDoneBtn");
+            tap(sheetDone);
+            sentTimes(write, 1);
+            m_server->setAnswerFilter({});
+            done = [sheetDone] { return sheetDone.data(); };
+            noteHolder = [page] { return page ? page->specialSheet() : nullptr; };
+        }
+        QCOMPARE(contributions(article), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(BXOutcomeNote::said(noteHolder()), BXUnknownWrites::outcomeText(write), 10000);
+        QVERIFY(!done()->isEnabled());
+        auto choice = [noteHolder] {
+            auto *c = noteHolder() ? noteHolder()->findChild<UIButton *>(QStringLiteral("outcomeChoice")) : nullptr;
+            return c && UI::isVisibleInTree(c) ? c : nullptr;
+        };
+
+        if (lookAlike) {
+            QTRY_VERIFY_WITH_TIMEOUT((askNow(), choice() != nullptr), 60000);
+            QCOMPARE(settled->made, -1);
+            QVERIFY(!done()->isEnabled());
+            QCOMPARE(choice()->title(), BXHeldSend::sendAgainText());
+            tap(choice());
+            QTRY_VERIFY(UIAlertView::topAlert());
+            QVERIFY(UIAlertView::topAlert()->message().contains(QStringLiteral("无法确认")));
+            clickAlert(1);
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT((askNow(), settled->made == 0), 60000);
+            QTRY_VERIFY(BXOutcomeNote::said(noteHolder()).isEmpty());
+            QVERIFY(!choice());
+            QTRY_VERIFY(done()->isEnabled());
+            tap(done());
+        }
+        sentTimes(write, 2);
+        QTRY_COMPARE_WITH_TIMEOUT(contributions(article), 1, 10000);
+        QVERIFY(waitForAnswers(QString(), 20000));
+        QCOMPARE(requests(write), 2);
+        QCOMPARE(contributions(article), 1);
     }
 
     // A second comment dropped before the service took it, after the user's first comment on the

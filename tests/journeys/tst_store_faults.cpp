@@ -60,12 +60,6 @@ quint32 changeCounter()
     return head.size() < 28 ? 0 : quint32((uchar(head[24]) << 24) | (uchar(head[25]) << 16) | (uchar(head[26]) << 8) | uchar(head[27]));
 }
 
-qint64 rowsKept()
-{
-    BXSQLiteDB db;
-    const auto rows = db.open(BXCDataHelper::storePath()) ? db.query(QStringLiteral("SELECT count(*) FROM \"ATOutbox\"")) : std::nullopt;
-    return rows && !rows->isEmpty() ? rows->first().value(0).toLongLong() : -1;
-}
 }
 
 class TestStoreFaults : public QObject, public ShellJourney

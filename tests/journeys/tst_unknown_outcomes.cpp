@@ -48,24 +48,6 @@ namespace {
 using ReloadPlace::inFlight;
 using ReloadPlace::pathOf;
 
-// Delivers now the next ask of every list and form that asks the service again while what it shows
-// is unknown, instead of after its pause (seconds that double). True when one was waiting.
-bool askNow()
-{
-    QSet<QTimer *> timers;
-    QObjectList roots{AppDelegate::shared()->tabBarController()};
-    for (QWidget *w : QApplication::topLevelWidgets())
-        roots << w;
-    for (QObject *root : std::as_const(roots))
-        if (root)
-            for (QTimer *t : root->findChildren<QTimer *>(QStringLiteral("_bx_ask_while_unknown")))
-                if (t->isActive())
-                    timers << t;
-    for (QTimer *t : std::as_const(timers))
-        t->start(0);
-    return !timers.isEmpty();
-}
-
 }
 
 // What the tests of this file do on the screens, in this process or in a Quiv of its own.

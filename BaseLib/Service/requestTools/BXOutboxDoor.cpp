@@ -5,6 +5,7 @@
 #include "BaseLib/Service/requestTools/BXOutbox.h"
 #include "BaseLib/Service/requestTools/BXOutcomeText.h"
 #include "BaseLib/Service/requestTools/BXRecordGone.h"
+#include "BaseLib/Service/requestTools/BXSettleWalk.h"
 #include "BaseLib/Service/requestTools/BXUnknownWrites.h"
 #include "BaseLib/Service/requestTools/JHttpRequest.h"
 #include "BaseLib/Service/requestTools/RequestNewService.h"
@@ -44,6 +45,24 @@ BXActionPtr launchAction(const QString &rel)
     return BXApiHelper::actionWithRel(rel, lunch->menu());
 }
 
+// The first page of the list that shows the new record of `o`, by the launch document's action.
+std::optional<ListRead> firstPageOf(const Outcome &o)
+{
+    for (const QString &read : o.reads) {
+        const BXActionPtr action = launchAction(read.section(QLatin1Char('#'), 0, 0));
+        if (!action)
+            continue;
+        BXParamDic p;
+        if (const qint64 id = read.section(QLatin1Char('#'), 1).toLongLong()) {
+            // The id goes under the name the action gives, "id" when it names none.
+            static const QRegularExpression name(QStringLiteral("^[A-Za-z_]+$"));
+            p.insert(name.match(action->params()).hasMatch() ? action->params() : QStringLiteral("id"), QString::number(id));
+        }
+        return ListRead{action, p};
+    }
+    return std::nullopt;
+}
+
 std::optional<ListRead> listToReadFirst(const QString &rel, const BXParamDic &params, const QString &href, const QString &idKey)
 {
     for (const Outcome &o : outcomesOf(rel, params, href, idKey)) {
@@ -51,18 +70,8 @@ std::optional<ListRead> listToReadFirst(const QString &rel, const BXParamDic &pa
             continue;
         if (std::any_of(o.reads.begin(), o.reads.end(), [](const QString &r) { return holdsList(r) && !staleLists().contains(r); }))
             return std::nullopt;
-        for (const QString &read : o.reads) {
-            const BXActionPtr action = launchAction(read.section(QLatin1Char('#'), 0, 0));
-            if (!action)
-                continue;
-            BXParamDic p;
-            if (const qint64 id = read.section(QLatin1Char('#'), 1).toLongLong()) {
-                // The id goes under the name the action gives, "id" when it names none.
-                static const QRegularExpression name(QStringLiteral("^[A-Za-z_]+$"));
-                p.insert(name.match(action->params()).hasMatch() ? action->params() : QStringLiteral("id"), QString::number(id));
-            }
-            return ListRead{action, p};
-        }
+        if (std::optional<ListRead> first = firstPageOf(o))
+            return first;
     }
     return std::nullopt;
 }
@@ -284,7 +293,7 @@ void sendKept(const TicketPtr &t, const BXActionPtr &action, const BXParamDic &p
         [t, r, answered, unanswered, lost, toldUnknown](const QJsonValue &value) {
             // An answer that is not the service's envelope ({}, a status of another type) says nothing
             // of the write: its outcome is unknown, as with no answer, and a list settles it.
-            if (toldUnknown && !t->accountWrite && !OutboxStore::isEnvelope(value)) {
+            if (toldUnknown && !OutboxStore::isEnvelope(value)) {
                 lost(kBadData, true);
                 return;
             }
@@ -498,6 +507,18 @@ bool holdsBack(const QString &rel, const BXParamDic &params, const QString &href
         return false;
     askAgainFor(rel, params, href, idKey);
     return true;
+}
+
+std::optional<std::pair<BXActionPtr, BXParamDic>> listToSettle(const QString &rel, const BXParamDic &params,
+                                                               const QString &href, const QString &idKey)
+{
+    if (!outcomeUnknown(rel, params, href, idKey))
+        return std::nullopt;
+    for (const Outcome &o : outcomesOf(rel, params, href, idKey))
+        if (o.field == kCreated)
+            if (const std::optional<ListRead> first = firstPageOf(o))
+                return std::make_pair(first->action, first->params);
+    return std::nullopt;
 }
 
 }

@@ -103,14 +103,20 @@ bool showsMatch(const QJsonObject &o, const QVariantMap &match)
     });
 }
 
-// Whether a row that names its author names the signed-in user (one that names none passes).
-bool byTheUser(const QJsonObject &o)
+// Whether a row that names its author (its user; in a special topic, who contributed it) names the
+// signed-in user; one that names none passes unless `named`.
+bool byTheUser(const QJsonObject &o, bool named = false)
 {
-    QJsonValue author = o.value(QStringLiteral("user_id"));
+    QJsonValue author;
+    for (const char *key : {"user", "commit_user"}) {
+        const QString name = QString::fromLatin1(key);
+        if (author.isUndefined() || author.isNull())
+            author = o.value(name + QStringLiteral("_id"));
+        if (author.isUndefined() || author.isNull())
+            author = o.value(name).toObject().value(QStringLiteral("id"));
+    }
     if (author.isUndefined() || author.isNull())
-        author = o.value(QStringLiteral("user")).toObject().value(QStringLiteral("id"));
-    if (author.isUndefined() || author.isNull())
-        return true;
+        return !named;
     const ATAccountPtr account = BXCDataHelper::sharedInstance()->account();
     return account && account->active() && BXValue(author).longLongValue() == account->base_id();
 }
@@ -429,8 +435,11 @@ void listRead(const BXReadKey &key, const BXParamDic &params, const QString &hre
         // (one showing all it sent is another write's the service made since, when it is counted).
         const QVariantMap holder = holderOf(u.rel, u.match);
         const bool counted = named;
-        auto mayBeIt = [&u, &holder, counted](const QJsonObject &row, qint64 id) {
-            return !u.excluded.contains(id) && byTheUser(row) && showsMatch(row, holder) && !(counted && showsMatch(row, u.match));
+        // A special topic's own rows and other users' contributions are no contribution of the user's.
+        const bool contributed = u.rel == QLatin1String("special.commit");
+        auto mayBeIt = [&u, &holder, counted, contributed](const QJsonObject &row, qint64 id) {
+            return !u.excluded.contains(id) && byTheUser(row, contributed) && showsMatch(row, holder)
+                   && !(counted && showsMatch(row, u.match));
         };
         const bool wasUndecided = u.undecided;
         if (walkHoldsIt(u, page, mayBeIt))

@@ -4,6 +4,7 @@
 #include "BaseLib/Service/requestTools/BXHeldWrites.h"
 #include "BaseLib/Service/requestTools/BXOutbox.h"
 #include "BaseLib/Service/requestTools/BXOutcomeText.h"
+#include "BaseLib/Service/requestTools/BXSettleWalk.h"
 #include "BaseLib/Service/requestTools/BXUnknownWrites.h"
 #include "Platform/Foundation/NotificationCenter.h"
 
@@ -501,6 +502,17 @@ QList<QVariantMap> unknownCreates(const QString &rel)
     for (const Unknown &u : unknowns())
         if (u.rel == rel && u.field == kCreated)
             out << u.key;
+    return out;
+}
+
+QList<SentWrite> unknownOfOthers()
+{
+    QList<SentWrite> out;
+    for (const Unknown &u : unknowns()) {
+        const auto kept = u.row ? knownRows().constFind(u.row) : knownRows().constEnd();
+        if (u.field == kCreated && !u.undecided && kept != knownRows().constEnd() && kept->program != BXOutbox::programName())
+            out << SentWrite{u.rel, u.params, u.href, u.idKey};
+    }
     return out;
 }
 

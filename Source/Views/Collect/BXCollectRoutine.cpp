@@ -1,4 +1,5 @@
 #include "Source/Views/Collect/BXCollectRoutine.h"
+#include "Source/Views/PublicController/BXHeldSend.h"
 
 #include "BaseLib/Service/requestTools/BXApiHelper.h"
 #include "BaseLib/Service/requestTools/BXOutcomeText.h"
@@ -113,6 +114,21 @@ BXCollectRoutine::BXCollectRoutine(BXCustomViewController *host, QWidget *contai
         if (collects)
             updateConfirm();
     });
+    // While the picker is open and its collect held, the user's articles are asked; where they cannot
+    // say, the picker offers to send it again, and 确定 does.
+    m_held = new BXHeldSheet(
+        this,
+        [this]() -> std::optional<BXHeldSend::Write> {
+            if (!m_article || !m_selected || m_selected->base_id().isNull())
+                return std::nullopt;
+            return BXHeldSend::Write{QStringLiteral("article.add_to_magazine"), collectParams(), QString(), QString()};
+        },
+        [this] { return isOpen(); },
+        [this] {
+            updateConfirm();
+            if (m_picker && m_picker->confirmButton()->isEnabled())
+                m_picker->confirmButton()->click();
+        });
 }
 
 BXParamDic BXCollectRoutine::collectParams() const
@@ -154,6 +170,8 @@ void BXCollectRoutine::updateConfirm()
         BXOutcomeNote::hide(m_picker);
     else
         BXOutcomeNote::showInSheet(m_picker, note, BXCollectPickerPanel::kTitleHeight);
+    if (m_held)
+        m_held->update(m_picker);
     // The picker up rests on its container's bottom edge at its new height.
     if (m_up && UI::frame(m_picker).height() != height)
         moveTo(true, false);

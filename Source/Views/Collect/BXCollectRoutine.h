@@ -9,6 +9,7 @@
 #include <QPointer>
 
 class BXCustomViewController;
+class BXHeldSheet;
 class UIButton;
 class UIImageView;
 class UILabel;
@@ -127,6 +128,7 @@ private:
     bool m_adding = false;
     // 确定 is off because the chosen collect's outcome is unknown.
     bool m_offWhileUnknown = false;
+    BXHeldSheet *m_held = nullptr;
     // The picker is up (or on its way up).
     bool m_up = false;
 };

@@ -3,6 +3,7 @@
 
 #include "BaseLib/Service/requestTools/BXOutbox.h"
 #include "BaseLib/Service/requestTools/BXQuietReads.h"
+#include "BaseLib/Service/requestTools/BXSettleWalk.h"
 #include "BaseLib/Service/requestTools/BXUnknownWrites.h"
 #include "BaseLib/Tool/DataStore/BXCDataHelper.h"
 #include "Platform/Foundation/NotificationCenter.h"
@@ -75,9 +76,10 @@ void BXHeldSend::askNow()
             if (self)
                 self->later();
         });
-    } else if (m_ask) {
+    } else {
+        // A new record's list, read as far as it settles the write.
         const BXReads::OwnerScope asking(m_asker);
-        m_ask();
+        BXSettleWalk::ask(m_last->rel, m_last->params, m_last->href, m_last->idKey);
     }
 }
 
@@ -190,6 +192,48 @@ void BXHeldSend::sendAgain()
         BXOutbox::sendAnyway(write->rel, write->params, write->href, write->idKey);
     if (!refresh(true) && letGo && m_sendAgain)
         m_sendAgain();
+}
+
+BXHeldSheet::BXHeldSheet(QObject *parent, std::function<std::optional<BXHeldSend::Write>()> write,
+                         std::function<bool()> open, std::function<void()> sendAgain)
+    : QObject(parent)
+    , m_write(std::move(write))
+    , m_open(std::move(open))
+    , m_sendAgain(std::move(sendAgain))
+{
+    m_asker = new QObject(this);
+    BXReads::setAsksQuietly(m_asker, true);
+    auto heldAndOpen = [this]() -> std::optional<BXHeldSend::Write> {
+        const std::optional<BXHeldSend::Write> w = m_open && m_open() && m_write ? m_write() : std::nullopt;
+        if (!w || BXOutbox::heldNote(w->rel, w->params, w->href, w->idKey).isEmpty())
+            return std::nullopt;
+        return w;
+    };
+    m_asks = new BXAskWhileUnknown(this, [heldAndOpen] { return heldAndOpen().has_value(); }, [this, heldAndOpen] {
+        if (const std::optional<BXHeldSend::Write> w = heldAndOpen()) {
+            const BXReads::OwnerScope asking(m_asker);
+            BXSettleWalk::ask(w->rel, w->params, w->href, w->idKey);
+        }
+    });
+}
+
+void BXHeldSheet::update(QWidget *sheet)
+{
+    m_asks->update();
+    const std::optional<BXHeldSend::Write> w = m_write ? m_write() : std::nullopt;
+    const bool undecided = w && BXOutbox::undecidable(w->rel, w->params, w->href, w->idKey);
+    QPointer<BXHeldSheet> self(this);
+    BXOutcomeNote::offer(sheet, undecided ? QStringLiteral("无法确认是否已送达") : QString(),
+                         undecided ? BXHeldSend::sendAgainText() : QString(), [self] {
+                             BXconfirmSendAgain([self] {
+                                 const std::optional<BXHeldSend::Write> now = self && self->m_write ? self->m_write() : std::nullopt;
+                                 if (!now || !BXOutbox::undecidable(now->rel, now->params, now->href, now->idKey))
+                                     return;
+                                 BXOutbox::sendAnyway(now->rel, now->params, now->href, now->idKey);
+                                 if (self->m_sendAgain)
+                                     self->m_sendAgain();
+                             });
+                         });
 }
 
 void BXshowOutcomeNote(BXCustomViewController *screen, const QString &text)

@@ -17,8 +17,8 @@ class BXCustomViewController;
 // (BXshowOutcomeNote) and `drawn(true)` has the screen draw the control off; else the note goes and
 // `drawn(false)`. So every form and every new instance of it that would send the same write says so
 // and sends nothing, and one that would send another write is offered it. While the write is held and
-// the screen shows, it asks the read that can settle it (the account read for an account write, else
-// `ask`) on BXAskWhileUnknown's schedule. When the write the form holds stops being held though the
+// the screen shows, it asks the read that can settle it (the account read for an account write, a new
+// record's list read as far as it settles it: BXSettleWalk) on BXAskWhileUnknown's schedule. When the write the form holds stops being held though the
 // form did not change, the service has said: `settled` runs (the screen closes as after the answer
 // when the service holds what was sent).
 class BXHeldSend : public QObject
@@ -33,9 +33,6 @@ public:
     // `write`: what the control would send now (none: nothing, and nothing is held).
     BXHeldSend(BXCustomViewController *screen, std::function<std::optional<Write>()> write, std::function<void(bool held)> drawn);
     ~BXHeldSend() override;
-    // `ask` sends the read (quietly, as the schedule's own) whose answer settles a held write that
-    // is not an account write (the account read settles those).
-    void setAsk(std::function<void()> ask) { m_ask = std::move(ask); }
     void setSettled(std::function<void()> settled) { m_settled = std::move(settled); }
     // A held write that nothing the service shows can settle (BXOutbox::undecidable) is offered to be
     // sent all the same: the note's choice "仍要发送", confirmed in an alert, lets it go and then
@@ -61,7 +58,6 @@ private:
     QPointer<BXCustomViewController> m_screen;
     std::function<std::optional<Write>()> m_write;
     std::function<void(bool)> m_drawn;
-    std::function<void()> m_ask;
     std::function<void()> m_settled;
     std::function<void()> m_sendAgain;
     BXAskWhileUnknown *m_asks = nullptr;
@@ -69,6 +65,27 @@ private:
     std::optional<Write> m_last;
     QString m_note;
     bool m_pending = false;
+};
+
+// A sheet of choices (the collect picker, the 投稿 sheet) says in its own band whether its write is
+// held (BXOutcomeNote::showInSheet). While it is open and its write held, this asks the list that
+// settles it on BXAskWhileUnknown's schedule, quietly (BXSettleWalk), and where nothing can settle it
+// adds the choice to the band: confirmed, the write is let go and `sendAgain` (the sheet's own send)
+// runs.
+class BXHeldSheet : public QObject
+{
+public:
+    BXHeldSheet(QObject *parent, std::function<std::optional<BXHeldSend::Write>()> write, std::function<bool()> open,
+                std::function<void()> sendAgain);
+    // The sheet's note was drawn again (or the sheet opened or closed).
+    void update(QWidget *sheet);
+
+private:
+    std::function<std::optional<BXHeldSend::Write>()> m_write;
+    std::function<bool()> m_open;
+    std::function<void()> m_sendAgain;
+    BXAskWhileUnknown *m_asks = nullptr;
+    QObject *m_asker = nullptr;
 };
 
 // The sentence of a write whose outcome is unknown, in its own room at the top of the screen's form

@@ -139,12 +139,6 @@ void BXCreateHuiYeViewController::viewHasBeenLoad()
         if (self)
             self->onClickDone();
     });
-    // While it is held and the form shows, the user's magazines are asked: they say whether it was made.
-    m_held->setAsk([] {
-        BXLunchPtr lunch = BXApiHelper::defaultBXApiHelper()->bxLunch();
-        if (const BXActionPtr list = lunch ? BXApiHelper::actionWithRel(QStringLiteral("my.magazine"), lunch->menu()) : nullptr)
-            BXApiHelper::defaultBXApiHelper()->apiMymagazineRequest(list, {}, {}, {}, {}, {});
-    });
     textFieldDidChange();
 }
 

@@ -26,6 +26,7 @@
 #include "Source/Views/BXChangeNotice.h"
 #include "Source/Views/Collect/BXAlertCancelKey.h"
 #include "Source/Views/Collect/BXCollectRoutine.h"
+#include "Source/Views/PublicController/BXHeldSend.h"
 #include "Source/Views/PublicController/BXSayFailure.h"
 #include "Source/Shared/BXOutcomeNote.h"
 #include "Source/Views/Share/BXShareRoutine.h"
@@ -757,6 +758,34 @@ void BXWenZhangInfoViewController::createSpecialSheet()
         if (self)
             self->onClickSpecialDone();
     });
+    m_specialHeld = new BXHeldSheet(
+        this,
+        [self]() -> std::optional<BXHeldSend::Write> {
+            if (!self)
+                return std::nullopt;
+            return BXHeldSend::Write{QStringLiteral("special.commit"), self->specialCommitParams(), QString(), QString()};
+        },
+        [self] { return self && self->m_specialSheet && self->m_specialSheet->property("up").toBool(); },
+        [self] {
+            // Let go at the user's word: 确定 is offered again, and pressed.
+            if (!self)
+                return;
+            self->updateSpecialDone();
+            self->onClickSpecialDone();
+        });
+    // The topic's list settles a lost contribution, on any screen: made, the sheet closes as after its
+    // answer; not made, 确定 sends it again.
+    BXUnknownWrites::observe(m_specialSheet, [self](const BXChange &record, bool known) {
+        if (!self || record.info.value(QStringLiteral("rel")).toString() != QLatin1String("special.commit"))
+            return;
+        const QVariantMap key = record.info.value(QStringLiteral("key")).toMap();
+        const BXParamDic chosen = self->specialCommitParams();
+        if (known && record.info.value(QStringLiteral("made")).toBool() && !self->m_specialSending
+            && key.value(QStringLiteral("article")).toLongLong() == chosen.value(QStringLiteral("article_id")).toLongLong()
+            && key.value(QStringLiteral("special")).toLongLong() == chosen.value(QStringLiteral("id")).toLongLong())
+            self->onClickSpecialCancel();
+        self->updateSpecialDone();
+    });
 }
 
 void BXWenZhangInfoViewController::onClickRecommendSpecial()
@@ -869,6 +898,8 @@ void BXWenZhangInfoViewController::updateSpecialDone()
         BXOutcomeNote::hide(m_specialSheet);
     else
         BXOutcomeNote::showInSheet(m_specialSheet, note, kSpecialTitleHeight);
+    if (m_specialHeld)
+        m_specialHeld->update(m_specialSheet);
     if (m_specialSheet->property("up").toBool() && UI::frame(m_specialSheet).height() != height)
         UI::setFrame(m_specialSheet, specialSheetRest(m_specialSheet, UI::frame(m_mainView).y()));
     const bool unknown = !note.isEmpty();

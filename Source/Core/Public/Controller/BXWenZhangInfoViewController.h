@@ -13,6 +13,7 @@
 #include <memory>
 
 class BXAskWhileUnknown;
+class BXHeldSheet;
 class BXKeptComment;
 class UIButton;
 class UIImageView;
@@ -254,6 +255,8 @@ private:
     bool m_specialSending = false;
     // 确定 is off because the chosen contribution's outcome is unknown.
     bool m_specialOffWhileUnknown = false;
+    // Asks the special topic while the chosen contribution is held, and offers to send it again.
+    BXHeldSheet *m_specialHeld = nullptr;
     void updateSpecialDone();
     BXMagazineModelPtr m_addedTo;
     QPointer<UIButton> m_readBtn;

@@ -1,6 +1,7 @@
 #include "Source/Core/TakeMain/Controller/QVSpecialContributeController.h"
 
 #include "BaseLib/Service/requestTools/BXApiHelper.h"
+#include "BaseLib/Service/requestTools/BXUnknownWrites.h"
 #include "Platform/UI/UIControls.h"
 #include "Platform/UI/UIExtras.h"
 #include "Platform/UI/UIImage.h"
@@ -39,6 +40,59 @@ QVSpecialContributeControllerDelegate *QVSpecialContributeController::delegate()
     if (m_delegateIsObject && !m_delegateObject)
         return nullptr;
     return m_delegate;
+}
+
+void QVSpecialContributeController::setWriteOf(std::function<std::optional<BXHeldSend::Write>(const QJsonValue &)> writeOf)
+{
+    m_writeOf = std::move(writeOf);
+    if (m_held)
+        return;
+    QPointer<QVSpecialContributeController> self(this);
+    m_held = new BXHeldSend(
+        this,
+        [self]() -> std::optional<BXHeldSend::Write> {
+            if (!self || !self->m_writeOf || idText(self->m_baseId).isEmpty())
+                return std::nullopt;
+            return self->m_writeOf(self->m_baseId);
+        },
+        [self](bool) {
+            if (self)
+                self->drawDone();
+        });
+    // Sent all the same at the user's word, when nothing the topic shows can say whether it was made.
+    m_held->setSendAgain([self] {
+        if (self)
+            self->backAction(kDoneTag);
+    });
+    // The topic's list says the chosen article was contributed: the screen leaves as after its answer.
+    BXUnknownWrites::observe(this, [self](const BXChange &record, bool known) {
+        if (!self || !known || !record.info.value(QStringLiteral("made")).toBool()
+            || record.info.value(QStringLiteral("rel")).toString() != QLatin1String("special.commit"))
+            return;
+        const std::optional<BXHeldSend::Write> chosen = self->m_writeOf ? self->m_writeOf(self->m_baseId) : std::nullopt;
+        const QVariantMap key = record.info.value(QStringLiteral("key")).toMap();
+        if (chosen && key.value(QStringLiteral("article")).toString() == idText(self->m_baseId)
+            && key.value(QStringLiteral("special")).toString() == chosen->params.value(QStringLiteral("id")).toString())
+            self->BXpopView();
+    });
+}
+
+QList<QWidget *> QVSpecialContributeController::formViews() const
+{
+    return {m_tableView.data()};
+}
+
+// ✓ shows once an article is chosen, and is drawn live only when a tap sends it: not while an
+// identical contribution's outcome is unknown.
+void QVSpecialContributeController::drawDone()
+{
+    if (!m_doneButton)
+        return;
+    const bool chosen = !idText(m_baseId).isEmpty();
+    const bool held = contributeHeld();
+    m_doneButton->setVisible(chosen);
+    m_doneButton->setEnabled(chosen && !held);
+    m_doneButton->setImage(UIImage::named(held ? QStringLiteral("huiduihao") : QStringLiteral("导航确认")));
 }
 
 void QVSpecialContributeController::viewDidLoad()
@@ -253,8 +307,9 @@ void QVSpecialContributeController::clearChoice()
 {
     m_baseId = QJsonValue(QJsonValue::Undefined);
     m_beforRow = -1;
-    if (m_doneButton)
-        m_doneButton->hide();
+    if (m_held)
+        m_held->update();
+    drawDone();
     if (m_tableView)
         m_tableView->reloadData();
 }
@@ -277,8 +332,9 @@ void QVSpecialContributeController::tableViewDidSelectRowAtIndexPath(UITableView
     }
     m_baseId = record->fieldValue(QStringLiteral("base_id"));
     m_beforRow = indexPath.row;
-    if (m_doneButton)
-        m_doneButton->show();
+    if (m_held)
+        m_held->update();
+    drawDone();
     for (UITableViewCell *c : table->visibleCells())
         if (auto *row = qobject_cast<QVSpecialContributeCell *>(c))
             row->setSelected(isChosen(row->model_source()));
@@ -287,7 +343,8 @@ void QVSpecialContributeController::tableViewDidSelectRowAtIndexPath(UITableView
 void QVSpecialContributeController::backAction(int tag)
 {
     if (tag == kDoneTag) {
-        if (idText(m_baseId).isEmpty())
+        // Drawn off, a tap sends nothing.
+        if (idText(m_baseId).isEmpty() || contributeHeld())
             return;
         const QJsonValue chosen = m_baseId;
         if (QVSpecialContributeControllerDelegate *d = delegate())

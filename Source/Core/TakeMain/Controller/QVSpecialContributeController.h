@@ -1,6 +1,7 @@
 #pragma once
 #include "BaseLib/BXModel/BXPageRecords.h"
 #include "Source/Views/PublicController/BXCustomViewController.h"
+#include "Source/Views/PublicController/BXHeldSend.h"
 
 #include <QJsonValue>
 #include <QPointer>
@@ -32,6 +33,13 @@ public:
     // Held weakly when the delegate is a QObject.
     void setDelegate(QVSpecialContributeControllerDelegate *d);
     QVSpecialContributeControllerDelegate *delegate() const;
+    // What the delegate would send for a chosen article: while an identical contribution's outcome
+    // is unknown, the screen says so and ✓ is drawn off (BXHeldSend), and where nothing can settle
+    // it the note offers to send it all the same.
+    void setWriteOf(std::function<std::optional<BXHeldSend::Write>(const QJsonValue &articleId)> writeOf);
+    // Whether the contribution ✓ would send now is held back.
+    bool contributeHeld() const { return m_held && m_held->held(); }
+    QList<QWidget *> formViews() const override;
 
     BXCategoryArticleModelPtr model() const { return m_model; }
     // The chosen article's id (undefined when nothing is chosen).
@@ -60,6 +68,7 @@ private:
     bool isChosen(const BXModelPtr &record) const;
     void showResult(const BXCategoryArticleModelPtr &m);
     void keepSearchBarClear();
+    void drawDone();
 
     QVSpecialContributeControllerDelegate *m_delegate = nullptr;
     QPointer<QObject> m_delegateObject;
@@ -75,4 +84,6 @@ private:
     QPointer<UILabel> m_headerLabel;
     QPointer<UIView> m_lineView;
     QPointer<UIView> m_mainView;
+    std::function<std::optional<BXHeldSend::Write>(const QJsonValue &)> m_writeOf;
+    BXHeldSend *m_held = nullptr;
 };

@@ -470,6 +470,11 @@ void QVSpecialDetailsController::touchBtn(int tag)
         auto *screen = new QVSpecialContributeController();
         screen->setM_action(BXApiHelper::actionWithRel(QStringLiteral("article.quick_search"), answerActions()));
         screen->setDelegate(this);
+        // The screen offers what this one would send for the article chosen, held back or not.
+        QPointer<QVSpecialDetailsController> self(this);
+        screen->setWriteOf([self](const QJsonValue &articleId) {
+            return self ? self->contributeWrite(articleId) : std::nullopt;
+        });
         BXpushViewController(screen);
     } else if (tag == QVSpecialDetailsHeaderView::kSubscribeTag) {
         subscribeToggle();
@@ -525,14 +530,24 @@ void QVSpecialDetailsController::subscribeToggle()
         [done](int, const QString &info) { done(info); }, [done](const QString &text) { done(text); });
 }
 
-void QVSpecialDetailsController::specialContributeBackWithBaseID(const QJsonValue &articleId)
+std::optional<BXHeldSend::Write> QVSpecialDetailsController::contributeWrite(const QJsonValue &articleId) const
 {
     const BXActionPtr action = BXApiHelper::actionWithRel(QStringLiteral("special.commit"), answerActions());
     if (!action || !hasId(articleId))
-        return;
+        return std::nullopt;
     BXParamDic params;
     params.insert(QStringLiteral("id"), specialId().toVariant());
     params.insert(QStringLiteral("article_id"), idText(articleId));
+    return BXHeldSend::Write{action->rel(), params, action->href(), action->params()};
+}
+
+void QVSpecialDetailsController::specialContributeBackWithBaseID(const QJsonValue &articleId)
+{
+    const BXActionPtr action = BXApiHelper::actionWithRel(QStringLiteral("special.commit"), answerActions());
+    const std::optional<BXHeldSend::Write> write = contributeWrite(articleId);
+    if (!action || !write)
+        return;
+    const BXParamDic params = write->params;
     QPointer<QVSpecialDetailsController> self(this);
     auto show = [self](const QString &text) {
         if (self && !text.isEmpty())

@@ -67,6 +67,8 @@ private:
     BXActionPtr pageAction();
     BXParamDic idParams() const;
     QList<BXActionPtr> answerActions() const;
+    // The contribution of `articleId` to this special topic, as it would be sent now.
+    std::optional<BXHeldSend::Write> contributeWrite(const QJsonValue &articleId) const;
     QJsonValue specialId() const;
     static QList<QVSpecialDetailsItemFrameModelPtr> framesOf(const QVSpecialDetailsModelPtr &m);
     void showLoadFailed(const QString &text);
