@@ -503,9 +503,9 @@ private slots:
         m_server->setAnswerFilter({});
         QCOMPARE(m_world->value("SELECT nickname FROM users WHERE id = ?", {DevWorld::kMe}).toString(), kNewName);
         QPointer<UIViewController> editor = form.screen;
-        QTRY_VERIFY_WITH_TIMEOUT((askNow(), !editor || top(4) == me), 60000);
+        QTRY_VERIFY((askNow(), !editor || top(4) == me));
         QCOMPARE(BXCDataHelper::sharedInstance()->account()->nickname(), kNewName);
-        QVERIFY(waitForAnswers(QString(), 20000));
+        QVERIFY(waitForAnswers(QString()));
         QCOMPARE(requests("my.edit"), 1);
     }
 

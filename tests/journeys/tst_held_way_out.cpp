@@ -87,8 +87,8 @@ class TestHeldWayOut : public QObject, public LostWriteScreens
         special->setBase_id(kTopic);
         qobject_cast<UIViewController *>(top(0))->navigationController()->pushViewController(special, false);
         [&] {
-            QTRY_VERIFY_WITH_TIMEOUT(top(0) == special && special->headerView()
-                                         && UI::isVisibleInTree(special->headerView()->contributeBtn()), 10000);
+            QTRY_VERIFY(top(0) == special && special->headerView()
+                            && UI::isVisibleInTree(special->headerView()->contributeBtn()));
         }();
         settle();
         return special;
@@ -101,13 +101,13 @@ class TestHeldWayOut : public QObject, public LostWriteScreens
         screen->searchBar()->setText(m_world->value("SELECT title FROM articles WHERE id = ?", {article}).toString());
         int row = -1;
         [&] {
-            QTRY_VERIFY_WITH_TIMEOUT([&] {
+            QTRY_VERIFY([&] {
                 const BXModelAryPtr rows = PullingTable(screen->tableView()).getDataAryInSectionTag(QStringLiteral("1"));
                 for (int i = 0; rows && i < rows->count(); ++i)
                     if (rows->at(i)->fieldValue("base_id").toInteger() == article)
                         row = i;
                 return row >= 0;
-            }(), 10000);
+            }());
         }();
         settle();
         tap(screen->tableView()->cellForRowAtIndexPath(IndexPath{0, row}));
@@ -187,20 +187,20 @@ private Q_SLOTS:
             m_server->failFirst(pathOf(write), 1, TestReply::closeUnanswered());
             tap(create->createButton());
             sentTimes(write, 1);
-            QTRY_COMPARE_WITH_TIMEOUT(BXOutcomeNote::said(create->view()), BXUnknownWrites::outcomeText(write), 10000);
+            QTRY_COMPARE(BXOutcomeNote::said(create->view()), BXUnknownWrites::outcomeText(write));
             form = create;
             control = [create] { return create->createButton(); };
             inWorld = [this, title] { return magazinesTitled(title); };
         }
         QCOMPARE(inWorld(), 0);
         QVERIFY(!control()->isEnabled());
-        QTRY_VERIFY_WITH_TIMEOUT((askNow(), settled->made == 0), 60000);
+        QTRY_VERIFY((askNow(), settled->made == 0));
         QTRY_VERIFY(BXOutcomeNote::said(form->view()).isEmpty());
         QTRY_VERIFY(control()->isEnabled());
         tap(control());
         sentTimes(write, 2);
-        QTRY_COMPARE_WITH_TIMEOUT(inWorld(), 1, 10000);
-        QVERIFY(waitForAnswers(QString(), 20000));
+        QTRY_COMPARE(inWorld(), 1);
+        QVERIFY(waitForAnswers(QString()));
         QCOMPARE(requests(write), 2);
         QCOMPARE(inWorld(), 1);
     }
@@ -221,23 +221,23 @@ private Q_SLOTS:
             if (link == dropped)
                 m_server->failFirst(pathOf("article.add"), 1, TestReply::closeUnanswered());
             tap(sheet.vc->doneButton());
-            QTRY_COMPARE_WITH_TIMEOUT(sheet.vc->postOutcome(), link == dropped ? QVShareViewController::PostOutcome::Unknown
-                                                                                : QVShareViewController::PostOutcome::Posted, 20000);
+            QTRY_COMPARE(sheet.vc->postOutcome(), link == dropped ? QVShareViewController::PostOutcome::Unknown
+                                                                   : QVShareViewController::PostOutcome::Posted);
             sheet.close();
         }
         QCOMPARE(articlesWithLink(dropped), 0);
         QCOMPARE(rowsKept(), 2);
 
         watchKeptNow();
-        QTRY_VERIFY_WITH_TIMEOUT((askNow(), settled->made == 0), 60000);
+        QTRY_VERIFY((askNow(), settled->made == 0));
         QCOMPARE(settled->key.value("url").toString(), dropped);
-        QTRY_COMPARE_WITH_TIMEOUT(rowsKept(), 0, 10000);
+        QTRY_COMPARE(rowsKept(), 0);
         Sheet second(dropped);
         second.choose(0);
         QVERIFY(!second.vc->isHeldBack());
         QVERIFY(second.vc->doneButton()->isEnabled());
         tap(second.vc->doneButton());
-        QTRY_COMPARE_WITH_TIMEOUT(second.vc->postOutcome(), QVShareViewController::PostOutcome::Posted, 20000);
+        QTRY_COMPARE(second.vc->postOutcome(), QVShareViewController::PostOutcome::Posted);
         QCOMPARE(requests("article.add"), 3);
         QCOMPARE(articlesWithLink(dropped), 1);
         QCOMPARE(articlesWithLink(answered), 1);
@@ -294,7 +294,7 @@ private Q_SLOTS:
             QPointer<BXWenZhangInfoViewController> page = pushArticle(0, article);
             tap(find<UIButton>(page, "Nav_zhuanfa_btn_"));
             tap(page->recommendView()->findChild<UIButton *>("recommendSpecialBtn"));
-            QTRY_VERIFY_WITH_TIMEOUT(page->specialList() && !page->specialList()->special_list().isEmpty(), 10000);
+            QTRY_VERIFY(page->specialList() && !page->specialList()->special_list().isEmpty());
             settle();
             const QList<BXSpecialModelPtr> topics = page->specialList()->special_list();
             int row = -1;
@@ -311,7 +311,7 @@ private Q_SLOTS:
             noteHolder = [page] { return page ? page->specialSheet() : nullptr; };
         }
         QCOMPARE(contributions(article), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(BXOutcomeNote::said(noteHolder()), BXUnknownWrites::outcomeText(write), 10000);
+        QTRY_COMPARE(BXOutcomeNote::said(noteHolder()), BXUnknownWrites::outcomeText(write));
         QVERIFY(!done()->isEnabled());
         auto choice = [noteHolder] {
             auto *c = noteHolder() ? noteHolder()->findChild<UIButton *>(QStringLiteral("outcomeChoice")) : nullptr;
@@ -319,7 +319,7 @@ private Q_SLOTS:
         };
 
         if (lookAlike) {
-            QTRY_VERIFY_WITH_TIMEOUT((askNow(), choice() != nullptr), 60000);
+            QTRY_VERIFY((askNow(), choice() != nullptr));
             QCOMPARE(settled->made, -1);
             QVERIFY(!done()->isEnabled());
             QCOMPARE(choice()->title(), BXHeldSend::sendAgainText());
@@ -328,15 +328,15 @@ private Q_SLOTS:
             QVERIFY(UIAlertView::topAlert()->message().contains(QStringLiteral("无法确认")));
             clickAlert(1);
         } else {
-            QTRY_VERIFY_WITH_TIMEOUT((askNow(), settled->made == 0), 60000);
+            QTRY_VERIFY((askNow(), settled->made == 0));
             QTRY_VERIFY(BXOutcomeNote::said(noteHolder()).isEmpty());
             QVERIFY(!choice());
             QTRY_VERIFY(done()->isEnabled());
             tap(done());
         }
         sentTimes(write, 2);
-        QTRY_COMPARE_WITH_TIMEOUT(contributions(article), 1, 10000);
-        QVERIFY(waitForAnswers(QString(), 20000));
+        QTRY_COMPARE(contributions(article), 1);
+        QVERIFY(waitForAnswers(QString()));
         QCOMPARE(requests(write), 2);
         QCOMPARE(contributions(article), 1);
     }
