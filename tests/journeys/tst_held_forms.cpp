@@ -493,6 +493,8 @@ private slots:
         Form form = open("my.edit", true);
         QVERIFY(form.screen && form.send);
         UIViewController *me = form.screen->navigationController()->viewControllers().value(0);
+        // Watched from before the tap: on a busy machine the editor may close before the test looks.
+        QPointer<UIViewController> editor = form.screen;
         const QString path = pathOf("my.edit");
         m_server->setAnswerFilter([path](const TestRequest &req, TestReply &reply) {
             if (req.path == path)
@@ -502,7 +504,6 @@ private slots:
         sentTimes("my.edit", 1);
         m_server->setAnswerFilter({});
         QCOMPARE(m_world->value("SELECT nickname FROM users WHERE id = ?", {DevWorld::kMe}).toString(), kNewName);
-        QPointer<UIViewController> editor = form.screen;
         QTRY_VERIFY((askNow(), !editor || top(4) == me));
         QCOMPARE(BXCDataHelper::sharedInstance()->account()->nickname(), kNewName);
         QVERIFY(waitForAnswers(QString()));

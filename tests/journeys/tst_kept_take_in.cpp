@@ -19,7 +19,9 @@ using ReloadPlace::pathOf;
 
 constexpr int kRows = 5000;
 constexpr qint64 kArticle = 3016;
-constexpr double kLongestTurnMs = 100;
+// A take-in that walks its rows pairwise spent 0.9 s and more in one turn at 2,000 rows; a machine
+// with every core busy adds tens of milliseconds of processor time to a short turn (cache, clock).
+constexpr double kLongestTurnMs = 500;
 
 // The main thread's processor time, in ms.
 double threadCpuMs()

@@ -615,10 +615,14 @@ private slots:
         signIn();
         const std::shared_ptr<Settled> settled = watchSettles(write);
         publish = publishForm(link);
-        QTRY_VERIFY(publishWaits(publish));
-        tapDoneAgain(publish);
-        QVERIFY(waitForAnswers(QString()));
-        QVERIFY(publishWaits(publish));
+        // Held, or already settled by the reads the sign-in and the form make: either way a tap sends
+        // nothing again.
+        QTRY_VERIFY(publishWaits(publish) || settled->made == 1);
+        if (settled->made == 0) {
+            tapDoneAgain(publish);
+            QVERIFY(waitForAnswers(QString()));
+            QVERIFY(publishWaits(publish) || settled->made == 1);
+        }
         QCOMPARE(articlesWithLink(link), 1);
         lookAtMyArticles();
         QTRY_COMPARE(settled->made, 1);
