@@ -459,8 +459,8 @@ private slots:
 
     // Not made needs the list read as far as the record would be listed: a publish the service made
     // (its answer lost) while the user's articles are listed oldest first is not on their first page,
-    // which says nothing of it; the tab keeps it held and sends nothing. Listed newest first again,
-    // the articles say it was made.
+    // which says nothing of it; the tab keeps it held and sends nothing. The tab's own walk, read on
+    // to the list's end, finds it made.
     void aFirstPageWithoutTheWriteIsNoProof_data() { sizes(); }
     void aFirstPageWithoutTheWriteIsNoProof()
     {
@@ -479,24 +479,39 @@ private slots:
         DevService::closeUnanswered(*m_world, "article.add", false);
         QCOMPARE(articlesWithLink(link), 1);
         QTRY_VERIFY(publishWaits(publish));
+        // The form's own asks walk the list on past its first page and would find it there: the
+        // later pages wait, so that only reads of the first page speak until they are let go.
+        const QString mine = pathOf("my.article");
+        const auto laterPage = [mine](const QString &path, const QString &page) { return path.endsWith(mine) && page.toInt() > 1; };
+        m_server->holdAnswers([laterPage](const TestRequest &r) {
+            return laterPage(r.path, r.queryValue("page").isEmpty() ? r.formValue("page") : r.queryValue("page"));
+        });
+        const auto firstPagesInFlight = [mine, laterPage] {
+            int n = 0;
+            for (HttpRequest *r : HttpClient::shared()->findChildren<HttpRequest *>())
+                n += !r->isFinished() && r->url().path().endsWith(mine) && !laterPage(r->url().path(), QUrlQuery(r->url()).queryItemValue("page"));
+            return n;
+        };
 
         // The articles' first page, oldest first, is read again, and again while it is awaited.
         const int asked = requests("my.article");
         lookAtMyArticles();
-        QTRY_VERIFY(requests("my.article") >= asked + 1 && inFlight(pathOf("my.article")) == 0);
+        QTRY_VERIFY(requests("my.article") >= asked + 1 && firstPagesInFlight() == 0);
         settle();
         QCOMPARE(settled->made, -1);
-        QTRY_VERIFY(requests("my.article") >= asked + 2 && inFlight(pathOf("my.article")) == 0);
+        QTRY_VERIFY(requests("my.article") >= asked + 2 && firstPagesInFlight() == 0);
         settle();
         QCOMPARE(settled->made, -1);
         selectTab(2);
         QTRY_VERIFY(publishWaits(publish));
         tap(publish->doneButton());
-        QVERIFY(waitForAnswers(QString()));
+        QVERIFY(waitForAnswers(pathOf("article.add")));
         QCOMPARE(requests("article.add"), 1);
+        QCOMPARE(settled->made, -1);
+        m_server->holdAnswers(nullptr);
+        m_server->releaseAllHeld();
 
-        DevService::articlesOldestFirst(*m_world, false);
-        lookAtMyArticles();
+        // The form's walk reads on to the list's end, where the record is.
         QTRY_COMPARE(settled->made, 1);
         QCOMPARE(requests("article.add"), 1);
         QCOMPARE(articlesWithLink(link), 1);
