@@ -3,12 +3,14 @@
 // a time while the window answers. A link handed over meanwhile opens, a like tapped meanwhile goes
 // at once (it waits for none of the rows still to come), and no turn of the event loop is long. The
 // slices are let go one by one, so each step lands where the test puts it.
+#include "BaseLib/Service/requestTools/BXSettleWalk.h"
 #include "BaseLib/Service/requestTools/BXUnknownWrites.h"
 #include "BaseLib/Tool/DataStore/BXSQLiteDB.h"
 #include "Platform/Services/SingleInstance.h"
 #include "Source/Core/Public/Controller/BXWenZhangInfoViewController.h"
 #include "tests/journeys/ReloadPlace.h"
 #include "tests/journeys/ShellJourney.h"
+#include "tests/support/ClientAnswers.h"
 
 #include <QtTest>
 #include <ctime>
@@ -121,7 +123,8 @@ private slots:
 
     // 5,000 writes of an earlier version's table at a signed-in start: while they are taken in, a
     // link handed over by a second start opens its article (the second start hears that it was
-    // taken), a like tapped on it goes at once, and no turn of the event loop takes 100 ms.
+    // taken), a like tapped on it goes at once; Quiv then settles them all by itself with one walk of
+    // their list, and no turn of the event loop takes long in either.
     void manyEarlierRowsHoldNothing_data() { sizes(); }
     void manyEarlierRowsHoldNothing()
     {
@@ -190,9 +193,26 @@ private slots:
         // The screens told of the last slice's rows.
         for (int n = 0; n < 5; ++n)
             QCoreApplication::processEvents();
-        QVERIFY2(turns.longest() < kLongestTurnMs, qPrintable(QStringLiteral("a turn took %1 ms").arg(turns.longest())));
         QCOMPARE(requests("article.like"), 1);
         QCOMPARE(requests("article.add"), 0);
+
+        // Quiv asks by itself what became of them: their list is read once, as one walk, however
+        // many rows wait on it.
+        QObject *sheetWrites = AppDelegate::shared()->findChild<QObject *>(QStringLiteral("_bx_sheet_writes"));
+        QVERIFY(sheetWrites);
+        auto *asks = sheetWrites->findChild<QTimer *>(QStringLiteral("_bx_ask_while_unknown"));
+        QVERIFY(asks && asks->isActive());
+        const int listed = m_server->requestCount();
+        asks->start(0);
+        QTRY_VERIFY(m_server->requestCount() > listed);
+        QVERIFY(waitForAnswers());
+        QVERIFY2(m_server->requestCount() - listed < 50, qPrintable(QStringLiteral("%1 reads").arg(m_server->requestCount() - listed)));
+        // Each settled, or known to need the user's word: none is left for a walk.
+        QTRY_VERIFY(!BXUnknownWrites::othersUnknown());
+        for (int n = 0; n < 5; ++n)
+            QCoreApplication::processEvents();
+        qInfo("longest turn of the take-in and the settling: %.1f ms of processor time", turns.longest());
+        QVERIFY2(turns.longest() < kLongestTurnMs, qPrintable(QStringLiteral("a turn took %1 ms").arg(turns.longest())));
     }
 };
 

@@ -406,6 +406,8 @@ void listRead(const BXReadKey &key, const BXParamDic &params, const QString &hre
     for (const auto &[id, row] : page.rows)
         if (seen.size() < kSeenKept)
             seen.insert(id);
+    // However many writes the page settles, each screen hears of them once.
+    const TellTogether together;
     for (qsizetype i = unknowns().size() - 1; i >= 0; --i) {
         Unknown &u = unknowns()[i];
         if ((u.field != kCreated && u.field != kDeleted) || key.asked < u.write

@@ -99,6 +99,16 @@ void tellAll(const QList<Unknown> &all, bool known);
 // rows `taken` brought in and that are still unknown then.
 void tellLater(const QSet<qint64> &taken);
 void settle(qsizetype at, bool made, qint64 record = 0);
+// While one lives, what is told goes out in one notice when it ends (a page read that settles many
+// writes has each screen react once for them all).
+class TellTogether
+{
+public:
+    TellTogether();
+    ~TellTogether();
+    TellTogether(const TellTogether &) = delete;
+    TellTogether &operator=(const TellTogether &) = delete;
+};
 
 // ---- the lists and the proof (BXOutboxLists.cpp)
 

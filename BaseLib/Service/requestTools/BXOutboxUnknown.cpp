@@ -148,9 +148,41 @@ Unknowns &unknowns()
     return list;
 }
 
+namespace {
+// What is told while a TellTogether lives, and how many live (none: each is told at once).
+int togetherDepth = 0;
+QList<BXUnknownWrites::Told> &gathered()
+{
+    static QList<BXUnknownWrites::Told> told;
+    return told;
+}
+void postOrGather(const QList<BXUnknownWrites::Told> &told)
+{
+    if (togetherDepth > 0)
+        gathered().append(told);
+    else
+        post(told);
+}
+}
+
+TellTogether::TellTogether()
+{
+    ++togetherDepth;
+}
+
+TellTogether::~TellTogether()
+{
+    // The outermost one tells what all of them gathered.
+    if (--togetherDepth > 0)
+        return;
+    const QList<BXUnknownWrites::Told> told = std::exchange(gathered(), {});
+    if (!told.isEmpty())
+        post(told);
+}
+
 void tell(const Unknown &u, bool known, bool made)
 {
-    post({toldOf(u, known, made)});
+    postOrGather({toldOf(u, known, made)});
 }
 
 void tellAll(const QList<Unknown> &all, bool known)
@@ -161,7 +193,7 @@ void tellAll(const QList<Unknown> &all, bool known)
     told.reserve(all.size());
     for (const Unknown &u : all)
         told << toldOf(u, known);
-    post(told);
+    postOrGather(told);
 }
 
 void tellLater(const QSet<qint64> &taken)
@@ -505,15 +537,26 @@ QList<QVariantMap> unknownCreates(const QString &rel)
     return out;
 }
 
+namespace {
+bool ofOthers(const Unknown &u)
+{
+    const auto kept = u.row ? knownRows().constFind(u.row) : knownRows().constEnd();
+    return u.field == kCreated && !u.undecided && kept != knownRows().constEnd() && kept->program != BXOutbox::programName();
+}
+}
+
 QList<SentWrite> unknownOfOthers()
 {
     QList<SentWrite> out;
-    for (const Unknown &u : unknowns()) {
-        const auto kept = u.row ? knownRows().constFind(u.row) : knownRows().constEnd();
-        if (u.field == kCreated && !u.undecided && kept != knownRows().constEnd() && kept->program != BXOutbox::programName())
-            out << SentWrite{u.rel, u.params, u.href, u.idKey};
-    }
+    for (const Unknown &u : unknowns())
+        if (ofOthers(u))
+            out << SentWrite{u.rel, u.params, u.href, u.idKey, u.reads.join(QLatin1Char(' '))};
     return out;
+}
+
+bool othersUnknown()
+{
+    return std::any_of(unknowns().begin(), unknowns().end(), ofOthers);
 }
 
 QList<QVariantMap> unknownCreatesSent(const QString &rel)

@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
+#include <QSet>
 #include <memory>
 
 namespace {
@@ -26,15 +27,31 @@ struct Walk {
     QString idKey;
     QPointer<QObject> owner;
     bool owned = false;
+    // The list it reads (its first page's address and parameters).
+    QString list;
 };
 
-QString textOf(const QString &rel, const BXParamDic &params, const QString &href, const QString &idKey)
+QString paramsText(const BXParamDic &params)
 {
     QJsonObject sent;
     for (const auto &[name, value] : params.items())
         sent.insert(name, QJsonValue::fromVariant(value));
-    return rel + QLatin1Char('\n') + href + QLatin1Char('\n') + idKey + QLatin1Char('\n')
-           + QString::fromUtf8(QJsonDocument(sent).toJson(QJsonDocument::Compact));
+    return QString::fromUtf8(QJsonDocument(sent).toJson(QJsonDocument::Compact));
+}
+
+QString textOf(const QString &rel, const BXParamDic &params, const QString &href, const QString &idKey)
+{
+    return rel + QLatin1Char('\n') + href + QLatin1Char('\n') + idKey + QLatin1Char('\n') + paramsText(params);
+}
+
+QString listOf(const std::pair<BXActionPtr, BXParamDic> &first)
+{
+    return first.first->href() + QLatin1Char('\n') + paramsText(first.second);
+}
+
+bool onItsWay(const Walk &w)
+{
+    return !w.owned || w.owner;
 }
 
 // The walks on their way, by the write they settle.
@@ -83,20 +100,49 @@ void readPage(const std::shared_ptr<Walk> &walk, const BXActionPtr &action, cons
 
 namespace BXSettleWalk {
 
+namespace {
+// Starts the walk for that write unless one is on its way; whether one is, now.
+bool start(const QString &rel, const BXParamDic &params, const QString &href, const QString &idKey,
+           const std::pair<BXActionPtr, BXParamDic> &first)
+{
+    const QString text = textOf(rel, params, href, idKey);
+    // One walk at a time; one whose owner went (its answers reach nobody) is begun again.
+    if (const std::shared_ptr<Walk> on = walks().value(text); on && onItsWay(*on))
+        return true;
+    auto walk = std::make_shared<Walk>(Walk{rel, params, href, idKey, BXReads::currentOwner(), BXReads::currentOwner() != nullptr, listOf(first)});
+    if (!stillWaits(*walk))
+        return false;
+    walks().insert(text, walk);
+    readPage(walk, first.first, first.second, 1);
+    return true;
+}
+}
+
 void ask(const QString &rel, const BXParamDic &params, const QString &href, const QString &idKey)
 {
     const std::optional<std::pair<BXActionPtr, BXParamDic>> first = BXUnknownWrites::listToSettle(rel, params, href, idKey);
-    if (!first || !first->first)
-        return;
-    const QString text = textOf(rel, params, href, idKey);
-    // One walk at a time; one whose owner went (its answers reach nobody) is begun again.
-    if (const std::shared_ptr<Walk> on = walks().value(text); on && (!on->owned || on->owner))
-        return;
-    auto walk = std::make_shared<Walk>(Walk{rel, params, href, idKey, BXReads::currentOwner(), BXReads::currentOwner() != nullptr});
-    if (!stillWaits(*walk))
-        return;
-    walks().insert(text, walk);
-    readPage(walk, first->first, first->second, 1);
+    if (first && first->first)
+        start(rel, params, href, idKey, *first);
+}
+
+void askEach(const QList<BXUnknownWrites::SentWrite> &writes)
+{
+    // Every page read settles each write that list's page speaks of: one walk a list is enough, for
+    // the oldest write of it (read as far as its record would be listed, the list is read as far as
+    // any younger one's would).
+    QSet<QString> lists;
+    for (const std::shared_ptr<Walk> &on : std::as_const(walks()))
+        if (onItsWay(*on))
+            lists.insert(on->list);
+    QSet<QString> asked;
+    for (const BXUnknownWrites::SentWrite &w : writes) {
+        if (asked.contains(w.list))
+            continue;
+        asked.insert(w.list);
+        const std::optional<std::pair<BXActionPtr, BXParamDic>> first = BXUnknownWrites::listToSettle(w.rel, w.params, w.href, w.idKey);
+        if (first && first->first && !lists.contains(listOf(*first)))
+            start(w.rel, w.params, w.href, w.idKey, *first);
+    }
 }
 
 }

@@ -33,6 +33,17 @@ struct SentWrite {
     BXParamDic params;
     QString href;
     QString idKey;
+    // The lists that would show its record: writes of one list say the same.
+    QString list;
 };
 QList<SentWrite> unknownOfOthers();
+// Whether there is any such write (cheaper than the list).
+bool othersUnknown();
+}
+
+namespace BXSettleWalk {
+// Walks each list that settles any of `writes` (oldest first) once: for the oldest write of it, as
+// ask() does, unless a walk of that list is on its way. Each page read settles every
+// write it speaks of, so many writes of one list cost the reads of one.
+void askEach(const QList<BXUnknownWrites::SentWrite> &writes);
 }

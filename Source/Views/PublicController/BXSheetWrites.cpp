@@ -22,9 +22,9 @@ BXSheetWrites::BXSheetWrites(QObject *parent)
     setObjectName(QLatin1String(kName));
     m_asker = new QObject(this);
     BXReads::setAsksQuietly(m_asker, true);
-    m_asks = new BXAskWhileUnknown(this, [] { return !BXUnknownWrites::unknownOfOthers().isEmpty(); }, [this] { ask(); });
+    m_asks = new BXAskWhileUnknown(this, [] { return BXUnknownWrites::othersUnknown(); }, [this] { ask(); });
     // A post taken in, or settled, whoever's read did it.
-    BXUnknownWrites::observe(this, [this](const BXChange &, bool) { m_asks->update(); });
+    BXUnknownWrites::observeAll(this, [this](const QList<BXUnknownWrites::Told> &) { m_asks->update(); });
     m_watch.setObjectName(QStringLiteral("_bx_watch_kept"));
     m_watch.setSingleShot(true);
     connect(&m_watch, &QTimer::timeout, this, [this] {
@@ -38,6 +38,5 @@ BXSheetWrites::BXSheetWrites(QObject *parent)
 void BXSheetWrites::ask()
 {
     const BXReads::OwnerScope asking(m_asker);
-    for (const BXUnknownWrites::SentWrite &w : BXUnknownWrites::unknownOfOthers())
-        BXSettleWalk::ask(w.rel, w.params, w.href, w.idKey);
+    BXSettleWalk::askEach(BXUnknownWrites::unknownOfOthers());
 }
