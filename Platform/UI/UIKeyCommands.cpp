@@ -2,6 +2,7 @@
 
 #include <QPointer>
 
+#include "Platform/UI/AppEventFilter.h"
 #include "Platform/UI/UIGesture.h"
 #include "Platform/UI/UITableView.h"
 #include "Platform/UI/UITextInput.h"
@@ -181,7 +182,7 @@ public:
     using QObject::QObject;
 
 protected:
-    bool eventFilter(QObject *o, QEvent *e) override
+    QUIV_FILTERS_EVERY_OBJECT bool eventFilter(QObject *o, QEvent *e) override
     {
         // A release (or the shortcut check before a press) ends the press before it: the next
         // press may be built at the same address with the same time (synthetic input has none).

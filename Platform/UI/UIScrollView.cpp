@@ -1,5 +1,6 @@
 #include "Platform/UI/UIScrollView.h"
 
+#include "Platform/UI/AppEventFilter.h"
 #include "Platform/UI/UIKeyCommands.h"
 
 #include <QApplication>
@@ -25,7 +26,7 @@ public:
     }
 
 protected:
-    bool eventFilter(QObject *o, QEvent *e) override
+    QUIV_FILTERS_EVERY_OBJECT bool eventFilter(QObject *o, QEvent *e) override
     {
         switch (e->type()) {
         case QEvent::MouseButtonPress: {

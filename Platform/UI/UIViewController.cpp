@@ -1,6 +1,7 @@
 #include "Platform/UI/UIViewController.h"
 
 #include "Platform/Foundation/DebugLog.h"
+#include "Platform/UI/AppEventFilter.h"
 #include "Platform/UI/UIControls.h"
 #include "Platform/UI/UIImage.h"
 #include "Platform/UI/UIKeyCommands.h"
@@ -31,7 +32,7 @@ public:
     }
 
 protected:
-    bool eventFilter(QObject *o, QEvent *e) override
+    QUIV_FILTERS_EVERY_OBJECT bool eventFilter(QObject *o, QEvent *e) override
     {
         bool back = false;
         if (e->type() == QEvent::MouseButtonPress) {
