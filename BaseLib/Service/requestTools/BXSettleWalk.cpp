@@ -138,10 +138,11 @@ void askEach(const QList<BXUnknownWrites::SentWrite> &writes)
     for (const BXUnknownWrites::SentWrite &w : writes) {
         if (asked.contains(w.list))
             continue;
-        asked.insert(w.list);
         const std::optional<std::pair<BXActionPtr, BXParamDic>> first = BXUnknownWrites::listToSettle(w.rel, w.params, w.href, w.idKey);
-        if (first && first->first && !lists.contains(listOf(*first)))
-            start(w.rel, w.params, w.href, w.idKey, *first);
+        // A write that cannot be walked now (a twin of it waits for the user's word) leaves its list
+        // to the next one; a list none can be read by, or already walked, is done with.
+        if (!first || !first->first || lists.contains(listOf(*first)) || start(w.rel, w.params, w.href, w.idKey, *first))
+            asked.insert(w.list);
     }
 }
 

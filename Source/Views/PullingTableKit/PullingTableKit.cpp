@@ -457,12 +457,16 @@ private:
     {
         if (!m_table)
             return;
+        // Each record is applied to the rows, as it would be if it were told alone.
         bool touched = false;
-        for (const BXUnknownWrites::Told &t : told)
+        for (const BXUnknownWrites::Told &t : told) {
+            bool hit = false;
             for (const QList<BXModelAryPtr> *list : {&sections, m_picture ? &*m_picture : nullptr})
                 if (list)
                     for (const BXModelAryPtr &ary : *list)
-                        touched = touched || (ary && BXChanges::apply(static_cast<const BXModelList &>(ary->rows), t.record, false).touched);
+                        hit = hit || (ary && BXChanges::apply(static_cast<const BXModelList &>(ary->rows), t.record, false).touched);
+            touched = touched || hit;
+        }
         if (!touched && !readAwaited())
             return;
         m_table->reloadData();
