@@ -457,16 +457,12 @@ private:
     {
         if (!m_table)
             return;
-        // Each record is applied to the rows, as it would be if it were told alone.
         bool touched = false;
-        for (const BXUnknownWrites::Told &t : told) {
-            bool hit = false;
+        for (const BXUnknownWrites::Told &t : told)
             for (const QList<BXModelAryPtr> *list : {&sections, m_picture ? &*m_picture : nullptr})
                 if (list)
                     for (const BXModelAryPtr &ary : *list)
-                        hit = hit || (ary && BXChanges::apply(static_cast<const BXModelList &>(ary->rows), t.record, false).touched);
-            touched = touched || hit;
-        }
+                        touched = touched || (ary && BXChanges::apply(static_cast<const BXModelList &>(ary->rows), t.record, false).touched);
         if (!touched && !readAwaited())
             return;
         m_table->reloadData();
