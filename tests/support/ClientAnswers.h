@@ -6,6 +6,9 @@
 
 #include <QCoreApplication>
 #include <QTest>
+#include <QTimer>
+
+#include <algorithm>
 
 // Waits until the app's HTTP client has handled every answer it is waiting for (of one path, or
 // of any path when empty): a request's handler has run once it is finished. A request that never
@@ -31,4 +34,44 @@ inline bool waitForAnswers(const QString &path = QString(), int timeoutMs = Quiv
 inline bool readAnswered(const TestServer &server, const QString &path, int before = 0)
 {
     return server.requestCount(path) > before && waitForAnswers(path, 0);
+}
+
+// Lets run out what the app has already set going, before a test checks that something did NOT
+// happen: posted events and queued calls, deferred deletes, and every request on its way until its
+// answer is handled, over and over until a pass starts nothing new. It does not cover what waits
+// behind one of the app's timers: fire that timer first (`fireTimers`). False when a request's
+// answer did not come within the limit.
+inline bool settleSent(int timeoutMs = QuivTest::kWaitMs)
+{
+    auto pending = [] {
+        const auto requests = HttpClient::shared()->findChildren<HttpRequest *>(Qt::FindDirectChildrenOnly);
+        return std::any_of(requests.begin(), requests.end(), [](HttpRequest *r) { return !r->isFinished(); });
+    };
+    for (int quietPasses = 0; quietPasses < 2;) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        if (!pending()) {
+            ++quietPasses;
+            continue;
+        }
+        quietPasses = 0;
+        if (!waitForAnswers(QString(), timeoutMs))
+            return false;
+    }
+    return true;
+}
+
+// Starts at 0 every active timer named `name` under `root` (the app names the timers a test may need
+// to deliver, e.g. "_bx_ask_while_unknown"), so what waits behind them happens now. The number fired.
+inline int fireTimers(QObject *root, const QString &name)
+{
+    int fired = 0;
+    for (QTimer *t : root->findChildren<QTimer *>(name))
+        if (t->isActive()) {
+            t->start(0);
+            ++fired;
+        }
+    QCoreApplication::processEvents();
+    return fired;
 }
