@@ -276,6 +276,24 @@ Applied apply(const BXModelList &records, const BXChange &change, bool)
     return out;
 }
 
+void Held::add(const BXModelList &records)
+{
+    m_any = m_any || !records.isEmpty();
+    for (const BXModelPtr &row : records)
+        forEachHeld(row, 0, [this](const BXModelPtr &r, int) {
+            if (const Entity e = entityOf(*r); e != Entity::None)
+                m_records.insert({int(e), idOf(*r)});
+        });
+}
+
+bool Held::mayTouch(const BXChange &change) const
+{
+    if (change.kind == BXChangeKind::Account)
+        return m_any;
+    const Entity e = targetOf(change);
+    return e != Entity::None && m_records.contains({int(e), change.id});
+}
+
 Applied apply(BXModelList &rows, const BXChange &change)
 {
     Applied out = apply(static_cast<const BXModelList &>(rows), change, true);

@@ -2,6 +2,9 @@
 #include "BaseLib/BXModel/BXModel.h"
 #include "BaseLib/Service/requestTools/BXWriteChanges.h"
 
+#include <QPair>
+#include <QSet>
+
 // How a shown record follows an announced change (the announcing is the request road's).
 namespace BXChanges {
 
@@ -25,4 +28,19 @@ Applied apply(const BXModelList &records, const BXChange &change, bool removeRow
 bool patch(const BXModelList &rows, const BXChange &change);
 // What a row shows, as "kind:id" (its own record, else the first it wraps); empty when it names none.
 QString identityOf(const BXModelPtr &row);
+
+// The records some rows hold, as a change names them: many changes heard together are matched to
+// the rows in one pass instead of each walking every row.
+class Held
+{
+public:
+    void add(const BXModelList &records);
+    // Whether applying `change` to those rows could touch any of them (a change of the account
+    // touches every list that holds rows).
+    bool mayTouch(const BXChange &change) const;
+
+private:
+    QSet<QPair<int, qint64>> m_records;
+    bool m_any = false;
+};
 }

@@ -95,11 +95,21 @@ QString writeText(const QString &rel, const Outcome &o)
 }
 
 // Whether a row shows every field of `match`.
-bool showsMatch(const QJsonObject &o, const QVariantMap &match)
+// What a row shows as text, field by field: its strings and numbers, trimmed.
+QHash<QString, QString> textsOf(const QJsonObject &o)
 {
-    return std::all_of(match.keyValueBegin(), match.keyValueEnd(), [&o](const auto &kv) {
-        const QJsonValue field = o.value(kv.first);
-        return (field.isString() || field.isDouble()) && BXValue(field).stringValue().trimmed() == kv.second.toString();
+    QHash<QString, QString> texts;
+    for (auto it = o.constBegin(); it != o.constEnd(); ++it)
+        if (it->isString() || it->isDouble())
+            texts.insert(it.key(), BXValue(*it).stringValue().trimmed());
+    return texts;
+}
+
+bool showsMatch(const QHash<QString, QString> &texts, const QVariantMap &match)
+{
+    return std::all_of(match.keyValueBegin(), match.keyValueEnd(), [&texts](const auto &kv) {
+        const auto field = texts.constFind(kv.first);
+        return field != texts.constEnd() && *field == kv.second.toString();
     });
 }
 
@@ -128,6 +138,14 @@ struct Page {
     bool filtered = false; // a search within the list
     bool last = false;     // no page after it
     QList<QPair<qint64, QJsonObject>> rows;
+    // What each row is matched by, the same for every write the page is matched against: its
+    // create_time and whether that reads as a time, its texts, and whether it names the signed-in
+    // user (as `byTheUser` without and with `named`).
+    QStringList times;
+    QList<bool> timed;
+    QList<QHash<QString, QString>> texts;
+    QList<bool> byUser;
+    QList<bool> byUserNamed;
 };
 
 Page pageOf(const BXParamDic &params, const QString &href, const QJsonValue &data, const QStringList &fields)
@@ -143,6 +161,14 @@ Page pageOf(const BXParamDic &params, const QString &href, const QJsonValue &dat
             page.rows.append({id, o});
         }
     });
+    static const QRegularExpression time(QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}(:\\d{2})?$"));
+    for (const auto &[id, row] : std::as_const(page.rows)) {
+        page.times << row.value(QStringLiteral("create_time")).toString();
+        page.timed << time.match(page.times.constLast()).hasMatch();
+        page.texts << textsOf(row);
+        page.byUser << byTheUser(row);
+        page.byUserNamed << byTheUser(row, true);
+    }
     // A page that brings nothing ends the list, as every list of the service does; one whose list may
     // have been cut as it was read (kListHeads) is not known to.
     const QJsonObject d = data.toObject();
@@ -161,24 +187,25 @@ Page pageOf(const BXParamDic &params, const QString &href, const QJsonValue &dat
 // `mayBeIt` (a new row of the user's in the same place, which may be the record shown otherwise: a
 // link the service rewrote, a text it changed). A page that is not the next of the walk leaves it
 // as it was; a read from the start begins it again.
-bool walkHoldsIt(Unknown &u, const Page &page, const std::function<bool(const QJsonObject &, qint64)> &mayBeIt = {})
+bool walkHoldsIt(Unknown &u, const Page &page, const std::function<bool(qsizetype)> &mayBeIt = {})
 {
-    static const QRegularExpression time(QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}(:\\d{2})?$"));
     Unknown::Walk &w = u.walk;
     if (page.filtered || (page.number > 1 && (!w.page || page.number != w.page + 1)))
         return false;
     if (page.number == 1)
         w = {};
     w.page = page.number;
-    for (const auto &[id, row] : page.rows) {
-        const QString at = row.value(QStringLiteral("create_time")).toString();
-        if (!time.match(at).hasMatch() || (!w.last.isEmpty() && at > w.last))
+    for (qsizetype i = 0; i < page.rows.size(); ++i) {
+        const qint64 id = page.rows.at(i).first;
+        const QString &at = page.times.at(i);
+        const bool timed = page.timed.at(i);
+        if (!timed || (!w.last.isEmpty() && at > w.last))
             w.ordered = false;
         w.last = at;
-        if (u.before.contains(id) && time.match(at).hasMatch() && at > w.newestBefore)
+        if (timed && at > w.newestBefore && u.before.contains(id))
             w.newestBefore = at;
-        if (mayBeIt && !w.holdsIt && mayBeIt(row, id))
-            w.doubts << (time.match(at).hasMatch() ? at : QString());
+        if (mayBeIt && !w.holdsIt && mayBeIt(i))
+            w.doubts << (timed ? at : QString());
         if (!w.ordered)
             continue;
         if (!w.olderThan.isEmpty() && at < w.olderThan)
@@ -411,7 +438,7 @@ void listRead(const BXReadKey &key, const BXParamDic &params, const QString &hre
     for (qsizetype i = unknowns().size() - 1; i >= 0; --i) {
         Unknown &u = unknowns()[i];
         if ((u.field != kCreated && u.field != kDeleted) || key.asked < u.write
-            || !BXReads::makesStale(BXChange{u.kind, u.id, {{QStringLiteral("stale_reads"), u.reads}}}, key))
+            || !BXReads::makesStale(u.reads, key))
             continue;
         if (u.field == kDeleted) {
             // Still listed: kept. Gone from every page of the list: gone.
@@ -425,8 +452,9 @@ void listRead(const BXReadKey &key, const BXParamDic &params, const QString &hre
         // that other writes made since without naming them. Not made: the list read from its start
         // as far as a record made by it would be listed, without one. Anything less is no proof.
         QList<qint64> fresh;
-        for (const auto &[id, row] : page.rows)
-            if (!u.excluded.contains(id) && !fresh.contains(id) && showsMatch(row, u.match) && byTheUser(row))
+        for (qsizetype r = 0; r < page.rows.size(); ++r)
+            if (const qint64 id = page.rows.at(r).first;
+                !u.excluded.contains(id) && !fresh.contains(id) && page.byUser.at(r) && showsMatch(page.texts.at(r), u.match))
                 fresh << id;
         const bool named = namesTheRecord(u.rel, u.match);
         if (named && fresh.size() > u.sameSince) {
@@ -439,9 +467,10 @@ void listRead(const BXReadKey &key, const BXParamDic &params, const QString &hre
         const bool counted = named;
         // A special topic's own rows and other users' contributions are no contribution of the user's.
         const bool contributed = u.rel == QLatin1String("special.commit");
-        auto mayBeIt = [&u, &holder, counted, contributed](const QJsonObject &row, qint64 id) {
-            return !u.excluded.contains(id) && byTheUser(row, contributed) && showsMatch(row, holder)
-                   && !(counted && showsMatch(row, u.match));
+        auto mayBeIt = [&u, &page, &holder, counted, contributed](qsizetype r) {
+            const QHash<QString, QString> &texts = page.texts.at(r);
+            return !u.excluded.contains(page.rows.at(r).first) && (contributed ? page.byUserNamed : page.byUser).at(r)
+                   && showsMatch(texts, holder) && !(counted && showsMatch(texts, u.match));
         };
         const bool wasUndecided = u.undecided;
         if (walkHoldsIt(u, page, mayBeIt))
@@ -456,7 +485,7 @@ bool awaitsRead(const BXReadKey &key)
 {
     return std::any_of(unknowns().begin(), unknowns().end(), [&key](const Unknown &u) {
         return (u.field == kCreated || u.field == kDeleted)
-               && BXReads::makesStale(BXChange{u.kind, u.id, {{QStringLiteral("stale_reads"), u.reads}}}, key);
+               && BXReads::makesStale(u.reads, key);
     });
 }
 

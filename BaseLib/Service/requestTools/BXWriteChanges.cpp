@@ -568,7 +568,12 @@ QList<BXChange> acceptedSince(quint64 asked)
 
 bool makesStale(const BXChange &change, const BXReadKey &key)
 {
-    for (const QString &s : change.info.value(QStringLiteral("stale_reads")).toStringList()) {
+    return makesStale(change.info.value(QStringLiteral("stale_reads")).toStringList(), key);
+}
+
+bool makesStale(const QStringList &staleReads, const BXReadKey &key)
+{
+    for (const QString &s : staleReads) {
         if (s == QLatin1String("*"))
             return true;
         const qsizetype hash = s.indexOf(QLatin1Char('#'));

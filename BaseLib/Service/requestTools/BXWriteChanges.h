@@ -88,6 +88,8 @@ quint64 writesAccepted();
 QList<BXChange> acceptedSince(quint64 asked);
 // Whether a change names `key` among the reads it makes stale ("*" names every read).
 bool makesStale(const BXChange &change, const BXReadKey &key);
+// The same for a change's list of stale reads itself.
+bool makesStale(const QStringList &staleReads, const BXReadKey &key);
 // The reads a write makes stale: "rel" (every such read) or "rel#id".
 QStringList staleReadsOf(const QString &rel, const BXParamDic &params, const QString &href, const QJsonValue &data,
                          const QString &idKey = QString());

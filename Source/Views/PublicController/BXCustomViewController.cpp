@@ -64,9 +64,11 @@ BXCustomViewController::BXCustomViewController(QObject *parent)
         const BXModelList records = headerRecords();
         if (records.isEmpty())
             return;
+        BXChanges::Held held;
+        held.add(records);
         bool touched = false;
         for (const BXUnknownWrites::Told &t : told)
-            if (BXChanges::apply(records, t.record, false).touched) {
+            if (held.mayTouch(t.record) && BXChanges::apply(records, t.record, false).touched) {
                 headerRecordsChanged(t.record);
                 touched = true;
             }

@@ -457,12 +457,14 @@ private:
     {
         if (!m_table)
             return;
-        bool touched = false;
-        for (const BXUnknownWrites::Told &t : told)
-            for (const QList<BXModelAryPtr> *list : {&sections, m_picture ? &*m_picture : nullptr})
-                if (list)
-                    for (const BXModelAryPtr &ary : *list)
-                        touched = touched || (ary && BXChanges::apply(static_cast<const BXModelList &>(ary->rows), t.record, false).touched);
+        // The rows are walked once, whatever number of outcomes came together.
+        BXChanges::Held held;
+        for (const QList<BXModelAryPtr> *list : {&sections, m_picture ? &*m_picture : nullptr})
+            if (list)
+                for (const BXModelAryPtr &ary : *list)
+                    if (ary)
+                        held.add(ary->rows);
+        const bool touched = std::any_of(told.begin(), told.end(), [&held](const BXUnknownWrites::Told &t) { return held.mayTouch(t.record); });
         if (!touched && !readAwaited())
             return;
         m_table->reloadData();
