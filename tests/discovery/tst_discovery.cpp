@@ -200,7 +200,7 @@ private Q_SLOTS:
         f.push(new BXCustomViewController());
         f.nav->popViewController(false);
         f.settle();
-        QTest::qWait(50);
+        QVERIFY(settleSent());
         QCOMPARE(f.server->requestCount(path), 3);
     }
 
