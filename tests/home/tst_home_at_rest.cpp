@@ -38,7 +38,7 @@ private Q_SLOTS:
         Scheduler::instance().setTimeScale(1);
 
         ShellWindow s;
-        QVERIFY(QTest::qWaitForWindowActive(s.window.get()));
+        QVERIFY(QTest::qWaitForWindowActive(s.window.get(), QuivTest::kWaitMs));
         auto *home = qobject_cast<BXHomeMainViewController *>(s.tab(0)->viewControllers().value(0));
         QVERIFY(home);
         QTRY_VERIFY(home->recommendController() && home->recommendController()->adView());
@@ -62,7 +62,7 @@ private Q_SLOTS:
             other->resize(100, 100);
             other->show();
             other->activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(other.get()));
+            QVERIFY(QTest::qWaitForWindowActive(other.get(), QuivTest::kWaitMs));
         }
         QTRY_VERIFY(!pager->turnIsRunning());
         QVERIFY(pager->hasPendingTurn());

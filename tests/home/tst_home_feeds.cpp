@@ -183,7 +183,7 @@ private Q_SLOTS:
         QTest::mouseClick(guide, Qt::LeftButton);
         QTRY_VERIFY(!guide);
         NotificationCenter::defaultCenter().postNotification("Notif_HomeYinDao", "1");
-        QTest::qWait(50);
+        f.waitIdle();
         QVERIFY(!home->guideImageView());
     }
 
