@@ -158,6 +158,7 @@ private Q_SLOTS:
         BXHomeImages::setImage(&view, server.url("/red.png"), placeholder);
         BXHomeImages::setImage(&view, server.url("/blue.png"), placeholder);
         QTRY_COMPARE(view.image().toImage().pixelColor(1, 1), QColor(Qt::blue));
+        QTRY_COMPARE(server.requestCount("/red.png"), 1);
         QTRY_COMPARE(server.heldCount(), 1);
         server.holdAnswers({});
         QVERIFY(server.releaseHeld());
