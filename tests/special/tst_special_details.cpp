@@ -258,7 +258,7 @@ private Q_SLOTS:
         QTRY_VERIFY(UIAlertView::topAlert());
         QCOMPARE(UIAlertView::topAlert()->buttonTitles(), (QStringList{"取消", "确定"}));
         UIAlertView::topAlert()->dismissWithClickedButtonIndex(0);
-        QCoreApplication::processEvents();
+        QVERIFY(settleSent());
         QCOMPARE(f.server->requestCount("/api.php/special/subscribe"), 0);
 
         f.signIn(5);

@@ -223,7 +223,7 @@ private Q_SLOTS:
         f.tap(cellAt(l, 0)->subscribeBtn_());
         QTRY_VERIFY(UIAlertView::topAlert());
         UIAlertView::topAlert()->dismissWithClickedButtonIndex(0);
-        QCoreApplication::processEvents();
+        QVERIFY(settleSent());
         QCOMPARE(f.server->requestCount(on), 0);
 
         f.signIn(5);
