@@ -301,6 +301,7 @@ private Q_SLOTS:
         f.tap(cellAt<BXInterestOrFansTableCell>(s, 2, 0)->actionBtn_());
         QTRY_VERIFY(UIAlertView::topAlert());
         UIAlertView::topAlert()->dismissWithClickedButtonIndex(0, false);
+        QVERIFY(settleSent());
         QCOMPARE(f.server->requestCount("/api.php/user/follow"), 0);
 
         f.signIn(42);
