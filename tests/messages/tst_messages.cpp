@@ -104,6 +104,7 @@ private Q_SLOTS:
         const QString first = system ? "/api.php/my/message_sys" : "/api.php/my/user_recommend";
         const QString other = system ? "/api.php/my/user_recommend" : "/api.php/my/message_sys";
         QTRY_COMPARE(f.server->requestCount(first), 1);
+        QVERIFY(settleSent());
         QCOMPARE(f.server->requestCount(other), 0);
         QCOMPARE(s->systemSelected(), system);
         QTRY_COMPARE(rows(system ? s->systemTable() : s->recommendTable(), system ? "2" : "1"), system ? 2 : 3);
