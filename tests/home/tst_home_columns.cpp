@@ -82,6 +82,7 @@ private Q_SLOTS:
         QTRY_COMPARE(feedRequests().size(), 3);
         QVERIFY(!feedRequests().last().query.contains(qMakePair(QString("category"), QString("3,7"))));
         QCOMPARE(f.events().count("home_category_set"), 1);
+        f.waitIdle();
         QCOMPARE(f.server->requestCount("/api.php/my/category_edit"), 0);
     }
 

@@ -129,6 +129,7 @@ private Q_SLOTS:
         BXRecommendViewController *r = f.recommend();
         QTRY_VERIFY(r->tableView()->reachedTheEnd());
         QVERIFY(!r->tableView()->isRefreshing());
+        f.waitIdle();
         QCOMPARE(f.server->requestCount("/api.php/home/home"), 0);
     }
 
