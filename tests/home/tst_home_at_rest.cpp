@@ -34,7 +34,7 @@ private Q_SLOTS:
             {"menu", QJsonArray{f.act("home.home")}},
             {"actions", QJsonArray{f.act("home.category_article"), f.act("home.category_list")}}}));
         f.window.reset(); // the shell's own window is the one on screen
-        // Real time: a turn (5 s) does not come while the test looks.
+        // Real time while the home loads and the banner starts turning.
         Scheduler::instance().setTimeScale(1);
 
         ShellWindow s;
@@ -47,6 +47,9 @@ private Q_SLOTS:
         QTRY_COMPARE(pager->itemCount(), 3);
         QTRY_VERIFY(pager->turnIsRunning());
         pager->scrollToViewAtIndex(2); // a page other than the first, to see it kept
+        // From here the app's time runs twenty times slower than the clock: the rest of the period
+        // (up to 100 s now) does not end while the test looks, however busy the machine.
+        Scheduler::instance().setTimeScale(20);
         // Some of the period passes.
         QTRY_VERIFY(pager->nextTurnIn() < 4.9);
 
