@@ -174,6 +174,7 @@ private Q_SLOTS:
         QVERIFY(tab->bxMyHomeModel());
         QCOMPARE(f.find<QLabel>(tab, "header_interest_")->text(), QString("关注 7"));
         QVERIFY(f.hudTexts().isEmpty());
+        QVERIFY2(f.huds->seen.isEmpty(), qPrintable(f.huds->seen.join('|'))); // nor one that came and went
     }
 
     void entries_data()
