@@ -175,6 +175,10 @@ private Q_SLOTS:
         QTRY_VERIFY((overlay = d->view()->findChild<QWidget *>("httpErrorView")));
         QVERIFY(!d->collectionView());
         QVERIFY(AccountsFixture::hudTexts().isEmpty());
+        // Nor one that came and went (the loading message aside).
+        QStringList said = f.huds->seen;
+        said.removeAll(QStringLiteral("加载中"));
+        QVERIFY2(said.isEmpty(), qPrintable(said.join('|')));
 
         // Refused: its info shows, still nothing to show.
         f.server->setJson(path, envelope(QJsonObject(), 1, 0, QStringLiteral("发现页维护中")));
@@ -200,7 +204,7 @@ private Q_SLOTS:
         f.push(new BXCustomViewController());
         f.nav->popViewController(false);
         f.settle();
-        QTest::qWait(50);
+        QVERIFY(settleSent());
         QCOMPARE(f.server->requestCount(path), 3);
     }
 

@@ -2,6 +2,7 @@
 // The home tab against the loopback service: the home screen as root of a navigation
 // stack, the feed actions in the launch record, and page builders for the feeds.
 #include "tests/accounts/AccountsFixture.h"
+#include "tests/support/ClientAnswers.h"
 
 #include "Platform/Services/AnalyticsClient.h"
 #include "Platform/UI/UIExtras.h"
@@ -143,6 +144,8 @@ public:
         QCoreApplication::processEvents();
         return qobject_cast<BXHomeRunQuivTableViewCell *>(t->cellForRowAtIndexPath({0, r}));
     }
-    static void waitIdle(int ms = 60) { QTest::qWait(ms); }
+    // Lets run out what the app has set going (posted calls, requests until their answers are
+    // handled) before a check that something did not happen.
+    static void waitIdle() { QVERIFY(settleSent()); }
     static bool waitFor(const std::function<bool()> &done) { return waitUntil(done); }
 };

@@ -34,11 +34,11 @@ private Q_SLOTS:
             {"menu", QJsonArray{f.act("home.home")}},
             {"actions", QJsonArray{f.act("home.category_article"), f.act("home.category_list")}}}));
         f.window.reset(); // the shell's own window is the one on screen
-        // Real time: a turn (5 s) does not come while the test looks.
+        // Real time while the home loads and the banner starts turning.
         Scheduler::instance().setTimeScale(1);
 
         ShellWindow s;
-        QVERIFY(QTest::qWaitForWindowActive(s.window.get()));
+        QVERIFY(QTest::qWaitForWindowActive(s.window.get(), QuivTest::kWaitMs));
         auto *home = qobject_cast<BXHomeMainViewController *>(s.tab(0)->viewControllers().value(0));
         QVERIFY(home);
         QTRY_VERIFY(home->recommendController() && home->recommendController()->adView());
@@ -47,6 +47,9 @@ private Q_SLOTS:
         QTRY_COMPARE(pager->itemCount(), 3);
         QTRY_VERIFY(pager->turnIsRunning());
         pager->scrollToViewAtIndex(2); // a page other than the first, to see it kept
+        // From here the app's time runs twenty times slower than the clock: the rest of the period
+        // (up to 100 s now) does not end while the test looks, however busy the machine.
+        Scheduler::instance().setTimeScale(20);
         // Some of the period passes.
         QTRY_VERIFY(pager->nextTurnIn() < 4.9);
 
@@ -62,7 +65,7 @@ private Q_SLOTS:
             other->resize(100, 100);
             other->show();
             other->activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(other.get()));
+            QVERIFY(QTest::qWaitForWindowActive(other.get(), QuivTest::kWaitMs));
         }
         QTRY_VERIFY(!pager->turnIsRunning());
         QVERIFY(pager->hasPendingTurn());

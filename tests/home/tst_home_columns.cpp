@@ -82,6 +82,7 @@ private Q_SLOTS:
         QTRY_COMPARE(feedRequests().size(), 3);
         QVERIFY(!feedRequests().last().query.contains(qMakePair(QString("category"), QString("3,7"))));
         QCOMPARE(f.events().count("home_category_set"), 1);
+        f.waitIdle();
         QCOMPARE(f.server->requestCount("/api.php/my/category_edit"), 0);
     }
 
@@ -163,7 +164,7 @@ private Q_SLOTS:
             QTRY_COMPARE(int(feedRequests().size()), before + 1);
         } else {
             QTRY_VERIFY(f.said("最多选择8个栏目"));
-            f.waitIdle(150);
+            f.waitIdle();
             QCOMPARE(int(feedRequests().size()), before);
         }
     }
@@ -223,7 +224,7 @@ private Q_SLOTS:
         OrderViewController *chooser = openChooser();
         QTRY_VERIFY(chooser->channelsList());
         chooser->backAction();
-        f.waitIdle(150);
+        f.waitIdle();
         QCOMPARE(f.server->requestCount("/api.php/my/category_edit"), 0);
         QVERIFY(!UserDefaults::standard().contains("category"));
         QCOMPARE(feedRequests().size(), 1);
@@ -259,7 +260,7 @@ private Q_SLOTS:
             BXChannelViewController *c = f.channel();
             QTRY_VERIFY(f.server->requestCount("/api.php/home/category_article") >= 1 && c->MainTableview() &&
                         !c->MainTableview()->isRefreshing());
-            f.waitIdle(150);
+            f.waitIdle();
             QVERIFY(!c->bxCategoryArticleModel());
         } else {
             openColumns();

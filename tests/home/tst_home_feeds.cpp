@@ -129,6 +129,7 @@ private Q_SLOTS:
         BXRecommendViewController *r = f.recommend();
         QTRY_VERIFY(r->tableView()->reachedTheEnd());
         QVERIFY(!r->tableView()->isRefreshing());
+        f.waitIdle();
         QCOMPARE(f.server->requestCount("/api.php/home/home"), 0);
     }
 
@@ -183,7 +184,7 @@ private Q_SLOTS:
         QTest::mouseClick(guide, Qt::LeftButton);
         QTRY_VERIFY(!guide);
         NotificationCenter::defaultCenter().postNotification("Notif_HomeYinDao", "1");
-        QTest::qWait(50);
+        f.waitIdle();
         QVERIFY(!home->guideImageView());
     }
 

@@ -150,15 +150,21 @@ private Q_SLOTS:
             return png;
         };
         // The first address answers late, after the view has been given the second.
-        server.setReply("/red.png", TestReply::raw(picture(Qt::red), "image/png").delayed(300));
+        server.setReply("/red.png", TestReply::raw(picture(Qt::red), "image/png"));
         server.setReply("/blue.png", TestReply::raw(picture(Qt::blue), "image/png"));
+        server.holdAnswers([](const TestRequest &r) { return r.path == QLatin1String("/red.png"); });
         UIImageView view;
         const QPixmap placeholder = UIImage::named("image_default");
         BXHomeImages::setImage(&view, server.url("/red.png"), placeholder);
         BXHomeImages::setImage(&view, server.url("/blue.png"), placeholder);
         QTRY_COMPARE(view.image().toImage().pixelColor(1, 1), QColor(Qt::blue));
         QTRY_COMPARE(server.requestCount("/red.png"), 1);
-        QTest::qWait(400);
+        QTRY_COMPARE(server.heldCount(), 1);
+        server.holdAnswers({});
+        QVERIFY(server.releaseHeld());
+        // The late picture has arrived and been decoded (or failed): it did not replace the second.
+        QTRY_COMPARE(BXHomeImages::picturesOnTheirWay(), 0);
+        QCoreApplication::processEvents();
         QCOMPARE(view.image().toImage().pixelColor(1, 1), QColor(Qt::blue));
         // Decoded at a bounded size; an empty address shows the placeholder at once.
         QVERIFY(std::max(view.image().width(), view.image().height()) <= 480);

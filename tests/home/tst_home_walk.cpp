@@ -7,9 +7,6 @@
 #include "DevService.h"
 #include "Source/Core/Public/Controller/BXWenZhangInfoViewController.h"
 
-// What the service sends may take long on a busy machine: the walk waits for what Quiv shows.
-constexpr int kWait = 30000;
-
 class TestHomeWalk : public QObject
 {
     Q_OBJECT

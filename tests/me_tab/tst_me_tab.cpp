@@ -109,7 +109,10 @@ private Q_SLOTS:
         const QRectF setting = UI::frame(f.find<QWidget>(tab, "setting_view_"));
         QCOMPARE(setting.y(), header.bottom() + 8);
         QCOMPARE(UI::frame(f.find<QWidget>(tab, "about_view_")).y(), setting.bottom() + 8);
-        QTest::qWait(30);
+        // Nothing asks for the account: not what the appearance set going, nor a pause before asking again.
+        QVERIFY(settleSent());
+        fireTimers(tab, "_bx_ask_while_unknown");
+        QVERIFY(settleSent());
         QCOMPARE(f.server->requestCount("/api.php/my/home"), 0);
         QVERIFY(!tab->bxMyHomeModel());
         QCOMPARE(events(), QStringList{"my"});
@@ -171,6 +174,7 @@ private Q_SLOTS:
         QVERIFY(tab->bxMyHomeModel());
         QCOMPARE(f.find<QLabel>(tab, "header_interest_")->text(), QString("关注 7"));
         QVERIFY(f.hudTexts().isEmpty());
+        QVERIFY2(f.huds->seen.isEmpty(), qPrintable(f.huds->seen.join('|'))); // nor one that came and went
     }
 
     void entries_data()
@@ -230,7 +234,7 @@ private Q_SLOTS:
         QVERIFY(!sheet->findChild<QWidget *>("reportRow"));
         QTest::mouseClick(sheet->findChild<QPushButton *>("shareButton5"), Qt::LeftButton);
         QTRY_VERIFY(f.said("复制成功"));
-        QTest::qWait(30);
+        QVERIFY(settleSent());
         QCOMPARE(f.server->requestCount("/api.php/article/report"), 0);
         QCOMPARE(QGuiApplication::clipboard()->text(), QString("http://s/u/42"));
     }

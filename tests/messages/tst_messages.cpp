@@ -1,4 +1,5 @@
 #include "tests/accounts/AccountsFixture.h"
+#include "tests/support/ClientAnswers.h"
 
 #include <QFontMetricsF>
 
@@ -103,6 +104,7 @@ private Q_SLOTS:
         const QString first = system ? "/api.php/my/message_sys" : "/api.php/my/user_recommend";
         const QString other = system ? "/api.php/my/user_recommend" : "/api.php/my/message_sys";
         QTRY_COMPARE(f.server->requestCount(first), 1);
+        QVERIFY(settleSent());
         QCOMPARE(f.server->requestCount(other), 0);
         QCOMPARE(s->systemSelected(), system);
         QTRY_COMPARE(rows(system ? s->systemTable() : s->recommendTable(), system ? "2" : "1"), system ? 2 : 3);
@@ -110,7 +112,7 @@ private Q_SLOTS:
         QTRY_COMPARE(f.server->requestCount(other), 1);
         // Back to the first tab: its rows stay and nothing is sent.
         f.tap(f.find<UIButton>(s, system ? "mysystem_btn_" : "myzhuanfa_btn_"));
-        QTest::qWait(30);
+        QVERIFY(settleSent());
         QCOMPARE(f.server->requestCount(first), 1);
         QCOMPARE(s->systemSelected(), system);
         Q_UNUSED(title);
@@ -127,10 +129,16 @@ private Q_SLOTS:
         QVERIFY(s->recommendTable()->reachedTheEnd());
         s->recommendTable()->setReachedTheEnd(false);
         s->recommendTable()->launchLoadingMore();
-        QTest::qWait(50);
+        QVERIFY(settleSent());
         QCOMPARE(f.server->requestCount("/api.php/my/user_recommend"), 2);
         QVERIFY(s->recommendTable()->reachedTheEnd());
         QVERIFY(!s->recommendTable()->isLoadingMore());
+        // The refresh comes after any page the end could have asked for: the third request is it.
+        s->recommendTable()->launchRefreshing();
+        QTRY_COMPARE(f.server->requestCount("/api.php/my/user_recommend"), 3);
+        QVERIFY(settleSent());
+        QCOMPARE(f.server->requests("/api.php/my/user_recommend").at(2).queryValue("page"), QString());
+        QCOMPARE(f.server->requestCount("/api.php/my/user_recommend"), 3);
     }
 
     // An empty first page shows the overlay under the header; switching removes it.

@@ -93,11 +93,9 @@ inline int rowCount(UITableView *t, const QString &tag)
     return a ? a->count() : 0;
 }
 
-// Waits until the service received n requests of a path (beyond what it had).
+// Waits until the service received n requests of a path (beyond what it had), their answers are
+// handled and what those set going has run out.
 inline bool waitFor(TestServer &s, const QString &path, int n)
 {
-    waitUntil([&] { return s.requestCount(path) >= n; });
-    waitForAnswers(path);
-    QTest::qWait(30);
-    return s.requestCount(path) >= n;
+    return waitUntil([&] { return s.requestCount(path) >= n; }) && settleSent();
 }

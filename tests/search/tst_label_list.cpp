@@ -120,6 +120,7 @@ private Q_SLOTS:
         auto *screen = open(false);
         QTRY_VERIFY(screen->tableView()->reachedTheEnd());
         QVERIFY(!screen->tableView()->isRefreshing());
+        QVERIFY(settleSent());
         QCOMPARE(f.server->requestCount(path), 0);
     }
 };

@@ -41,7 +41,7 @@ class TestSearch : public QObject
     void tapTab(BXSearchViewController *s, const char *button)
     {
         f.tap(f.find<UIButton>(s, button));
-        QTest::qWait(20);
+        QVERIFY(settleSent());
     }
     template<class C> C *cellAt(BXSearchViewController *s, int tag, int row)
     {
@@ -106,7 +106,6 @@ private Q_SLOTS:
         }
         // A list that holds rows only reloads when chosen again.
         tapTab(s, "special_btn_");
-        QTest::qWait(50);
         QCOMPARE(f.server->requestCount(path), n);
         QCOMPARE(s->selectTabindex(), 0);
     }
@@ -131,7 +130,7 @@ private Q_SLOTS:
     {
         auto *s = open();
         search(s, QStringLiteral("   "));
-        QTest::qWait(30);
+        QVERIFY(settleSent());
         QVERIFY(f.said("请输入关键字"));
         QCOMPARE(f.server->requestCount(path), 0);
     }
@@ -171,8 +170,13 @@ private Q_SLOTS:
         QTRY_VERIFY(s->tableView(0)->reachedTheEnd());
         // At its end a list sends nothing more.
         s->tableView(3)->launchLoadingMore();
-        QTest::qWait(50);
+        QVERIFY(settleSent());
         QCOMPARE(f.server->requestCount(path), 4);
+        // The refresh comes after any page the end could have asked for: the fifth request is it.
+        s->tableView(3)->launchRefreshing();
+        QVERIFY(waitFor(*f.server, path, 5));
+        QCOMPARE(f.server->requests(path).at(4).queryValue("page"), QString());
+        QCOMPARE(f.server->requestCount(path), 5);
     }
 
     void emptyListShowsNoResultsUntilAnotherIsChosen()
@@ -242,7 +246,7 @@ private Q_SLOTS:
         QTRY_VERIFY(UIAlertView::topAlert());
         QCOMPARE(UIAlertView::topAlert()->objectName(), QString("loginGate"));
         UIAlertView::topAlert()->dismissWithClickedButtonIndex(0, false);
-        QTest::qWait(30);
+        QVERIFY(settleSent());
         QCOMPARE(f.server->requestCount("/api.php/magazine/subscribe"), 0);
     }
 
@@ -269,7 +273,7 @@ private Q_SLOTS:
         QCOMPARE(UIAlertView::topAlert()->message(), QString("是否取消订阅"));
         QCOMPARE(UIAlertView::topAlert()->buttonTitles(), (QStringList{"放弃", "确定"}));
         UIAlertView::topAlert()->dismissWithClickedButtonIndex(0, false);
-        QTest::qWait(30);
+        QVERIFY(settleSent());
         QCOMPARE(f.server->requestCount("/api.php/magazine/unsubscribe"), 0);
         f.tap(cellAt<BXSerchHuYeTableViewCell>(s, 0, 1)->take_dingyue_btn_());
         QTRY_VERIFY(UIAlertView::topAlert());
@@ -297,6 +301,7 @@ private Q_SLOTS:
         f.tap(cellAt<BXInterestOrFansTableCell>(s, 2, 0)->actionBtn_());
         QTRY_VERIFY(UIAlertView::topAlert());
         UIAlertView::topAlert()->dismissWithClickedButtonIndex(0, false);
+        QVERIFY(settleSent());
         QCOMPARE(f.server->requestCount("/api.php/user/follow"), 0);
 
         f.signIn(42);
@@ -321,9 +326,8 @@ private Q_SLOTS:
         world->actions = QJsonArray();
         s->tableView(2)->launchRefreshing();
         QVERIFY(waitFor(*f.server, path, 3));
-        QTest::qWait(30);
         f.tap(cellAt<BXInterestOrFansTableCell>(s, 2, 0)->actionBtn_());
-        QTest::qWait(50);
+        QVERIFY(settleSent());
         QCOMPARE(f.server->requestCount("/api.php/user/unfollow") + f.server->requestCount("/api.php/user/follow"), 2);
     }
 

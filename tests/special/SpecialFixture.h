@@ -128,10 +128,12 @@ public:
                 return true;
         return false;
     }
+    // Waits until the service received n requests of a path and, unless the test holds an answer,
+    // until their answers are handled.
     bool waitFor(const QString &path, int n)
     {
-        waitUntil([&] { return server->requestCount(path) >= n; });
-        QTest::qWait(30);
-        return server->requestCount(path) >= n;
+        if (!waitUntil([&] { return server->requestCount(path) >= n; }))
+            return false;
+        return server->heldCount() > 0 || waitForAnswers(path);
     }
 };

@@ -85,14 +85,16 @@ private Q_SLOTS:
         QTRY_COMPARE(SpecialFixture::rowCount(s->tableView()), 5);
         QTRY_VERIFY(s->tableView()->reachedTheEnd());
         s->tableView()->launchLoadingMore();
-        QTest::qWait(50);
+        QVERIFY(settleSent());
         QCOMPARE(f.server->requestCount(detailPath), 3);
 
+        // The refresh comes after any page the end could have asked for: the fourth request is it.
         f.world->rows = 3;
         s->tableView()->launchRefreshing();
         QVERIFY(f.waitFor(detailPath, 4));
         QTRY_COMPARE(SpecialFixture::rowCount(s->tableView()), 2);
-        QCOMPARE(f.server->requests(detailPath).last().queryValue("id"), QString("7"));
+        QCOMPARE(f.server->requests(detailPath).at(3).queryValue("id"), QString("7"));
+        QCOMPARE(f.server->requestCount(detailPath), 4);
         QCOMPARE(s->headerView()->articleLabel()->text(), QString("文章 3"));
         QVERIFY(!s->tableView()->reachedTheEnd());
     }
@@ -167,7 +169,7 @@ private Q_SLOTS:
     {
         auto *none = new QVSpecialDetailsController();
         f.push(none);
-        QTest::qWait(50);
+        QVERIFY(settleSent());
         QCOMPARE(f.server->requestCount(detailPath), 0);
         QVERIFY(none->tableView()->reachedTheEnd());
         f.nav->popViewController(false);
@@ -179,12 +181,13 @@ private Q_SLOTS:
         QTRY_VERIFY(SpecialFixture::showsText(s, "暂无数据"));
         QVERIFY(s->tableView()->reachedTheEnd());
         s->tableView()->launchLoadingMore();
-        QTest::qWait(50);
+        QVERIFY(settleSent());
         QCOMPARE(f.server->requestCount(detailPath), 1);
-        // Articles arrive later: a refresh shows them.
+        // Articles arrive later: a refresh shows them (the second request, after any page the end asked for).
         f.world->rows = 2;
         s->tableView()->launchRefreshing();
         QVERIFY(f.waitFor(detailPath, 2));
+        QCOMPARE(f.server->requests(detailPath).at(1).queryValue("id"), QString("7"));
         QTRY_COMPARE(SpecialFixture::rowCount(s->tableView()), 2);
         QVERIFY(!SpecialFixture::showsText(s, "暂无数据"));
     }
@@ -235,7 +238,7 @@ private Q_SLOTS:
         QVERIFY(s->detailsModel()->next_page());
         s->tableView()->launchLoadingMore();
         QVERIFY(f.waitFor(detailPath, 3));
-        QTest::qWait(50);
+        QVERIFY(settleSent());
         QCOMPARE(SpecialFixture::rowCount(s->tableView()), 2);
         QVERIFY(!s->tableView()->isRefreshing());
         QVERIFY(!s->tableView()->isLoadingMore());
@@ -255,15 +258,12 @@ private Q_SLOTS:
         QTRY_VERIFY(UIAlertView::topAlert());
         QCOMPARE(UIAlertView::topAlert()->buttonTitles(), (QStringList{"取消", "确定"}));
         UIAlertView::topAlert()->dismissWithClickedButtonIndex(0);
-        QCoreApplication::processEvents();
+        QVERIFY(settleSent());
         QCOMPARE(f.server->requestCount("/api.php/special/subscribe"), 0);
 
         f.signIn(5);
-        f.server->setHandler("/api.php/special/subscribe", [w = f.world](const TestRequest &) {
-            w->subscribed = true;
-            ++w->subscribers;
-            return TestReply::json(envelope(QJsonObject(), 1, 1, "订阅成功")).delayed(200);
-        });
+        // The answer waits until the test lets it go.
+        f.server->holdAnswers([](const TestRequest &r) { return r.path == QLatin1String("/api.php/special/subscribe"); });
         tapSubscribe(s);
         QVERIFY(!s->headerView()->subscribeBtn()->isEnabled());
         tapSubscribe(s);
@@ -271,6 +271,10 @@ private Q_SLOTS:
         const TestRequest r = f.server->requests("/api.php/special/subscribe").first();
         QCOMPARE(r.formValue("sid"), QString("7"));
         QCOMPARE(r.form.size(), 1);
+        QTRY_COMPARE(f.server->heldCount(), 1);
+        QVERIFY(!s->headerView()->subscribeBtn()->isEnabled());
+        f.server->holdAnswers({});
+        QVERIFY(f.server->releaseHeld());
         QTRY_VERIFY(s->headerView()->subscribeBtn()->isSelected());
         QCOMPARE(f.server->requestCount("/api.php/special/subscribe"), 1);
         QVERIFY(s->headerView()->subscribeBtn()->isEnabled());
@@ -281,7 +285,7 @@ private Q_SLOTS:
 
         s->tableView()->launchRefreshing();
         QVERIFY(f.waitFor(detailPath, 2));
-        QTest::qWait(50);
+        QVERIFY(settleSent());
         QVERIFY(s->headerView()->subscribeBtn()->isSelected());
         QCOMPARE(s->headerView()->subscribeLabel()->text(), QString("订阅 13"));
 
@@ -424,7 +428,7 @@ private Q_SLOTS:
         c->setM_action(BXAction::fromJson(f.act("article.quick_search", "GET")));
         f.push(c);
         c->searchBar()->insert("   ");
-        QTest::qWait(50);
+        QVERIFY(settleSent());
         QCOMPARE(f.server->requestCount("/api.php/article/quick_search"), 0);
         QVERIFY(c->headerLabel()->isVisibleTo(c->view()));
         c->searchBar()->insert("x");
@@ -441,7 +445,7 @@ private Q_SLOTS:
         f.push(none);
         QVERIFY(SpecialFixture::showsText(none, "该专题暂不接受投稿"));
         none->searchBar()->insert("abc");
-        QTest::qWait(50);
+        QVERIFY(settleSent());
         QCOMPARE(f.server->requestCount("/api.php/article/quick_search"), 1);
     }
 
@@ -538,7 +542,7 @@ private Q_SLOTS:
         QTRY_VERIFY(UIAlertView::topAlert());
         QCOMPARE(UIAlertView::topAlert()->title(), QString("确认举报"));
         UIAlertView::topAlert()->dismissWithClickedButtonIndex(0);
-        QTest::qWait(50);
+        QVERIFY(settleSent());
         QCOMPARE(f.server->requestCount("/api.php/special/report"), 0);
 
         s->ShareButtonClicked();
@@ -562,7 +566,7 @@ private Q_SLOTS:
         f.server->setJson("/api.php/special/report", envelope(QJsonObject(), 1, 1, "举报成功"));
         s->tableView()->launchRefreshing();
         QVERIFY(f.waitFor(detailPath, 2));
-        QTest::qWait(50);
+        QVERIFY(settleSent());
         s->ShareButtonClicked();
         QVERIFY(f.find<QWidget>(s, "jubaoBtn")->isVisibleTo(s->view()));
         f.tap(f.find<UIButton>(s, "jubaoBtn"));

@@ -121,11 +121,14 @@ private Q_SLOTS:
         QTRY_COMPARE(SpecialFixture::rowCount(l->mainView()), 6);
         QTRY_VERIFY(l->mainView()->reachedTheEnd());
         l->mainView()->launchLoadingMore();
-        QTest::qWait(50);
+        QVERIFY(settleSent());
         QCOMPARE(f.server->requestCount(listPath), 2);
+        // The refresh comes after any page the end could have asked for: the third request is it.
         l->mainView()->launchRefreshing();
         QVERIFY(f.waitFor(listPath, 3));
         QTRY_COMPARE(SpecialFixture::rowCount(l->mainView()), 3);
+        QVERIFY(f.server->requests(listPath).at(2).query.isEmpty());
+        QCOMPARE(f.server->requestCount(listPath), 3);
     }
 
     // Only the list of the view type is shown; no action or a refused first page leaves it empty.
@@ -139,7 +142,7 @@ private Q_SLOTS:
         f.settle();
 
         auto *none = open(0, false);
-        QTest::qWait(50);
+        QVERIFY(settleSent());
         QCOMPARE(f.server->requestCount(listPath), 1);
         QVERIFY(none->mainView()->reachedTheEnd());
         f.nav->popViewController(false);
@@ -220,16 +223,21 @@ private Q_SLOTS:
         f.tap(cellAt(l, 0)->subscribeBtn_());
         QTRY_VERIFY(UIAlertView::topAlert());
         UIAlertView::topAlert()->dismissWithClickedButtonIndex(0);
-        QCoreApplication::processEvents();
+        QVERIFY(settleSent());
         QCOMPARE(f.server->requestCount(on), 0);
 
         f.signIn(5);
-        f.server->setReply(on, TestReply::json(envelope(QJsonObject(), 1, 1, "操作成功")).delayed(200));
+        // The answer waits until the test lets it go.
+        f.server->holdAnswers([on](const TestRequest &r) { return r.path == on; });
         f.tap(cellAt(l, 0)->subscribeBtn_());
         QVERIFY(!cellAt(l, 0)->subscribeBtn_()->isEnabled());
         f.tap(cellAt(l, 0)->subscribeBtn_());
         QVERIFY(f.waitFor(on, 1));
         QCOMPARE(f.server->requests(on).first().formValue(key), QString("10"));
+        QTRY_COMPARE(f.server->heldCount(), 1);
+        QVERIFY(!cellAt(l, 0)->subscribeBtn_()->isEnabled());
+        f.server->holdAnswers({});
+        QVERIFY(f.server->releaseHeld());
         QTRY_VERIFY(cellAt(l, 0)->subscribeBtn_()->isSelected());
         QCOMPARE(f.server->requestCount(on), 1);
         QVERIFY(cellAt(l, 0)->subscribeBtn_()->isEnabled());
