@@ -1,4 +1,5 @@
 #include "tests/article/ArticleFixture.h"
+#include "tests/support/ClientAnswers.h"
 #include "tests/support/PaintLog.h"
 
 #include "Platform/Foundation/UserDefaults.h"
@@ -75,6 +76,14 @@ class ArticleTest : public QObject
             " const next = () => { if (++window.__quivTestFrames < 3) requestAnimationFrame(next); };"
             " requestAnimationFrame(next); }"));
         return false;
+    }
+    // Clicks the page's tel: link. The engine hands such an address elsewhere: its load starts and
+    // ends where it started. True once that end was told and what the app set going ran out.
+    static bool clickTelLink(UIWebView *web)
+    {
+        QSignalSpy ended(web, &UIWebView::didFailLoad);
+        web->evaluateJavaScript("document.getElementById('tel').click()");
+        return ended.wait(QuivTest::kWaitMs) && settleSent();
     }
     QList<TestRequest> logs() const { return f.server->requests("/api.php/article/log_access"); }
     static QStringList formKeys(const TestRequest &r)
@@ -227,8 +236,7 @@ private Q_SLOTS:
         QTRY_VERIFY(web->failureMessage().isEmpty());
         QTRY_VERIFY(web->engineView()->isVisible());
         QTRY_VERIFY(!web->isLoading());
-        web->evaluateJavaScript("document.getElementById('tel').click()");
-        QTest::qWait(300);
+        QVERIFY(clickTelLink(web));
         QVERIFY(web->failureMessage().isEmpty());
         QVERIFY(web->engineView()->isVisible());
         // After a good page, an unreachable one says so too.
@@ -455,8 +463,7 @@ private Q_SLOTS:
         auto *s = open(f.own("/a/7.html"));
         QTRY_VERIFY(finished(s));
         // A link of another scheme is refused and counts nothing.
-        s->bxwebView()->evaluateJavaScript("document.getElementById('tel').click()");
-        QTest::qWait(300);
+        QVERIFY(clickTelLink(s->bxwebView()->realWebView()));
         QCOMPARE(s->bxwebView()->URL().path(), QString("/a/7.html"));
         // A drag that moved the page counts; one that did not, does not.
         QWidget *surface = s->bxwebView()->realWebView()->engineView()->focusProxy();
@@ -583,6 +590,7 @@ private Q_SLOTS:
     {
         auto *a = open(f.own("/a/7.html"));
         QTRY_VERIFY(finished(a));
+        // Real time: the reading time is the wall clock's, and a is read for at least this long.
         QTest::qWait(600);
         QJsonObject eight = detail();
         eight.insert("article", QJsonObject{{"id", 8}, {"url", f.own("/r/7.html")}});
