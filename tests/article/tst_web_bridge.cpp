@@ -109,7 +109,7 @@ private Q_SLOTS:
         QVERIFY(settleSent());
         QVERIFY(!screen->webView()->isLoading());
         QCOMPARE(screen->webView()->url().scheme(), QString("http"));
-        QVERIFY(screen->webView()->evaluateJavaScriptAndWait("document.title").toString() != "run");
+        QVERIFY(screen->webView()->evaluateJavaScriptAndWait("document.title", QuivTest::kWaitMs).toString() != "run");
     }
 
     void bridgeTakesOwnPagesOnlyAndGates()
