@@ -522,7 +522,7 @@ private Q_SLOTS:
         auto *hud = UIProgressHUD::showHUDAddedTo(&host, false);
         hud->setLabelText(QStringLiteral("加载中..."));
         host.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QVERIFY(QTest::qWaitForWindowExposed(&host, QuivTest::kWaitMs));
         QCoreApplication::processEvents();
         struct Paints : QObject {
             QList<QPair<QObject *, QRect>> seen;

@@ -48,7 +48,7 @@ private slots:
         QTRY_VERIFY(finished.size() >= 1);
         QCOMPARE(startedLoads.size(), 1); // said once, though the engine started it later
         QVERIFY(!web.isLoading());
-        QCOMPARE(web.evaluateJavaScriptAndWait("1 + 2").toInt(), 3);
+        QCOMPARE(web.evaluateJavaScriptAndWait("1 + 2", QuivTest::kWaitMs).toInt(), 3);
 
         // The owner decides on every load: a refused one never starts.
         QList<QPair<QUrl, int>> asked;
