@@ -193,9 +193,8 @@ private slots:
         while (nextSlice())
             ;
         QTRY_VERIFY(!BXUnknownWrites::restoring());
-        // The screens told of the last slice's rows.
-        for (int n = 0; n < 5; ++n)
-            QCoreApplication::processEvents();
+        // The screens told of the last slice's rows, and what that set going ran out.
+        QVERIFY(settleSent());
         QCOMPARE(requests("article.like"), 1);
         QCOMPARE(requests("article.add"), 0);
 
