@@ -1,4 +1,5 @@
 #include "tests/article/ArticleFixture.h"
+#include "tests/support/ClientAnswers.h"
 #include "tests/support/PaintLog.h"
 
 #include "Platform/Foundation/UserDefaults.h"
@@ -75,6 +76,14 @@ class ArticleTest : public QObject
             " const next = () => { if (++window.__quivTestFrames < 3) requestAnimationFrame(next); };"
             " requestAnimationFrame(next); }"));
         return false;
+    }
+    // Clicks the page's tel: link. The engine hands such an address elsewhere: its load starts and
+    // ends where it started. True once that end was told and what the app set going ran out.
+    static bool clickTelLink(UIWebView *web)
+    {
+        QSignalSpy ended(web, &UIWebView::didFailLoad);
+        web->evaluateJavaScript("document.getElementById('tel').click()");
+        return ended.wait(QuivTest::kWaitMs) && settleSent();
     }
     QList<TestRequest> logs() const { return f.server->requests("/api.php/article/log_access"); }
     static QStringList formKeys(const TestRequest &r)
@@ -227,8 +236,7 @@ private Q_SLOTS:
         QTRY_VERIFY(web->failureMessage().isEmpty());
         QTRY_VERIFY(web->engineView()->isVisible());
         QTRY_VERIFY(!web->isLoading());
-        web->evaluateJavaScript("document.getElementById('tel').click()");
-        QTest::qWait(300);
+        QVERIFY(clickTelLink(web));
         QVERIFY(web->failureMessage().isEmpty());
         QVERIFY(web->engineView()->isVisible());
         // After a good page, an unreachable one says so too.
@@ -455,8 +463,7 @@ private Q_SLOTS:
         auto *s = open(f.own("/a/7.html"));
         QTRY_VERIFY(finished(s));
         // A link of another scheme is refused and counts nothing.
-        s->bxwebView()->evaluateJavaScript("document.getElementById('tel').click()");
-        QTest::qWait(300);
+        QVERIFY(clickTelLink(s->bxwebView()->realWebView()));
         QCOMPARE(s->bxwebView()->URL().path(), QString("/a/7.html"));
         // A drag that moved the page counts; one that did not, does not.
         QWidget *surface = s->bxwebView()->realWebView()->engineView()->focusProxy();
@@ -542,22 +549,31 @@ private Q_SLOTS:
     // shows its cover after that moment, which fades once the page is in and then goes.
     void aLaterPageWaitsForItsFrame_data()
     {
-        QTest::addColumn<int>("delayMs");
-        QTest::newRow("quick page") << 0;
-        QTest::newRow("slow page") << 3000;
+        QTest::addColumn<bool>("slow");
+        QTest::newRow("quick page") << false;
+        QTest::newRow("slow page") << true;
     }
     void aLaterPageWaitsForItsFrame()
     {
-        QFETCH(int, delayMs);
+        QFETCH(bool, slow);
         QVERIFY(readAndClose());
         f.server->setReply("/r/7.html", TestReply::raw("<!DOCTYPE html><html><body><h1>下一篇</h1></body></html>",
-                                                       "text/html; charset=utf-8").delayed(delayMs));
+                                                       "text/html; charset=utf-8"));
+        // A slow page is answered only once its cover was painted.
+        if (slow)
+            f.server->holdAnswers([](const TestRequest &r) { return r.path == QLatin1String("/r/7.html"); });
         Scheduler::instance().setAnimationsEnabled(true);
         PaintLog log(f.window.get());
         auto *b = new BXWenZhangInfoViewController();
         b->setParams({{"id", "8"}});
         b->setUrl(f.own("/r/7.html"));
         f.nav->pushViewController(b, true);
+        if (slow) {
+            QTRY_VERIFY(log.firstPaintOf("loadingCover") >= 0);
+            QTRY_COMPARE(f.server->heldCount(), 1);
+            f.server->holdAnswers({});
+            QVERIFY(f.server->releaseHeld());
+        }
         QTRY_VERIFY(finished(b));
         // The page and the screen around it are painted once it is in.
         QTRY_VERIFY(log.engineShown >= 0 && log.paintedSince(log.engineShown));
@@ -569,9 +585,9 @@ private Q_SLOTS:
         for (const auto &p : log.paints)
             coverAfterPage = coverAfterPage || (p.second == "loadingCover" && p.first >= log.engineShown);
         // The hold starts after the log and lasts 0.1 s: a page shown before is in during it.
-        if (delayMs == 0 && log.engineShown < 100)
+        if (!slow && log.engineShown < 100)
             QVERIFY2(cover == -1, qPrintable(QString("cover at %1 ms, page at %2 ms").arg(cover).arg(log.engineShown)));
-        if (delayMs > 0) {
+        if (slow) {
             QVERIFY2(cover >= 0 && cover < log.engineShown, qPrintable(QString("cover at %1 ms, page at %2 ms").arg(cover).arg(log.engineShown)));
             QVERIFY2(coverAfterPage, "the cover went without its fade");
         }
@@ -583,6 +599,7 @@ private Q_SLOTS:
     {
         auto *a = open(f.own("/a/7.html"));
         QTRY_VERIFY(finished(a));
+        // Real time: the reading time is the wall clock's, and a is read for at least this long.
         QTest::qWait(600);
         QJsonObject eight = detail();
         eight.insert("article", QJsonObject{{"id", 8}, {"url", f.own("/r/7.html")}});

@@ -1,4 +1,5 @@
 #include "tests/article/ArticleFixture.h"
+#include "tests/support/ClientAnswers.h"
 
 #include "Platform/UI/UIWebView.h"
 #include "Source/Core/Public/Controller/BXWebViewController.h"
@@ -22,6 +23,9 @@ protected:
 };
 
 const char kPost[] = "function post(m){window.webkit.messageHandlers.IntentRedirectInterface.postMessage(m);}";
+// A message to the test's own handler (`countMarks`): the bridge hands messages over in the order
+// the page posted them, so once a mark is in, every message posted before it was handled.
+const char kMark[] = "function mark(){window.webkit.messageHandlers.testMark.postMessage('mark');}";
 }
 
 // What the service sees of web pages for own and foreign hosts, the page-script bridge
@@ -36,6 +40,12 @@ class WebBridgeTest : public QObject
         return r.hasHeader("quiv-app") || r.hasHeader("X-Device-Info");
     }
     bool seen(const QString &path, int n = 1) const { return f.server->requestCount(path) >= n; }
+    int marks = 0;
+    void countMarks(UIWebView *web)
+    {
+        marks = 0;
+        web->addScriptMessageHandler("testMark", [this](const QJsonValue &, const QUrl &) { ++marks; });
+    }
 
 private Q_SLOTS:
     void init() { f.setUp(); }
@@ -91,47 +101,56 @@ private Q_SLOTS:
         screen->loadWebViewWithUrlStr("file:///etc/hostname");
         screen->loadWebViewWithUrlStr("javascript:document.title='run'");
         QCOMPARE(screen->lastRequestedURL().path(), QString("/redirect"));
-        screen->webView()->evaluateJavaScript("location.href = 'file:///etc/hostname'");
-        QTest::qWait(300);
+        // Asked by the page once it is in: the answer comes after the script ran, and any load it
+        // started was asked for by then.
+        QTRY_VERIFY(!screen->webView()->isLoading());
+        QCOMPARE(screen->webView()->evaluateJavaScriptAndWait("location.href = 'file:///etc/hostname'; 'asked'", QuivTest::kWaitMs),
+                 QVariant("asked"));
+        QVERIFY(settleSent());
+        QVERIFY(!screen->webView()->isLoading());
         QCOMPARE(screen->webView()->url().scheme(), QString("http"));
-        QVERIFY(screen->webView()->evaluateJavaScriptAndWait("document.title").toString() != "run");
+        QVERIFY(screen->webView()->evaluateJavaScriptAndWait("document.title", QuivTest::kWaitMs).toString() != "run");
     }
 
     void bridgeTakesOwnPagesOnlyAndGates()
     {
         // Three messages 300 ms apart after a quiet second: only the first passes; empty and
         // non-object messages are dropped.
-        f.page("/talk", QString("<script>%1 post(''); post('[1,2]'); post('{}');"
+        f.page("/talk", QString("<script>%1 %2 post(''); post('[1,2]'); post('{}');"
                                 "post(JSON.stringify({action:{rel:'share_content'},n:1}));"
                                 "setTimeout(function(){post({action:{rel:'x'},n:2});},300);"
                                 "setTimeout(function(){post({action:{rel:'x'},n:3});},600);"
-                                "setTimeout(function(){document.title='done';},700);</script>")
-                            .arg(kPost));
+                                "setTimeout(function(){mark();},700);</script>")
+                            .arg(kPost, kMark));
         auto *screen = f.push(new RecordingPage());
         screen->loadWebViewWithUrlStr(f.own("/talk"));
-        QTRY_COMPARE(screen->webView()->evaluateJavaScriptAndWait("document.title").toString(), QString("done"));
-        QTest::qWait(100);
+        countMarks(screen->webView());
+        QTRY_COMPARE(marks, 1);
+        QVERIFY(settleSent());
         QCOMPARE(screen->messages.size(), 1);
         QCOMPARE(screen->messages.first().value("n").toInt(), 1);
 
         // A foreign page's messages are dropped, and logged.
         screen->messages.clear();
         UserDefaults::standard().setObject(QString::asprintf("%f", QDateTime::currentMSecsSinceEpoch() / 1000.0 - 10), "timemsec");
-        f.page("/foreign-talk", QString("<script>%1 post({action:{rel:'redirect.url',href:'http://127.0.0.1/'}});"
-                                        "document.title='sent';</script>").arg(kPost));
+        f.page("/foreign-talk", QString("<script>%1 %2 post({action:{rel:'redirect.url',href:'http://127.0.0.1/'}});"
+                                        "mark();</script>").arg(kPost, kMark));
+        marks = 0;
         screen->loadWebViewWithUrlStr(f.foreign("/foreign-talk"));
-        QTRY_COMPARE(screen->webView()->evaluateJavaScriptAndWait("document.title").toString(), QString("sent"));
-        QTest::qWait(300);
+        QTRY_COMPARE(marks, 1);
+        QVERIFY(settleSent());
         QVERIFY(screen->messages.isEmpty());
         QVERIFY(f.log.contains("bridge message dropped: page is not of the own service"));
 
         // While covered, the screen hears nothing.
-        f.page("/later", QString("<script>%1 setTimeout(function(){post({action:{rel:'x'}});document.title='late';},400);</script>").arg(kPost));
+        f.page("/later", QString("<script>%1 %2 setTimeout(function(){post({action:{rel:'x'}});mark();},400);</script>")
+                             .arg(kPost, kMark));
+        marks = 0;
         screen->loadWebViewWithUrlStr(f.own("/later"));
         QTRY_VERIFY(seen("/later"));
         f.push(new BXCustomViewController());
-        QTRY_COMPARE(screen->webView()->evaluateJavaScriptAndWait("document.title").toString(), QString("late"));
-        QTest::qWait(200);
+        QTRY_COMPARE(marks, 1);
+        QVERIFY(settleSent());
         QVERIFY(screen->messages.isEmpty());
     }
 

@@ -151,7 +151,8 @@ private Q_SLOTS:
         sqlite3 *other = nullptr;
         QCOMPARE(sqlite3_open(QFile::encodeName(m_world->file()).constData(), &other), SQLITE_OK);
         QCOMPARE(sqlite3_exec(other, hold.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
-        // The service answers on this thread, so the lock is let go from another.
+        // The service answers on this thread, so the lock is let go from another. Real time: the
+        // service's file waits up to 3 s for a lock, and nothing tells the test it is waiting.
         std::thread release;
         if (holdMs >= 0)
             release = std::thread([other, holdMs] {

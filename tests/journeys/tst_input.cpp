@@ -38,6 +38,7 @@
 #include "tests/support/BuildTree.h"
 #include "Source/Views/TabBarController/BXTabBarController.h"
 #include "tests/journeys/ShellJourney.h"
+#include "tests/support/ClientAnswers.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/TestServer.h"
 
@@ -126,12 +127,12 @@ class TestInput : public QObject, public ShellJourney
                 return;
         }
     }
-    // A turn of the wheel: notches 50 ms apart, the answers arriving meanwhile.
+    // A turn of the wheel: notch after notch, what a notch asked for answered before the next.
     static void turnUp(QWidget *list, int notches)
     {
         for (int i = 0; i < notches; ++i) {
             notchUp(list);
-            QTest::qWait(50);
+            QVERIFY(settleSent());
         }
     }
     QStringList apiPathsSince(int from) const
@@ -212,7 +213,7 @@ private Q_SLOTS:
         QVERIFY(!oneRefresh.isEmpty());
 
         // App time runs slower than the clock, so "quiet for a moment" is long against the
-        // notches' 50 ms even on a busy machine.
+        // answer a notch waits for even on a busy machine.
         Scheduler::instance().setTimeScale(5);
         from = int(m_server->requests().size());
         turnUp(list, 20);

@@ -164,14 +164,15 @@ private slots:
         std::future<bool> handedOver = std::async(std::launch::async, [link] {
             QString refusal;
             bool unanswered = false;
-            return SingleInstance::sendToRunning(QJsonObject{{"url", link}}, 2000, &refusal, &unanswered) && refusal.isEmpty();
+            return SingleInstance::sendToRunning(QJsonObject{{"url", link}}, QuivTest::kWaitMs, &refusal, &unanswered)
+                   && refusal.isEmpty();
         });
         // Slices go on while it waits for its answer, up to half the rows: the rest wait for the like.
-        while (handedOver.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
+        QVERIFY(waitUntil([&] {
             if (BXUnknownWrites::unknownCreates("article.add").size() < kRows / 2)
                 nextSlice();
-            QTest::qWait(1);
-        }
+            return handedOver.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready;
+        }));
         QVERIFY2(handedOver.get(), "the second start's hand-over was not taken");
         QVERIFY(BXUnknownWrites::restoring());
         BXWenZhangInfoViewController *article = nullptr;
@@ -192,9 +193,8 @@ private slots:
         while (nextSlice())
             ;
         QTRY_VERIFY(!BXUnknownWrites::restoring());
-        // The screens told of the last slice's rows.
-        for (int n = 0; n < 5; ++n)
-            QCoreApplication::processEvents();
+        // The screens told of the last slice's rows, and what that set going ran out.
+        QVERIFY(settleSent());
         QCOMPARE(requests("article.like"), 1);
         QCOMPARE(requests("article.add"), 0);
 

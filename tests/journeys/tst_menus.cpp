@@ -61,7 +61,7 @@ class TestMenus : public QObject, public LostWriteScreens
     {
         launchSeen();
         window()->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window()));
+        QVERIFY(QTest::qWaitForWindowActive(window(), QuivTest::kWaitMs));
     }
 
     // Where a key the user presses goes: the open popup, else the widget with the caret, else the window.
@@ -115,7 +115,7 @@ class TestMenus : public QObject, public LostWriteScreens
             // On a display without a window manager the engine's start takes the window's activation;
             // the user's click gives it back.
             window()->activateWindow();
-            [&] { QVERIFY(QTest::qWaitForWindowActive(window())); }();
+            [&] { QVERIFY(QTest::qWaitForWindowActive(window(), QuivTest::kWaitMs)); }();
             if (which == "article's comment box") {
                 openBar(article);
                 o.box = find(article, "textViewComment_");

@@ -133,7 +133,7 @@ class TestPaste : public QObject, public ShellJourney
         // The comment bars show as their box takes the caret, which only an active window gives.
         UIWindow *window = AppDelegate::shared()->window();
         window->activateWindow();
-        [&] { QVERIFY(QTest::qWaitForWindowActive(window)); }();
+        [&] { QVERIFY(QTest::qWaitForWindowActive(window, QuivTest::kWaitMs)); }();
         // No box of an earlier run of the shell in this process has the caret.
         window->setFocus();
         if (screen == "comments") {

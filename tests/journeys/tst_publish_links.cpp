@@ -23,6 +23,7 @@
 #include "Source/Core/PublishArticle/Controller/QVReleaseArticleViewController.h"
 #include "Source/Views/TabBarController/BXTabBarController.h"
 #include "tests/journeys/ShellJourney.h"
+#include "tests/support/ClientAnswers.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/TestServer.h"
 
@@ -193,7 +194,7 @@ private Q_SLOTS:
         QCOMPARE(publish->preparedLink(), QString());
         QVERIFY(!publish->bxAddPrepare());
         publish->onClickDone();
-        QTest::qWait(50);
+        QVERIFY(settleSent());
         QCOMPARE(m_server->requestCount("/api.php/article/add"), 0);
         // The refusal ends on the home tab, as before.
         QTRY_COMPARE(tabs()->selectedIndex(), 0);

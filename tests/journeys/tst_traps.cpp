@@ -3,6 +3,7 @@
 // a push message that opens an empty screen, a way out that drops the user's choice), and the
 // answers show where they belong (the search keyword, a failed collect, an activity page's link).
 #include "tests/journeys/ShellJourney.h"
+#include "tests/support/ClientAnswers.h"
 
 #include "AppDelegate/BXIntroView.h"
 #include "Source/Core/EditMagazine/Controller/BXCreateHuiYeViewController.h"
@@ -383,7 +384,8 @@ private Q_SLOTS:
         auto *home = qobject_cast<BXHomeMainViewController *>(top(0));
         QVERIFY(home);
         QCOMPARE(seen(), static_cast<UIViewController *>(home));
-        QTest::qWait(100);
+        // Nor once what the start set going has run out (the app's delays run at once here).
+        QVERIFY(settleSent());
         QCOMPARE(seen(), static_cast<UIViewController *>(home));
         QVERIFY(!window()->findChild<QWidget *>("wenzhangGuide"));
 

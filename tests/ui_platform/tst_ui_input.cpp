@@ -202,7 +202,7 @@ private Q_SLOTS:
     {
         Feed feed;
         UIPullingTableView *table = shownTable(&feed);
-        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get(), QuivTest::kWaitMs));
         QTest::keyClick(m_window.get(), Qt::Key_PageDown);
         QCOMPARE(table->contentOffset().y(), 480.0 - 40);
         QTest::keyClick(m_window.get(), Qt::Key_Down);
@@ -409,7 +409,7 @@ private Q_SLOTS:
         box->show();
         field->show();
         m_window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get(), QuivTest::kWaitMs));
         // The window gave its first input the focus: none has it to begin with.
         if (QWidget *focused = QApplication::focusWidget())
             focused->clearFocus();

@@ -604,7 +604,7 @@ private slots:
                 seen.append({QString(n), info.value("frame").toRectF()});
                 QCOMPARE(info.value("duration").toDouble(), 0.25);
             });
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(QTest::qWaitForWindowActive(&window, QuivTest::kWaitMs));
         field->setFocus();
         QTRY_COMPARE(seen.size(), 1);
         QCOMPARE(seen.first().first, QString(UIKeyboardWillShowNotification));

@@ -7,6 +7,7 @@
 #include "Platform/UI/UIImage.h"
 #include "Platform/UI/UIProgressHUD.h"
 #include "Platform/UI/UIViewController.h"
+#include "tests/support/ClientAnswers.h"
 #include "tests/support/TestHome.h"
 
 #include <QApplication>
@@ -244,7 +245,7 @@ private slots:
 
     void hudHidesOnTime()
     {
-        Scheduler::instance().setTimeScale(0.05); // 2 s = 100 ms
+        Scheduler::instance().setTimeScale(1); // the hide waits its 2 s until the test ends them below
         UIWindow window;
         window.makeKeyAndVisible();
         auto *hud = UIProgressHUD::showHUDAddedTo(&window, true);
@@ -256,8 +257,11 @@ private slots:
         QCOMPARE(UIProgressHUD::HUDForView(&window), hud);
         QCOMPARE(UIProgressHUD::visibleHUDs().size(), 1);
         QCOMPARE(UIProgressHUD::visibleHUDs().first()->labelText(), QString("网络加载失败"));
-        QTest::qWait(10);
+        // What the hide set going has run out; its moment has not.
+        QVERIFY(settleSent());
         QVERIFY(!gone);
+        QCOMPARE(UIProgressHUD::visibleHUDs().size(), 1);
+        Scheduler::instance().setTimeScale(0); // the moment is over
         waitUntil([&] { return gone; });
         QVERIFY(gone);
         QVERIFY(UIProgressHUD::visibleHUDs().isEmpty());
@@ -270,8 +274,8 @@ private slots:
         auto *hud = UIProgressHUD::showHUDAddedTo(host, false);
         hud->hide(true, 1.0);
         delete host; // the delayed hide must not fire into freed memory
-        Scheduler::instance().setTimeScale(0);
-        QTest::qWait(20);
+        Scheduler::instance().setTimeScale(0); // its moment is over: the hide would run now
+        QVERIFY(settleSent());
         QVERIFY(UIProgressHUD::visibleHUDs().isEmpty());
     }
 
@@ -392,7 +396,7 @@ private slots:
         auto hold = std::make_unique<UIFrameHold>(label, end == "limit" ? 2000 : 60000);
         label->setText(QStringLiteral("二"));
         label->repaint();
-        QTest::qWait(200);
+        QVERIFY(settleSent()); // the repaints asked for wait, whatever was posted ran
         QCOMPARE(paints, 0);
         QVERIFY(hold->isHolding());
         if (end == "release")
@@ -518,7 +522,7 @@ private Q_SLOTS:
         auto *hud = UIProgressHUD::showHUDAddedTo(&host, false);
         hud->setLabelText(QStringLiteral("加载中..."));
         host.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QVERIFY(QTest::qWaitForWindowExposed(&host, QuivTest::kWaitMs));
         QCoreApplication::processEvents();
         struct Paints : QObject {
             QList<QPair<QObject *, QRect>> seen;

@@ -2,6 +2,7 @@
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/UI/UIViewController.h"
 #include "Platform/UI/UIWebView.h"
+#include "tests/support/ClientAnswers.h"
 #include "tests/support/TestHome.h"
 
 #include <QJsonObject>
@@ -47,7 +48,7 @@ private slots:
         QTRY_VERIFY(finished.size() >= 1);
         QCOMPARE(startedLoads.size(), 1); // said once, though the engine started it later
         QVERIFY(!web.isLoading());
-        QCOMPARE(web.evaluateJavaScriptAndWait("1 + 2").toInt(), 3);
+        QCOMPARE(web.evaluateJavaScriptAndWait("1 + 2", QuivTest::kWaitMs).toInt(), 3);
 
         // The owner decides on every load: a refused one never starts.
         QList<QPair<QUrl, int>> asked;
@@ -55,10 +56,15 @@ private slots:
             asked.append({u, type});
             return u.host() != "127.0.0.2";
         };
+        QSignalSpy ended(&web, &UIWebView::didFailLoad);
         web.evaluateJavaScript("location.href = 'http://127.0.0.2/elsewhere';");
         QTRY_VERIFY(!asked.isEmpty());
         QCOMPARE(asked.first().first.host(), QString("127.0.0.2"));
-        QTest::qWait(50);
+        // The engine ends what the link started (at once when it was refused; a load that went
+        // ahead would end at the other host), and what the refusal set going runs out.
+        QTRY_VERIFY(!ended.isEmpty());
+        QVERIFY(settleSent());
+        QVERIFY(!web.isLoading());
         QCOMPARE(web.url().host(), QString("127.0.0.1"));
     }
     // A closed view's engine is kept for the next one, hidden on the window until that view's

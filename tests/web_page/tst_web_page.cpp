@@ -2,6 +2,7 @@
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/UI/UIViewController.h"
 #include "Source/Core/Public/Controller/BXWebViewController.h"
+#include "tests/support/ClientAnswers.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/TestServer.h"
 
@@ -81,9 +82,10 @@ private slots:
         for (QLabel *l : failed->findChildren<QLabel *>())
             texts << l->text();
         QVERIFY2(texts.contains(QStringLiteral("网络异常，加载失败")), qPrintable(texts.join('|')));
+        // Nor later: what the screen set going has run out, and still no view asks for the page.
+        QVERIFY(settleSent());
         QCOMPARE(screen.loadCount(), 0);
         QVERIFY(!screen.webView());
-        QTest::qWait(200);
         QCOMPARE(server.requestCount(), 0);
     }
 
