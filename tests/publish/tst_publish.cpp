@@ -1,4 +1,5 @@
 #include "tests/publish/PublishFixture.h"
+#include "tests/support/ClientAnswers.h"
 
 #include "Source/Shared/BXOutcomeNote.h"
 #include "Source/Core/EditMagazine/Controller/BXCreateHuiYeViewController.h"
@@ -83,8 +84,8 @@ class TestPublish : public QObject
         f.openTabs();
         f.selectPublishTab();
         // A huge prepare answer takes a while to read on a busy machine: the answer is waited for,
-        // and the bound only ends a wait for one that never comes.
-        [&] { QTRY_VERIFY_WITH_TIMEOUT(f.publish->bxAddPrepare(), 120000); }();
+        // and the suite's bound only ends a wait for one that never comes.
+        [&] { QTRY_VERIFY(f.publish->bxAddPrepare()); }();
         f.settle();
         return f.publish;
     }
@@ -186,7 +187,7 @@ private Q_SLOTS:
         // The choice is gone: the button cannot add the link a second time.
         QVERIFY(!doneEnabled(s));
         s->onClickDone();
-        QTest::qWait(50);
+        QVERIFY(settleSent());
         QCOMPARE(f.server->requestCount("/api.php/article/add"), 1);
     }
 
@@ -285,7 +286,7 @@ private Q_SLOTS:
             const int sent = f.server->requestCount("/api.php/article/add");
             PublishFixture::tap(s->doneButton());
             s->onClickDone();
-            QTest::qWait(100);
+            QVERIFY(settleSent());
             f.settle();
             QCOMPARE(f.server->requestCount("/api.php/article/add"), sent);
         }
@@ -599,7 +600,8 @@ private Q_SLOTS:
         f.tabs->setSelectedIndex(2);
         AppDelegate::shared()->setViewwillAppearbool(true);
         f.publish->requestReleasehttpdata();
-        QTest::qWait(60);
+        // Past the pause after which an appearance prepares.
+        QVERIFY(fireScheduled(10));
         QCOMPARE(f.server->requestCount(), 0);
         QVERIFY(!f.spinnerShown());
     }
@@ -647,7 +649,8 @@ private Q_SLOTS:
         AppDelegate::shared()->setViewwillAppearbool(true);
         f.tabs->setSelectedIndex(2);
         f.settle();
-        QTest::qWait(50);
+        // Past the pause after which an appearance prepares.
+        QVERIFY(fireScheduled(10));
         QCOMPARE(f.server->requestCount(), 0);
         QFile log(AnalyticsClient::shared().logPath());
         QVERIFY(log.open(QIODevice::ReadOnly));
@@ -667,7 +670,7 @@ private Q_SLOTS:
         f.settle();
         QCOMPARE(row(s, 0)->titleLabel()->text(), QString("周末读书笔记"));
         s->onClickDone();
-        QTest::qWait(50);
+        QVERIFY(settleSent());
         QCOMPARE(f.server->requestCount("/api.php/article/add"), 0);
     }
 
@@ -759,7 +762,7 @@ private Q_SLOTS:
             QTRY_VERIFY(f.said("请复制或者编写一个文章连接"));
             QVERIFY(!doneEnabled(s));
             s->onClickDone();
-            QTest::qWait(50);
+            QVERIFY(settleSent());
             QCOMPARE(f.server->requestCount("/api.php/article/add"), 0);
             QCOMPARE(s->preparedLink(), QString());
             // The tab now asks for a link before it opens again.
@@ -815,7 +818,8 @@ private Q_SLOTS:
         QVERIFY(!doneEnabled(s));
         PublishFixture::tap(s->doneButton());
         s->onClickDone();
-        QTest::qWait(50);
+        // The message's time runs out too: no article opens without a record.
+        QVERIFY(fireScheduled(10));
         QCOMPARE(f.server->requestCount("/api.php/article/add"), 1);
         QCOMPARE(markedRows(s), 0);
         QCOMPARE(f.top(2), static_cast<UIViewController *>(s));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Foundation/Scheduler.h"
 #include "Platform/Network/HttpClient.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/Waits.h"
@@ -74,4 +75,24 @@ inline int fireTimers(QObject *root, const QString &name)
         }
     QCoreApplication::processEvents();
     return fired;
+}
+
+// Moves the app's own clock (Scheduler, MainQueue::after) on by `appSeconds` at once, before a test
+// checks that something did NOT happen: what the app has set going runs out first (settleSent), then
+// every scheduled task due within that time runs, in its order, with those it schedules within it (a
+// task of the test's own, due last, marks the end), then what they set going. The clock then goes on
+// at its scale. False when the end was not reached or a request's answer did not come.
+inline bool fireScheduled(double appSeconds, int timeoutMs = QuivTest::kWaitMs)
+{
+    if (!settleSent(timeoutMs))
+        return false;
+    Scheduler &clock = Scheduler::instance();
+    const double scale = clock.timeScale();
+    clock.setTimeScale(0);
+    QObject end;
+    bool reached = false;
+    clock.after(appSeconds, &end, [&reached] { reached = true; });
+    const bool ran = waitUntil([&reached] { return reached; }, timeoutMs);
+    clock.setTimeScale(scale);
+    return ran && settleSent(timeoutMs);
 }
