@@ -5,6 +5,7 @@
 #include "Source/Core/MineMain/AddressBook/BXAddressBookTableCell.h"
 #include "Source/Core/MineMain/AddressBook/BXOpenAddressBookViewController.h"
 #include "Platform/UI/UITableView.h"
+#include "tests/support/ClientAnswers.h"
 
 #include <QJsonDocument>
 #include <QTemporaryDir>
@@ -590,7 +591,7 @@ private Q_SLOTS:
         UserDefaults::standard().setObject(QDateTime::currentDateTimeUtc().addSecs(-age), "AddressBookLoadTime");
         auto *s = open();
         QTRY_VERIFY(!s->sectionDic().isEmpty());
-        QTest::qWait(50);
+        QVERIFY(settleSent());
         QCOMPARE(f.server->requestCount("/api.php/contacts/check_data"), uploads);
         QCOMPARE(chooserCalls, uploads);
     }
