@@ -144,7 +144,7 @@ private Q_SLOTS:
         fill(s, content, contact);
         f.tap(f.find<UIButton>(s, "doneBtn_"));
         QCOMPARE(f.hudTexts(), QStringList{message});
-        QVERIFY(settleSent());
+        QVERIFY(settleWrites());
         QCOMPARE(f.server->requestCount(), 0);
     }
 

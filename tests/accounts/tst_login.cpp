@@ -11,8 +11,6 @@
 #include <QApplication>
 #include <QVariantAnimation>
 
-#include <algorithm>
-
 namespace {
 // A share kit whose platform logins succeed with a fixed account (or fail).
 class FakeKit : public ShareKit
@@ -76,9 +74,12 @@ class TestLogin : public QObject
         }
         return held;
     }
-    // Lets held moves reach their ends, in this order.
-    static void finish(const QList<QPointer<QVariantAnimation>> &moves)
+    // Lets held moves reach their ends: the latest first, then the ones it overtook, oldest first,
+    // so the last to end is one that went the other way.
+    static void finishLatestFirst(QList<QPointer<QVariantAnimation>> moves)
     {
+        QVERIFY(moves.size() > 1);
+        moves.move(moves.size() - 1, 0);
         for (QVariantAnimation *a : moves)
             if (a)
                 a->setCurrentTime(a->duration());
@@ -196,7 +197,7 @@ private Q_SLOTS:
             QTRY_COMPARE(f.server->requestCount("/api.php/main/register_push_device"), 1);
             QCOMPARE(f.server->requests("/api.php/main/register_push_device").first().formValue("user_id"), QString("42"));
         } else {
-            QVERIFY(settleSent());
+            QVERIFY(settleWrites());
             QCOMPARE(PushClient::defaultService()->account(), QString());
             QCOMPARE(f.server->requestCount("/api.php/main/register_push_device"), 0);
         }
@@ -337,6 +338,7 @@ private Q_SLOTS:
         f.tap(f.find<UIButton>(s, "weChatLoginView_"));
         // The kit answers on the app's clock.
         QVERIFY(fireScheduled(10));
+        QVERIFY(settleWrites());
         QCOMPARE(kit.asked, QStringList{ShareKit::WechatSession});
         QCOMPARE(f.server->requestCount(), 0);
         QCOMPARE(f.hudTexts(), QStringList());
@@ -446,17 +448,13 @@ private Q_SLOTS:
             field(s, "passwordTextField_")->setFocus();
             moves << holdHalfway(s->view());
         }
-        // The latest move ends first, then the ones it overtook.
-        std::reverse(moves.begin(), moves.end());
-        finish(moves);
+        finishLatestFirst(moves);
         QCOMPARE(UI::frame(s->view()).y(), y - 20);
         field(s, "passwordTextField_")->clearFocus();
         moves = holdHalfway(s->view());
         field(s, "accountTextField_")->setFocus();
         field(s, "accountTextField_")->clearFocus();
-        QList<QPointer<QVariantAnimation>> last = holdHalfway(s->view());
-        std::reverse(last.begin(), last.end());
-        finish(last + moves);
+        finishLatestFirst(moves + holdHalfway(s->view()));
         QCOMPARE(UI::frame(s->view()).y(), y);
         Scheduler::instance().setAnimationsEnabled(false);
         Scheduler::instance().setTimeScale(0.1);

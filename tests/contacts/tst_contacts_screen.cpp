@@ -591,7 +591,7 @@ private Q_SLOTS:
         UserDefaults::standard().setObject(QDateTime::currentDateTimeUtc().addSecs(-age), "AddressBookLoadTime");
         auto *s = open();
         QTRY_VERIFY(!s->sectionDic().isEmpty());
-        QVERIFY(settleSent());
+        QVERIFY(settleWrites());
         QCOMPARE(f.server->requestCount("/api.php/contacts/check_data"), uploads);
         QCOMPARE(chooserCalls, uploads);
     }

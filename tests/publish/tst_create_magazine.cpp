@@ -152,7 +152,7 @@ private Q_SLOTS:
         QCOMPARE(c->createUnknown(), unknown);
         if (unknown) {
             PublishFixture::tap(c->createButton());
-            QVERIFY(settleSent());
+            QVERIFY(settleWrites());
             QCOMPARE(f.server->requestCount("/api.php/magazine/add"), 1);
         }
     }
@@ -163,7 +163,7 @@ private Q_SLOTS:
         auto *c = open(true);
         type(c, "新荟页");
         PublishFixture::tap(c->createButton());
-        QVERIFY(settleSent());
+        QVERIFY(settleWrites());
         QCOMPARE(f.server->requestCount(), 0);
         QVERIFY(!f.spinnerShown());
         QVERIFY(c->createButton()->isEnabled());

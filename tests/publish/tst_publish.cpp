@@ -187,7 +187,7 @@ private Q_SLOTS:
         // The choice is gone: the button cannot add the link a second time.
         QVERIFY(!doneEnabled(s));
         s->onClickDone();
-        QVERIFY(settleSent());
+        QVERIFY(settleWrites());
         QCOMPARE(f.server->requestCount("/api.php/article/add"), 1);
     }
 
@@ -286,7 +286,7 @@ private Q_SLOTS:
             const int sent = f.server->requestCount("/api.php/article/add");
             PublishFixture::tap(s->doneButton());
             s->onClickDone();
-            QVERIFY(settleSent());
+            QVERIFY(settleWrites());
             f.settle();
             QCOMPARE(f.server->requestCount("/api.php/article/add"), sent);
         }
@@ -670,7 +670,7 @@ private Q_SLOTS:
         f.settle();
         QCOMPARE(row(s, 0)->titleLabel()->text(), QString("周末读书笔记"));
         s->onClickDone();
-        QVERIFY(settleSent());
+        QVERIFY(settleWrites());
         QCOMPARE(f.server->requestCount("/api.php/article/add"), 0);
     }
 
@@ -762,7 +762,7 @@ private Q_SLOTS:
             QTRY_VERIFY(f.said("请复制或者编写一个文章连接"));
             QVERIFY(!doneEnabled(s));
             s->onClickDone();
-            QVERIFY(settleSent());
+            QVERIFY(settleWrites());
             QCOMPARE(f.server->requestCount("/api.php/article/add"), 0);
             QCOMPARE(s->preparedLink(), QString());
             // The tab now asks for a link before it opens again.
@@ -818,6 +818,7 @@ private Q_SLOTS:
         QVERIFY(!doneEnabled(s));
         PublishFixture::tap(s->doneButton());
         s->onClickDone();
+        QVERIFY(settleWrites());
         // The message's time runs out too: no article opens without a record.
         QVERIFY(fireScheduled(10));
         QCOMPARE(f.server->requestCount("/api.php/article/add"), 1);

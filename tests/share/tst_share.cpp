@@ -108,8 +108,12 @@ private:
         h.reportsCopiedLink = reportsCopiedLink;
         return h;
     }
-    // Lets the routine's steps, which go on the app's clock, and the requests they send run out.
-    void settle() { QVERIFY(fireScheduled(10)); }
+    // Lets the routine's steps, which go on the app's clock, and the writes they send run out.
+    void settle()
+    {
+        QVERIFY(fireScheduled(10));
+        QVERIFY(settleWrites());
+    }
 
 private slots:
     void init()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BaseLib/Tool/DataStore/BXCDataHelper.h"
+#include "Platform/Foundation/OutboxKeeper.h"
 #include "Platform/Foundation/Scheduler.h"
 #include "Platform/Network/HttpClient.h"
 #include "tests/support/TestServer.h"
@@ -95,4 +97,19 @@ inline bool fireScheduled(double appSeconds, int timeoutMs = QuivTest::kWaitMs)
     const bool ran = waitUntil([&reached] { return reached; }, timeoutMs);
     clock.setTimeScale(scale);
     return ran && settleSent(timeoutMs);
+}
+
+// settleSent for writes as well: a write is kept, on the outbox keeper's own thread, before it goes,
+// and settleSent does not see that thread. Each round waits until the keeper has done every call made
+// so far, then lets what its answers set going run out; a write kept, sent and answered, and one that
+// leads to, take three rounds.
+inline bool settleWrites(int timeoutMs = QuivTest::kWaitMs)
+{
+    for (int round = 0; round < 3; ++round) {
+        if (OutboxKeeper *keeper = BXCDataHelper::sharedInstance()->keeper())
+            keeper->finish();
+        if (!settleSent(timeoutMs))
+            return false;
+    }
+    return true;
 }
