@@ -237,6 +237,7 @@ private Q_SLOTS:
         fill(s, "很好", "qq");
         f.tap(f.find<UIButton>(s, "doneBtn_"));
         QTRY_VERIFY(f.said("网络异常"));
+        QVERIFY(settleWrites());
         QCOMPARE(f.server->requestCount(), 0);
     }
 };

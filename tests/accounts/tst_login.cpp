@@ -124,7 +124,7 @@ private Q_SLOTS:
         fill(s, account, password);
         QTest::keyClick(field(s, "passwordTextField_"), Qt::Key_Return);
         QCOMPARE(f.hudTexts(), QStringList{message});
-        QCoreApplication::processEvents();
+        QVERIFY(settleWrites());
         QCOMPARE(f.server->requestCount(), 0);
     }
 
@@ -237,6 +237,7 @@ private Q_SLOTS:
         if (fail) {
             QTRY_VERIFY(f.said(message));
             QCOMPARE(BXCDataHelper::sharedInstance()->setting()->pushswitch(), 0);
+            QVERIFY(settleWrites());
             QCOMPARE(f.server->requestCount("/api.php/main/register_push_device"), 0);
         } else {
             QTRY_COMPARE(f.server->requestCount("/api.php/main/register_push_device"), 1);
@@ -350,6 +351,7 @@ private Q_SLOTS:
         auto *s = open(QJsonObject{{"weibo", 1}}, {"account.login_by_open"});
         f.tap(f.find<UIButton>(s, "sinaLoginView_"));
         QTRY_VERIFY(f.said("服务器数据错误"));
+        QVERIFY(settleWrites());
         QCOMPARE(f.server->requestCount(), 0);
     }
 
@@ -361,6 +363,7 @@ private Q_SLOTS:
         field(s, "accountTextField_")->setFocus();
         QTest::keyClick(field(s, "accountTextField_"), Qt::Key_Return);
         QTRY_VERIFY(field(s, "passwordTextField_")->hasFocus());
+        QVERIFY(settleWrites());
         QCOMPARE(f.server->requestCount(), 0);
         QCOMPARE(f.hudTexts(), QStringList());
     }

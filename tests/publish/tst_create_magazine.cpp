@@ -60,6 +60,7 @@ private Q_SLOTS:
         auto *c = open();
         PublishFixture::tap(c->createButton());
         QTRY_VERIFY(f.said("请输入荟页标题"));
+        QVERIFY(settleWrites());
         QCOMPARE(f.server->requestCount(), 0);
     }
 
@@ -179,6 +180,7 @@ private Q_SLOTS:
         PublishFixture::tap(c->createButton());
         c->onClickDone();
         QTRY_VERIFY(f.said("创建成功"));
+        QVERIFY(settleWrites());
         QCOMPARE(f.server->requestCount("/api.php/magazine/add"), 1);
     }
 

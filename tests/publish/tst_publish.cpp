@@ -246,6 +246,7 @@ private Q_SLOTS:
         PublishFixture::tap(s->doneButton());
         s->onClickDone();
         QTRY_VERIFY(f.said("该文章已在荟页中"));
+        QVERIFY(settleWrites());
         QCOMPARE(f.server->requestCount("/api.php/article/add"), 1);
         QVERIFY(doneEnabled(s));
         QCOMPARE(markedRows(s), 1);
