@@ -1,4 +1,5 @@
 #include "AccountsFixture.h"
+#include "tests/support/ClientAnswers.h"
 
 #include "Source/Core/MineMain/About/Controller/BXAboutViewController.h"
 #include "Source/Core/MineMain/About/Controller/BXFeedBackViewController.h"
@@ -143,7 +144,7 @@ private Q_SLOTS:
         fill(s, content, contact);
         f.tap(f.find<UIButton>(s, "doneBtn_"));
         QCOMPARE(f.hudTexts(), QStringList{message});
-        QTest::qWait(20);
+        QVERIFY(settleWrites());
         QCOMPARE(f.server->requestCount(), 0);
     }
 
@@ -199,7 +200,7 @@ private Q_SLOTS:
         f.server->setJson("/api.php/main/feedback", envelope({}, 1, 1, ""));
         auto *s = openFeedback();
         f.window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get(), QuivTest::kWaitMs));
         auto *content = f.find<QPlainTextEdit>(s, "contentTextView_");
         auto *placeholder = f.find<QLabel>(s, "contentLabel_");
         auto *contact = f.find<QLineEdit>(s, "mobileTextField_");
@@ -236,6 +237,7 @@ private Q_SLOTS:
         fill(s, "很好", "qq");
         f.tap(f.find<UIButton>(s, "doneBtn_"));
         QTRY_VERIFY(f.said("网络异常"));
+        QVERIFY(settleWrites());
         QCOMPARE(f.server->requestCount(), 0);
     }
 };

@@ -1,4 +1,5 @@
 #include "AccountsFixture.h"
+#include "tests/support/ClientAnswers.h"
 
 #include "BaseLib/Base_ExtraLib/ShareKitHelper.h"
 #include "Platform/Services/PushClient.h"
@@ -8,6 +9,7 @@
 #include "Source/Core/LoginAndRegister/Controller/QVLoginViewController.h"
 
 #include <QApplication>
+#include <QVariantAnimation>
 
 namespace {
 // A share kit whose platform logins succeed with a fixed account (or fail).
@@ -53,6 +55,37 @@ class TestLogin : public QObject
         f.type(field(s, "passwordTextField_"), password);
     }
 
+    // Waits for the form's next move and holds every move under way half way, as a frame of it
+    // leaves the form; the moves held, oldest first.
+    static QList<QPointer<QVariantAnimation>> holdHalfway(QWidget *view)
+    {
+        auto running = [view] {
+            QList<QPointer<QVariantAnimation>> out;
+            for (QVariantAnimation *a : view->findChildren<QVariantAnimation *>(Qt::FindDirectChildrenOnly))
+                if (a->state() == QAbstractAnimation::Running)
+                    out << a;
+            return out;
+        };
+        [&] { QTRY_VERIFY(!running().isEmpty()); }();
+        const QList<QPointer<QVariantAnimation>> held = running();
+        for (QVariantAnimation *a : held) {
+            a->pause();
+            a->setCurrentTime(a->duration() / 2);
+        }
+        return held;
+    }
+    // Lets held moves reach their ends: the latest first, then the ones it overtook, oldest first,
+    // so the last to end is one that went the other way.
+    static void finishLatestFirst(QList<QPointer<QVariantAnimation>> moves)
+    {
+        QVERIFY(moves.size() > 1);
+        moves.move(moves.size() - 1, 0);
+        for (QVariantAnimation *a : moves)
+            if (a)
+                a->setCurrentTime(a->duration());
+        QCoreApplication::processEvents();
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -91,7 +124,7 @@ private Q_SLOTS:
         fill(s, account, password);
         QTest::keyClick(field(s, "passwordTextField_"), Qt::Key_Return);
         QCOMPARE(f.hudTexts(), QStringList{message});
-        QCoreApplication::processEvents();
+        QVERIFY(settleWrites());
         QCOMPARE(f.server->requestCount(), 0);
     }
 
@@ -164,7 +197,7 @@ private Q_SLOTS:
             QTRY_COMPARE(f.server->requestCount("/api.php/main/register_push_device"), 1);
             QCOMPARE(f.server->requests("/api.php/main/register_push_device").first().formValue("user_id"), QString("42"));
         } else {
-            QTest::qWait(50);
+            QVERIFY(settleWrites());
             QCOMPARE(PushClient::defaultService()->account(), QString());
             QCOMPARE(f.server->requestCount("/api.php/main/register_push_device"), 0);
         }
@@ -204,6 +237,7 @@ private Q_SLOTS:
         if (fail) {
             QTRY_VERIFY(f.said(message));
             QCOMPARE(BXCDataHelper::sharedInstance()->setting()->pushswitch(), 0);
+            QVERIFY(settleWrites());
             QCOMPARE(f.server->requestCount("/api.php/main/register_push_device"), 0);
         } else {
             QTRY_COMPARE(f.server->requestCount("/api.php/main/register_push_device"), 1);
@@ -239,7 +273,8 @@ private Q_SLOTS:
         QVERIFY(!f.account()->active());
         QCOMPARE(f.account()->login_type(), 0);
         QVERIFY(!f.groupActive());
-        QTest::qWait(50);
+        // The message's time runs out: the form stays.
+        QVERIFY(fireScheduled(10));
         QCOMPARE(f.top(), s);
     }
 
@@ -302,7 +337,9 @@ private Q_SLOTS:
         QVLoginViewController::setInstalledCheck([](int) { return true; });
         auto *s = open(QJsonObject{{"wechat", 1}});
         f.tap(f.find<UIButton>(s, "weChatLoginView_"));
-        QTest::qWait(50);
+        // The kit answers on the app's clock.
+        QVERIFY(fireScheduled(10));
+        QVERIFY(settleWrites());
         QCOMPARE(kit.asked, QStringList{ShareKit::WechatSession});
         QCOMPARE(f.server->requestCount(), 0);
         QCOMPARE(f.hudTexts(), QStringList());
@@ -314,6 +351,7 @@ private Q_SLOTS:
         auto *s = open(QJsonObject{{"weibo", 1}}, {"account.login_by_open"});
         f.tap(f.find<UIButton>(s, "sinaLoginView_"));
         QTRY_VERIFY(f.said("服务器数据错误"));
+        QVERIFY(settleWrites());
         QCOMPARE(f.server->requestCount(), 0);
     }
 
@@ -321,10 +359,11 @@ private Q_SLOTS:
     {
         auto *s = open();
         f.window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get(), QuivTest::kWaitMs));
         field(s, "accountTextField_")->setFocus();
         QTest::keyClick(field(s, "accountTextField_"), Qt::Key_Return);
         QTRY_VERIFY(field(s, "passwordTextField_")->hasFocus());
+        QVERIFY(settleWrites());
         QCOMPARE(f.server->requestCount(), 0);
         QCOMPARE(f.hudTexts(), QStringList());
     }
@@ -382,7 +421,7 @@ private Q_SLOTS:
         UI::setScreenSize(QSize(320, 480));
         auto *s = open();
         f.window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get(), QuivTest::kWaitMs));
         const double y = UI::frame(s->view()).y();
         field(s, "accountTextField_")->setFocus();
         QTRY_COMPARE(UI::frame(s->view()).y(), y - 20);
@@ -398,25 +437,27 @@ private Q_SLOTS:
     {
         const QSize saved = UI::screenSize();
         UI::setScreenSize(QSize(320, 480));
-        Scheduler::instance().setTimeScale(1);
+        // A move lasts twenty seconds: the test, not the clock, says how far each one got.
+        Scheduler::instance().setTimeScale(100);
         Scheduler::instance().setAnimationsEnabled(true);
         auto *s = open();
         f.window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get(), QuivTest::kWaitMs));
         const double y = UI::frame(s->view()).y();
+        QList<QPointer<QVariantAnimation>> moves;
         for (int i = 0; i < 3; ++i) {
             field(s, "accountTextField_")->setFocus();
-            QTest::qWait(50); // mid-move
+            moves << holdHalfway(s->view()); // mid-move
             field(s, "passwordTextField_")->setFocus();
-            QTest::qWait(30);
+            moves << holdHalfway(s->view());
         }
-        QTRY_COMPARE(UI::frame(s->view()).y(), y - 20);
+        finishLatestFirst(moves);
+        QCOMPARE(UI::frame(s->view()).y(), y - 20);
         field(s, "passwordTextField_")->clearFocus();
-        QTest::qWait(60);
+        moves = holdHalfway(s->view());
         field(s, "accountTextField_")->setFocus();
         field(s, "accountTextField_")->clearFocus();
-        QTRY_COMPARE(UI::frame(s->view()).y(), y);
-        QTest::qWait(300);
+        finishLatestFirst(moves + holdHalfway(s->view()));
         QCOMPARE(UI::frame(s->view()).y(), y);
         Scheduler::instance().setAnimationsEnabled(false);
         Scheduler::instance().setTimeScale(0.1);
@@ -451,7 +492,7 @@ private Q_SLOTS:
         UI::setScreenSize(QSize(320, 480));
         auto *s = open();
         f.window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get(), QuivTest::kWaitMs));
         field(s, "accountTextField_")->setFocus();
         QTRY_VERIFY(f.log.contains("111"));
         f.log.clear();

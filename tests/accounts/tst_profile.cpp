@@ -1,4 +1,5 @@
 #include "AccountsFixture.h"
+#include "tests/support/ClientAnswers.h"
 
 #include <QBuffer>
 #include "BaseLib/Service/requestTools/BXUnknownWrites.h"
@@ -323,7 +324,7 @@ private Q_SLOTS:
             QTRY_VERIFY(s->presentedViewController());
             QTRY_VERIFY(!s->presentedViewController());
         }
-        QTest::qWait(20);
+        QVERIFY(settleWrites());
         QCOMPARE(f.server->requestCount(), 0);
     }
 
@@ -344,7 +345,7 @@ private Q_SLOTS:
         const bool profile = form == "profile";
         UIViewController *s = profile ? static_cast<UIViewController *>(openProfile()) : openPassword();
         f.window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get(), QuivTest::kWaitMs));
         UIScrollView *scroll = profile ? static_cast<BXEditInformationViewController *>(s)->mainScrollView()
                                        : static_cast<BXChangePassWordViewController *>(s)->mainScrollView();
         UIButton *button = f.find<UIButton>(s, profile ? "maleBtn_" : "doneBtn_");
@@ -396,7 +397,7 @@ private Q_SLOTS:
         f.type(f.find<QLineEdit>(s, "makeSurePwdTextField_"), values[2]);
         f.tap(f.find<UIButton>(s, "doneBtn_"));
         QCOMPARE(f.hudTexts(), QStringList{message});
-        QTest::qWait(20);
+        QVERIFY(settleWrites());
         QCOMPARE(f.server->requestCount(), 0);
     }
 

@@ -1,4 +1,5 @@
 #include "AccountsFixture.h"
+#include "tests/support/ClientAnswers.h"
 
 #include "Source/Core/LoginAndRegister/Controller/BXRegisterViewController.h"
 #include "Source/Core/LoginAndRegister/Controller/QVFindPassWordViewController.h"
@@ -91,7 +92,7 @@ private Q_SLOTS:
         askCode(s, mobile);
         QCOMPARE(f.hudTexts(), QStringList{message});
         QVERIFY(!counting(s));
-        QTest::qWait(20);
+        QVERIFY(settleWrites());
         QCOMPARE(f.server->requestCount(), 0);
     }
 
@@ -239,7 +240,7 @@ private Q_SLOTS:
         QCOMPARE(UI::backgroundColor(send), QColor(255, 84, 84));
         f.tap(send);
         QCOMPARE(f.hudTexts(), QStringList{"请接受用户使用协议"});
-        QTest::qWait(20);
+        QVERIFY(settleWrites());
         QCOMPARE(f.server->requestCount(), 0);
     }
 
@@ -310,7 +311,7 @@ private Q_SLOTS:
         f.type(field(s, "makeSureTextField_"), again);
         f.tap(f.find<UIButton>(s, "nextStepBtn_"));
         QCOMPARE(f.hudTexts(), QStringList{message});
-        QTest::qWait(20);
+        QVERIFY(settleWrites());
         QCOMPARE(f.server->requestCount(), 0);
     }
 

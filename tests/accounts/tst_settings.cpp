@@ -1,4 +1,5 @@
 #include "AccountsFixture.h"
+#include "tests/support/ClientAnswers.h"
 
 #include "BaseLib/BaseModle/SysInfoManager.h"
 #include "Platform/Services/PushClient.h"
@@ -9,6 +10,7 @@
 #include "Source/Core/MineMain/Setting/Controller/BXSettingViewController.h"
 
 #include <QDir>
+#include <QThreadPool>
 #include <QFile>
 #include "Platform/UI/UIImageCache.h"
 
@@ -124,7 +126,10 @@ private Q_SLOTS:
         f.tap(f.find<UIButton>(s, "clearBtn"));
         QVERIFY(UIAlertView::topAlert());
         UIAlertView::topAlert()->dismissWithClickedButtonIndex(0);
-        QTest::qWait(50);
+        // A clearing runs on the pool and hands back on the main thread: any that started is over.
+        QVERIFY(settleSent());
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(QuivTest::kWaitMs));
+        QVERIFY(settleSent());
         QCOMPARE(folderSize(cacheFolder()), 2048);
         QCOMPARE(f.find<QLabel>(s, "cacheSizeLabel")->text(), QString("2.00K"));
     }
@@ -224,6 +229,7 @@ private Q_SLOTS:
         QCOMPARE(f.account()->base_id(), 0);
         QCOMPARE(f.account()->login_type(), 0);
         QVERIFY(!f.groupActive());
+        QVERIFY(settleWrites());
         QCOMPARE(f.server->requestCount("/api.php/main/get_token"), 0);
         // The next request carries the new token.
         bool answered = false;

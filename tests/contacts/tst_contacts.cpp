@@ -13,6 +13,23 @@
 
 using namespace AddressBook;
 
+namespace {
+// Counts the calls handed to the application object from other threads, as a reading's
+// hand-back is, when each is delivered (whether it then does anything or not).
+class HandBacks : public QObject
+{
+public:
+    int count = 0;
+    HandBacks() { qApp->installEventFilter(this); }
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        if (watched == qApp && e->type() == QEvent::MetaCall)
+            ++count;
+        return false;
+    }
+};
+}
+
 // The address book's pieces without the screen: the vCard reader, the first
 // letters, sections, search, the index bar's slots and the one-day rule.
 class TestContacts : public QObject
@@ -149,6 +166,7 @@ private Q_SLOTS:
         b.write("BEGIN:VCARD\nN:丙;丁;;;\nTEL:13800000002\nEND:VCARD\nBEGIN:VCARD\nN:戊;;;;\nTEL:13800000003\nEND:VCARD\n");
         a.flush();
         b.flush();
+        HandBacks handBacks;
         Reader reader;
         int calls = 0;
         QList<Entry> got;
@@ -161,7 +179,8 @@ private Q_SLOTS:
             onMain = ok && QThread::currentThread() == main;
         });
         QTRY_COMPARE(calls, 1);
-        QTest::qWait(50);
+        // The overtaken reading has handed back too, whenever its thread ended.
+        QTRY_COMPARE(handBacks.count, 2);
         QCOMPARE(calls, 1);
         QVERIFY(onMain);
         QCOMPARE(got.size(), 2);

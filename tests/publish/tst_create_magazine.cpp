@@ -1,4 +1,5 @@
 #include "tests/publish/PublishFixture.h"
+#include "tests/support/ClientAnswers.h"
 
 #include "Source/Shared/BXOutcomeNote.h"
 #include "Source/Core/EditMagazine/Controller/BXCreateHuiYeViewController.h"
@@ -59,6 +60,7 @@ private Q_SLOTS:
         auto *c = open();
         PublishFixture::tap(c->createButton());
         QTRY_VERIFY(f.said("请输入荟页标题"));
+        QVERIFY(settleWrites());
         QCOMPARE(f.server->requestCount(), 0);
     }
 
@@ -141,7 +143,8 @@ private Q_SLOTS:
         else
             QTRY_VERIFY(f.said(text));
         QVERIFY(!f.spinnerShown());
-        QTest::qWait(150);
+        // The message's time runs out: the form stays.
+        QVERIFY(fireScheduled(10));
         QCOMPARE(f.top(3), static_cast<UIViewController *>(c));
         QCOMPARE(c->Textfield_title_()->text(), QString("一个很长的荟页标题"));
         QVERIFY(c->add_magazine_Sucess());
@@ -150,7 +153,7 @@ private Q_SLOTS:
         QCOMPARE(c->createUnknown(), unknown);
         if (unknown) {
             PublishFixture::tap(c->createButton());
-            QTest::qWait(100);
+            QVERIFY(settleWrites());
             QCOMPARE(f.server->requestCount("/api.php/magazine/add"), 1);
         }
     }
@@ -161,7 +164,7 @@ private Q_SLOTS:
         auto *c = open(true);
         type(c, "新荟页");
         PublishFixture::tap(c->createButton());
-        QTest::qWait(50);
+        QVERIFY(settleWrites());
         QCOMPARE(f.server->requestCount(), 0);
         QVERIFY(!f.spinnerShown());
         QVERIFY(c->createButton()->isEnabled());
@@ -177,6 +180,7 @@ private Q_SLOTS:
         PublishFixture::tap(c->createButton());
         c->onClickDone();
         QTRY_VERIFY(f.said("创建成功"));
+        QVERIFY(settleWrites());
         QCOMPARE(f.server->requestCount("/api.php/magazine/add"), 1);
     }
 

@@ -1,4 +1,5 @@
 #include "tests/publish/PublishFixture.h"
+#include "tests/support/ClientAnswers.h"
 
 #include "Source/Shared/BXOutcomeNote.h"
 #include "Source/Core/EditMagazine/Controller/BXCreateHuiYeViewController.h"
@@ -83,8 +84,8 @@ class TestPublish : public QObject
         f.openTabs();
         f.selectPublishTab();
         // A huge prepare answer takes a while to read on a busy machine: the answer is waited for,
-        // and the bound only ends a wait for one that never comes.
-        [&] { QTRY_VERIFY_WITH_TIMEOUT(f.publish->bxAddPrepare(), 120000); }();
+        // and the suite's bound only ends a wait for one that never comes.
+        [&] { QTRY_VERIFY(f.publish->bxAddPrepare()); }();
         f.settle();
         return f.publish;
     }
@@ -186,7 +187,7 @@ private Q_SLOTS:
         // The choice is gone: the button cannot add the link a second time.
         QVERIFY(!doneEnabled(s));
         s->onClickDone();
-        QTest::qWait(50);
+        QVERIFY(settleWrites());
         QCOMPARE(f.server->requestCount("/api.php/article/add"), 1);
     }
 
@@ -245,6 +246,7 @@ private Q_SLOTS:
         PublishFixture::tap(s->doneButton());
         s->onClickDone();
         QTRY_VERIFY(f.said("该文章已在荟页中"));
+        QVERIFY(settleWrites());
         QCOMPARE(f.server->requestCount("/api.php/article/add"), 1);
         QVERIFY(doneEnabled(s));
         QCOMPARE(markedRows(s), 1);
@@ -285,7 +287,7 @@ private Q_SLOTS:
             const int sent = f.server->requestCount("/api.php/article/add");
             PublishFixture::tap(s->doneButton());
             s->onClickDone();
-            QTest::qWait(100);
+            QVERIFY(settleWrites());
             f.settle();
             QCOMPARE(f.server->requestCount("/api.php/article/add"), sent);
         }
@@ -599,7 +601,8 @@ private Q_SLOTS:
         f.tabs->setSelectedIndex(2);
         AppDelegate::shared()->setViewwillAppearbool(true);
         f.publish->requestReleasehttpdata();
-        QTest::qWait(60);
+        // Past the pause after which an appearance prepares.
+        QVERIFY(fireScheduled(10));
         QCOMPARE(f.server->requestCount(), 0);
         QVERIFY(!f.spinnerShown());
     }
@@ -647,7 +650,8 @@ private Q_SLOTS:
         AppDelegate::shared()->setViewwillAppearbool(true);
         f.tabs->setSelectedIndex(2);
         f.settle();
-        QTest::qWait(50);
+        // Past the pause after which an appearance prepares.
+        QVERIFY(fireScheduled(10));
         QCOMPARE(f.server->requestCount(), 0);
         QFile log(AnalyticsClient::shared().logPath());
         QVERIFY(log.open(QIODevice::ReadOnly));
@@ -667,7 +671,7 @@ private Q_SLOTS:
         f.settle();
         QCOMPARE(row(s, 0)->titleLabel()->text(), QString("周末读书笔记"));
         s->onClickDone();
-        QTest::qWait(50);
+        QVERIFY(settleWrites());
         QCOMPARE(f.server->requestCount("/api.php/article/add"), 0);
     }
 
@@ -759,7 +763,7 @@ private Q_SLOTS:
             QTRY_VERIFY(f.said("请复制或者编写一个文章连接"));
             QVERIFY(!doneEnabled(s));
             s->onClickDone();
-            QTest::qWait(50);
+            QVERIFY(settleWrites());
             QCOMPARE(f.server->requestCount("/api.php/article/add"), 0);
             QCOMPARE(s->preparedLink(), QString());
             // The tab now asks for a link before it opens again.
@@ -815,7 +819,9 @@ private Q_SLOTS:
         QVERIFY(!doneEnabled(s));
         PublishFixture::tap(s->doneButton());
         s->onClickDone();
-        QTest::qWait(50);
+        QVERIFY(settleWrites());
+        // The message's time runs out too: no article opens without a record.
+        QVERIFY(fireScheduled(10));
         QCOMPARE(f.server->requestCount("/api.php/article/add"), 1);
         QCOMPARE(markedRows(s), 0);
         QCOMPARE(f.top(2), static_cast<UIViewController *>(s));

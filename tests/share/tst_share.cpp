@@ -10,6 +10,7 @@
 #include "Platform/UI/UIAlertView.h"
 #include "Platform/UI/UIViewController.h"
 #include "Source/Views/Share/BXShareRoutine.h"
+#include "tests/support/ClientAnswers.h"
 #include "tests/support/OwnService.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/TestServer.h"
@@ -107,7 +108,12 @@ private:
         h.reportsCopiedLink = reportsCopiedLink;
         return h;
     }
-    void settle() { QTest::qWait(30); }
+    // Lets the routine's steps, which go on the app's clock, and the writes they send run out.
+    void settle()
+    {
+        QVERIFY(fireScheduled(10));
+        QVERIFY(settleWrites());
+    }
 
 private slots:
     void init()

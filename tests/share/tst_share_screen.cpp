@@ -8,6 +8,7 @@
 #include "Platform/UI/UIAlertView.h"
 #include "Platform/UI/UIControls.h"
 #include "Platform/UI/UIGeometry.h"
+#include "Platform/UI/UIImageCache.h"
 #include "Platform/UI/UIProgressHUD.h"
 #include "Source/Views/BXBaseView.h"
 #include "Source/Views/BXLaunchView.h"
@@ -17,11 +18,13 @@
 #include "Source/Views/Share/BXShareRoutine.h"
 #include "Source/Views/Share/BXShareView.h"
 #include "Source/Views/Widgets/MyScrollView.h"
+#include "tests/support/ClientAnswers.h"
 #include "tests/support/OwnService.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/TestServer.h"
 
 #include <QBuffer>
+#include <QNetworkReply>
 #include <QPushButton>
 #include <QtTest>
 
@@ -200,7 +203,15 @@ private slots:
         auto *second = qobject_cast<UIImageView *>(banner.scrollView()->viewInSlot(2));
         QVERIFY(first && second);
         QTRY_COMPARE(first->image().size(), QSize(64, 26));
-        QTest::qWait(50);
+        // The missing picture's answer came and was handled.
+        auto downloading = [] {
+            for (QNetworkReply *r : UIImageCache::shared().findChildren<QNetworkReply *>())
+                if (!r->isFinished())
+                    return true;
+            return false;
+        };
+        QTRY_VERIFY(m_server->requestCount("/ads/missing.png") == 1 && !downloading());
+        QVERIFY(settleSent());
         QCOMPARE(second->image().size(), QSize(8, 8)); // a failed picture keeps the placeholder
     }
 

@@ -153,7 +153,7 @@ private slots:
         sheet->setOnClickJuBaoCallBack([&] { seen << "report"; });
         sheet->setOnClickCloseViewCallBack([&] { seen << "close"; });
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, QuivTest::kWaitMs));
         sheet->openview();
         QWidget *w = child(sheet, target);
         QVERIFY(w);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "BaseLib/Tool/DataStore/BXCDataHelper.h"
+#include "Platform/Foundation/OutboxKeeper.h"
+#include "Platform/Foundation/Scheduler.h"
 #include "Platform/Network/HttpClient.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/Waits.h"
@@ -74,4 +77,39 @@ inline int fireTimers(QObject *root, const QString &name)
         }
     QCoreApplication::processEvents();
     return fired;
+}
+
+// Moves the app's own clock (Scheduler, MainQueue::after) on by `appSeconds` at once, before a test
+// checks that something did NOT happen: what the app has set going runs out first (settleSent), then
+// every scheduled task due within that time runs, in its order, with those it schedules within it (a
+// task of the test's own, due last, marks the end), then what they set going. The clock then goes on
+// at its scale. False when the end was not reached or a request's answer did not come.
+inline bool fireScheduled(double appSeconds, int timeoutMs = QuivTest::kWaitMs)
+{
+    if (!settleSent(timeoutMs))
+        return false;
+    Scheduler &clock = Scheduler::instance();
+    const double scale = clock.timeScale();
+    clock.setTimeScale(0);
+    QObject end;
+    bool reached = false;
+    clock.after(appSeconds, &end, [&reached] { reached = true; });
+    const bool ran = waitUntil([&reached] { return reached; }, timeoutMs);
+    clock.setTimeScale(scale);
+    return ran && settleSent(timeoutMs);
+}
+
+// settleSent for writes as well: a write is kept, on the outbox keeper's own thread, before it goes,
+// and settleSent does not see that thread. Each round waits until the keeper has done every call made
+// so far, then lets what its answers set going run out; a write kept, sent and answered, and one that
+// leads to, take three rounds.
+inline bool settleWrites(int timeoutMs = QuivTest::kWaitMs)
+{
+    for (int round = 0; round < 3; ++round) {
+        if (OutboxKeeper *keeper = BXCDataHelper::sharedInstance()->keeper())
+            keeper->finish();
+        if (!settleSent(timeoutMs))
+            return false;
+    }
+    return true;
 }
