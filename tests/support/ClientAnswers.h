@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Foundation/Scheduler.h"
 #include "Platform/Network/HttpClient.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/Waits.h"
@@ -74,4 +75,22 @@ inline int fireTimers(QObject *root, const QString &name)
         }
     QCoreApplication::processEvents();
     return fired;
+}
+
+// Runs now, in due order, every task the app has scheduled (MainQueue::after and the timers built on
+// the scheduler: a timed close, a message's hide), with what they set going (`settleSent`), pass
+// after pass until none is left; the time scale is as before afterwards. Before a check that
+// something did NOT happen where what could make it happen waits behind such a delay. False when
+// they did not run out within the limit (a repeating task never does).
+inline bool runScheduled(int timeoutMs = QuivTest::kWaitMs)
+{
+    Scheduler &scheduler = Scheduler::instance();
+    const double scale = scheduler.timeScale();
+    scheduler.setTimeScale(0);
+    bool ran = true;
+    do {
+        ran = waitUntil([&scheduler] { return scheduler.pendingCount() == 0; }, timeoutMs) && settleSent(timeoutMs);
+    } while (ran && scheduler.pendingCount() > 0);
+    scheduler.setTimeScale(scale);
+    return ran;
 }
