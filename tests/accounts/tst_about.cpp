@@ -144,7 +144,7 @@ private Q_SLOTS:
         fill(s, content, contact);
         f.tap(f.find<UIButton>(s, "doneBtn_"));
         QCOMPARE(f.hudTexts(), QStringList{message});
-        QVERIFY(settleWrites());
+        QVERIFY(settleSent());
         QCOMPARE(f.server->requestCount(), 0);
     }
 
@@ -237,7 +237,7 @@ private Q_SLOTS:
         fill(s, "很好", "qq");
         f.tap(f.find<UIButton>(s, "doneBtn_"));
         QTRY_VERIFY(f.said("网络异常"));
-        QVERIFY(settleWrites());
+        QVERIFY(settleSent());
         QCOMPARE(f.server->requestCount(), 0);
     }
 };

@@ -124,7 +124,7 @@ private Q_SLOTS:
         fill(s, account, password);
         QTest::keyClick(field(s, "passwordTextField_"), Qt::Key_Return);
         QCOMPARE(f.hudTexts(), QStringList{message});
-        QVERIFY(settleWrites());
+        QVERIFY(settleSent());
         QCOMPARE(f.server->requestCount(), 0);
     }
 
@@ -197,7 +197,7 @@ private Q_SLOTS:
             QTRY_COMPARE(f.server->requestCount("/api.php/main/register_push_device"), 1);
             QCOMPARE(f.server->requests("/api.php/main/register_push_device").first().formValue("user_id"), QString("42"));
         } else {
-            QVERIFY(settleWrites());
+            QVERIFY(settleSent());
             QCOMPARE(PushClient::defaultService()->account(), QString());
             QCOMPARE(f.server->requestCount("/api.php/main/register_push_device"), 0);
         }
@@ -237,7 +237,7 @@ private Q_SLOTS:
         if (fail) {
             QTRY_VERIFY(f.said(message));
             QCOMPARE(BXCDataHelper::sharedInstance()->setting()->pushswitch(), 0);
-            QVERIFY(settleWrites());
+            QVERIFY(settleSent());
             QCOMPARE(f.server->requestCount("/api.php/main/register_push_device"), 0);
         } else {
             QTRY_COMPARE(f.server->requestCount("/api.php/main/register_push_device"), 1);
@@ -339,7 +339,7 @@ private Q_SLOTS:
         f.tap(f.find<UIButton>(s, "weChatLoginView_"));
         // The kit answers on the app's clock.
         QVERIFY(fireScheduled(10));
-        QVERIFY(settleWrites());
+        QVERIFY(settleSent());
         QCOMPARE(kit.asked, QStringList{ShareKit::WechatSession});
         QCOMPARE(f.server->requestCount(), 0);
         QCOMPARE(f.hudTexts(), QStringList());
@@ -351,7 +351,7 @@ private Q_SLOTS:
         auto *s = open(QJsonObject{{"weibo", 1}}, {"account.login_by_open"});
         f.tap(f.find<UIButton>(s, "sinaLoginView_"));
         QTRY_VERIFY(f.said("服务器数据错误"));
-        QVERIFY(settleWrites());
+        QVERIFY(settleSent());
         QCOMPARE(f.server->requestCount(), 0);
     }
 
@@ -363,7 +363,7 @@ private Q_SLOTS:
         field(s, "accountTextField_")->setFocus();
         QTest::keyClick(field(s, "accountTextField_"), Qt::Key_Return);
         QTRY_VERIFY(field(s, "passwordTextField_")->hasFocus());
-        QVERIFY(settleWrites());
+        QVERIFY(settleSent());
         QCOMPARE(f.server->requestCount(), 0);
         QCOMPARE(f.hudTexts(), QStringList());
     }

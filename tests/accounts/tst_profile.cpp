@@ -324,7 +324,7 @@ private Q_SLOTS:
             QTRY_VERIFY(s->presentedViewController());
             QTRY_VERIFY(!s->presentedViewController());
         }
-        QVERIFY(settleWrites());
+        QVERIFY(settleSent());
         QCOMPARE(f.server->requestCount(), 0);
     }
 
@@ -397,7 +397,7 @@ private Q_SLOTS:
         f.type(f.find<QLineEdit>(s, "makeSurePwdTextField_"), values[2]);
         f.tap(f.find<UIButton>(s, "doneBtn_"));
         QCOMPARE(f.hudTexts(), QStringList{message});
-        QVERIFY(settleWrites());
+        QVERIFY(settleSent());
         QCOMPARE(f.server->requestCount(), 0);
     }
 

@@ -92,7 +92,7 @@ private Q_SLOTS:
         askCode(s, mobile);
         QCOMPARE(f.hudTexts(), QStringList{message});
         QVERIFY(!counting(s));
-        QVERIFY(settleWrites());
+        QVERIFY(settleSent());
         QCOMPARE(f.server->requestCount(), 0);
     }
 
@@ -240,7 +240,7 @@ private Q_SLOTS:
         QCOMPARE(UI::backgroundColor(send), QColor(255, 84, 84));
         f.tap(send);
         QCOMPARE(f.hudTexts(), QStringList{"请接受用户使用协议"});
-        QVERIFY(settleWrites());
+        QVERIFY(settleSent());
         QCOMPARE(f.server->requestCount(), 0);
     }
 
@@ -311,7 +311,7 @@ private Q_SLOTS:
         f.type(field(s, "makeSureTextField_"), again);
         f.tap(f.find<UIButton>(s, "nextStepBtn_"));
         QCOMPARE(f.hudTexts(), QStringList{message});
-        QVERIFY(settleWrites());
+        QVERIFY(settleSent());
         QCOMPARE(f.server->requestCount(), 0);
     }
 

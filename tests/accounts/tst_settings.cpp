@@ -229,7 +229,7 @@ private Q_SLOTS:
         QCOMPARE(f.account()->base_id(), 0);
         QCOMPARE(f.account()->login_type(), 0);
         QVERIFY(!f.groupActive());
-        QVERIFY(settleWrites());
+        QVERIFY(settleSent());
         QCOMPARE(f.server->requestCount("/api.php/main/get_token"), 0);
         // The next request carries the new token.
         bool answered = false;

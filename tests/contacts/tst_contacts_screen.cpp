@@ -312,7 +312,7 @@ private Q_SLOTS:
         QVERIFY(buttonRect.top() >= labelRect.bottom());
         QVERIFY(QFontMetricsF(offered()->font()).horizontalAdvance(offered()->title()) <= offered()->width());
         QVERIFY(!UIAlertView::topAlert());
-        QVERIFY(settleWrites());
+        QVERIFY(settleSent());
         QCOMPARE(f.server->requestCount("/api.php/contacts/check_data"), 0);
 
         // A refresh reads the same file again and offers again, without asking first.
@@ -564,7 +564,7 @@ private Q_SLOTS:
         auto *overlay = UI::viewWithTag(s->view(), 1000);
         QVERIFY(overlay);
         QVERIFY(overlay->findChild<QLabel *>() ? true : true);
-        QVERIFY(settleWrites());
+        QVERIFY(settleSent());
         QCOMPARE(f.server->requestCount("/api.php/contacts/check_data"), 0);
         // Escape picks "取消": nothing chosen, the screen stays.
         QTest::keyClick(UIAlertView::topAlert()->findChild<QWidget *>() ? UIAlertView::topAlert()->findChild<QWidget *>()
@@ -593,7 +593,7 @@ private Q_SLOTS:
         UserDefaults::standard().setObject(QDateTime::currentDateTimeUtc().addSecs(-age), "AddressBookLoadTime");
         auto *s = open();
         QTRY_VERIFY(!s->sectionDic().isEmpty());
-        QVERIFY(settleWrites());
+        QVERIFY(settleSent());
         QCOMPARE(f.server->requestCount("/api.php/contacts/check_data"), uploads);
         QCOMPARE(chooserCalls, uploads);
     }

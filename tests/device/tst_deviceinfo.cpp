@@ -12,6 +12,7 @@
 #include "Platform/Services/Reachability.h"
 #include "tests/support/OwnService.h"
 #include "tests/support/ApiOutcome.h"
+#include "tests/support/ClientAnswers.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/TestServer.h"
 
@@ -47,8 +48,8 @@ struct TokenOutcome {
     bool wait() const
     {
         const bool got = waitUntil([st = s] { return st->successes + st->failures > 0; });
-        QTest::qWait(30); // a second callback would show now
-        return got;
+        // A second callback would have come by the time what the first set going has run out.
+        return settleSent() && got;
     }
 };
 
@@ -228,7 +229,7 @@ private slots:
         QTRY_COMPARE(info->access_model(), QStringLiteral("-1"));
         // A status that is neither leaves the last kind in place.
         Reachability::setFakeStatus(Reachability::StatusUnknown);
-        QTest::qWait(20);
+        QVERIFY(fireScheduled(60)); // the watcher's reports reach the record through the main queue
         QCOMPARE(info->access_model(), QStringLiteral("-1"));
         QCOMPARE(reported, (QList<int>{2, 1, 0}));
         QCOMPARE(manager()->netStatus(), int(Reachability::StatusUnknown));

@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 #include <QStringList>
 #include <QtEndian>
+#include <algorithm>
 #include <bit>
 
 class XDisplay
@@ -36,9 +37,9 @@ public:
             return false;
         // The server writes the display number it took once it accepts clients.
         QByteArray out;
-        const QDeadlineTimer deadline(30000);
+        const QDeadlineTimer deadline(QuivTest::kWaitMs);
         while (!out.contains('\n') && !deadline.hasExpired() && m_server.state() == QProcess::Running) {
-            m_server.waitForReadyRead(100);
+            m_server.waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime())));
             out += m_server.readAllStandardOutput();
         }
         bool ok = false;

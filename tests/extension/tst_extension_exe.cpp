@@ -60,13 +60,14 @@ class tst_extension_exe : public QObject
         }
         Run r;
         QByteArray err;
-        // The test service answers on this thread's loop while the process runs.
-        while (p.state() != QProcess::NotRunning && t.elapsed() < QuivTest::kWaitMs) {
-            QTest::qWait(10);
+        QObject listening; // goes before what its connection writes into
+        connect(&p, &QProcess::readyReadStandardError, &listening, [&] {
             err += p.readAllStandardError();
             if (r.saidMs < 0 && err.contains("sendToQuiv: "))
                 r.saidMs = t.elapsed();
-        }
+        });
+        // The test service answers on this thread's loop while the process runs.
+        (void)waitUntil([&p] { return p.state() == QProcess::NotRunning; });
         r.ms = t.elapsed();
         r.exitCode = p.exitCode();
         r.out = QString::fromUtf8(p.readAllStandardOutput());
@@ -181,6 +182,8 @@ private slots:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QUIV_HOME", home->path());
         env.insert("QT_QPA_PLATFORM", "offscreen");
+        // What the sheet puts off (a timed close) comes at once, in its order.
+        env.insert("QUIV_TIME_SCALE", "0");
         p.setProcessEnvironment(env);
         p.start(BuildTree::built("ShareExtension/sendToQuiv"), {"-"});
         p.write(QStringLiteral("分享一篇文章 https://www.example.com/s?id=1&f=2 来自某某阅读\n").toUtf8());
@@ -191,8 +194,9 @@ private slots:
         const TestRequest req = server->lastRequest();
         QCOMPARE(req.queryValue("url"), QStringLiteral("https://www.example.com/s?id=1&f=2"));
         QCOMPARE(req.header("Token"), kToken.toUtf8());
-        // A failed prepare keeps the sheet open for the user to close.
-        QTest::qWait(2000);
+        // A failed prepare keeps the sheet open for the user to close. A real-time pause: nothing
+        // outside the program follows its own queue; a timed close, scaled to nothing, would be in.
+        QVERIFY(!p.waitForFinished(2000));
         QCOMPARE(p.state(), QProcess::Running);
         p.kill();
         p.waitForFinished(QuivTest::kWaitMs);
@@ -295,6 +299,8 @@ private slots:
 
         // From here until the sheet says it is sending, the service answers nothing. One run of
         // the tool: the row, the category, the confirm button, then the close.
+        if (closeFirst)
+            server->holdAnswers([](const TestRequest &) { return true; });
         auto click = [&window](QPoint at) {
             return QStringList{"mousemove", "--window", window, QString::number(at.x()), QString::number(at.y()), "click", "1"};
         };
@@ -304,23 +310,20 @@ private slots:
             input += closing;
         x.xdotool(input);
         QByteArray err;
-        // Waits for the words on standard error; the service answers meanwhile only when the sheet
-        // was not closed first.
+        // Waits for the words on standard error.
         auto waitToSay = [&](const QString &words) {
             const QByteArray line = ("sendToQuiv: " + words).toUtf8();
-            const QDeadlineTimer said(QuivTest::kWaitMs);
-            while (!err.contains(line) && !said.hasExpired() && p.state() == QProcess::Running) {
-                if (closeFirst)
-                    p.waitForReadyRead(100);
-                else
-                    QTest::qWait(20);
+            (void)waitUntil([&] {
                 err += p.readAllStandardError();
-            }
+                return err.contains(line) || p.state() != QProcess::Running;
+            });
             return err.contains(line);
         };
         if (closeFirst) {
             QVERIFY2(waitToSay(QStringLiteral("正在发布，请稍候…")), err.constData());
             QCOMPARE(p.state(), QProcess::Running);
+            server->holdAnswers({});
+            server->releaseAllHeld();
         } else if (status == 4) {
             // The open sheet says so and stays; ✓ again sends nothing (the close below waits for any
             // post on its way, so a second one would have arrived by the end).

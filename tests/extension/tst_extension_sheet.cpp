@@ -15,8 +15,10 @@
 #include "ShareExtension/QVShareViewController.h"
 #include "Source/Shared/QVReleaseArticleCell.h"
 #include "Source/Shared/QVReleaseShareViewItem.h"
+#include "tests/support/ClientAnswers.h"
 
 #include <QKeyEvent>
+#include <QNetworkReply>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
@@ -75,6 +77,23 @@ class tst_extension_sheet : public QObject
     }
     void tapCategory(int id) { tap(find<QWidget>(QStringLiteral("categoryItem_%1").arg(id))); }
     bool doneEnabled() const { return vc->doneButton() && vc->doneButton()->isEnabled(); }
+    // Before a check that something did not happen: runs the sheet's scheduled tasks now (a timed
+    // close, a message's hide) and lets its post and each request of its own on its way end and be
+    // handled (a post is kept before it goes, off the event loop).
+    bool settle()
+    {
+        auto onTheirWay = [this] {
+            if (vc && vc->isPosting())
+                return true;
+            const auto replies = vc ? vc->findChildren<QNetworkReply *>() : QList<QNetworkReply *>();
+            return std::any_of(replies.begin(), replies.end(), [](QNetworkReply *r) { return r->isRunning(); });
+        };
+        do {
+            if (!waitUntil([&onTheirWay] { return !onTheirWay(); }) || !fireScheduled(60))
+                return false;
+        } while (onTheirWay());
+        return true;
+    }
     void choose(int row = 0, int category = 101)
     {
         tapRow(row);
@@ -326,7 +345,7 @@ private slots:
         QVERIFY(!doneEnabled());
         QCOMPARE(find<QWidget>("_middleCollection")->height(), 10);
         tap(vc->doneButton());
-        QTest::qWait(50);
+        QVERIFY(settle());
         QCOMPARE(server->requests(QStringLiteral("/api.php/article/add")).size(), 0);
         tap(vc->closeButton());
         QTRY_COMPARE(closedCount, 1);
@@ -396,7 +415,7 @@ private slots:
         QTRY_COMPARE(vc->hudKind(), Kind::Error);
         QCOMPARE(vc->hudText(), text);
         QVERIFY(!vc->mainScrollView());
-        QTest::qWait(150); // well past the timed close
+        QVERIFY(settle()); // past any timed close
         QCOMPARE(closedCount, 0);
         QVERIFY(!doneEnabled());
         tap(vc->closeButton());
@@ -473,14 +492,14 @@ private slots:
         }
         if (outcome == int(QVShareViewController::PostOutcome::Unknown)) {
             // The same post is not offered again: it may be in.
-            QTest::qWait(150);
+            QVERIFY(settle());
             QCOMPARE(closedCount, 0);
             QVERIFY(!doneEnabled());
             QCOMPARE(server->requests(QStringLiteral("/api.php/article/add")).size(), 1);
             return;
         }
         // The sheet stays with the form and the choice as they were; confirm works again.
-        QTest::qWait(150);
+        QVERIFY(settle());
         QCOMPARE(closedCount, 0);
         QCOMPARE(find<UITextField>("_titleField")->text(), QStringLiteral("我的标题"));
         QCOMPARE(vc->chosenMagazineId().toInt(), 3002);
@@ -564,7 +583,9 @@ private slots:
     // A double click posts once; the button stays off while the post is under way.
     void doubleClickPostsOnce()
     {
-        server->setReply(QStringLiteral("/api.php/article/add"), TestReply::json(envelope(QJsonObject{{"id", 1}})).delayed(300));
+        server->setReply(QStringLiteral("/api.php/article/add"), TestReply::json(envelope(QJsonObject{{"id", 1}})));
+        // The post's answer waits until the second click is in.
+        server->holdAnswers([](const TestRequest &r) { return r.path == "/api.php/article/add"; });
         openForm();
         choose();
         tap(vc->doneButton());
@@ -573,6 +594,8 @@ private slots:
         QCOMPARE(vc->hudKind(), Kind::Spinner);
         tap(vc->doneButton());
         vc->updateToQuiv();
+        QTRY_COMPARE(server->heldCount(), 1);
+        server->releaseAllHeld();
         QTRY_COMPARE(vc->hudKind(), Kind::Success);
         QCOMPARE(server->requests(QStringLiteral("/api.php/article/add")).size(), 1);
         // After the success nothing can be sent again before the sheet closes.

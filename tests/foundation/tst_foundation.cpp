@@ -182,7 +182,11 @@ private Q_SLOTS:
                 owner.reset();
         });
         QTRY_COMPARE(ticks, 3);
-        QTest::qWait(20);
+        // A task due after the next tick runs once the tick would have: due order, not the clock.
+        bool later = false;
+        QObject probe;
+        MainQueue::after(1.5, &probe, [&] { later = true; });
+        QTRY_VERIFY(later);
         QCOMPARE(ticks, 3);
         QVERIFY(!Scheduler::instance().isPending(id));
     }

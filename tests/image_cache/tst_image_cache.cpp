@@ -5,6 +5,7 @@
 #include "Platform/UI/UIControls.h"
 #include "Platform/UI/UIImage.h"
 #include "Platform/UI/UIImageCache.h"
+#include "tests/support/ClientAnswers.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/TestServer.h"
 
@@ -40,9 +41,9 @@ class TestImageCache : public QObject
     UIImageCache &cache = UIImageCache::shared();
     const QPixmap placeholder = UIImage::placeholder(QSize(3, 3));
 
-    QString serve(const QString &name, const QByteArray &bytes, int delayMs = 0)
+    QString serve(const QString &name, const QByteArray &bytes)
     {
-        server->setReply("/img/" + name, TestReply::raw(bytes, "image/png").delayed(delayMs));
+        server->setReply("/img/" + name, TestReply::raw(bytes, "image/png"));
         return server->url("/img/" + name);
     }
 
@@ -60,7 +61,7 @@ private Q_SLOTS:
     void cleanup()
     {
         cache.waitForWorkers();
-        QTest::qWait(20);
+        QVERIFY(settleSent()); // what the workers handed back
     }
 
     void memoryIsBounded()
@@ -113,9 +114,11 @@ private Q_SLOTS:
 
     void reusedViewShowsOnlyItsRecord()
     {
-        const QString slow = serve("slow", png(QSize(10, 10), Qt::red), 300);
+        // The pictures of the records left behind come when the test lets them.
+        server->holdAnswers([](const TestRequest &r) { return r.path != "/img/fast"; });
+        const QString slow = serve("slow", png(QSize(10, 10), Qt::red));
         const QString fast = serve("fast", png(QSize(10, 10), Qt::blue));
-        const QString released = serve("released", png(QSize(10, 10), Qt::green), 200);
+        const QString released = serve("released", png(QSize(10, 10), Qt::green));
         UIImageView view;
         cache.setImage(&view, slow, placeholder);
         QCOMPARE(UIImageCache::boundURL(&view), slow);
@@ -123,8 +126,10 @@ private Q_SLOTS:
         cache.setImage(&view, fast, placeholder);
         QCOMPARE(view.image().size(), QSize(3, 3));
         QTRY_COMPARE(shown(view), QColor(Qt::blue));
-        QTRY_VERIFY(!cache.cachedImage(slow).isNull()); // the slow one arrived meanwhile...
-        QTest::qWait(20);
+        QTRY_COMPARE(server->heldCount(), 1);
+        server->releaseAllHeld();
+        QTRY_VERIFY(!cache.cachedImage(slow).isNull()); // the slow one arrived after...
+        QVERIFY(settleSent());
         QCOMPARE(shown(view), QColor(Qt::blue)); // ...and did not replace it
 
         // A record without a picture: the placeholder, and nothing pending.
@@ -137,15 +142,19 @@ private Q_SLOTS:
         // Released for reuse while its picture is on the way.
         cache.setImage(&view, released, placeholder);
         cache.cancel(&view);
+        QTRY_COMPARE(server->heldCount(), 1);
+        server->releaseAllHeld();
         QTRY_VERIFY(!cache.cachedImage(released).isNull());
-        QTest::qWait(20);
+        QVERIFY(settleSent());
         QCOMPARE(view.image().size(), QSize(3, 3));
 
         // A view that is gone is left alone.
-        const QString late = serve("late", png(QSize(10, 10), Qt::yellow), 100);
+        const QString late = serve("late", png(QSize(10, 10), Qt::yellow));
         auto *gone = new UIImageView;
         cache.setImage(gone, late, placeholder);
         delete gone;
+        QTRY_COMPARE(server->heldCount(), 1);
+        server->releaseAllHeld();
         QTRY_VERIFY(!cache.cachedImage(late).isNull());
     }
 

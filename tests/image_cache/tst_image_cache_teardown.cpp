@@ -10,7 +10,6 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QThread>
 #include <QUrl>
@@ -50,8 +49,8 @@ int main(int argc, char **argv)
     {
         QApplication app(argc, argv);
         qAddPostRoutine(&afterTeardown);
-        // Each task is held where it begins until the application is going down (a minute at
-        // most: where nothing stops it, the check above finds it still running).
+        // Each task is held where it begins until the application is going down (the suite's
+        // limit at most: where nothing stops it, the check above finds it still running).
         AppWorkers::setTaskObserverForTests([](bool begins) {
             if (!begins) {
                 --g_running;
@@ -59,7 +58,7 @@ int main(int argc, char **argv)
             }
             ++g_running;
             ++g_begun;
-            const QDeadlineTimer bound(60000);
+            const QDeadlineTimer bound(QuivTest::kWaitMs);
             while (!AppWorkers::stopping() && !bound.hasExpired())
                 QThread::msleep(1);
         });
@@ -68,10 +67,7 @@ int main(int argc, char **argv)
         picture.fill(Qt::darkCyan);
         check(picture.save(file, "PNG"), "the picture is written");
         UIImageCache::shared().load(QUrl::fromLocalFile(file).toString(), &app, {});
-        QElapsedTimer waited;
-        waited.start();
-        while (g_begun == 0 && waited.elapsed() < 30000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        (void)waitUntil([] { return g_begun > 0; });
         check(g_begun == 1 && g_running == 1, "the picture's first task is held on its worker");
         // The application object goes here, with the task held.
     }

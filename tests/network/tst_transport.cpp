@@ -5,6 +5,7 @@
 #include "Platform/Foundation/DebugLog.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/Network/HttpClient.h"
+#include "tests/support/ClientAnswers.h"
 #include "tests/support/LogWatch.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/TestServer.h"
@@ -48,7 +49,8 @@ BXActionPtr makeAction(const QString &method, const QString &href)
     return a;
 }
 
-// Runs one request through the service and waits for its callback (and a little past it).
+// Runs one request through the service and waits for its callback, and for what it set going
+// (a second callback would have come by then).
 ServiceOutcome run(const BXActionPtr &action, const BXParamDic &params = {}, const BXParamDic &files = {})
 {
     auto out = std::make_shared<ServiceOutcome>();
@@ -65,7 +67,7 @@ ServiceOutcome run(const BXActionPtr &action, const BXParamDic &params = {}, con
             out->text = t;
         });
     (void)waitUntil([out] { return out->calls() > 0; });
-    QTest::qWait(30);
+    (void)settleSent();
     return *out;
 }
 
@@ -91,6 +93,7 @@ public:
     ~EndlessAnswer()
     {
         m_stop = true;
+        release();
         ::shutdown(m_listen, SHUT_RDWR);
         if (const int c = m_conn.load(); c >= 0)
             ::shutdown(c, SHUT_RDWR);
@@ -101,7 +104,11 @@ public:
     qint64 sent() const { return m_sent.load(); }
     bool ended() const { return m_ended.load(); }
     // The answer flows only from here on.
-    void release() { m_go = true; }
+    void release()
+    {
+        m_go = true;
+        m_go.notify_all();
+    }
 
 private:
     void serve()
@@ -112,8 +119,7 @@ private:
         m_conn = c;
         char request[8192];
         (void)::recv(c, request, sizeof request, 0);
-        while (!m_go && !m_stop)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        m_go.wait(false);
         const std::string head = m_chunked
             ? "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n"
             : "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n";
@@ -466,7 +472,7 @@ private slots:
         QCOMPARE(out.text, QString::fromUtf8("请求超时，请检查网络"));
         QCOMPARE(m_server->requestCount("/slow"), 2);
         QCOMPARE(m_server->requests()[1].query, m_server->requests()[0].query);
-        QTest::qWait(400);
+        QVERIFY(settleSent());
         QCOMPARE(m_server->requestCount("/slow"), 2);
     }
 
@@ -491,7 +497,7 @@ private slots:
         const ServiceOutcome out = run(makeAction("POST", m_server->url("/slow")), BXParamDic{{"a", "1"}});
         QCOMPARE(out.calls(), 1);
         QCOMPARE(out.text, QString::fromUtf8("请求超时，请检查网络"));
-        QTest::qWait(500);
+        QVERIFY(settleSent());
         QCOMPARE(m_server->requestCount("/slow"), 1);
     }
 
@@ -667,7 +673,7 @@ private slots:
         QVERIFY(waitUntil([&] { return endless.sent() > 0; }));
         // The event loop held up: nothing of the answer is taken by the request meanwhile.
         const qint64 before = endless.sent();
-        QThread::msleep(1000);
+        QThread::msleep(1000); // a real-time pause: the window's thread held up is what is tested
         const qint64 taken = endless.sent() - before;
         qInfo("%lld bytes taken while the loop was held", taken);
         // The reply's buffer plus what the kernel's socket buffers of one connection hold (a few MiB

@@ -60,7 +60,7 @@ private Q_SLOTS:
         auto *c = open();
         PublishFixture::tap(c->createButton());
         QTRY_VERIFY(f.said("请输入荟页标题"));
-        QVERIFY(settleWrites());
+        QVERIFY(settleSent());
         QCOMPARE(f.server->requestCount(), 0);
     }
 
@@ -153,7 +153,7 @@ private Q_SLOTS:
         QCOMPARE(c->createUnknown(), unknown);
         if (unknown) {
             PublishFixture::tap(c->createButton());
-            QVERIFY(settleWrites());
+            QVERIFY(settleSent());
             QCOMPARE(f.server->requestCount("/api.php/magazine/add"), 1);
         }
     }
@@ -164,7 +164,7 @@ private Q_SLOTS:
         auto *c = open(true);
         type(c, "新荟页");
         PublishFixture::tap(c->createButton());
-        QVERIFY(settleWrites());
+        QVERIFY(settleSent());
         QCOMPARE(f.server->requestCount(), 0);
         QVERIFY(!f.spinnerShown());
         QVERIFY(c->createButton()->isEnabled());
@@ -180,7 +180,7 @@ private Q_SLOTS:
         PublishFixture::tap(c->createButton());
         c->onClickDone();
         QTRY_VERIFY(f.said("创建成功"));
-        QVERIFY(settleWrites());
+        QVERIFY(settleSent());
         QCOMPARE(f.server->requestCount("/api.php/magazine/add"), 1);
     }
 

@@ -187,7 +187,7 @@ private Q_SLOTS:
         // The choice is gone: the button cannot add the link a second time.
         QVERIFY(!doneEnabled(s));
         s->onClickDone();
-        QVERIFY(settleWrites());
+        QVERIFY(settleSent());
         QCOMPARE(f.server->requestCount("/api.php/article/add"), 1);
     }
 
@@ -246,7 +246,7 @@ private Q_SLOTS:
         PublishFixture::tap(s->doneButton());
         s->onClickDone();
         QTRY_VERIFY(f.said("该文章已在荟页中"));
-        QVERIFY(settleWrites());
+        QVERIFY(settleSent());
         QCOMPARE(f.server->requestCount("/api.php/article/add"), 1);
         QVERIFY(doneEnabled(s));
         QCOMPARE(markedRows(s), 1);
@@ -287,7 +287,7 @@ private Q_SLOTS:
             const int sent = f.server->requestCount("/api.php/article/add");
             PublishFixture::tap(s->doneButton());
             s->onClickDone();
-            QVERIFY(settleWrites());
+            QVERIFY(settleSent());
             f.settle();
             QCOMPARE(f.server->requestCount("/api.php/article/add"), sent);
         }
@@ -671,7 +671,7 @@ private Q_SLOTS:
         f.settle();
         QCOMPARE(row(s, 0)->titleLabel()->text(), QString("周末读书笔记"));
         s->onClickDone();
-        QVERIFY(settleWrites());
+        QVERIFY(settleSent());
         QCOMPARE(f.server->requestCount("/api.php/article/add"), 0);
     }
 
@@ -763,7 +763,7 @@ private Q_SLOTS:
             QTRY_VERIFY(f.said("请复制或者编写一个文章连接"));
             QVERIFY(!doneEnabled(s));
             s->onClickDone();
-            QVERIFY(settleWrites());
+            QVERIFY(settleSent());
             QCOMPARE(f.server->requestCount("/api.php/article/add"), 0);
             QCOMPARE(s->preparedLink(), QString());
             // The tab now asks for a link before it opens again.
@@ -819,7 +819,7 @@ private Q_SLOTS:
         QVERIFY(!doneEnabled(s));
         PublishFixture::tap(s->doneButton());
         s->onClickDone();
-        QVERIFY(settleWrites());
+        QVERIFY(settleSent());
         // The message's time runs out too: no article opens without a record.
         QVERIFY(fireScheduled(10));
         QCOMPARE(f.server->requestCount("/api.php/article/add"), 1);

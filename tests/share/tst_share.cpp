@@ -112,7 +112,7 @@ private:
     void settle()
     {
         QVERIFY(fireScheduled(10));
-        QVERIFY(settleWrites());
+        QVERIFY(settleSent());
     }
 
 private slots:

@@ -3,6 +3,8 @@
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/Services/PushClient.h"
 #include "Platform/Services/SingleInstance.h"
+#include "tests/support/ClientAnswers.h"
+#include "tests/support/LogWatch.h"
 #include "tests/support/TestHome.h"
 
 #include <QFileInfo>
@@ -97,24 +99,26 @@ private Q_SLOTS:
 
         QSignalSpy spy(&first, &SingleInstance::messageReceived);
         const QJsonObject msg{{"url", "quiv://article:12"}};
-        auto sent = std::async(std::launch::async, [msg] { return SingleInstance::sendToRunning(msg); });
+        auto sent = std::async(std::launch::async, [msg] { return SingleInstance::sendToRunning(msg, QuivTest::kWaitMs); });
         QTRY_COMPARE(spy.count(), 1);
         QVERIFY(sent.get());
         QCOMPARE(spy.at(0).at(0).toJsonObject(), msg);
 
         // Garbage on the socket is dropped, not delivered.
+        LogWatch log;
         auto raw = std::async(std::launch::async, [] {
             QLocalSocket s;
             s.connectToServer(SingleInstance::serverName());
-            if (!s.waitForConnected(2000))
+            if (!s.waitForConnected(QuivTest::kWaitMs))
                 return false;
             s.write("[1,2");
-            s.waitForBytesWritten(2000);
+            s.waitForBytesWritten(QuivTest::kWaitMs);
             s.disconnectFromServer();
             return true;
         });
         QVERIFY(raw.get());
-        QTest::qWait(50);
+        QTRY_VERIFY(log.lines.contains("single-instance message dropped: its sender hung up before its end"));
+        QVERIFY(settleSent());
         QCOMPARE(spy.count(), 1);
     }
 

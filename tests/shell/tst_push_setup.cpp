@@ -1,5 +1,6 @@
 #include "Platform/UI/UIAlertView.h"
 #include "tests/shell/ShellFixture.h"
+#include "tests/support/ClientAnswers.h"
 #include "tests/support/OwnService.h"
 #include "tests/support/TestServer.h"
 
@@ -106,7 +107,7 @@ private Q_SLOTS:
         QCOMPARE(client->unregisterCount(), unregisters);
         QCOMPARE(client->remoteRegistrationCount(), 1);
         // No report without the action in the launch list.
-        QTest::qWait(20);
+        QVERIFY(fireScheduled(60));
         QCOMPARE(server->requestCount("/api.php/main/register_push_device"), 0);
     }
 
@@ -117,7 +118,7 @@ private Q_SLOTS:
         PushClient *client = PushClient::defaultService();
         AppDelegate::shared()->pushSettingWithLaunchOptions({});
         QVERIFY(client->isStarted());
-        QTest::qWait(20);
+        QVERIFY(fireScheduled(60));
         QCOMPARE(client->remoteRegistrationCount(), 0);
         QVERIFY(!client->isRegistered());
         QVERIFY(!UserDefaults::standard().contains("firstPush"));

@@ -2,6 +2,7 @@
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/Services/SingleInstance.h"
 #include "tests/support/BuildTree.h"
+#include "tests/support/ClientAnswers.h"
 #include "tests/support/DeepFolder.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/TestServer.h"
@@ -249,7 +250,10 @@ private Q_SLOTS:
         QString err;
         QCOMPARE(run({url}, &err), 2);
         QVERIFY2(err.contains("not an address Quiv opens: " + url), qPrintable(err));
-        QTest::qWait(200);
+        // The running Quiv takes a later hand-over after what the refused one set going there.
+        QCOMPARE(run({}), 0);
+        QTRY_COMPARE(first->read().count("top screen:"), 2);
+        QVERIFY(settleSent()); // what it wrote on its error output before
         first->read();
         QVERIFY(!first->out.contains("opened URL"));
         QVERIFY2(!first->err.contains("not an address Quiv opens"), qPrintable(first->err));

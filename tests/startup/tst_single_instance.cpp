@@ -1,5 +1,6 @@
 #include "Platform/Foundation/AppPaths.h"
 #include "Platform/Services/SingleInstance.h"
+#include "tests/support/ClientAnswers.h"
 #include "tests/support/DeepFolder.h"
 #include "tests/support/TestHome.h"
 
@@ -83,7 +84,9 @@ private Q_SLOTS:
         QVERIFY(first.listen());
         QVERIFY(first.isListening());
         QSignalSpy spy(&first, &SingleInstance::messageReceived);
-        auto sent = std::async(std::launch::async, [] { return SingleInstance::sendToRunning(QJsonObject{{"push", QJsonObject{}}}); });
+        auto sent = std::async(std::launch::async, [] {
+            return SingleInstance::sendToRunning(QJsonObject{{"push", QJsonObject{}}}, QuivTest::kWaitMs);
+        });
         QTRY_COMPARE(spy.count(), 1);
         QVERIFY(sent.get());
         SingleInstance second;
@@ -118,7 +121,7 @@ private Q_SLOTS:
         for (const QString &url : {QStringLiteral("quiv://user:7"), QStringLiteral("quiv://article:1")}) {
             auto sent = std::async(std::launch::async, [url] {
                 QString refusal;
-                const bool taken = SingleInstance::sendToRunning(QJsonObject{{"url", url}}, 2000, &refusal);
+                const bool taken = SingleInstance::sendToRunning(QJsonObject{{"url", url}}, QuivTest::kWaitMs, &refusal);
                 return std::make_pair(taken, refusal);
             });
             QTRY_VERIFY(sent.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready);
@@ -140,8 +143,9 @@ private Q_SLOTS:
         auto sent = std::async(std::launch::async, [] {
             return SingleInstance::sendToRunning(QJsonObject{{"url", "quiv://article:1"}}, 1000);
         });
-        QTest::qWait(300);
+        QTRY_VERIFY(sent.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready);
         QVERIFY(!sent.get());
+        QVERIFY(settleSent());
         QCOMPARE(spy.count(), 0);
     }
 
@@ -164,7 +168,7 @@ private Q_SLOTS:
         auto droppedByServer = std::async(std::launch::async, [name, bytes, stayOpen] {
             QLocalSocket s;
             s.connectToServer(name);
-            if (!s.waitForConnected(2000))
+            if (!s.waitForConnected(QuivTest::kWaitMs))
                 return false;
             QByteArray body = "{\"url\":\"" + QByteArray(qMax<qint64>(0, bytes - 10), 'x') + "\"}";
             body.truncate(bytes);
@@ -179,11 +183,12 @@ private Q_SLOTS:
         });
         QTRY_VERIFY(droppedByServer.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready);
         QVERIFY(droppedByServer.get());
-        QTest::qWait(50);
+        QVERIFY(settleSent());
         QCOMPARE(spy.count(), 0);
 
         // The next start still gets through.
-        auto sent = std::async(std::launch::async, [] { return SingleInstance::sendToRunning(QJsonObject{{"url", "u"}}); });
+        auto sent = std::async(std::launch::async,
+                               [] { return SingleInstance::sendToRunning(QJsonObject{{"url", "u"}}, QuivTest::kWaitMs); });
         QTRY_COMPARE(spy.count(), 1);
         QVERIFY(sent.get());
     }

@@ -24,6 +24,7 @@
 #include "Source/Views/PublicController/JumpHelper.h"
 #include "Source/Views/TabBarController/BXTabBarController.h"
 #include "tests/support/AppQuit.h"
+#include "tests/support/ClientAnswers.h"
 #include "tests/support/LogWatch.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/TestServer.h"
@@ -285,7 +286,7 @@ private Q_SLOTS:
         QCOMPARE(lunch->actions().size(), 5);
         // An answer with api_status 0 leaves the switches empty.
         QTRY_COMPARE(server->requestCount("/api.php/main/config"), 1);
-        QTest::qWait(20);
+        QVERIFY(waitForAnswers("/api.php/main/config"));
         QVERIFY(lunch->ios().isEmpty());
         QVERIFY(!lunch->launch());
         // The intro was shown before: not again.
@@ -528,7 +529,7 @@ private Q_SLOTS:
         QVERIFY2(visibleTexts(view).contains(HttpClient::timeoutText()), qPrintable(visibleTexts(view).join('|')));
         // The request is closed, and nothing is sent after it.
         QTRY_COMPARE(stall.closed, 1);
-        QTest::qWait(1000);
+        QVERIFY(settleSent());
         QCOMPARE(stall.requests, 1);
         HttpClient::setTimeoutMs(10000);
     }
@@ -580,7 +581,7 @@ private Q_SLOTS:
         AppDelegate::shared()->applicationDidBecomeActive();
         AppDelegate::shared()->applicationWillResignActive();
         AppDelegate::shared()->applicationDidBecomeActive();
-        QTest::qWait(50);
+        QVERIFY(settleSent());
         QCOMPARE(server->requestCount("/api.php/main/update"), 1);
         QCOMPARE(UIAlertView::visibleAlerts().size(), 1);
         alert->dismissWithClickedButtonIndex(1, false);
@@ -593,7 +594,7 @@ private Q_SLOTS:
         QTRY_VERIFY(UIAlertView::topAlert());
         // Two ways back at once (the window and the focus) still make one check and one prompt.
         AppDelegate::shared()->applicationDidBecomeActive();
-        QTest::qWait(50);
+        QVERIFY(settleSent());
         QCOMPARE(server->requestCount("/api.php/main/update"), 2);
         QCOMPARE(UIAlertView::visibleAlerts().size(), 1);
         UIAlertView::topAlert()->dismissWithClickedButtonIndex(0, false);
@@ -855,7 +856,8 @@ private Q_SLOTS:
     {
         introSeenBefore();
         serveWorld();
-        server->setReply("/api.php/main/get_token", TestReply::json(envelope(QJsonObject{{"token", "tok-1"}})).delayed(300));
+        // The token step's answer waits until the openings are in.
+        server->holdAnswers([](const TestRequest &r) { return r.path == "/api.php/main/get_token"; });
         AppDelegate *d = AppDelegate::shared();
         d->didFinishLaunchingWithOptions({{"remoteNotification", QVariantMap{{"rel", "article.detail"}, {"id", 33}}}});
         QVERIFY(waitForStage("token step"));
@@ -864,6 +866,8 @@ private Q_SLOTS:
                                         AppDelegate::ApplicationState::Inactive);
         QCOMPARE(d->pendingOpeningCount(), 3);
         QVERIFY(!stages.contains("root"));
+        QTRY_COMPARE(server->heldCount(), 1);
+        server->releaseAllHeld();
         QVERIFY(waitForStage("root"));
         QCOMPARE(d->pendingOpeningCount(), 0);
         auto *presented = qobject_cast<UINavigationController *>(d->window()->rootViewController()->presentedViewController());

@@ -40,10 +40,10 @@ inline bool readAnswered(const TestServer &server, const QString &path, int befo
 }
 
 // Lets run out what the app has already set going, before a test checks that something did NOT
-// happen: posted events and queued calls, deferred deletes, and every request on its way until its
-// answer is handled, over and over until a pass starts nothing new. It does not cover what waits
-// behind one of the app's timers: fire that timer first (`fireTimers`). False when a request's
-// answer did not come within the limit.
+// happen: what the store's keeper was asked to do, posted events and queued calls, deferred deletes,
+// and every request on its way until its answer is handled, over and over until a pass starts
+// nothing new. It does not cover what waits behind one of the app's timers or its clock: fire that
+// first (`fireTimers`, `fireScheduled`). False when a request's answer did not come within the limit.
 inline bool settleSent(int timeoutMs = QuivTest::kWaitMs)
 {
     auto pending = [] {
@@ -51,6 +51,10 @@ inline bool settleSent(int timeoutMs = QuivTest::kWaitMs)
         return std::any_of(requests.begin(), requests.end(), [](HttpRequest *r) { return !r->isFinished(); });
     };
     for (int quietPasses = 0; quietPasses < 2;) {
+        // A write is kept on the store's own thread before it goes: what was asked of it is done
+        // first, and what its answers set going runs below.
+        if (OutboxKeeper *keeper = BXCDataHelper::openKeeper())
+            keeper->finish();
         QCoreApplication::sendPostedEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
@@ -79,11 +83,13 @@ inline int fireTimers(QObject *root, const QString &name)
     return fired;
 }
 
-// Moves the app's own clock (Scheduler, MainQueue::after) on by `appSeconds` at once, before a test
-// checks that something did NOT happen: what the app has set going runs out first (settleSent), then
-// every scheduled task due within that time runs, in its order, with those it schedules within it (a
-// task of the test's own, due last, marks the end), then what they set going. The clock then goes on
-// at its scale. False when the end was not reached or a request's answer did not come.
+// Moves the app's own clock (the Scheduler: MainQueue::after, and the timers built on it: a timed
+// close, a message's hide, a pause before a prepare) on by `appSeconds` at once, before a test checks
+// that something did NOT happen where what could make it happen waits behind such a delay: what the
+// app has set going runs out first, then every task due within that time runs, in its order, with
+// those it schedules within it (a task of the test's own, due last, marks the end), then what they
+// set going. The clock then goes on at its scale. False when the end was not reached or a request's
+// answer did not come.
 inline bool fireScheduled(double appSeconds, int timeoutMs = QuivTest::kWaitMs)
 {
     if (!settleSent(timeoutMs))
@@ -99,17 +105,10 @@ inline bool fireScheduled(double appSeconds, int timeoutMs = QuivTest::kWaitMs)
     return ran && settleSent(timeoutMs);
 }
 
-// settleSent for writes as well: a write is kept, on the outbox keeper's own thread, before it goes,
-// and settleSent does not see that thread. Each round waits until the keeper has done every call made
-// so far, then lets what its answers set going run out; a write kept, sent and answered, and one that
-// leads to, take three rounds.
-inline bool settleWrites(int timeoutMs = QuivTest::kWaitMs)
+// True once `server` received `n` requests of `path` (or more), their answers were handled and what
+// those set going ran out. Not while the test holds an answer: that request is on its way too.
+inline bool requestsAnswered(const TestServer &server, const QString &path, int n)
 {
-    for (int round = 0; round < 3; ++round) {
-        if (OutboxKeeper *keeper = BXCDataHelper::sharedInstance()->keeper())
-            keeper->finish();
-        if (!settleSent(timeoutMs))
-            return false;
-    }
-    return true;
+    return waitUntil([&] { return server.requestCount(path) >= n; }) && settleSent();
 }
+
