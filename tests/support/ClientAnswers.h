@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Foundation/Scheduler.h"
 #include "Platform/Network/HttpClient.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/Waits.h"
@@ -74,4 +75,16 @@ inline int fireTimers(QObject *root, const QString &name)
         }
     QCoreApplication::processEvents();
     return fired;
+}
+
+// Waits until every task the app queued on its main queue (MainQueue::after, Scheduler) to run within
+// `seconds` of app time from now has run: a task of the test's own, queued that far ahead, runs after
+// each of them. Before a check that such a task did nothing (a cancelled press, a stopped turn), in
+// place of a sleep. False when the test's task did not run within the limit.
+inline bool waitScheduled(double seconds = 0, int timeoutMs = QuivTest::kWaitMs)
+{
+    QObject owner;
+    bool ran = false;
+    MainQueue::after(seconds, &owner, [&ran] { ran = true; });
+    return waitUntil([&ran] { return ran; }, timeoutMs);
 }
