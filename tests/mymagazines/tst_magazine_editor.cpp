@@ -176,7 +176,11 @@ private Q_SLOTS:
         auto *s = open();
         save(s);
         QTRY_VERIFY(f.said("标题不能超过20个字"));
-        f.wait(200);
+        // A taken save closes the form as its message goes: this one's message has gone.
+        QPointer<UIProgressHUD> note = UIProgressHUD::HUDForView(s->view());
+        QVERIFY(note);
+        QTRY_VERIFY(!note);
+        f.wait();
         QCOMPARE(f.top(), static_cast<UIViewController *>(s));
         f.server->setJson("/api.php/magazine/edit", envelope(QJsonObject(), 1, 1, "改好了"));
         save(s);
