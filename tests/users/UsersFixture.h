@@ -2,6 +2,7 @@
 // The users' pages against the loopback service: user.home, the follow lists and
 // a user's article list answer from a small world the test shapes.
 #include "tests/accounts/AccountsFixture.h"
+#include "tests/support/ClientAnswers.h"
 
 #include "Platform/UI/UITableView.h"
 #include "Source/Views/PullingTableKit/PullingTableKit.h"
@@ -27,6 +28,13 @@ struct UsersWorld {
     QStringList articleRels{"magazine.user_magazine_list", "article.add_to_magazine", "article.share", "article.report"};
     QJsonArray myMagazines;
 };
+
+// True once `server` received `n` requests of `path` (or more), their answers were handled and what
+// those set going ran out.
+inline bool requestsAnswered(TestServer &server, const QString &path, int n)
+{
+    return waitUntil([&] { return server.requestCount(path) >= n; }) && settleSent();
+}
 
 inline QJsonObject usersAction(TestServer &s, const QString &rel, const QString &method, const QString &query = QString())
 {
