@@ -63,6 +63,13 @@ inline bool settleSent(int timeoutMs = QuivTest::kWaitMs)
     return true;
 }
 
+// True once `server` received `n` requests of `path` (or more), their answers were handled and what
+// those set going ran out. Not while the test holds an answer: that request is on its way too.
+inline bool requestsAnswered(const TestServer &server, const QString &path, int n)
+{
+    return waitUntil([&] { return server.requestCount(path) >= n; }) && settleSent();
+}
+
 // Starts at 0 every active timer named `name` under `root` (the app names the timers a test may need
 // to deliver, e.g. "_bx_ask_while_unknown"), so what waits behind them happens now. The number fired.
 inline int fireTimers(QObject *root, const QString &name)

@@ -29,13 +29,6 @@ struct UsersWorld {
     QJsonArray myMagazines;
 };
 
-// True once `server` received `n` requests of `path` (or more), their answers were handled and what
-// those set going ran out.
-inline bool requestsAnswered(TestServer &server, const QString &path, int n)
-{
-    return waitUntil([&] { return server.requestCount(path) >= n; }) && settleSent();
-}
-
 inline QJsonObject usersAction(TestServer &s, const QString &rel, const QString &method, const QString &query = QString())
 {
     QString href = s.url("/api.php/" + QString(rel).replace('.', '/'));
