@@ -2,7 +2,6 @@
 // The users' pages against the loopback service: user.home, the follow lists and
 // a user's article list answer from a small world the test shapes.
 #include "tests/accounts/AccountsFixture.h"
-#include "tests/support/ClientAnswers.h"
 
 #include "Platform/UI/UITableView.h"
 #include "Source/Views/PullingTableKit/PullingTableKit.h"
