@@ -2,6 +2,7 @@
 // The magazine screens against the loopback service: a window with a navigation
 // stack, the launch actions the screens look up, and builders of the answers.
 #include "tests/accounts/AccountsFixture.h"
+#include "tests/support/ClientAnswers.h"
 
 #include "Platform/Foundation/UserDefaults.h"
 #include "Source/Core/EditMagazine/Controller/BXMagazineCoverViewController.h"
@@ -145,7 +146,12 @@ public:
             QTest::mouseMove(w, from + QPoint(int(dx * i / steps), int(dy * i / steps)));
         QTest::mouseRelease(w, Qt::LeftButton, {}, from + QPoint(int(dx), int(dy)));
     }
-    void wait(double ms = 60) { QTest::qWait(int(ms)); settle(); }
+    // What the app set going (a request and its answer included) has run out, and the screen is laid out.
+    void wait()
+    {
+        QVERIFY(settleSent());
+        settle();
+    }
     static QStringList visibleMenuPanels(BXMagazineInfoArticleCell *cell)
     {
         QStringList out;

@@ -177,7 +177,7 @@ private Q_SLOTS:
         BXMagazineInfoArticleCell *cell = MagazineFixture::row(s->tableView(), 1);
         MagazineFixture::drag(cell->mainview_(), -60);
         QTest::mouseClick(cell->findChild<UIButton *>("Menuv_dianzan_btn_"), Qt::LeftButton);
-        QTest::qWait(40);
+        QVERIFY(settleSent());
         QCOMPARE(f.server->requestCount("/api.php/article/author_recommend"), 0);
         QVERIFY(!s->menuHost()->hasOpenMenu());
     }

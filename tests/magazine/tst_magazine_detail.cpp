@@ -121,7 +121,7 @@ private Q_SLOTS:
         f.tap(actionBtn(s));
         QVERIFY(UIAlertView::topAlert());
         QCOMPARE(UIAlertView::topAlert()->objectName(), QString("loginGate"));
-        QTest::qWait(30);
+        QVERIFY(settleSent());
         QCOMPARE(f.server->requestCount("/api.php/magazine/subscribe"), 0);
     }
 
@@ -249,7 +249,7 @@ private Q_SLOTS:
         QTest::mouseClick(cell->findChild<UIButton *>("Menuv_dianzan_btn_"), Qt::LeftButton);
         QCOMPARE(UIAlertView::topAlert()->objectName(), QString("loginGate"));
         QVERIFY(s->menuHost()->hasOpenMenu()); // the menu stays open
-        QTest::qWait(30);
+        QVERIFY(settleSent());
         QCOMPARE(f.server->requestCount("/api.php/article/author_recommend"), 0);
     }
 
@@ -331,7 +331,7 @@ private Q_SLOTS:
             QTRY_VERIFY(f.said("删除成功"));
             QCOMPARE(f.server->requests("/api.php/article/delete").first().formValue("id"), QString::number(article));
         } else {
-            QTest::qWait(50);
+            QVERIFY(settleSent());
         }
         QCOMPARE(f.server->requestCount("/api.php/article/delete"), choice == 1 ? 1 : 0);
         QCOMPARE(s->tableView()->numberOfSections(), sectionsAfter);
@@ -383,7 +383,7 @@ private Q_SLOTS:
         QVERIFY(!UIAlertView::topAlert());
         if (reports)
             QTRY_VERIFY(f.said("举报成功"));
-        QTest::qWait(50);
+        QVERIFY(settleSent());
         QCOMPARE(f.server->requestCount("/api.php/magazine/report"), reports);
     }
 
@@ -448,7 +448,9 @@ private Q_SLOTS:
         QTRY_VERIFY(!f.window->findChild<QWidget *>("HuiYeInfoGuide"));
         s->requestdataLoad("0");
         QTRY_COMPARE(f.server->requestCount("/api.php/magazine/detail"), 2);
-        QTest::qWait(60);
+        // The answer handled, then well past the moment after it when the guide would come.
+        QVERIFY(settleSent());
+        QVERIFY(fireScheduled(1.0));
         QVERIFY(!f.window->findChild<QWidget *>("HuiYeInfoGuide"));
     }
 

@@ -148,7 +148,7 @@ private Q_SLOTS:
         QCOMPARE(s->menuHost()->closingsStarted(), before + 1);
         QTRY_VERIFY(!s->menuHost()->hasOpenMenu());
         s->tableView()->simulateDrag(QPointF(0, 30));
-        QTest::qWait(40);
+        QVERIFY(settleSent());
         QCOMPARE(s->menuHost()->closingsStarted(), before + 1);
     }
 
@@ -233,7 +233,7 @@ private Q_SLOTS:
         QCOMPARE(panel->findChild<QLabel *>("magazineRowTitle0")->text(), QString("荟页0"));
         // A second collect while the picker is open is ignored.
         s->articleActions()->collect(MagazineFixture::row(s->tableView(), 11)->bxArticleModel());
-        QTest::qWait(40);
+        QVERIFY(settleSent());
         QCOMPARE(f.server->requestCount("/api.php/magazine/user_magazine_list"), 1);
         QTest::mouseClick(panel->findChild<UIButton *>(QString("magazineRowBtn%1").arg(choose)), Qt::LeftButton);
         QCOMPARE(c->bxSelect_Magazine()->base_id().intValue(), 2001 + choose);
@@ -299,7 +299,7 @@ private Q_SLOTS:
         auto *s = open();
         s->articleActions()->collect(MagazineFixture::row(s->tableView(), 11)->bxArticleModel());
         QCOMPARE(UIAlertView::topAlert()->objectName(), QString("loginGate"));
-        QTest::qWait(30);
+        QVERIFY(settleSent());
         QCOMPARE(f.server->requestCount("/api.php/magazine/user_magazine_list"), 0);
     }
 

@@ -124,9 +124,12 @@ public:
         (void)waitUntil([&] { return s->bxMyArticleListModel() != nullptr || readAnswered(*server, "/api.php/my/article", before); }); // as openTab's
         wait();
     }
-    void wait(int ms = 60)
+    // What the app set going has run out (its tasks due now, the requests they sent and their
+    // answers), and the screen is laid out.
+    void wait()
     {
-        QTest::qWait(ms);
+        QVERIFY(fireScheduled(0));
+        QVERIFY(settleSent());
         settle();
     }
     int count(const QString &path) const { return server->requestCount(path); }

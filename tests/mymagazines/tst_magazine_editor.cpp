@@ -174,10 +174,15 @@ private Q_SLOTS:
     {
         f.server->setJson("/api.php/magazine/edit", envelope(QJsonObject(), 1, 0, "标题不能超过20个字"));
         auto *s = open();
+        const QPointer<UIViewController> form(s);
         save(s);
         QTRY_VERIFY(f.said("标题不能超过20个字"));
-        f.wait(200);
-        QCOMPARE(f.top(), static_cast<UIViewController *>(s));
+        // A taken save closes the form as its message goes: this one's message has gone.
+        QPointer<UIProgressHUD> note = UIProgressHUD::HUDForView(s->view());
+        QVERIFY(note);
+        QTRY_VERIFY(!note);
+        f.wait();
+        QCOMPARE(f.top(), form.data());
         f.server->setJson("/api.php/magazine/edit", envelope(QJsonObject(), 1, 1, "改好了"));
         save(s);
         QTRY_COMPARE(f.count("/api.php/magazine/edit"), 2);

@@ -123,7 +123,7 @@ private Q_SLOTS:
         QGuiApplication::clipboard()->clear();
         f.tap(s->bxshareview()->findChild<QAbstractButton *>("shareButton5"));
         QTRY_COMPARE(QGuiApplication::clipboard()->text(), QString("http://pages.test/m/2001"));
-        f.wait(100);
+        f.wait();
         QCOMPARE(f.count("/api.php/magazine/share"), 0);
         // A record without a share record opens nothing and keeps its menu.
         f.articlePages = {QJsonArray{QJsonObject{{"date", "2026-12-12"},
@@ -165,7 +165,7 @@ private Q_SLOTS:
         QVERIFY(s->bxshareview());
         f.tap(s->bxshareview()->findChild<QAbstractButton *>("shareButton4")); // e-mail
         QTRY_COMPARE(kit.posts, 1);
-        f.wait(200);
+        f.wait(); // the kit's answer, and a report it sends with its own answer
         ShareKit::setInstance(nullptr);
         if (id.isEmpty()) {
             QCOMPARE(f.count(path), 0);

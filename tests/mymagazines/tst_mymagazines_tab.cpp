@@ -174,7 +174,10 @@ private Q_SLOTS:
         f.push(s);
         QTRY_COMPARE(f.server->heldCount(), 1);
         f.tap(f.find<UIButton>(s, "mywenzhang_btn_"));
-        f.wait();
+        // The magazines' answer is held: what the tap set going ran, and an articles read it sent was answered.
+        QVERIFY(runScheduled(0));
+        QVERIFY(waitForAnswers("/api.php/my/article"));
+        f.settle();
         QCOMPARE(f.count("/api.php/my/article"), 0);
         QVERIFY(s->tableView_wenzhang()->reachedTheEnd());
         f.server->holdAnswers({});
@@ -300,7 +303,9 @@ private Q_SLOTS:
         QTRY_VERIFY(!guide);
         s->tableView()->launchRefreshing();
         QTRY_COMPARE(f.count("/api.php/my/magazine"), 2);
-        f.wait(150);
+        // The answer handled, then well past the moment after it when the guide would come.
+        f.wait();
+        QVERIFY(fireScheduled(1.0));
         QVERIFY(!s->yindaoImgView());
     }
 };

@@ -4,6 +4,7 @@
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/UI/UIGeometry.h"
 #include "Source/Views/Banner/AdView.h"
+#include "tests/support/ClientAnswers.h"
 #include "tests/support/LogWatch.h"
 #include "tests/support/TestHome.h"
 
@@ -341,8 +342,9 @@ private slots:
         pager.reloadData();
         QVERIFY(!pager.hasPendingTurn());
         pages.turns.clear();
-        QTest::qWait(40);
+        QVERIFY(fireScheduled(2 * 5.0)); // past the turn the running timer had due
         QVERIFY(pages.turns.isEmpty());
+        QVERIFY(!pager.hasPendingTurn());
 
         // The banner sets the flag but leaves starting to its owner.
         Feed feed;

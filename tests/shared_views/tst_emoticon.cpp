@@ -4,6 +4,7 @@
 #include "Source/Views/Emoticon/AssembleeMsgTool.h"
 #include "Source/Views/Emoticon/BXAttributedLabel.h"
 #include "Source/Views/Emoticon/XLabel.h"
+#include "tests/support/ClientAnswers.h"
 #include "tests/support/TestHome.h"
 
 #include <QClipboard>
@@ -215,7 +216,7 @@ private slots:
         // A short tap opens nothing.
         QTest::mousePress(label, Qt::LeftButton, {}, QPoint(20, 10));
         QTest::mouseRelease(label, Qt::LeftButton, {}, QPoint(20, 10));
-        QTest::qWait(20);
+        QVERIFY(fireScheduled(XLabel::kPressDuration)); // past the moment a held press would open the menu
         QVERIFY(!label->copyMenu());
 
         QTest::mousePress(label, Qt::LeftButton, {}, QPoint(20, 10));

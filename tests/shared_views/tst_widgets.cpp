@@ -6,6 +6,7 @@
 #include "Source/Views/Widgets/BEXOActivityIndicatorView.h"
 #include "Source/Views/Widgets/BXBundleImage.h"
 #include "Source/Views/Widgets/MyScrollView.h"
+#include "tests/support/ClientAnswers.h"
 #include "tests/support/TestHome.h"
 
 #include <QtTest>
@@ -103,7 +104,7 @@ private slots:
         QTest::mouseDClick(&page, Qt::LeftButton, {}, QPoint(160, 240));
         QCOMPARE(page.zoomScale(), after);
         QCOMPARE(page.imageView()->frame().size(), QSizeF(320 * after, 480 * after));
-        QTest::qWait(QApplication::doubleClickInterval() / 10 + 20);
+        QVERIFY(fireScheduled(QApplication::doubleClickInterval() / 1000.0)); // past a single tap's wait
         QVERIFY(browser.taps.isEmpty()); // a double tap is no single tap
     }
 

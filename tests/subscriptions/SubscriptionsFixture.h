@@ -2,6 +2,7 @@
 // The subscription screens against the loopback service: list pages computed from "page",
 // toggles that answer as the world says, and readers for what the user sees.
 #include "tests/accounts/AccountsFixture.h"
+#include "tests/support/ClientAnswers.h"
 
 #include "Platform/UI/UITableView.h"
 #include "Source/Views/PullingTableKit/PullingTableKit.h"
@@ -69,12 +70,7 @@ inline int rowCount(UITableView *t, const QString &tag)
     return a ? a->count() : 0;
 }
 
-inline bool waitFor(TestServer &s, const QString &path, int n)
-{
-    waitUntil([&] { return s.requestCount(path) >= n; });
-    QTest::qWait(30);
-    return s.requestCount(path) >= n;
-}
+inline bool waitFor(TestServer &s, const QString &path, int n) { return requestsAnswered(s, path, n); }
 
 // A cell of the table in view (scrolled to when needed).
 template<class C> C *cellAt(UITableView *t, int section, int row)

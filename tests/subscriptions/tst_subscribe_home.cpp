@@ -185,7 +185,7 @@ private Q_SLOTS:
         QCOMPARE(UIAlertView::topAlert()->message(), QString("是否取消订阅"));
         QCOMPARE(UIAlertView::topAlert()->buttonTitles(), (QStringList{"放弃", "确定"}));
         UIAlertView::topAlert()->dismissWithClickedButtonIndex(0);
-        QTest::qWait(50);
+        QVERIFY(settleSent());
         QCOMPARE(f.server->requestCount("/api.php/magazine/unsubscribe"), 0);
         f.tap(cellAt<BXTakeRecommendTableViewCell>(s->tableView(), 1, 1)->take_dingyue_btn_());
         QTRY_VERIFY(UIAlertView::topAlert());
@@ -209,7 +209,7 @@ private Q_SLOTS:
         QTRY_VERIFY(UIAlertView::topAlert());
         QCOMPARE(UIAlertView::topAlert()->message(), QString("您还没有登录，请先登录"));
         UIAlertView::topAlert()->dismissWithClickedButtonIndex(0);
-        QTest::qWait(50);
+        QVERIFY(settleSent());
         QCOMPARE(f.server->requestCount("/api.php/magazine/subscribe"), 0);
     }
 

@@ -167,8 +167,10 @@ private Q_SLOTS:
             f.server->holdAnswers([off](const TestRequest &r) { return r.path != off; });
         f.tap(row(s, 2)->subscribeBtn_());
         if (mode == 3) {
-            QTest::qWait(50);
+            QVERIFY(settleSent());
             QCOMPARE(f.server->requestCount(off), 0);
+        } else if (mode == 2) {
+            QVERIFY(waitUntil([&] { return readAnswered(*f.server, off); })); // the reads stay held
         } else {
             QVERIFY(waitFor(*f.server, off, 1));
         }
@@ -196,14 +198,15 @@ private Q_SLOTS:
         auto *s = open();
         QTRY_COMPARE(rowCount(s->tableView(), "1"), 4);
         f.tap(row(s, 2)->subscribeBtn_());
-        QTest::qWait(50);
+        QVERIFY(fireScheduled(0));
+        QVERIFY(settleSent());
         QVERIFY(!UIAlertView::topAlert());
         BXCDataHelper::sharedInstance()->saveAccountStaticInfo();
         f.tap(row(s, 3)->subscribeBtn_());
         QTRY_VERIFY(UIAlertView::topAlert());
         QCOMPARE(UIAlertView::topAlert()->message(), QString("您还没有登录，请先登录"));
         UIAlertView::topAlert()->dismissWithClickedButtonIndex(0);
-        QTest::qWait(50);
+        QVERIFY(settleSent());
         QCOMPARE(f.server->requestCount("/api.php/magazine/unsubscribe") + f.server->requestCount("/api.php/magazine/subscribe"), 0);
     }
 

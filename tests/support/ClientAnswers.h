@@ -89,11 +89,10 @@ inline int fireTimers(QObject *root, const QString &name)
 // app has set going runs out first, then every task due within that time runs, in its order, with
 // those it schedules within it (a task of the test's own, due last, marks the end), then what they
 // set going. The clock then goes on at its scale. False when the end was not reached or a request's
-// answer did not come.
-inline bool fireScheduled(double appSeconds, int timeoutMs = QuivTest::kWaitMs)
+// answer did not come. `runScheduled` is the middle step alone (no request waited for), for a test
+// that holds an answer meanwhile.
+inline bool runScheduled(double appSeconds, int timeoutMs = QuivTest::kWaitMs)
 {
-    if (!settleSent(timeoutMs))
-        return false;
     Scheduler &clock = Scheduler::instance();
     const double scale = clock.timeScale();
     clock.setTimeScale(0);
@@ -102,7 +101,12 @@ inline bool fireScheduled(double appSeconds, int timeoutMs = QuivTest::kWaitMs)
     clock.after(appSeconds, &end, [&reached] { reached = true; });
     const bool ran = waitUntil([&reached] { return reached; }, timeoutMs);
     clock.setTimeScale(scale);
-    return ran && settleSent(timeoutMs);
+    return ran;
+}
+
+inline bool fireScheduled(double appSeconds, int timeoutMs = QuivTest::kWaitMs)
+{
+    return settleSent(timeoutMs) && runScheduled(appSeconds, timeoutMs) && settleSent(timeoutMs);
 }
 
 // True once `server` received `n` requests of `path` (or more), their answers were handled and what

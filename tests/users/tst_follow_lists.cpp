@@ -26,13 +26,7 @@ class TestFollowLists : public QObject
         f.settle();
         return s;
     }
-    bool waitFor(const QString &path, int n)
-    {
-        waitUntil([&] { return f.server->requestCount(path) >= n; });
-        waitForAnswers(path);
-        QTest::qWait(40);
-        return f.server->requestCount(path) >= n;
-    }
+    bool waitFor(const QString &path, int n) { return requestsAnswered(*f.server, path, n); }
     static BXInterestOrFansTableCell *row(BXInterestOrFansViewController *s, int r)
     {
         s->tableView()->scrollToRowAtIndexPath({0, r}, UITableView::ScrollPosition::Middle, false);
@@ -67,10 +61,13 @@ private Q_SLOTS:
         QVERIFY(waitFor("/api.php/user/following", 3));
         QTRY_COMPARE(rowsIn(s->tableView(), "1"), 23);
         QVERIFY(s->tableView()->reachedTheEnd());
-        // The end reached: no further request.
+        // The end reached: no further request. A pull-down comes after any page the end could have asked for.
         s->tableView()->launchLoadingMore();
-        QTest::qWait(40);
-        QCOMPARE(f.server->requestCount("/api.php/user/following"), 3);
+        QVERIFY(settleSent());
+        s->tableView()->launchRefreshing();
+        QVERIFY(waitFor("/api.php/user/following", 4));
+        QCOMPARE(f.server->requestCount("/api.php/user/following"), 4);
+        QCOMPARE(f.server->lastRequest().queryValue("page"), QString());
     }
 
     void buttonLooks()

@@ -26,13 +26,7 @@ class TestUserArticles : public QObject
         f.settle();
         return s;
     }
-    bool waitFor(const QString &p, int n)
-    {
-        waitUntil([&] { return f.server->requestCount(p) >= n; });
-        waitForAnswers(p);
-        QTest::qWait(40);
-        return f.server->requestCount(p) >= n;
-    }
+    bool waitFor(const QString &p, int n) { return requestsAnswered(*f.server, p, n); }
     static BXMyWenZhangTableViewCell *row(BXMyArticleListViewController *s, int section, int r)
     {
         s->tableView()->scrollToRowAtIndexPath({section, r}, UITableView::ScrollPosition::Middle, false);

@@ -28,13 +28,7 @@ class TestUserHome : public QObject
         f.settle();
         return s;
     }
-    bool waitFor(int n, const QString &path = "/api.php/user/home")
-    {
-        waitUntil([&] { return f.server->requestCount(path) >= n; });
-        waitForAnswers(path);
-        QTest::qWait(40);
-        return f.server->requestCount(path) >= n;
-    }
+    bool waitFor(int n, const QString &path = "/api.php/user/home") { return requestsAnswered(*f.server, path, n); }
     static QString count(BXFangKeMineViewController *s, const char *cell)
     {
         return s->view()->findChild<QWidget *>(cell)->findChild<UILabel *>("countLabel")->text();
@@ -253,7 +247,7 @@ private Q_SLOTS:
         auto *s = open();
         const QString title = s->followButton()->currentTitle();
         f.tap(s->followButton());
-        QTest::qWait(50);
+        QVERIFY(settleSent());
         QCOMPARE(f.server->requestCount("/api.php/user/follow") + f.server->requestCount("/api.php/user/unfollow"), 0);
         QCOMPARE(s->followButton()->currentTitle(), title);
     }
@@ -281,7 +275,7 @@ private Q_SLOTS:
         QTRY_COMPARE(UIAlertView::visibleAlerts().size(), 1);
         QCOMPARE(UIAlertView::visibleAlerts().first()->message(), QString("是否取消订阅"));
         UIAlertView::visibleAlerts().first()->dismissWithClickedButtonIndex(0, false);
-        QTest::qWait(30);
+        QVERIFY(settleSent());
         QCOMPARE(f.server->requestCount("/api.php/magazine/unsubscribe"), 0);
         f.tap(magazineRow(s, 1)->dingyueBtn_());
         QTRY_COMPARE(UIAlertView::visibleAlerts().size(), 1);

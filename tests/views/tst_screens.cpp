@@ -13,6 +13,7 @@
 #include "Source/Views/BXShellHooks.h"
 #include "Source/Views/Navigation/BXCustomNaviBarView.h"
 #include "Source/Views/PublicController/BXCustomViewController.h"
+#include "tests/support/ClientAnswers.h"
 #include "tests/support/LogWatch.h"
 #include "tests/support/TestHome.h"
 
@@ -676,7 +677,8 @@ private slots:
         delete screen;
         QCOMPARE(NotificationCenter::defaultCenter().observerCount("pastBoard"), 0);
         NotificationCenter::defaultCenter().postNotification("pastBoard");
-        QTest::qWait(20);
+        QVERIFY(fireScheduled(0.5)); // past the freed screen's task
+        QVERIFY(settleSent());
         QCOMPARE(fired, 0);
     }
 
