@@ -13,6 +13,12 @@
 namespace {
 std::atomic<int> g_waitMs{OutboxKeeper::kWaitMs};
 thread_local bool t_keeperThread = false;
+// Every keeper alive, for tests that wait for all of them.
+QList<OutboxKeeper *> &liveKeepers()
+{
+    static QList<OutboxKeeper *> keepers;
+    return keepers;
+}
 }
 
 // Lives on the keeper's thread: its connection, and what waits for the lock to go.
@@ -206,10 +212,12 @@ OutboxKeeper::OutboxKeeper(const QString &path)
     m_worker->moveToThread(m_thread.get());
     m_thread->start();
     QMetaObject::invokeMethod(m_worker, [] { t_keeperThread = true; }, Qt::QueuedConnection);
+    liveKeepers() << this;
 }
 
 OutboxKeeper::~OutboxKeeper()
 {
+    liveKeepers().removeOne(this);
     QMetaObject::invokeMethod(m_worker, [w = m_worker] { w->end(); }, Qt::BlockingQueuedConnection);
     m_thread->quit();
     m_thread->wait();
@@ -269,6 +277,12 @@ void OutboxKeeper::finish()
 void OutboxKeeper::setWaitMsForTests(int ms)
 {
     g_waitMs = ms > 0 ? ms : kWaitMs;
+}
+
+void OutboxKeeper::finishAll()
+{
+    for (OutboxKeeper *keeper : std::as_const(liveKeepers()))
+        keeper->finish();
 }
 
 bool OutboxKeeper::onKeeperThread()

@@ -54,6 +54,8 @@ public:
     static void setWaitMsForTests(int ms);
     // Tests: whether the calling thread is a keeper's own.
     static bool onKeeperThread();
+    // Tests: finish() of every keeper of the process (called on the thread that makes and ends them).
+    static void finishAll();
 
 private:
     class Worker;

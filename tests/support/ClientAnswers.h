@@ -1,6 +1,5 @@
 #pragma once
 
-#include "BaseLib/Tool/DataStore/BXCDataHelper.h"
 #include "Platform/Foundation/OutboxKeeper.h"
 #include "Platform/Foundation/Scheduler.h"
 #include "Platform/Network/HttpClient.h"
@@ -53,8 +52,7 @@ inline bool settleSent(int timeoutMs = QuivTest::kWaitMs)
     for (int quietPasses = 0; quietPasses < 2;) {
         // A write is kept on the store's own thread before it goes: what was asked of it is done
         // first, and what its answers set going runs below.
-        if (OutboxKeeper *keeper = BXCDataHelper::openKeeper())
-            keeper->finish();
+        OutboxKeeper::finishAll();
         QCoreApplication::sendPostedEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();

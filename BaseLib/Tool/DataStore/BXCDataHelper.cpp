@@ -363,12 +363,6 @@ OutboxKeeper *BXCDataHelper::keeper()
     return isOpen() ? m_keeper.get() : nullptr;
 }
 
-OutboxKeeper *BXCDataHelper::openKeeper()
-{
-    const auto &p = instance();
-    return p && p->m_home == AppPaths::home() ? p->keeper() : nullptr;
-}
-
 bool BXCDataHelper::fail(const QString &what)
 {
     m_lastError = what;

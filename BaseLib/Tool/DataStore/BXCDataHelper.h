@@ -69,8 +69,6 @@ public:
     OutboxStore *outbox();
     // Keeps, changes and takes out those writes off the main thread; null while the store cannot be written.
     OutboxKeeper *keeper();
-    // The keeper of the store open now, opening none (null when none is): for tests that wait for it.
-    static OutboxKeeper *openKeeper();
 
     ATAccountPtr account();
     ATSettingPtr setting();
