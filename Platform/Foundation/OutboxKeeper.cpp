@@ -13,11 +13,12 @@
 namespace {
 std::atomic<int> g_waitMs{OutboxKeeper::kWaitMs};
 thread_local bool t_keeperThread = false;
-// Every keeper alive, for tests that wait for all of them.
+// Every keeper alive, for tests that wait for all of them. Never destroyed: a keeper held by a static
+// ends after the statics made later than it.
 QList<OutboxKeeper *> &liveKeepers()
 {
-    static QList<OutboxKeeper *> keepers;
-    return keepers;
+    static auto *keepers = new QList<OutboxKeeper *>;
+    return *keepers;
 }
 }
 

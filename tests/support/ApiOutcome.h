@@ -2,6 +2,7 @@
 // Header-only: records which of the API client's three callbacks ran, how often, and with what.
 // Tests that use it link QuivBase themselves.
 #include "BaseLib/Service/requestTools/BXApiTypes.h"
+#include "tests/support/ClientAnswers.h"
 #include "tests/support/Waits.h"
 
 #include <QCoreApplication>
@@ -63,12 +64,11 @@ struct ApiOutcome {
     // True when any callback ran off the main thread.
     bool offMainThread() const { return s->offMainThread; }
 
-    // Waits for the first callback (up to the suite's limit), then a little longer so that a second
-    // one would show.
-    bool wait(int timeoutMs = QuivTest::kWaitMs, int settleMs = 30) const
+    // Waits for the first callback (up to the suite's limit), then lets run out what the client had
+    // set going (settleSent), so that a second one would show.
+    bool wait(int timeoutMs = QuivTest::kWaitMs) const
     {
         const bool got = QTest::qWaitFor([st = s] { return st->calls > 0; }, timeoutMs);
-        QTest::qWait(settleMs);
-        return got;
+        return settleSent(timeoutMs) && got;
     }
 };
