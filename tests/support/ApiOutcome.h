@@ -2,7 +2,6 @@
 // Header-only: records which of the API client's three callbacks ran, how often, and with what.
 // Tests that use it link QuivBase themselves.
 #include "BaseLib/Service/requestTools/BXApiTypes.h"
-#include "tests/support/ClientAnswers.h"
 #include "tests/support/Waits.h"
 
 #include <QCoreApplication>
@@ -64,11 +63,15 @@ struct ApiOutcome {
     // True when any callback ran off the main thread.
     bool offMainThread() const { return s->offMainThread; }
 
-    // Waits for the first callback (up to the suite's limit), then lets run out what the client had
-    // set going (settleSent), so that a second one would show.
+    // Waits for the first callback (up to the suite's limit), then runs what that turn posted, so that
+    // a second callback handed over with it would show. It waits for no request: a test may hold some.
     bool wait(int timeoutMs = QuivTest::kWaitMs) const
     {
         const bool got = QTest::qWaitFor([st = s] { return st->calls > 0; }, timeoutMs);
-        return settleSent(timeoutMs) && got;
+        for (int pass = 0; pass < 2; ++pass) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+        return got;
     }
 };
