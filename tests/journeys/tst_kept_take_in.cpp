@@ -144,6 +144,7 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         BXUnknownWrites::holdTakeInForTests(true);
+        const int listedBefore = requests("my.article");
         launch(false);
         QVERIFY(BXCDataHelper::sharedInstance()->account()->active());
         // Read, and waiting for the first slice: let go.
@@ -200,17 +201,18 @@ private slots:
 
         // Quiv asks by itself what became of them: their list is read once, as one walk, however
         // many rows wait on it.
+        // On a slow machine its pause may have passed while the slices went in: then it asks already.
         QObject *sheetWrites = AppDelegate::shared()->findChild<QObject *>(QStringLiteral("_bx_sheet_writes"));
         QVERIFY(sheetWrites);
         auto *asks = sheetWrites->findChild<QTimer *>(QStringLiteral("_bx_ask_while_unknown"));
-        QVERIFY(asks && asks->isActive());
-        const int listed = m_server->requestCount();
-        asks->start(0);
-        QTRY_VERIFY(m_server->requestCount() > listed);
-        QVERIFY(waitForAnswers());
-        QVERIFY2(m_server->requestCount() - listed < 50, qPrintable(QStringLiteral("%1 reads").arg(m_server->requestCount() - listed)));
+        QVERIFY(asks);
+        if (asks->isActive())
+            asks->start(0);
         // Each settled, or known to need the user's word: none is left for a walk.
         QTRY_VERIFY(!BXUnknownWrites::othersUnknown());
+        QVERIFY(waitForAnswers());
+        const int walked = requests("my.article") - listedBefore;
+        QVERIFY2(walked > 0 && walked < 50, qPrintable(QStringLiteral("%1 reads").arg(walked)));
         for (int n = 0; n < 5; ++n)
             QCoreApplication::processEvents();
         qInfo("longest turn of the take-in and the settling: %.1f ms of processor time", turns.longest());
