@@ -94,7 +94,6 @@ QString writeText(const QString &rel, const Outcome &o)
     return rel + QLatin1Char('\n') + QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(o.key)).toJson(QJsonDocument::Compact));
 }
 
-// Whether a row shows every field of `match`.
 // What a row shows as text, field by field: its strings and numbers, trimmed.
 QHash<QString, QString> textsOf(const QJsonObject &o)
 {
@@ -105,6 +104,7 @@ QHash<QString, QString> textsOf(const QJsonObject &o)
     return texts;
 }
 
+// Whether a row (its texts) shows every field of `match`.
 bool showsMatch(const QHash<QString, QString> &texts, const QVariantMap &match)
 {
     return std::all_of(match.keyValueBegin(), match.keyValueEnd(), [&texts](const auto &kv) {
